@@ -1,0 +1,42 @@
+# One module, one static library. Sources are picked up from the module's folder,
+# so adding a file never means editing a CMakeLists.
+#
+#   lumigra_module(lumigra_engine DEPS PkgConfig::PNG ...)
+#
+# Headers are included from the project root: #include "engine/canvas/Canvas.h".
+function(lumigra_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(pattern IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
+  if(NOT sources)
+    message(STATUS "${name}: no sources yet, no target")
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# One GoogleTest program per test folder: every *_test.cpp in it.
+#
+#   lumigra_test_suite(lumigra_engine_tests LIBS lumigra_engine lumigra_platform)
+#
+# Every test gets a private LUMIGRA_HOME, the staged resources, Qt's offscreen
+# platform and OpenAL Soft's null backend.
+function(lumigra_test_suite name)
+  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_dependencies(${name} lumigra_resources)
+  set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT
+      "LUMIGRA_HOME=${home};LUMIGRA_RESOURCES=${LUMIGRA_RESOURCE_DIR};QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;LUMIGRA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+endfunction()

@@ -1,0 +1,16 @@
+# Fails when a file under engine/ includes Qt or one of our other modules, or when
+# platform/ includes an app module.
+file(GLOB_RECURSE engine_files ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp ${ROOT}/engine/*.c)
+foreach(f IN LISTS engine_files)
+  file(STRINGS ${f} bad REGEX "#include [<\"](Q[A-Za-z]|qt|platform/|ui/|app/|documents/|canvas/|tools/|colour/|rulers/|library/|cloud/)")
+  if(bad)
+    message(FATAL_ERROR "${f} reaches outside the engine: ${bad}")
+  endif()
+endforeach()
+file(GLOB_RECURSE platform_files ${ROOT}/platform/*.h ${ROOT}/platform/*.cpp)
+foreach(f IN LISTS platform_files)
+  file(STRINGS ${f} bad REGEX "#include [<\"](engine/|ui/|app/|documents/|canvas/|tools/|colour/|rulers/|library/|cloud/)")
+  if(bad)
+    message(FATAL_ERROR "${f} reaches into another module: ${bad}")
+  endif()
+endforeach()
