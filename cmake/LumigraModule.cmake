@@ -12,7 +12,10 @@ function(lumigra_module name)
     list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
   if(NOT sources)
-    message(STATUS "${name}: no sources yet, no target")
+    # A module with no code yet is an interface target, so its dependents still link.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
   add_library(${name} STATIC ${sources})
@@ -30,6 +33,9 @@ function(lumigra_test_suite name)
   cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -39,4 +45,16 @@ function(lumigra_test_suite name)
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT
       "LUMIGRA_HOME=${home};LUMIGRA_RESOURCES=${LUMIGRA_RESOURCE_DIR};QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;LUMIGRA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+endfunction()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name
+# order, so parallel work on separate folders never edits the same list.
+function(lumigra_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
 endfunction()
