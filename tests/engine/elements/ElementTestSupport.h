@@ -1,0 +1,88 @@
+#pragma once
+
+// Small stand-ins the element tests share: a canvas whose settings a test sets, and an
+// element kind with animatable properties that records what it was told.
+
+#include "engine/elements/ElementCanvasAccess.h"
+#include "engine/elements/EngineElement.h"
+#include "engine/elements/EngineLogHook.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct EngineCanvas {
+    std::map<std::string, float> settings;
+    float scale = 1.0f;
+};
+
+namespace lumigra::testing {
+
+// Routes element reads of canvas settings to the EngineCanvas above while alive.
+class FakeCanvasAccess {
+public:
+    FakeCanvasAccess()
+    {
+        installElementCanvasAccess({
+            [](EngineCanvas* canvas, const char* name, bool fallback) {
+                auto found = canvas->settings.find(name);
+                return found != canvas->settings.end() ? found->second != 0.0f : fallback;
+            },
+            [](EngineCanvas* canvas, const char* name, float fallback) {
+                auto found = canvas->settings.find(name);
+                return found != canvas->settings.end() ? found->second : fallback;
+            },
+            [](EngineCanvas* canvas) { return canvas->scale; },
+        });
+    }
+    ~FakeCanvasAccess() { installElementCanvasAccess({}); }
+};
+
+struct RecordedChange {
+    std::string key;
+    float value;
+    float distance;
+};
+
+class RecordingElement : public EngineElement {
+public:
+    static void setProperty(const EnginePropertyChange& change)
+    {
+        auto* self = dynamic_cast<RecordingElement*>(change.element);
+        if (self != nullptr && change.key != nullptr)
+            self->changes.push_back({change.key, change.value, change.distance});
+    }
+    EnginePropertySetter propertySetter() const override { return &setProperty; }
+
+    float lastValue() const { return changes.empty() ? -1.0f : changes.back().value; }
+
+    std::vector<RecordedChange> changes;
+};
+
+// A kind with a setter of its own, to bind a Speed to the wrong one.
+class OtherKindElement : public EngineElement {
+public:
+    static void setProperty(const EnginePropertyChange&) {}
+    EnginePropertySetter propertySetter() const override { return &setProperty; }
+};
+
+// Collects engine log lines while alive.
+class CapturedLog {
+public:
+    CapturedLog() { previous_ = engineLogSetSink(&collect); lines().clear(); }
+    ~CapturedLog() { engineLogSetSink(previous_); }
+    static std::vector<std::string>& lines()
+    {
+        static std::vector<std::string> collected;
+        return collected;
+    }
+
+private:
+    static void collect(int level, const char* tag, const char* message)
+    {
+        lines().push_back(std::string(engineLogMark(level)) + tag + ": " + message);
+    }
+    EngineLogSink previous_ = nullptr;
+};
+
+} // namespace lumigra::testing
