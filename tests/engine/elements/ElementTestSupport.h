@@ -5,7 +5,7 @@
 
 #include "engine/elements/ElementCanvasAccess.h"
 #include "engine/elements/EngineElement.h"
-#include "engine/elements/EngineLogHook.h"
+#include "CapturedLog.h"
 
 #include <map>
 #include <string>
@@ -64,25 +64,6 @@ class OtherKindElement : public EngineElement {
 public:
     static void setProperty(const EnginePropertyChange&) {}
     EnginePropertySetter propertySetter() const override { return &setProperty; }
-};
-
-// Collects engine log lines while alive.
-class CapturedLog {
-public:
-    CapturedLog() { previous_ = engineLogSetSink(&collect); lines().clear(); }
-    ~CapturedLog() { engineLogSetSink(previous_); }
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> collected;
-        return collected;
-    }
-
-private:
-    static void collect(int level, const char* tag, const char* message)
-    {
-        lines().push_back(std::string(engineLogMark(level)) + tag + ": " + message);
-    }
-    EngineLogSink previous_ = nullptr;
 };
 
 } // namespace lumigra::testing
