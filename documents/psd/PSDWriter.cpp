@@ -56,9 +56,9 @@ void unpremultiply(std::vector<uint8_t>& pixels)
         unsigned a = pixels[i + 3];
         if (a == 0 || a == 255)
             continue;
-        float factor = float(a) / 255.0f;
+        // value ÷ (alpha ÷ 255) in exact integer maths, clamped and truncated
         for (int c = 0; c < 3; ++c)
-            pixels[i + size_t(c)] = uint8_t(std::min(255.0f, float(pixels[i + size_t(c)]) / factor));
+            pixels[i + size_t(c)] = uint8_t(std::min(255u, pixels[i + size_t(c)] * 255u / a));
     }
 }
 
