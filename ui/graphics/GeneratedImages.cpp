@@ -1,6 +1,7 @@
 #include "ui/graphics/ImageUtils.h"
 
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/ImageFilters.h"
 #include "ui/graphics/PixelOps.h"
 
 #include <QPainter>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace lumigra {
 
@@ -68,27 +68,19 @@ Image ImageUtils::imageWithRadialGradient(Size size, const Color& color0, const 
 Image ImageUtils::imageWithDots(Size size, const Color& color0, const Color& color1) {
     int w = screenPixels(size.width), h = screenPixels(size.height);
     return pixels::generate(w, h, platform::mainScreenScale(), ImageOrientation::up, [=](QImage& bitmap) {
-        // Cells of w / 10 pixels on a grid centred on (w / 2, 0). A cell's darkness is the
-        // ramp's (black at x = 0, white at x = w) at the cell's centre; its dot covers that
-        // fraction of the cell, with a soft edge of about a pixel.
-        double cell = std::max(w / 10.0, 1.0);
-        double softness = std::max(0.05, 1.0 / cell);
-        Premultiplied paper = premultiplied(color0), ink = premultiplied(color1);
-        for (int y = 0; y < h; ++y) {
-            uchar* row = bitmap.scanLine(y);
-            for (int x = 0; x < w; ++x) {
-                double u = (x + 0.5 - w / 2.0) / cell + 0.5, v = (y + 0.5) / cell + 0.5;
-                double cu = std::floor(u), cv = std::floor(v);
-                double centreX = (cu - 0.5) * cell + w / 2.0 + cell / 2;
-                double darkness = std::clamp(1 - centreX / std::max(w, 1), 0.0, 1.0);
-                double radius = std::sqrt(darkness / std::numbers::pi);
-                double distance = std::hypot(u - cu - 0.5, v - cv - 0.5);
-                double coverage = darkness >= 1 ? 1 : std::clamp((radius - distance) / softness + 0.5, 0.0, 1.0);
-                double k = 1 - coverage;
-                fill(row + 4 * x, {paper.r * k + ink.r * coverage, paper.g * k + ink.g * coverage,
-                                   paper.b * k + ink.b * coverage, paper.a * k + ink.a * coverage});
-            }
+        // A black-to-white ramp across, screened into dots ten cells across; color0 shows
+        // where the screen is white, color1 in the dots.
+        QImage ramp(w, h, QImage::Format_RGBA8888_Premultiplied);
+        {
+            GraphicsContext context(ramp);
+            context.drawLinearGradient(Gradient::between(Color::black(), Color::white()), {0, 0}, {static_cast<double>(w), 0});
         }
+        QImage mask = platform::dotScreen(ramp, {w / 2.0, 0}, 0, w / 10.0, 0.95);
+        QImage front(w, h, QImage::Format_RGBA8888_Premultiplied), back(w, h, QImage::Format_RGBA8888_Premultiplied);
+        front.fill(color0.toQColor());
+        back.fill(color1.toQColor());
+        QImage dots = platform::blendWithMask(front, back, mask);
+        for (int y = 0; y < h; ++y) std::memcpy(bitmap.scanLine(y), dots.constScanLine(y), static_cast<size_t>(w) * 4);
     });
 }
 
