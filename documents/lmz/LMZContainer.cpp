@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::uint8_t kMagic[4] = {'L', 'M', 'Z', '_'};
 
-void appendLittle32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+void writeLittle32(std::uint8_t* out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 std::uint32_t little32(const std::uint8_t* bytes) {
@@ -44,13 +44,12 @@ bool readExactly(int fd, std::uint8_t* buffer, std::size_t count) {
 }  // namespace
 
 std::vector<std::uint8_t> lmzFileData(std::span<const std::uint8_t> thumbnail, std::span<const std::uint8_t> archive) {
-    std::vector<std::uint8_t> out;
-    out.reserve(kLMZHeaderSize + thumbnail.size() + archive.size());
-    out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
-    appendLittle32(out, kLMZVersion);
-    appendLittle32(out, static_cast<std::uint32_t>(thumbnail.size()));
-    out.insert(out.end(), thumbnail.begin(), thumbnail.end());
-    out.insert(out.end(), archive.begin(), archive.end());
+    std::vector<std::uint8_t> out(kLMZHeaderSize + thumbnail.size() + archive.size());
+    std::memcpy(out.data(), kMagic, sizeof kMagic);
+    writeLittle32(out.data() + 4, kLMZVersion);
+    writeLittle32(out.data() + 8, static_cast<std::uint32_t>(thumbnail.size()));
+    if (!thumbnail.empty()) std::memcpy(out.data() + kLMZHeaderSize, thumbnail.data(), thumbnail.size());
+    if (!archive.empty()) std::memcpy(out.data() + kLMZHeaderSize + thumbnail.size(), archive.data(), archive.size());
     return out;
 }
 
