@@ -170,6 +170,11 @@ LayerInfoRecord readLayerRecord(Cursor& in)
     if (in.key("a layer record") != PSDBlendKey{'8', 'B', 'I', 'M'})
         refuse("A layer record is damaged");
     layer.blendKey = in.key("a layer record");
+    // Some ImageMagick versions store the key byte-reversed ("mron"); other readers
+    // refuse those files, but the key is not in doubt.
+    PSDBlendKey reversed{layer.blendKey[3], layer.blendKey[2], layer.blendKey[1], layer.blendKey[0]};
+    if (!psdReaderBlendValue(layer.blendKey) && psdReaderBlendValue(reversed))
+        layer.blendKey = reversed;
     layer.opacity = in.u8("a layer record");
     layer.clipping = in.u8("a layer record") != 0;
     uint8_t flags = in.u8("a layer record");
