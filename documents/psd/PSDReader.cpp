@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <zlib.h>
 
-#include "documents/psd/PSDPackBits.h"
+#include "documents/psd/PSDUnpackBits.h"
 
 namespace lumigra {
 namespace {

@@ -6,16 +6,9 @@
 namespace lumigra {
 namespace {
 
-using testing::ScratchDir;
-
 PSDDrawing importFixture(const std::string& name)
 {
-    ScratchDir dir;
-    testing::CommandResult made = testing::runCommand(
-        testing::pythonWithPsdTools() + " " + testing::quoted((testing::psdScriptsDir() / "make_fixtures.py").string())
-        + " " + testing::quoted(dir.path().string()));
-    EXPECT_EQ(made.exitCode, 0) << made.output;
-    PSDReadResult read = readPSDFile(dir.file(name));
+    PSDReadResult read = readPSDFile((testing::psdFixtures() / name).string());
     EXPECT_TRUE(read.document) << (read.error ? read.error->reason : "");
     return read.document ? psdDrawingFromDocument(std::move(*read.document)) : PSDDrawing{};
 }

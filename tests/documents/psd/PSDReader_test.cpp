@@ -10,27 +10,11 @@ namespace lumigra {
 namespace {
 
 using testing::ByteBuilder;
-using testing::ScratchDir;
-
-// Fixtures written by psd-tools' own writer (make_fixtures.py), made once per test program.
-const std::filesystem::path& fixtures()
-{
-    static ScratchDir dir;
-    static bool made = [] {
-        testing::CommandResult made = testing::runCommand(
-            testing::pythonWithPsdTools() + " "
-            + testing::quoted((testing::psdScriptsDir() / "make_fixtures.py").string()) + " "
-            + testing::quoted(dir.path().string()));
-        EXPECT_EQ(made.exitCode, 0) << made.output;
-        return true;
-    }();
-    (void)made;
-    return dir.path();
-}
+using testing::TemporaryFolder;
 
 PSDReadDocument readFixture(const std::string& name)
 {
-    PSDReadResult result = readPSDFile((fixtures() / name).string());
+    PSDReadResult result = readPSDFile((testing::psdFixtures() / name).string());
     EXPECT_FALSE(result.error) << (result.error ? result.error->reason : "");
     return result.document ? std::move(*result.document) : PSDReadDocument{};
 }
@@ -118,12 +102,12 @@ TEST(PSDReader, ReadsTheMergedImage)
 
 TEST(PSDReader, ReadsWhatImageMagickWrites)
 {
-    ScratchDir dir;
-    std::string path = dir.file("magick.psd");
+    TemporaryFolder dir;
+    std::string path = (dir / "magick.psd").string();
     testing::CommandResult made = testing::runCommand(
         "convert -size 40x30 xc:'rgb(200,40,10)' "
         "\\( -size 40x30 gradient:'rgb(255,0,0)-rgb(0,0,255)' \\) "
-        "\\( -size 10x8 xc:'rgba(0,255,0,0.5)' -repage +5+6 \\) -depth 8 " + testing::quoted(path));
+        "\\( -size 10x8 xc:'rgba(0,255,0,0.5)' -repage +5+6 \\) -depth 8 " + testing::shellQuoted(path));
     ASSERT_EQ(made.exitCode, 0) << made.output;
     PSDReadResult result = readPSDFile(path);
     ASSERT_TRUE(result.document) << result.error->reason;
@@ -177,10 +161,10 @@ TEST(PSDReader, RefusesWhatTheAppCannotOpen)
         EXPECT_STREQ(PSDError::domain, "DocumentErrorDomain");
         EXPECT_NE(result.error->reason.find(c.reason), std::string::npos) << result.error->reason;
     }
-    PSDReadResult unknownBlend = readPSDFile((fixtures() / "unknown-blend.psd").string());
+    PSDReadResult unknownBlend = readPSDFile((testing::psdFixtures() / "unknown-blend.psd").string());
     ASSERT_TRUE(unknownBlend.error);
     EXPECT_NE(unknownBlend.error->reason.find("\"fsub\""), std::string::npos);
-    EXPECT_TRUE(readPSDFile((fixtures() / "missing.psd").string()).error);
+    EXPECT_TRUE(readPSDFile((testing::psdFixtures() / "missing.psd").string()).error);
 }
 
 // Many large layers in a small file: refused by their sizes before anything is decoded.
@@ -222,7 +206,7 @@ std::vector<uint8_t> smallLayeredFile()
 TEST(PSDReader, SurvivesTruncationAndDamage)
 {
     for (const std::filesystem::path& source :
-         {fixtures() / "layered.psd", fixtures() / "flat.psd", std::filesystem::path()}) {
+         {testing::psdFixtures() / "layered.psd", testing::psdFixtures() / "flat.psd", std::filesystem::path()}) {
         std::vector<uint8_t> whole = source.empty() ? smallLayeredFile() : testing::readBytes(source.string());
         ASSERT_FALSE(whole.empty());
         ASSERT_TRUE(readPSDData(whole.data(), whole.size()).document);
