@@ -44,7 +44,12 @@ Layer::Layer() {
     model_["rotationY"] = 0.0;
 }
 
-Layer::~Layer() = default;
+Layer::~Layer() {
+    // Animations end with the layer; their owners hear that they did not finish.
+    auto list = std::move(animations_);
+    for (auto& [key, animation] : list)
+        if (animation->delegate) animation->delegate->animationDidStop(*animation, false);
+}
 
 std::shared_ptr<Layer> Layer::create() { return std::shared_ptr<Layer>(new Layer()); }
 std::shared_ptr<ShapeLayer> ShapeLayer::create() { return std::shared_ptr<ShapeLayer>(new ShapeLayer()); }

@@ -140,6 +140,8 @@ void GestureArbiter::deliverToView(const std::shared_ptr<View>& view, const Touc
 }
 
 void GestureArbiter::handleTouches(const Event& event) {
+    // Recognizers that finished between events (timers) start afresh.
+    resetFinished();
     // New touches attach to the recognizers of their view and its ancestors.
     for (auto& touch : event.allTouches) {
         if (touch->phase != TouchPhase::Began) continue;

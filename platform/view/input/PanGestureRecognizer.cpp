@@ -13,8 +13,8 @@ std::shared_ptr<PanGestureRecognizer> PanGestureRecognizer::create(Action action
 }
 
 Point PanGestureRecognizer::current() const {
-    if (scrolling_) return origin_ + scrollTotal_;
-    return locationInView(nullptr);
+    if (scrolling_) return scrollStart_ + scrollTotal_;
+    return lastLocation_;
 }
 
 namespace {
@@ -47,6 +47,7 @@ Point PanGestureRecognizer::velocityInView(const View* view) const {
 }
 
 void PanGestureRecognizer::sample(Point location, double time) {
+    if (!scrolling_) lastLocation_ = location;
     samples_.push_back({time, location});
     while (samples_.size() > 2 && samples_.back().first - samples_.front().first > 0.1) samples_.pop_front();
 }
@@ -62,11 +63,13 @@ void PanGestureRecognizer::touchesBegan(const TouchList& touches, const Event& e
             setState(GestureState::Failed);
             return;
         }
-        origin_ = locationInView(nullptr);
+        origin_ = lastLocation_ = locationInView(nullptr);
         samples_.clear();
     } else {
         // A finger added mid-pan: keep the translation continuous.
-        origin_ = origin_ + (locationInView(nullptr) - origin_) - translationInView(nullptr);
+        Point before = translationInView(nullptr);
+        lastLocation_ = locationInView(nullptr);
+        origin_ = lastLocation_ - before;
     }
     sample(locationInView(nullptr), event.timestamp);
 }
@@ -86,7 +89,8 @@ void PanGestureRecognizer::touchesEnded(const TouchList& touches, const Event& e
     untrack(touches);
     if (numberOfTouches() > 0) {
         // Keep the translation continuous when a finger lifts.
-        origin_ = locationInView(nullptr) - before;
+        lastLocation_ = locationInView(nullptr);
+        origin_ = lastLocation_ - before;
         return;
     }
     (void)event;
@@ -99,7 +103,7 @@ void PanGestureRecognizer::scrollEvent(const Event& event) {
     switch (event.scrollPhase) {
     case ScrollPhase::Began:
         scrolling_ = true;
-        origin_ = event.pointerLocation;
+        origin_ = scrollStart_ = event.pointerLocation;
         scrollTotal_ = event.scrollDelta;
         samples_.clear();
         sample(current(), event.timestamp);

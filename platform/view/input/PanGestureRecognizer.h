@@ -37,6 +37,8 @@ private:
     void sample(Point location, double time);
     Point origin_;        // window coordinates where the translation is zero
     Point scrollTotal_;   // accumulated scroll movement
+    Point scrollStart_;   // pointer location when the scroll began
+    Point lastLocation_;  // last touch centroid (kept once the fingers lift)
     bool scrolling_ = false;
     std::deque<std::pair<double, Point>> samples_;
 };

@@ -1,3 +1,4 @@
+#include "support/GeometryPrinters.h"
 #include "common/QtApplication.h"
 #include "platform/view/core/View.h"
 #include "platform/view/core/Window.h"
