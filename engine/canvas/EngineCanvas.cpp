@@ -3,8 +3,12 @@
 #include "engine/canvas/EngineGuides.h"
 #include "engine/canvas/EngineInteractionState.h"
 #include "engine/canvas/EngineStrokePass.h"
+#include "engine/elements/ElementCanvasAccess.h"
+#include "engine/elements/EngineLogHook.h"
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
+#include "engine/resources/EngineLog.h"
+#include "engine/sound/LogSeam.h"
 
 #include <atomic>
 #include <chrono>
@@ -44,6 +48,29 @@ void leaveSynchronized(EngineCanvas* canvas) {
     callWithUserData(canvas->callbacks.afterSynchronize, canvas->userData);
 }
 
+// The element, sound and fill code was written against small hooks for logging and
+// settings; the first canvas points them at the engine's log and the canvas settings.
+void connectEngineParts() {
+    static std::once_flag connected;
+    std::call_once(connected, [] {
+        engineLogSetSink(engineLogWrite);
+        engineLogSeamSetSink(engineLogWrite);
+        ElementCanvasAccess access;
+        access.boolSetting = [](EngineCanvas* canvas, const char* name, bool fallback) {
+            return canvasLocked([&] {
+                return mapContains(canvas->settings, mapStringKey(name)) ? canvasGetBoolParameter(canvas, name) : fallback;
+            });
+        };
+        access.floatSetting = [](EngineCanvas* canvas, const char* name, float fallback) {
+            return canvasLocked([&] {
+                return mapContains(canvas->settings, mapStringKey(name)) ? canvasGetFloatParameter(canvas, name) : fallback;
+            });
+        };
+        access.scale = [](EngineCanvas* canvas) { return canvasLocked([&] { return canvas->scale; }); };
+        installElementCanvasAccess(access);
+    });
+}
+
 void discardInput(EngineTaskQueue*& queue) {
     taskQueueFree(queue);
     queue = nullptr;
@@ -74,6 +101,7 @@ EngineWord canvasSynchronize(EngineCanvas* canvas, EngineBody function, void* ar
 
 EngineCanvas* canvasCreate(int windowWidth, int windowHeight, int fitWidth, int fitHeight, int maxFramesPerSecond,
                            int patternEditing, void* userData, const EngineCallbacks* callbacks, float scale) {
+    connectEngineParts();
     std::lock_guard lock(engineLock());
     auto* canvas = new EngineCanvas;
     ++liveCanvases;

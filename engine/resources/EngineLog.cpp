@@ -1,23 +1,22 @@
 #include "engine/resources/EngineLog.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <mutex>
 #include <vector>
 
 namespace {
 
-std::mutex& sinkMutex() {
-    static auto* mutex = new std::mutex;
-    return *mutex;
+void writeToStandardOutput(int level, const char* tag, const char* message) {
+    std::printf("%s%s: %s", engineLogLevelMark(level), tag ? tag : "", message);
+    std::fflush(stdout);
 }
 
-EngineLogSink& currentSink() {
-    static auto* sink = new EngineLogSink;
-    return *sink;
-}
+std::atomic<EngineLogSink> currentSink{&writeToStandardOutput};
 
-const char* levelMark(int level) {
+}  // namespace
+
+const char* engineLogLevelMark(int level) {
     switch (level) {
     case 0: return "🔨";
     case 1: return "🛑";
@@ -26,28 +25,21 @@ const char* levelMark(int level) {
     }
 }
 
-}  // namespace
+void engineLogWrite(int level, const char* tag, const char* message) { currentSink.load()(level, tag, message); }
 
 void engineLog(int level, const char* tag, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    va_list copy;
-    va_copy(copy, arguments);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
+    va_list measuring;
+    va_copy(measuring, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
     std::vector<char> message(static_cast<size_t>(length > 0 ? length : 0) + 1);
     std::vsnprintf(message.data(), message.size(), format, arguments);
     va_end(arguments);
-
-    std::string line = std::string(levelMark(level)) + (tag ? tag : "") + ": " + message.data();
-    std::lock_guard lock(sinkMutex());
-    if (currentSink()) currentSink()(line);
-    else std::fputs(line.c_str(), stdout);
+    engineLogWrite(level, tag, message.data());
 }
 
 EngineLogSink engineSetLogSink(EngineLogSink sink) {
-    std::lock_guard lock(sinkMutex());
-    EngineLogSink previous = std::move(currentSink());
-    currentSink() = std::move(sink);
-    return previous;
+    return currentSink.exchange(sink ? sink : &writeToStandardOutput);
 }
