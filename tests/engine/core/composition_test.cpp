@@ -105,6 +105,12 @@ protected:
         CanvasFixture::SetUp();
         canvasResize(canvas, 16, 16);
     }
+    // Layers 0 and 1 filled with a colour each; the top one in the given mode.
+    void twoLayers(Rgba bottom, Rgba top, uint32_t topMode = 0) {
+        fill(canvasCreateLayer(canvas, 0), bottom);
+        fill(canvasCreateLayer(canvas, 1), top);
+        canvasSetLayerCompositingMode(canvas, 1, topMode);
+    }
 };
 
 TEST_F(Composition, TwoLayersInEveryMode) {
@@ -130,10 +136,7 @@ TEST_F(Composition, TwoLayersInEveryMode) {
 }
 
 TEST_F(Composition, OpacityHiddenLayersAndTheWindow) {
-    EngineLayer* bottom = canvasCreateLayer(canvas, 0);
-    EngineLayer* top = canvasCreateLayer(canvas, 1);
-    fill(bottom, {0, 0, 255, 255});
-    fill(top, {255, 0, 0, 255});
+    twoLayers({0, 0, 255, 255}, {255, 0, 0, 255});
     canvasSetLayerOpacity(canvas, 1, 0.5f);
     composeAll();
     EXPECT_TRUE(near(paperPixel(0, 0), {128, 0, 127, 255}));
@@ -200,11 +203,7 @@ TEST_F(Composition, ClippingGroups) {
 }
 
 TEST_F(Composition, FlattenedLayerMatchesTheComposite) {
-    EngineLayer* bottom = canvasCreateLayer(canvas, 0);
-    EngineLayer* top = canvasCreateLayer(canvas, 1);
-    fill(bottom, {40, 80, 120, 200});
-    fill(top, {100, 0, 0, 100});
-    canvasSetLayerCompositingMode(canvas, 1, 2);
+    twoLayers({40, 80, 120, 200}, {100, 0, 0, 100}, 2);
     composeAll();
     EngineLayer* flat = canvasCreateFlattenedLayer(canvas, 16, 16, true, 0);
     ASSERT_NE(flat, nullptr);

@@ -75,24 +75,10 @@ TEST_F(Programs, CachedByNameAndCountedPerReference) {
     });
 }
 
-class ShaderSources : public CanvasFixture {
+// Shader files placed in the Documents folder stand in for the built-in ones.
+class ShaderSources : public lumigra::testing::DocumentsFixture {
 protected:
-    void SetUp() override {
-        CanvasFixture::SetUp();
-        folder = fs::temp_directory_path() / ("lumigra-shaders-" + std::to_string(::getpid()));
-        fs::create_directories(folder / "shaders");
-        saved = resourceGetDocumentsFolder();
-        // Shader files placed in the Documents folder stand in for the built-in ones.
-        resourceSetDocumentsFolder(folder.string());
-    }
-    void TearDown() override {
-        resourceSetDocumentsFolder(saved);
-        fs::remove_all(folder);
-        CanvasFixture::TearDown();
-    }
-    void write(const std::string& name, const std::string& text) { std::ofstream(folder / "shaders" / name) << text; }
-    fs::path folder;
-    std::string saved;
+    void write(const std::string& name, const std::string& text) { DocumentsFixture::write("shaders/" + name, text); }
 };
 
 TEST_F(ShaderSources, IncludesExpandDepthFirstAndAreCommentedOut) {

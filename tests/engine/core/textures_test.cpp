@@ -126,25 +126,8 @@ TEST(PvrFiles, HeaderIsCheckedAgainstTheFileLength) {
         EXPECT_FALSE(pvrParseHeader(c.bytes.data(), c.bytes.size(), &header)) << c.what;
 }
 
-class Textures : public CanvasFixture {
+class Textures : public lumigra::testing::DocumentsFixture {
 protected:
-    void SetUp() override {
-        CanvasFixture::SetUp();
-        folder = fs::temp_directory_path() / ("lumigra-textures-" + std::to_string(::getpid()));
-        fs::create_directories(folder / "t");
-        saved = resourceGetDocumentsFolder();
-        resourceSetDocumentsFolder(folder.string());
-    }
-    void TearDown() override {
-        resourceSetDocumentsFolder(saved);
-        fs::remove_all(folder);
-        CanvasFixture::TearDown();
-    }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                            static_cast<std::streamsize>(bytes.size()));
-    }
-    void write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
     // Reads a texture back through a layer-sized framebuffer.
     std::vector<uint8_t> readTexture(GLuint texture, int width, int height) {
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
@@ -157,8 +140,6 @@ protected:
         glDeleteFramebuffers(1, &framebuffer);
         return pixels;
     }
-    fs::path folder;
-    std::string saved;
 };
 
 TEST_F(Textures, ImagesAreMadeSquare) {
