@@ -159,6 +159,42 @@ TEST_F(Layers, ClearingFollowsTheAlphaChain) {
     release(second);
 }
 
+// A masked layer shows only inside the mask's coverage; mode 28 draws behind what is there.
+TEST_F(Layers, MasksLimitALayerToTheirCoverage) {
+    EngineLayer* target = make(4, 4, true);
+    EngineLayer* layer = make(4, 4);
+    EngineLayer* mask = make(4, 4);
+    fill(layer, {255, 0, 0, 255});
+    canvasSynchronized(canvas, [&] {
+        std::vector<uint8_t> half(4 * 4 * 4, 0);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 2; ++x) half[(y * 4 + x) * 4 + 3] = 255;
+        layerWritePixels(mask, half.data());
+    });
+    struct Case {
+        int32_t mode;
+        Rgba backdrop, inside, outside;
+    };
+    for (const Case& c : {Case{25, {0, 0, 0, 0}, {255, 0, 0, 255}, {0, 0, 0, 0}},
+                          Case{28, {0, 0, 128, 128}, {127, 0, 128, 255}, {0, 0, 128, 128}}}) {
+        fill(target, c.backdrop);
+        canvasSynchronized(canvas, [&] {
+            // The backdrop is the current buffer; the draw goes into the other one.
+            layerSetAuxiliaryLayer(layer, target);
+            layerSetMaskLayer(layer, mask, c.mode);
+            EXPECT_EQ(layer->program->name, "layersShader:0," + std::to_string(c.mode) + ",30");
+            layerBind(target);
+            layerDrawRect(layer, false, 0, 0, 4, 4, 0, 0, 4, 4);
+            layerSwapBuffers(target);
+        });
+        EXPECT_TRUE(lumigra::testing::near(pixel(target, 0, 1), c.inside)) << c.mode;
+        EXPECT_TRUE(lumigra::testing::near(pixel(target, 3, 1), c.outside)) << c.mode;
+    }
+    release(target);
+    release(layer);
+    release(mask);
+}
+
 TEST(LayerModeNames, PresetNamesToNumbers) {
     EXPECT_EQ(layerCompositingModeFromName("screen"), 2u);
     EXPECT_EQ(layerCompositingModeFromName("auto"), 5u);
