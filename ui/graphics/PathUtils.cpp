@@ -1,7 +1,8 @@
 #include "ui/graphics/PathUtils.h"
 
+#include "platform/foundation/Log.h"
+
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace lumigra {
@@ -121,7 +122,7 @@ struct SVGReader {
 
 }  // namespace
 
-BezierPath PathUtils::bezierPathWithSVGPath(std::string_view data, const Report& report) {
+BezierPath PathUtils::bezierPathWithSVGPath(std::string_view data) {
     SVGReader reader;
     size_t start = 0;
     for (size_t i = 0; i <= data.size(); ++i) {
@@ -134,10 +135,7 @@ BezierPath PathUtils::bezierPathWithSVGPath(std::string_view data, const Report&
         bool closes = group.back() == 'z' || group.back() == 'Z';
         if (closes) group.remove_suffix(1);
         if (!reader.run(command, groupNumbers(group))) {
-            char line[96];
-            std::snprintf(line, sizeof line, "\U0001F6D1 Unknown character found while decoding SVG path: %c", command);
-            if (report) report(line);
-            else std::printf("%s\n", line);
+            platform::logError(std::string("Unknown character found while decoding SVG path: ") + command);
         }
         if (closes) reader.path.close();
     }

@@ -20,10 +20,8 @@ using platform::PathElementType;
 using platform::Point;
 
 struct PathUtils {
-    // Where the SVG reader reports what it cannot read; standard output by default.
-    using Report = std::function<void(const std::string& line)>;
-
-    static BezierPath bezierPathWithSVGPath(std::string_view data, const Report& report = {});
+    // Commands it cannot read are logged as errors and skipped.
+    static BezierPath bezierPathWithSVGPath(std::string_view data);
     static BezierPath bezierPathWithCenter(Point center, double radius);
     // An unbounded rectangle followed by the paths, even-odd: as a clip it keeps everything
     // outside them.

@@ -1,5 +1,7 @@
 #include "ui/graphics/PathUtils.h"
 
+#include "platform/foundation/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,12 +33,15 @@ struct Read {
 
 Read read(const char* data) {
     Read r;
-    BezierPath path = PathUtils::bezierPathWithSVGPath(data, [&](const std::string& line) { r.reports.push_back(line); });
-    r.elements = path.elements();
+    auto previous = lumigra::platform::setLogSink([&](lumigra::platform::LogLevel level, const std::string& line) {
+        if (level == lumigra::platform::LogLevel::Error) r.reports.push_back(line);
+    });
+    r.elements = PathUtils::bezierPathWithSVGPath(data).elements();
+    lumigra::platform::setLogSink(previous);
     return r;
 }
 
-std::string unknown(char c) { return std::string("\U0001F6D1 Unknown character found while decoding SVG path: ") + c; }
+std::string unknown(char c) { return std::string("Unknown character found while decoding SVG path: ") + c; }
 
 }  // namespace
 
