@@ -271,6 +271,22 @@ TEST(PatternTiles, ScaleShiftAndSeamMargin) {
     EXPECT_EQ(pixel(blurred, 175, 75)[3], 255);
 }
 
+TEST(PatternTiles, MarginsFoldBackSoTheTileWraps) {
+    // Left half red, right half blue; blur 1 on 16 pixels gives a margin of 4 (c = 2).
+    QImage halves = solid(16, 16, Qt::red);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 8; x < 16; ++x) halves.setPixelColor(x, y, Qt::blue);
+    Image tile = ImageUtils::patternImageWithScale(Image(halves), 1, 0, 0, 1);
+    ASSERT_EQ(tile.pixelWidth(), 12);
+    // Column 0 takes the work area's column 14 in full, column 1 a quarter of column 15
+    // over its own red; their mirror columns 10 and 11 likewise from the left edge.
+    EXPECT_EQ(pixel(tile, 0, 6), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(tile, 1, 6), (std::array<int, 4>{191, 0, 63, 255}));
+    EXPECT_EQ(pixel(tile, 2, 6), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(tile, 10, 6), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(tile, 11, 6), (std::array<int, 4>{63, 0, 191, 255}));
+}
+
 TEST(PatternImages, CappedAtFiveHundredTwelveAndDarknessBecomesOpacity) {
     Image photo(solid(2048, 1024, QColor(64, 64, 64)));
     Image pattern = ImageUtils::patternImage(photo);
