@@ -30,13 +30,18 @@ std::string randomSuffix() {
     return suffix;
 }
 
-std::filesystem::path temporarySibling(const std::filesystem::path& target) {
-    return target.parent_path() / ("." + target.filename().string() + std::string(kNewMarker) + randomSuffix());
+// A hidden name beside the target: "." + the target's name + a marker (+ suffix).
+std::filesystem::path hiddenSibling(const std::filesystem::path& target, std::string_view marker, std::string_view suffix) {
+    std::string name(".");
+    name.append(target.filename().string()).append(marker).append(suffix);
+    return target.parent_path() / name;
 }
 
-std::filesystem::path asideSibling(const std::filesystem::path& target) {
-    return target.parent_path() / ("." + target.filename().string() + std::string(kOldMarker));
+std::filesystem::path temporarySibling(const std::filesystem::path& target) {
+    return hiddenSibling(target, kNewMarker, randomSuffix());
 }
+
+std::filesystem::path asideSibling(const std::filesystem::path& target) { return hiddenSibling(target, kOldMarker, {}); }
 
 std::filesystem::path folderOf(const std::filesystem::path& target) {
     return target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
