@@ -41,10 +41,18 @@ function(lumigra_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${name} lumigra_resources)
   set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT
-      "LUMIGRA_HOME=${home};LUMIGRA_RESOURCES=${LUMIGRA_RESOURCE_DIR};QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;LUMIGRA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+  set(env LUMIGRA_HOME=${home} LUMIGRA_RESOURCES=${LUMIGRA_RESOURCE_DIR} QT_QPA_PLATFORM=offscreen
+      ALSOFT_DRIVERS=null LUMIGRA_SOURCE_DIR=${PROJECT_SOURCE_DIR} ${ARG_ENV})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
+  # gtest_discover_tests drops all but the first entry of a list-valued property (its
+  # arguments are re-split on the way to the generated script), so the environment is set
+  # by a script of our own that CTest reads after the discovered test list.
+  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_script}
+       "foreach(test IN LISTS ${name}_TESTS)\n"
+       "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT [==[${env}]==])\n"
+       "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name

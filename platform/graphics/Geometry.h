@@ -1,11 +1,12 @@
 #pragma once
 
 // Plane geometry shared by the graphics and view layers: points, sizes, rectangles,
-// edge insets and affine transforms. Coordinates are doubles, y grows downwards
+// edge insets, affine transforms and the 4 x 4 transforms of view layers. Coordinates are doubles, y grows downwards
 // (screen convention); an affine transform maps (x, y) to
 // (a*x + c*y + tx, b*x + d*y + ty).
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace lumigra::platform {
@@ -126,6 +127,73 @@ struct AffineTransform {
             y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
         }
         return {x0, y0, x1 - x0, y1 - y0};
+    }
+};
+
+// A 4 x 4 transform as view layers use it: row vectors, so a point (x, y, z, 1) times
+// the matrix gives the transformed point, and m[3][0..2] hold the translation. The 2-D
+// part (m11, m12, m21, m22, m41, m42) lines up with an AffineTransform's a, b, c, d, tx, ty.
+struct Transform3D {
+    std::array<std::array<double, 4>, 4> m{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    friend bool operator==(const Transform3D&, const Transform3D&) = default;
+
+    static Transform3D identity() { return {}; }
+    static Transform3D translation(double x, double y, double z) {
+        Transform3D t;
+        t.m[3] = {x, y, z, 1};
+        return t;
+    }
+    static Transform3D scale(double sx, double sy, double sz) {
+        Transform3D t;
+        t.m[0][0] = sx; t.m[1][1] = sy; t.m[2][2] = sz;
+        return t;
+    }
+    // Rotation by the angle about the axis (x, y, z); the identity for a zero axis.
+    static Transform3D rotation(double radians, double x, double y, double z) {
+        double len = std::sqrt(x * x + y * y + z * z);
+        if (len == 0) return {};
+        x /= len; y /= len; z /= len;
+        double s = std::sin(radians), c = std::cos(radians), k = 1 - c;
+        Transform3D t;
+        t.m[0] = {x * x * k + c, x * y * k + z * s, x * z * k - y * s, 0};
+        t.m[1] = {y * x * k - z * s, y * y * k + c, y * z * k + x * s, 0};
+        t.m[2] = {z * x * k + y * s, z * y * k - x * s, z * z * k + c, 0};
+        return t;
+    }
+    static Transform3D fromAffine(const AffineTransform& a) {
+        Transform3D t;
+        t.m[0] = {a.a, a.b, 0, 0};
+        t.m[1] = {a.c, a.d, 0, 0};
+        t.m[3] = {a.tx, a.ty, 0, 1};
+        return t;
+    }
+
+    bool isIdentity() const { return *this == Transform3D{}; }
+    // True when the transform only moves points within the plane z = 0.
+    bool isAffine() const {
+        return m[0][2] == 0 && m[0][3] == 0 && m[1][2] == 0 && m[1][3] == 0 && m[2][0] == 0 &&
+               m[2][1] == 0 && m[2][2] == 1 && m[2][3] == 0 && m[3][2] == 0 && m[3][3] == 1;
+    }
+    AffineTransform affine() const { return {m[0][0], m[0][1], m[1][0], m[1][1], m[3][0], m[3][1]}; }
+
+    // this then next, as AffineTransform::concat.
+    Transform3D concat(const Transform3D& next) const {
+        Transform3D r;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                double sum = 0;
+                for (int k = 0; k < 4; ++k) sum += m[i][k] * next.m[k][j];
+                r.m[i][j] = sum;
+            }
+        return r;
+    }
+    // Maps a point of the plane z = 0, with the perspective divide.
+    Point apply(Point p) const {
+        double x = p.x * m[0][0] + p.y * m[1][0] + m[3][0];
+        double y = p.x * m[0][1] + p.y * m[1][1] + m[3][1];
+        double w = p.x * m[0][3] + p.y * m[1][3] + m[3][3];
+        if (w == 0 || w == 1) return {x, y};
+        return {x / w, y / w};
     }
 };
 

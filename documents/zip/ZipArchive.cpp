@@ -1,0 +1,179 @@
+#include "documents/zip/ZipArchive.h"
+
+#include "documents/zip/MemoryStreams.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+
+namespace lumigra {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 4096;
+constexpr std::uint32_t kSymbolicLinkType = 0xA;
+constexpr std::uint32_t kRegularFileBits = 0x8000;
+
+// Reads the open entry to its end, then closes it so that minizip checks the CRC.
+std::optional<std::vector<std::uint8_t>> readOpenEntry(unzFile archive) {
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[kReadChunk];
+    while (true) {
+        const int count = unzReadCurrentFile(archive, chunk, sizeof chunk);
+        if (count < 0) {
+            unzCloseCurrentFile(archive);
+            return std::nullopt;
+        }
+        if (count == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + count);
+    }
+    if (unzCloseCurrentFile(archive) != UNZ_OK) return std::nullopt;
+    return bytes;
+}
+
+// An archive without entries is nothing but its end record. minizip looks for that
+// record only after the first byte of the data, so it never finds it there.
+bool isEmptyArchive(std::span<const std::uint8_t> data) {
+    constexpr std::size_t kEndRecordSize = 22;
+    if (data.size() < kEndRecordSize || data[0] != 'P' || data[1] != 'K' || data[2] != 5 || data[3] != 6) return false;
+    const auto little16 = [&](std::size_t at) { return static_cast<std::size_t>(data[at] | (data[at + 1] << 8)); };
+    return little16(10) == 0 && kEndRecordSize + little16(20) == data.size();
+}
+
+}  // namespace
+
+std::chrono::system_clock::time_point dateFromDOSDateTime(std::uint32_t d) {
+    std::tm fields{};
+    fields.tm_sec = static_cast<int>((d & 0x1F) * 2);
+    fields.tm_min = static_cast<int>((d >> 5) & 0x3F);
+    fields.tm_hour = static_cast<int>((d >> 11) & 0x1F);
+    fields.tm_mday = static_cast<int>((d >> 16) & 0x1F);
+    fields.tm_mon = static_cast<int>((d >> 21) & 0x0F) - 1;
+    fields.tm_year = static_cast<int>(((d >> 25) & 0x7F) + 1980) - 1900;
+    fields.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&fields));
+}
+
+ZipWalkResult prepareForReadingZipByAccessor(std::span<const std::uint8_t> data, const ZipEntryAccessor& accessor) {
+    if (!accessor) return ZipWalkResult::NotAZip;
+    if (isEmptyArchive(data)) return ZipWalkResult::Complete;
+    NSDataReader reader(data);
+    zlib_filefunc64_def callbacks = reader.callbacks();
+    unzFile archive = unzOpen2_64(nullptr, &callbacks);
+    if (!archive) return ZipWalkResult::NotAZip;
+
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(archive, &global) == UNZ_OK && global.number_entry == 0) {
+        unzClose(archive);
+        return ZipWalkResult::Complete;
+    }
+    int step = unzGoToFirstFile(archive);
+    if (step != UNZ_OK) {
+        unzClose(archive);
+        return ZipWalkResult::Damaged;
+    }
+    ZipWalkResult result = ZipWalkResult::Complete;
+    while (true) {
+        unz_file_info64 info{};
+        if (unzOpenCurrentFile(archive) != UNZ_OK ||
+            unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            unzCloseCurrentFile(archive);
+            result = ZipWalkResult::Damaged;
+            break;
+        }
+        std::string path(info.size_filename + 1, '\0');
+        if (unzGetCurrentFileInfo64(archive, &info, path.data(), static_cast<uLong>(path.size()), nullptr, 0, nullptr, 0) != UNZ_OK) {
+            unzCloseCurrentFile(archive);
+            result = ZipWalkResult::Damaged;
+            break;
+        }
+        path.resize(info.size_filename);
+        std::replace(path.begin(), path.end(), '\\', '/');
+
+        FileType type = FileType::Regular;
+        if ((info.external_fa >> 28) == kSymbolicLinkType) {
+            type = FileType::SymbolicLink;
+        } else if (!path.empty() && path.back() == '/') {
+            type = FileType::Directory;
+        }
+        FileAttributes attributes;
+        attributes.type = type;
+        attributes.creationDate = attributes.modificationDate = dateFromDOSDateTime(static_cast<std::uint32_t>(info.dosDate));
+        attributes.posixPermissions = static_cast<std::uint32_t>((info.external_fa >> 16) & ~0xF000u & 0xFFFFu);
+
+        bool entryOpen = true;
+        bool damaged = false;
+        std::optional<std::optional<std::vector<std::uint8_t>>> cached;
+        const ZipDataProvider provider = [&]() -> std::optional<std::vector<std::uint8_t>> {
+            if (!cached) {
+                cached = readOpenEntry(archive);
+                entryOpen = false;
+                damaged = !cached->has_value();
+            }
+            return *cached;
+        };
+        bool stop = false;
+        accessor(path, type, attributes, type == FileType::Regular ? &provider : nullptr, stop);
+        if (entryOpen) unzCloseCurrentFile(archive);
+        if (damaged) {
+            result = ZipWalkResult::Damaged;
+            break;
+        }
+        if (stop) break;
+        step = unzGoToNextFile(archive);
+        if (step == UNZ_END_OF_LIST_OF_FILE) break;
+        if (step != UNZ_OK) {
+            result = ZipWalkResult::Damaged;
+            break;
+        }
+    }
+    unzClose(archive);
+    return result;
+}
+
+bool prepareForWritingZipByAccessor(std::vector<std::uint8_t>& data, const std::function<void(const ZipFileWriter&)>& block) {
+    if (!block) return true;
+    NSMutableDataWriter writer(data);
+    zlib_filefunc64_def callbacks = writer.callbacks();
+    zipFile archive = zipOpen2_64(nullptr, APPEND_STATUS_CREATEAFTER, nullptr, &callbacks);
+    if (!archive) return false;
+
+    bool allWritten = true;
+    const ZipFileWriter fileWriter = [&](const std::string& path, const FileAttributes& attributes,
+                                         std::span<const std::uint8_t> bytes) {
+        zip_fileinfo info{};
+        if (attributes.modificationDate) {
+            const std::time_t seconds = std::chrono::system_clock::to_time_t(*attributes.modificationDate);
+            std::tm local{};
+            localtime_r(&seconds, &local);
+            info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+            info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+            info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+            info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+            info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+            info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+        }
+        if (attributes.posixPermissions) {
+            info.external_fa = static_cast<uLong>((kRegularFileBits | (*attributes.posixPermissions & 0xFFFF)) & 0xFFFF) << 16;
+        }
+        const int zip64 = bytes.size() >= 0xFFFFFFFFu ? 1 : 0;
+        bool ok = zipOpenNewFileInZip64(archive, path.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                        Z_DEFAULT_COMPRESSION, zip64) == ZIP_OK;
+        std::size_t written = 0;
+        while (ok && written < bytes.size()) {
+            const auto slice = std::min<std::size_t>(bytes.size() - written, std::numeric_limits<unsigned>::max());
+            ok = zipWriteInFileInZip(archive, bytes.data() + written, static_cast<unsigned>(slice)) == ZIP_OK;
+            written += slice;
+        }
+        ok = zipCloseFileInZip(archive) == ZIP_OK && ok;
+        allWritten = allWritten && ok;
+        return ok;
+    };
+    block(fileWriter);
+    return zipClose(archive, nullptr) == ZIP_OK && allWritten;
+}
+
+}  // namespace lumigra

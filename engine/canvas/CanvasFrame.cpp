@@ -1,0 +1,406 @@
+#include "engine/canvas/EngineCanvas.h"
+
+#include "engine/canvas/EngineInteractionState.h"
+#include "engine/gl/EngineProgram.h"
+#include "engine/layers/EngineLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+constexpr float kEpsilon = 0.00001f;
+constexpr double kPi = 3.14159265358979323846;
+
+bool isNothing(const float rect[4]) {
+    return std::fabs(rect[0]) < kEpsilon && std::fabs(rect[1]) < kEpsilon && std::fabs(rect[2] + 1) < kEpsilon &&
+           std::fabs(rect[3] + 1) < kEpsilon;
+}
+
+// Catching up after a stall runs at most one second of fixed steps; the rest of the
+// pause is skipped, so a long stall cannot freeze the next frame.
+uint64_t maximumCatchUpSteps(const EngineCanvas* canvas) {
+    return std::max<uint64_t>(1, 1000000 / std::max<uint64_t>(1, canvas->framePeriodMicros));
+}
+
+void stepClock(EngineCanvas* canvas) {
+    int64_t now = canvas->now();
+    int64_t elapsed = now - canvas->lastTickMicros;
+    if (elapsed < 1) return;
+    auto period = static_cast<int64_t>(canvas->framePeriodMicros);
+    uint64_t steps = 0;
+    do {
+        if (++steps > maximumCatchUpSteps(canvas)) {
+            canvas->lastTickMicros = now;
+            break;
+        }
+        canvas->clockTime += canvas->framePeriodSeconds;
+        canvas->lastTickMicros += period;
+        if (canvas->state) canvas->state->update(canvas);
+        // The sticker's and the lasso's marching ants and the stroke sounds step here
+        // once they exist.
+        elapsed -= period;
+    } while (elapsed > 0);
+}
+
+void recompose(EngineCanvas* canvas) {
+    EngineLayer* paper = canvas->paperLayer;
+    if (paper) {
+        if (canvas->fillAnimationLayer) {
+            canvas->dirtyRect[0] = canvas->dirtyRect[1] = 0;
+            canvas->dirtyRect[2] = static_cast<float>(canvas->paperWidth);
+            canvas->dirtyRect[3] = static_cast<float>(canvas->paperHeight);
+        }
+        const float* d = canvas->dirtyRect;
+        if (d[2] > 0 && d[3] > 0) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(d[0]), static_cast<GLint>(layerGetHeight(paper) - d[1] - d[3]),
+                      static_cast<GLsizei>(d[2]), static_cast<GLsizei>(d[3]));
+            canvasComposeLayers(canvas, paper);
+            layerCopyToBackBuffer(paper);
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+    canvas->dirtyRect[0] = canvas->dirtyRect[1] = 0;
+    canvas->dirtyRect[2] = canvas->dirtyRect[3] = -1;
+}
+
+void drawPatternTiles(EngineCanvas* canvas) {
+    EngineLayer* paper = canvas->paperLayer;
+    float cx = paper->center[0], cy = paper->center[1], pw = paper->size[0], ph = paper->size[1];
+    float r = paper->rotation, c = std::cos(r), s = std::sin(r);
+    float W = static_cast<float>(canvas->windowWidth), H = static_cast<float>(canvas->windowHeight);
+    if (pw <= 0 || ph <= 0) return;
+    float diagonal = std::sqrt(W * W + H * H);
+    auto i0 = static_cast<int>(std::round(((W / 2 - cx) * c + (H / 2 - cy) * s) / pw));
+    auto j0 = static_cast<int>(std::round(((H / 2 - cy) * c - (W / 2 - cx) * s) / ph));
+    int nx = static_cast<int>(std::ceil(diagonal / pw)) / 2;
+    int ny = static_cast<int>(std::ceil(diagonal / ph)) / 2;
+    for (int i = i0 - nx - 1; i <= i0 + nx + 1; ++i)
+        for (int j = j0 - ny - 1; j <= j0 + ny + 1; ++j) {
+            if (i == 0 && j == 0) continue;
+            float tx = cx + i * pw * c - j * ph * s;
+            float ty = cy + i * pw * s + j * ph * c;
+            layerDraw(paper, true, 0, 0, W, H, tx, ty, pw, ph, r);
+        }
+}
+
+void drawPatternFrame(EngineCanvas* canvas) {
+    EngineLayer* paper = canvas->paperLayer;
+    if (!canvas->colorProgram) return;
+    unsigned a = 255, red = 0, green = 0, blue = 0;
+    if (const char* text = canvasGetStringParameter(canvas, "PatternRectangleColor"))
+        std::sscanf(text, "#%02x%02x%02x%02x", &a, &red, &green, &blue);
+    float colour[4] = {red / 255.f, green / 255.f, blue / 255.f, a / 255.f};
+    if (!canvas->patternOffsetPending) {
+        canvas->patternRestCenter[0] = paper->center[0];
+        canvas->patternRestCenter[1] = paper->center[1];
+    }
+    float cx = canvas->patternRestCenter[0], cy = canvas->patternRestCenter[1];
+    float hw = paper->size[0] / 2, hh = paper->size[1] / 2;
+    float c = std::cos(paper->rotation), s = std::sin(paper->rotation);
+    const float corners[5][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}, {-hw, -hh}};
+    float points[10];
+    for (int i = 0; i < 5; ++i) {
+        points[i * 2] = cx + corners[i][0] * c - corners[i][1] * s;
+        points[i * 2 + 1] = cy + corners[i][0] * s + corners[i][1] * c;
+    }
+    EngineProgram* program = canvas->colorProgram;
+    glStateSelectProjection();
+    matrixOrtho(0, static_cast<float>(canvas->windowWidth), static_cast<float>(canvas->windowHeight), 0, 1, 100);
+    glStateSelectModelView();
+    matrixIdentity();
+    matrixTranslate(0, 0, -1);
+    glStateSetBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glStateSetLineWidth(2 * canvas->scale);
+    float premultiplied[4] = {colour[0] * colour[3], colour[1] * colour[3], colour[2] * colour[3], colour[3]};
+    glStateSetColor(premultiplied, 0, program);
+    glStateSetPositionArray(points, 0, program);
+    glStateDrawArrays(GL_LINE_STRIP, 0, 5, program);
+    glStateSetPositionArray(nullptr, 0, program);
+    glStateSelectNone();
+}
+
+void drawFrameContents(EngineCanvas* canvas) {
+    EngineLayer* paper = canvas->paperLayer;
+    if (!paper) return;
+    float W = static_cast<float>(canvas->windowWidth), H = static_cast<float>(canvas->windowHeight);
+    if (canvas->patternEditing == 0) {
+        layerDrawTransformed(paper, 0, 0, W, H);
+    } else if (canvas->patternEditing == 1) {
+        layerDrawTransformed(paper, 0, 0, W, H);
+        drawPatternTiles(canvas);
+        drawPatternFrame(canvas);
+    }
+    // The floating sticker, the lasso's outline and the hover cursor draw here once
+    // they exist.
+}
+
+void frameBody(EngineCanvas* canvas) {
+    if (canvas->windowWidth < 0 || canvas->windowHeight < 0) return;
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+
+    std::swap(canvas->inputIncoming, canvas->inputReplay);
+    taskQueueRunAll(canvas->inputReplay);
+    stepClock(canvas);
+    recompose(canvas);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, canvas->windowWidth, canvas->windowHeight);
+    const float* b = canvas->backgroundColor;
+    glClearColor(b[0], b[1], b[2], b[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawFrameContents(canvas);
+}
+
+}  // namespace
+
+void canvasDrawFrame(EngineCanvas* canvas) {
+    canvasSynchronized(canvas, [&] { frameBody(canvas); });
+}
+
+void canvasQueueInput(EngineCanvas* canvas, void* argument, EngineTaskFunction run, EngineTaskFunction cleanup) {
+    taskQueuePush(canvas->inputIncoming, argument, run, cleanup);
+}
+
+void canvasResize(EngineCanvas* canvas, int width, int height) {
+    canvasSynchronized(canvas, [&] {
+        if (width <= 0 || height <= 0) return;
+        canvas->paperWidth = width;
+        canvas->paperHeight = height;
+        layerFree(canvas->paperLayer);
+        layerFree(canvas->scratchLayer);
+        canvas->paperLayer = canvas->scratchLayer = nullptr;
+
+        const char* texturePath = canvasGetStringParameter(canvas, "BackgroundTexturePath");
+        float paperColour[4] = {0, 0, 0, 0};
+        if (texturePath) paperColour[0] = paperColour[1] = paperColour[2] = paperColour[3] = 1;
+        const float transparent[4] = {0, 0, 0, 0};
+        auto w = static_cast<float>(width), h = static_cast<float>(height);
+        canvas->paperLayer = layerCreate(GL_RGBA, paperColour, nullptr, true, w, h, canvas->scale);
+        canvas->scratchLayer = layerCreate(GL_RGBA, transparent, nullptr, false, w, h, canvas->scale);
+        layerSetPaperTexture(canvas->paperLayer, texturePath);
+        layerClear(canvas->paperLayer);
+        layerSwapBuffers(canvas->paperLayer);
+        layerClear(canvas->paperLayer);
+        layerClear(canvas->scratchLayer);
+
+        canvasFitView(canvas, false);
+        canvasUnionDirtyRect(canvas, 0, 0, -1, -1);
+        // The colour map is sized to the paper here once wet paint exists.
+        if (canvas->patternEditing == 1) {
+            if (!canvas->colorProgram) canvas->colorProgram = programGet("colorShader");
+        } else if (canvas->patternEditing == 0) {
+            programRelease(canvas->colorProgram);
+            canvas->colorProgram = nullptr;
+        }
+        canvas->patternRestCenter[0] = canvas->patternRestCenter[1] = 0;
+        canvas->patternOffsetPending = 0;
+    });
+}
+
+void canvasSetWindowSize(EngineCanvas* canvas, int windowWidth, int windowHeight, int fitWidth, int fitHeight,
+                         float scale, bool animated) {
+    canvasSynchronized(canvas, [&] {
+        canvas->windowWidth = windowWidth;
+        canvas->windowHeight = windowHeight;
+        canvas->fitWidth = fitWidth;
+        canvas->fitHeight = fitHeight;
+        canvas->scale = scale;
+        if (canvas->paperLayer) canvasFitView(canvas, animated);
+    });
+}
+
+int canvasGetWidth(EngineCanvas* canvas) {
+    return canvasLocked([&] { return canvas->paperWidth; });
+}
+
+int canvasGetHeight(EngineCanvas* canvas) {
+    return canvasLocked([&] { return canvas->paperHeight; });
+}
+
+float canvasGetFitRotation(EngineCanvas* canvas) {
+    return canvasLocked([&] {
+        float centre[2], size[2], rotation = 0;
+        canvasComputeFit(canvas, centre, size, &rotation);
+        return rotation;
+    });
+}
+
+void canvasSetBackgroundColor(EngineCanvas* canvas, float r, float g, float b, float a) {
+    canvasLocked([&] {
+        canvas->backgroundColor[0] = r;
+        canvas->backgroundColor[1] = g;
+        canvas->backgroundColor[2] = b;
+        canvas->backgroundColor[3] = a;
+    });
+}
+
+void canvasGetTransform(EngineCanvas* canvas, float* centre, float* size, float* rotation) {
+    canvasLocked([&] {
+        if (!canvas->paperLayer) return;
+        // While the settle animation runs, its target is the answer; it arrives with the
+        // view gestures.
+        float c[2], s[2], r;
+        canvasReadPaperTransform(canvas, c, s, &r);
+        if (centre) centre[0] = c[0], centre[1] = c[1];
+        if (size) size[0] = s[0], size[1] = s[1];
+        if (rotation) *rotation = r;
+    });
+}
+
+void canvasSetTransform(EngineCanvas* canvas, float centreX, float centreY, float width, float height, float rotation) {
+    canvasLocked([&] {
+        if (!canvas->paperLayer) return;
+        float oldCentre[2], oldSize[2], oldRotation;
+        canvasReadPaperTransform(canvas, oldCentre, oldSize, &oldRotation);
+        const float centre[2] = {centreX, centreY};
+        const float size[2] = {width, height};
+        canvasWritePaperTransform(canvas, centre, size, rotation);
+        // The floating sticker and the lasso, once they exist, move here with the paper
+        // (by new paper matrix × inverse of the old one) so they keep their place on it.
+    });
+}
+
+void canvasSetNeedsDisplayInRect(EngineCanvas* canvas, int x, int y, int w, int h) {
+    canvasLocked([&] {
+        canvasUnionDirtyRect(canvas, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                             static_cast<float>(h));
+    });
+}
+
+void canvasUnionDirtyRect(EngineCanvas* canvas, float x, float y, float w, float h) {
+    float* d = canvas->dirtyRect;
+    const float argument[4] = {x, y, w, h};
+    if (isNothing(argument)) {
+        if (!canvas->paperLayer) return;
+        const float* bounds = layerGetBounds(canvas->paperLayer);
+        std::copy(bounds, bounds + 4, d);
+        return;
+    }
+    if (isNothing(d)) {
+        std::copy(argument, argument + 4, d);
+        return;
+    }
+    float left = std::min(d[0], x), top = std::min(d[1], y);
+    float right = std::max(d[0] + d[2], x + w), bottom = std::max(d[1] + d[3], y + h);
+    d[0] = left;
+    d[1] = top;
+    d[2] = right - left;
+    d[3] = bottom - top;
+}
+
+void canvasComputeFit(EngineCanvas* canvas, float centre[2], float size[2], float* rotation) {
+    auto W = static_cast<float>(canvas->paperWidth), H = static_cast<float>(canvas->paperHeight);
+    auto A = static_cast<float>(canvas->fitWidth), B = static_cast<float>(canvas->fitHeight);
+    float r = 0;
+    if (canvas->patternEditing != 1 && W > 0 && H > 0 && A > 0 && B > 0 && (W / H - 1) * (A / B - 1) < 0)
+        r = static_cast<float>(kPi / 2);
+    if (H <= 0 || W <= 0) {
+        size[0] = size[1] = 0;
+    } else if (r == 0) {
+        size[0] = A;
+        size[1] = A * H / W;
+        if (size[1] > B) size[0] = W * B / H, size[1] = B;
+    } else {
+        size[0] = B;
+        size[1] = H * B / W;
+        if (size[1] > A) size[0] = W * A / H, size[1] = A;
+    }
+    centre[0] = static_cast<float>(canvas->windowWidth) / 2;
+    centre[1] = static_cast<float>(canvas->windowHeight) / 2;
+    if (canvas->patternEditing == 1) {
+        float minScale = canvasGetFloatParameter(canvas, "MinScale");
+        size[0] *= minScale;
+        size[1] *= minScale;
+        if (size[0] > W && size[0] > 0) size[1] *= W / size[0], size[0] = W;
+        if (size[1] > H && size[1] > 0) size[0] *= H / size[1], size[1] = H;
+    }
+    *rotation = r;
+}
+
+void canvasFitView(EngineCanvas* canvas, bool animated) {
+    // The animated settle arrives with the view gestures; until then every fit is
+    // immediate.
+    (void)animated;
+    float centre[2], size[2], rotation;
+    canvasComputeFit(canvas, centre, size, &rotation);
+    canvas->fitRotation = rotation;
+    canvasSetTransform(canvas, centre[0], centre[1], size[0], size[1], rotation);
+}
+
+void canvasViewToPaper(EngineCanvas* canvas, float x, float y, float* paperX, float* paperY) {
+    EngineLayer* paper = canvas->paperLayer;
+    if (!paper) return;
+    float dx = x - paper->center[0], dy = y - paper->center[1];
+    float r = paper->rotation, c = std::cos(r), s = std::sin(r);
+    auto W = static_cast<float>(canvas->paperWidth), H = static_cast<float>(canvas->paperHeight);
+    *paperX = W / 2 + (dx * c + dy * s) * W / paper->size[0];
+    *paperY = H / 2 + (dy * c - dx * s) * H / paper->size[1];
+}
+
+void canvasPaperToView(EngineCanvas* canvas, float x, float y, float* viewX, float* viewY) {
+    EngineLayer* paper = canvas->paperLayer;
+    if (!paper) return;
+    auto W = static_cast<float>(canvas->paperWidth), H = static_cast<float>(canvas->paperHeight);
+    float a = (x - W / 2) * paper->size[0] / W, b = (y - H / 2) * paper->size[1] / H;
+    float r = paper->rotation, c = std::cos(r), s = std::sin(r);
+    *viewX = paper->center[0] + a * c - b * s;
+    *viewY = paper->center[1] + a * s + b * c;
+}
+
+void canvasReadPaperTransform(EngineCanvas* canvas, float centre[2], float size[2], float* rotation) {
+    EngineLayer* paper = canvas->paperLayer;
+    if (!paper) return;
+    centre[0] = paper->center[0], centre[1] = paper->center[1];
+    size[0] = paper->size[0], size[1] = paper->size[1];
+    *rotation = paper->rotation;
+}
+
+void canvasWritePaperTransform(EngineCanvas* canvas, const float centre[2], const float size[2], float rotation) {
+    EngineLayer* paper = canvas->paperLayer;
+    if (!paper) return;
+    EngineTransformChange change{canvas->userData, paper->center[0], paper->center[1], paper->size[0], paper->size[1],
+                                 paper->rotation, 0, 0, 0, 0, 0};
+    layerSetCenter(paper, centre[0], centre[1]);
+    layerSetSize(paper, size[0], size[1]);
+    layerSetRotation(paper, rotation);
+    change.newCenterX = paper->center[0];
+    change.newCenterY = paper->center[1];
+    change.newWidth = paper->size[0];
+    change.newHeight = paper->size[1];
+    change.newRotation = paper->rotation;
+    if (canvas->callbacks.canvasTransformChanged) canvas->callbacks.canvasTransformChanged(&change);
+}
+
+void canvasBeginPatternOffset(EngineCanvas* canvas) {
+    canvasLocked([&] {
+        if (canvas->patternEditing == 1) canvas->patternOffsetPending = 1;
+    });
+}
+
+void canvasApplyPatternOffset(EngineCanvas* canvas) {
+    canvasSynchronized(canvas, [&] {
+        EngineLayer* paper = canvas->paperLayer;
+        if (canvas->patternEditing != 1 || !canvas->patternOffsetPending || !paper) return;
+        if (canvas->callbacks.beginUndoGrouping) canvas->callbacks.beginUndoGrouping(canvas->userData);
+        float dx = paper->center[0] - canvas->patternRestCenter[0];
+        float dy = paper->center[1] - canvas->patternRestCenter[1];
+        float r = paper->rotation, c = std::cos(r), s = std::sin(r);
+        auto W = static_cast<float>(canvas->paperWidth), H = static_cast<float>(canvas->paperHeight);
+        int px = static_cast<int>(std::lround((dx * c + dy * s) * W / paper->size[0]));
+        int py = static_cast<int>(std::lround((dy * c - dx * s) * H / paper->size[1]));
+        // Each rolled layer registers its pixel undo here once undo commands exist.
+        for (EngineListNode* node = listFirstNode(canvas->layers); node; node = listNodeNext(node)) {
+            auto* layer = enginePointer<EngineLayer>(listNodeValue(node));
+            if (!layerIsEmpty(layer)) layerRollPixels(layer, px, -py);
+        }
+        canvasUnionDirtyRect(canvas, 0, 0, -1, -1);
+        layerSetCenter(paper, canvas->patternRestCenter[0], canvas->patternRestCenter[1]);
+        canvas->patternOffsetPending = 0;
+        if (canvas->callbacks.endUndoGrouping) canvas->callbacks.endUndoGrouping(canvas->userData);
+    });
+}

@@ -1,0 +1,256 @@
+#include "engine/canvas/EngineCanvas.h"
+
+#include "engine/canvas/EngineGuides.h"
+#include "engine/canvas/EngineInteractionState.h"
+#include "engine/canvas/EngineStrokePass.h"
+#include "engine/elements/ElementCanvasAccess.h"
+#include "engine/elements/EngineLogHook.h"
+#include "engine/gl/EngineProgram.h"
+#include "engine/layers/EngineLayer.h"
+#include "engine/resources/EngineLog.h"
+#include "engine/sound/LogSeam.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+namespace {
+
+// One recursive mutex serves every canvas. It is made once, on first use, and never
+// destroyed: creating and destroying canvases on several threads then never races on
+// its existence.
+std::recursive_mutex& engineLock() {
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
+}
+
+std::atomic<int32_t> liveCanvases{0};
+
+int64_t timeOfDayMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void callWithUserData(void (*slot)(void*), void* userData) {
+    if (slot) slot(userData);
+}
+
+// The start of every synchronized body: the host's drawable and the canvas's GL state.
+void enterSynchronized(EngineCanvas* canvas) {
+    callWithUserData(canvas->callbacks.bindDrawable, canvas->userData);
+    glStatePush(&canvas->glState);
+    canvas->inSynchronize = 1;
+}
+
+void leaveSynchronized(EngineCanvas* canvas) {
+    canvas->inSynchronize = 0;
+    glStatePop(&canvas->glState);
+    callWithUserData(canvas->callbacks.afterSynchronize, canvas->userData);
+}
+
+// The element, sound and fill code was written against small hooks for logging and
+// settings; the first canvas points them at the engine's log and the canvas settings.
+void connectEngineParts() {
+    static std::once_flag connected;
+    std::call_once(connected, [] {
+        engineLogSetSink(engineLogWrite);
+        engineLogSeamSetSink(engineLogWrite);
+        ElementCanvasAccess access;
+        access.boolSetting = [](EngineCanvas* canvas, const char* name, bool fallback) {
+            return canvasLocked([&] {
+                return mapContains(canvas->settings, mapStringKey(name)) ? canvasGetBoolParameter(canvas, name) : fallback;
+            });
+        };
+        access.floatSetting = [](EngineCanvas* canvas, const char* name, float fallback) {
+            return canvasLocked([&] {
+                return mapContains(canvas->settings, mapStringKey(name)) ? canvasGetFloatParameter(canvas, name) : fallback;
+            });
+        };
+        access.scale = [](EngineCanvas* canvas) { return canvasLocked([&] { return canvas->scale; }); };
+        installElementCanvasAccess(access);
+    });
+}
+
+void discardInput(EngineTaskQueue*& queue) {
+    taskQueueFree(queue);
+    queue = nullptr;
+}
+
+}  // namespace
+
+EngineStrokePass* strokePassCreateEmpty() { return new EngineStrokePass; }
+EngineInteractionState* stateCreateIdle() { return new EngineInteractionState; }
+
+int32_t canvasCount() { return liveCanvases.load(); }
+
+EngineWord canvasRunLocked(EngineBody function, void* argument) {
+    if (!function) return 0;
+    std::lock_guard lock(engineLock());
+    return function(argument);
+}
+
+EngineWord canvasSynchronize(EngineCanvas* canvas, EngineBody function, void* argument) {
+    if (!function) return 0;
+    std::lock_guard lock(engineLock());
+    if (canvas->inSynchronize) return function(argument);
+    enterSynchronized(canvas);
+    EngineWord result = function(argument);
+    leaveSynchronized(canvas);
+    return result;
+}
+
+EngineCanvas* canvasCreate(int windowWidth, int windowHeight, int fitWidth, int fitHeight, int maxFramesPerSecond,
+                           int patternEditing, void* userData, const EngineCallbacks* callbacks, float scale) {
+    connectEngineParts();
+    std::lock_guard lock(engineLock());
+    auto* canvas = new EngineCanvas;
+    ++liveCanvases;
+    glStateInit(&canvas->glState);
+    canvas->userData = userData;
+    if (callbacks) canvas->callbacks = *callbacks;
+    canvas->now = timeOfDayMicros;
+
+    enterSynchronized(canvas);
+    canvasSetDefaultParameters(canvas);
+    canvas->patternEditing = patternEditing;
+    canvas->strokePass = strokePassCreateEmpty();
+    canvas->state = stateCreateIdle();
+
+    int framesPerSecond = maxFramesPerSecond > 0 ? maxFramesPerSecond : 60;
+    canvas->framePeriodMicros = 1000000 / static_cast<uint64_t>(framesPerSecond);
+    canvas->framePeriodSeconds = static_cast<float>(canvas->framePeriodMicros) / 1000000.0f;
+    canvas->clockTime = 0;
+    canvas->lastTickMicros = canvas->now();
+
+    canvas->windowWidth = windowWidth;
+    canvas->windowHeight = windowHeight;
+    canvas->fitWidth = fitWidth;
+    canvas->fitHeight = fitHeight;
+    canvas->scale = scale;
+
+    canvas->layers = listCreate();
+    canvas->guides = new EngineGuides;
+    canvas->guidesPosition = 1;
+    canvas->strokeFilterEnabled = 1;
+    // The stroke sound device arrives with the stroke sounds; a canvas works without it.
+    canvas->stateChangeTasks = taskQueueCreate();
+    canvas->inputReplay = taskQueueCreate();
+    canvas->inputIncoming = taskQueueCreate();
+    leaveSynchronized(canvas);
+    return canvas;
+}
+
+void canvasDestroy(EngineCanvas* canvas) {
+    if (!canvas) return;
+    {
+        std::lock_guard lock(engineLock());
+        // Pending input is dropped, never replayed.
+        discardInput(canvas->inputIncoming);
+        discardInput(canvas->inputReplay);
+
+        enterSynchronized(canvas);
+        // Tools arrive with presets; their references are released here then.
+        canvas->fingerTool = canvas->stylusTool = canvas->activeTool = nullptr;
+        layerFree(canvas->paperLayer);
+        layerFree(canvas->rulerMaskLayer);
+        layerFree(canvas->scratchLayer);
+        canvas->paperLayer = canvas->rulerMaskLayer = canvas->scratchLayer = nullptr;
+
+        // Sounds go before the device that plays them (the stroke sound included).
+        canvas->strokeSound = canvas->fingerSound = canvas->stylusSound = nullptr;
+        canvas->soundDevice = nullptr;
+
+        for (EngineListNode* node = listFirstNode(canvas->layers); node; node = listNodeNext(node))
+            layerFree(enginePointer<EngineLayer>(listNodeValue(node)));
+        listFree(canvas->layers);
+        canvas->layers = nullptr;
+        canvas->currentLayer = nullptr;
+        layerFree(canvas->fillAnimationLayer);
+        canvas->fillAnimationLayer = nullptr;
+        delete canvas->guides;
+        canvas->guides = nullptr;
+
+        canvasFreeParameters(canvas);
+        programRelease(canvas->colorProgram);
+        canvas->colorProgram = nullptr;
+
+        delete canvas->strokePass;
+        canvas->strokePass = nullptr;
+        delete canvas->state;
+        canvas->state = nullptr;
+        taskQueueFree(canvas->stateChangeTasks);
+        canvas->stateChangeTasks = nullptr;
+
+        canvas->inSynchronize = 0;
+        glStatePop(&canvas->glState);
+        glStateForget(&canvas->glState);
+        callWithUserData(canvas->callbacks.afterSynchronize, canvas->userData);
+        callWithUserData(canvas->callbacks.deleteDrawable, canvas->userData);
+        delete canvas;
+    }
+    --liveCanvases;
+}
+
+void canvasSetCallbacks(EngineCanvas* canvas, void* userData, const EngineCallbacks* callbacks) {
+    canvasLocked([&] {
+        canvas->userData = userData;
+        canvas->callbacks = callbacks ? *callbacks : EngineCallbacks{};
+    });
+}
+
+bool canvasIsReady(EngineCanvas* canvas) {
+    return canvasLocked([&] { return canvas->paperLayer != nullptr; });
+}
+
+int canvasGetState(EngineCanvas* canvas) {
+    return canvasLocked([&] { return canvas->state ? static_cast<int>(canvas->state->number()) : 0; });
+}
+
+void canvasSetTimeSource(EngineCanvas* canvas, std::function<int64_t()> now) {
+    canvasLocked([&] {
+        canvas->now = now ? std::move(now) : std::function<int64_t()>(timeOfDayMicros);
+        canvas->lastTickMicros = canvas->now();
+    });
+}
+
+void canvasSetStrokePass(EngineCanvas* canvas, EngineStrokePass* pass) {
+    EngineStrokePass* previous = canvas->strokePass;
+    canvas->strokePass = pass;
+    if (pass) pass->prepare(canvas);
+    if (previous != pass) delete previous;
+}
+
+void canvasStrokePassBindTarget(EngineCanvas* canvas, uint8_t alphaTarget, const float* maskCentre) {
+    if (canvas->strokePass) canvas->strokePass->bindTarget({canvas, alphaTarget, maskCentre});
+}
+
+void canvasStrokePassEndTarget(EngineCanvas* canvas) {
+    if (canvas->strokePass) canvas->strokePass->endTarget(canvas);
+}
+
+void canvasStrokePassClipToMask(EngineCanvas* canvas) {
+    if (canvas->strokePass) canvas->strokePass->clipToMask(canvas);
+}
+
+void canvasStrokePassClear(EngineCanvas* canvas, uint8_t keepStroke) {
+    if (canvas->strokePass) canvas->strokePass->clear({canvas, keepStroke});
+}
+
+bool canvasStrokePassCommit(EngineCanvas* canvas, uint8_t final, float x, float y, float w, float h) {
+    return canvas->strokePass && canvas->strokePass->commit({canvas, x, y, w, h, final});
+}
+
+void canvasReportNoTool(EngineCanvas* canvas) {
+    if (!canvas->callbacks.warn) return;
+    EngineWarning warning{canvas->userData, 1};
+    canvas->callbacks.warn(&warning);
+}
+
+void canvasReportStateChanged(void* report) {
+    auto* r = static_cast<EngineStateChangeReport*>(report);
+    if (r->canvas->callbacks.canvasStateChanged) r->canvas->callbacks.canvasStateChanged(r->change);
+}
+
+bool canvasIsStrokeFilterEnabled(EngineCanvas* canvas) {
+    return canvas->strokeFilterEnabled && canvas->gridSpacing == 0;
+}

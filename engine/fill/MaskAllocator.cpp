@@ -1,0 +1,33 @@
+#include "engine/fill/MaskAllocator.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Below this a block is an ordinary heap allocation.
+constexpr size_t kPageBackedBytes = 1u << 20;
+
+}  // namespace
+
+void* maskBlockAllocate(size_t bytes) {
+  if (bytes < kPageBackedBytes) {
+    void* block = std::calloc(bytes ? bytes : 1, 1);
+    if (!block) throw std::bad_alloc();
+    return block;
+  }
+  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  madvise(block, bytes, MADV_HUGEPAGE);
+  return block;
+}
+
+void maskBlockFree(void* block, size_t bytes) {
+  if (!block) return;
+  if (bytes < kPageBackedBytes) {
+    std::free(block);
+    return;
+  }
+  munmap(block, bytes);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Allocator for whole-layer mask arrays (64 MiB for a 4096 × 4096 layer). Large blocks come
+// straight from the kernel: already zeroed, so a new mask needs no clearing pass, and
+// backed by huge pages where the system allows it, so touching them costs a few dozen page
+// faults instead of many thousands. Elements are default-initialised, which for blocks from
+// this allocator means zero.
+
+#include <cstddef>
+#include <new>
+
+void* maskBlockAllocate(size_t bytes);
+void maskBlockFree(void* block, size_t bytes);
+
+template <class T>
+struct MaskAllocator {
+  using value_type = T;
+
+  MaskAllocator() = default;
+  template <class U>
+  MaskAllocator(const MaskAllocator<U>&) noexcept {}
+
+  T* allocate(size_t count) {
+    if (count > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(maskBlockAllocate(count * sizeof(T)));
+  }
+  void deallocate(T* block, size_t count) noexcept { maskBlockFree(block, count * sizeof(T)); }
+
+  // Blocks arrive zeroed, so value-initialisation has nothing left to do.
+  template <class U>
+  void construct(U* p) noexcept {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...);
+  }
+
+  friend bool operator==(const MaskAllocator&, const MaskAllocator&) { return true; }
+};

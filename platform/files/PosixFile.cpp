@@ -1,0 +1,74 @@
+#include "platform/files/PosixFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumigra::platform::posix {
+
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int FileDescriptor::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+FileResult FileDescriptor::close(const std::filesystem::path& path) {
+    const int fd = release();
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return FileError::posix(errno, "close " + path.string());
+    return {};
+}
+
+FileResult writeAll(int fd, std::span<const std::uint8_t> data, const std::filesystem::path& path) {
+    std::size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t count = ::write(fd, data.data() + written, data.size() - written);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return FileError::posix(errno, "write " + path.string());
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    return {};
+}
+
+FileResult readAll(const std::filesystem::path& path, std::vector<std::uint8_t>& contents) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!file.valid()) return FileError::posix(errno, "open " + path.string());
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return FileError::posix(errno, "stat " + path.string());
+    contents.clear();
+    contents.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t buffer[65536];
+    while (true) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return FileError::posix(errno, "read " + path.string());
+        }
+        if (count == 0) break;
+        contents.insert(contents.end(), buffer, buffer + count);
+    }
+    return {};
+}
+
+FileResult syncPath(const std::filesystem::path& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) return FileError::posix(errno, "open " + path.string());
+    if (::fsync(file.get()) != 0) return FileError::posix(errno, "fsync " + path.string());
+    return {};
+}
+
+}  // namespace lumigra::platform::posix

@@ -1,0 +1,101 @@
+#include "platform/foundation/DispatchQueue.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TaskScheduler.h"
+#include "platform/foundation/WorkerPool.h"
+
+#include <future>
+
+namespace lumigra::platform {
+
+namespace {
+thread_local DispatchQueue* currentQueue = nullptr;
+
+struct CurrentQueueScope {
+    DispatchQueue* previous;
+    explicit CurrentQueueScope(DispatchQueue* q) : previous(currentQueue) { currentQueue = q; }
+    ~CurrentQueueScope() { currentQueue = previous; }
+};
+}  // namespace
+
+DispatchQueue::DispatchQueue(Kind kind, std::string label) : kind_(kind), label_(std::move(label)) {
+    TaskScheduler::Executor executor;
+    if (kind == Kind::Main) {
+        executor = [](std::function<void()> work) { RunLoop::main().perform(std::move(work)); };
+    } else {
+        executor = [](std::function<void()> work) { WorkerPool::shared().submit(std::move(work)); };
+    }
+    scheduler_ = std::make_shared<TaskScheduler>(std::move(executor), kind == Kind::Concurrent ? 0 : 1);
+}
+
+DispatchQueue::~DispatchQueue() = default;
+
+std::shared_ptr<DispatchQueue> DispatchQueue::main() {
+    static auto queue = std::make_shared<DispatchQueue>(Kind::Main, "com.nimbrel.lumigra.main");
+    return queue;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::global() {
+    static auto queue = std::make_shared<DispatchQueue>(Kind::Concurrent, "com.nimbrel.lumigra.global");
+    return queue;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::makeSerial(std::string label) {
+    return std::make_shared<DispatchQueue>(Kind::Serial, std::move(label));
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::makeConcurrent(std::string label) {
+    return std::make_shared<DispatchQueue>(Kind::Concurrent, std::move(label));
+}
+
+DispatchQueue* DispatchQueue::current() {
+    if (currentQueue) return currentQueue;
+    return isMainThread() ? main().get() : nullptr;
+}
+
+void DispatchQueue::add(std::function<void()> block, bool barrier) {
+    auto self = shared_from_this();
+    scheduler_->add(
+        [self, block = std::move(block)](std::function<void()> done) {
+            {
+                CurrentQueueScope scope(self.get());
+                block();
+            }
+            done();
+        },
+        barrier);
+}
+
+void DispatchQueue::async(std::function<void()> block) { add(std::move(block), false); }
+void DispatchQueue::asyncBarrier(std::function<void()> block) { add(std::move(block), true); }
+
+void DispatchQueue::waitFor(const std::function<void()>& block, bool barrier) {
+    if (isCurrent()) {
+        block();
+        return;
+    }
+    std::promise<void> finished;
+    auto future = finished.get_future();
+    add([&] { block(); finished.set_value(); }, barrier);
+    if (kind_ == Kind::Main && isMainThread()) {
+        // Called on the main thread from inside another queue's scope: keep the loop going.
+        RunLoop::main().runUntil([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 1e9);
+    }
+    future.wait();
+}
+
+void DispatchQueue::sync(const std::function<void()>& block) { waitFor(block, false); }
+void DispatchQueue::syncBarrier(const std::function<void()>& block) { waitFor(block, true); }
+
+void DispatchQueue::asyncAfter(double seconds, std::function<void()> block) {
+    auto self = shared_from_this();
+    RunLoop::main().scheduleTimer(seconds, false, [self, block = std::move(block)](Timer&) mutable {
+        self->async(std::move(block));
+    });
+}
+
+void DispatchQueue::suspend() { scheduler_->suspend(); }
+void DispatchQueue::resume() { scheduler_->resume(); }
+
+}  // namespace lumigra::platform

@@ -1,0 +1,139 @@
+#include "platform/foundation/OperationQueue.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TaskScheduler.h"
+#include "platform/foundation/WorkerPool.h"
+
+#include <algorithm>
+
+namespace lumigra::platform {
+
+namespace {
+thread_local OperationQueue* currentOperationQueue = nullptr;
+
+struct QueueScope {
+    OperationQueue* previous;
+    explicit QueueScope(OperationQueue* q) : previous(currentOperationQueue) { currentOperationQueue = q; }
+    ~QueueScope() { currentOperationQueue = previous; }
+};
+}  // namespace
+
+OperationQueue::OperationQueue(std::string name, bool isMain) : name_(std::move(name)), isMain_(isMain) {
+    TaskScheduler::Executor executor;
+    if (isMain) {
+        executor = [](std::function<void()> work) { RunLoop::main().perform(std::move(work)); };
+    } else {
+        executor = [](std::function<void()> work) { WorkerPool::shared().submit(std::move(work)); };
+    }
+    scheduler_ = std::make_shared<TaskScheduler>(std::move(executor), isMain ? 1 : 0);
+}
+
+std::shared_ptr<OperationQueue> OperationQueue::main() {
+    static auto queue = std::make_shared<OperationQueue>("main", true);
+    return queue;
+}
+
+std::shared_ptr<OperationQueue> OperationQueue::make(std::string name) {
+    return std::make_shared<OperationQueue>(std::move(name), false);
+}
+
+OperationQueue* OperationQueue::current() {
+    if (currentOperationQueue) return currentOperationQueue;
+    return isMainThread() ? main().get() : nullptr;
+}
+
+void OperationQueue::addOperation(const std::shared_ptr<Operation>& operation) {
+    {
+        std::lock_guard lock(mutex_);
+        operations_.push_back(operation);
+    }
+    std::weak_ptr<TaskScheduler> weakScheduler = scheduler_;
+    // A dependency finishing may make this operation ready.
+    for (const auto& dependency : operation->dependencies())
+        dependency->whenFinished([weakScheduler] {
+            if (auto s = weakScheduler.lock()) s->pump();
+        });
+    auto self = shared_from_this();
+    std::weak_ptr<Operation> weakOperation = operation;
+    scheduler_->add(
+        [self, operation](std::function<void()> done) {
+            operation->whenFinished([self, op = operation.get(), done] {
+                self->removeFinished(op);
+                done();
+            });
+            QueueScope scope(self.get());
+            operation->start();
+        },
+        false,
+        [weakOperation] {
+            auto op = weakOperation.lock();
+            return !op || op->isReady() || op->isCancelled();
+        });
+}
+
+std::shared_ptr<Operation> OperationQueue::addOperation(std::function<void()> block) {
+    auto op = BlockOperation::make(std::move(block));
+    addOperation(op);
+    return op;
+}
+
+void OperationQueue::addBarrierBlock(std::function<void()> block) {
+    auto op = BlockOperation::make(std::move(block));
+    {
+        std::lock_guard lock(mutex_);
+        operations_.push_back(op);
+    }
+    auto self = shared_from_this();
+    scheduler_->add(
+        [self, op](std::function<void()> done) {
+            op->whenFinished([self, raw = op.get(), done] {
+                self->removeFinished(raw);
+                done();
+            });
+            QueueScope scope(self.get());
+            op->start();
+        },
+        true);
+}
+
+void OperationQueue::setMaxConcurrentOperationCount(int count) {
+    if (!isMain_) scheduler_->setMaxConcurrent(count);
+}
+
+int OperationQueue::maxConcurrentOperationCount() const { return scheduler_->maxConcurrent(); }
+
+void OperationQueue::setSuspended(bool suspended) {
+    if (suspended == scheduler_->isSuspended()) return;
+    if (suspended) scheduler_->suspend();
+    else scheduler_->resume();
+}
+
+bool OperationQueue::isSuspended() const { return scheduler_->isSuspended(); }
+
+void OperationQueue::cancelAllOperations() {
+    for (const auto& op : operations()) op->cancel();
+    scheduler_->pump();
+}
+
+void OperationQueue::waitUntilAllOperationsAreFinished() {
+    if (isMainThread() && (isMain_ || currentOperationQueue == nullptr)) {
+        RunLoop::main().runUntil([this] { return operationCount() == 0; }, 1e9);
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    emptied_.wait(lock, [this] { return operations_.empty(); });
+}
+
+std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {
+    std::lock_guard lock(mutex_);
+    return operations_;
+}
+
+void OperationQueue::removeFinished(const Operation* operation) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(operations_, [operation](const auto& op) { return op.get() == operation; });
+    if (operations_.empty()) emptied_.notify_all();
+}
+
+}  // namespace lumigra::platform

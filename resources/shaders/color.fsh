@@ -1,0 +1,6 @@
+#include "precision.glsl"
+uniform vec4 color;
+
+void main() {
+    gl_FragColor = color;
+}

@@ -1,0 +1,11 @@
+// Placeholder until the blur and edge passes arrive: the basic vertex stage.
+attribute vec4 position;
+attribute vec2 texCoord;
+uniform mat4 projection;
+uniform mat4 modelView;
+varying highp vec2 textureCoordinate;
+
+void main() {
+    gl_Position = projection * modelView * position;
+    textureCoordinate = texCoord;
+}

@@ -1,0 +1,24 @@
+// Grain: up to three repeating textures that modulate a premultiplied colour.
+// grainPowers = (power0, power1, power2, wet opacity), grainScales = (1/scale0,
+// 1/scale1, 1/scale2, alpha level), grainColor premultiplied. A grain texture that is
+// not alpha-only gives its luminance.
+uniform ivec3 grainModes;
+uniform ivec3 grainFormats;
+
+float grainValue(sampler2D grain, highp vec2 coordinate, int format) {
+    vec4 sample = texture2D(grain, coordinate);
+    if (format == 1) return dot(sample.rgb, vec3(0.299, 0.587, 0.114)) + (1.0 - sample.a);
+    return sample.a;
+}
+
+vec4 applyGrain(vec4 colour, float value, float power, int mode, vec4 grainColor) {
+    if (power <= 0.0) return colour;
+    if (mode == 5) return vec4(colour.rgb * mix(1.0, value, power), colour.a);
+    if (mode == 7) return mix(colour, grainColor * colour.a, value * power);
+    if (mode == 1 || mode == 2 || mode == 3 || mode == 4) {
+        // Light modes: push the colour towards dark or light around mid grey.
+        vec3 shifted = clamp(colour.rgb + (value - 0.5) * power * colour.a, 0.0, colour.a);
+        return vec4(shifted, colour.a);
+    }
+    return colour * mix(1.0, value, power);
+}

@@ -1,0 +1,9 @@
+#include "precision.glsl"
+// An alpha-only texture used as coverage of the premultiplied colour.
+uniform sampler2D inputImageTexture;
+uniform vec4 color;
+varying highp vec2 textureCoordinate;
+
+void main() {
+    gl_FragColor = color * texture2D(inputImageTexture, textureCoordinate).a;
+}

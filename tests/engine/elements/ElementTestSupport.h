@@ -1,0 +1,69 @@
+#pragma once
+
+// Small stand-ins the element tests share: a canvas whose settings a test sets, and an
+// element kind with animatable properties that records what it was told.
+
+#include "engine/elements/ElementCanvasAccess.h"
+#include "engine/elements/EngineElement.h"
+#include "CapturedLog.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct EngineCanvas {
+    std::map<std::string, float> settings;
+    float scale = 1.0f;
+};
+
+namespace lumigra::testing {
+
+// Routes element reads of canvas settings to the EngineCanvas above while alive.
+class FakeCanvasAccess {
+public:
+    FakeCanvasAccess()
+    {
+        installElementCanvasAccess({
+            [](EngineCanvas* canvas, const char* name, bool fallback) {
+                auto found = canvas->settings.find(name);
+                return found != canvas->settings.end() ? found->second != 0.0f : fallback;
+            },
+            [](EngineCanvas* canvas, const char* name, float fallback) {
+                auto found = canvas->settings.find(name);
+                return found != canvas->settings.end() ? found->second : fallback;
+            },
+            [](EngineCanvas* canvas) { return canvas->scale; },
+        });
+    }
+    ~FakeCanvasAccess() { installElementCanvasAccess({}); }
+};
+
+struct RecordedChange {
+    std::string key;
+    float value;
+    float distance;
+};
+
+class RecordingElement : public EngineElement {
+public:
+    static void setProperty(const EnginePropertyChange& change)
+    {
+        auto* self = dynamic_cast<RecordingElement*>(change.element);
+        if (self != nullptr && change.key != nullptr)
+            self->changes.push_back({change.key, change.value, change.distance});
+    }
+    EnginePropertySetter propertySetter() const override { return &setProperty; }
+
+    float lastValue() const { return changes.empty() ? -1.0f : changes.back().value; }
+
+    std::vector<RecordedChange> changes;
+};
+
+// A kind with a setter of its own, to bind a Speed to the wrong one.
+class OtherKindElement : public EngineElement {
+public:
+    static void setProperty(const EnginePropertyChange&) {}
+    EnginePropertySetter propertySetter() const override { return &setProperty; }
+};
+
+} // namespace lumigra::testing
