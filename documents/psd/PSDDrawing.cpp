@@ -7,8 +7,10 @@
 namespace lumigra {
 namespace {
 
-std::vector<uint8_t> placedInCanvas(const PSDReadLayer& layer, int width, int height)
+std::vector<uint8_t> placedInCanvas(PSDReadLayer& layer, int width, int height)
 {
+    if (layer.pixelsWidth == width && layer.pixelsHeight == height)
+        return std::move(layer.pixels);  // already covers the canvas
     std::vector<uint8_t> canvas(size_t(width) * size_t(height) * 4, 0);
     size_t rowBytes = size_t(layer.pixelsWidth) * 4;
     for (int y = 0; y < layer.pixelsHeight; ++y)
@@ -36,7 +38,7 @@ PSDDrawing psdDrawingFromDocument(PSDReadDocument document)
         imported.grouped = layer.clipping;
         if (layer.hasPixels()) {
             imported.pixels = placedInCanvas(layer, drawing.width, drawing.height);
-            std::vector<uint8_t>().swap(layer.pixels);
+            std::vector<uint8_t>().swap(layer.pixels);  // freed as soon as it is placed
         }
         drawing.layers.push_back(std::move(imported));
     }
@@ -49,15 +51,15 @@ PSDDrawing psdDrawingFromDocument(PSDReadDocument document)
     return drawing;
 }
 
-PSDWriteResult psdAddDrawingLayers(PSDWriter& writer, const PSDDrawing& drawing)
+PSDWriteResult psdAddDrawingLayers(PSDWriter& writer, PSDDrawing drawing)
 {
     size_t expected = size_t(drawing.width) * size_t(drawing.height) * 4;
-    for (const PSDDrawingLayer& layer : drawing.layers) {
-        PSDLayerImage image{layer.pixels, drawing.width, drawing.height};
+    for (PSDDrawingLayer& layer : drawing.layers) {
+        PSDLayerImage image{std::move(layer.pixels), drawing.width, drawing.height};
         if (image.pixels.empty())
             image.pixels.assign(expected, 0);
         PSDLayerSettings settings;
-        settings.name = layer.name;
+        settings.name = std::move(layer.name);
         settings.opacity = layer.opacity / 100.0f;
         settings.visible = !layer.hidden;
         settings.blendMode = psdBlendIndexForCompositingMode(layer.compositingMode);

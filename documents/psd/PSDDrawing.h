@@ -37,6 +37,7 @@ PSDDrawing psdDrawingFromDocument(PSDReadDocument document);
 
 // Fills a writer with the drawing's layers as an export does: blend keys from the
 // compositing modes, opacity and visibility; layers without contents are written empty.
-PSDWriteResult psdAddDrawingLayers(PSDWriter& writer, const PSDDrawing& drawing);
+// The layers' pixels move into the writer (pass a copy to keep them).
+PSDWriteResult psdAddDrawingLayers(PSDWriter& writer, PSDDrawing drawing);
 
 } // namespace lumigra

@@ -1,13 +1,17 @@
 #include "documents/psd/PSDReader.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 #include <zlib.h>
 
-#include "documents/psd/PSDPackBits.h"
+#include "documents/psd/PSDUnpackBits.h"
 
 namespace lumigra {
 namespace {
@@ -170,6 +174,11 @@ LayerInfoRecord readLayerRecord(Cursor& in)
     if (in.key("a layer record") != PSDBlendKey{'8', 'B', 'I', 'M'})
         refuse("A layer record is damaged");
     layer.blendKey = in.key("a layer record");
+    // Some ImageMagick versions store the key byte-reversed ("mron"); other readers
+    // refuse those files, but the key is not in doubt.
+    PSDBlendKey reversed{layer.blendKey[3], layer.blendKey[2], layer.blendKey[1], layer.blendKey[0]};
+    if (!psdReaderBlendValue(layer.blendKey) && psdReaderBlendValue(reversed))
+        layer.blendKey = reversed;
     layer.opacity = in.u8("a layer record");
     layer.clipping = in.u8("a layer record") != 0;
     uint8_t flags = in.u8("a layer record");
@@ -260,7 +269,8 @@ void decodePlane(uint16_t compression, const uint8_t* data, size_t length, int64
     }
 }
 
-void readLayerChannels(Cursor& in, LayerInfoRecord& record, int canvasWidth, int canvasHeight)
+// Decodes one layer's channels from `in`, which holds exactly that layer's channel data.
+void readLayerChannels(Cursor in, LayerInfoRecord& record, int canvasWidth, int canvasHeight)
 {
     PSDReadLayer& layer = record.layer;
     int64_t width = int64_t(layer.right) - layer.left, height = int64_t(layer.bottom) - layer.top;
@@ -296,6 +306,34 @@ void readLayerChannels(Cursor& in, LayerInfoRecord& record, int canvasWidth, int
     }
 }
 
+// Layers decode independently, a few at a time; the first failure in layer order is the
+// one reported.
+void decodeLayersInParallel(std::vector<LayerInfoRecord>& records, const std::vector<Cursor>& channelData,
+                            int canvasWidth, int canvasHeight)
+{
+    std::vector<std::exception_ptr> failures(records.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < records.size(); i = next++) {
+            try {
+                readLayerChannels(channelData[i], records[i], canvasWidth, canvasHeight);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }
+    };
+    size_t workers = std::min<size_t>({records.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
 std::vector<PSDReadLayer> readLayerInfo(Cursor in, int canvasWidth, int canvasHeight)
 {
     std::vector<PSDReadLayer> layers;
@@ -317,10 +355,16 @@ std::vector<PSDReadLayer> readLayerInfo(Cursor in, int canvasWidth, int canvasHe
         if (layerBytes > psdMaximumLayerBytes)
             refuse("The layers of this file need more memory than a drawing may use");
     }
-    for (LayerInfoRecord& record : records) {
-        readLayerChannels(in, record, canvasWidth, canvasHeight);
-        layers.push_back(std::move(record.layer));
+    std::vector<Cursor> channelData;
+    for (const LayerInfoRecord& record : records) {
+        uint64_t length = 0;
+        for (const ChannelInfo& channel : record.channels)
+            length += channel.length;
+        channelData.push_back(in.section(length, "a layer's image data"));
     }
+    decodeLayersInParallel(records, channelData, canvasWidth, canvasHeight);
+    for (LayerInfoRecord& record : records)
+        layers.push_back(std::move(record.layer));
     return layers;
 }
 
@@ -428,6 +472,8 @@ PSDReadResult readPSDData(const uint8_t* bytes, size_t count)
         return {std::nullopt, refusal(refused.what())};
     } catch (const std::bad_alloc&) {
         return {std::nullopt, refusal("There is not enough memory to open this file")};
+    } catch (const std::system_error& error) {
+        return {std::nullopt, refusal(std::string("The file cannot be read: ") + error.what())};
     }
 }
 

@@ -1,8 +1,8 @@
 #include "documents/psd/PSDWriter.h"
 
+#include "documents/compression/Compression.h"
 #include "documents/psd/PSDBlendModes.h"
 #include "documents/psd/PSDComposite.h"
-#include "documents/psd/PSDPackBits.h"
 #include "documents/psd/PSDSink.h"
 
 #include <algorithm>
@@ -177,6 +177,8 @@ PSDWriteResult PSDWriter::checkReady() const
 {
     if (layerChannelCount < 3 || layers.empty())
         return failed("Please provide layer data, flattened data and set layer channel count to at least 3.");
+    if (layers.size() > 32767)
+        return failed("A PSD file holds at most 32767 layers");
     if (layerChannelCount > 4)
         return failed("Layers are written with four channels at most");
     if (!(documentWidth >= 1 && documentHeight >= 1))
@@ -289,10 +291,7 @@ PSDWriteResult PSDWriter::writeChannels(PSDSink& sink, const PSDLayer& layer, co
     for (int channel = 0; channel < 4; ++channel)
         streams[size_t(channel)] = std::async(std::launch::async, [&layer, channel] {
             std::vector<uint8_t> plane = channelPlane(layer.imageData, channel);
-            std::vector<uint8_t> stream;
-            if (!psdZlibDeflate(plane.data(), plane.size(), stream))
-                return std::optional<std::vector<uint8_t>>();
-            return std::optional(std::move(stream));
+            return plane.empty() ? std::optional(Bytes()) : zlibDeflate(plane);
         });
     bool ok = true;
     for (int channel = 0; channel < 4; ++channel) {
@@ -321,7 +320,6 @@ bool PSDWriter::writeMergedImage(PSDSink& sink) const
     if (!sink.write(zeros.data(), zeros.size()))
         return false;
     std::vector<uint8_t> row(static_cast<size_t>(width()));
-    std::vector<uint8_t> packed;
     std::vector<uint8_t> lengths;
     lengths.reserve(zeros.size());
     for (int channel = 0; channel < channels; ++channel) {
@@ -329,8 +327,7 @@ bool PSDWriter::writeMergedImage(PSDSink& sink) const
             const uint8_t* source = pixels.data() + size_t(y) * row.size() * 4 + size_t(channel);
             for (size_t x = 0; x < row.size(); ++x)
                 row[x] = source[x * 4];
-            packed.clear();
-            psdPackBits(row.data(), row.size(), packed);
+            Bytes packed = packedBits(row);
             lengths.push_back(uint8_t(packed.size() >> 8));
             lengths.push_back(uint8_t(packed.size()));
             if (!sink.write(packed.data(), packed.size()))

@@ -90,12 +90,12 @@ namespace {
 
 void finishWriting(CacheBlock* block, WriteState outcome)
 {
-    {
-        std::lock_guard lock(block->stateMutex);
-        block->state = outcome;
-    }
+    // Notified under the lock: a waiter that frees the block cannot get past its wait
+    // (and destroy the condition) before the notification is done.
+    std::lock_guard lock(block->stateMutex);
+    block->state = outcome;
     block->stateChanged.notify_all();
-    // The block may be freed from here on.
+    // The block may be freed once the lock is released.
 }
 
 void writerStarted()

@@ -39,9 +39,10 @@ bool processHasEnded(pid_t pid)
 std::filesystem::path SnapshotDirectory::temporaryRoot()
 {
     const char* fromEnvironment = std::getenv("TMPDIR");
-    if (fromEnvironment != nullptr && fromEnvironment[0] == '/')
-        return fromEnvironment;
-    return "/tmp";
+    if (fromEnvironment == nullptr || fromEnvironment[0] != '/')
+        return "/tmp";
+    std::filesystem::path root = std::filesystem::path(fromEnvironment).lexically_normal();
+    return root.has_filename() ? root : root.parent_path(); // "/var/tmp/" → "/var/tmp"
 }
 
 size_t SnapshotDirectory::sweepStale(const std::filesystem::path& root)

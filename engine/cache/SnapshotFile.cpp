@@ -124,13 +124,16 @@ bool cacheFileWrite(std::span<const uint8_t> bytes, const std::filesystem::path&
     }
     const std::filesystem::path partial = path.string() + ".partial";
     FileDescriptor file(::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    bool written = file.get() >= 0 && writeAll(file.get(), compressed.data(), compressed.size());
-    const int writeError = errno;
-    if (file.get() >= 0 && !file.close() && written)
-        written = false;
-    if (written && ::rename(partial.c_str(), path.c_str()) == 0)
+    int failure = 0;
+    if (file.get() < 0 || !writeAll(file.get(), compressed.data(), compressed.size()))
+        failure = errno;
+    if (file.get() >= 0 && !file.close() && failure == 0)
+        failure = errno; // a full disk may only show when the file is closed
+    if (failure == 0 && ::rename(partial.c_str(), path.c_str()) != 0)
+        failure = errno;
+    if (failure == 0)
         return true;
-    engineLogLine(1, kTag, "Cannot write snapshot %s: %s\n", path.c_str(), std::strerror(written ? errno : writeError));
+    engineLogLine(1, kTag, "Cannot write snapshot %s: %s\n", path.c_str(), std::strerror(failure));
     ::unlink(partial.c_str());
     return false;
 }

@@ -24,6 +24,9 @@ struct SpeedCurve {
     float gamma = 1.0f;
     int32_t type = SCurve;
 
+    // Documents may give the filter as a damping d instead: filter = d / 240.
+    static constexpr float filterFromDamping(float damping) { return damping / 240.0f; }
+
     float shape(float base) const;
     // The first evaluation of a stroke is taken unfiltered.
     void evaluate(float base, bool firstInStroke);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 
 namespace lumigra::platform {
@@ -133,6 +134,8 @@ bool operator==(const Value& a, const Value& b) {
     }
     return a.v_ == b.v_;
 }
+
+std::ostream& operator<<(std::ostream& out, const Value& value) { return out << value.description(); }
 
 int compareValues(const Value& a, const Value& b) {
     if (a.isNumber() && b.isNumber()) {

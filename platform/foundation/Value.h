@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -98,6 +99,8 @@ public:
 private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Data, Date, Array, Dictionary> v_;
 };
+
+std::ostream& operator<<(std::ostream& out, const Value& value);
 
 // Ordering used by sorts: numbers by value, strings, dates, then by type.
 int compareValues(const Value& a, const Value& b);

@@ -13,8 +13,10 @@ inline QGuiApplication& ensureQtApplication() {
     static int argc = 1;
     static char name[] = "lumigra-tests";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-    return application;
+    // Never destroyed: its destructor would run among the exit-time destructors, after
+    // Qt's own thread storage is gone, and crash once application fonts are registered.
+    static auto* application = new QGuiApplication(argc, argv);
+    return *application;
 }
 
 }  // namespace lumigra::testing

@@ -6,6 +6,7 @@
 // measured by their average colour (the colour at one pixel of the pattern).
 
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,13 @@ struct ColorUtils {
     // Negative, zero or positive like strcmp.
     static int compare(const Color& a, const Color& b);
     static std::function<int(const Color&, const Color&)> comparator();
+
+    // A pattern colour that paints black through the image's alpha, repeated every
+    // (width - 1) x (height - 1) pixels (neighbouring tiles overlap by one pixel), placed by
+    // the transform.
+    static Color colorWithPatternImage(const platform::Image& image, const platform::AffineTransform& transform);
+    // A 1 x 1 point image of the colour.
+    static platform::Image image(const Color& color);
 };
 
 }  // namespace lumigra

@@ -1,20 +1,19 @@
 #pragma once
 
-// Helpers shared by the PSD tests: a private scratch folder, running the independent
-// readers (psd-tools through Debian's python3, ImageMagick), and the fixture pixel formula.
+// Helpers shared by the PSD tests: where the psd-tools scripts are, the fixture pixel
+// formula and hand-made file bytes. Folders and commands come from common/ExternalTool.h.
 
-#include <array>
+#include "common/ExternalTool.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
-#include <sys/wait.h>
 
 namespace lumigra::testing {
 
@@ -25,52 +24,27 @@ inline std::filesystem::path psdScriptsDir()
     return std::filesystem::path(__FILE__).parent_path();  // the scripts sit beside this header
 }
 
-// Debian's python3 carries psd-tools; a python on PATH may not.
-inline std::string pythonWithPsdTools() { return "/usr/bin/python3"; }
-
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumigra-psd-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-struct CommandResult {
-    int exitCode = -1;
-    std::string output;  // standard output and error
-};
-
-inline CommandResult runCommand(const std::string& command)
+// Runs one of the psd-tools scripts beside this header with Debian's python3, which
+// carries psd-tools (a python earlier on PATH may not).
+inline CommandResult runPsdToolsScript(const std::string& script, const std::string& arguments)
 {
-    CommandResult result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return result;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.output.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return runCommand("/usr/bin/python3 " + shellQuoted((psdScriptsDir() / script).string()) + " " + arguments);
 }
 
-inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
+// The folder of fixtures written by psd-tools' own writer (make_fixtures.py), made once
+// per test program.
+inline const std::filesystem::path& psdFixtures()
+{
+    static TemporaryFolder folder;
+    static const bool made = [] {
+        CommandResult result = runPsdToolsScript("make_fixtures.py", shellQuoted(folder.path().string()));
+        if (result.exitCode != 0)
+            ADD_FAILURE() << "make_fixtures.py failed: " << result.output;
+        return true;
+    }();
+    (void)made;
+    return folder.path();
+}
 
 inline std::vector<uint8_t> readBytes(const std::string& path)
 {

@@ -13,7 +13,7 @@
 namespace lumigra {
 namespace {
 
-using testing::ScratchDir;
+using testing::TemporaryFolder;
 
 constexpr size_t firstRecord = 86;  // header 26, mode data 4, resources 4 + 42, section lengths 8, count 2
 constexpr size_t recordSize = 82;
@@ -178,8 +178,8 @@ TEST(PSDWriter, ClipsOffsetLayersToTheDocumentAndRecordsTheirBounds)
 
 TEST(PSDWriter, RefusesWhatItCannotWrite)
 {
-    ScratchDir dir;
-    std::string path = dir.file("out.psd");
+    TemporaryFolder dir;
+    std::string path = (dir / "out.psd").string();
     {
         PSDWriter writer(4, 4);
         PSDWriteResult result = writer.createPSDFile(path);
@@ -215,7 +215,7 @@ TEST(PSDWriter, RefusesWhatItCannotWrite)
     {
         PSDWriter writer(4, 4);
         ASSERT_TRUE(writer.addLayer(solid(4, 4, {0, 0, 0, 255}), {}).written());
-        EXPECT_EQ(writer.createPSDFile(dir.file("missing/out.psd")).status, PSDWriteResult::Status::failed);
+        EXPECT_EQ(writer.createPSDFile((dir / "missing/out.psd").string()).status, PSDWriteResult::Status::failed);
     }
 }
 
@@ -223,8 +223,8 @@ TEST(PSDWriter, RefusesWhatItCannotWrite)
 // failure, leaves any earlier file at the path as it was, and leaves no temporary file.
 TEST(PSDWriter, FailedWriteKeepsTheOldFileAndLeavesNoTemporary)
 {
-    ScratchDir dir;
-    std::string path = dir.file("drawing.psd");
+    TemporaryFolder dir;
+    std::string path = (dir / "drawing.psd").string();
     testing::writeBytes(path, {'o', 'l', 'd'});
 
     PSDWriter writer(512, 512);
@@ -247,8 +247,8 @@ TEST(PSDWriter, FailedWriteKeepsTheOldFileAndLeavesNoTemporary)
 
 TEST(PSDWriter, CancelledWhilePausedLeavesNoFile)
 {
-    ScratchDir dir;
-    std::string path = dir.file("drawing.psd");
+    TemporaryFolder dir;
+    std::string path = (dir / "drawing.psd").string();
     PSDWriter writer(16, 16);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(writer.addLayer(pattern(16, 16, i), {}).written());
@@ -266,8 +266,8 @@ TEST(PSDWriter, CancelledWhilePausedLeavesNoFile)
 
 TEST(PSDWriter, ConcurrentExportsToOnePathEachWriteAWholeFile)
 {
-    ScratchDir dir;
-    std::string path = dir.file("Lumigra.psd");
+    TemporaryFolder dir;
+    std::string path = (dir / "Lumigra.psd").string();
     std::vector<std::thread> exports;
     std::array<PSDWriteResult, 4> results;
     for (int i = 0; i < 4; ++i)
@@ -289,8 +289,8 @@ TEST(PSDWriter, ConcurrentExportsToOnePathEachWriteAWholeFile)
 // psd-tools and ImageMagick read what we write.
 TEST(PSDWriter, IndependentReadersSeeTheLayers)
 {
-    ScratchDir dir;
-    std::string path = dir.file("layers.psd");
+    TemporaryFolder dir;
+    std::string path = (dir / "layers.psd").string();
     PSDWriter writer(40, 30);
     PSDLayerImage base = pattern(40, 30, 0);
     for (size_t i = 3; i < base.pixels.size(); i += 4)
@@ -301,21 +301,20 @@ TEST(PSDWriter, IndependentReadersSeeTheLayers)
                                                      .offsetX = 5, .offsetY = 7}).written());
     ASSERT_TRUE(writer.createPSDFile(path).written());
 
-    testing::CommandResult inspected = testing::runCommand(
-        testing::pythonWithPsdTools() + " " + testing::quoted((testing::psdScriptsDir() / "inspect_psd.py").string())
-        + " " + testing::quoted(path) + " " + testing::quoted(dir.path().string()));
+    testing::CommandResult inspected = testing::runPsdToolsScript(
+        "inspect_psd.py", testing::shellQuoted(path) + " " + testing::shellQuoted(dir.path().string()));
     ASSERT_EQ(inspected.exitCode, 0) << inspected.output;
     EXPECT_EQ(inspected.output,
               "size 40 30\n"
               "layer\tLayer 1        \tnorm\t255\t1\t0\t0\t0\t0\t40\t30\n"
               "layer\tLayer 2        \tscrn\t128\t1\t0\t0\t0\t0\t40\t30\n"
               "layer\tOffset         \tmul \t255\t0\t0\t0\t5\t7\t17\t17\n");
-    EXPECT_EQ(testing::readBytes(dir.file("layer-0.rgba")), base.pixels);
-    EXPECT_EQ(testing::readBytes(dir.file("layer-1.rgba")), pattern(40, 30, 1).pixels);
-    EXPECT_EQ(testing::readBytes(dir.file("layer-2.rgba")), pattern(12, 10, 2).pixels);
-    EXPECT_EQ(testing::readBytes(dir.file("composite.rgba")), *writer.flattenedData);
+    EXPECT_EQ(testing::readBytes((dir / "layer-0.rgba").string()), base.pixels);
+    EXPECT_EQ(testing::readBytes((dir / "layer-1.rgba").string()), pattern(40, 30, 1).pixels);
+    EXPECT_EQ(testing::readBytes((dir / "layer-2.rgba").string()), pattern(12, 10, 2).pixels);
+    EXPECT_EQ(testing::readBytes((dir / "composite.rgba").string()), *writer.flattenedData);
 
-    testing::CommandResult identified = testing::runCommand("identify " + testing::quoted(path));
+    testing::CommandResult identified = testing::runCommand("identify " + testing::shellQuoted(path));
     ASSERT_EQ(identified.exitCode, 0) << identified.output;
     std::istringstream lines(identified.output);
     std::vector<std::string> frames;

@@ -23,7 +23,8 @@ CacheBlock* makeBlock(const std::vector<uint8_t>& contents)
     uint8_t* bytes = nullptr;
     CacheBlock* block = cacheBlockCreate(contents.size(), &bytes);
     if (block != nullptr) {
-        std::memcpy(bytes, contents.data(), contents.size());
+        if (!contents.empty())
+            std::memcpy(bytes, contents.data(), contents.size());
         cacheBlockEndAccess(block);
     }
     return block;

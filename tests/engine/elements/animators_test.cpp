@@ -41,7 +41,7 @@ TEST(SpeedCurve, MapsClampsAndFiltersAfterTheFirstEvaluation)
     curve.type = SpeedCurve::Power;
     curve.fromValue = 10;
     curve.toValue = 2;
-    curve.filter = 0.25f;
+    curve.filter = SpeedCurve::filterFromDamping(60); // 0.25
     curve.evaluate(0.5f, true);
     EXPECT_FLOAT_EQ(curve.current, 6); // first evaluation taken as is
     EXPECT_FLOAT_EQ(curve.previous, 6);

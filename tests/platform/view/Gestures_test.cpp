@@ -1,0 +1,190 @@
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/core/Window.h"
+#include "platform/view/input/PanGestureRecognizer.h"
+#include "platform/view/input/SwipeGestureRecognizer.h"
+#include "platform/view/input/TapGestureRecognizer.h"
+#include "platform/view/input/TouchSequencer.h"
+#include "platform/view/input/TwoFingerGestureRecognizers.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumigra::platform;
+
+namespace {
+struct TouchLog : View {
+    std::vector<std::string> events;
+    void touchesBegan(const TouchSet&, const Event&) override { events.push_back("began"); }
+    void touchesMoved(const TouchSet&, const Event&) override { events.push_back("moved"); }
+    void touchesEnded(const TouchSet&, const Event&) override { events.push_back("ended"); }
+    void touchesCancelled(const TouchSet&, const Event&) override { events.push_back("cancelled"); }
+};
+
+class GestureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FrameClock::shared().useVirtualTime();
+        window = Window::create(Rect(0, 0, 400, 400));
+        target = View::make<TouchLog>();
+        target->setFrame(Rect(0, 0, 400, 400));
+        window->addSubview(target);
+        touches = std::make_unique<TouchSequencer>(window);
+    }
+    void tap(Point at) {
+        touches->down(1, at);
+        FrameClock::shared().advance(0.05);
+        touches->up(1);
+    }
+    void drag(Point from, Point to, int steps = 10, double seconds = 0.2) {
+        touches->down(1, from);
+        for (int i = 1; i <= steps; ++i) {
+            FrameClock::shared().advance(seconds / steps);
+            touches->move(1, from + (to - from) * (double(i) / steps));
+        }
+        touches->up(1);
+    }
+    std::shared_ptr<Window> window;
+    std::shared_ptr<TouchLog> target;
+    std::unique_ptr<TouchSequencer> touches;
+};
+}  // namespace
+
+TEST_F(GestureTest, SingleTapWaitsForDoubleTapToFail) {
+    std::vector<std::string> fired;
+    auto single = TapGestureRecognizer::create([&](GestureRecognizer&) { fired.push_back("single"); });
+    auto twice = TapGestureRecognizer::create([&](GestureRecognizer&) { fired.push_back("double"); });
+    twice->numberOfTapsRequired = 2;
+    single->requireGestureRecognizerToFail(twice);
+    target->addGestureRecognizer(single);
+    target->addGestureRecognizer(twice);
+
+    tap({50, 50});
+    EXPECT_TRUE(fired.empty());  // still waiting: a second tap could follow
+    FrameClock::shared().advance(0.4);
+    EXPECT_EQ(fired, std::vector<std::string>{"single"});
+
+    fired.clear();
+    tap({50, 50});
+    FrameClock::shared().advance(0.1);
+    tap({52, 50});
+    FrameClock::shared().advance(0.5);
+    EXPECT_EQ(fired, std::vector<std::string>{"double"});
+}
+
+TEST_F(GestureTest, PanBeginsAfterHysteresisCancelsViewTouchesAndReportsTranslation) {
+    std::vector<GestureState> states;
+    Point lastTranslation;
+    auto pan = PanGestureRecognizer::create([&](GestureRecognizer& r) {
+        states.push_back(r.state());
+        lastTranslation = static_cast<PanGestureRecognizer&>(r).translationInView(target.get());
+    });
+    auto tapRecognizer = TapGestureRecognizer::create();
+    target->addGestureRecognizer(pan);
+    target->addGestureRecognizer(tapRecognizer);
+    drag({100, 100}, {160, 130});
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states.front(), GestureState::Began);
+    EXPECT_EQ(states.back(), GestureState::Ended);
+    EXPECT_EQ(lastTranslation, Point(60, 30));
+    // The view saw the touch until the pan took it, and never its end.
+    EXPECT_EQ(target->events.front(), "began");
+    EXPECT_EQ(target->events.back(), "cancelled");
+    EXPECT_EQ(std::count(target->events.begin(), target->events.end(), "ended"), 0);
+    EXPECT_EQ(tapRecognizer->state(), GestureState::Possible);  // reset after the sequence
+}
+
+TEST_F(GestureTest, SimultaneousRecognitionNeedsTheDelegatesConsent) {
+    int pinches = 0, rotations = 0;
+    auto pinch = PinchGestureRecognizer::create([&](GestureRecognizer&) { ++pinches; });
+    auto rotate = RotationGestureRecognizer::create([&](GestureRecognizer&) { ++rotations; });
+    target->addGestureRecognizer(pinch);
+    target->addGestureRecognizer(rotate);
+    auto twist = [&] {
+        touches->down(1, {150, 200});
+        touches->down(2, {250, 200});
+        for (int i = 1; i <= 10; ++i) {
+            FrameClock::shared().advance(0.02);
+            double a = 0.05 * i, r = 50 + 3 * i;
+            touches->move(1, {200 - r * std::cos(a), 200 - r * std::sin(a)});
+            touches->move(2, {200 + r * std::cos(a), 200 + r * std::sin(a)});
+        }
+        touches->up(1);
+        touches->up(2);
+    };
+    twist();
+    EXPECT_GT(pinches + rotations, 0);
+    EXPECT_TRUE(pinches == 0 || rotations == 0);  // the first to recognise wins
+
+    pinches = rotations = 0;
+    pinch->shouldRecognizeSimultaneously = [](GestureRecognizer&, GestureRecognizer&) { return true; };
+    twist();
+    EXPECT_GT(pinches, 0);
+    EXPECT_GT(rotations, 0);
+    EXPECT_NEAR(rotate->rotation, 0.5, 1e-6);
+}
+
+TEST_F(GestureTest, SwipeRecognisesItsDirectionOnlyAndLongPressNeedsStillness) {
+    std::vector<std::string> fired;
+    auto left = SwipeGestureRecognizer::create(SwipeLeft, [&](GestureRecognizer&) { fired.push_back("left"); });
+    target->addGestureRecognizer(left);
+    drag({300, 200}, {200, 205}, 5, 0.1);
+    drag({100, 200}, {200, 200}, 5, 0.1);
+    drag({200, 100}, {195, 300}, 5, 0.1);
+    EXPECT_EQ(fired, std::vector<std::string>{"left"});
+    target->removeGestureRecognizer(left.get());
+
+    auto press = LongPressGestureRecognizer::create([&](GestureRecognizer& r) {
+        if (r.state() == GestureState::Began) fired.push_back("press");
+    });
+    target->addGestureRecognizer(press);
+    touches->down(1, {50, 50});
+    FrameClock::shared().advance(0.3);
+    touches->move(1, {80, 50});  // moved away before the duration: no press
+    FrameClock::shared().advance(0.5);
+    touches->up(1);
+    touches->down(1, {50, 50});
+    FrameClock::shared().advance(0.55);
+    touches->up(1);
+    EXPECT_EQ(fired, (std::vector<std::string>{"left", "press"}));
+}
+
+TEST_F(GestureTest, ScrollEventsDriveAPanThatAcceptsThemAndIgnoreOneThatDoesNot) {
+    auto fingersOnly = PanGestureRecognizer::create();
+    auto scrolling = PanGestureRecognizer::create();
+    scrolling->allowedScrollTypesMask = ScrollTypeContinuous;
+    scrolling->allowedTouchTypes = {};
+    std::vector<Point> moves;
+    scrolling->addTarget([&](GestureRecognizer& r) {
+        auto& pan = static_cast<PanGestureRecognizer&>(r);
+        moves.push_back(pan.translationInView(nullptr));
+        pan.setTranslation({}, nullptr);
+    });
+    target->addGestureRecognizer(fingersOnly);
+    target->addGestureRecognizer(scrolling);
+    auto scroll = [&](ScrollPhase phase, Point delta) {
+        Event e;
+        e.type = EventType::Scroll;
+        e.scrollPhase = phase;
+        e.scrollDelta = delta;
+        e.pointerLocation = {100, 100};
+        e.timestamp = FrameClock::shared().now();
+        window->sendScrollEvent(e);
+    };
+    scroll(ScrollPhase::Began, {-4, 0});
+    scroll(ScrollPhase::Changed, {-6, 1});
+    scroll(ScrollPhase::Ended, {0, 0});
+    EXPECT_EQ(moves, (std::vector<Point>{{-4, 0}, {-6, 1}, {0, 0}}));
+    EXPECT_EQ(fingersOnly->state(), GestureState::Possible);
+    drag({10, 10}, {100, 10});  // a finger does not reach the scroll-only pan
+    EXPECT_EQ(moves.size(), 3u);
+}
+
+TEST_F(GestureTest, TouchesAreIgnoredWhileAnAnimationForbidsInteraction) {
+    int taps = 0;
+    target->addGestureRecognizer(TapGestureRecognizer::create([&](GestureRecognizer&) { ++taps; }));
+    View::animate(0.5, [&] { target->setAlpha(0.5); });
+    tap({50, 50});
+    EXPECT_EQ(taps, 0);
+    FrameClock::shared().advance(0.6);
+    tap({50, 50});
+    EXPECT_EQ(taps, 1);
+}
