@@ -110,7 +110,8 @@ void drawWith(EngineLayer* layer, EngineProgram* program, bool interpolate, floa
         premultiplied(layer->auxiliaryLayer->color, backdropTint);
         glStateSetColor(backdropTint, 1, program);
     }
-    if (layer->auxiliaryLayer) k = 2;
+    // The reveal's values take colour uniform 1 even on a layer without a backdrop.
+    if (layer->auxiliaryLayer || animation) k = 2;
 
     bool grain = hasGrain(layer);
     int32_t grainModes[3] = {0, 0, 0};

@@ -190,6 +190,27 @@ TEST_F(Textures, SharedByNameUntilTheLastRelease) {
     });
 }
 
+// Levels 1 and 2 of an explicit chain come from the files numbered after level 0.
+TEST_F(Textures, ExplicitMipChainsLoadEveryNumberedLevel) {
+    for (int level = 0; level < 3; ++level) {
+        QImage image(8 >> level, 8 >> level, QImage::Format_RGBA8888);
+        image.fill(QColor(level * 100, 0, 0, 255));
+        write("t/dab" + std::to_string(level) + ".png", pngBytes(image));
+    }
+    canvasSynchronized(canvas, [&] {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        GLuint texture = textureAcquire("t/dab0.png", 1);
+        ASSERT_NE(texture, 0u);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        GLint filter = 0;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        EXPECT_EQ(filter, GL_LINEAR_MIPMAP_LINEAR);
+        textureRelease("t/dab0.png");
+    });
+}
+
 TEST_F(Textures, UnusableImagesAreRefusedWithALoggedError) {
     LogCapture log;
     write("t/huge.png", pngHeaderOnly(100000, 2));
