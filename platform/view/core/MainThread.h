@@ -1,11 +1,11 @@
 #pragma once
 
 // The view layer is single-threaded: every view, layer, animation and gesture is
-// touched on the thread that first used the layer (the Qt GUI thread in the app).
+// touched on the main thread (the process's initial thread, which runs the Qt GUI loop).
 
 namespace lumigra::platform {
 
-// True on the view layer's thread. The first call fixes that thread.
+// True on the main thread (defined with the run loop in the foundation).
 bool isMainThread();
 
 // Aborts with a message when called off the view layer's thread (debug and release:
