@@ -24,6 +24,13 @@ Hooks& hooks() {
     return h;
 }
 
+// A copy of one hook, taken under the lock so it can run without it.
+template <class F>
+F hook(F Hooks::*member) {
+    std::lock_guard lock(hooks().mutex);
+    return hooks().*member;
+}
+
 std::vector<platform::AttributeDescription> counterAttributes() {
     return {{"identifier", AttributeType::String, {}}, {"displayCount", AttributeType::Integer, Value(0)}};
 }
@@ -94,11 +101,7 @@ std::shared_ptr<AlertInfo> AlertInfo::infoWithIdentifier(const std::string& iden
 std::shared_ptr<HelpGroupInfo> HelpGroupInfo::infoWithIdentifier(const std::string& identifier) {
     auto info = lookup<HelpGroupInfo>(kEntity, identifier);
     if (!info) return nullptr;
-    std::function<std::shared_ptr<HelpGroup>(const std::string&)> groupLookup;
-    {
-        std::lock_guard lock(hooks().mutex);
-        groupLookup = hooks().groupLookup;
-    }
+    auto groupLookup = hook(&Hooks::groupLookup);
     info->group_ = groupLookup ? groupLookup(identifier) : nullptr;
     return info;
 }
@@ -118,22 +121,14 @@ void HelpGroupInfo::setGroupLookup(std::function<std::shared_ptr<HelpGroup>(cons
 std::shared_ptr<HelpBubbleInfo> HelpBubbleInfo::infoWithIdentifier(const std::string& identifier) {
     auto info = lookup<HelpBubbleInfo>(kEntity, identifier);
     if (!info) return nullptr;
-    std::function<std::shared_ptr<HelpBubble>(const std::string&)> bubbleLookup;
-    {
-        std::lock_guard lock(hooks().mutex);
-        bubbleLookup = hooks().bubbleLookup;
-    }
+    auto bubbleLookup = hook(&Hooks::bubbleLookup);
     info->bubble_ = bubbleLookup ? bubbleLookup(identifier) : nullptr;
     return info;
 }
 
 void HelpBubbleInfo::increment() {
     DisplayInfo::increment();
-    std::function<void(HelpBubble&)> prevent;
-    {
-        std::lock_guard lock(hooks().mutex);
-        prevent = hooks().preventsDisplay;
-    }
+    auto prevent = hook(&Hooks::preventsDisplay);
     if (bubble_ && prevent) prevent(*bubble_);
 }
 

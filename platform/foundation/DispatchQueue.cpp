@@ -3,7 +3,6 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TaskScheduler.h"
-#include "platform/foundation/WorkerPool.h"
 
 #include <future>
 
@@ -11,22 +10,10 @@ namespace lumigra::platform {
 
 namespace {
 thread_local DispatchQueue* currentQueue = nullptr;
-
-struct CurrentQueueScope {
-    DispatchQueue* previous;
-    explicit CurrentQueueScope(DispatchQueue* q) : previous(currentQueue) { currentQueue = q; }
-    ~CurrentQueueScope() { currentQueue = previous; }
-};
 }  // namespace
 
 DispatchQueue::DispatchQueue(Kind kind, std::string label) : kind_(kind), label_(std::move(label)) {
-    TaskScheduler::Executor executor;
-    if (kind == Kind::Main) {
-        executor = [](std::function<void()> work) { RunLoop::main().perform(std::move(work)); };
-    } else {
-        executor = [](std::function<void()> work) { WorkerPool::shared().submit(std::move(work)); };
-    }
-    scheduler_ = std::make_shared<TaskScheduler>(std::move(executor), kind == Kind::Concurrent ? 0 : 1);
+    scheduler_ = std::make_shared<TaskScheduler>(TaskScheduler::executor(kind == Kind::Main), kind == Kind::Concurrent ? 0 : 1);
 }
 
 DispatchQueue::~DispatchQueue() = default;
@@ -59,7 +46,7 @@ void DispatchQueue::add(std::function<void()> block, bool barrier) {
     scheduler_->add(
         [self, block = std::move(block)](std::function<void()> done) {
             {
-                CurrentQueueScope scope(self.get());
+                ScopedCurrent<DispatchQueue> scope(currentQueue, self.get());
                 block();
             }
             done();

@@ -3,7 +3,6 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TaskScheduler.h"
-#include "platform/foundation/WorkerPool.h"
 
 #include <algorithm>
 
@@ -11,22 +10,10 @@ namespace lumigra::platform {
 
 namespace {
 thread_local OperationQueue* currentOperationQueue = nullptr;
-
-struct QueueScope {
-    OperationQueue* previous;
-    explicit QueueScope(OperationQueue* q) : previous(currentOperationQueue) { currentOperationQueue = q; }
-    ~QueueScope() { currentOperationQueue = previous; }
-};
 }  // namespace
 
 OperationQueue::OperationQueue(std::string name, bool isMain) : name_(std::move(name)), isMain_(isMain) {
-    TaskScheduler::Executor executor;
-    if (isMain) {
-        executor = [](std::function<void()> work) { RunLoop::main().perform(std::move(work)); };
-    } else {
-        executor = [](std::function<void()> work) { WorkerPool::shared().submit(std::move(work)); };
-    }
-    scheduler_ = std::make_shared<TaskScheduler>(std::move(executor), isMain ? 1 : 0);
+    scheduler_ = std::make_shared<TaskScheduler>(TaskScheduler::executor(isMain), isMain ? 1 : 0);
 }
 
 std::shared_ptr<OperationQueue> OperationQueue::main() {
@@ -43,33 +30,36 @@ OperationQueue* OperationQueue::current() {
     return isMainThread() ? main().get() : nullptr;
 }
 
-void OperationQueue::addOperation(const std::shared_ptr<Operation>& operation) {
+void OperationQueue::enqueue(const std::shared_ptr<Operation>& operation, bool barrier, std::function<bool()> isReady) {
     {
         std::lock_guard lock(mutex_);
         operations_.push_back(operation);
     }
-    std::weak_ptr<TaskScheduler> weakScheduler = scheduler_;
-    // A dependency finishing may make this operation ready.
-    for (const auto& dependency : operation->dependencies())
-        dependency->whenFinished([weakScheduler] {
-            if (auto s = weakScheduler.lock()) s->pump();
-        });
     auto self = shared_from_this();
-    std::weak_ptr<Operation> weakOperation = operation;
     scheduler_->add(
         [self, operation](std::function<void()> done) {
             operation->whenFinished([self, op = operation.get(), done] {
                 self->removeFinished(op);
                 done();
             });
-            QueueScope scope(self.get());
+            ScopedCurrent<OperationQueue> scope(currentOperationQueue, self.get());
             operation->start();
         },
-        false,
-        [weakOperation] {
-            auto op = weakOperation.lock();
-            return !op || op->isReady() || op->isCancelled();
+        barrier, std::move(isReady));
+}
+
+void OperationQueue::addOperation(const std::shared_ptr<Operation>& operation) {
+    std::weak_ptr<TaskScheduler> weakScheduler = scheduler_;
+    // A dependency finishing may make this operation ready.
+    for (const auto& dependency : operation->dependencies())
+        dependency->whenFinished([weakScheduler] {
+            if (auto s = weakScheduler.lock()) s->pump();
         });
+    std::weak_ptr<Operation> weakOperation = operation;
+    enqueue(operation, false, [weakOperation] {
+        auto op = weakOperation.lock();
+        return !op || op->isReady() || op->isCancelled();
+    });
 }
 
 std::shared_ptr<Operation> OperationQueue::addOperation(std::function<void()> block) {
@@ -79,22 +69,7 @@ std::shared_ptr<Operation> OperationQueue::addOperation(std::function<void()> bl
 }
 
 void OperationQueue::addBarrierBlock(std::function<void()> block) {
-    auto op = BlockOperation::make(std::move(block));
-    {
-        std::lock_guard lock(mutex_);
-        operations_.push_back(op);
-    }
-    auto self = shared_from_this();
-    scheduler_->add(
-        [self, op](std::function<void()> done) {
-            op->whenFinished([self, raw = op.get(), done] {
-                self->removeFinished(raw);
-                done();
-            });
-            QueueScope scope(self.get());
-            op->start();
-        },
-        true);
+    enqueue(BlockOperation::make(std::move(block)), true, nullptr);
 }
 
 void OperationQueue::setMaxConcurrentOperationCount(int count) {

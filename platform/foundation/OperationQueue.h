@@ -47,6 +47,7 @@ public:
     OperationQueue(std::string name, bool isMain);
 
 private:
+    void enqueue(const std::shared_ptr<Operation>& operation, bool barrier, std::function<bool()> isReady);
     void removeFinished(const Operation* operation);
 
     std::string name_;

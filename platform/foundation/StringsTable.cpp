@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
+
 namespace lumigra::platform {
 
 namespace {
@@ -109,6 +112,16 @@ private:
                     ++digits;
                 }
                 if (digits == 0) return std::nullopt;
+                // A high surrogate followed by "\Uxxxx" with the low one is one character.
+                if (code >= 0xD800 && code < 0xDC00 && s_.compare(pos_, 2, "\\U") == 0 && pos_ + 6 <= s_.size() &&
+                    std::all_of(s_.begin() + pos_ + 2, s_.begin() + pos_ + 6,
+                                [](char h) { return std::isxdigit(static_cast<unsigned char>(h)) != 0; })) {
+                    char32_t low = static_cast<char32_t>(std::stoul(std::string(s_.substr(pos_ + 2, 4)), nullptr, 16));
+                    if (low >= 0xDC00 && low < 0xE000) {
+                        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                        pos_ += 6;
+                    }
+                }
                 appendUtf8(out, code);
                 break;
             }

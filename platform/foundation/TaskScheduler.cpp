@@ -1,5 +1,8 @@
 #include "platform/foundation/TaskScheduler.h"
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkerPool.h"
+
 #include <climits>
 #include <vector>
 
@@ -7,6 +10,11 @@ namespace lumigra::platform {
 
 TaskScheduler::TaskScheduler(Executor executor, int maxConcurrent)
     : executor_(std::move(executor)), maxConcurrent_(maxConcurrent < 1 ? INT_MAX : maxConcurrent) {}
+
+TaskScheduler::Executor TaskScheduler::executor(bool onMainRunLoop) {
+    if (onMainRunLoop) return [](std::function<void()> work) { RunLoop::main().perform(std::move(work)); };
+    return [](std::function<void()> work) { WorkerPool::shared().submit(std::move(work)); };
+}
 
 void TaskScheduler::add(Start start, bool barrier, std::function<bool()> isReady) {
     {

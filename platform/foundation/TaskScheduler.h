@@ -21,6 +21,8 @@ public:
     using Executor = std::function<void(std::function<void()>)>;
 
     TaskScheduler(Executor executor, int maxConcurrent);
+    // Runs work on the main run loop, or on the shared worker pool.
+    static Executor executor(bool onMainRunLoop);
 
     void add(Start start, bool barrier = false, std::function<bool()> isReady = nullptr);
     void setMaxConcurrent(int count);  // a value below 1 means no limit
@@ -48,6 +50,21 @@ private:
     bool barrierRunning_ = false;
     int suspendCount_ = 0;
     int maxConcurrent_;
+};
+
+// Sets a thread-local "current" pointer for the life of the scope (the queue running
+// the calling code), restoring the previous one after.
+template <class T>
+class ScopedCurrent {
+public:
+    ScopedCurrent(T*& slot, T* value) : slot_(slot), previous_(slot) { slot_ = value; }
+    ~ScopedCurrent() { slot_ = previous_; }
+    ScopedCurrent(const ScopedCurrent&) = delete;
+    ScopedCurrent& operator=(const ScopedCurrent&) = delete;
+
+private:
+    T*& slot_;
+    T* previous_;
 };
 
 }  // namespace lumigra::platform

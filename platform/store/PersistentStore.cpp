@@ -145,23 +145,33 @@ std::optional<std::string> PersistentStore::column(const EntityDescription& enti
     return quoted(key);
 }
 
-std::optional<std::vector<StoredRow>> PersistentStore::fetch(const std::string& entityName, const Predicate& predicate,
-                                                             const std::vector<SortDescriptor>& sort, std::size_t limit,
-                                                             ErrorPtr* error) {
+const EntityDescription* PersistentStore::whereClause(const std::string& entityName, const Predicate& predicate,
+                                                      std::vector<Value>& parameters, std::string& where,
+                                                      ErrorPtr* error) const {
     const EntityDescription* entity = model_.entity(entityName);
     if (!entity) {
         if (error) *error = Error::make(kErrorDomain, UnknownAttribute, "No entity named " + entityName);
-        return std::nullopt;
+        return nullptr;
     }
-    std::vector<Value> parameters;
-    auto where = predicate.sql(parameters, [&](const std::string& key) { return column(*entity, key); });
-    if (!where) {
+    auto condition = predicate.sql(parameters, [&](const std::string& key) { return column(*entity, key); });
+    if (!condition) {
         if (error) *error = Error::make(kErrorDomain, UnknownAttribute, "The predicate names an attribute that " + entityName + " does not have");
-        return std::nullopt;
+        return nullptr;
     }
+    where = std::move(*condition);
+    return entity;
+}
+
+std::optional<std::vector<StoredRow>> PersistentStore::fetch(const std::string& entityName, const Predicate& predicate,
+                                                             const std::vector<SortDescriptor>& sort, std::size_t limit,
+                                                             ErrorPtr* error) {
+    std::vector<Value> parameters;
+    std::string where;
+    const EntityDescription* entity = whereClause(entityName, predicate, parameters, where, error);
+    if (!entity) return std::nullopt;
     std::string sql = "SELECT \"Z_PK\"";
     for (const auto& a : entity->attributes) sql += ", " + quoted(a.name);
-    sql += " FROM " + quoted(entity->name) + " WHERE " + *where;
+    sql += " FROM " + quoted(entity->name) + " WHERE " + where;
     std::string order;
     for (const auto& d : sort) {
         auto col = column(*entity, d.key);
@@ -276,22 +286,15 @@ std::optional<std::vector<std::int64_t>> PersistentStore::apply(const StoreChang
 
 std::optional<std::int64_t> PersistentStore::batchDelete(const std::string& entityName, const Predicate& predicate,
                                                          ErrorPtr* error) {
-    const EntityDescription* entity = model_.entity(entityName);
-    if (!entity) {
-        if (error) *error = Error::make(kErrorDomain, UnknownAttribute, "No entity named " + entityName);
-        return std::nullopt;
-    }
     std::vector<Value> parameters;
-    auto where = predicate.sql(parameters, [&](const std::string& key) { return column(*entity, key); });
-    if (!where) {
-        if (error) *error = Error::make(kErrorDomain, UnknownAttribute, "The predicate names an attribute that " + entityName + " does not have");
-        return std::nullopt;
-    }
+    std::string where;
+    const EntityDescription* entity = whereClause(entityName, predicate, parameters, where, error);
+    if (!entity) return std::nullopt;
     std::int64_t count = 0;
     {
         std::lock_guard lock(mutex_);
         Statement st;
-        std::string sql = "DELETE FROM " + quoted(entity->name) + " WHERE " + *where;
+        std::string sql = "DELETE FROM " + quoted(entity->name) + " WHERE " + where;
         int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.stmt, nullptr);
         for (std::size_t i = 0; rc == SQLITE_OK && i < parameters.size(); ++i) rc = bind(st.stmt, static_cast<int>(i + 1), parameters[i]);
         if (rc == SQLITE_OK) rc = sqlite3_step(st.stmt);

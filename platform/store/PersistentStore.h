@@ -80,6 +80,10 @@ private:
     PersistentStore(std::string path, ObjectModel model) : path_(std::move(path)), model_(std::move(model)) {}
     bool createSchema(ErrorPtr* error);
     std::optional<std::string> column(const EntityDescription& entity, const std::string& key) const;
+    // The entity and the SQL condition of the predicate (its constants in `parameters`);
+    // nullptr with an error for an unknown entity or attribute.
+    const EntityDescription* whereClause(const std::string& entity, const Predicate& predicate,
+                                         std::vector<Value>& parameters, std::string& where, ErrorPtr* error) const;
     ErrorPtr sqliteError(int code, const std::string& what) const;
 
     std::string path_;

@@ -1,9 +1,14 @@
 #include "platform/view/core/MainThread.h"
 
+#include "platform/foundation/Clock.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace lumigra::platform {
+
+// isMainThread() is the foundation's (the process's initial thread, which runs the Qt
+// event loop and the main run loop).
 
 void assertMainThread(const char* where) {
     if (isMainThread()) return;

@@ -18,12 +18,14 @@ TEST(StringsTable, ParsesQuotedEntriesCommentsAndEscapes) {
         "\"Open\" = \"Ouvrir\";\n"
         "// line comment\n"
         "\"Quote \\\"x\\\"\" = \"A \\\"b\\\"\\nC\\tD \\\\ \\U00e9\";\n"
+        "\"Emoji\" = \"\\UD83C\\UDFA8\";\n"
         "Bare = \"word\";\n"
         "\"Self\";\n"
         "\"Empty\" = \"\";\n");
     ASSERT_TRUE(table);
     EXPECT_EQ(table->at("Open"), "Ouvrir");
     EXPECT_EQ(table->at("Quote \"x\""), "A \"b\"\nC\tD \\ é");
+    EXPECT_EQ(table->at("Emoji"), "🎨");
     EXPECT_EQ(table->at("Bare"), "word");
     EXPECT_EQ(table->at("Self"), "Self");
     EXPECT_EQ(table->at("Empty"), "");
