@@ -1,3 +1,4 @@
+#include "common/ColorExpectations.h"
 #include "ui/graphics/ColorUtils.h"
 
 #include <gtest/gtest.h>
@@ -8,16 +9,7 @@
 using lumigra::ColorUtils;
 using lumigra::platform::Color;
 
-namespace {
-
-void expectRGBA(const Color& c, double r, double g, double b, double a = 1) {
-    EXPECT_NEAR(c.red(), r, 1e-9);
-    EXPECT_NEAR(c.green(), g, 1e-9);
-    EXPECT_NEAR(c.blue(), b, 1e-9);
-    EXPECT_NEAR(c.alpha(), a, 1e-9);
-}
-
-}  // namespace
+using lumigra::testing::expectRGBA;
 
 TEST(ColorUtils, HexStringsParseWithTheScannerRules) {
     struct Case { const char* text; uint32_t argb; } accepted[] = {

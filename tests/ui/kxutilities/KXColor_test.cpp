@@ -1,3 +1,4 @@
+#include "common/ColorExpectations.h"
 #include "ui/kxutilities/KXColor.h"
 
 #include <gtest/gtest.h>
@@ -7,16 +8,7 @@
 using lumigra::kx::KXColor;
 using lumigra::platform::Color;
 
-namespace {
-
-void expectRGBA(const Color& c, double r, double g, double b, double a = 1) {
-    EXPECT_NEAR(c.red(), r, 1e-9);
-    EXPECT_NEAR(c.green(), g, 1e-9);
-    EXPECT_NEAR(c.blue(), b, 1e-9);
-    EXPECT_NEAR(c.alpha(), a, 1e-9);
-}
-
-}  // namespace
+using lumigra::testing::expectRGBA;
 
 TEST(KXColor, HexRepresentationAndReading) {
     EXPECT_EQ(KXColor::hexRepresentation(Color::white()), "#FFFFFF");
