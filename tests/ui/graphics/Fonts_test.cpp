@@ -2,7 +2,7 @@
 #include "common/QtApplication.h"
 #include "common/ResourceRootOverride.h"
 #include "ui/graphics/StringGlyphs.h"
-#include "ui/graphics/kx/KXFont.h"
+#include "ui/kxutilities/KXFont.h"
 
 #include <gtest/gtest.h>
 

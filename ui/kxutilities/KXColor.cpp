@@ -1,4 +1,4 @@
-#include "ui/graphics/kx/KXColor.h"
+#include "ui/kxutilities/KXColor.h"
 
 #include "platform/graphics/HexScan.h"
 

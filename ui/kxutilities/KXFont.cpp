@@ -1,4 +1,4 @@
-#include "ui/graphics/kx/KXFont.h"
+#include "ui/kxutilities/KXFont.h"
 
 #include "platform/graphics/ResourceRoot.h"
 

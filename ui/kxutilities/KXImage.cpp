@@ -1,4 +1,4 @@
-#include "ui/graphics/kx/KXImage.h"
+#include "ui/kxutilities/KXImage.h"
 
 #include "platform/graphics/ImageFilters.h"
 

@@ -1,4 +1,4 @@
-#include "ui/graphics/kx/KXImage.h"
+#include "ui/kxutilities/KXImage.h"
 
 #include <gtest/gtest.h>
 
