@@ -95,8 +95,7 @@ void LayoutEngine::forget(const LayoutItem* item) {
 void LayoutEngine::itemChanged(LayoutItem& item) {
     auto it = items_.find(&item);
     if (it == items_.end()) return;
-    updateItem(it->second);
-    touch();
+    updateItem(it->second);  // counts as a change only when pins or sizes moved
 }
 
 namespace {
