@@ -141,7 +141,10 @@ void TabControl::layoutSubviews() {
     } else if (selectedTabButton_) {
         LayoutConstraint::deactivateConstraints(underlineConstraints_);
     }
-    placedUnder_ = selectedTabButton_;
+    // Baselines are known once the tabs have been laid out; until then the underline is
+    // placed again at the next pass.
+    const bool tabsLaidOut = !selectedTabButton_ || selectedTabButton_->bounds().size.height > 0;
+    placedUnder_ = tabsLaidOut ? selectedTabButton_ : nullptr;
     placedShown_ = selected;
     if (selectedTabButton_) {
         underlineConstraints_ = {
