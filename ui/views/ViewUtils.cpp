@@ -3,6 +3,7 @@
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/animation/ViewAnimation.h"
 #include "platform/view/core/Window.h"
+#include "ui/views/SmallExtensions.h"
 #include "ui/views/ToolkitSupport.h"
 
 #include <algorithm>
@@ -34,6 +35,9 @@ void reapplyKeptColours(View& v, const TraitCollection&) {
     const Color* shadow = v.associated().get(kShadowColor);
     v.layer()->setBorderColor(border ? toViewColor(*border, styleOf(v)) : ViewColor::clear());
     v.layer()->setShadowColor(shadow ? toViewColor(*shadow, styleOf(v)) : ViewColor::clear());
+    // Adaptive blurs switch between the dark and the extra-light style with the appearance.
+    if (auto effect = dynamic_cast<VisualEffectView*>(&v); effect && BlurUtils::isAdaptive(*effect))
+        effect->setEffect(BlurUtils::adaptiveEffectWithTraitCollection(v.traitCollection()));
 }
 
 const bool kHooksInstalled = [] {
