@@ -1,6 +1,7 @@
 #include "ui/controls/DrawablesBlendingView.h"
 
 #include "ui/controls/Highlightable.h"
+#include "ui/views/ViewUtils.h"
 
 namespace lumigra {
 
@@ -13,12 +14,7 @@ void DrawablesBlendingView::didCreate() {
     for (auto& v : {back_, front_}) {
         v->setTranslatesAutoresizingMaskIntoConstraints(false);
         addSubview(v);
-        LayoutConstraint::activateConstraints({
-            v->leadingAnchor().constraintEqualTo(leadingAnchor()),
-            v->trailingAnchor().constraintEqualTo(trailingAnchor()),
-            v->topAnchor().constraintEqualTo(topAnchor()),
-            v->bottomAnchor().constraintEqualTo(bottomAnchor()),
-        });
+        LayoutConstraint::activateConstraints(ViewUtils::edgeConstraints(*v, *this));
     }
 }
 

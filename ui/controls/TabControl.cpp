@@ -2,6 +2,7 @@
 
 #include "platform/view/animation/ViewAnimation.h"
 #include "ui/views/ToolkitSupport.h"
+#include "ui/views/ViewUtils.h"
 
 namespace lumigra {
 
@@ -21,12 +22,7 @@ void TabControl::awakeFromNib() {
     stackView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     stackView_->insetsLayoutMarginsFromSafeArea = false;
     addSubview(stackView_);
-    LayoutConstraint::activateConstraints({
-        stackView_->leadingAnchor().constraintEqualTo(leadingAnchor()),
-        stackView_->trailingAnchor().constraintEqualTo(trailingAnchor()),
-        stackView_->topAnchor().constraintEqualTo(topAnchor()),
-        stackView_->bottomAnchor().constraintEqualTo(bottomAnchor()),
-    });
+    LayoutConstraint::activateConstraints(ViewUtils::edgeConstraints(*stackView_, *this));
     setSpacing(36);
 }
 

@@ -33,14 +33,6 @@ void CardView::setShadowOpacity(double p) { ViewUtils::setShadowOpacity(shadowVi
 double CardView::shadowRadius() const { return ViewUtils::shadowRadius(shadowView_ ? *shadowView_ : static_cast<const View&>(*this)); }
 void CardView::setShadowRadius(double r) { ViewUtils::setShadowRadius(shadowView_ ? *shadowView_ : *this, r); }
 
-namespace {
-ConstraintList pinEdges(View& view, View& to) {
-    return {view.leadingAnchor().constraintEqualTo(to.leadingAnchor()),
-            view.trailingAnchor().constraintEqualTo(to.trailingAnchor()),
-            view.topAnchor().constraintEqualTo(to.topAnchor()), view.bottomAnchor().constraintEqualTo(to.bottomAnchor())};
-}
-}  // namespace
-
 void CardView::prepareCard() {
     if (contentView_) return;
     auto self = std::static_pointer_cast<View>(shared_from_this());
@@ -84,7 +76,7 @@ void CardView::prepareCard() {
                                                   c->constant()));
         copies.back()->setPriority(c->priority());
     }
-    auto pins = pinEdges(*contentView_, *this);
+    auto pins = ViewUtils::edgeConstraints(*contentView_, *this);
     copies.insert(copies.end(), pins.begin(), pins.end());
 
     shadowView_ = View::withFrame(bounds());
@@ -100,7 +92,7 @@ void CardView::prepareCard() {
     shadowView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     shadowView_->setClipsToBounds(false);
     insertSubview(shadowView_, 0);
-    auto shadowPins = pinEdges(*shadowView_, *this);
+    auto shadowPins = ViewUtils::edgeConstraints(*shadowView_, *this);
     copies.insert(copies.end(), shadowPins.begin(), shadowPins.end());
 
     LayoutConstraint::deactivateConstraints(moved);

@@ -3,6 +3,7 @@
 #include "platform/graphics/NamedColors.h"
 #include "platform/view/interface/InterfaceRegistry.h"
 #include "ui/views/ToolkitSupport.h"
+#include "ui/views/ViewUtils.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -24,12 +25,7 @@ void NibView::loadWithFileOwner(const std::shared_ptr<NibFileOwner>& owner) {
     contentView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(contentView_);
     if (owner->viewWasLaidOutByNibView(*this)) return;
-    LayoutConstraint::activateConstraints({
-        leadingAnchor().constraintEqualTo(contentView_->leadingAnchor()),
-        trailingAnchor().constraintEqualTo(contentView_->trailingAnchor()),
-        topAnchor().constraintEqualTo(contentView_->topAnchor()),
-        bottomAnchor().constraintEqualTo(contentView_->bottomAnchor()),
-    });
+    LayoutConstraint::activateConstraints(ViewUtils::edgeConstraints(*this, *contentView_));
 }
 
 void NibView::loadViewWithFileName(const std::string& name, const std::shared_ptr<NibFileOwner>& owner) {

@@ -167,6 +167,12 @@ void ViewUtils::animateIfNeeded(View& v) {
     });
 }
 
+ConstraintList ViewUtils::edgeConstraints(View& view, View& to) {
+    return {view.leadingAnchor().constraintEqualTo(to.leadingAnchor()),
+            view.trailingAnchor().constraintEqualTo(to.trailingAnchor()),
+            view.topAnchor().constraintEqualTo(to.topAnchor()), view.bottomAnchor().constraintEqualTo(to.bottomAnchor())};
+}
+
 std::shared_ptr<View> ViewUtils::firstAncestorOfView(const View& receiver, const std::shared_ptr<View>& view) {
     if (!view || view.get() == &receiver || !view->isDescendantOfView(&receiver)) return nullptr;
     auto current = view;

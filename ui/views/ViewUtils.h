@@ -94,6 +94,9 @@ struct ViewUtils {
         return objects.empty() ? nullptr : std::dynamic_pointer_cast<T>(objects.front());
     }
 
+    // Four constraints (inactive) that make `view`'s edges equal to `to`'s.
+    static platform::ConstraintList edgeConstraints(platform::View& view, platform::View& to);
+
     // Installs the hooks every view relies on (kept colours on trait changes, the
     // shadow-path action); idempotent, also done when this library loads.
     static void installHooks();
