@@ -32,6 +32,8 @@ std::optional<std::string> Button::titleForState(unsigned state) const {
 }
 
 void Button::setTitleColor(std::optional<ViewColor> color, unsigned state) {
+    auto it = titleColors_.find(state);
+    if (color && it != titleColors_.end() && it->second == *color) return;
     if (color) titleColors_[state] = *color;
     else titleColors_.erase(state);
     updateContent();
@@ -113,7 +115,13 @@ double Button::baselineOffsetFromTop(bool last) const {
     return titleLabel_->frame().origin.y + titleLabel_->baselineOffsetFromTop(last);
 }
 
+std::function<void(Button&)>& Button::touchesWillEndObserver() {
+    static std::function<void(Button&)> observer;
+    return observer;
+}
+
 void Button::touchesEnded(const TouchSet& touches, const Event& event) {
+    if (auto& observer = touchesWillEndObserver()) observer(*this);
     const bool tapped = isTouchInside() && isEnabled();
     Control::touchesEnded(touches, event);
     if (tapped && showsMenuAsPrimaryAction && menu) presentMenu();

@@ -71,6 +71,8 @@ public:
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
+    // Told of every button whose touches end, before it handles them (the app's click).
+    static std::function<void(Button&)>& touchesWillEndObserver();
     double baselineOffsetFromTop(bool last) const override;
 
 protected:
