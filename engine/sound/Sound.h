@@ -7,8 +7,6 @@
 #include <AL/alc.h>
 
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <vector>
 
 // OpenAL's 16-bit mono and stereo buffer formats.
@@ -92,19 +90,14 @@ void soundSourceUpdate(EngineSoundSource* source);
 float soundSourceGetPosition(const EngineSoundSource* source);
 void soundSourceSetPosition(EngineSoundSource* source, float fraction);
 
-// Decoding: 16-bit PCM, interleaved, of one or two channels; false (with a logged error
-// where the file is there but unusable) otherwise.
+// Decoding of a resource name (see resourceGetPath): 16-bit PCM, interleaved, of one or
+// two channels; false with a logged error otherwise.
 struct EngineDecodedSound {
   std::vector<int16_t> samples;
   int32_t channels = 0;
   int32_t frequency = 0;
 };
 bool soundDecode(const char* resourceName, EngineDecodedSound* out);
-
-// Resource names become file paths through the engine's resource lookup; until the canvas
-// core installs it, a name is used as the path itself. nullptr restores that.
-using EngineResourcePathFunction = std::function<std::string(const char* name)>;
-void soundSetResourcePathFunction(EngineResourcePathFunction resolve);
 
 // Stroke sound.
 EngineSound* soundCreate(EngineSoundDevice* device, const char* forwardName,

@@ -1,6 +1,9 @@
 #include <sndfile.h>
 
+#include <string>
+
 #include "engine/elements/EngineLogHook.h"
+#include "engine/resources/EngineResources.h"
 #include "engine/sound/Sound.h"
 
 namespace {
@@ -9,25 +12,17 @@ constexpr const char* kLogTag = "SOUND";
 constexpr sf_count_t kFramesPerRead = 16384;
 constexpr size_t kMaximumSamples = 0x7FFFFFFF / sizeof(int16_t);
 
-EngineResourcePathFunction& resourcePathFunction() {
-  static EngineResourcePathFunction resolve;
-  return resolve;
-}
-
-std::string resolve(const char* name) {
-  const EngineResourcePathFunction& function = resourcePathFunction();
-  return function ? function(name) : std::string(name);
-}
-
 }  // namespace
-
-void soundSetResourcePathFunction(EngineResourcePathFunction resolve) {
-  resourcePathFunction() = std::move(resolve);
-}
 
 bool soundDecode(const char* resourceName, EngineDecodedSound* out) {
   if (!resourceName || !out) return false;
-  const std::string path = resolve(resourceName);
+  // Sound names come from presets: absolute names and names leaving the resource
+  // folders are refused by the lookup.
+  const std::string path = resourceGetPath(resourceName);
+  if (path.empty()) {
+    engineLogLine(0, kLogTag, "Refusing the sound name %s\n", resourceName);
+    return false;
+  }
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {

@@ -22,7 +22,7 @@ struct LogCapture {
 };
 
 TEST(SoundDecode, ReadsMonoAndStereoFilesAsSixteenBitPCM) {
-  const auto folder = sound_test::testFolder();
+  const auto folder = sound_test::resourceFolder();
   const std::vector<int16_t> stereo = {100, -100, 200, -200, 32767, -32768};
   struct Case {
     std::string path;
@@ -43,7 +43,7 @@ TEST(SoundDecode, ReadsMonoAndStereoFilesAsSixteenBitPCM) {
 }
 
 TEST(SoundDecode, RefusesUnusableFilesWithALoggedError) {
-  const auto folder = sound_test::testFolder();
+  const auto folder = sound_test::resourceFolder();
   const std::string surround =
       sound_test::writeSoundFile(folder / "surround.wav", std::vector<int16_t>(30, 7), 3, 8000);
   const std::string empty = sound_test::writeSoundFile(folder / "empty.wav", {}, 1, 8000);
@@ -57,8 +57,10 @@ TEST(SoundDecode, RefusesUnusableFilesWithALoggedError) {
   } cases[] = {
       {surround, "3 channels"},
       {empty, "no samples"},
-      {garbage.string(), "Error while reading this file"},
-      {(folder / "missing.wav").string(), "Error while reading this file"},
+      {"garbage.wav", "Error while reading this file"},
+      {"missing.wav", "Error while reading this file"},
+      {(folder / "surround.wav").string(), "Refusing the sound name"},
+      {"../surround.wav", "Refusing the sound name"},
   };
   for (const Case& c : cases) {
     LogCapture capture;
@@ -71,15 +73,15 @@ TEST(SoundDecode, RefusesUnusableFilesWithALoggedError) {
   }
 }
 
-TEST(SoundDecode, NamesGoThroughTheResourceLookup) {
-  const auto folder = sound_test::testFolder();
+TEST(SoundDecode, AFileInDocumentsStandsInForTheBuiltInOne) {
+  const auto folder = sound_test::resourceFolder();
   sound_test::writeSoundFile(folder / "scratch.wav", {5, 6}, 1, 8000);
-  soundSetResourcePathFunction([&](const char* name) { return (folder / name).string(); });
+  std::filesystem::create_directories(folder / "Documents");
+  sound_test::writeSoundFile(folder / "Documents" / "scratch.wav", {7, 8, 9}, 1, 8000);
+  resourceSetDocumentsFolder((folder / "Documents").string());
   EngineDecodedSound decoded;
-  EXPECT_TRUE(soundDecode("scratch.wav", &decoded));
-  soundSetResourcePathFunction(nullptr);
-  LogCapture quiet;
-  EXPECT_FALSE(soundDecode("scratch.wav", &decoded));
+  ASSERT_TRUE(soundDecode("scratch.wav", &decoded));
+  EXPECT_EQ(decoded.samples, (std::vector<int16_t>{7, 8, 9}));
 }
 
 }  // namespace

@@ -11,19 +11,25 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/resources/EngineResources.h"
+
 namespace sound_test {
 
-// A fresh folder per test and process.
-inline std::filesystem::path testFolder() {
+// A fresh folder per test and process, made the engine's resource root (and no Documents
+// folder), so the sound files written into it are found by name.
+inline std::filesystem::path resourceFolder() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
                                  ("lumigra-sound-" + std::string(info->test_suite_name()) + "-" +
                                   info->name() + "-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
+  resourceSetRoot(folder.string());
+  resourceSetDocumentsFolder("");
   return folder;
 }
 
-// Writes interleaved 16-bit samples; format e.g. SF_FORMAT_WAV | SF_FORMAT_PCM_16.
+// Writes interleaved 16-bit samples and answers the file's resource name;
+// format e.g. SF_FORMAT_WAV | SF_FORMAT_PCM_16.
 inline std::string writeSoundFile(const std::filesystem::path& path, const std::vector<int16_t>& samples,
                                   int channels, int frequency, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16) {
   SF_INFO info{};
@@ -32,10 +38,11 @@ inline std::string writeSoundFile(const std::filesystem::path& path, const std::
   info.format = format;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
-  if (!file) return path.string();
-  sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
-  sf_close(file);
-  return path.string();
+  if (file) {
+    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
+    sf_close(file);
+  }
+  return path.filename().string();
 }
 
 // A mono saw-tooth of the given number of frames.

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/resources/EngineResources.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundFiles.h"
 
@@ -52,7 +53,8 @@ float peakOf(const std::string& path, sf_count_t* frames) {
 TEST(SoundWaveOutput, AFastStrokeIsHeardAtTheVolumeSetting) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* inherited = std::getenv(kFolderVariable);
-  const std::filesystem::path folder = inherited ? std::filesystem::path(inherited) : sound_test::testFolder();
+  const std::filesystem::path folder = inherited ? std::filesystem::path(inherited) : sound_test::resourceFolder();
+  resourceSetRoot(folder.string());  // also in the re-executed copy, which inherits the folder
   // A full-scale square wave at 441 Hz.
   std::vector<int16_t> square(44100);
   for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 50) % 2 ? 32767 : -32767;

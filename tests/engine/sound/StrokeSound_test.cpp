@@ -21,7 +21,7 @@ class StrokeSoundTest : public ::testing::Test {
     device = soundDeviceCreate();
     ASSERT_NE(device->context, nullptr) << "OpenAL Soft's null output should always open";
     soundDeviceResume(device);
-    const auto folder = sound_test::testFolder();
+    const auto folder = sound_test::resourceFolder();
     forwardPath = sound_test::writeSoundFile(folder / "forward.wav", sound_test::sawTooth(kFrames), 1, kFrequency);
     otherPath = sound_test::writeSoundFile(folder / "other.wav", sound_test::sawTooth(kFrames / 2), 1, kFrequency);
   }
@@ -127,7 +127,7 @@ TEST_F(StrokeSoundTest, ReversingWithTwoFilesSwitchesFileAtTheSameFraction) {
 }
 
 TEST_F(StrokeSoundTest, MissingFilesGiveASilentSound) {
-  EngineSound* sound = create("/nonexistent/scratch.wav", nullptr);
+  EngineSound* sound = create("missing.wav", nullptr);
   EXPECT_EQ(sound->forwardBuffer, nullptr);
   EXPECT_EQ(sound->backwardBuffer, nullptr);
   soundMove(sound, 100000, 300, 0);
