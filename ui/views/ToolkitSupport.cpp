@@ -2,22 +2,6 @@
 
 namespace lumigra {
 
-namespace {
-std::function<std::string(const std::string&)>& lookup() {
-    static std::function<std::string(const std::string&)> fn;
-    return fn;
-}
-}  // namespace
-
-std::string localizedValue(const std::string& key) { return lookup() ? lookup()(key) : key; }
-
-void setLocalizedValueLookup(std::function<std::string(const std::string&)> fn) { lookup() = std::move(fn); }
-
-platform::Exception methodNotImplementedException(const std::string& className, const std::string& method) {
-    return platform::Exception("Method Not Implemented",
-                               className + " is an abstract class and method '" + method + "' should be overriden.");
-}
-
 platform::ViewColor toViewColor(const platform::Color& color, platform::InterfaceStyle style) {
     platform::Color c = color.resolved(style == platform::InterfaceStyle::Dark ? platform::Appearance::dark
                                                                                 : platform::Appearance::light);

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the toolkit's views take from the rest of the app, kept in one place: the
-// animation durations, translated texts, and the bridges from the graphics layer's
+// animation durations and the bridges from the graphics layer's
 // colours and images to what the view layer draws.
 
 #include "platform/foundation/Exception.h"
@@ -10,6 +10,8 @@
 #include "platform/view/controls/ImageView.h"
 #include "platform/view/core/TraitCollection.h"
 #include "platform/view/core/ViewColor.h"
+#include "ui/foundation/Localization.h"  // localizedValue
+#include "ui/foundation/ObjectUtils.h"   // methodNotImplementedException
 
 #include <functional>
 #include <string>
@@ -22,14 +24,6 @@ struct AnimationTiming {
     static double fastAnimationDuration() { return defaultAnimationDuration() / 2; }
     static double slowAnimationDuration() { return defaultAnimationDuration() * 2; }
 };
-
-// A text key's translation in the chosen language; the key itself until the app
-// installs its strings lookup.
-std::string localizedValue(const std::string& key);
-void setLocalizedValueLookup(std::function<std::string(const std::string&)> lookup);
-
-// The exception an abstract method raises when a subclass did not override it.
-platform::Exception methodNotImplementedException(const std::string& className, const std::string& method);
 
 platform::ViewColor toViewColor(const platform::Color& color,
                                 platform::InterfaceStyle style = platform::InterfaceStyle::Light);

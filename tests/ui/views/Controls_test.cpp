@@ -20,11 +20,11 @@ protected:
     void SetUp() override {
         lumigra::testing::ensureQtApplication();
         FrameClock::shared().useVirtualTime();
-        setLocalizedValueLookup([](const std::string& key) { return key == "ok" ? "Okay" : key == "tab.b" ? "Brushes" : key; });
+        setLocalizedStringProvider([](const std::string& key) { return key == "ok" ? "Okay" : key == "tab.b" ? "Brushes" : key; });
         window = Window::create(Rect(0, 0, 600, 400));
         touches = std::make_unique<TouchSequencer>(window);
     }
-    void TearDown() override { setLocalizedValueLookup(nullptr); }
+    void TearDown() override { setLocalizedStringProvider(nullptr); }
     void tap(Point p) {
         touches->down(1, p);
         touches->up(1);

@@ -220,13 +220,13 @@ TEST(NibViewsTest, LinesDrawableAndLabelRules) {
     EXPECT_FALSE(drawable->drawable());
 
     lumigra::testing::ensureQtApplication();
-    setLocalizedValueLookup([](const std::string& k) { return k == "hello" ? "Hallo" : k; });
+    setLocalizedStringProvider([](const std::string& k) { return k == "hello" ? "Hallo" : k; });
     auto label = View::make<CustomLabel>();
     label->setText("hello");
     label->setCapitalized(true);
     EXPECT_EQ(label->text(), "hello");
     EXPECT_EQ(label->localizedText(), "HALLO");
-    setLocalizedValueLookup(nullptr);
+    setLocalizedStringProvider(nullptr);
 }
 
 TEST(NibViewsTest, NibViewLoadsBuilderContentAndKeepsBindingValues) {
