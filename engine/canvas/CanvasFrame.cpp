@@ -3,6 +3,7 @@
 #include "engine/canvas/EngineInteractionState.h"
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
+#include "engine/sound/Sound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,9 +40,9 @@ void stepClock(EngineCanvas* canvas) {
         canvas->clockTime += canvas->framePeriodSeconds;
         canvas->lastTickMicros += period;
         if (canvas->state) canvas->state->update(canvas);
-        // The sticker's and the lasso's marching ants and the stroke sounds step here
-        // once they exist.
+        // The sticker's and the lasso's marching ants step here once they exist.
         elapsed -= period;
+        if (canvas->soundDevice) soundDeviceUpdate(canvas->soundDevice);
     } while (elapsed > 0);
 }
 

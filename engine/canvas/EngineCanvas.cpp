@@ -8,6 +8,8 @@
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/resources/EngineLog.h"
+#include "engine/resources/EngineResources.h"
+#include "engine/sound/Sound.h"
 
 #include <atomic>
 #include <chrono>
@@ -53,6 +55,9 @@ void connectEngineParts() {
     static std::once_flag connected;
     std::call_once(connected, [] {
         engineLogSetSink(engineLogWrite);
+        // Sound files are resources like any other, with the same refusal of names that
+        // leave their folder.
+        soundSetResourcePathFunction([](const char* name) { return resourceGetPath(name); });
         ElementCanvasAccess access;
         access.boolSetting = [](EngineCanvas* canvas, const char* name, bool fallback) {
             return canvasLocked([&] {
@@ -130,7 +135,8 @@ EngineCanvas* canvasCreate(int windowWidth, int windowHeight, int fitWidth, int 
     canvas->guides = new EngineGuides;
     canvas->guidesPosition = 1;
     canvas->strokeFilterEnabled = 1;
-    // The stroke sound device arrives with the stroke sounds; a canvas works without it.
+    canvas->soundDevice = soundDeviceCreate();
+    soundDeviceResume(canvas->soundDevice);
     canvas->stateChangeTasks = taskQueueCreate();
     canvas->inputReplay = taskQueueCreate();
     canvas->inputIncoming = taskQueueCreate();
@@ -154,8 +160,14 @@ void canvasDestroy(EngineCanvas* canvas) {
         layerFree(canvas->scratchLayer);
         canvas->paperLayer = canvas->rulerMaskLayer = canvas->scratchLayer = nullptr;
 
-        // Sounds go before the device that plays them (the stroke sound included).
+        // Every sound goes before the device that plays it, the stroke sound included:
+        // a sound released after its device would touch a freed audio context.
+        soundDeviceMakeCurrent(canvas->soundDevice);
+        soundRelease(canvas->strokeSound);
+        soundRelease(canvas->fingerSound);
+        if (canvas->stylusSound != canvas->fingerSound) soundRelease(canvas->stylusSound);
         canvas->strokeSound = canvas->fingerSound = canvas->stylusSound = nullptr;
+        soundDeviceFree(canvas->soundDevice);
         canvas->soundDevice = nullptr;
 
         for (EngineListNode* node = listFirstNode(canvas->layers); node; node = listNodeNext(node))
