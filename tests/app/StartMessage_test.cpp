@@ -13,7 +13,9 @@ struct StartMessages : lumigra::testing::AppTest {
     const std::string key = formattedKey("start-message-index");
     void useMessages(const platform::Value& list) {
         std::string root = home + "/bundle";
-        if (!list.isNull()) ASSERT_TRUE(platform::writePropertyListFile(root + "/StartMessages.plist", list));
+        if (!list.isNull()) {
+            ASSERT_TRUE(platform::writePropertyListFile(root + "/StartMessages.plist", list));
+        }
         std::filesystem::create_directories(root);
         platform::Bundle::setMainResourceRoot(root);
     }

@@ -87,8 +87,9 @@ TEST(Continuation, ValuesErrorsAndTimeOuts) {
             EXPECT_EQ(e.error()->domain(), c.domain) << c.name;
             EXPECT_EQ(e.error()->code(), c.code) << c.name;
         }
-        if (std::string(c.name) == "nobody resumes")
+        if (std::string(c.name) == "nobody resumes") {
             EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(190));
+        }
     }
 
     // A resume before the wait lets it pass at once; a second resume replaces the value.
