@@ -1,15 +1,14 @@
 #pragma once
 
 // The view layer is single-threaded: every view, layer, animation and gesture is
-// touched on the thread that first used the layer (the Qt GUI thread in the app).
+// touched on the main thread (the foundation's isMainThread).
+
+#include "platform/foundation/Clock.h"
 
 namespace lumigra::platform {
 
-// True on the view layer's thread. The first call fixes that thread.
-bool isMainThread();
-
-// Aborts with a message when called off the view layer's thread (debug and release:
-// a view touched from a worker thread corrupts the tree silently otherwise).
+// Aborts with a message when called off the main thread (debug and release: a view
+// touched from a worker thread corrupts the tree silently otherwise).
 void assertMainThread(const char* where);
 
 }  // namespace lumigra::platform
