@@ -3,11 +3,14 @@
 #include "platform/view/core/MainThread.h"
 #include "platform/view/core/View.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/presentation/PresentationController.h"
+#include "platform/view/transitions/Transitioning.h"
 
 #include <algorithm>
 
 namespace lumigra::platform {
 
+ViewController::ViewController() : modalPresentationStyle(ModalPresentationStyle::FullScreen) {}
 ViewController::~ViewController() = default;
 
 std::shared_ptr<View> ViewController::view() {
