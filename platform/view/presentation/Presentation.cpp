@@ -52,7 +52,7 @@ struct PresentationDriver {
             animator = presenting_ ? delegate->animationControllerForPresented(presented, presenting, presenting)
                                    : delegate->animationControllerForDismissed(presented);
         if (!animator && animated) animator = std::make_shared<CoverVerticalTransition>(presenting_);
-        if (!animated && !(custom && animator)) animator.reset();
+        if (!animated) animator.reset();
         std::shared_ptr<InteractiveTransitioning> interaction;
         if (animator && delegate)
             interaction = presenting_ ? delegate->interactionControllerForPresentation(animator)
