@@ -32,6 +32,8 @@ std::optional<std::string> Button::titleForState(unsigned state) const {
 }
 
 void Button::setTitleColor(std::optional<ViewColor> color, unsigned state) {
+    auto it = titleColors_.find(state);
+    if (color && it != titleColors_.end() && it->second == *color) return;
     if (color) titleColors_[state] = *color;
     else titleColors_.erase(state);
     updateContent();

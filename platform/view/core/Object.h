@@ -4,6 +4,8 @@
 // and delegates hold std::weak_ptr; `Weak<T>` adds the rule the screens rely on: a call
 // through a reference to an object that is gone does nothing.
 
+#include "platform/foundation/AssociatedObjects.h"
+
 #include <memory>
 #include <utility>
 
@@ -18,6 +20,12 @@ public:
     template <typename T>
     std::shared_ptr<const T> self() const { return std::dynamic_pointer_cast<const T>(shared_from_this()); }
     std::weak_ptr<Object> weakObject() { return weak_from_this(); }
+
+    // Extra state other modules keep on an object (extensions of a class).
+    AssociatedObjects& associated() const { return associated_; }
+
+private:
+    mutable AssociatedObjects associated_;
 };
 
 template <typename T>

@@ -539,8 +539,14 @@ TraitCollection View::traitCollection() const {
     return {};
 }
 
+std::function<void(View&, const TraitCollection&)>& View::traitChangeObserver() {
+    static std::function<void(View&, const TraitCollection&)> observer;
+    return observer;
+}
+
 void View::propagateTraitChange(const TraitCollection& previous) {
     traitCollectionDidChange(previous);
+    if (auto& observer = traitChangeObserver()) observer(*this, previous);
     if (auto controller = viewDelegate.lock()) controller->traitCollectionDidChange(previous);
     auto children = subviews_;
     for (auto& sub : children) sub->propagateTraitChange(previous);

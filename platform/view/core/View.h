@@ -165,6 +165,8 @@ public:
     virtual void traitCollectionDidChange(const TraitCollection& previous) { (void)previous; }
     // Tells this view and its subtree that traits changed (windows call it).
     void propagateTraitChange(const TraitCollection& previous);
+    // Runs after every view's own trait-change handling (extensions of all views use it).
+    static std::function<void(View&, const TraitCollection& previous)>& traitChangeObserver();
 
     // --- drawing ---
     // Content drawn in bounds coordinates; the result is cached until setNeedsDisplay.

@@ -68,6 +68,12 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
 void Window::makeKeyAndVisible() {
     keyWindowRef() = std::static_pointer_cast<Window>(shared_from_this());
     setHidden(false);
+    // Layout code outside the view layer asks the foundation about the key window.
+    DisplayTraits::setKeyWindowProvider([]() -> std::optional<WindowDescription> {
+        auto key = keyWindowRef().lock();
+        if (!key) return std::nullopt;
+        return WindowDescription{key.get(), key->bounds().size, key->windowTraits()};
+    });
 }
 
 bool Window::isKeyWindow() const { return keyWindowRef().lock().get() == this; }
@@ -76,7 +82,7 @@ std::shared_ptr<Window> Window::keyWindow() { return keyWindowRef().lock(); }
 void Window::updateTraits() {
     TraitCollection previous = traits_;
     Rect b = bounds();
-    traits_ = TraitCollection::forWindowSize(b.width(), b.height(), traits_.userInterfaceStyle,
+    traits_ = traitsForWindowSize(b.width(), b.height(), traits_.interfaceStyle,
                                              traits_.displayScale);
     if (!(previous == traits_)) propagateTraitChange(previous);
 }
@@ -86,9 +92,9 @@ void Window::layoutSubviews() {
     View::layoutSubviews();
 }
 
-void Window::setUserInterfaceStyle(UserInterfaceStyle style) {
+void Window::setInterfaceStyle(InterfaceStyle style) {
     TraitCollection previous = traits_;
-    traits_.userInterfaceStyle = style;
+    traits_.interfaceStyle = style;
     if (!(previous == traits_)) propagateTraitChange(previous);
 }
 

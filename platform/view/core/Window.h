@@ -31,7 +31,7 @@ public:
     static std::vector<std::shared_ptr<Window>> allWindows();
 
     TraitCollection windowTraits() const { return traits_; }
-    void setUserInterfaceStyle(UserInterfaceStyle style);
+    void setInterfaceStyle(InterfaceStyle style);
     void setDisplayScale(double scale);
     EdgeInsets windowSafeAreaInsets() const { return safeInsets_; }
     void setWindowSafeAreaInsets(const EdgeInsets& insets);

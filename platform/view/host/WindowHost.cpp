@@ -51,24 +51,24 @@ WindowHost::~WindowHost() {
 }
 
 void WindowHost::scheduleFrame() {
-    if (frameRequested_) return;
-    frameRequested_ = true;
-    requestUpdate();
+    // Marks the window dirty; Qt coalesces the requests into one update per frame.
+    update();
 }
 
 void WindowHost::renderFrame() {
-    frameRequested_ = false;
     FrameClock::shared().tick();
     window_->setDisplayScale(devicePixelRatio());
     window_->layoutIfNeeded();
-    update();
-    if (FrameClock::shared().wantsFrames()) scheduleFrame();
 }
 
 bool WindowHost::event(QEvent* e) {
     if (e->type() == QEvent::UpdateRequest) {
+        // Advance time and lay out, then let the window paint; keep going while
+        // something animates.
         renderFrame();
-        return true;
+        bool handled = QRasterWindow::event(e);
+        if (FrameClock::shared().wantsFrames()) scheduleFrame();
+        return handled;
     }
     if (e->type() == QEvent::HoverMove || e->type() == QEvent::HoverLeave || e->type() == QEvent::Leave) {
         Event hover;
@@ -82,6 +82,7 @@ bool WindowHost::event(QEvent* e) {
 }
 
 void WindowHost::paintEvent(QPaintEvent*) {
+    window_->layoutIfNeeded();
     QPainter painter(this);
     ViewRenderer::render(*window_, painter);
 }

@@ -41,7 +41,6 @@ private:
     void scheduleFrame();
     std::shared_ptr<platform::Window> window_;
     std::unique_ptr<TouchSequencer> touches_;
-    bool frameRequested_ = false;
     bool wheelScrolling_ = false;
 };
 

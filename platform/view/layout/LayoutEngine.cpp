@@ -35,7 +35,12 @@ void LayoutEngine::activate(const std::shared_ptr<LayoutConstraint>& constraint)
     auto first = constraint->firstItem();
     if (!first) return;
     retain(first);
-    if (auto second = constraint->secondItem()) retain(second);
+    auto second = constraint->secondItem();
+    if (second) retain(second);
+    // An item may have moved into a superview since it was pinned to its frame: bring
+    // its pins up to date before the new constraint meets them.
+    updateItem(items_[first.get()]);
+    if (second) updateItem(items_[second.get()]);
     active_.push_back(constraint);
     addSafely(constraint->solverConstraint(), constraint.get());
     touch();
@@ -95,8 +100,7 @@ void LayoutEngine::forget(const LayoutItem* item) {
 void LayoutEngine::itemChanged(LayoutItem& item) {
     auto it = items_.find(&item);
     if (it == items_.end()) return;
-    updateItem(it->second);
-    touch();
+    updateItem(it->second);  // counts as a change only when pins or sizes moved
 }
 
 namespace {

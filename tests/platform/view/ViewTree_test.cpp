@@ -116,9 +116,9 @@ TEST(ViewTree, WindowTraitsFollowWidthAndReachSubviews) {
     EXPECT_EQ(view->traitCollection().horizontalSizeClass, SizeClass::Regular);
     window->setFrame(Rect(0, 0, 400, 768));
     window->layoutIfNeeded();
-    EXPECT_TRUE(view->traitCollection().isVerticalDisplay());
+    EXPECT_TRUE(isVerticalDisplay(view->traitCollection()));
     EXPECT_EQ(view->changes, 1);
-    window->setUserInterfaceStyle(UserInterfaceStyle::Dark);
+    window->setInterfaceStyle(InterfaceStyle::Dark);
     EXPECT_EQ(view->changes, 2);
 }
 
