@@ -52,6 +52,9 @@ public:
     void beginAppearanceTransition(bool appearing, bool animated = false);
     void endAppearanceTransition();
     bool isAppeared() const { return appearance_ == Appearance::Appeared; }
+    // Containers that show only some of their children (a navigation stack) answer
+    // false and forward the appearance calls themselves.
+    virtual bool shouldAutomaticallyForwardAppearanceMethods() const { return true; }
 
     // Containment.
     std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
@@ -116,26 +119,7 @@ private:
     bool appearanceAnimated_ = false;
 };
 
-// Minimal containers for queries that follow the visible screen.
-class NavigationController : public ViewController {
-public:
-    std::string className() const override { return "NavigationController"; }
-    std::vector<std::shared_ptr<ViewController>> viewControllers;
-    std::shared_ptr<ViewController> topViewController() const {
-        return viewControllers.empty() ? nullptr : viewControllers.back();
-    }
-    std::shared_ptr<ViewController> visibleViewController() const {
-        auto top = topViewController();
-        if (top && top->presentedViewController()) return top->presentedViewController();
-        return top;
-    }
-    void pushViewController(const std::shared_ptr<ViewController>& controller);
-
-protected:
-    NavigationController() = default;
-    friend class ViewController;
-};
-
+// A container of tabs (navigation stacks live in platform/view/navigation).
 class TabBarController : public ViewController {
 public:
     std::string className() const override { return "TabBarController"; }
