@@ -206,12 +206,7 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
     setup.animated = animator != nullptr;
     setup.interactive = interaction && interaction->wantsInteractiveStart();
     auto slot = std::make_shared<std::weak_ptr<TransitionCoordinator>>();
-    setup.onUpdate = [slot](double f) {
-        if (auto c = slot->lock()) c->update(f);
-    };
-    setup.onInteractionEnd = [slot](bool cancelled) {
-        if (auto c = slot->lock()) c->interactionEnded(cancelled);
-    };
+    TransitionCoordinator::wire(setup, slot);
     setup.onComplete = [self, oldStack, newStack, from, to, animated, animator, slot](bool did) {
         if (animator) animator->animationEnded(did);
         if (auto c = slot->lock()) c->finish(did);

@@ -71,12 +71,7 @@ struct PresentationDriver {
         setup.interactive = interaction && interaction->wantsInteractiveStart();
 
         auto coordinatorSlot = std::make_shared<std::weak_ptr<TransitionCoordinator>>();
-        setup.onUpdate = [coordinatorSlot](double f) {
-            if (auto c = coordinatorSlot->lock()) c->update(f);
-        };
-        setup.onInteractionEnd = [coordinatorSlot](bool cancelled) {
-            if (auto c = coordinatorSlot->lock()) c->interactionEnded(cancelled);
-        };
+        TransitionCoordinator::wire(setup, coordinatorSlot);
         setup.onComplete = [=](bool didComplete) {
             finish(presenting, presented, presenting_, didComplete, *coordinatorSlot, animator, completion);
         };

@@ -102,6 +102,16 @@ void TransitionCoordinator::runAnimations(std::vector<Block> blocks) {
     animator_->addAnimations(body);
 }
 
+void TransitionCoordinator::wire(TransitionContext::Setup& setup,
+                                 const std::shared_ptr<std::weak_ptr<TransitionCoordinator>>& slot) {
+    setup.onUpdate = [slot](double f) {
+        if (auto c = slot->lock()) c->update(f);
+    };
+    setup.onInteractionEnd = [slot](bool cancelled) {
+        if (auto c = slot->lock()) c->interactionEnded(cancelled);
+    };
+}
+
 void TransitionCoordinator::start() {
     if (started_) return;
     started_ = true;

@@ -148,7 +148,9 @@ public:
         return context_->viewControllerForKey(key);
     }
 
-    // Driver side.
+    // Driver side. `wire` points the context's progress reports at the coordinator the
+    // slot will hold (the coordinator itself needs the finished context).
+    static void wire(TransitionContext::Setup& setup, const std::shared_ptr<std::weak_ptr<TransitionCoordinator>>& slot);
     void start();
     void update(double fraction);
     void interactionEnded(bool cancelled);

@@ -40,8 +40,8 @@ protected:
         gesture = std::make_shared<Gesture>();
         transition->setController(gesture);
     }
-    void start(bool interactive) {
-        gesture->interactive = interactive;
+    // A context from `from` to `to` that records how it completes.
+    void makeContext(bool interactive) {
         TransitionContext::Setup setup;
         setup.container = container;
         setup.from = from;
@@ -50,6 +50,10 @@ protected:
         setup.interactive = interactive;
         setup.onComplete = [this](bool done) { results.push_back(done); };
         context = std::make_shared<TransitionContext>(std::move(setup));
+    }
+    void start(bool interactive) {
+        gesture->interactive = interactive;
+        makeContext(interactive);
         transition->startInteractiveTransition(*context);
     }
     double shownAlpha() const { return from->view()->layer()->presentation<double>("opacity"); }
@@ -157,13 +161,7 @@ TEST_F(InteractiveTransitionTest, SlidesAndPushesMoveTheRightScreens) {
         if (c.push) t = PushTransition::pushTransitionWithDirection(c.direction);
         else t = SlideTransition::slideTransitionWithDirection(c.direction);
         EXPECT_DOUBLE_EQ(t->transitionDuration(nullptr), 0.5);
-        TransitionContext::Setup setup;
-        setup.container = container;
-        setup.from = from;
-        setup.to = to;
-        setup.animated = true;
-        setup.onComplete = [this](bool done) { results.push_back(done); };
-        context = std::make_shared<TransitionContext>(std::move(setup));
+        makeContext(false);
         results.clear();
         t->animateTransition(*context);
         const Point shownCentre = to->view()->layer()->presentation<Point>("position");

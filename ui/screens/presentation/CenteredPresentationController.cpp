@@ -278,6 +278,10 @@ void CenteredPresentationController::pan(GestureRecognizer& recognizer) {
     }
     double fraction = panDistance_ > 0 ? (location.y - panBeganLocation_.y) / panDistance_ : 0;
     fraction = std::clamp(fraction, 0.0, 1.0);
+    driveDismissal(state, fraction, panRecognizer.velocityInView(container.get()).y < 0);
+}
+
+void CenteredPresentationController::driveDismissal(GestureState state, double fraction, bool goingBack) {
     auto transition = interactiveTransition();
     switch (state) {
         case GestureState::Began:
@@ -290,7 +294,7 @@ void CenteredPresentationController::pan(GestureRecognizer& recognizer) {
         case GestureState::Ended:
         case GestureState::Cancelled:
             if (!transition) break;
-            if (panRecognizer.velocityInView(container.get()).y < 0) transition->cancelInteractiveTransition();
+            if (goingBack) transition->cancelInteractiveTransition();
             else transition->finishInteractiveTransition();
             break;
         default: break;

@@ -85,6 +85,9 @@ protected:
     void tapOutside(platform::GestureRecognizer& recognizer);
     void pan(platform::GestureRecognizer& recognizer);
     void dismissPresented();
+    // One step of a gesture that drags the panel away: its start dismisses interactively,
+    // changes scrub, and the end finishes, or cancels when `goingBack`.
+    void driveDismissal(platform::GestureState state, double fraction, bool goingBack);
     // Recognizers attached to the container while the panel is shown (subclasses add theirs).
     virtual std::vector<std::shared_ptr<platform::GestureRecognizer>> containerRecognizers() const;
 

@@ -96,24 +96,7 @@ void ZoomPresentationController::dismiss() {
 
 void ZoomPresentationController::pinch(GestureRecognizer& recognizer) {
     auto& p = static_cast<PinchGestureRecognizer&>(recognizer);
-    const double fraction = pinchFraction(p.scale);
-    auto transition = interactiveTransition();
-    switch (recognizer.state()) {
-        case GestureState::Began:
-            setWantsInteractiveStart(true);
-            dismissPresented();
-            break;
-        case GestureState::Changed:
-            if (transition) transition->updateInteractiveTransition(fraction);
-            break;
-        case GestureState::Ended:
-        case GestureState::Cancelled:
-            if (!transition) break;
-            if (p.velocity > 0) transition->cancelInteractiveTransition();
-            else transition->finishInteractiveTransition();
-            break;
-        default: break;
-    }
+    driveDismissal(recognizer.state(), pinchFraction(p.scale), p.velocity > 0);
 }
 
 }  // namespace lumigra
