@@ -3,11 +3,14 @@
 #include "platform/view/core/MainThread.h"
 #include "platform/view/core/View.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/presentation/PresentationController.h"
+#include "platform/view/transitions/Transitioning.h"
 
 #include <algorithm>
 
 namespace lumigra::platform {
 
+ViewController::ViewController() : modalPresentationStyle(ModalPresentationStyle::FullScreen) {}
 ViewController::~ViewController() = default;
 
 std::shared_ptr<View> ViewController::view() {
@@ -33,11 +36,13 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     if (appearing && appearance_ != Appearance::Appeared && appearance_ != Appearance::Appearing) {
         appearance_ = Appearance::Appearing;
         viewWillAppear(animated);
-        for (auto& child : children_) child->beginAppearanceTransition(true, animated);
+        if (shouldAutomaticallyForwardAppearanceMethods())
+            for (auto& child : children_) child->beginAppearanceTransition(true, animated);
     } else if (!appearing && (appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing)) {
         appearance_ = Appearance::Disappearing;
         viewWillDisappear(animated);
-        for (auto& child : children_) child->beginAppearanceTransition(false, animated);
+        if (shouldAutomaticallyForwardAppearanceMethods())
+            for (auto& child : children_) child->beginAppearanceTransition(false, animated);
     }
 }
 
@@ -45,11 +50,13 @@ void ViewController::endAppearanceTransition() {
     if (appearance_ == Appearance::Appearing) {
         appearance_ = Appearance::Appeared;
         viewDidAppear(appearanceAnimated_);
-        for (auto& child : children_) child->endAppearanceTransition();
+        if (shouldAutomaticallyForwardAppearanceMethods())
+            for (auto& child : children_) child->endAppearanceTransition();
     } else if (appearance_ == Appearance::Disappearing) {
         appearance_ = Appearance::Disappeared;
         viewDidDisappear(appearanceAnimated_);
-        for (auto& child : children_) child->endAppearanceTransition();
+        if (shouldAutomaticallyForwardAppearanceMethods())
+            for (auto& child : children_) child->endAppearanceTransition();
     }
 }
 
@@ -93,12 +100,6 @@ std::shared_ptr<Responder> ViewController::nextResponder() const {
     }
     if (auto p = parentViewController()) return p;
     return nullptr;
-}
-
-void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller) {
-    addChildViewController(controller);
-    viewControllers.push_back(controller);
-    controller->didMoveToParentViewController(std::static_pointer_cast<ViewController>(shared_from_this()));
 }
 
 }  // namespace lumigra::platform

@@ -16,6 +16,10 @@
 namespace lumigra::platform {
 
 class View;
+class PresentationController;
+class TransitionCoordinator;
+class TransitioningDelegate;
+enum class ModalPresentationStyle;
 
 class ViewController : public Responder {
 public:
@@ -48,6 +52,9 @@ public:
     void beginAppearanceTransition(bool appearing, bool animated = false);
     void endAppearanceTransition();
     bool isAppeared() const { return appearance_ == Appearance::Appeared; }
+    // Containers that show only some of their children (a navigation stack) answer
+    // false and forward the appearance calls themselves.
+    virtual bool shouldAutomaticallyForwardAppearanceMethods() const { return true; }
 
     // Containment.
     std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
@@ -63,6 +70,31 @@ public:
     std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
     void setPresentedViewController(const std::shared_ptr<ViewController>& presented);
 
+    // Presentation (platform/view/presentation/Presentation.cpp). Every presentation goes
+    // through `presentViewController`, which hands it to the interceptor when one is
+    // installed; `performPresentation` is the view layer's own presentation.
+    using PresentInterceptor = std::function<void(ViewController& presenter, std::shared_ptr<ViewController> presented,
+                                                  bool animated, std::function<void()> completion)>;
+    static PresentInterceptor& presentInterceptor();
+    void presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
+                               std::function<void()> completion = {});
+    void performPresentation(const std::shared_ptr<ViewController>& controller, bool animated,
+                             std::function<void()> completion = {});
+    // Sent to the presenting screen or to the presented one (which forwards it).
+    void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
+    ModalPresentationStyle modalPresentationStyle;
+    std::weak_ptr<TransitioningDelegate> transitioningDelegate;
+    std::shared_ptr<PresentationController> presentationController() const { return presentationController_; }
+    bool isBeingPresented() const { return beingPresented_; }
+    bool isBeingDismissed() const { return beingDismissed_; }
+    // The coordinator of the transition this screen takes part in, while it runs.
+    std::shared_ptr<TransitionCoordinator> transitionCoordinator() const;
+    void setTransitionCoordinator(const std::shared_ptr<TransitionCoordinator>& coordinator) {
+        transitionCoordinator_ = coordinator;
+    }
+    // Whether a screen may be dismissed without asking to make room for another.
+    virtual bool isDismissable() const { return false; }
+
     std::string title;
     Size preferredContentSize;
     TraitCollection traitCollection() const;
@@ -70,7 +102,7 @@ public:
     std::shared_ptr<Responder> nextResponder() const override;
 
 protected:
-    ViewController() = default;
+    ViewController();
 
 private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
@@ -80,29 +112,14 @@ private:
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<ViewController> presenting_;
     Appearance appearance_ = Appearance::Disappeared;
+    std::shared_ptr<PresentationController> presentationController_;
+    std::shared_ptr<TransitionCoordinator> transitionCoordinator_;
+    bool beingPresented_ = false, beingDismissed_ = false;
+    friend struct PresentationDriver;
     bool appearanceAnimated_ = false;
 };
 
-// Minimal containers for queries that follow the visible screen.
-class NavigationController : public ViewController {
-public:
-    std::string className() const override { return "NavigationController"; }
-    std::vector<std::shared_ptr<ViewController>> viewControllers;
-    std::shared_ptr<ViewController> topViewController() const {
-        return viewControllers.empty() ? nullptr : viewControllers.back();
-    }
-    std::shared_ptr<ViewController> visibleViewController() const {
-        auto top = topViewController();
-        if (top && top->presentedViewController()) return top->presentedViewController();
-        return top;
-    }
-    void pushViewController(const std::shared_ptr<ViewController>& controller);
-
-protected:
-    NavigationController() = default;
-    friend class ViewController;
-};
-
+// A container of tabs (navigation stacks live in platform/view/navigation).
 class TabBarController : public ViewController {
 public:
     std::string className() const override { return "TabBarController"; }

@@ -1,0 +1,187 @@
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/animation/ViewPropertyAnimator.h"
+#include "platform/view/controllers/ViewController.h"
+#include "platform/view/core/View.h"
+#include "platform/view/core/Window.h"
+#include "platform/view/presentation/PresentationController.h"
+#include "platform/view/transitions/Transitioning.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace lumigra::platform;
+
+namespace {
+
+struct Screen : ViewController {
+    std::string name;
+    std::vector<std::string>* log = nullptr;
+    explicit Screen(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
+    void note(const char* what) { if (log) log->push_back(name + "." + what); }
+    void viewWillAppear(bool) override { note("willAppear"); }
+    void viewDidAppear(bool) override { note("didAppear"); }
+    void viewWillDisappear(bool) override { note("willDisappear"); }
+    void viewDidDisappear(bool) override { note("didDisappear"); }
+};
+
+// A scrubbable dismissal that a test drives by hand, like a gesture would.
+struct ManualInteraction : InteractiveTransitioning, AnimatedTransitioning {
+    std::shared_ptr<TransitionContext> context;
+    std::shared_ptr<ViewPropertyAnimator> animator;
+    double transitionDuration(TransitionContext*) override { return 0.5; }
+    void animateTransition(TransitionContext&) override {}
+    void startInteractiveTransition(TransitionContext& ctx) override {
+        context = ctx.shared_from_this();
+        auto view = ctx.viewForKey(TransitionKey::From);
+        animator = ViewPropertyAnimator::create(0.5, TimingFunction::linear(), [view] { view->setAlpha(0); });
+        animator->pauseAnimation();
+    }
+    void update(double f) {
+        animator->setFractionComplete(f);
+        context->updateInteractiveTransition(f);
+    }
+    void end(bool cancel) {
+        animator->finishAnimation(cancel ? AnimatingPosition::Start : AnimatingPosition::End);
+        if (cancel) context->cancelInteractiveTransition();
+        else context->finishInteractiveTransition();
+        context->completeTransition(!cancel);
+    }
+};
+
+struct Delegate : TransitioningDelegate {
+    std::shared_ptr<ManualInteraction> interaction = std::make_shared<ManualInteraction>();
+    std::shared_ptr<AnimatedTransitioning> animationControllerForDismissed(const std::shared_ptr<ViewController>&) override {
+        return interaction;
+    }
+    std::shared_ptr<InteractiveTransitioning> interactionControllerForDismissal(
+        const std::shared_ptr<AnimatedTransitioning>&) override {
+        return interaction;
+    }
+};
+
+class PresentationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FrameClock::shared().useVirtualTime();
+        window = Window::create(Rect(0, 0, 800, 600));
+        root = ViewController::make<Screen>("root", &log);
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        root->beginAppearanceTransition(true);
+        root->endAppearanceTransition();
+        log.clear();
+    }
+    void TearDown() override { ViewController::presentInterceptor() = nullptr; }
+    std::vector<std::string> log;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<Screen> root;
+};
+
+}  // namespace
+
+TEST_F(PresentationTest, AnimatedPresentAndDismissRunTheAppearanceCallbacksAndCompletionOnce) {
+    auto sheet = ViewController::make<Screen>("sheet", &log);
+    int presented = 0, dismissed = 0;
+    root->presentViewController(sheet, true, [&] { ++presented; });
+    EXPECT_TRUE(sheet->isBeingPresented());
+    EXPECT_EQ(root->presentedViewController(), sheet);
+    EXPECT_EQ(sheet->presentingViewController(), root);
+    EXPECT_EQ(presented, 0);
+    FrameClock::shared().advance(0.15);
+    // Halfway the sheet is on its way up from below the window.
+    EXPECT_GT(sheet->view()->layer()->presentation<Point>("position").y, 300);
+    FrameClock::shared().advance(0.3);
+    EXPECT_EQ(presented, 1);
+    EXPECT_FALSE(sheet->isBeingPresented());
+    EXPECT_EQ(sheet->view()->frame(), Rect(0, 0, 800, 600));
+    EXPECT_TRUE(sheet->view()->isDescendantOfView(window.get()));
+
+    sheet->dismissViewControllerAnimated(true, [&] { ++dismissed; });
+    EXPECT_TRUE(sheet->isBeingDismissed());
+    FrameClock::shared().advance(0.5);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_FALSE(sheet->view()->window());
+    EXPECT_EQ(sheet->presentationController(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"sheet.willAppear", "sheet.didAppear", "sheet.willDisappear",
+                                             "sheet.didDisappear"}));
+}
+
+TEST_F(PresentationTest, PresentingTwiceIsRefusedAndTheInterceptorSeesEveryPresentation) {
+    auto first = ViewController::make<Screen>("first", &log);
+    auto second = ViewController::make<Screen>("second", &log);
+    root->presentViewController(first, false);
+    EXPECT_EQ(root->presentedViewController(), first);
+    root->presentViewController(second, false);
+    EXPECT_EQ(root->presentedViewController(), first);
+    EXPECT_EQ(second->presentingViewController(), nullptr);
+
+    std::vector<std::string> seen;
+    ViewController::presentInterceptor() = [&](ViewController& presenter, std::shared_ptr<ViewController> v,
+                                                bool animated, std::function<void()> done) {
+        seen.push_back(presenter.className());
+        // Make room first, then present.
+        presenter.dismissViewControllerAnimated(false, [&presenter, v, animated, done] {
+            presenter.performPresentation(v, animated, done);
+        });
+    };
+    root->presentViewController(second, false);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(root->presentedViewController(), second);
+    EXPECT_EQ(first->presentingViewController(), nullptr);
+}
+
+TEST_F(PresentationTest, CancelledInteractiveDismissalKeepsTheScreenPresentedAndRestoresAlongsideAnimations) {
+    auto delegate = std::make_shared<Delegate>();
+    auto panel = ViewController::make<Screen>("panel", &log);
+    panel->modalPresentationStyle = ModalPresentationStyle::Custom;
+    panel->transitioningDelegate = delegate;
+    auto backdrop = View::withFrame(Rect(0, 0, 800, 600));
+    root->view()->addSubview(backdrop);
+    root->presentViewController(panel, false);
+    log.clear();
+
+    int completions = 0;
+    panel->dismissViewControllerAnimated(true, [&] { ++completions; });
+    ASSERT_TRUE(panel->transitionCoordinator());
+    EXPECT_TRUE(panel->transitionCoordinator()->isInteractive());
+    bool alongsideCancelled = false;
+    panel->transitionCoordinator()->animateAlongsideTransition(
+        [&](TransitionCoordinator&) { backdrop->setAlpha(0.2); },
+        [&](TransitionCoordinator& c) { alongsideCancelled = c.isCancelled(); });
+    delegate->interaction->update(0.6);
+    EXPECT_NEAR(panel->view()->layer()->presentation<double>("opacity"), 0.4, 1e-6);
+    EXPECT_NEAR(backdrop->layer()->presentation<double>("opacity"), 1 - 0.8 * 0.6, 0.15);
+    delegate->interaction->end(true);
+
+    EXPECT_TRUE(alongsideCancelled);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(root->presentedViewController(), panel);
+    EXPECT_FALSE(panel->isBeingDismissed());
+    EXPECT_DOUBLE_EQ(panel->view()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(backdrop->alpha(), 1);
+    EXPECT_TRUE(panel->view()->window());
+    EXPECT_EQ(log, (std::vector<std::string>{"panel.willDisappear", "panel.willAppear", "panel.didAppear"}));
+
+    // A second, finished gesture does dismiss.
+    panel->dismissViewControllerAnimated(true, [&] { ++completions; });
+    delegate->interaction->update(0.5);
+    delegate->interaction->end(false);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(PresentationTest, DismissingAScreenThatPresentsAnotherTakesBothAway) {
+    auto a = ViewController::make<Screen>("a", &log);
+    auto b = ViewController::make<Screen>("b", &log);
+    root->presentViewController(a, false);
+    a->presentViewController(b, false);
+    int done = 0;
+    root->dismissViewControllerAnimated(false, [&] { ++done; });
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_FALSE(b->view()->window());
+}
