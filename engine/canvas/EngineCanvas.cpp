@@ -55,9 +55,6 @@ void connectEngineParts() {
     static std::once_flag connected;
     std::call_once(connected, [] {
         engineLogSetSink(engineLogWrite);
-        // Sound files are resources like any other, with the same refusal of names that
-        // leave their folder.
-        soundSetResourcePathFunction([](const char* name) { return resourceGetPath(name); });
         ElementCanvasAccess access;
         access.boolSetting = [](EngineCanvas* canvas, const char* name, bool fallback) {
             return canvasLocked([&] {
