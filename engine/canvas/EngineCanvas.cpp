@@ -8,7 +8,6 @@
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/resources/EngineLog.h"
-#include "engine/sound/LogSeam.h"
 
 #include <atomic>
 #include <chrono>
@@ -54,7 +53,6 @@ void connectEngineParts() {
     static std::once_flag connected;
     std::call_once(connected, [] {
         engineLogSetSink(engineLogWrite);
-        engineLogSeamSetSink(engineLogWrite);
         ElementCanvasAccess access;
         access.boolSetting = [](EngineCanvas* canvas, const char* name, bool fallback) {
             return canvasLocked([&] {
