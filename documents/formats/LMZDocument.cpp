@@ -7,6 +7,7 @@
 #include "platform/foundation/PropertyListFile.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 namespace lumigra {
@@ -121,7 +122,7 @@ std::shared_ptr<FileWrapper> LMZDocument::contentsForType(const std::string& typ
 }
 
 bool LMZDocument::writeContents(const std::shared_ptr<FileWrapper>& contents, const std::filesystem::path& url,
-                                platform::SaveOperation, ErrorPtr* error) {
+                                platform::SaveOperation operation, ErrorPtr* error) {
     if (!contents) {
         if (error) *error = documentError(DocumentErrorCode::EmptyFile);
         return false;
@@ -129,6 +130,11 @@ bool LMZDocument::writeContents(const std::shared_ptr<FileWrapper>& contents, co
     if (!contents->isDirectory()) {
         if (error) *error = documentError(DocumentErrorCode::UnsupportedFormat);
         return false;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(url, ec)) {
+        // A package folder stays a package folder (activity drawings).
+        return LMTDocument::writeContents(contents, url, operation, error);
     }
     auto data = fileDataForContents(*contents, thumbnailForWrite_, error);
     if (!data) return false;
