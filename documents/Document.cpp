@@ -440,6 +440,25 @@ void Document::selectLayerAtIndex(std::size_t index) {
     post(DocumentNotification::LayerIndexDidUpdate, {{DocumentNotification::kLayerIndex, index}});
 }
 
+std::shared_ptr<Layer> Document::addLayerWithImage(const RasterImage& image) {
+    if (engineHost_ && engineHost_->canvas()) return nullptr;
+    auto layer = Layer::layer();
+    layer->document = std::static_pointer_cast<Document>(shared_from_this());
+    auto paper = paperSettings_.size();
+    layer->width = static_cast<int>(paper.width);
+    layer->height = static_cast<int>(paper.height);
+    if (!image.isFullyTransparent()) {
+        RasterImage sized = (image.width == layer->width && image.height == layer->height)
+                                ? image : scaleImage(image, layer->width, layer->height);
+        layer->fileContents = encodePNG(sized);
+    }
+    layers_.push_back(layer);
+    layerIndex_ = layers_.size() - 1;
+    markChanged();
+    post(DocumentNotification::LayersDidUpdate, {{DocumentNotification::kInsertedLayer, layer}});
+    return layer;
+}
+
 void Document::layerWasUpdated(const std::shared_ptr<Layer>& layer) {
     post(DocumentNotification::LayersDidUpdate, {{DocumentNotification::kUpdatedLayer, layer}});
 }

@@ -125,6 +125,9 @@ public:
     virtual void initializeCanvas(EngineCanvas* canvas);
     virtual void destroyCanvas(EngineCanvas* canvas);
     void selectLayerAtIndex(std::size_t index);
+    // Adds a layer with its pixels on top while no canvas holds the drawing (imports,
+    // tools); it becomes the current layer. Nothing happens while a canvas exists.
+    std::shared_ptr<Layer> addLayerWithImage(const RasterImage& image);
     void layerWasUpdated(const std::shared_ptr<Layer>& layer);
     // The engine's own layer and guides changes (undo and redo), mirrored into the model.
     void canvasDidCreateLayer(EngineCanvas* canvas, EngineLayer* layer, std::size_t index);
