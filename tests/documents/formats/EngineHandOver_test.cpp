@@ -11,6 +11,8 @@
 namespace lumigra {
 namespace {
 
+class EngineHandOverTest : public testing::DocumentTest {};
+
 class HeadlessDocumentHost : public DocumentEngineHost {
 public:
     HeadlessDocumentHost() : host(64, 48), canvas_(host.createCanvas()) {}
@@ -28,7 +30,7 @@ private:
     EngineCanvas* canvas_;
 };
 
-TEST_F(testing::DocumentTest, LayersGoToTheEngineAndComeBackAsPNG) {
+TEST_F(EngineHandOverTest, LayersGoToTheEngineAndComeBackAsPNG) {
     auto url = folder / "Hand.lmz";
     auto document = testing::createSync(url).document;
     ASSERT_TRUE(document);
