@@ -2,12 +2,20 @@
 
 #include "platform/foundation/DispatchQueue.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace lumigra::testing {
 
 bool pumpUntil(const std::function<bool()>& condition) {
-    return platform::RunLoop::main().runUntil(condition, 20);
+    // Real time, so it also works while the main loop runs on a virtual clock.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (!platform::RunLoop::main().runOnce()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 CreateResult createSync(const std::filesystem::path& url, const std::string& type) {

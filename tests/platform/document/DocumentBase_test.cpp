@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace lumigra::platform {
 namespace {
@@ -37,7 +39,15 @@ protected:
     }
 };
 
-bool pump(const std::function<bool()>& condition) { return RunLoop::main().runUntil(condition, 20); }
+// Waits in real time, so it also works while the main loop runs on a virtual clock.
+bool pump(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (!RunLoop::main().runOnce()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 bool run(const std::function<void(DocumentBase::Completion)>& operation) {
     bool done = false, ok = false;
@@ -97,8 +107,10 @@ TEST(DocumentBaseTest, UndoGroupsCountAsChangesAndAutosaveFollows) {
     ASSERT_TRUE(run([&](auto done) { document->saveToURL(path, SaveOperation::ForCreating, done); }));
 
     auto& undo = document->undoManager();
+    // An action whose undo registers its redo, as real ones do.
+    std::function<void()> toggle = [&] { undo.registerUndo(document.get(), toggle); };
     undo.beginUndoGrouping();
-    undo.registerUndo(document.get(), [] {});
+    undo.registerUndo(document.get(), toggle);
     undo.endUndoGrouping();
     EXPECT_TRUE(document->hasUnsavedChanges());
     EXPECT_TRUE(document->isAutosaveScheduled());
@@ -106,6 +118,8 @@ TEST(DocumentBaseTest, UndoGroupsCountAsChangesAndAutosaveFollows) {
     EXPECT_FALSE(document->hasUnsavedChanges());
     EXPECT_FALSE(document->isAutosaveScheduled());
     undo.redo();
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    EXPECT_TRUE(document->isAutosaveScheduled());
     document->text = "autosaved";
     RunLoop::main().advance(document->autosavingDelay() - 1);
     EXPECT_EQ(contentsOf(path), "new");
