@@ -411,7 +411,8 @@ void Document::initializeCanvas(EngineCanvas* canvas) {
     auto paper = paperSettings_.size();
     canvasResize(canvas, static_cast<int>(paper.width), static_cast<int>(paper.height));
     guidesSettings_.applyToCanvas(canvas);
-    canvasLocked([&] {
+    // Engine layers are GL textures: the lock and the canvas's context both.
+    canvasSynchronized(canvas, [&] {
         for (std::size_t i = 0; i < layers_.size(); ++i) {
             auto& layer = layers_[i];
             layer->engineLayer = canvasCreateLayer(canvas, static_cast<std::uint32_t>(i));
@@ -424,10 +425,11 @@ void Document::initializeCanvas(EngineCanvas* canvas) {
     });
 }
 
-void Document::destroyCanvas(EngineCanvas*) {
+void Document::destroyCanvas(EngineCanvas* canvas) {
+    if (!canvas) return;
     auto schedule = operationScheduler();
     // The pixels are copied out under the engine lock before any engine layer goes.
-    canvasLocked([&] {
+    canvasSynchronized(canvas, [&] {
         for (auto& layer : layers_) layer->destroyLayer(schedule);
     });
 }

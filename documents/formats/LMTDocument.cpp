@@ -96,7 +96,7 @@ void LMTDocument::downloadPreviewFromCanvas(EngineCanvas* canvas) {
 
 void LMTDocument::destroyCanvas(EngineCanvas* canvas) {
     Document::destroyCanvas(canvas);
-    canvasLocked([&] { downloadPreviewFromCanvas(canvas); });
+    if (canvas) canvasSynchronized(canvas, [&] { downloadPreviewFromCanvas(canvas); });
 }
 
 Dictionary LMTDocument::propertiesForWriting() const {

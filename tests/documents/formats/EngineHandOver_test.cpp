@@ -46,10 +46,11 @@ TEST_F(EngineHandOverTest, LayersGoToTheEngineAndComeBackAsPNG) {
     EngineLayer* drawing = document->layers()[1]->engineLayer;
     ASSERT_TRUE(paper && drawing);
     EXPECT_EQ(canvasGetCurrentLayerIndex(host->canvas()), 1);
-    RasterImage paperImage = canvasLocked([&] { return imageWithEngineLayer(paper); });
+    EXPECT_EQ(canvasSynchronized(host->canvas(), [&] { return layerGetPixelWidth(paper); }), 64u);
+    RasterImage paperImage = canvasSynchronized(host->canvas(), [&] { return imageWithEngineLayer(paper); });
     EXPECT_EQ(paperImage.rgba, document->paperSettings().layerImage().rgba);
     // The damaged layer starts empty instead of failing the hand-over.
-    EXPECT_TRUE(canvasLocked([&] { return imageWithEngineLayer(drawing); }).isFullyTransparent());
+    EXPECT_TRUE(canvasSynchronized(host->canvas(), [&] { return imageWithEngineLayer(drawing); }).isFullyTransparent());
     EXPECT_FALSE(document->isDirty());
 
     // Paint in the engine, then take the canvas down: the pixels come back as PNG.
