@@ -309,15 +309,19 @@ void Document::setPaperColor(const Color& color) {
     undoManager().endUndoGrouping();
 }
 
-void Document::applyPaperColor(const std::string& color) {
-    std::string previous = paperSettings_.coreColor();
+void Document::registerPaperUndo(void (Document::*apply)(const std::string&), std::string previous) {
+    // Undoing re-applies the previous string, which registers the redo the same way.
     std::weak_ptr<Document> weak = std::static_pointer_cast<Document>(shared_from_this());
-    undoManager().registerUndo(this, [weak, previous] {
+    undoManager().registerUndo(this, [weak, apply, previous] {
         if (auto self = weak.lock()) {
-            self->applyPaperColor(previous);
+            ((*self).*apply)(previous);
             self->updatePaperSettings();
         }
     });
+}
+
+void Document::applyPaperColor(const std::string& color) {
+    registerPaperUndo(&Document::applyPaperColor, paperSettings_.coreColor());
     paperSettings_.applyColorFrom(PaperSettings::settingsWithColor(color));
 }
 
@@ -330,14 +334,7 @@ void Document::setPaperGrain(const std::string& grain) {
 }
 
 void Document::applyPaperGrain(const std::string& grain) {
-    std::string previous = paperSettings_.coreGrain();
-    std::weak_ptr<Document> weak = std::static_pointer_cast<Document>(shared_from_this());
-    undoManager().registerUndo(this, [weak, previous] {
-        if (auto self = weak.lock()) {
-            self->applyPaperGrain(previous);
-            self->updatePaperSettings();
-        }
-    });
+    registerPaperUndo(&Document::applyPaperGrain, paperSettings_.coreGrain());
     paperSettings_.applyGrainFrom(PaperSettings::settingsWithGrain(grain));
 }
 

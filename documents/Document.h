@@ -192,6 +192,7 @@ protected:
 private:
     void post(const char* name, platform::UserInfo info = {});
     bool autosaveCanvasIsQuiet();
+    void registerPaperUndo(void (Document::*apply)(const std::string&), std::string previous);
     void retryAutosave(Completion completion);
 
     std::vector<std::shared_ptr<Layer>> layers_;

@@ -78,6 +78,12 @@ TEST_F(DocumentLifeCycleTest, ModelChangesAreSavedAndReadBack) {
     document->setColor0(*colorWithHexString("#102030"));
     document->setColors({*colorWithHexString("#00ff00"), *colorWithHexString("#ff0000"), *colorWithHexString("#00ff00")});
     document->setPaperColor(*colorWithHexString("#abcdef"));
+    document->undoManager().undo();
+    EXPECT_EQ(document->paperColor(), "#ffeedd");
+    document->undoManager().redo();
+    EXPECT_EQ(document->paperColor(), "#abcdef");
+    // Without a canvas the paper layer's image follows the paper at once.
+    EXPECT_EQ(decodePNG(*document->layers()[0]->fileContents)->rgba[2], 0xef);
     EXPECT_TRUE(document->hasUnsavedChanges());
     ASSERT_TRUE(saveSync(document));
     EXPECT_FALSE(document->hasUnsavedChanges());
