@@ -1,19 +1,14 @@
 #include "platform/view/core/MainThread.h"
 
+#include "platform/foundation/Clock.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace lumigra::platform {
 
-namespace {
-const std::thread::id& viewThread() {
-    static const std::thread::id id = std::this_thread::get_id();
-    return id;
-}
-}  // namespace
-
-bool isMainThread() { return std::this_thread::get_id() == viewThread(); }
+// isMainThread is the foundation's (the process's initial thread, where the main run
+// loop and the Qt GUI thread live); one definition serves both layers.
 
 void assertMainThread(const char* where) {
     if (isMainThread()) return;

@@ -5,7 +5,7 @@
 
 namespace lumigra::platform {
 
-// True on the view layer's thread. The first call fixes that thread.
+// True on the process's initial thread, the view layer's thread (defined by the foundation).
 bool isMainThread();
 
 // Aborts with a message when called off the view layer's thread (debug and release:
