@@ -1,35 +1,131 @@
 // lumigra-host: a headless host for the drawing engine. It creates an OpenGL ES
-// context with no window, runs a command and writes what it drew as PNG.
+// context with no window, puts an engine canvas on it, runs a command and writes what
+// it drew as PNG.
 
-#include "platform/gl/HeadlessGLContext.h"
+#include "HeadlessEngineHost.h"
+#include "HostCallbacks.h"
+#include "HostScript.h"
 
-#include <QImage>
+#include "engine/layers/EngineLayer.h"
+#include "engine/resources/EngineResources.h"
 
 #include <GLES2/gl2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 namespace {
+
+using lumigra::devtools::HeadlessEngineHost;
+using lumigra::devtools::HostScript;
 
 void printUsage() {
     std::puts(
         "usage: lumigra-host COMMAND [options]\n"
         "\n"
         "commands:\n"
-        "  demo [--out FILE]   draw the built-in scene (four coloured quadrants on\n"
-        "                      64x64) and write it as PNG (default: demo.png)\n"
-        "  info                print the GL renderer and version\n"
+        "  demo [--out FILE]       draw the built-in scene through the engine: a blue\n"
+        "                          layer with a red square screened over it, 64x64;\n"
+        "                          writes it as PNG (default: demo.png)\n"
+        "  compose [options]       fill two layers, composite them, write the frame and\n"
+        "                          print the probed pixel\n"
+        "      --size WxH            window and paper size (default 64x64)\n"
+        "      --bottom R,G,B,A      bottom layer colour, 0-255 (default 0,0,255,255)\n"
+        "      --top R,G,B,A         top layer colour, 0-255 (default 255,0,0,128)\n"
+        "      --mode N              the top layer's compositing mode 0-23 (default 0)\n"
+        "      --opacity F           the top layer's opacity 0-1 (default 1)\n"
+        "      --probe X,Y           the pixel to print, top-down (default the centre)\n"
+        "      --out FILE            the frame as PNG (default compose.png)\n"
+        "      --layers PREFIX       also write each layer as PREFIX0.png, PREFIX1.png\n"
+        "  script FILE [--size WxH]  replay a command script (\"-\" reads standard input)\n"
+        "  info                    print the GL renderer and version\n"
         "\n"
-        "The GL context is EGL on Mesa's surfaceless platform; no display is needed.");
+        "Every engine callback the host receives is printed as \"callback NAME ...\".\n"
+        "\n"
+        "Script commands, one a line (\"#\" starts a comment; layer rows and paper\n"
+        "rectangles as the engine takes them):\n"
+        "  resize W H               size the paper (needed before layers exist)\n"
+        "  create I | clear I | delete I | select I\n"
+        "  fill I R G B A           fill layer I with a colour, 0-255, unpremultiplied\n"
+        "  mode I M | opacity I F | hidden I 0|1 | grouped I 0|1 | alphalocked I 0|1\n"
+        "  move FROM TO | merge FROM TO | copy FROM TO\n"
+        "  transform CX CY W H ROTATION    the paper's place in the window\n"
+        "  background R G B A       the window colour outside the paper, 0-1\n"
+        "  set-int NAME V | set-float NAME V | set-string NAME V|none\n"
+        "  frame                    draw one frame\n"
+        "  probe X Y                print the frame's pixel at X, Y (top-down)\n"
+        "  write FILE | write-layer I FILE   write the frame or a layer as PNG\n"
+        "\n"
+        "Resources come from LUMIGRA_RESOURCES, else the build's resource folder. The GL\n"
+        "context is EGL on Mesa's surfaceless platform; no display is needed.");
 }
 
-bool writePng(lumigra::platform::HeadlessGLContext& gl, const std::string& path) {
-    auto pixels = gl.readPixels();
-    QImage image(pixels.data(), gl.width(), gl.height(), gl.width() * 4, QImage::Format_RGBA8888);
-    // GL rows are bottom-up; images are top-down.
-    return image.mirrored().save(QString::fromStdString(path), "PNG");
+void useResources() {
+    if (!std::getenv("LUMIGRA_RESOURCES")) resourceSetRoot(LUMIGRA_DEFAULT_RESOURCES);
+}
+
+bool parseSize(const char* text, int* width, int* height) {
+    return std::sscanf(text, "%dx%d", width, height) == 2 && *width > 0 && *height > 0 && *width <= 16384 &&
+           *height <= 16384;
+}
+
+bool parseColour(const char* text, int colour[4]) {
+    if (std::sscanf(text, "%d,%d,%d,%d", &colour[0], &colour[1], &colour[2], &colour[3]) != 4) return false;
+    for (int c = 0; c < 4; ++c)
+        if (colour[c] < 0 || colour[c] > 255) return false;
+    return true;
+}
+
+// Runs script lines on a fresh canvas of the given size; the canvas prints its callbacks.
+int runScript(std::istream& lines, int width, int height) {
+    HeadlessEngineHost host(width, height);
+    EngineCallbacks callbacks = lumigra::devtools::loggingCallbacks();
+    EngineCanvas* canvas = canvasCreate(width, height, width, height, 60, 0, &host, &callbacks, 1);
+    bool ok = HostScript(host, canvas).run(lines);
+    canvasDestroy(canvas);
+    return ok ? 0 : 1;
+}
+
+int runCompose(int argc, char** argv) {
+    int width = 64, height = 64, mode = 0;
+    int bottom[4] = {0, 0, 255, 255}, top[4] = {255, 0, 0, 128};
+    float opacity = 1;
+    int probeX = -1, probeY = -1;
+    std::string out = "compose.png", layers;
+    for (int i = 0; i < argc; ++i) {
+        std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = value != nullptr;
+        if (option == "--size") ok = ok && parseSize(value, &width, &height);
+        else if (option == "--bottom") ok = ok && parseColour(value, bottom);
+        else if (option == "--top") ok = ok && parseColour(value, top);
+        else if (option == "--mode") ok = ok && std::sscanf(value, "%d", &mode) == 1 && mode >= 0 && mode <= 23;
+        else if (option == "--opacity") ok = ok && std::sscanf(value, "%f", &opacity) == 1;
+        else if (option == "--probe") ok = ok && std::sscanf(value, "%d,%d", &probeX, &probeY) == 2;
+        else if (option == "--out") out = value ? value : "";
+        else if (option == "--layers") layers = value ? value : "";
+        else ok = false;
+        if (!ok) {
+            std::fprintf(stderr, "lumigra-host: bad option %s (see --help)\n", option.c_str());
+            return 2;
+        }
+        ++i;
+    }
+    if (probeX < 0) probeX = width / 2, probeY = height / 2;
+    std::ostringstream script;
+    script << "resize " << width << " " << height << "\ncreate 0\ncreate 1\n"
+           << "fill 0 " << bottom[0] << " " << bottom[1] << " " << bottom[2] << " " << bottom[3] << "\n"
+           << "fill 1 " << top[0] << " " << top[1] << " " << top[2] << " " << top[3] << "\n"
+           << "mode 1 " << mode << "\nopacity 1 " << opacity << "\nframe\n"
+           << "probe " << probeX << " " << probeY << "\nwrite " << out << "\n";
+    if (!layers.empty()) script << "write-layer 0 " << layers << "0.png\nwrite-layer 1 " << layers << "1.png\n";
+    std::istringstream lines(script.str());
+    return runScript(lines, width, height);
 }
 
 int runDemo(int argc, char** argv) {
@@ -37,24 +133,52 @@ int runDemo(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
 
-    lumigra::platform::HeadlessGLContext gl({.width = 64, .height = 64});
-    gl.bindFramebuffer();
-    glEnable(GL_SCISSOR_TEST);
-    const float colours[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
-    for (int quadrant = 0; quadrant < 4; ++quadrant) {
-        glScissor((quadrant % 2) * 32, (quadrant / 2) * 32, 32, 32);
-        glClearColor(colours[quadrant][0], colours[quadrant][1], colours[quadrant][2], 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
+    HeadlessEngineHost host(64, 64);
+    EngineCanvas* canvas = host.createCanvas();
+    canvasResize(canvas, 64, 64);
+    EngineLayer* backdrop = canvasCreateLayer(canvas, 0);
+    EngineLayer* square = canvasCreateLayer(canvas, 1);
+    lumigra::devtools::fillLayer(canvas, backdrop, 40, 80, 220, 255);
+    lumigra::devtools::fillLayer(canvas, square, 230, 40, 40, 255);
+    canvasSynchronized(canvas, [&] {
+        // Only the middle of the top layer is painted: a square.
+        uint8_t* pixels = layerLockPixels(square, false);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (x < 16 || x >= 48 || y < 16 || y >= 48) std::memset(pixels + (y * 64 + x) * 4, 0, 4);
+        layerUnlockPixels(square);
+    });
+    canvasSetLayerCompositingMode(canvas, 1, 2);
+    canvasSetNeedsDisplayInRect(canvas, 0, 0, -1, -1);
+    canvasDrawFrame(canvas);
+    std::istringstream write("write " + out + "\n");
+    bool ok = HostScript(host, canvas).run(write);
+    canvasDestroy(canvas);
+    if (!ok) return 1;
+    std::printf("lumigra-host: drew the built-in scene through the engine on %s (%s), 64x64: a red square "
+                "screened over a blue layer, into %s\n",
+                host.gl().renderer().c_str(), host.gl().version().c_str(), out.c_str());
+    return 0;
+}
 
-    if (!writePng(gl, out)) {
-        std::fprintf(stderr, "lumigra-host: cannot write %s\n", out.c_str());
+int runScriptCommand(int argc, char** argv) {
+    if (argc < 1) {
+        std::fprintf(stderr, "lumigra-host: script needs a FILE (see --help)\n");
+        return 2;
+    }
+    int width = 64, height = 64;
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--size") && i + 1 < argc && !parseSize(argv[++i], &width, &height)) {
+            std::fprintf(stderr, "lumigra-host: bad --size\n");
+            return 2;
+        }
+    if (!std::strcmp(argv[0], "-")) return runScript(std::cin, width, height);
+    std::ifstream file(argv[0]);
+    if (!file) {
+        std::fprintf(stderr, "lumigra-host: cannot read %s\n", argv[0]);
         return 1;
     }
-    std::printf("lumigra-host: drew the built-in scene on %s (%s), 64x64, into %s\n",
-                gl.renderer().c_str(), gl.version().c_str(), out.c_str());
-    return 0;
+    return runScript(file, width, height);
 }
 
 int runInfo() {
@@ -71,8 +195,11 @@ int main(int argc, char** argv) {
         return argc < 2 ? 1 : 0;
     }
     try {
+        useResources();
         const std::string command = argv[1];
         if (command == "demo") return runDemo(argc - 2, argv + 2);
+        if (command == "compose") return runCompose(argc - 2, argv + 2);
+        if (command == "script") return runScriptCommand(argc - 2, argv + 2);
         if (command == "info") return runInfo();
         std::fprintf(stderr, "lumigra-host: unknown command '%s' (see --help)\n", argv[1]);
         return 2;

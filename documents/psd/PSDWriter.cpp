@@ -177,6 +177,8 @@ PSDWriteResult PSDWriter::checkReady() const
 {
     if (layerChannelCount < 3 || layers.empty())
         return failed("Please provide layer data, flattened data and set layer channel count to at least 3.");
+    if (layers.size() > 32767)
+        return failed("A PSD file holds at most 32767 layers");
     if (layerChannelCount > 4)
         return failed("Layers are written with four channels at most");
     if (!(documentWidth >= 1 && documentHeight >= 1))

@@ -5,6 +5,7 @@
 
 #include "platform/files/FileWrapper.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>

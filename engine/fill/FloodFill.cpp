@@ -1,7 +1,6 @@
 #include "engine/fill/FloodFill.h"
 
 #include <array>
-#include <cstring>
 
 #include "engine/elements/EngineLogHook.h"
 

@@ -2,7 +2,7 @@
 
 #include <sys/mman.h>
 
-#include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -13,9 +13,7 @@ constexpr size_t kPageBackedBytes = 1u << 20;
 
 void* maskBlockAllocate(size_t bytes) {
   if (bytes < kPageBackedBytes) {
-    void* block = std::calloc(bytes ? bytes : 1, 1);
-    if (!block) throw std::bad_alloc();
-    return block;
+    return ::operator new(bytes ? bytes : 1);
   }
   void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == MAP_FAILED) throw std::bad_alloc();
@@ -26,7 +24,7 @@ void* maskBlockAllocate(size_t bytes) {
 void maskBlockFree(void* block, size_t bytes) {
   if (!block) return;
   if (bytes < kPageBackedBytes) {
-    std::free(block);
+    ::operator delete(block);
     return;
   }
   munmap(block, bytes);

@@ -1,9 +1,8 @@
 #pragma once
 // Allocator for whole-layer mask arrays (64 MiB for a 4096 × 4096 layer). Large blocks come
-// straight from the kernel: already zeroed, so a new mask needs no clearing pass, and
-// backed by huge pages where the system allows it, so touching them costs a few dozen page
-// faults instead of many thousands. Elements are default-initialised, which for blocks from
-// this allocator means zero.
+// straight from the kernel, backed by huge pages where the system allows it, so touching a
+// fresh mask costs a few dozen page faults instead of many thousands; on this kind of
+// machine those faults, not the fill, were most of a bucket fill's time.
 
 #include <cstddef>
 #include <new>
@@ -24,14 +23,6 @@ struct MaskAllocator {
     return static_cast<T*>(maskBlockAllocate(count * sizeof(T)));
   }
   void deallocate(T* block, size_t count) noexcept { maskBlockFree(block, count * sizeof(T)); }
-
-  // Blocks arrive zeroed, so value-initialisation has nothing left to do.
-  template <class U>
-  void construct(U* p) noexcept {}
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...);
-  }
 
   friend bool operator==(const MaskAllocator&, const MaskAllocator&) { return true; }
 };

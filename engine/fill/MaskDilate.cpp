@@ -21,28 +21,28 @@ void coverageRow(const uint32_t* words, int32_t width, std::vector<uint8_t>& fla
   for (int32_t x = 0; x < width; ++x) flags[static_cast<size_t>(x) + 1] = covered(words[x]);
 }
 
-void dilateOnce(const EngineMaskWords& in, EngineMaskWords& out, int32_t width, int32_t height,
-                uint32_t edge, uint32_t corner) {
+// Works in place: a row is rewritten only after the coverage of its own and the next row
+// was taken, and the row above is read through its flags alone.
+void dilateOnce(EngineMaskWords& words, int32_t width, int32_t height, uint32_t edge,
+                uint32_t corner) {
   const size_t w = static_cast<size_t>(width);
   std::vector<uint8_t> above(w + 2), here(w + 2), below(w + 2);
   coverageRow(nullptr, width, above);
-  coverageRow(in.data(), width, here);
+  coverageRow(words.data(), width, here);
   for (int32_t y = 0; y < height; ++y) {
-    const uint32_t* row = in.data() + static_cast<size_t>(y) * w;
+    uint32_t* row = words.data() + static_cast<size_t>(y) * w;
     coverageRow(y < height - 1 ? row + w : nullptr, width, below);
-    uint32_t* target = out.data() + static_cast<size_t>(y) * w;
     for (size_t x = 0; x < w; ++x) {
-      // Flag index x + 1 is this column. Side neighbours give the edge value and diagonal
-      // ones the corner value; the first covered neighbour in the order above, below, left,
-      // above-left, below-left, right, above-right, below-right decides.
-      const uint32_t word = row[x];
-      uint32_t value = word;
-      if (here[x + 1]) value = word;
-      else if (above[x + 1] | below[x + 1] | here[x]) value = edge;
+      // Flag index x + 1 is this column; covered words stay. Side neighbours give the edge
+      // value and diagonal ones the corner value; the first covered neighbour in the order
+      // above, below, left, above-left, below-left, right, above-right, below-right decides.
+      if (here[x + 1]) continue;
+      uint32_t value = row[x];
+      if (above[x + 1] | below[x + 1] | here[x]) value = edge;
       else if (above[x] | below[x]) value = corner;
       else if (here[x + 2]) value = edge;
       else if (above[x + 2] | below[x + 2]) value = corner;
-      target[x] = value;
+      row[x] = value;
     }
     above.swap(here);
     here.swap(below);
@@ -56,13 +56,11 @@ EngineMaskWords maskDilate(EngineMaskWords words, int32_t width, int32_t height,
       words.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
     return words;
   }
-  EngineMaskWords written(words.size());
   uint32_t edgeByte = 0xFF;
   uint32_t cornerShifted = 0x1FE;
   for (int pass = 1; pass <= passes; ++pass) {
     const uint32_t cornerByte = cornerShifted & 0xFF;
-    dilateOnce(words, written, width, height, repeatedByte(edgeByte), repeatedByte(cornerByte));
-    words.swap(written);
+    dilateOnce(words, width, height, repeatedByte(edgeByte), repeatedByte(cornerByte));
     edgeByte = cornerByte;
     cornerShifted <<= 1;
   }

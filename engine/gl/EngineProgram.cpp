@@ -140,8 +140,9 @@ std::vector<std::string> shaderExpandIncludes(const std::string& text, int depth
 
 EngineProgram* programCreate(const char* vertexSource, size_t vertexLength, const char* fragmentSource,
                              size_t fragmentLength, const char* vertexPrelude, const char* fragmentPrelude,
-                             const std::vector<std::string>& attributes) {
+                             const std::vector<std::string>& attributes, const char* name) {
     auto* program = new EngineProgram;
+    program->name = name ? name : "";
     program->vertexPrelude = vertexPrelude ? vertexPrelude : "";
     program->fragmentPrelude = fragmentPrelude ? fragmentPrelude : "";
     program->glProgram = glCreateProgram();
@@ -220,9 +221,8 @@ EngineProgram* programGetWithPreludes(const char* cacheName, const char* vertexP
     std::string fragment = loadShaderText(entry->fragmentFile, &found);
     if (!found) engineLog(0, kTag, "Can't load shader file %s!\n", entry->fragmentFile);
     EngineProgram* program = programCreate(vertex.data(), vertex.size(), fragment.data(), fragment.size(),
-                                           vertexPrelude, fragmentPrelude, entry->attributes);
+                                           vertexPrelude, fragmentPrelude, entry->attributes, cacheName);
     if (!program) return nullptr;
-    program->name = cacheName;
     mapSet(registry, mapStringKey(cacheName), engineWord(program));
     return program;
 }

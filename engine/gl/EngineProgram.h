@@ -35,7 +35,7 @@ void programRelease(EngineProgram* program);
 // fails to link (logged with tag "SHADER").
 EngineProgram* programCreate(const char* vertexSource, size_t vertexLength, const char* fragmentSource,
                              size_t fragmentLength, const char* vertexPrelude, const char* fragmentPrelude,
-                             const std::vector<std::string>& attributes);
+                             const std::vector<std::string>& attributes, const char* name = nullptr);
 void programBindAttribute(EngineProgram* program, const char* name);
 bool programLink(EngineProgram* program);
 GLint programAttributeLocation(EngineProgram* program, const char* name);

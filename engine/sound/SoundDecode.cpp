@@ -7,6 +7,7 @@ namespace {
 
 constexpr const char* kLogTag = "SOUND";
 constexpr sf_count_t kFramesPerRead = 16384;
+constexpr size_t kMaximumSamples = 0x7FFFFFFF / sizeof(int16_t);
 
 EngineResourcePathFunction& resourcePathFunction() {
   static EngineResourcePathFunction resolve;
@@ -50,6 +51,13 @@ bool soundDecode(const char* resourceName, EngineDecodedSound* out) {
     const sf_count_t frames = sf_readf_short(file, chunk.data(), kFramesPerRead);
     if (frames <= 0) break;
     samples.insert(samples.end(), chunk.begin(), chunk.begin() + frames * info.channels);
+    // Buffer sizes are 32-bit byte counts.
+    if (samples.size() > kMaximumSamples) {
+      engineLogLine(0, kLogTag, "Refusing this file: %s is too long for one sound buffer\n",
+                    path.c_str());
+      sf_close(file);
+      return false;
+    }
   }
   const int error = sf_error(file);
   sf_close(file);

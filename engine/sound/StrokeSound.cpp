@@ -54,7 +54,8 @@ EngineSound* soundCreate(EngineSoundDevice* device, const char* forwardName,
   }
   sound->source = soundSourceCreate(sound->forwardBuffer, true);
   soundDeviceAddSource(device, sound->source);
-  soundSourceCreateAL(sound->source);
+  // A device without output has no context of its own; another canvas's may be current.
+  if (device->context) soundSourceCreateAL(sound->source);
   soundSourceSetGain(sound->source, 0);
   return sound;
 }

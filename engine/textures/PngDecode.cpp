@@ -22,11 +22,14 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
+// Damaged files are reported by the caller; libpng's own message would only be noise.
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 }  // namespace
 
 PngImage pngDecode(const uint8_t* data, size_t length, uint32_t maxWidth) {
     if (!data || length < 8 || png_sig_cmp(data, 0, 8)) return {};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignoreWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, ignoreWarning);
     if (!png) return {};
     png_infop info = png_create_info_struct(png);
     if (!info) {

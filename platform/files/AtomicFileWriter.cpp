@@ -49,7 +49,7 @@ std::filesystem::path folderOf(const std::filesystem::path& target) {
 
 FileResult checkTarget(const std::filesystem::path& target) {
     const std::string name = target.filename().string();
-    if (!isPlainFileName(name)) return FileError::invalidName(name);
+    if (!isPlainFileName(name)) return invalidFileNameError(name);
     return {};
 }
 
@@ -72,7 +72,7 @@ FileResult recoverInterruptedSwap(const std::filesystem::path& target) {
     if (entryExists(target)) {
         removeQuietly(aside);
     } else if (::rename(aside.c_str(), target.c_str()) != 0) {
-        return FileError::posix(errno, "restore " + target.string());
+        return posixFileError(errno, "restore " + target.string());
     }
     return posix::syncPath(folderOf(target));
 }
@@ -83,7 +83,7 @@ FileResult moveIntoPlace(const std::filesystem::path& temporary, const std::file
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         removeQuietly(temporary);
-        return FileError::posix(error, "rename over " + target.string());
+        return posixFileError(error, "rename over " + target.string());
     }
     reach(options, AtomicWriteStep::Replaced);
     if (auto synced = posix::syncPath(folderOf(target)); !synced) return synced;
@@ -98,7 +98,7 @@ FileResult writeTemporaryFolder(const FileWrapper& wrapper, const std::filesyste
     for (int attempt = 0;; ++attempt) {
         temporary = temporarySibling(target);
         if (::mkdir(temporary.c_str(), 0777) == 0) break;
-        if (errno != EEXIST || attempt == kNameAttempts) return FileError::posix(errno, "create folder beside " + target.string());
+        if (errno != EEXIST || attempt == kNameAttempts) return posixFileError(errno, "create folder beside " + target.string());
     }
     reach(options, AtomicWriteStep::TemporaryCreated);
     bool first = true;
@@ -139,7 +139,7 @@ FileResult swapFolderIntoPlace(const std::filesystem::path& temporary, const std
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
             const int error = errno;
             removeQuietly(temporary);
-            return FileError::posix(error, "exchange " + target.string());
+            return posixFileError(error, "exchange " + target.string());
         }
     }
 
@@ -147,7 +147,7 @@ FileResult swapFolderIntoPlace(const std::filesystem::path& temporary, const std
     if (::rename(target.c_str(), aside.c_str()) != 0) {
         const int error = errno;
         removeQuietly(temporary);
-        return FileError::posix(error, "move aside " + target.string());
+        return posixFileError(error, "move aside " + target.string());
     }
     if (auto synced = posix::syncPath(folder); !synced) return synced;
     reach(options, AtomicWriteStep::OldMovedAside);
@@ -155,7 +155,7 @@ FileResult swapFolderIntoPlace(const std::filesystem::path& temporary, const std
         const int error = errno;
         ::rename(aside.c_str(), target.c_str());
         removeQuietly(temporary);
-        return FileError::posix(error, "move in " + target.string());
+        return posixFileError(error, "move in " + target.string());
     }
     reach(options, AtomicWriteStep::Replaced);
     if (auto synced = posix::syncPath(folder); !synced) return synced;
@@ -176,7 +176,7 @@ FileResult writeFileAtomically(const std::filesystem::path& target, std::span<co
         temporary = temporarySibling(target);
         file = posix::FileDescriptor(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (file.valid()) break;
-        if (errno != EEXIST || attempt == kNameAttempts) return FileError::posix(errno, "create a file beside " + target.string());
+        if (errno != EEXIST || attempt == kNameAttempts) return posixFileError(errno, "create a file beside " + target.string());
     }
     reach(options, AtomicWriteStep::TemporaryCreated);
 
@@ -187,13 +187,13 @@ FileResult writeFileAtomically(const std::filesystem::path& target, std::span<co
     };
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(file.get(), old.st_mode & 07777) != 0) {
-        return failWith(FileError::posix(errno, "chmod " + temporary.string()));
+        return failWith(posixFileError(errno, "chmod " + temporary.string()));
     }
     const std::size_t half = data.size() / 2;
     if (auto written = posix::writeAll(file.get(), data.first(half), temporary); !written) return failWith(written);
     reach(options, AtomicWriteStep::TemporaryPartlyWritten);
     if (auto written = posix::writeAll(file.get(), data.subspan(half), temporary); !written) return failWith(written);
-    if (::fsync(file.get()) != 0) return failWith(FileError::posix(errno, "fsync " + temporary.string()));
+    if (::fsync(file.get()) != 0) return failWith(posixFileError(errno, "fsync " + temporary.string()));
     if (auto closed = file.close(temporary); !closed) return failWith(closed);
     reach(options, AtomicWriteStep::TemporarySynced);
     return moveIntoPlace(temporary, target, options);
@@ -215,7 +215,7 @@ FileResult writeFileWrapperAtomically(const std::filesystem::path& target, const
         temporary = temporarySibling(target);
         const auto written = wrapper.writeToPath(temporary);
         if (written) break;
-        if (written.error().code != EEXIST || attempt == kNameAttempts) return written;
+        if (written.error()->code() != EEXIST || attempt == kNameAttempts) return written;
     }
     reach(options, AtomicWriteStep::TemporarySynced);
     struct stat info {};
@@ -227,7 +227,7 @@ FileResult sweepAtomicWriteLeftovers(const std::filesystem::path& folder) {
     std::error_code error;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
-    if (error) return FileError::posix(error.value(), "list " + folder.string());
+    if (error) return posixFileError(error.value(), "list " + folder.string());
 
     for (const auto& name : names) {
         if (name.size() < 2 || name[0] != '.') continue;
@@ -238,7 +238,7 @@ FileResult sweepAtomicWriteLeftovers(const std::filesystem::path& folder) {
             }
         } else if (name.find(kNewMarker) != std::string::npos) {
             std::filesystem::remove_all(folder / name, error);
-            if (error) return FileError::posix(error.value(), "remove " + (folder / name).string());
+            if (error) return posixFileError(error.value(), "remove " + (folder / name).string());
         }
     }
     return {};

@@ -119,7 +119,7 @@ FileResult FileCoordinator::coordinate(const std::filesystem::path& path, bool w
             state.changed.wait(lock, ready);
         }
         if (cancelled_ || conflicts(state, canonical, writing, this)) {
-            return FileError::cancelled(std::string(writing ? "write " : "read ") + path.string());
+            return cancelledFileError(std::string(writing ? "write " : "read ") + path.string());
         }
         claim = state.claims.insert(state.claims.end(), Claim{canonical, writing, this});
     }

@@ -4,16 +4,16 @@
 
 namespace lumigra::platform {
 
-FileError FileError::posix(int errorNumber, const std::string& what) {
-    return {kPOSIXDomain, errorNumber, what + ": " + std::strerror(errorNumber)};
+ErrorPtr posixFileError(int errorNumber, const std::string& what) {
+    return Error::make(kPOSIXErrorDomain, errorNumber, what + ": " + std::strerror(errorNumber));
 }
 
-FileError FileError::cancelled(const std::string& what) {
-    return {kCocoaDomain, kUserCancelledCode, what + ": the operation was cancelled"};
+ErrorPtr cancelledFileError(const std::string& what) {
+    return Error::make(Error::kCocoaDomain, Error::kUserCancelledCode, what + ": the operation was cancelled");
 }
 
-FileError FileError::invalidName(const std::string& name) {
-    return {kCocoaDomain, kFileWriteInvalidFileNameCode, "not a plain file name: \"" + name + "\""};
+ErrorPtr invalidFileNameError(const std::string& name) {
+    return Error::make(Error::kCocoaDomain, kFileWriteInvalidFileNameCode, "not a plain file name: \"" + name + "\"");
 }
 
 }  // namespace lumigra::platform

@@ -40,7 +40,7 @@ FileAttributes attributesFrom(const struct stat& info, FileType type) {
 FileResult applyModificationDate(int fd, const FileAttributes& attributes, const std::filesystem::path& path) {
     if (!attributes.modificationDate) return {};
     const struct timespec times[2] = {{0, UTIME_OMIT}, timespecFrom(*attributes.modificationDate)};
-    if (::futimens(fd, times) != 0) return FileError::posix(errno, "set the date of " + path.string());
+    if (::futimens(fd, times) != 0) return posixFileError(errno, "set the date of " + path.string());
     return {};
 }
 
@@ -67,19 +67,19 @@ std::shared_ptr<FileWrapper> FileWrapper::symbolicLink(std::string destination) 
     return wrapper;
 }
 
-std::shared_ptr<FileWrapper> FileWrapper::readFromPath(const std::filesystem::path& path, FileError* error) {
-    const auto fail = [&](FileError failure) -> std::shared_ptr<FileWrapper> {
+std::shared_ptr<FileWrapper> FileWrapper::readFromPath(const std::filesystem::path& path, ErrorPtr* error) {
+    const auto fail = [&](ErrorPtr failure) -> std::shared_ptr<FileWrapper> {
         if (error) *error = std::move(failure);
         return nullptr;
     };
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return fail(FileError::posix(errno, "stat " + path.string()));
+    if (::lstat(path.c_str(), &info) != 0) return fail(posixFileError(errno, "stat " + path.string()));
 
     std::shared_ptr<FileWrapper> wrapper;
     if (S_ISLNK(info.st_mode)) {
         std::string destination(static_cast<std::size_t>(info.st_size) + 1, '\0');
         const ssize_t length = ::readlink(path.c_str(), destination.data(), destination.size());
-        if (length < 0) return fail(FileError::posix(errno, "readlink " + path.string()));
+        if (length < 0) return fail(posixFileError(errno, "readlink " + path.string()));
         destination.resize(static_cast<std::size_t>(length));
         wrapper = symbolicLink(std::move(destination));
         wrapper->attributes_ = attributesFrom(info, FileType::SymbolicLink);
@@ -92,7 +92,7 @@ std::shared_ptr<FileWrapper> FileWrapper::readFromPath(const std::filesystem::pa
         wrapper = directory();
         wrapper->attributes_ = attributesFrom(info, FileType::Directory);
         DIR* folder = ::opendir(path.c_str());
-        if (!folder) return fail(FileError::posix(errno, "open folder " + path.string()));
+        if (!folder) return fail(posixFileError(errno, "open folder " + path.string()));
         std::vector<std::string> names;
         errno = 0;
         while (const dirent* entry = ::readdir(folder)) {
@@ -100,10 +100,10 @@ std::shared_ptr<FileWrapper> FileWrapper::readFromPath(const std::filesystem::pa
         }
         const int readError = errno;
         ::closedir(folder);
-        if (readError != 0) return fail(FileError::posix(readError, "read folder " + path.string()));
+        if (readError != 0) return fail(posixFileError(readError, "read folder " + path.string()));
         for (const auto& name : names) {
             struct stat childInfo {};
-            if (::lstat((path / name).c_str(), &childInfo) != 0) return fail(FileError::posix(errno, "stat " + (path / name).string()));
+            if (::lstat((path / name).c_str(), &childInfo) != 0) return fail(posixFileError(errno, "stat " + (path / name).string()));
             if (!S_ISREG(childInfo.st_mode) && !S_ISDIR(childInfo.st_mode) && !S_ISLNK(childInfo.st_mode)) continue;
             auto child = readFromPath(path / name, error);
             if (!child) return nullptr;
@@ -111,14 +111,14 @@ std::shared_ptr<FileWrapper> FileWrapper::readFromPath(const std::filesystem::pa
             wrapper->children_[name] = std::move(child);
         }
     } else {
-        return fail(FileError::posix(EINVAL, "not a file, folder or link: " + path.string()));
+        return fail(posixFileError(EINVAL, "not a file, folder or link: " + path.string()));
     }
     wrapper->preferredFilename_ = path.filename().string();
     return wrapper;
 }
 
 FileResult FileWrapper::setPreferredFilename(std::string name) {
-    if (!isPlainFileName(name)) return FileError::invalidName(name);
+    if (!isPlainFileName(name)) return invalidFileNameError(name);
     preferredFilename_ = std::move(name);
     return {};
 }
@@ -134,9 +134,9 @@ std::shared_ptr<FileWrapper> FileWrapper::childNamed(std::string_view name) cons
 }
 
 FileResult FileWrapper::addFileWrapper(std::shared_ptr<FileWrapper> child) {
-    if (!isDirectory()) return FileError::posix(ENOTDIR, "add \"" + (child ? child->preferredFilename_ : "") + "\"");
-    if (!child) return FileError::posix(EINVAL, "add a missing file wrapper");
-    if (!isPlainFileName(child->preferredFilename_)) return FileError::invalidName(child->preferredFilename_);
+    if (!isDirectory()) return posixFileError(ENOTDIR, "add \"" + (child ? child->preferredFilename_ : "") + "\"");
+    if (!child) return posixFileError(EINVAL, "add a missing file wrapper");
+    if (!isPlainFileName(child->preferredFilename_)) return invalidFileNameError(child->preferredFilename_);
     const std::string name = child->preferredFilename_;
     children_[name] = std::move(child);
     return {};
@@ -154,28 +154,28 @@ FileResult FileWrapper::writeToPath(const std::filesystem::path& path) const {
     const mode_t requested = attributes_.posixPermissions ? static_cast<mode_t>(*attributes_.posixPermissions & 07777) : 0;
     switch (type_) {
     case FileType::SymbolicLink:
-        if (::symlink(linkDestination_.c_str(), path.c_str()) != 0) return FileError::posix(errno, "symlink " + path.string());
+        if (::symlink(linkDestination_.c_str(), path.c_str()) != 0) return posixFileError(errno, "symlink " + path.string());
         return {};
     case FileType::Regular: {
         posix::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, attributes_.posixPermissions ? (requested | 0600) : 0666));
-        if (!file.valid()) return FileError::posix(errno, "create " + path.string());
+        if (!file.valid()) return posixFileError(errno, "create " + path.string());
         if (auto written = posix::writeAll(file.get(), contents_, path); !written) return written;
         if (auto dated = applyModificationDate(file.get(), attributes_, path); !dated) return dated;
-        if (::fsync(file.get()) != 0) return FileError::posix(errno, "fsync " + path.string());
+        if (::fsync(file.get()) != 0) return posixFileError(errno, "fsync " + path.string());
         return file.close(path);
     }
     case FileType::Directory: {
         // Permissions go through the umask like those of files; the owner keeps access
         // so that the children can be written and the folder removed again.
         const mode_t mode = (attributes_.posixPermissions ? requested : 0777) | 0700;
-        if (::mkdir(path.c_str(), mode) != 0) return FileError::posix(errno, "create folder " + path.string());
+        if (::mkdir(path.c_str(), mode) != 0) return posixFileError(errno, "create folder " + path.string());
         for (const auto& [name, child] : children_) {
             if (auto written = child->writeToPath(path / name); !written) return written;
         }
         posix::FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!folder.valid()) return FileError::posix(errno, "open folder " + path.string());
+        if (!folder.valid()) return posixFileError(errno, "open folder " + path.string());
         if (auto dated = applyModificationDate(folder.get(), attributes_, path); !dated) return dated;
-        if (::fsync(folder.get()) != 0) return FileError::posix(errno, "fsync " + path.string());
+        if (::fsync(folder.get()) != 0) return posixFileError(errno, "fsync " + path.string());
         return folder.close(path);
     }
     }

@@ -47,7 +47,7 @@ public:
 
     // Reads a file, link or folder tree from disk; links are kept as links, never
     // followed. Sockets, pipes and devices inside a folder are left out.
-    static std::shared_ptr<FileWrapper> readFromPath(const std::filesystem::path& path, FileError* error = nullptr);
+    static std::shared_ptr<FileWrapper> readFromPath(const std::filesystem::path& path, ErrorPtr* error = nullptr);
 
     FileType type() const { return type_; }
     bool isDirectory() const { return type_ == FileType::Directory; }

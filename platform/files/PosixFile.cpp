@@ -27,7 +27,7 @@ int FileDescriptor::release() {
 
 FileResult FileDescriptor::close(const std::filesystem::path& path) {
     const int fd = release();
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return FileError::posix(errno, "close " + path.string());
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return posixFileError(errno, "close " + path.string());
     return {};
 }
 
@@ -37,7 +37,7 @@ FileResult writeAll(int fd, std::span<const std::uint8_t> data, const std::files
         const ssize_t count = ::write(fd, data.data() + written, data.size() - written);
         if (count < 0) {
             if (errno == EINTR) continue;
-            return FileError::posix(errno, "write " + path.string());
+            return posixFileError(errno, "write " + path.string());
         }
         written += static_cast<std::size_t>(count);
     }
@@ -46,9 +46,9 @@ FileResult writeAll(int fd, std::span<const std::uint8_t> data, const std::files
 
 FileResult readAll(const std::filesystem::path& path, std::vector<std::uint8_t>& contents) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!file.valid()) return FileError::posix(errno, "open " + path.string());
+    if (!file.valid()) return posixFileError(errno, "open " + path.string());
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return FileError::posix(errno, "stat " + path.string());
+    if (::fstat(file.get(), &info) != 0) return posixFileError(errno, "stat " + path.string());
     contents.clear();
     contents.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[65536];
@@ -56,7 +56,7 @@ FileResult readAll(const std::filesystem::path& path, std::vector<std::uint8_t>&
         const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
         if (count < 0) {
             if (errno == EINTR) continue;
-            return FileError::posix(errno, "read " + path.string());
+            return posixFileError(errno, "read " + path.string());
         }
         if (count == 0) break;
         contents.insert(contents.end(), buffer, buffer + count);
@@ -66,8 +66,8 @@ FileResult readAll(const std::filesystem::path& path, std::vector<std::uint8_t>&
 
 FileResult syncPath(const std::filesystem::path& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) return FileError::posix(errno, "open " + path.string());
-    if (::fsync(file.get()) != 0) return FileError::posix(errno, "fsync " + path.string());
+    if (!file.valid()) return posixFileError(errno, "open " + path.string());
+    if (::fsync(file.get()) != 0) return posixFileError(errno, "fsync " + path.string());
     return {};
 }
 

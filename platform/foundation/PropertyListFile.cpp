@@ -235,8 +235,8 @@ bool writePropertyListFile(const std::string& path, const Value& value, ErrorPtr
     auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     FileResult written = writeFileAtomically(target, data);
     if (!written) {
-        const FileError& failure = written.error();
-        int err = failure.domain == FileError::kPOSIXDomain ? failure.code : 0;
+        const Error& failure = *written.error();
+        int err = failure.domain() == kPOSIXErrorDomain ? static_cast<int>(failure.code()) : 0;
         setError(error, fileError(err == ENOSPC || err == EDQUOT ? FileErrorCode::WriteOutOfSpace : FileErrorCode::WriteUnknown,
                                   path, err, "The file couldn't be saved"));
         return false;

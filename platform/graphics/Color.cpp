@@ -1,4 +1,5 @@
 #include "platform/graphics/Color.h"
+#include "platform/graphics/HexScan.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -61,11 +62,8 @@ namespace {
 std::optional<uint32_t> parseHexDigits(std::string_view digits) {
     uint32_t value = 0;
     for (char ch : digits) {
-        int d;
-        if (ch >= '0' && ch <= '9') d = ch - '0';
-        else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-        else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-        else return std::nullopt;
+        int d = hexDigitValue(ch);
+        if (d < 0) return std::nullopt;
         value = value * 16 + static_cast<uint32_t>(d);
     }
     return value;

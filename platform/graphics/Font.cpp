@@ -97,6 +97,11 @@ TextLine layoutLine(std::string_view text, const TextAttributes& attributes) {
     return line;
 }
 
+Size measureLine(std::string_view text, const TextAttributes& attributes) {
+    TextLine line = layoutLine(text, attributes);
+    return {line.width, line.ascent + line.descent};
+}
+
 BezierPath glyphOutline(const QRawFont& font, uint32_t glyph) {
     return BezierPath::fromQPainterPath(font.pathForGlyph(glyph));
 }

@@ -68,6 +68,8 @@ struct TextLine {
 
 // Lays the text out as one line, without wrapping.
 TextLine layoutLine(std::string_view text, const TextAttributes& attributes);
+// The size of the text laid out as one line: its advance and ascent plus descent.
+Size measureLine(std::string_view text, const TextAttributes& attributes);
 // The outline of a glyph at the origin, y downwards (above the baseline is negative).
 BezierPath glyphOutline(const QRawFont& font, uint32_t glyph);
 

@@ -157,6 +157,17 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
     painter_.restore();
 }
 
+void GraphicsContext::drawText(std::string_view text, const TextAttributes& attributes, Point baselineOrigin) {
+    TextLine line = layoutLine(text, attributes);
+    QBrush brush = attributes.foreground.toBrush();
+    for (const GlyphRun& run : line.runs)
+        for (size_t i = 0; i < run.glyphs.size(); ++i) {
+            QPainterPath glyph = run.rawFont.pathForGlyph(run.glyphs[i]);
+            glyph.translate(baselineOrigin.x + run.positions[i].x, baselineOrigin.y + run.positions[i].y);
+            painter_.fillPath(glyph, brush);
+        }
+}
+
 void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, Point end) {
     QLinearGradient g(start.x, start.y, end.x, end.y);
     g.setStops(stopsOf(gradient));

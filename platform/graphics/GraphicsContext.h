@@ -10,6 +10,7 @@
 
 #include "platform/graphics/BezierPath.h"
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
@@ -74,6 +75,8 @@ public:
     void drawBitmap(const Image& image, const Rect& rect);
     // The image upright by its orientation flag, stretched into the rectangle.
     void drawImage(const Image& image, const Rect& rect);
+    // One line of text in the attributes' font and colour, its baseline starting at the point.
+    void drawText(std::string_view text, const TextAttributes& attributes, Point baselineOrigin);
     // Colours along the line from start to end, continued beyond both ends.
     void drawLinearGradient(const Gradient& gradient, Point start, Point end);
     // Colours from the centre (location 0) to the radius (location 1), continued beyond.

@@ -1,12 +1,12 @@
 #include "platform/graphics/NamedColors.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/graphics/ResourceRoot.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
 
 namespace lumigra::platform {
 
@@ -52,7 +52,7 @@ const NamedColors& NamedColors::shared() {
         std::string error;
         auto file = graphicsResourceRoot() / "colors" / "named-colors.json";
         if (auto loaded = load(file, &error)) return *loaded;
-        std::fprintf(stderr, "named colours: %s\n", error.c_str());
+        logError("Named colours not loaded: " + error);
         return NamedColors{};
     }();
     return table;

@@ -22,7 +22,7 @@ public:
     // The table in a file; on failure nothing, with the reason in *error.
     static std::optional<NamedColors> load(const std::filesystem::path& file, std::string* error = nullptr);
     static std::optional<NamedColors> parse(std::string_view json, std::string* error = nullptr);
-    // The resources' table, read once; empty (with a message on standard error) when it is
+    // The resources' table, read once; empty (with an error logged) when it is
     // missing or damaged.
     static const NamedColors& shared();
 

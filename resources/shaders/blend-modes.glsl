@@ -118,9 +118,18 @@ vec3 blendChannels(vec3 b, vec3 s) {
 }
 
 vec4 compositeByMode(vec4 src, vec4 dst) {
+    // Normal, multiply and screen reduce to premultiplied forms without divisions.
+#if layerBlendMode == 0
+    return src + dst * (1.0 - src.a);
+#elif layerBlendMode == 1
+    return vec4(src.rgb * (1.0 - dst.a) + dst.rgb * (1.0 - src.a) + src.rgb * dst.rgb, src.a + dst.a - src.a * dst.a);
+#elif layerBlendMode == 2
+    return src + dst - src * dst;
+#else
     vec3 cs = src.a > 0.0 ? src.rgb / src.a : vec3(0.0);
     vec3 cb = dst.a > 0.0 ? dst.rgb / dst.a : vec3(0.0);
     vec3 mixed = blendChannels(cb, cs);
     vec3 rgb = src.rgb * (1.0 - dst.a) + dst.rgb * (1.0 - src.a) + src.a * dst.a * mixed;
     return vec4(rgb, src.a + dst.a - src.a * dst.a);
+#endif
 }

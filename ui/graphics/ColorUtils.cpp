@@ -1,8 +1,9 @@
 #include "ui/graphics/ColorUtils.h"
 
+#include "platform/graphics/HexScan.h"
+
 #include <algorithm>
 #include <cctype>
-#include <limits>
 
 namespace lumigra {
 
@@ -11,47 +12,20 @@ namespace {
 // A colour that can give components: itself, else its average colour.
 Color measurable(const Color& color) { return color.hasRGB() ? color : ColorUtils::averageColor(color); }
 
-int hexDigit(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    return -1;
-}
-
 bool isSpace(char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }
-
-// One unsigned 32-bit hexadecimal number with an optional "0x" prefix, white space
-// skipped before it; an overlong number saturates. Advances pos past what was read.
-std::optional<uint32_t> scanHexInt(std::string_view text, size_t& pos) {
-    while (pos < text.size() && isSpace(text[pos])) ++pos;
-    size_t start = pos;
-    bool prefixed = pos + 2 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X') &&
-                    hexDigit(text[pos + 2]) >= 0;
-    if (prefixed) pos += 2;
-    uint64_t value = 0;
-    bool any = false, overflow = false;
-    while (pos < text.size() && hexDigit(text[pos]) >= 0) {
-        value = value * 16 + static_cast<uint64_t>(hexDigit(text[pos]));
-        if (value > std::numeric_limits<uint32_t>::max()) overflow = true, value &= 0xffffffffu;
-        any = true;
-        ++pos;
-    }
-    if (!any) {
-        pos = start;
-        return std::nullopt;
-    }
-    return overflow ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(value);
-}
 
 }  // namespace
 
 std::optional<Color> ColorUtils::colorWithHexString(std::string_view text) {
     size_t pos = !text.empty() && text.front() == '#' ? 1 : 0;
-    auto number = scanHexInt(text, pos);
+    bool overflow = false;
+    auto number = platform::scanHexadecimal(text, pos, UINT32_MAX, &overflow);
     if (!number) return std::nullopt;
     while (pos < text.size() && isSpace(text[pos])) ++pos;
     if (pos != text.size()) return std::nullopt;
-    return colorWithValue(*number | 0xff000000u);
+    // An unsigned 32-bit scan saturates on overflow.
+    uint32_t value = overflow ? UINT32_MAX : static_cast<uint32_t>(*number);
+    return colorWithValue(value | 0xff000000u);
 }
 
 std::string ColorUtils::hexString(const Color& color) { return measurable(color).hexRGB(); }

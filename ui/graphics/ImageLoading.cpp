@@ -1,5 +1,6 @@
 #include "ui/graphics/ImageUtils.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/ResourceRoot.h"
 
@@ -8,7 +9,6 @@
 #include <QImageReader>
 #include <QXmlStreamReader>
 
-#include <cstdio>
 #include <cstring>
 
 namespace lumigra {
@@ -53,8 +53,8 @@ Image ImageUtils::imageWithContentsOfFileOrXML(const std::filesystem::path& path
     auto descriptor = readDescriptor(path);
     if (!descriptor) return {};
     if (!isAssetName(descriptor->file)) {
-        std::fprintf(stderr, "image descriptor %s: refused file name \"%s\"\n", path.string().c_str(),
-                     descriptor->file.c_str());
+        platform::logError("Image descriptor " + path.string() + " names a file outside the assets: \"" +
+                           descriptor->file + "\"");
         return {};
     }
     Image image = Image::fromFile(platform::graphicsResourceRoot() / "assets" / descriptor->file);

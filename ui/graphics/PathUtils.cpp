@@ -1,7 +1,9 @@
 #include "ui/graphics/PathUtils.h"
 
+#include "platform/foundation/Log.h"
+#include "platform/graphics/GraphicsContext.h"
+
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace lumigra {
@@ -121,7 +123,7 @@ struct SVGReader {
 
 }  // namespace
 
-BezierPath PathUtils::bezierPathWithSVGPath(std::string_view data, const Report& report) {
+BezierPath PathUtils::bezierPathWithSVGPath(std::string_view data) {
     SVGReader reader;
     size_t start = 0;
     for (size_t i = 0; i <= data.size(); ++i) {
@@ -134,10 +136,7 @@ BezierPath PathUtils::bezierPathWithSVGPath(std::string_view data, const Report&
         bool closes = group.back() == 'z' || group.back() == 'Z';
         if (closes) group.remove_suffix(1);
         if (!reader.run(command, groupNumbers(group))) {
-            char line[96];
-            std::snprintf(line, sizeof line, "\U0001F6D1 Unknown character found while decoding SVG path: %c", command);
-            if (report) report(line);
-            else std::printf("%s\n", line);
+            platform::logError(std::string("Unknown character found while decoding SVG path: ") + command);
         }
         if (closes) reader.path.close();
     }
@@ -168,6 +167,39 @@ void PathUtils::addArcToPoint(BezierPath& path, Point point, bool clockwise) {
 void PathUtils::apply(const BezierPath& path, const std::function<void(PathElementType, const Point*)>& block) {
     if (!block) return;
     for (const PathElement& e : path.elements()) block(e.type, e.points.data());
+}
+
+void PathUtils::strokeWithLineWidth(const BezierPath& path, double width, const platform::Color& color) {
+    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    if (!context) return;
+    BezierPath stroked = path;
+    stroked.lineWidth = width;
+    context->setStrokeColor(color);
+    context->strokePath(stroked);
+}
+
+void PathUtils::fillWithColor(const BezierPath& path, const platform::Color& color) {
+    platform::GraphicsContext* context = platform::GraphicsContext::current();
+    if (!context) return;
+    context->setFillColor(color);
+    context->fillPath(path);
+}
+
+platform::Image PathUtils::imageWithSize(const BezierPath& path, platform::Size size, const platform::Color& strokeColor,
+                                         double factor) {
+    platform::ImageRenderer renderer(size, platform::mainScreenScale());
+    platform::Rect bounds = path.bounds();
+    // A path without width or height fits by its other side; a single point is not scaled.
+    double sx = bounds.width() > 0 ? size.width / bounds.width() : INFINITY;
+    double sy = bounds.height() > 0 ? size.height / bounds.height() : INFINITY;
+    double s = std::isinf(std::min(sx, sy)) ? factor : std::min(sx, sy) * factor;
+    if (!(s > 0) || !std::isfinite(s)) return renderer.makeImage();
+    auto& context = renderer.context();
+    context.translateBy(size.width / 2, size.height / 2);
+    context.scaleBy(s, s);
+    context.translateBy(-bounds.midX(), -bounds.midY());
+    strokeWithLineWidth(path, path.lineWidth / s, strokeColor);
+    return renderer.makeImage();
 }
 
 void PathUtils::addSegmentedCurve(BezierPath& path, Point p0, Point p3, Point c1, Point c2, int level) {

@@ -6,6 +6,9 @@
 // rectangle (the spline ruler's mask).
 
 #include "platform/graphics/BezierPath.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
 
 #include <functional>
 #include <memory>
@@ -20,10 +23,8 @@ using platform::PathElementType;
 using platform::Point;
 
 struct PathUtils {
-    // Where the SVG reader reports what it cannot read; standard output by default.
-    using Report = std::function<void(const std::string& line)>;
-
-    static BezierPath bezierPathWithSVGPath(std::string_view data, const Report& report = {});
+    // Commands it cannot read are logged as errors and skipped.
+    static BezierPath bezierPathWithSVGPath(std::string_view data);
     static BezierPath bezierPathWithCenter(Point center, double radius);
     // An unbounded rectangle followed by the paths, even-odd: as a clip it keeps everything
     // outside them.
@@ -31,6 +32,15 @@ struct PathUtils {
     // A half circle from the current point to the point, then a new subpath at the point.
     static void addArcToPoint(BezierPath& path, Point point, bool clockwise);
     static void apply(const BezierPath& path, const std::function<void(PathElementType, const Point*)>& block);
+
+    // Draw into the current graphics context (nothing without one): the path stroked at
+    // the width (the path keeps its own), or filled.
+    static void strokeWithLineWidth(const BezierPath& path, double width, const platform::Color& color);
+    static void fillWithColor(const BezierPath& path, const platform::Color& color);
+    // The stroked path fitted into an image of the size (points, main screen scale), scaled
+    // by the factor about the centre; the line keeps the path's width on screen.
+    static platform::Image imageWithSize(const BezierPath& path, platform::Size size, const platform::Color& strokeColor,
+                                         double factor);
 
     // The cubic curve as line segments, split in halves until both controls lie within 0.1
     // of the chord, at most ten levels deep.

@@ -105,6 +105,23 @@ TEST(ZipArchive, EntriesCarryDatesAndPermissions) {
     EXPECT_EQ(entries[0].attributes.modificationDate, attributes.modificationDate);
     EXPECT_EQ(entries[0].attributes.posixPermissions, 0640u);
     EXPECT_EQ(entries[0].attributes.type, FileType::Regular);
+
+    // Python's reader sees the same local date and a regular file with those permissions.
+    testing::TemporaryFolder folder;
+    writeFile(folder / "dated.zip", *archive);
+    const std::time_t seconds = 1'741'700'000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "(%d, %d, %d, %d, %d, %d) 0o100640\n", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    const auto python = testing::runPython(
+        "import sys, zipfile\n"
+        "i = zipfile.ZipFile(sys.argv[1]).infolist()[0]\n"
+        "print(i.date_time, oct(i.external_attr >> 16))\n",
+        testing::shellQuoted((folder / "dated.zip").string()));
+    ASSERT_EQ(python.exitCode, 0) << python.output;
+    EXPECT_EQ(python.output, expected);
 }
 
 TEST(ZipArchive, StopFlagEndsTheWalkAndDataIsInflatedOnlyOnRequest) {

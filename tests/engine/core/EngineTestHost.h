@@ -8,9 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/resources/EngineResources.h"
+
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace lumigra::testing {
@@ -58,6 +64,34 @@ protected:
     int windowHeight = 16;
     std::unique_ptr<devtools::HeadlessEngineHost> host;
     EngineCanvas* canvas = nullptr;
+};
+
+// A canvas whose Documents folder is a private temporary folder: files written there
+// stand in for built-in resources of the same name.
+class DocumentsFixture : public CanvasFixture {
+protected:
+    void SetUp() override {
+        CanvasFixture::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("lumigra-documents-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        saved = resourceGetDocumentsFolder();
+        resourceSetDocumentsFolder(folder.string());
+    }
+    void TearDown() override {
+        resourceSetDocumentsFolder(saved);
+        std::filesystem::remove_all(folder);
+        CanvasFixture::TearDown();
+    }
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::filesystem::create_directories((folder / name).parent_path());
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    void write(const std::string& name, const std::string& text) { write(name, std::vector<uint8_t>(text.begin(), text.end())); }
+    std::filesystem::path folder;
+    std::string saved;
 };
 
 inline ::testing::AssertionResult near(const Rgba& actual, const Rgba& expected, int tolerance = 2) {

@@ -153,6 +153,24 @@ TEST_F(StrokeSoundTest, ReleasingASoundRetainedElsewhereKeepsItPlaying) {
   EXPECT_TRUE(device->sources.empty());
 }
 
+TEST_F(StrokeSoundTest, SuspendingTheDeviceDropsItsSourcesAndResumingPlaysTheNextStroke) {
+  EngineSound* sound = create(forwardPath.c_str(), nullptr);
+  soundDeviceSuspend(device);
+  EXPECT_EQ(sound->source->alSource, 0u);
+  soundMove(sound, 100000, 300, 0);  // harmless while suspended
+  soundDeviceResume(device);
+  ASSERT_NE(sound->source->alSource, 0u);
+  ALint attached = 0;
+  alGetSourcei(sound->source->alSource, AL_BUFFER, &attached);
+  EXPECT_EQ(static_cast<ALuint>(attached), sound->forwardBuffer->alBuffer);
+  soundBegin(sound, 200000, 300, 0);
+  soundDeviceUpdate(device);
+  ALint state = 0;
+  alGetSourcei(sound->source->alSource, AL_SOURCE_STATE, &state);
+  EXPECT_EQ(state, AL_PLAYING);
+  soundRelease(sound);
+}
+
 TEST_F(StrokeSoundTest, ReversedCopyReversesWholeFrames) {
   EngineSoundBuffer* stereo = soundBufferCreateWithSamples({1, -1, 2, -2, 3, -3}, 2, kFrequency);
   EngineSoundBuffer* reversed = soundBufferCreateReversed(stereo);

@@ -57,7 +57,7 @@ TEST(AtomicFileWriter, RefusesBadTargetsAndLeavesNothing) {
     std::filesystem::create_directory(folder / "package.lmt");
     const auto overFolder = writeFileAtomically(folder / "package.lmt", bytesOf("x"));
     ASSERT_FALSE(overFolder);
-    EXPECT_EQ(overFolder.error().domain, FileError::kPOSIXDomain);
+    EXPECT_EQ(overFolder.error()->domain(), kPOSIXErrorDomain);
     EXPECT_FALSE(writeFileAtomically(folder / "..", bytesOf("x")));
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"package.lmt"});
 }

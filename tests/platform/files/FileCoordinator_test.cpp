@@ -100,9 +100,9 @@ TEST(FileCoordinator, AWriterExcludesOthersUntilItEnds) {
         bool ran = false;
         const auto result = coordinator.coordinateReadingItemAtURL(path, kShortWait, [&](const auto&) { ran = true; });
         ASSERT_FALSE(result) << path;
-        EXPECT_TRUE(result.error().isCancellation());
-        EXPECT_EQ(result.error().domain, "NSCocoaErrorDomain");
-        EXPECT_EQ(result.error().code, 3072);
+        EXPECT_TRUE(isCancellation(*result.error()));
+        EXPECT_EQ(result.error()->domain(), "NSCocoaErrorDomain");
+        EXPECT_EQ(result.error()->code(), 3072);
         EXPECT_FALSE(ran);
     }
     FileCoordinator beside;
@@ -132,7 +132,7 @@ TEST(FileCoordinator, CancelEndsAWaitWithTheCancellationError) {
     coordinator.cancel();
     const auto result = waiting.get();
     ASSERT_FALSE(result);
-    EXPECT_TRUE(result.error().isCancellation());
+    EXPECT_TRUE(isCancellation(*result.error()));
 }
 
 TEST(FileCoordinator, NestedClaimsOfOneCoordinatorDoNotBlock) {

@@ -29,7 +29,7 @@ TEST(FileWrapper, RefusesNamesThatLeaveTheirFolder) {
         auto child = FileWrapper::regularFile({});
         const auto refused = child->setPreferredFilename(bad);
         ASSERT_FALSE(refused) << bad;
-        EXPECT_EQ(refused.error().code, FileError::kFileWriteInvalidFileNameCode);
+        EXPECT_EQ(refused.error()->code(), kFileWriteInvalidFileNameCode);
     }
     EXPECT_TRUE(root->fileWrappers().empty());
     for (const char* good : {"Layer~1.png", ".hidden", "...", "a b", "Ünïcode"}) EXPECT_TRUE(root->addRegularFile({}, good)) << good;
@@ -67,9 +67,9 @@ TEST(FileWrapper, TreeRoundTripsThroughDisk) {
     ASSERT_TRUE(package->writeToPath(path));
     EXPECT_FALSE(package->writeToPath(path)) << "an existing path is never overwritten";
 
-    FileError error;
+    ErrorPtr error;
     const auto reread = FileWrapper::readFromPath(path, &error);
-    ASSERT_TRUE(reread) << error.message;
+    ASSERT_TRUE(reread) << (error ? error->localizedDescription() : "");
     EXPECT_TRUE(reread->hasSameContents(*package));
     EXPECT_EQ(reread->preferredFilename(), "Drawing.lmt");
     const auto rereadDated = reread->childNamed("dated.txt");
@@ -82,10 +82,11 @@ TEST(FileWrapper, TreeRoundTripsThroughDisk) {
 
 TEST(FileWrapper, ReadingAMissingPathReportsTheSystemError) {
     testing::TemporaryFolder folder;
-    FileError error;
+    ErrorPtr error;
     EXPECT_EQ(FileWrapper::readFromPath(folder / "missing", &error), nullptr);
-    EXPECT_EQ(error.domain, FileError::kPOSIXDomain);
-    EXPECT_EQ(error.code, ENOENT);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), kPOSIXErrorDomain);
+    EXPECT_EQ(error->code(), ENOENT);
 }
 
 }  // namespace

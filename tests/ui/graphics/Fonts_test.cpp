@@ -1,4 +1,6 @@
+#include "common/ExternalTool.h"
 #include "common/QtApplication.h"
+#include "common/ResourceRootOverride.h"
 #include "ui/graphics/StringGlyphs.h"
 #include "ui/graphics/kx/KXFont.h"
 
@@ -23,22 +25,11 @@ namespace {
 
 const fs::path kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// A resource root with a "Fonts" folder of its own, restored afterwards.
+// A resource root with a "Fonts" folder of its own.
 class FontResources {
 public:
-    FontResources() {
-        lumigra::testing::ensureQtApplication();
-        root_ = fs::temp_directory_path() / ("lumigra-fonts-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        fs::create_directories(root_);
-        if (const char* old = std::getenv("LUMIGRA_RESOURCES")) old_ = old;
-        setenv("LUMIGRA_RESOURCES", root_.c_str(), 1);
-    }
-    ~FontResources() {
-        if (old_.empty()) unsetenv("LUMIGRA_RESOURCES");
-        else setenv("LUMIGRA_RESOURCES", old_.c_str(), 1);
-        fs::remove_all(root_);
-    }
-    fs::path fonts() const { return root_ / "Fonts"; }
+    FontResources() : root_(folder_.path()) { lumigra::testing::ensureQtApplication(); }
+    fs::path fonts() const { return folder_.path() / "Fonts"; }
     void write(const std::string& name, const std::string& bytes) const {
         fs::create_directories(fonts());
         std::ofstream(fonts() / name, std::ios::binary) << bytes;
@@ -49,9 +40,8 @@ public:
     }
 
 private:
-    static inline int counter_ = 0;
-    fs::path root_;
-    std::string old_;
+    lumigra::testing::TemporaryFolder folder_;
+    lumigra::testing::ResourceRootOverride root_;
 };
 
 std::vector<std::string> names(const std::vector<fs::path>& paths) {

@@ -1,3 +1,5 @@
+#include "common/ExternalTool.h"
+#include "common/ResourceRootOverride.h"
 #include "ui/graphics/ColorUtils.h"
 #include "ui/graphics/Drawable.h"
 #include "ui/graphics/ImageUtils.h"
@@ -16,6 +18,8 @@ using lumigra::ColorUtils;
 using lumigra::DrawableUtils;
 using lumigra::ImageUtils;
 using lumigra::PixelBufferView;
+using lumigra::testing::ResourceRootOverride;
+using lumigra::testing::TemporaryFolder;
 using lumigra::platform::Color;
 using lumigra::platform::Image;
 using lumigra::platform::ImageOrientation;
@@ -38,43 +42,13 @@ std::array<int, 4> pixel(const Image& image, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        path_ = fs::temp_directory_path() / ("lumigra-images-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        fs::create_directories(path_);
-    }
-    ~TemporaryFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    fs::path path_;
-};
-
 void writeText(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
-
-// A resource root of its own for the descriptor tests, restored afterwards.
-class ResourceRootGuard {
-public:
-    explicit ResourceRootGuard(const fs::path& root) {
-        if (const char* old = std::getenv("LUMIGRA_RESOURCES")) old_ = old;
-        setenv("LUMIGRA_RESOURCES", root.c_str(), 1);
-    }
-    ~ResourceRootGuard() {
-        if (old_.empty()) unsetenv("LUMIGRA_RESOURCES");
-        else setenv("LUMIGRA_RESOURCES", old_.c_str(), 1);
-    }
-
-private:
-    std::string old_;
-};
 
 }  // namespace
 
 TEST(ImageDescriptor, LoadsAssetsAtTheDescribedSizeAndRefusesEscapes) {
     TemporaryFolder folder;
-    ResourceRootGuard root(folder.path());
+    ResourceRootOverride root(folder.path());
     fs::create_directories(folder.path() / "assets" / "sub");
     ASSERT_TRUE(solid(100, 100, Qt::red).save(QString::fromStdString((folder.path() / "assets" / "sub" / "dab.png").string())));
     ASSERT_TRUE(solid(4, 4, Qt::blue).save(QString::fromStdString((folder.path() / "secret.png").string())));
@@ -297,6 +271,22 @@ TEST(PatternTiles, ScaleShiftAndSeamMargin) {
     EXPECT_EQ(pixel(blurred, 175, 75)[3], 255);
 }
 
+TEST(PatternTiles, MarginsFoldBackSoTheTileWraps) {
+    // Left half red, right half blue; blur 1 on 16 pixels gives a margin of 4 (c = 2).
+    QImage halves = solid(16, 16, Qt::red);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 8; x < 16; ++x) halves.setPixelColor(x, y, Qt::blue);
+    Image tile = ImageUtils::patternImageWithScale(Image(halves), 1, 0, 0, 1);
+    ASSERT_EQ(tile.pixelWidth(), 12);
+    // Column 0 takes the work area's column 14 in full, column 1 a quarter of column 15
+    // over its own red; their mirror columns 10 and 11 likewise from the left edge.
+    EXPECT_EQ(pixel(tile, 0, 6), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(tile, 1, 6), (std::array<int, 4>{191, 0, 63, 255}));
+    EXPECT_EQ(pixel(tile, 2, 6), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(tile, 10, 6), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(tile, 11, 6), (std::array<int, 4>{63, 0, 191, 255}));
+}
+
 TEST(PatternImages, CappedAtFiveHundredTwelveAndDarknessBecomesOpacity) {
     Image photo(solid(2048, 1024, QColor(64, 64, 64)));
     Image pattern = ImageUtils::patternImage(photo);
@@ -318,8 +308,9 @@ TEST(MultiFrameImages, ReadsEveryFrameOfAnAnimatedGif) {
 
     TemporaryFolder folder;
     fs::path gif = folder.path() / "three.gif";
-    std::string command = "convert -size 6x4 xc:red xc:lime xc:blue -loop 0 '" + gif.string() + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "ImageMagick's convert is not available";
+    auto made = lumigra::testing::runCommand("convert -size 6x4 xc:red xc:lime xc:blue -loop 0 " +
+                                             lumigra::testing::shellQuoted(gif.string()));
+    if (made.exitCode != 0) GTEST_SKIP() << "ImageMagick could not write the GIF: " << made.output;
     auto frames = ImageUtils::imagesWithContentsOfFile(gif);
     ASSERT_TRUE(frames);
     ASSERT_EQ(frames->size(), 3u);

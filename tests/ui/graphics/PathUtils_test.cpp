@@ -1,5 +1,8 @@
 #include "ui/graphics/PathUtils.h"
 
+#include "platform/foundation/Log.h"
+#include "platform/graphics/GraphicsContext.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,12 +34,15 @@ struct Read {
 
 Read read(const char* data) {
     Read r;
-    BezierPath path = PathUtils::bezierPathWithSVGPath(data, [&](const std::string& line) { r.reports.push_back(line); });
-    r.elements = path.elements();
+    auto previous = lumigra::platform::setLogSink([&](lumigra::platform::LogLevel level, const std::string& line) {
+        if (level == lumigra::platform::LogLevel::Error) r.reports.push_back(line);
+    });
+    r.elements = PathUtils::bezierPathWithSVGPath(data).elements();
+    lumigra::platform::setLogSink(previous);
     return r;
 }
 
-std::string unknown(char c) { return std::string("\U0001F6D1 Unknown character found while decoding SVG path: ") + c; }
+std::string unknown(char c) { return std::string("Unknown character found while decoding SVG path: ") + c; }
 
 }  // namespace
 
@@ -189,4 +195,30 @@ TEST(PathShapes, CircleClippingAndElementWalk) {
     PathUtils::apply(PathUtils::bezierPathWithSVGPath("M0,0Q1,1,2,0z"), [&](T type, const Point*) { types.push_back(type); });
     EXPECT_EQ(types, (std::vector<T>{T::move, T::quadCurve, T::close}));
     PathUtils::apply(circle, nullptr);  // a missing block is no call at all
+}
+
+TEST(PathDrawing, StrokesIntoTheCurrentContextAndFitsImages) {
+    BezierPath line;
+    line.moveTo({0, 5});
+    line.lineTo({10, 5});
+    line.lineWidth = 2;
+    QImage bitmap(10, 10, QImage::Format_RGBA8888_Premultiplied);
+    bitmap.fill(Qt::transparent);
+    {
+        lumigra::platform::GraphicsContext context(bitmap);
+        PathUtils::strokeWithLineWidth(line, 4, lumigra::platform::Color::rgb(1, 0, 0));  // no current context yet
+        lumigra::platform::GraphicsContext::push(&context);
+        PathUtils::strokeWithLineWidth(line, 4, lumigra::platform::Color::rgb(1, 0, 0));
+        lumigra::platform::GraphicsContext::pop();
+    }
+    EXPECT_EQ(bitmap.pixelColor(5, 3), QColor(255, 0, 0));  // four wide, not two
+    EXPECT_EQ(bitmap.pixelColor(5, 1).alpha(), 0);
+    EXPECT_EQ(line.lineWidth, 2);
+
+    // A 10-wide path in a 40 x 20 image: scaled by 4, line still 2 wide on screen.
+    auto image = PathUtils::imageWithSize(line, {40, 20}, lumigra::platform::Color::rgb(0, 0, 1), 1);
+    EXPECT_EQ(image.size(), (lumigra::platform::Size{40, 20}));
+    const QImage& drawn = image.bitmap();
+    EXPECT_EQ(drawn.pixelColor(2, 10), QColor(0, 0, 255));
+    EXPECT_EQ(drawn.pixelColor(20, 12).alpha(), 0);
 }

@@ -1,5 +1,7 @@
 #include "ui/graphics/kx/KXColor.h"
 
+#include "platform/graphics/HexScan.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,13 +16,6 @@ long byteOf(double component) {
     float product = static_cast<float>(component * 255);
     if (!std::isfinite(product)) return 0;
     return std::clamp(std::lround(product), 0L, 255L);
-}
-
-int hexDigit(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    return -1;
 }
 
 // Characters of a UTF-8 text (continuation bytes not counted).
@@ -48,19 +43,10 @@ std::string KXColor::hexRepresentation(const Color& color) {
 std::optional<Color> KXColor::colorFromHex(std::string_view text) {
     if (text.empty() || text.front() != '#') return std::nullopt;
     std::string_view rest = text.substr(1);
-    // The scanner skips leading white space and takes an optional "0x" before the digits.
     size_t pos = 0;
-    while (pos < rest.size() && (rest[pos] == ' ' || rest[pos] == '\t' || rest[pos] == '\n' || rest[pos] == '\r')) ++pos;
-    if (pos + 2 < rest.size() && rest[pos] == '0' && (rest[pos + 1] == 'x' || rest[pos + 1] == 'X') &&
-        hexDigit(rest[pos + 2]) >= 0)
-        pos += 2;
-    uint64_t v = 0;
-    bool any = false;
-    for (; pos < rest.size() && hexDigit(rest[pos]) >= 0; ++pos) {
-        v = v * 16 + static_cast<uint64_t>(hexDigit(rest[pos]));
-        any = true;
-    }
-    if (!any) return std::nullopt;
+    auto scanned = platform::scanHexadecimal(rest, pos);
+    if (!scanned) return std::nullopt;
+    uint64_t v = *scanned;
     size_t length = characterCount(rest);
     if (length == 8)
         return Color::rgb(((v >> 24) & 0xFF) / 255.0, ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0,

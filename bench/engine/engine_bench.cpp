@@ -1,0 +1,123 @@
+// Engine core speed on llvmpipe: recomposition, first compile of a layers program and
+// loading a large PNG texture.
+
+#include "devtools/host/HeadlessEngineHost.h"
+#include "engine/gl/EngineProgram.h"
+#include "engine/layers/EngineLayer.h"
+#include "engine/resources/EngineResources.h"
+#include "engine/textures/TextureCache.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using lumigra::devtools::HeadlessEngineHost;
+
+void useResources() {
+    if (!std::getenv("LUMIGRA_RESOURCES")) resourceSetRoot(LUMIGRA_DEFAULT_RESOURCES);
+}
+
+// A paper of 2048 × 1536 with `count` filled layers in a few modes.
+struct Scene {
+    explicit Scene(int count) : host(64, 64) {
+        useResources();
+        canvas = host.createCanvas();
+        canvasResize(canvas, 2048, 1536);
+        for (int i = 0; i < count; ++i) {
+            EngineLayer* layer = canvasCreateLayer(canvas, static_cast<uint32_t>(i));
+            canvasSynchronized(canvas, [&] {
+                std::vector<uint8_t> pixels(2048 * 1536 * 4, static_cast<uint8_t>(40 + i * 5));
+                layerWritePixels(layer, pixels.data());
+            });
+            canvasSetLayerCompositingMode(canvas, static_cast<uint32_t>(i), static_cast<uint32_t>(i % 3));
+            canvasSetLayerOpacity(canvas, static_cast<uint32_t>(i), 0.8f);
+        }
+        canvasSetNeedsDisplayInRect(canvas, 0, 0, -1, -1);
+        canvasDrawFrame(canvas);
+        finish();
+    }
+    ~Scene() { canvasDestroy(canvas); }
+    void finish() {
+        canvasSynchronized(canvas, [] { glFinish(); });
+    }
+    HeadlessEngineHost host;
+    EngineCanvas* canvas = nullptr;
+};
+
+void BM_FullRecomposition(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        canvasSetNeedsDisplayInRect(scene.canvas, 0, 0, -1, -1);
+        canvasDrawFrame(scene.canvas);
+        scene.finish();
+    }
+    state.SetLabel("2048x1536 paper");
+}
+BENCHMARK(BM_FullRecomposition)->Arg(1)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
+
+void BM_DirtyRectangleThroughTenLayers(benchmark::State& state) {
+    Scene scene(10);
+    int step = 0;
+    for (auto _ : state) {
+        canvasSetNeedsDisplayInRect(scene.canvas, (step * 97) % 1900, (step * 53) % 1400, 64, 64);
+        ++step;
+        canvasDrawFrame(scene.canvas);
+        scene.finish();
+    }
+    state.SetLabel("64x64 rectangle");
+}
+BENCHMARK(BM_DirtyRectangleThroughTenLayers)->Unit(benchmark::kMicrosecond);
+
+void BM_LayersProgramFirstCompile(benchmark::State& state) {
+    useResources();
+    HeadlessEngineHost host(16, 16);
+    EngineCanvas* canvas = host.createCanvas();
+    uint32_t mode = 0;
+    for (auto _ : state) {
+        // Each variant is built from source: the last reference frees it again.
+        canvasSynchronized(canvas, [&] {
+            EngineProgram* program = layerProgramGet("layersGrainAlphaShader", mode++ % 24, 25, 29);
+            glFinish();
+            programRelease(program);
+        });
+    }
+    canvasDestroy(canvas);
+}
+BENCHMARK(BM_LayersProgramFirstCompile)->Unit(benchmark::kMillisecond);
+
+void BM_PngTextureLoad2048(benchmark::State& state) {
+    useResources();
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / "lumigra-bench-textures";
+    fs::create_directories(folder / "bench");
+    QImage image(2048, 2048, QImage::Format_RGBA8888);
+    for (int y = 0; y < 2048; ++y)
+        for (int x = 0; x < 2048; ++x) image.setPixel(x, y, qRgba(x & 255, y & 255, (x ^ y) & 255, 200));
+    image.save(QString::fromStdString((folder / "bench/large.png").string()), "PNG");
+    std::string saved = resourceGetDocumentsFolder();
+    resourceSetDocumentsFolder(folder.string());
+
+    HeadlessEngineHost host(16, 16);
+    EngineCanvas* canvas = host.createCanvas();
+    for (auto _ : state) {
+        canvasSynchronized(canvas, [&] {
+            GLuint texture = textureAcquire("bench/large.png", 0);
+            glFinish();
+            benchmark::DoNotOptimize(texture);
+            textureRelease("bench/large.png");
+        });
+    }
+    canvasDestroy(canvas);
+    resourceSetDocumentsFolder(saved);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_PngTextureLoad2048)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "platform/view/controls/ImageView.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace lumigra::platform {
+
+Rect rectForContentMode(ContentMode mode, const Rect& b, Size c) {
+    double w = c.width, h = c.height;
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw: return b;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        if (w <= 0 || h <= 0) return b;
+        double k = mode == ContentMode::ScaleAspectFit ? std::min(b.size.width / w, b.size.height / h)
+                                                       : std::max(b.size.width / w, b.size.height / h);
+        w *= k;
+        h *= k;
+        return {b.midX() - w / 2, b.midY() - h / 2, w, h};
+    }
+    default: break;
+    }
+    double x = b.midX() - w / 2, y = b.midY() - h / 2;
+    switch (mode) {
+    case ContentMode::Top: y = b.minY(); break;
+    case ContentMode::Bottom: y = b.maxY() - h; break;
+    case ContentMode::Left: x = b.minX(); break;
+    case ContentMode::Right: x = b.maxX() - w; break;
+    case ContentMode::TopLeft: x = b.minX(); y = b.minY(); break;
+    case ContentMode::TopRight: x = b.maxX() - w; y = b.minY(); break;
+    case ContentMode::BottomLeft: x = b.minX(); y = b.maxY() - h; break;
+    case ContentMode::BottomRight: x = b.maxX() - w; y = b.maxY() - h; break;
+    default: break;
+    }
+    return {x, y, w, h};
+}
+
+ImageView::ImageView() {
+    setDrawsContent(true);
+    setUserInteractionEnabled(false);
+}
+
+void ImageView::setImage(const ViewImage& image) {
+    image_ = image;
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+}
+
+Size ImageView::intrinsicContentSize() const {
+    if (image_.isNull()) return {NoIntrinsicMetric, NoIntrinsicMetric};
+    return image_.size();
+}
+
+void ImageView::draw(QPainter& painter, const Rect& rect) {
+    if (image_.isNull()) return;
+    Rect target = rectForContentMode(contentMode, rect, image_.size());
+    painter.drawImage(QRectF(target.origin.x, target.origin.y, target.size.width, target.size.height), image_.pixels);
+}
+
+}  // namespace lumigra::platform

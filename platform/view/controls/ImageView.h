@@ -1,0 +1,40 @@
+#pragma once
+
+// Shows an image fitted to the view by its content mode. Image sizes are in points:
+// pixels divided by the image's scale.
+
+#include "platform/view/core/View.h"
+
+#include <QImage>
+
+namespace lumigra::platform {
+
+struct ViewImage {
+    QImage pixels;
+    double scale = 1;
+    bool isNull() const { return pixels.isNull(); }
+    Size size() const { return {pixels.width() / scale, pixels.height() / scale}; }
+    friend bool operator==(const ViewImage& a, const ViewImage& b) {
+        return a.scale == b.scale && a.pixels.cacheKey() == b.pixels.cacheKey();
+    }
+};
+
+// Where content of `content` size goes in `bounds` for a content mode.
+Rect rectForContentMode(ContentMode mode, const Rect& bounds, Size content);
+
+class ImageView : public View {
+public:
+    const ViewImage& image() const { return image_; }
+    void setImage(const ViewImage& image);
+    Size intrinsicContentSize() const override;
+    void draw(QPainter& painter, const Rect& rect) override;
+
+protected:
+    ImageView();
+
+private:
+    ViewImage image_;
+    friend class View;
+};
+
+}  // namespace lumigra::platform

@@ -1,0 +1,57 @@
+#pragma once
+
+// Shows one of our windows in a QRasterWindow: paints the view tree with QPainter at
+// the screen's device pixel ratio, paces frames with requestUpdate while anything
+// animates, and translates Qt input: mouse buttons as one finger, tablet pens as the
+// pencil (force, altitude and azimuth from pressure and tilt), touch screens as
+// fingers, wheels and trackpads as scroll gestures with phases, hover as hover, and
+// keys (without auto-repeat) as presses, with Ctrl standing in for Command.
+
+#include <QRasterWindow>
+#include <memory>
+
+namespace lumigra::platform {
+
+class Window;
+class TouchSequencer;
+
+class WindowHost : public QRasterWindow {
+public:
+    explicit WindowHost(std::shared_ptr<platform::Window> window);
+    ~WindowHost() override;
+
+    const std::shared_ptr<platform::Window>& window() const { return window_; }
+    // Ticks the frame clock and lays out, then draws (one frame).
+    void renderFrame();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
+    void touchEvent(QTouchEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void scheduleFrame();
+    std::shared_ptr<platform::Window> window_;
+    std::unique_ptr<TouchSequencer> touches_;
+    bool frameRequested_ = false;
+    bool wheelScrolling_ = false;
+};
+
+// Orientation of a pen from its tilt (degrees from vertical along x and y): the
+// altitude above the screen plane and the azimuth in the screen plane, in radians.
+struct PencilAngles {
+    double altitude, azimuth;
+};
+PencilAngles pencilAnglesFromTilt(double xTiltDegrees, double yTiltDegrees);
+// Modifier flags of ours for Qt's modifiers (Ctrl → Command).
+unsigned modifierFlagsFromQt(int qtModifiers);
+
+}  // namespace lumigra::platform

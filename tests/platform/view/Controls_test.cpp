@@ -1,0 +1,187 @@
+#include "support/GeometryPrinters.h"
+
+#include "common/QtApplication.h"
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/controllers/ViewController.h"
+#include "platform/view/controls/Button.h"
+#include "platform/view/controls/ScrollView.h"
+#include "platform/view/controls/SimpleControls.h"
+#include "platform/view/core/Window.h"
+#include "platform/view/host/WindowHost.h"
+#include "platform/view/input/TouchSequencer.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumigra::platform;
+
+namespace {
+class ControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lumigra::testing::ensureQtApplication();
+        FrameClock::shared().useVirtualTime();
+        window = Window::create(Rect(0, 0, 400, 400));
+        touches = std::make_unique<TouchSequencer>(window);
+    }
+    std::shared_ptr<Window> window;
+    std::unique_ptr<TouchSequencer> touches;
+};
+}  // namespace
+
+TEST_F(ControlTest, ButtonSendsTouchUpInsideOnlyWhenReleasedNearIt) {
+    auto button = Button::create();
+    button->setFrame(Rect(100, 100, 80, 40));
+    button->setTitle("OK", ControlStateNormal);
+    window->addSubview(button);
+    int inside = 0, outside = 0;
+    button->addAction([&](Control&) { ++inside; }, ControlEventTouchUpInside);
+    button->addAction([&](Control&) { ++outside; }, ControlEventTouchUpOutside);
+
+    touches->down(1, {120, 120});
+    EXPECT_TRUE(button->isHighlighted());
+    touches->up(1);
+    touches->down(1, {120, 120});
+    touches->move(1, {350, 350});  // beyond the slop: no longer highlighted
+    EXPECT_FALSE(button->isHighlighted());
+    touches->up(1);
+    EXPECT_EQ(inside, 1);
+    EXPECT_EQ(outside, 1);
+
+    // Titles fall back to the normal state's; a target that is gone gets nothing.
+    EXPECT_EQ(button->titleForState(ControlStateHighlighted), "OK");
+    auto owner = std::make_shared<int>(0);
+    int targetCalls = 0;
+    button->addTarget(owner, "tap:", ControlEventTouchUpInside, [&](Control&) { ++targetCalls; });
+    owner.reset();
+    touches->down(1, {120, 120});
+    touches->up(1);
+    EXPECT_EQ(targetCalls, 0);
+    EXPECT_EQ(inside, 2);
+}
+
+TEST_F(ControlTest, SwitchSegmentsAndPagesChangeValueOnTap) {
+    auto toggle = View::make<Switch>();
+    toggle->setFrame(Rect(10, 10, 51, 31));
+    auto segments = View::make<SegmentedControl>();
+    segments->setSegments({"A", "B", "C"});
+    segments->setFrame(Rect(10, 100, 300, 32));
+    window->addSubview(toggle);
+    window->addSubview(segments);
+    int changes = 0;
+    toggle->addAction([&](Control&) { ++changes; }, ControlEventValueChanged);
+    segments->addAction([&](Control&) { ++changes; }, ControlEventValueChanged);
+    touches->down(1, {20, 20});
+    touches->up(1);
+    EXPECT_TRUE(toggle->isOn());
+    touches->down(1, {250, 110});
+    touches->up(1);
+    EXPECT_EQ(segments->selectedSegmentIndex(), 2);
+    touches->down(1, {250, 110});
+    touches->up(1);  // same segment: no change
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ControlTest, ScrollViewFollowsDragRubberBandsAndPages) {
+    auto scroll = View::make<ScrollView>();
+    scroll->setFrame(Rect(0, 0, 200, 200));
+    scroll->setContentSize({600, 200});
+    scroll->pagingEnabled = true;
+    auto button = Button::create();
+    button->setFrame(Rect(10, 10, 50, 50));
+    scroll->addSubview(button);
+    window->addSubview(scroll);
+    int taps = 0;
+    button->addAction([&](Control&) { ++taps; }, ControlEventTouchUpInside);
+
+    touches->down(1, {150, 100});
+    for (int i = 1; i <= 6; ++i) {
+        FrameClock::shared().advance(0.016);
+        touches->move(1, {150.0 - 20 * i, 100});
+    }
+    EXPECT_EQ(scroll->contentOffset(), Point(120, 0));
+    touches->up(1);
+    FrameClock::shared().advance(0.5);
+    EXPECT_EQ(scroll->contentOffset(), Point(200, 0));  // a flick to the left pages on
+
+    // Pulling past the start moves the content by half the finger's travel.
+    scroll->setContentOffset({0, 0});
+    touches->down(1, {50, 100});
+    touches->move(1, {70, 100});
+    touches->move(1, {110, 100});
+    EXPECT_EQ(scroll->contentOffset(), Point(-30, 0));
+    touches->up(1);
+    FrameClock::shared().advance(0.5);
+    EXPECT_EQ(scroll->contentOffset(), Point(0, 0));
+
+    // A tap on a button inside still reaches it once the scroll has let go of it.
+    touches->down(1, {30, 30});
+    touches->up(1);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(ViewControllers, ContainmentAndAppearanceCallbacksInOrder) {
+    struct Logged : ViewController {
+        std::vector<std::string>* log;
+        explicit Logged(std::vector<std::string>* l) : log(l) {}
+        void viewDidLoad() override { log->push_back("load"); }
+        void viewWillAppear(bool) override { log->push_back("will-appear"); }
+        void viewDidAppear(bool) override { log->push_back("did-appear"); }
+        void willMoveToParentViewController(const std::shared_ptr<ViewController>& p) override {
+            log->push_back(p ? "will-move" : "will-move-nil");
+        }
+        void didMoveToParentViewController(const std::shared_ptr<ViewController>& p) override {
+            log->push_back(p ? "did-move" : "did-move-nil");
+        }
+    };
+    std::vector<std::string> log;
+    auto window = Window::create(Rect(0, 0, 300, 300));
+    auto parent = ViewController::make<Logged>(&log);
+    window->setRootViewController(parent);
+    EXPECT_EQ(log, (std::vector<std::string>{"load", "will-appear", "did-appear"}));
+    log.clear();
+    auto child = ViewController::make<Logged>(&log);
+    parent->addChildViewController(child);
+    parent->view()->addSubview(child->view());
+    child->didMoveToParentViewController(parent);
+    child->willMoveToParentViewController(nullptr);
+    child->view()->removeFromSuperview();
+    child->removeFromParentViewController();
+    EXPECT_EQ(log, (std::vector<std::string>{"will-move", "load", "did-move", "will-move-nil", "did-move-nil"}));
+    EXPECT_TRUE(parent->childViewControllers().empty());
+    EXPECT_EQ(child->view()->nextResponder(), child);
+}
+
+TEST(WindowHostInput, PencilAnglesAndModifierFlags) {
+    auto upright = pencilAnglesFromTilt(0, 0);
+    EXPECT_NEAR(upright.altitude, M_PI / 2, 1e-9);
+    auto tilted = pencilAnglesFromTilt(45, 0);  // leaning towards +x by 45°
+    EXPECT_NEAR(tilted.altitude, M_PI / 4, 1e-9);
+    EXPECT_NEAR(tilted.azimuth, 0, 1e-9);
+    auto down = pencilAnglesFromTilt(0, 30);
+    EXPECT_NEAR(down.azimuth, M_PI / 2, 1e-9);
+    EXPECT_NEAR(down.altitude, M_PI / 3, 1e-9);
+    EXPECT_EQ(modifierFlagsFromQt(Qt::ControlModifier | Qt::ShiftModifier), KeyModifierCommand | KeyModifierShift);
+    EXPECT_EQ(hidUsageForQtKey(Qt::Key_W), 0x1Au);
+    EXPECT_EQ(hidUsageForQtKey(Qt::Key_Escape), 0x29u);
+}
+
+TEST(KeyCommands, FirstResponderChainRunsMatchingCommand) {
+    struct Screen : ViewController {
+        int closes = 0;
+        std::vector<std::shared_ptr<KeyCommand>> keyCommands() const override {
+            auto self = const_cast<Screen*>(this);
+            return {KeyCommand::create("w", KeyModifierCommand, [self](KeyCommand&) { ++self->closes; }, "Close")};
+        }
+    };
+    auto window = Window::create(Rect(0, 0, 100, 100));
+    auto screen = ViewController::make<Screen>();
+    window->setRootViewController(screen);
+    KeyPress press;
+    press.keyCode = hidUsageForQtKey(Qt::Key_W);
+    press.charactersIgnoringModifiers = "w";
+    press.modifierFlags = KeyModifierCommand;
+    EXPECT_TRUE(window->sendKeyPress(press));
+    press.modifierFlags = 0;
+    EXPECT_FALSE(window->sendKeyPress(press));
+    EXPECT_EQ(screen->closes, 1);
+}

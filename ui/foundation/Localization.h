@@ -1,0 +1,19 @@
+#pragma once
+
+// Every user-visible text of the app is a key of the strings table, translated here.
+// The app installs its language-aware lookup at start (the "language" preference);
+// until then texts come from the main bundle in the user's language.
+
+#include <functional>
+#include <string>
+
+namespace lumigra {
+
+// The text for the key; the key itself when no table has it.
+std::string localizedValue(const std::string& key);
+
+using LocalizedStringProvider = std::function<std::string(const std::string& key)>;
+// nullptr goes back to the main bundle.
+void setLocalizedStringProvider(LocalizedStringProvider provider);
+
+}  // namespace lumigra
