@@ -140,7 +140,7 @@ bool LMZDocument::writeContents(const std::shared_ptr<FileWrapper>& contents, co
     if (!data) return false;
     auto result = platform::writeFileAtomically(url, *data, atomicWriteOptions());
     if (!result) {
-        if (error) *error = platform::Error::make(result.error().domain, result.error().code, result.error().message);
+        if (error) *error = result.error();
         return false;
     }
     return true;
@@ -222,7 +222,7 @@ void LMZDocument::rotateDocumentAtURL(const std::filesystem::path& url, double a
         std::memcpy(data.data() + 4, bytes->data() + 4, 4);
         platform::writeFileAtomically(path, data);
     });
-    if (!coordinated) platform::logWarning("Error rotating the document at " + url.string() + ":\n" + coordinated.error().message);
+    if (!coordinated) platform::logWarning("Error rotating the document at " + url.string() + ":\n" + coordinated.error()->localizedDescription());
 }
 
 }  // namespace lumigra

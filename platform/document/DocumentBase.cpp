@@ -20,9 +20,6 @@ AtomicWriteOptions& writeOptions() {
     return options;
 }
 
-ErrorPtr errorFromFileError(const FileError& error) {
-    return Error::make(error.domain, error.code, error.message);
-}
 
 }  // namespace
 
@@ -110,7 +107,7 @@ void DocumentBase::openWithCompletionHandler(Completion completion) {
             });
         if (!coordinated) {
             ok = false;
-            error = errorFromFileError(coordinated.error());
+            error = coordinated.error();
         }
         DispatchQueue::main()->async([self, ok, error, version, completion] {
             if (ok) {
@@ -126,12 +123,8 @@ void DocumentBase::openWithCompletionHandler(Completion completion) {
 }
 
 bool DocumentBase::readFromURL(const std::filesystem::path& url, ErrorPtr* error) {
-    FileError readError;
-    auto contents = FileWrapper::readFromPath(url, &readError);
-    if (!contents) {
-        if (error) *error = errorFromFileError(readError);
-        return false;
-    }
+    auto contents = FileWrapper::readFromPath(url, error);
+    if (!contents) return false;
     return loadOnMainQueue([&](ErrorPtr* loadError) { return loadFromContents(contents, fileType_, loadError); },
                            error);
 }
@@ -148,7 +141,7 @@ bool DocumentBase::loadOnMainQueue(const std::function<bool(ErrorPtr*)>& load, E
 bool DocumentBase::writeContents(const std::shared_ptr<FileWrapper>& contents, const std::filesystem::path& url,
                                  SaveOperation, ErrorPtr* error) {
     FileResult result = writeFileWrapperAtomically(url, *contents, atomicWriteOptions());
-    if (!result && error) *error = errorFromFileError(result.error());
+    if (!result && error) *error = result.error();
     return result.ok();
 }
 
@@ -178,14 +171,14 @@ void DocumentBase::saveToURL(const std::filesystem::path& url, SaveOperation ope
                 std::error_code ec;
                 if (operation == SaveOperation::ForCreating && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
                     // Creating never replaces a file that is already there.
-                    writeError = Error::make(FileError::kPOSIXDomain, EEXIST, "A file exists at " + path.string());
+                    writeError = posixFileError(EEXIST, "creating " + path.string());
                     return;
                 }
                 ok = self->writeContents(contents, path, operation, &writeError);
             });
         if (!coordinated) {
             ok = false;
-            writeError = errorFromFileError(coordinated.error());
+            writeError = coordinated.error();
         }
         DispatchQueue::main()->async([self, ok, writeError, url, operation, changesSaved, completion] {
             self->finishSave(ok, writeError, url, operation, changesSaved, completion);
