@@ -1,0 +1,123 @@
+#include "documents/formats/ActivityDocument.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace lumigra {
+
+using platform::Dictionary;
+
+Dictionary activityProperties(const ActivityInfo& activity) {
+    Dictionary entry;
+    if (!activity.title.empty()) entry["Title"] = activity.title;
+    entry["LocalizedTitle"] = activity.localizedTitle.value_or(activity.title);
+    if (!activity.author.empty()) entry["Author"] = activity.author;
+    if (!activity.link.empty()) entry["Link"] = activity.link;
+    if (activity.availability) entry["Availability"] = *activity.availability;
+    return entry;
+}
+
+std::optional<ActivityInfo> activityForProperties(const Dictionary& properties) {
+    auto it = properties.find("Activity");
+    if (it == properties.end() || !it->second.asDictionary()) return std::nullopt;
+    const platform::Value& entry = it->second;
+    auto text = [&](const char* key) { return entry[key].asString() ? *entry[key].asString() : std::string(); };
+    ActivityInfo activity;
+    activity.title = text("Title");
+    if (entry["LocalizedTitle"].asString()) activity.localizedTitle = text("LocalizedTitle");
+    activity.author = text("Author");
+    activity.link = text("Link");
+    if (!entry["Availability"].isNull()) activity.availability = entry["Availability"];
+    return activity;
+}
+
+std::filesystem::path documentURLForActivity(const std::filesystem::path& activitiesFolder, const ActivityInfo& activity) {
+    // The record name comes from the cloud: it must stay a plain name in the folder.
+    std::string name = activity.recordName;
+    for (char& c : name)
+        if (c == '/' || c == '\0') c = '_';
+    if (name.empty() || name == "." || name == "..") name = "_";
+    return activitiesFolder / (name + "." + defaultPathExtension());
+}
+
+namespace {
+
+// An activity drawing: a package built with the native writer.
+class ActivityPackageDocument : public LMTDocument {
+public:
+    explicit ActivityPackageDocument(std::filesystem::path url) : LMTDocument(std::move(url)) { setFileType(kLMTType); }
+
+    void initializeActivity(const ActivityInfo& activity) {
+        LoadingScope loading(*this);
+        const Dictionary description = activityProperties(activity);
+        setContentsProvider([description](platform::FileWrapper&, Dictionary& properties) {
+            properties["Activity"] = description;
+        });
+        activity_ = description;
+        PaperSettings paper = PaperSettings::settingsWith(PaperSettings::kNativeSize, "#ffffff", "finegrain.paper.png");
+        auto size = paper.size();
+        const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+        auto self = std::static_pointer_cast<Document>(shared_from_this());
+        auto paperLayer = Layer::layer();
+        auto pictureLayer = Layer::layer();
+        RasterImage paperImage = paper.layerImage();
+        RasterImage picture = activity.imageWithSize ? activity.imageWithSize(w, h) : RasterImage::filled(w, h, 0, 0, 0, 0);
+        for (auto& layer : {paperLayer, pictureLayer}) {
+            layer->document = self;
+            layer->width = w;
+            layer->height = h;
+        }
+        pictureLayer->compositingMode = 1;
+        paperLayer->fileContents = encodePNG(paperImage);
+        pictureLayer->fileContents = encodePNG(picture);
+        setColor0(lastColor0());
+        setColor1(lastColor1());
+        setColors(lastColors());
+        replaceModel({paperLayer, pictureLayer}, 1, paper, GuidesSettings::settingsWithType(std::nullopt));
+        // The picture multiplied over the paper, for the preview and the thumbnail.
+        RasterImage composed = paperImage;
+        if (picture.width == w && picture.height == h)
+            for (std::size_t i = 0; i < composed.rgba.size(); i += 4)
+                for (int c = 0; c < 3; ++c) {
+                    unsigned a = picture.rgba[i + 3];
+                    composed.rgba[i + c] = static_cast<std::uint8_t>(
+                        (composed.rgba[i + c] * (255 * (255 - a) + a * picture.rgba[i + c]) + 32512) / 65025);
+                }
+        setPreviewImage(scaleImage(composed, static_cast<int>(w * 0.5), static_cast<int>(h * 0.5)));
+    }
+};
+
+}  // namespace
+
+void createDocumentWithActivity(const std::filesystem::path& activitiesFolder, const ActivityInfo& activity,
+                                Document::CreateHandler handler) {
+    const auto url = documentURLForActivity(activitiesFolder, activity);
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(url, ec))) {
+        auto error = documentError(DocumentErrorCode::FileExists);
+        platform::DispatchQueue::main()->async([handler, error] { if (handler) handler(nullptr, error); });
+        return;
+    }
+    auto document = std::make_shared<ActivityPackageDocument>(url);
+    document->initializeActivity(activity);
+    document->saveToURL(url, platform::SaveOperation::ForCreating, [document, url, activity, handler](bool ok) {
+        if (!ok) {
+            if (handler) handler(nullptr, documentError(DocumentErrorCode::CannotOpen));
+            return;
+        }
+        if (activity.creationDate) {
+            // Linux keeps no settable creation date: the activity's date becomes the
+            // package's modification date, which the library sorts by.
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(activity.creationDate->time_since_epoch()).count();
+            struct utimbuf times{static_cast<time_t>(seconds), static_cast<time_t>(seconds)};
+            if (utime(url.c_str(), &times) != 0)
+                platform::logWarning("Error while setting creation date to activity: " + url.string());
+        }
+        if (handler) handler(document, nullptr);
+    });
+}
+
+}  // namespace lumigra

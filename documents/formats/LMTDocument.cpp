@@ -1,0 +1,336 @@
+#include "documents/formats/LMTDocument.h"
+
+#include "documents/codec/EnginePixels.h"
+#include "engine/canvas/EngineCanvas.h"
+#include "engine/layers/EngineLayer.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyListFile.h"
+
+#include <cmath>
+#include <mutex>
+#include <sstream>
+
+namespace lumigra {
+
+using platform::Array;
+using platform::Dictionary;
+using platform::ErrorPtr;
+using platform::FileWrapper;
+using platform::Value;
+
+namespace {
+
+constexpr const char* kProperties = "Properties.plist";
+constexpr const char* kQuickLook = "QuickLook";
+constexpr const char* kPreview = "Preview.jpg";
+constexpr const char* kThumbnail = "Thumbnail.png";
+constexpr double kPreviewQuality = 0.6;
+
+std::string layerFileName(std::size_t index) { return "Layer~" + std::to_string(index) + ".png"; }
+
+bool boolOf(const Value& value) { return value.numberAsInteger().value_or(0) != 0; }
+
+// An old-form colour: three reals in 0-1, or three integers in 0-255.
+std::optional<Color> oldColor(const Value& value, bool bytes) {
+    const Array* parts = value.asArray();
+    if (!parts || parts->size() < 3) return std::nullopt;
+    double c[3];
+    for (int i = 0; i < 3; ++i) {
+        auto number = (*parts)[i].numberAsDouble();
+        if (!number) return std::nullopt;
+        c[i] = bytes ? *number / 255.0 : *number;
+    }
+    return Color::rgb(c[0], c[1], c[2]);
+}
+
+}  // namespace
+
+std::shared_ptr<LMTDocument> LMTDocument::make(const std::filesystem::path& url) {
+    auto document = std::shared_ptr<LMTDocument>(new LMTDocument(url));
+    document->setFileType(kLMTType);
+    return document;
+}
+
+std::optional<RasterImage> LMTDocument::thumbnailImage() const { return thumbnailImage_; }
+
+int LMTDocument::compareVersions(const std::string& a, const std::string& b) {
+    auto fields = [](const std::string& text) {
+        std::vector<long> parts;
+        std::stringstream stream(text);
+        std::string part;
+        while (std::getline(stream, part, '.')) parts.push_back(std::strtol(part.c_str(), nullptr, 10));
+        return parts;
+    };
+    auto x = fields(a), y = fields(b);
+    for (std::size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+        long p = i < x.size() ? x[i] : 0, q = i < y.size() ? y[i] : 0;
+        if (p != q) return p < q ? -1 : 1;
+    }
+    return 0;
+}
+
+void LMTDocument::setPreviewImage(const RasterImage& image) {
+    preview_ = encodeJPEG(image, kPreviewQuality);
+    int width = image.width, height = image.height;
+    if (width > 512) {
+        height = static_cast<int>(static_cast<double>(height) * 512 / width);
+        width = 512;
+    }
+    thumbnailImage_ = (width == image.width) ? image : scaleImage(image, width, height);
+    thumbnail_ = encodePNG(*thumbnailImage_);
+}
+
+void LMTDocument::downloadPreviewFromCanvas(EngineCanvas* canvas) {
+    if (!canvas) return;
+    auto paper = paperSettings().size();
+    EngineLayer* flattened = canvasCreateFlattenedLayer(canvas, static_cast<int>(paper.width * 0.5),
+                                                        static_cast<int>(paper.height * 0.5), false, 0);
+    if (!flattened) return;
+    auto image = std::make_shared<RasterImage>(imageWithEngineLayer(flattened));
+    layerFree(flattened);
+    std::weak_ptr<LMTDocument> weak = std::static_pointer_cast<LMTDocument>(shared_from_this());
+    addOperationWithBlock([weak, image] {
+        if (auto self = weak.lock()) self->setPreviewImage(*image);
+    });
+}
+
+void LMTDocument::destroyCanvas(EngineCanvas* canvas) {
+    Document::destroyCanvas(canvas);
+    if (canvas) canvasSynchronized(canvas, [&] { downloadPreviewFromCanvas(canvas); });
+}
+
+Dictionary LMTDocument::propertiesForWriting() const {
+    Dictionary properties;
+    properties["Version"] = kVersion;
+    properties["Color0"] = colorHexString(color0());
+    properties["Color1"] = colorHexString(color1());
+    Array colorList;
+    for (const auto& color : colors()) colorList.emplace_back(colorHexString(color));
+    properties["Colors"] = colorList;
+    properties["Guides"] = Dictionary{{"Type", guidesType()}, {"Scale", guidesScale()}, {"Hidden", areGuidesHidden()}};
+    properties["LayerIndex"] = static_cast<long long>(layerIndex());
+    int w = 0, h = 0, dpi = 0;
+    paperSettings().getWidthHeightDPI(&w, &h, &dpi);
+    properties["Paper"] = Dictionary{{"Size", PaperSettings::paperSizeString(w, h, dpi)},
+                                     {"Color", paperSettings().coreColor()},
+                                     {"Grain", paperSettings().coreGrain()}};
+    Array layerList;
+    for (std::size_t i = 0; i < layers().size(); ++i) {
+        const auto& layer = layers()[i];
+        Dictionary entry{{"AlphaLocked", layer->alphaLocked},
+                         {"Grouped", layer->grouped},
+                         {"CompositingMode", layer->compositingMode},
+                         {"Hidden", layer->hidden},
+                         {"Opacity", static_cast<double>(layer->opacity)}};
+        if (layer->fileContents) entry["File"] = layerFileName(i);
+        layerList.emplace_back(std::move(entry));
+    }
+    properties["Layers"] = layerList;
+    return properties;
+}
+
+std::shared_ptr<FileWrapper> LMTDocument::contentsForType(const std::string&, ErrorPtr* error) {
+    if (auto host = engineHost()) {
+        if (host->isReady() && host->canvas()) {
+            auto schedule = operationScheduler();
+            host->synchronizeBlock([&] {
+                downloadPreviewFromCanvas(host->canvas());
+                for (auto& layer : layers()) layer->downloadFileContents(schedule);
+            });
+        } else {
+            platform::logWarning("Canvas is not ready, probably destroyed and contents were already downloaded.");
+        }
+    }
+    waitUntilAllOperationsAreFinished();
+
+    auto package = FileWrapper::directory();
+    Dictionary properties = propertiesForWriting();
+    for (std::size_t i = 0; i < layers().size(); ++i)
+        if (const auto& contents = layers()[i]->fileContents) package->addRegularFile(*contents, layerFileName(i));
+    if (contentsProvider_) contentsProvider_(*package, properties);
+
+    ErrorPtr serialiseError;
+    std::string xml = platform::serializePropertyList(Value(properties), platform::PropertyListFormat::Xml, &serialiseError);
+    if (xml.empty()) {
+        if (error) *error = serialiseError ? serialiseError : documentError(DocumentErrorCode::EmptyFile);
+        return nullptr;
+    }
+    package->addRegularFile(std::vector<std::uint8_t>(xml.begin(), xml.end()), kProperties);
+
+    if (!preview_) {
+        // Saved before it was ever shown: a white placeholder of half the paper size.
+        auto paper = paperSettings().size();
+        setPreviewImage(RasterImage::filled(static_cast<int>(paper.width * 0.5), static_cast<int>(paper.height * 0.5),
+                                            255, 255, 255));
+    }
+    auto quickLook = FileWrapper::directory();
+    if (preview_) quickLook->addRegularFile(*preview_, kPreview);
+    if (thumbnail_) quickLook->addRegularFile(*thumbnail_, kThumbnail);
+    quickLook->setPreferredFilename(kQuickLook);
+    package->addFileWrapper(quickLook);
+    return package;
+}
+
+bool LMTDocument::loadFromContents(const std::shared_ptr<FileWrapper>& contents, const std::string&, ErrorPtr* error) {
+    LoadingScope loading(*this);
+    auto fail = [error](DocumentErrorCode code) {
+        if (error) *error = documentError(code);
+        return false;
+    };
+    if (!contents || !contents->isDirectory()) return fail(DocumentErrorCode::EmptyFile);
+    auto propertiesFile = contents->childNamed(kProperties);
+    if (!propertiesFile || !propertiesFile->isRegularFile() || propertiesFile->regularFileContents().empty())
+        return fail(DocumentErrorCode::EmptyFile);
+    const auto& bytes = propertiesFile->regularFileContents();
+    auto parsed = platform::parsePropertyList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    Dictionary properties;
+    if (parsed && parsed->asDictionary()) properties = *parsed->asDictionary();
+
+    const Value root(properties);
+    std::string version = root["Version"].asString() ? *root["Version"].asString() : "0.0";
+    if (compareVersions(version, kVersion) > 0) return fail(DocumentErrorCode::UnsupportedVersion);
+    const bool oldForm = compareVersions(version, "2.1") < 0;
+
+    std::optional<Color> c0, c1;
+    std::vector<Color> colorList;
+    std::optional<std::string> size;
+    std::string paperColor = PaperSettings::kDefaultColor;
+    std::string grain = PaperSettings::kNoGrain;
+    GuidesSettings guides;
+    if (!oldForm) {
+        if (auto text = root["Color0"].asString()) c0 = colorWithHexString(*text);
+        if (auto text = root["Color1"].asString()) c1 = colorWithHexString(*text);
+        if (auto list = root["Colors"].asArray())
+            for (const auto& entry : *list)
+                if (auto text = entry.asString())
+                    if (auto color = colorWithHexString(*text)) colorList.push_back(*color);
+        const Value& guidesValue = root["Guides"];
+        guides = GuidesSettings::settingsWith(guidesValue["Type"].asString() ? std::optional(*guidesValue["Type"].asString()) : std::nullopt,
+                                              guidesValue["Scale"].numberAsDouble().value_or(1),
+                                              boolOf(guidesValue["Hidden"]));
+        const Value& paper = root["Paper"];
+        if (auto text = paper["Size"].asString(); text && *text != PaperSettings::kNativeSize) size = *text;
+        if (auto text = paper["Color"].asString()) paperColor = *text;
+        if (auto text = paper["Grain"].asString()) grain = *text;
+    } else {
+        c0 = oldColor(root["Color0"], false);
+        c1 = oldColor(root["Color1"], false);
+        if (auto list = root["Colors"].asArray())
+            for (const auto& entry : *list)
+                if (auto color = oldColor(entry, true)) colorList.push_back(*color);
+        if (auto name = root["Paper"].asString()) {
+            if (*name == "Plain") grain = PaperSettings::kNoGrain;
+            else if (*name == "paper.fat.png") grain = "watercolor2.paper.png";
+            else grain = *name;
+        }
+        if (auto color = oldColor(root["PaperColor"], true)) paperColor = colorHexString(*color);
+        guides = GuidesSettings::settingsWithType(std::nullopt);
+    }
+    Color color0 = c0.value_or(lastColor0());
+    Color color1 = c1.value_or(lastColor1());
+    // Two whites would leave nothing to draw with: the second colour becomes black or
+    // takes the first one's place.
+    if (colorHexString(color1) == "#ffffff") {
+        if (colorHexString(color0) == "#ffffff") color1 = Color::black();
+        else { color1 = color0; color0 = Color::white(); }
+    }
+    if (colorList.empty()) colorList = lastColors();
+
+    // Layers: every named file must be there and must decode; a damaged layer fails
+    // the open rather than coming back empty and being saved over.
+    std::vector<std::shared_ptr<Layer>> layers;
+    std::vector<int> decodeFailed;
+    auto self = std::static_pointer_cast<Document>(shared_from_this());
+    if (auto list = root["Layers"].asArray()) {
+        for (const auto& entry : *list) {
+            auto layer = Layer::layer();
+            layer->document = self;
+            layer->alphaLocked = boolOf(entry["AlphaLocked"]);
+            layer->grouped = boolOf(entry["Grouped"]);
+            layer->compositingMode = static_cast<int>(entry["CompositingMode"].numberAsInteger().value_or(0));
+            layer->hidden = boolOf(entry["Hidden"]);
+            layer->opacity = static_cast<float>(entry["Opacity"].numberAsDouble().value_or(0));
+            if (auto file = entry["File"].asString()) {
+                auto child = platform::isPlainFileName(*file) ? contents->childNamed(*file) : nullptr;
+                if (!child || !child->isRegularFile()) return fail(DocumentErrorCode::MissingLayerFile);
+                layer->fileContents = child->regularFileContents();
+            }
+            layers.push_back(layer);
+        }
+    }
+    std::mutex sizeMutex;
+    std::vector<std::optional<std::pair<int, int>>> sizes(layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (!layers[i]->fileContents) continue;
+        const auto* data = &*layers[i]->fileContents;
+        auto* target = &sizes[i];
+        addOperationWithBlock([data, target] {
+            // A full decode: libpng checks every chunk's CRC and the image data.
+            if (auto image = decodePNG(*data)) *target = std::pair{image->width, image->height};
+        });
+    }
+    waitUntilAllOperationsAreFinished();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (!layers[i]->fileContents) continue;
+        if (!sizes[i]) return fail(DocumentErrorCode::MissingLayerFile);
+        if (!size) size = PaperSettings::paperSizeString(sizes[i]->first, sizes[i]->second, 240);
+    }
+    if (!size) return fail(DocumentErrorCode::EmptyFile);
+
+    PaperSettings paper = PaperSettings::settingsWith(*size, paperColor, grain);
+    auto paperSize = paper.size();
+    for (auto& layer : layers) {
+        layer->width = static_cast<int>(paperSize.width);
+        layer->height = static_cast<int>(paperSize.height);
+    }
+    if (auto quickLook = contents->childNamed(kQuickLook); quickLook && quickLook->isDirectory()) {
+        if (auto preview = quickLook->childNamed(kPreview)) preview_ = preview->regularFileContents();
+        if (auto thumbnail = quickLook->childNamed(kThumbnail)) {
+            thumbnail_ = thumbnail->regularFileContents();
+            thumbnailImage_ = decodePNG(*thumbnail_);
+        }
+    }
+    setColor0(color0);
+    setColor1(color1);
+    setColors(colorList);
+    std::size_t layerIndex = static_cast<std::size_t>(std::max<std::int64_t>(0, root["LayerIndex"].numberAsInteger().value_or(0)));
+    replaceModel(std::move(layers), layerIndex, paper, guides);
+    loadActivity(properties);
+    return true;
+}
+
+void LMTDocument::loadActivity(const Dictionary& properties) {
+    auto it = properties.find("Activity");
+    if (it == properties.end() || !it->second.asDictionary()) return;
+    activity_ = *it->second.asDictionary();
+    // Saving keeps the activity's description in the file.
+    auto description = *activity_;
+    setContentsProvider([description](FileWrapper&, Dictionary& written) { written["Activity"] = description; });
+}
+
+std::optional<Dictionary> LMTDocument::rotateProperties(const Dictionary& properties, double angle) {
+    const Value root(properties);
+    std::string version = root["Version"].asString() ? *root["Version"].asString() : "0.0";
+    if (compareVersions(version, "2.1") < 0) return std::nullopt;
+    Dictionary rotated = properties;
+    const Value& paper = root["Paper"];
+    if (!paper.asDictionary()) return rotated;
+    Dictionary newPaper = *paper.asDictionary();
+    if (auto size = paper["Size"].asString()) {
+        int w = 0, h = 0, dpi = 0;
+        PaperSettings::settingsWithSize(*size).getWidthHeightDPI(&w, &h, &dpi);
+        double c = std::cos(angle), s = std::sin(angle);
+        double nw = std::round(std::abs(w * c - h * s)), nh = std::round(std::abs(w * s + h * c));
+        newPaper["Size"] = PaperSettings::paperSizeString(nw, nh, dpi);
+    }
+    rotated["Paper"] = newPaper;
+    return rotated;
+}
+
+std::optional<Dictionary> LMTDocument::propertiesForDocumentAtURL(const std::filesystem::path& url) {
+    auto list = platform::readPropertyListFile((url / kProperties).string());
+    if (!list || !list->asDictionary()) return std::nullopt;
+    return *list->asDictionary();
+}
+
+}  // namespace lumigra

@@ -1,0 +1,228 @@
+#include "documents/formats/LMZDocument.h"
+
+#include "documents/lmz/LMZContainer.h"
+#include "documents/zip/FileWrapperZip.h"
+#include "platform/files/AtomicFileWriter.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyListFile.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+namespace lumigra {
+
+using platform::Dictionary;
+using platform::ErrorPtr;
+using platform::FileWrapper;
+
+namespace {
+
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path, ErrorPtr* error) {
+    platform::ErrorPtr readError;
+    auto text = platform::readWholeFile(path.string(), &readError);
+    if (!text) {
+        if (error) *error = readError;
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+std::string lastComponent(const std::string& entry) {
+    auto slash = entry.find_last_of('/');
+    return slash == std::string::npos ? entry : entry.substr(slash + 1);
+}
+
+// A quarter turn, half turn or three quarters swap or keep pixels exactly; any other
+// angle is resampled into the rotated bounding box.
+RasterImage rotateImage(const RasterImage& image, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    const int width = static_cast<int>(std::lround(std::abs(image.width * c) + std::abs(image.height * s)));
+    const int height = static_cast<int>(std::lround(std::abs(image.width * s) + std::abs(image.height * c)));
+    RasterImage out = RasterImage::filled(width, height, 0, 0, 0, 0);
+    const double cx = image.width / 2.0, cy = image.height / 2.0, ox = width / 2.0, oy = height / 2.0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Inverse mapping from the output pixel centre to the source.
+            double dx = x + 0.5 - ox, dy = y + 0.5 - oy;
+            double sx = dx * c + dy * s + cx, sy = -dx * s + dy * c + cy;
+            int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
+            if (ix < 0 || iy < 0 || ix >= image.width || iy >= image.height) continue;
+            std::memcpy(out.pixel(x, y), image.pixel(ix, iy), 4);
+        }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<LMZDocument> LMZDocument::make(const std::filesystem::path& url) {
+    auto document = std::shared_ptr<LMZDocument>(new LMZDocument(url));
+    document->setFileType(kLMZType);
+    return document;
+}
+
+std::optional<std::vector<std::uint8_t>> LMZDocument::fileDataForContents(
+    const FileWrapper& package, const std::optional<std::vector<std::uint8_t>>& thumbnail, ErrorPtr* error) {
+    auto archive = compressedData(package);
+    if (!archive || archive->empty()) {
+        if (error) *error = documentError(DocumentErrorCode::EmptyFile);
+        return std::nullopt;
+    }
+    std::span<const std::uint8_t> thumbnailBytes;
+    if (thumbnail) thumbnailBytes = *thumbnail;
+    return lmzFileData(thumbnailBytes, *archive);
+}
+
+std::shared_ptr<FileWrapper> LMZDocument::packageForFileData(std::span<const std::uint8_t> data, ErrorPtr* error) {
+    auto fail = [error](DocumentErrorCode code) -> std::shared_ptr<FileWrapper> {
+        if (error) *error = documentError(code);
+        return nullptr;
+    };
+    auto layout = parseLMZLayout(data);
+    if (!layout) return fail(DocumentErrorCode::UnsupportedFormat);
+    if (layout->archive.empty()) return FileWrapper::directory();  // the reader reports what is missing
+    auto unpacked = fileWrapperWithCompressedData(layout->archive);
+    switch (unpacked.status) {
+    case ZipUnpackStatus::Complete: return unpacked.root;
+    case ZipUnpackStatus::NotAZip: return fail(DocumentErrorCode::EmptyFile);
+    case ZipUnpackStatus::UnsafeEntryName: return fail(DocumentErrorCode::UnsupportedFormat);
+    case ZipUnpackStatus::Damaged: {
+        // A damaged layer is a layer file that cannot be had; anything else damaged
+        // leaves no drawing to read.
+        const std::string name = lastComponent(unpacked.failedEntry);
+        return fail(name.rfind("Layer~", 0) == 0 ? DocumentErrorCode::MissingLayerFile : DocumentErrorCode::EmptyFile);
+    }
+    }
+    return fail(DocumentErrorCode::EmptyFile);
+}
+
+bool LMZDocument::performReadFromURL(const std::filesystem::path& url, ErrorPtr* error) {
+    std::error_code ec;
+    auto status = std::filesystem::status(url, ec);
+    if (!std::filesystem::exists(status)) {
+        if (error) *error = documentError(DocumentErrorCode::EmptyFile);
+        return false;
+    }
+    if (std::filesystem::is_directory(status)) {
+        // A package folder with our extension is a native package (activity drawings
+        // are written that way): read it as one.
+        return DocumentBase::readFromURL(url, error);
+    }
+    auto bytes = readFileBytes(url, error);
+    if (!bytes) return false;
+    auto package = packageForFileData(*bytes, error);
+    if (!package) return false;
+    return loadOnMainQueue([&](ErrorPtr* loadError) { return loadFromContents(package, kLMZType, loadError); }, error);
+}
+
+std::shared_ptr<FileWrapper> LMZDocument::contentsForType(const std::string& type, ErrorPtr* error) {
+    auto contents = LMTDocument::contentsForType(type, error);
+    thumbnailForWrite_ = thumbnail_;
+    return contents;
+}
+
+bool LMZDocument::writeContents(const std::shared_ptr<FileWrapper>& contents, const std::filesystem::path& url,
+                                platform::SaveOperation operation, ErrorPtr* error) {
+    if (!contents) {
+        if (error) *error = documentError(DocumentErrorCode::EmptyFile);
+        return false;
+    }
+    if (!contents->isDirectory()) {
+        if (error) *error = documentError(DocumentErrorCode::UnsupportedFormat);
+        return false;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(url, ec)) {
+        // A package folder stays a package folder (activity drawings).
+        return LMTDocument::writeContents(contents, url, operation, error);
+    }
+    auto data = fileDataForContents(*contents, thumbnailForWrite_, error);
+    if (!data) return false;
+    auto result = platform::writeFileAtomically(url, *data, atomicWriteOptions());
+    if (!result) {
+        if (error) *error = result.error();
+        return false;
+    }
+    return true;
+}
+
+std::optional<RasterImage> LMZDocument::thumbnailImageForDocumentAtURL(const std::filesystem::path& url) {
+    if (auto open = documentForURL(url)) return open->thumbnailImage();
+    auto bytes = readLMZThumbnail(url);
+    if (!bytes) return std::nullopt;
+    return decodePNG(*bytes);
+}
+
+std::optional<Dictionary> LMZDocument::propertiesForDocumentAtURL(const std::filesystem::path& url) {
+    auto bytes = readFileBytes(url, nullptr);
+    if (!bytes) return std::nullopt;
+    auto layout = parseLMZLayout(*bytes);
+    if (!layout) return std::nullopt;
+    std::optional<Dictionary> properties;
+    prepareForReadingZipByAccessor(layout->archive, [&](const std::string& path, platform::FileType type,
+                                                        const platform::FileAttributes&, const ZipDataProvider* provider,
+                                                        bool& stop) {
+        if (type != platform::FileType::Regular || path != "/Properties.plist" || !provider) return;
+        stop = true;
+        if (auto data = (*provider)()) {
+            auto list = platform::parsePropertyList(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+            if (list && list->asDictionary()) properties = *list->asDictionary();
+        }
+    });
+    return properties;
+}
+
+void LMZDocument::rotateDocumentAtURL(const std::filesystem::path& url, double angle) {
+    if (std::abs(angle) < 0.01) return;
+    platform::FileCoordinator coordinator;
+    auto coordinated = coordinator.coordinateWritingItemAtURL(url, std::chrono::milliseconds(5000), [&](const std::filesystem::path& path) {
+        auto bytes = readFileBytes(path, nullptr);
+        if (!bytes) return;
+        auto layout = parseLMZLayout(*bytes);
+        if (!layout) return;
+        std::vector<std::uint8_t> thumbnail;
+        if (!layout->thumbnail.empty())
+            if (auto image = decodePNG(layout->thumbnail)) thumbnail = encodePNG(rotateImage(*image, angle));
+        std::vector<std::uint8_t> archive;
+        bool readAll = true;
+        bool written = prepareForWritingZipByAccessor(archive, [&](const ZipFileWriter& writer) {
+            auto walk = prepareForReadingZipByAccessor(layout->archive, [&](const std::string& entry, platform::FileType type,
+                                                                           const platform::FileAttributes& attributes,
+                                                                           const ZipDataProvider* provider, bool& stop) {
+                if (type != platform::FileType::Regular || !provider) return;
+                auto data = (*provider)();
+                if (!data) { readAll = false; stop = true; return; }
+                std::vector<std::uint8_t> out = *data;
+                const std::string name = lastComponent(entry);
+                const std::string extension = name.size() > 4 ? name.substr(name.size() - 4) : "";
+                if (entry == "/Properties.plist") {
+                    auto list = platform::parsePropertyList(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+                    if (list && list->asDictionary())
+                        if (auto rotated = LMTDocument::rotateProperties(*list->asDictionary(), angle)) {
+                            std::string xml = platform::serializePropertyList(platform::Value(*rotated));
+                            if (!xml.empty()) out.assign(xml.begin(), xml.end());
+                        }
+                } else if (extension == ".png" || extension == ".jpg" || name.ends_with(".jpeg")) {
+                    if (auto image = decodeImage(*data)) {
+                        RasterImage turned = rotateImage(*image, angle);
+                        auto encoded = extension == ".png" ? encodePNG(turned) : encodeJPEG(turned, 0.6);
+                        if (!encoded.empty()) out = std::move(encoded);
+                    }
+                }
+                if (!writer(entry, attributes, out)) { readAll = false; stop = true; }
+            });
+            if (walk != ZipWalkResult::Complete) readAll = false;
+        });
+        if (!written || !readAll) {
+            platform::logWarning("Failed to read lmz format");
+            return;
+        }
+        auto data = lmzFileData(thumbnail, archive);
+        // The header's version is written back as it was read.
+        std::memcpy(data.data() + 4, bytes->data() + 4, 4);
+        platform::writeFileAtomically(path, data);
+    });
+    if (!coordinated) platform::logWarning("Error rotating the document at " + url.string() + ":\n" + coordinated.error()->localizedDescription());
+}
+
+}  // namespace lumigra

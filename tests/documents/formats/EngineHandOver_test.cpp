@@ -1,0 +1,83 @@
+// Handing a drawing to a headless engine canvas and taking the pixels back.
+
+#include "documents/support/DocumentTestSupport.h"
+
+#include "devtools/host/HeadlessEngineHost.h"
+#include "documents/codec/EnginePixels.h"
+#include "engine/layers/EngineLayer.h"
+
+#include <gtest/gtest.h>
+
+namespace lumigra {
+namespace {
+
+class EngineHandOverTest : public testing::DocumentTest {};
+
+class HeadlessDocumentHost : public DocumentEngineHost {
+public:
+    HeadlessDocumentHost() : host(64, 48), canvas_(host.createCanvas()) {}
+    ~HeadlessDocumentHost() override { canvasDestroy(canvas_); }
+    EngineCanvas* canvas() override { return canvas_; }
+    void synchronizeBlock(const std::function<void()>& block) override { canvasSynchronized(canvas_, [&] { block(); }); }
+    bool isReady() override { return canvasIsReady(canvas_); }
+    bool isIdle() override { return true; }
+    bool isWet() override { return false; }
+    void imprintCanvas() override {}
+
+    devtools::HeadlessEngineHost host;
+
+private:
+    EngineCanvas* canvas_;
+};
+
+TEST_F(EngineHandOverTest, LayersGoToTheEngineAndComeBackAsPNG) {
+    auto url = folder / "Hand.lmz";
+    auto document = testing::createSync(url).document;
+    ASSERT_TRUE(document);
+    auto host = std::make_shared<HeadlessDocumentHost>();
+    document->setEngineHost(host);
+    // A third layer above a layer whose contents are damaged.
+    const RasterImage blue = RasterImage::filled(64, 48, 0, 0, 255);
+    document->layers()[1]->fileContents = std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 1, 2, 3};
+
+    document->initializeCanvas(host->canvas());
+    ASSERT_EQ(canvasGetLayerCount(host->canvas()), 2u);
+    EngineLayer* paper = document->layers()[0]->engineLayer;
+    EngineLayer* drawing = document->layers()[1]->engineLayer;
+    ASSERT_TRUE(paper && drawing);
+    EXPECT_EQ(canvasGetCurrentLayerIndex(host->canvas()), 1);
+    EXPECT_EQ(canvasSynchronized(host->canvas(), [&] { return layerGetPixelWidth(paper); }), 64u);
+    RasterImage paperImage = canvasSynchronized(host->canvas(), [&] { return imageWithEngineLayer(paper); });
+    EXPECT_EQ(paperImage.rgba, document->paperSettings().layerImage().rgba);
+    // The damaged layer starts empty instead of failing the hand-over.
+    EXPECT_TRUE(canvasSynchronized(host->canvas(), [&] { return imageWithEngineLayer(drawing); }).isFullyTransparent());
+    EXPECT_FALSE(document->isDirty());
+
+    // Paint in the engine, then take the canvas down: the pixels come back as PNG.
+    host->synchronizeBlock([&] { drawImageIntoEngineLayer(drawing, blue); });
+    EXPECT_TRUE(document->isDirty());
+    document->destroyCanvas(host->canvas());
+    document->waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(document->layers()[1]->engineLayer, nullptr);
+    ASSERT_TRUE(document->layers()[1]->fileContents);
+    auto back = decodePNG(*document->layers()[1]->fileContents);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rgba, blue.rgba);
+    auto lmz = std::dynamic_pointer_cast<LMZDocument>(document);
+    ASSERT_TRUE(lmz && lmz->preview());
+    auto preview = decodeJPEG(*lmz->preview());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->width, 32);
+    EXPECT_EQ(preview->height, 24);
+    document->setEngineHost(nullptr);
+    host.reset();
+
+    document->updateChangeCount(platform::ChangeKind::Done);
+    ASSERT_TRUE(testing::closeSync(document));
+    auto reopened = testing::openSync(url).document;
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(decodePNG(*reopened->layers()[1]->fileContents)->rgba, blue.rgba);
+}
+
+}  // namespace
+}  // namespace lumigra

@@ -1,0 +1,134 @@
+// The document base with a one-file text document: open, save and close on the file
+// queue with completions on the main queue, the change count, autosave and the registry.
+
+#include "platform/document/DocumentBase.h"
+
+#include "common/ExternalTool.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace lumigra::platform {
+namespace {
+
+class TextDocument : public DocumentBase {
+public:
+    using DocumentBase::DocumentBase;
+    std::string text;
+    int loads = 0;
+    bool loadedOnMainThread = false;
+
+protected:
+    std::shared_ptr<FileWrapper> contentsForType(const std::string&, ErrorPtr*) override {
+        return FileWrapper::regularFile(Bytes(text.begin(), text.end()));
+    }
+    bool loadFromContents(const std::shared_ptr<FileWrapper>& contents, const std::string&, ErrorPtr* error) override {
+        ++loads;
+        loadedOnMainThread = isMainThread();
+        if (!contents->isRegularFile()) {
+            *error = Error::make("Test", 1, "not a file");
+            return false;
+        }
+        text.assign(contents->regularFileContents().begin(), contents->regularFileContents().end());
+        return true;
+    }
+};
+
+// Waits in real time, so it also works while the main loop runs on a virtual clock.
+bool pump(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (!RunLoop::main().runOnce()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool run(const std::function<void(DocumentBase::Completion)>& operation) {
+    bool done = false, ok = false;
+    operation([&](bool success) {
+        EXPECT_TRUE(isMainThread());
+        ok = success;
+        done = true;
+    });
+    EXPECT_TRUE(pump([&] { return done; }));
+    return ok;
+}
+
+std::string contentsOf(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(DocumentBaseTest, OpenSaveCloseAndTheRegistry) {
+    testing::TemporaryFolder folder;
+    auto path = folder / "note.txt";
+    std::ofstream(path) << "hello";
+    auto document = std::make_shared<TextDocument>(path);
+    EXPECT_EQ(document->documentState(), DocumentState::Closed);
+    ASSERT_TRUE(run([&](auto done) { document->openWithCompletionHandler(done); }));
+    EXPECT_EQ(document->text, "hello");
+    EXPECT_TRUE(document->loadedOnMainThread);
+    EXPECT_EQ(document->documentState(), DocumentState::Normal);
+    EXPECT_EQ(DocumentBase::openDocumentForURL(folder.path() / "." / "note.txt"), document);
+
+    document->text = "changed";
+    document->updateChangeCount(ChangeKind::Done);
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    ASSERT_TRUE(run([&](auto done) { document->closeWithCompletionHandler(done); }));
+    EXPECT_EQ(contentsOf(path), "changed");
+    EXPECT_EQ(document->documentState(), DocumentState::Closed);
+    EXPECT_EQ(DocumentBase::openDocumentForURL(path), nullptr);
+
+    // A save for creating never replaces an existing file.
+    auto other = std::make_shared<TextDocument>(path);
+    other->text = "other";
+    EXPECT_FALSE(run([&](auto done) { other->saveToURL(path, SaveOperation::ForCreating, done); }));
+    EXPECT_TRUE(other->documentState() & DocumentState::SavingError);
+    EXPECT_EQ(contentsOf(path), "changed");
+    // A failed open reports its error.
+    auto missing = std::make_shared<TextDocument>(folder / "missing.txt");
+    EXPECT_FALSE(run([&](auto done) { missing->openWithCompletionHandler(done); }));
+    ASSERT_TRUE(missing->lastError());
+}
+
+TEST(DocumentBaseTest, UndoGroupsCountAsChangesAndAutosaveFollows) {
+    testing::TemporaryFolder folder;
+    auto clock = std::make_shared<VirtualClock>(50);
+    RunLoop::main().setClock(clock);
+    auto path = folder / "auto.txt";
+    auto document = std::make_shared<TextDocument>(path);
+    document->text = "new";
+    ASSERT_TRUE(run([&](auto done) { document->saveToURL(path, SaveOperation::ForCreating, done); }));
+
+    auto& undo = document->undoManager();
+    // An action whose undo registers its redo, as real ones do.
+    std::function<void()> toggle = [&] { undo.registerUndo(document.get(), toggle); };
+    undo.beginUndoGrouping();
+    undo.registerUndo(document.get(), toggle);
+    undo.endUndoGrouping();
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    EXPECT_TRUE(document->isAutosaveScheduled());
+    undo.undo();
+    EXPECT_FALSE(document->hasUnsavedChanges());
+    EXPECT_FALSE(document->isAutosaveScheduled());
+    undo.redo();
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    EXPECT_TRUE(document->isAutosaveScheduled());
+    document->text = "autosaved";
+    RunLoop::main().advance(document->autosavingDelay() - 1);
+    EXPECT_EQ(contentsOf(path), "new");
+    RunLoop::main().advance(1);
+    ASSERT_TRUE(pump([&] { return !document->hasUnsavedChanges(); }));
+    EXPECT_EQ(contentsOf(path), "autosaved");
+    ASSERT_TRUE(run([&](auto done) { document->closeWithCompletionHandler(done); }));
+    RunLoop::main().setClock(SystemClock::shared());
+}
+
+}  // namespace
+}  // namespace lumigra::platform
