@@ -5,7 +5,7 @@
 #include "engine/cache/SnapshotFile.h"
 #include "engine/cache/SnapshotMemoryCache.h"
 #include "engine/cache/SnapshotName.h"
-#include "engine/elements/EngineLogHook.h"
+#include "engine/resources/EngineLog.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -65,7 +65,7 @@ const SnapshotDirectory* snapshotDirectory()
         if (state.directory)
             std::atexit(removeDirectoryAtExit);
         else
-            engineLogLine(1, kTag, "Snapshots will stay in memory.\n");
+            engineLog(1, kTag, "Snapshots will stay in memory.\n");
     });
     return state.directory.get();
 }
@@ -127,7 +127,7 @@ void writeBlock(CacheBlock* block)
     if (written)
         data->endContentAccess(); // the file holds the bytes now: they may be dropped
     else
-        engineLogLine(1, kTag, "Snapshot %s is kept in memory.\n", block->name.c_str());
+        engineLog(1, kTag, "Snapshot %s is kept in memory.\n", block->name.c_str());
     finishWriting(block, written ? WriteState::Written : WriteState::Failed);
     if (written)
         process().cache.trim();
@@ -175,7 +175,7 @@ CacheBlock* cacheBlockCreate(size_t length, uint8_t** bytes)
     try {
         std::thread(writeBlock, block).detach();
     } catch (const std::system_error& error) {
-        engineLogLine(1, kTag, "Cannot start the writer of snapshot %s (%s); it is kept in memory.\n",
+        engineLog(1, kTag, "Cannot start the writer of snapshot %s (%s); it is kept in memory.\n",
                       block->name.c_str(), error.what());
         finishWriting(block, WriteState::Failed);
         writerFinished();
@@ -197,7 +197,7 @@ uint8_t* cacheBlockBeginAccess(CacheBlock* block)
     std::shared_ptr<PurgeableData> restored = PurgeableData::create(block->length);
     if (currentWriteState(block) != WriteState::Written || !restored ||
         !cacheFileRead(block->file, {restored->bytes(), block->length})) {
-        engineLogLine(1, kTag, "Snapshot %s cannot be restored.\n", block->name.c_str());
+        engineLog(1, kTag, "Snapshot %s cannot be restored.\n", block->name.c_str());
         block->mutex.unlock();
         return nullptr;
     }

@@ -1,6 +1,6 @@
 #include "engine/cache/SnapshotDirectory.h"
 
-#include "engine/elements/EngineLogHook.h"
+#include "engine/resources/EngineLog.h"
 
 #include <cerrno>
 #include <charconv>
@@ -70,7 +70,7 @@ std::unique_ptr<SnapshotDirectory> SnapshotDirectory::create(const std::filesyst
     std::string pattern = (root / (kPrefix + std::to_string(getpid()) + ".XXXXXX")).string();
     // mkdtemp makes the folder with mode 0700 under a name nobody else can predict.
     if (mkdtemp(pattern.data()) == nullptr) {
-        engineLogLine(1, "CACHE DATA", "Cannot create the snapshot folder in %s: %s\n", root.c_str(),
+        engineLog(1, "CACHE DATA", "Cannot create the snapshot folder in %s: %s\n", root.c_str(),
                       std::strerror(errno));
         return nullptr;
     }

@@ -4,7 +4,7 @@
 #include "engine/canvas/EngineInteractionState.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/elements/ElementCanvasAccess.h"
-#include "engine/elements/EngineLogHook.h"
+#include "engine/resources/EngineLog.h"
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/resources/EngineLog.h"
@@ -49,12 +49,11 @@ void leaveSynchronized(EngineCanvas* canvas) {
     callWithUserData(canvas->callbacks.afterSynchronize, canvas->userData);
 }
 
-// The element, sound and fill code was written against small hooks for logging and
-// settings; the first canvas points them at the engine's log and the canvas settings.
+// The element code reads canvas settings through a small hook;
+// the first canvas points it at the canvas settings and scale.
 void connectEngineParts() {
     static std::once_flag connected;
     std::call_once(connected, [] {
-        engineLogSetSink(engineLogWrite);
         ElementCanvasAccess access;
         access.boolSetting = [](EngineCanvas* canvas, const char* name, bool fallback) {
             return canvasLocked([&] {

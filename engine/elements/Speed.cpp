@@ -1,6 +1,6 @@
 #include "engine/elements/Speed.h"
 
-#include "engine/elements/EngineLogHook.h"
+#include "engine/resources/EngineLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,13 +173,13 @@ bool speedAcceptBinding(const Speed& speed, const char* objectId)
     case SpeedBinding::Usable:
         return true;
     case SpeedBinding::NoTarget:
-        engineLogLine(2, "XML PARSER DELEGATE", "Speed object %s names no element read before it; Speed dropped.\n", id);
+        engineLog(2, "XML PARSER DELEGATE", "Speed object %s names no element read before it; Speed dropped.\n", id);
         break;
     case SpeedBinding::TargetWithoutSetter:
-        engineLogLine(2, "XML PARSER DELEGATE", "Speed object %s has no animatable properties; Speed dropped.\n", id);
+        engineLog(2, "XML PARSER DELEGATE", "Speed object %s has no animatable properties; Speed dropped.\n", id);
         break;
     case SpeedBinding::SetterOfAnotherKind:
-        engineLogLine(2, "XML PARSER DELEGATE", "Speed object %s is bound to the setter of another kind; Speed dropped.\n", id);
+        engineLog(2, "XML PARSER DELEGATE", "Speed object %s is bound to the setter of another kind; Speed dropped.\n", id);
         break;
     }
     return false;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/elements/EngineLogHook.h"
+#include "engine/resources/EngineLog.h"
 
 namespace {
 
@@ -93,22 +93,22 @@ void setEmptyRect(float* rect) {
 
 bool bufferIsUsable(const EnginePixelBuffer& buffer, int32_t x, int32_t y) {
   if (!buffer.pixels || buffer.width <= 0 || buffer.height <= 0) {
-    engineLogLine(0, kLogTag, "Refusing to fill an empty pixel buffer\n");
+    engineLog(0, kLogTag, "Refusing to fill an empty pixel buffer\n");
     return false;
   }
   if (buffer.bytesPerPixel != 4) {
-    engineLogLine(0, kLogTag, "Refusing to fill a buffer of %d bytes per pixel (needs 4)\n",
+    engineLog(0, kLogTag, "Refusing to fill a buffer of %d bytes per pixel (needs 4)\n",
                   buffer.bytesPerPixel);
     return false;
   }
   if (buffer.bytesPerRow < 0 || buffer.bytesPerRow % 4 != 0 ||
       static_cast<int64_t>(buffer.bytesPerRow) < static_cast<int64_t>(buffer.width) * 4) {
-    engineLogLine(0, kLogTag, "Refusing to fill a buffer of %d bytes per row for %d pixels\n",
+    engineLog(0, kLogTag, "Refusing to fill a buffer of %d bytes per row for %d pixels\n",
                   buffer.bytesPerRow, buffer.width);
     return false;
   }
   if (x < 0 || y < 0 || x >= buffer.width || y >= buffer.height) {
-    engineLogLine(0, kLogTag, "Refusing to fill from (%d, %d) outside a %d x %d layer\n", x, y,
+    engineLog(0, kLogTag, "Refusing to fill from (%d, %d) outside a %d x %d layer\n", x, y,
                   buffer.width, buffer.height);
     return false;
   }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/elements/EngineLogHook.h"
+#include "engine/resources/EngineLog.h"
 #include "engine/sound/Sound.h"
 
 EngineSoundDevice* soundDeviceCreate() {
@@ -12,7 +12,7 @@ EngineSoundDevice* soundDeviceCreate() {
   if (device->device) device->context = alcCreateContext(device->device, nullptr);
   if (!device->context) {
     // Drawing goes on without sound: every operation below is a no-op on this device.
-    engineLogLine(0, "SOUND", "No sound output could be opened; strokes stay silent\n");
+    engineLog(0, "SOUND", "No sound output could be opened; strokes stay silent\n");
     if (device->device) alcCloseDevice(device->device);
     device->device = nullptr;
   }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/elements/EngineLogHook.h"
+#include "engine/resources/EngineLog.h"
 
 #include <mutex>
 #include <string>
@@ -13,11 +13,11 @@ class CapturedLog {
 public:
     CapturedLog()
     {
-        previous_ = engineLogSetSink(&collect);
+        previous_ = engineSetLogSink(&collect);
         std::lock_guard lock(mutex());
         collected().clear();
     }
-    ~CapturedLog() { engineLogSetSink(previous_); }
+    ~CapturedLog() { engineSetLogSink(previous_); }
 
     static std::vector<std::string> lines()
     {
@@ -46,7 +46,7 @@ private:
     static void collect(int level, const char* tag, const char* message)
     {
         std::lock_guard lock(mutex());
-        collected().push_back(std::string(engineLogMark(level)) + tag + ": " + message);
+        collected().push_back(std::string(engineLogLevelMark(level)) + tag + ": " + message);
     }
     EngineLogSink previous_ = nullptr;
 };

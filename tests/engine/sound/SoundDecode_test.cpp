@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/elements/EngineLogHook.h"
+#include "engine/resources/EngineLog.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundFiles.h"
 
@@ -16,9 +16,9 @@ void captureLog(int, const char* tag, const char* message) {
 }
 
 struct LogCapture {
-  EngineLogSink previous = engineLogSetSink(captureLog);
+  EngineLogSink previous = engineSetLogSink(captureLog);
   LogCapture() { logged.clear(); }
-  ~LogCapture() { engineLogSetSink(previous); }
+  ~LogCapture() { engineSetLogSink(previous); }
 };
 
 TEST(SoundDecode, ReadsMonoAndStereoFilesAsSixteenBitPCM) {

@@ -1,10 +1,10 @@
-#include "engine/elements/EngineLogHook.h"
+#include "engine/resources/EngineLog.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(EngineLogHook, WritesMarkTagAndMessageToStandardOutput)
+TEST(EngineLog, WritesMarkTagAndMessageToStandardOutput)
 {
     struct Case {
         int level;
@@ -18,7 +18,7 @@ TEST(EngineLogHook, WritesMarkTagAndMessageToStandardOutput)
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
-        engineLogLine(c.level, "TEXTURES", "Error in texture generation: %d\n", 5);
+        engineLog(c.level, "TEXTURES", "Error in texture generation: %d\n", 5);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected) << "level " << c.level;
     }
 }
