@@ -136,6 +136,9 @@ bool HostScript::runLine(const std::string& text) {
         if (!(in >> index >> path)) return fail("expected INDEX FILE");
         if (!writeLayer(index, path)) return fail("no such layer, or the file cannot be written");
         std::printf("wrote layer %u %s\n", index, path.c_str());
+    } else if (HostInputScript::handles(command)) {
+        std::string error;
+        if (!input_.run(command, in, &error)) return fail(error.c_str());
     } else {
         return fail("unknown command");
     }

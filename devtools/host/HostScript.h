@@ -4,6 +4,7 @@
 // commands drive one canvas; see lumigra-host --help for the list.
 
 #include "HeadlessEngineHost.h"
+#include "HostInputScript.h"
 
 #include <istream>
 #include <string>
@@ -12,7 +13,7 @@ namespace lumigra::devtools {
 
 class HostScript {
 public:
-    HostScript(HeadlessEngineHost& host, EngineCanvas* canvas) : host_(host), canvas_(canvas) {}
+    HostScript(HeadlessEngineHost& host, EngineCanvas* canvas) : host_(host), canvas_(canvas), input_(canvas) {}
 
     // Runs every line; false (with a message on standard error) at the first bad one.
     bool run(std::istream& lines);
@@ -24,6 +25,7 @@ private:
 
     HeadlessEngineHost& host_;
     EngineCanvas* canvas_;
+    HostInputScript input_;
     int lineNumber_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/canvas/EngineCanvas.h"
 
 #include "engine/canvas/EngineInteractionState.h"
+#include "engine/input/EngineInputEvents.h"
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/sound/Sound.h"
@@ -39,7 +40,7 @@ void stepClock(EngineCanvas* canvas) {
         }
         canvas->clockTime += canvas->framePeriodSeconds;
         canvas->lastTickMicros += period;
-        if (canvas->state) canvas->state->update(canvas);
+        canvasUpdateState(canvas, canvas->clockTime, canvas->framePeriodSeconds);
         // The sticker's and the lasso's marching ants step here once they exist.
         elapsed -= period;
         if (canvas->soundDevice) soundDeviceUpdate(canvas->soundDevice);
@@ -144,8 +145,7 @@ void frameBody(EngineCanvas* canvas) {
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
 
-    std::swap(canvas->inputIncoming, canvas->inputReplay);
-    taskQueueRunAll(canvas->inputReplay);
+    canvasReplayInput(canvas);
     stepClock(canvas);
     recompose(canvas);
 

@@ -78,7 +78,6 @@ void discardInput(EngineTaskQueue*& queue) {
 }  // namespace
 
 EngineStrokePass* strokePassCreateEmpty() { return new EngineStrokePass; }
-EngineInteractionState* stateCreateIdle() { return new EngineInteractionState; }
 
 int32_t canvasCount() { return liveCanvases.load(); }
 
@@ -182,7 +181,7 @@ void canvasDestroy(EngineCanvas* canvas) {
 
         delete canvas->strokePass;
         canvas->strokePass = nullptr;
-        delete canvas->state;
+        stateFree(canvas, canvas->state);
         canvas->state = nullptr;
         taskQueueFree(canvas->stateChangeTasks);
         canvas->stateChangeTasks = nullptr;

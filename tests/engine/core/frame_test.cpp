@@ -11,7 +11,7 @@ using lumigra::testing::Rgba;
 
 struct CountingState : EngineInteractionState {
     int updates = 0;
-    void update(EngineCanvas*) override { ++updates; }
+    void update(const EngineStateUpdate&) override { ++updates; }
 };
 
 class Frames : public CanvasFixture {

@@ -1,0 +1,99 @@
+#include "engine/canvas/EngineCanvas.h"
+#include "engine/interaction/IdleState.h"
+#include "engine/interaction/InteractionStates.h"
+#include "engine/interaction/TouchCopies.h"
+
+namespace {
+
+// The hover cursor: a pencil resting lightly on the screen or hovering above it. A
+// touch that presses (or a finger, for a hover that is not a pencil's) starts over in
+// idle as a new touch. The cursor's drawing arrives with the cursor overlay.
+struct HoverState : EngineInteractionState {
+    HoverState(const EngineTouchEvent* touchEvent, const EngineHoverEvent* hoverEvent)
+        : fromTouch(touchEvent != nullptr), pendingTouch(copyTouch(touchEvent)) {
+        type = kStateHoverCursor;
+        if (hoverEvent) pendingHover = *hoverEvent;
+    }
+
+    void enter(EngineCanvas*) override {
+        if (fromTouch) {
+            pencil = true;
+            TouchCopy event = std::move(pendingTouch);
+            if (event) touch(event.get());
+        } else {
+            pencil = pendingHover.pencil != 0;
+            EngineHoverEvent event = pendingHover;
+            hover(&event);
+        }
+    }
+
+    void hover(EngineHoverEvent* event) override {
+        if (fromTouch) return;
+        EngineCanvas* canvas = event->canvas;
+        if (!pencil || event->z > 0)
+            lastHoverTime = canvas->clockTime;
+        else
+            canvasSetState(canvas, stateIdleCreate(false));
+    }
+
+    void update(const EngineStateUpdate& step) override {
+        if (lastHoverTime >= 0 &&
+            step.time - lastHoverTime > canvasGetFloatParameter(step.canvas, "DisableHoverGestureDelay"))
+            canvasSetState(step.canvas, stateIdleCreate(false));
+    }
+
+    void key(EngineKeyEvent* event) override {
+        // Keys act as in idle: a fresh idle state handles them.
+        IdleState idle(false);
+        idle.key(event);
+    }
+
+    void touch(EngineTouchEvent* event) override {
+        EngineCanvas* canvas = event->canvas;
+        if (fromTouch) {
+            if (!tracked) {
+                tracked = copyTouch(event);
+                return;
+            }
+            if (!eventIsSameTouch(event, tracked.get())) return;
+            if (event->phase == kTouchMoved) {
+                if (event->force <= canvasGetFloatParameter(canvas, "MinimumPressure")) return;
+                tracked.reset();
+                handOver(event);
+            } else if (event->phase == kTouchEnded) {
+                bool beyond = touchBeyondTolerance(canvas, event, tracked->x, tracked->y);
+                tracked.reset();
+                canvasSetState(canvas, beyond ? stateIdleCreate(false) : stateTapCreate(event));
+            }
+            return;
+        }
+        handOver(event);
+    }
+
+    // Starts the touch over in idle: its current sample as a began one, then the ended
+    // one when the touch already ended.
+    void handOver(EngineTouchEvent* event) {
+        if (pencil && event->kind == kTouchKindFinger) return;
+        EngineCanvas* canvas = event->canvas;
+        TouchCopy began = copyTouchWithPhase(event, kTouchBegan);
+        TouchCopy ended = event->phase == kTouchEnded ? copyTouch(event) : nullptr;
+        canvasSetState(canvas, stateIdleCreate(false));
+        if (began && canvas->state) canvas->state->touch(began.get());
+        if (ended && canvas->state) canvas->state->touch(ended.get());
+    }
+
+    bool fromTouch;
+    bool pencil = false;
+    TouchCopy pendingTouch;
+    EngineHoverEvent pendingHover{};
+    TouchCopy tracked;
+    float lastHoverTime = -1;
+};
+
+}  // namespace
+
+EngineInteractionState* stateHoverFromTouchCreate(const EngineTouchEvent* pending) {
+    return new HoverState(pending, nullptr);
+}
+
+EngineInteractionState* stateHoverCreate(const EngineHoverEvent* pending) { return new HoverState(nullptr, pending); }

@@ -1,0 +1,83 @@
+#include "engine/interaction/IdleState.h"
+
+#include "engine/canvas/EngineCanvas.h"
+#include "engine/interaction/InteractionStates.h"
+
+EngineInteractionState* stateIdleCreate(bool undoLock) { return new IdleState(undoLock); }
+
+void IdleState::enter(EngineCanvas* canvas) {
+    if (undoLock) undoLockTime = canvas->clockTime;
+}
+
+void IdleState::touch(EngineTouchEvent* event) {
+    EngineCanvas* canvas = event->canvas;
+    const EngineTouchEvent* first = touches.empty() ? nullptr : touches.front().get();
+    switch (event->phase) {
+    case kTouchBegan:
+        if (!first) {
+            if (canvasGetBoolParameter(canvas, "CursorEnabled") && event->kind == kTouchKindPencil &&
+                event->force < canvasGetFloatParameter(canvas, "MinimumPressure")) {
+                canvasSetState(canvas, stateHoverFromTouchCreate(event));
+                return;
+            }
+            if (TouchCopy copy = copyTouch(event)) {
+                touches.push_back(std::move(copy));
+                pressTime = canvas->clockTime;
+            }
+        } else if (first->kind == kTouchKindFinger && event->kind == kTouchKindFinger) {
+            bool continuous = undoLockTime < 0 && canvasGetBoolParameter(canvas, "UndoContinuousGesturesEnabled");
+            canvasSetState(canvas, stateMultiFingerCreate(canvas, first, event, continuous));
+        }
+        return;
+    case kTouchMoved:
+        if (!first || !eventIsSameTouch(event, first)) return;
+        if (TouchCopy copy = copyTouch(event)) touches.push_back(std::move(copy));
+        if (touchBeyondTolerance(canvas, event, first->x, first->y)) {
+            // Dragging a floating sticker arrives with the sticker states; until then
+            // every move beyond tolerance is a stroke.
+            canvasSetState(canvas, stateDrawingCreate(canvas));
+        }
+        return;
+    case kTouchEnded:
+        if (first && eventIsSameTouch(event, first)) canvasSetState(canvas, stateTapCreate(event));
+        return;
+    default:
+        return;
+    }
+}
+
+void IdleState::key(EngineKeyEvent* event) {
+    if (event->state != kKeyPressed) return;
+    if (event->usage == kKeySpace)
+        canvasSetState(event->canvas, stateKeyModeCreate(kStateHandKeys));
+    else if (event->usage == kKeyLeftCommand || event->usage == kKeyRightCommand)
+        canvasSetState(event->canvas, stateKeyModeCreate(kStateZoomInKeys));
+}
+
+void IdleState::scroll(EngineScrollEvent* event) {
+    EngineCanvas* canvas = event->canvas;
+    if (!canvas->paperLayer) return;
+    float centre[2], size[2], rotation;
+    canvasReadPaperTransform(canvas, centre, size, &rotation);
+    // Snapping the panned view to the fit arrives with the view gestures.
+    canvasSetTransform(canvas, centre[0] + event->dx, centre[1] + event->dy, size[0], size[1], rotation);
+}
+
+void IdleState::hover(EngineHoverEvent* event) {
+    if (canvasGetBoolParameter(event->canvas, "CursorEnabled") && touches.empty())
+        canvasSetState(event->canvas, stateHoverCreate(event));
+}
+
+void IdleState::update(const EngineStateUpdate& step) {
+    EngineCanvas* canvas = step.canvas;
+    if (undoLockTime >= 0 && step.time - undoLockTime > canvasGetFloatParameter(canvas, "EnableUndoGesturesDelay"))
+        undoLockTime = -1;
+    if (pressTime >= 0 && !touches.empty() &&
+        step.time - pressTime > canvasGetFloatParameter(canvas, "LongPressDelay"))
+        canvasSetState(canvas, stateColorPickCreate(touches.back().get()));
+}
+
+void IdleState::exit(EngineCanvas*) {
+    touches.clear();
+    pressTime = -1;
+}
