@@ -302,7 +302,7 @@ TEST(PSDWriter, IndependentReadersSeeTheLayers)
     ASSERT_TRUE(writer.createPSDFile(path).written());
 
     testing::CommandResult inspected = testing::runPsdToolsScript(
-        "inspect_psd.py", testing::shellQuoted(path) + " " + testing::shellQuoted(dir.path().string()));
+        "read_psd_layers.py", testing::shellQuoted(path) + " " + testing::shellQuoted(dir.path().string()));
     ASSERT_EQ(inspected.exitCode, 0) << inspected.output;
     EXPECT_EQ(inspected.output,
               "size 40 30\n"

@@ -1,6 +1,6 @@
 """Reads a PSD with psd-tools and reports what it sees, for the writer tests.
 
-    inspect_psd.py FILE OUTDIR
+    read_psd_layers.py FILE OUTDIR
 
 Prints "size WIDTH HEIGHT" and, per layer bottom first, a tab-separated line
 "layer NAME KEY OPACITY VISIBLE PROTECTED CLIPPING LEFT TOP RIGHT BOTTOM"; writes every
