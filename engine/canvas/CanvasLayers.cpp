@@ -53,6 +53,27 @@ void withFullOpacity(EngineLayer* layer, Body&& body) {
     layerSetOpacity(layer, opacity);
 }
 
+// A property change on the layer at index, when there is one, under the lock; redraw
+// marks the layer's area dirty for the next frame.
+template <class Change>
+void changeLayer(EngineCanvas* canvas, uint32_t index, bool redraw, Change change) {
+    canvasLocked([&] {
+        if (EngineLayer* layer = layerAt(canvas, index)) {
+            change(layer);
+            if (redraw) markDirty(canvas, layer);
+        }
+    });
+}
+
+// A property of the layer at index, or absent when there is no such layer.
+template <class T, class Read>
+T readLayer(EngineCanvas* canvas, uint32_t index, T absent, Read read) {
+    return canvasLocked([&] {
+        EngineLayer* layer = layerAt(canvas, index);
+        return layer ? static_cast<T>(read(layer)) : absent;
+    });
+}
+
 }  // namespace
 
 void canvasDrawClippedLayer(EngineCanvas* canvas, EngineLayer* base, EngineLayer* grouped) {
@@ -264,19 +285,11 @@ EngineLayer* canvasGetOverrideDrawLayer(EngineCanvas* canvas) {
 }
 
 void canvasSetLayerHidden(EngineCanvas* canvas, uint32_t index, bool hidden) {
-    canvasLocked([&] {
-        if (EngineLayer* layer = layerAt(canvas, index)) {
-            layerSetHidden(layer, hidden);
-            markDirty(canvas, layer);
-        }
-    });
+    changeLayer(canvas, index, true, [&](EngineLayer* layer) { layerSetHidden(layer, hidden); });
 }
 
 bool canvasIsLayerHidden(EngineCanvas* canvas, uint32_t index) {
-    return canvasLocked([&] {
-        EngineLayer* layer = layerAt(canvas, index);
-        return layer && layerIsHidden(layer);
-    });
+    return readLayer(canvas, index, false, [](EngineLayer* layer) { return layerIsHidden(layer); });
 }
 
 void canvasSetLayerCompositingMode(EngineCanvas* canvas, uint32_t index, uint32_t mode) {
@@ -289,55 +302,31 @@ void canvasSetLayerCompositingMode(EngineCanvas* canvas, uint32_t index, uint32_
 }
 
 uint32_t canvasGetLayerCompositingMode(EngineCanvas* canvas, uint32_t index) {
-    return canvasLocked([&] {
-        EngineLayer* layer = layerAt(canvas, index);
-        return layer ? layerGetCompositingMode(layer) : 0u;
-    });
+    return readLayer(canvas, index, 0u, [](EngineLayer* layer) { return layerGetCompositingMode(layer); });
 }
 
 void canvasSetLayerOpacity(EngineCanvas* canvas, uint32_t index, float opacity) {
-    canvasLocked([&] {
-        if (EngineLayer* layer = layerAt(canvas, index)) {
-            layerSetOpacity(layer, opacity);
-            markDirty(canvas, layer);
-        }
-    });
+    changeLayer(canvas, index, true, [&](EngineLayer* layer) { layerSetOpacity(layer, opacity); });
 }
 
 float canvasGetLayerOpacity(EngineCanvas* canvas, uint32_t index) {
-    return canvasLocked([&] {
-        EngineLayer* layer = layerAt(canvas, index);
-        return layer ? layerGetOpacity(layer) : 0.f;
-    });
+    return readLayer(canvas, index, 0.f, [](EngineLayer* layer) { return layerGetOpacity(layer); });
 }
 
 void canvasSetLayerAlphaLocked(EngineCanvas* canvas, uint32_t index, bool locked) {
-    canvasLocked([&] {
-        if (EngineLayer* layer = layerAt(canvas, index)) layerSetAlphaLocked(layer, locked);
-    });
+    changeLayer(canvas, index, false, [&](EngineLayer* layer) { layerSetAlphaLocked(layer, locked); });
 }
 
 bool canvasIsLayerAlphaLocked(EngineCanvas* canvas, uint32_t index) {
-    return canvasLocked([&] {
-        EngineLayer* layer = layerAt(canvas, index);
-        return layer && layerIsAlphaLocked(layer);
-    });
+    return readLayer(canvas, index, false, [](EngineLayer* layer) { return layerIsAlphaLocked(layer); });
 }
 
 void canvasSetLayerGrouped(EngineCanvas* canvas, uint32_t index, bool grouped) {
-    canvasLocked([&] {
-        if (EngineLayer* layer = layerAt(canvas, index)) {
-            layerSetGrouped(layer, grouped);
-            markDirty(canvas, layer);
-        }
-    });
+    changeLayer(canvas, index, true, [&](EngineLayer* layer) { layerSetGrouped(layer, grouped); });
 }
 
 bool canvasIsLayerGrouped(EngineCanvas* canvas, uint32_t index) {
-    return canvasLocked([&] {
-        EngineLayer* layer = layerAt(canvas, index);
-        return layer && layerIsGrouped(layer);
-    });
+    return readLayer(canvas, index, false, [](EngineLayer* layer) { return layerIsGrouped(layer); });
 }
 
 EngineLayer* canvasCreateFlattenedLayer(EngineCanvas* canvas, int width, int height, bool transparent, int placement) {
