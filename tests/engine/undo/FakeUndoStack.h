@@ -8,6 +8,7 @@
 
 #include "engine/canvas/EngineCallbacks.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
         std::string kind;
         int32_t field, index, to;
         bool operator==(const LayerEvent&) const = default;
+        friend void PrintTo(const LayerEvent& e, std::ostream* out) {
+            *out << e.kind << " {field " << e.field << ", index " << e.index << ", to " << e.to << "}";
+        }
     };
 
     std::vector<Group> undoStack, redoStack;
