@@ -37,6 +37,11 @@ protected:
         canvasSynchronized(canvas, [&] { canvasSetStrokePass(canvas, pass); });
     }
 
+    // Commits the pass as strokes do: inside a synchronized body.
+    bool commit(uint8_t final, float x, float y, float w, float h) {
+        return canvasSynchronized(canvas, [&] { return canvasStrokePassCommit(canvas, final, x, y, w, h); });
+    }
+
     // Every byte of a layer's current buffer, rows bottom-up.
     std::vector<uint8_t> bytes(EngineLayer* layer) {
         std::vector<uint8_t> out;
