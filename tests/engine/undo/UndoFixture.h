@@ -3,7 +3,7 @@
 // A canvas whose host keeps an undo stack, with helpers to paint boxes and read layers.
 
 #include "../core/EngineTestHost.h"
-#include "FakeUndoStack.h"
+#include "devtools/host/HostUndoStack.h"
 
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/passes/StrokePasses.h"
@@ -19,7 +19,7 @@ class UndoFixture : public CanvasFixture {
 protected:
     void SetUp() override {
         CanvasFixture::SetUp();
-        stack = std::make_unique<FakeUndoStack>();
+        stack = std::make_unique<devtools::HostUndoStack>();
         EngineCallbacks callbacks = host->drawableCallbacks();
         stack->install(callbacks);
         canvasSetCallbacks(canvas, host.get(), &callbacks);
@@ -88,7 +88,7 @@ protected:
         });
     }
 
-    std::unique_ptr<FakeUndoStack> stack;
+    std::unique_ptr<devtools::HostUndoStack> stack;
     int paperWidth = 40;
     int paperHeight = 30;
 };

@@ -6,7 +6,7 @@ namespace {
 
 using lumigra::testing::Rgba;
 using lumigra::testing::UndoFixture;
-using Event = lumigra::testing::FakeUndoStack::LayerEvent;
+using Event = lumigra::devtools::HostUndoStack::LayerEvent;
 
 // A small drawing: every layer has pixels and properties of its own.
 class LayerListUndo : public UndoFixture {

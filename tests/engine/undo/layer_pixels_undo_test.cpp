@@ -55,7 +55,7 @@ TEST_F(LayerPixelsUndo, UndoReportsThePixelsFieldAndMarksTheAreaDirty) {
     canvas->dirtyRect[2] = canvas->dirtyRect[3] = -1;
     stack->events.clear();
     stack->undo();
-    EXPECT_EQ(stack->events, (std::vector<lumigra::testing::FakeUndoStack::LayerEvent>{{"field", kLayerFieldPixels, 0, -1}}));
+    EXPECT_EQ(stack->events, (std::vector<lumigra::devtools::HostUndoStack::LayerEvent>{{"field", kLayerFieldPixels, 0, -1}}));
     // The committed rectangle, grown by the commit's margin, top-down.
     EXPECT_FLOAT_EQ(canvas->dirtyRect[0], 3);
     EXPECT_FLOAT_EQ(canvas->dirtyRect[1], 1);

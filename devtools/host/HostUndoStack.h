@@ -1,6 +1,6 @@
 #pragma once
 
-// A small stand-in for the host's undo manager: commands registered outside an undo
+// A small undo manager for the headless host and the engine tests: commands registered outside an undo
 // or redo go onto the undo stack (one group per begin/end bracket, else one group per
 // command) and clear the redo stack; undoing a group performs its commands last first,
 // deallocates each, and collects what they register as the redo group. Everything left
@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-namespace lumigra::testing {
+namespace lumigra::devtools {
 
-class FakeUndoStack {
+class HostUndoStack {
 public:
     using Group = std::vector<EngineUndoCommand>;
 
-    FakeUndoStack() { current() = this; }
-    ~FakeUndoStack() {
+    HostUndoStack() { current() = this; }
+    ~HostUndoStack() {
         for (auto* stack : {&undoStack, &redoStack})
             for (Group& group : *stack) discard(group);
         discard(collecting_);
@@ -28,13 +28,13 @@ public:
 
     // The callbacks slots this stack serves.
     void install(EngineCallbacks& callbacks) {
-        callbacks.registerUndo = &FakeUndoStack::registerUndo;
-        callbacks.beginUndoGrouping = &FakeUndoStack::beginGrouping;
-        callbacks.endUndoGrouping = &FakeUndoStack::endGrouping;
-        callbacks.layerWasCreated = &FakeUndoStack::layerWasCreated;
-        callbacks.layerWasDeleted = &FakeUndoStack::layerWasDeleted;
-        callbacks.layerWasMoved = &FakeUndoStack::layerWasMoved;
-        callbacks.layerFieldWasUpdated = &FakeUndoStack::layerFieldWasUpdated;
+        callbacks.registerUndo = &HostUndoStack::registerUndo;
+        callbacks.beginUndoGrouping = &HostUndoStack::beginGrouping;
+        callbacks.endUndoGrouping = &HostUndoStack::endGrouping;
+        callbacks.layerWasCreated = &HostUndoStack::layerWasCreated;
+        callbacks.layerWasDeleted = &HostUndoStack::layerWasDeleted;
+        callbacks.layerWasMoved = &HostUndoStack::layerWasMoved;
+        callbacks.layerFieldWasUpdated = &HostUndoStack::layerFieldWasUpdated;
     }
 
     bool undo() { return replay(undoStack, redoStack, Mode::undoing); }
@@ -64,8 +64,8 @@ public:
 private:
     enum class Mode { normal, undoing, redoing };
 
-    static FakeUndoStack*& current() {
-        static FakeUndoStack* stack = nullptr;
+    static HostUndoStack*& current() {
+        static HostUndoStack* stack = nullptr;
         return stack;
     }
 
@@ -99,10 +99,18 @@ private:
         undoStack.push_back({command});
     }
 
-    static void registerUndo(EngineUndoCommand* command) { current()->add(*command); }
-    static void beginGrouping(void*) { ++current()->openGroups; }
+public:
+    // The callback slots; they act on the stack made last and do nothing without one.
+    static void registerUndo(EngineUndoCommand* command) {
+        if (HostUndoStack* stack = current()) stack->add(*command);
+        else if (command->dealloc) command->dealloc(command->argument);
+    }
+    static void beginGrouping(void*) {
+        if (current()) ++current()->openGroups;
+    }
     static void endGrouping(void*) {
-        FakeUndoStack* stack = current();
+        HostUndoStack* stack = current();
+        if (!stack) return;
         if (--stack->openGroups > 0 || stack->mode_ != Mode::normal) return;
         if (stack->collecting_.empty()) return;
         for (Group& group : stack->redoStack) discard(group);
@@ -111,15 +119,16 @@ private:
         stack->collecting_.clear();
     }
     static void record(const char* kind, EngineLayerEvent* event) {
-        current()->events.push_back({kind, event->field, event->index, event->to});
+        if (current()) current()->events.push_back({kind, event->field, event->index, event->to});
     }
     static void layerWasCreated(EngineLayerEvent* event) { record("created", event); }
     static void layerWasDeleted(EngineLayerEvent* event) { record("deleted", event); }
     static void layerWasMoved(EngineLayerEvent* event) { record("moved", event); }
     static void layerFieldWasUpdated(EngineLayerEvent* event) { record("field", event); }
 
+private:
     Mode mode_ = Mode::normal;
     Group collecting_;
 };
 
-}  // namespace lumigra::testing
+}  // namespace lumigra::devtools
