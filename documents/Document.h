@@ -145,6 +145,10 @@ public:
     void canvasDidUpdateLayer(EngineCanvas* canvas, EngineLayer* layer, int field, std::size_t index);
     void canvasDidUpdateGuidesField(EngineCanvas* canvas, int field);
 
+    // Brings every layer's file contents up to date with the engine's pixels (exports,
+    // previews of a shown drawing); returns once the encodings have finished.
+    void downloadLayerContents();
+
     // Background work (PNG encoding, previews).
     void addOperationWithBlock(std::function<void()> block);
     void waitUntilAllOperationsAreFinished();
