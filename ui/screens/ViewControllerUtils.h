@@ -1,0 +1,54 @@
+#pragma once
+
+// What every screen of the app shares about presenting: the one replacement of the
+// present operation (a dismissable screen already shown makes room first; a presented
+// stack of panels takes the request), the toolkit's choice of presentation controller
+// by the kind of the presented screen, and the small hooks close buttons and class
+// clusters use.
+
+#include "platform/view/controllers/ViewController.h"
+#include "platform/view/presentation/PresentationController.h"
+#include "platform/view/transitions/Transitioning.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lumigra {
+
+struct ViewControllerUtils {
+    // Routes every presentation through `presentViewController` below; done once.
+    static void installPresentReplacement();
+    // The replacement: with receiver R, screen V, flag A and completion C.
+    static void presentViewController(platform::ViewController& receiver,
+                                      const std::shared_ptr<platform::ViewController>& controller, bool animated,
+                                      std::function<void()> completion);
+    // The view layer's own presentation.
+    static void dismissCurrentAndPresentViewController(platform::ViewController& receiver,
+                                                       const std::shared_ptr<platform::ViewController>& controller,
+                                                       bool animated, std::function<void()> completion);
+
+    // Close buttons: dismisses the receiver, animated, unless it is already leaving or
+    // nothing presents it.
+    static void dismiss(platform::ViewController& receiver);
+    // "compact" on the phone-like layout, else "regular".
+    static std::string preferredSizeClass();
+
+    // The presentation controller for a presented screen by its kind, or none. Screen
+    // kinds that live above the toolkit register their choice.
+    using PresentationChoice = std::function<std::shared_ptr<platform::PresentationController>(
+        const std::shared_ptr<platform::ViewController>& presented,
+        const std::shared_ptr<platform::ViewController>& presenting)>;
+    static void registerPresentationChoice(PresentationChoice choice);
+    static std::shared_ptr<platform::PresentationController> presentationControllerForPresented(
+        const std::shared_ptr<platform::ViewController>& presented,
+        const std::shared_ptr<platform::ViewController>& presenting);
+
+    // The transitioning delegate that answers that choice, for screens presented with
+    // the custom style on behalf of a screen that is not a delegate itself.
+    static std::shared_ptr<platform::TransitioningDelegate> defaultTransitioningDelegate();
+    // Gives `controller` the custom style and the default delegate.
+    static void useDefaultPresentation(platform::ViewController& controller);
+};
+
+}  // namespace lumigra
