@@ -1,7 +1,12 @@
 #include "ui/screens/ViewControllerUtils.h"
 
 #include "platform/foundation/DisplayTraits.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "ui/alerts/AlertUtils.h"
+#include "ui/foundation/Errors.h"
+#include "ui/screens/presentation/FullscreenPresentationController.h"
 #include "ui/screens/stack/StackViewController.h"
+#include "ui/screens/toast/ToastViewController.h"
 
 #include <vector>
 
@@ -75,7 +80,50 @@ std::shared_ptr<platform::PresentationController> ViewControllerUtils::presentat
     const std::shared_ptr<ViewController>& presented, const std::shared_ptr<ViewController>& presenting) {
     for (auto& choice : choices())
         if (auto controller = choice(presented, presenting)) return controller;
+    // Toasts and the bird leave the screen below them usable.
+    if (std::dynamic_pointer_cast<ToastViewController>(presented) ||
+        std::dynamic_pointer_cast<BirdAnimationViewController>(presented)) {
+        auto controller = FullscreenPresentationController::create(presented, presenting);
+        if (presenting) controller->passthroughViews = {presenting->view()};
+        return controller;
+    }
     return nullptr;
+}
+
+void ViewControllerUtils::presentError(ViewController& receiver, const platform::ErrorPtr& error) {
+    receiver.presentViewController(AlertUtils::alertControllerWithError(error), true);
+}
+
+void ViewControllerUtils::asyncPresentError(ViewController& receiver, const platform::ErrorPtr& error) {
+    std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(receiver.shared_from_this());
+    platform::DispatchQueue::main()->async([weak, error] {
+        if (auto r = weak.lock()) presentError(*r, error);
+    });
+}
+
+void ViewControllerUtils::presentToastWithTitle(ViewController& receiver, const std::string& title,
+                                                const std::optional<std::string>& subtitle,
+                                                const std::optional<platform::ViewImage>& image) {
+    auto toast = ToastViewController::toastViewControllerWithTitle(title, subtitle, image);
+    useDefaultPresentation(*toast);
+    receiver.presentViewController(toast, false);
+}
+
+void ViewControllerUtils::presentToastError(ViewController& receiver, const platform::ErrorPtr& error) {
+    auto shown = error ? error : errors::unknownError();
+    presentToastWithTitle(receiver, errors::localizedTitle(*shown), shown->localizedDescription());
+}
+
+void ViewControllerUtils::presentBirdAnimation(ViewController& receiver) {
+    if (auto& play = interfaceSoundPlayer()) play("Send01");
+    auto bird = BirdAnimationViewController::birdAnimationViewController();
+    useDefaultPresentation(*bird);
+    receiver.presentViewController(bird, false);
+}
+
+std::function<void(const std::string&)>& ViewControllerUtils::interfaceSoundPlayer() {
+    static std::function<void(const std::string&)> player;
+    return player;
 }
 
 std::shared_ptr<platform::TransitioningDelegate> ViewControllerUtils::defaultTransitioningDelegate() {

@@ -6,12 +6,15 @@
 // by the kind of the presented screen, and the small hooks close buttons and class
 // clusters use.
 
+#include "platform/foundation/Error.h"
 #include "platform/view/controllers/ViewController.h"
+#include "platform/view/controls/ImageView.h"
 #include "platform/view/presentation/PresentationController.h"
 #include "platform/view/transitions/Transitioning.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace lumigra {
@@ -49,6 +52,20 @@ struct ViewControllerUtils {
     static std::shared_ptr<platform::TransitioningDelegate> defaultTransitioningDelegate();
     // Gives `controller` the custom style and the default delegate.
     static void useDefaultPresentation(platform::ViewController& controller);
+
+    // Errors: an alert with the error's title and description and one "OK".
+    static void presentError(platform::ViewController& receiver, const platform::ErrorPtr& error);
+    // The same from any thread: hops to the main queue first.
+    static void asyncPresentError(platform::ViewController& receiver, const platform::ErrorPtr& error);
+
+    // Toasts and the bird, presented without animation.
+    static void presentToastWithTitle(platform::ViewController& receiver, const std::string& title,
+                                      const std::optional<std::string>& subtitle = std::nullopt,
+                                      const std::optional<platform::ViewImage>& image = std::nullopt);
+    static void presentToastError(platform::ViewController& receiver, const platform::ErrorPtr& error);
+    static void presentBirdAnimation(platform::ViewController& receiver);
+    // Plays a named interface sound ("Send01"); installed by the sound layer.
+    static std::function<void(const std::string&)>& interfaceSoundPlayer();
 };
 
 }  // namespace lumigra
