@@ -2,9 +2,11 @@
 // spaced a quarter of the radius apart, drawn by our brush on llvmpipe (the touched
 // region read back at the end) and by libmypaint on its fixed tiled surface, the same
 // dab centres for both. Reports dabs per second for each and our rate over theirs.
+// Also the time of one smudge frame on a layer of that size.
 
 #include "devtools/host/HeadlessEngineHost.h"
 #include "engine/brushes/Brush.h"
+#include "engine/brushes/Smudge.h"
 #include "engine/gl/EngineGLState.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/resources/EngineResources.h"
@@ -175,5 +177,50 @@ void BM_Stamping(benchmark::State& state)
 }
 
 BENCHMARK(BM_Stamping)->Arg(8)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+namespace {
+
+// One frame of a smudge stroke on a 2048 × 1536 layer: a segment of 12 canvas units
+// with a 48-unit smudge, the layer's pixels locked, smudged and written back.
+void BM_SmudgeFrame(benchmark::State& state)
+{
+    HeadlessEngineHost host(64, 64);
+    if (!std::getenv("LUMIGRA_RESOURCES")) resourceSetRoot(LUMIGRA_DEFAULT_RESOURCES);
+    EngineCanvas* canvas = host.createCanvas();
+    EngineLayer* layer = nullptr;
+    Smudge* smudge = nullptr;
+    canvasSynchronized(canvas, [&] {
+        std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7) / 4096);
+        const float clear[4] = {0, 0, 0, 0};
+        layer = layerCreate(GL_RGBA, clear, pixels.data(), false, kWidth, kHeight, 1);
+        smudge = smudgeCreate(canvas);
+        smudgeSetWidth(smudge, 48);
+        smudgeSetRate(smudge, 0.5f);
+        smudge->prepareStrokeLayer(layer);
+    });
+    float x = 100;
+    for (auto _ : state) {
+        canvasSynchronized(canvas, [&] {
+            EngineBrushSegment segment;
+            segment.x0 = x;
+            segment.y0 = kHeight / 2.0f;
+            segment.x1 = x + 12;
+            segment.y1 = kHeight / 2.0f;
+            smudge->drawSegment(segment);
+            glFinish();
+        });
+        x = x + 12 > kWidth - 100 ? 100 : x + 12;
+    }
+    canvasSynchronized(canvas, [&] {
+        smudgeFree(smudge);
+        layerFree(layer);
+    });
+    canvasDestroy(canvas);
+}
+
+BENCHMARK(BM_SmudgeFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
