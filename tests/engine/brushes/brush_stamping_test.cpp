@@ -101,6 +101,26 @@ TEST_F(BrushStamping, DebugLaysOneStampPerSegmentAtItsStart)
     EXPECT_FLOAT_EQ(recorded[2].centre[0], 30);
 }
 
+TEST_F(BrushStamping, AutoOrientedStrokeWaitsOutThePeriodThenStampsFromItsFirstPoint)
+{
+    brushInstallSymmetricDabs(recordStamps);
+    make(4, 0.5f);  // stamps 2 units apart
+    brush->autoOriented = 1;
+    brush->period = 10;
+    onTarget([&] {
+        brush->beginStroke();
+        for (int i = 0; i < 9; ++i) {
+            float rect[4] = {1, 1, 1, 1};
+            brush->drawSegment(segment(2.0f * i, 10, 2.0f * (i + 1), 10, rect));
+            EXPECT_TRUE(brushRectIsEmpty(rect)) << "segment " << i;
+        }
+        EXPECT_TRUE(recorded.empty());
+        brush->drawSegment(segment(18, 10, 20, 10));
+    });
+    ASSERT_EQ(recorded.size(), 9u);
+    for (size_t i = 0; i < recorded.size(); ++i) EXPECT_NEAR(recorded[i].centre[0], 2.0f * (i + 1), 1e-3f);
+}
+
 TEST_F(BrushStamping, OrientedStampsTurnGraduallyAfterACorner)
 {
     brushInstallSymmetricDabs(recordStamps);
