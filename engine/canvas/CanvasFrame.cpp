@@ -2,6 +2,7 @@
 #include "engine/tools/ColorMap.h"
 
 #include "engine/canvas/EngineInteractionState.h"
+#include "engine/gestures/ViewGestures.h"
 #include "engine/input/EngineInputEvents.h"
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
@@ -244,10 +245,9 @@ void canvasSetBackgroundColor(EngineCanvas* canvas, float r, float g, float b, f
 void canvasGetTransform(EngineCanvas* canvas, float* centre, float* size, float* rotation) {
     canvasLocked([&] {
         if (!canvas->paperLayer) return;
-        // While the settle animation runs, its target is the answer; it arrives with the
-        // view gestures.
+        // While the settle animation runs, the host is told where the view is going.
         float c[2], s[2], r;
-        canvasReadPaperTransform(canvas, c, s, &r);
+        if (!stateSettleTarget(canvas->state, c, s, &r)) canvasReadPaperTransform(canvas, c, s, &r);
         if (centre) centre[0] = c[0], centre[1] = c[1];
         if (size) size[0] = s[0], size[1] = s[1];
         if (rotation) *rotation = r;
@@ -325,12 +325,15 @@ void canvasComputeFit(EngineCanvas* canvas, float centre[2], float size[2], floa
 }
 
 void canvasFitView(EngineCanvas* canvas, bool animated) {
-    // The animated settle arrives with the view gestures; until then every fit is
-    // immediate.
-    (void)animated;
     float centre[2], size[2], rotation;
     canvasComputeFit(canvas, centre, size, &rotation);
+    // The fit's rotation is recorded in either case: snapping compares against it.
     canvas->fitRotation = rotation;
+    int32_t current = canvas->state ? canvas->state->number() : kStateIdle;
+    if (animated && stateIsIdleForHost(current)) {
+        canvasSetState(canvas, stateSettleCreate(centre[0], centre[1], size[0], size[1], rotation, kSettleDuration));
+        return;
+    }
     canvasSetTransform(canvas, centre[0], centre[1], size[0], size[1], rotation);
 }
 

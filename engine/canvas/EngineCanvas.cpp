@@ -9,6 +9,7 @@
 #include "engine/layers/EngineLayer.h"
 #include "engine/resources/EngineLog.h"
 #include "engine/resources/EngineResources.h"
+#include "engine/selection/Selection.h"
 #include "engine/sound/Sound.h"
 #include "engine/tools/ColorMap.h"
 #include "engine/tools/PresetAccess.h"
@@ -188,6 +189,8 @@ void canvasDestroy(EngineCanvas* canvas) {
         canvas->strokePass = nullptr;
         stateFree(canvas, canvas->state);
         canvas->state = nullptr;
+        selectionFree(canvas->selection);
+        canvas->selection = nullptr;
         taskQueueFree(canvas->stateChangeTasks);
         canvas->stateChangeTasks = nullptr;
 
