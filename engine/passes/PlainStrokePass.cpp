@@ -5,6 +5,7 @@
 #include "engine/tools/ColorMap.h"
 #include "engine/tools/PresetAccess.h"
 #include "engine/undo/EngineUndo.h"
+#include "engine/undo/UndoRegistration.h"
 
 #include <GLES2/gl2.h>
 
@@ -137,11 +138,9 @@ bool PlainStrokePass::commit(const EngineStrokePassCommit& commit) {
     passScissor(rect);
     int32_t index = passCurrentLayerIndex(canvas);
     if (colorMapIsDirty()) {
-        EngineCallbacks& callbacks = canvas->callbacks;
-        if (callbacks.beginUndoGrouping) callbacks.beginUndoGrouping(canvas->userData);
+        UndoGroup group(canvas);
         canvasRegisterColorMapUndo(canvas);
         passRegisterPixels(canvas, index, rect);
-        if (callbacks.endUndoGrouping) callbacks.endUndoGrouping(canvas->userData);
     } else {
         passRegisterPixels(canvas, index, rect);
     }

@@ -4,6 +4,9 @@
 #include "engine/tools/ColorMap.h"
 #include "engine/tools/PresetAccess.h"
 #include "engine/undo/EngineUndo.h"
+#include "engine/undo/UndoRegistration.h"
+
+#include <memory>
 
 
 WetStrokePass::~WetStrokePass() { freeWetLayers(); }
@@ -90,9 +93,8 @@ bool WetStrokePass::commit(const EngineStrokePassCommit& commit) {
     EngineCanvas* canvas = commit.canvas;
     EngineLayer* current = canvas->currentLayer;
     if (!wetLayer_ || !current || !strokeLayer_ || !previewLayer_) return false;
-    EngineCallbacks& callbacks = canvas->callbacks;
     StrokePassPixelRect rect = strokePassCommitRect(current, canvas->scale, commit.x, commit.y, commit.w, commit.h);
-    if (callbacks.beginUndoGrouping) callbacks.beginUndoGrouping(canvas->userData);
+    auto group = std::make_unique<UndoGroup>(canvas);
     passRegisterPixels(canvas, -1, rect);
     passRegisterPixels(canvas, -2, rect);
     passScissor(rect);
@@ -108,7 +110,7 @@ bool WetStrokePass::commit(const EngineStrokePassCommit& commit) {
     passLayerClear(wetLayer_);
 
     if (!commit.final) {
-        if (callbacks.endUndoGrouping) callbacks.endUndoGrouping(canvas->userData);
+        group.reset();
         passScissorEnd();
         return true;
     }
@@ -125,7 +127,7 @@ bool WetStrokePass::commit(const EngineStrokePassCommit& commit) {
         canvasRegisterColorMapUndo(canvas);
     }
     passRegisterPixels(canvas, passCurrentLayerIndex(canvas), rect);
-    if (callbacks.endUndoGrouping) callbacks.endUndoGrouping(canvas->userData);
+    group.reset();
     passScissor(rect);
 
     EnginePreset* preset = canvas->activeTool;
