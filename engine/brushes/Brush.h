@@ -34,6 +34,7 @@ struct BrushTapSettings {
     std::optional<std::string> dabNames;
     std::vector<GLuint> dabTextures;
     float dabRatio = 1;
+    float dabCoverage = 1;  // share of the dab texture's side the disc can reach
     float sizeJitter = 0;
     float positionJitter = 0;
     float angleJitter = 0;
@@ -128,6 +129,10 @@ public:
     float color[4] = {0, 0, 0, 0.05f};
     float currentWidth = 16, segmentStartWidth = 16, targetWidth = 16;
     float dabRatio = 1;
+    // Share of the dab texture's side (around its centre) that can hold coverage: a
+    // generated dab sits in a larger power-of-two texture, and drawing only this part
+    // of each quad leaves the result alone while sparing the empty margin.
+    float dabCoverage = 1;
     float flow = 0.05f;
     float squash = 1;
     float rotation[2] = {1, 0};  // cosine, sine

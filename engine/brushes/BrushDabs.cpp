@@ -31,13 +31,26 @@ bool endsWith(const std::string& text, const char* suffix)
     return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-// Loads the dabs named by a brush name into names/textures and answers the dab ratio.
-float loadDabs(std::optional<std::string>& names, std::vector<GLuint>& textures, const char* name, float width,
-               float scale, float currentRatio)
+// The side of the working grid a generated dab of that size and softness occupies.
+int generatedGridSide(int size, float sigma)
+{
+    const int c = static_cast<int>(std::ceil(2 * sigma));
+    const int pad = c > 1 ? c : 1;
+    return static_cast<int>((std::ceil(static_cast<float>(size) / 2) + static_cast<float>(pad) + 1) * 2);
+}
+
+struct LoadedDabs {
+    float ratio = 1;
+    float coverage = 1;
+};
+
+// Loads the dabs named by a brush name into names/textures.
+LoadedDabs loadDabs(std::optional<std::string>& names, std::vector<GLuint>& textures, const char* name, float width,
+                    float scale, LoadedDabs current)
 {
     if (!name) {
         brush_detail::releaseDabs(names, textures);
-        return 1;
+        return {};
     }
     const std::string requested = name;
     if (isGenerated(requested)) {
@@ -46,24 +59,27 @@ float loadDabs(std::optional<std::string>& names, std::vector<GLuint>& textures,
         const int diameter = static_cast<int>(std::ceil(width));
         char generated[96];
         std::snprintf(generated, sizeof generated, "brushDab:%d:%f", diameter, softness);
-        if (names && *names == generated) return currentRatio;
+        if (names && *names == generated) return current;
         brush_detail::releaseDabs(names, textures);
         names = generated;
         const int pixels = static_cast<int>(static_cast<float>(diameter) * scale);
         GLuint texture = textureRetain(generated);
         if (!texture) texture = brushGenerateDab(generated, pixels, softness * scale);
-        if (!texture) return 1;
+        if (!texture) return {};
         textures.push_back(texture);
-        return pixels > 0 ? static_cast<float>(textureGetWidth(generated)) / static_cast<float>(pixels) : 1;
+        const float side = static_cast<float>(textureGetWidth(generated));
+        if (pixels <= 0 || side <= 0) return {};
+        return {side / static_cast<float>(pixels),
+                std::min(1.0f, static_cast<float>(generatedGridSide(pixels, softness * scale)) / side)};
     }
-    if (names && *names == requested) return 1;
+    if (names && *names == requested) return {};
     brush_detail::releaseDabs(names, textures);
     names = requested;
     for (const std::string& part : splitNames(requested)) {
         GLuint texture = textureAcquire(part.c_str(), endsWith(part, "mipmap0.png") ? 2 : 0);
         if (texture) textures.push_back(texture);
     }
-    return 1;
+    return {};
 }
 
 }  // namespace
@@ -90,13 +106,18 @@ void releaseDabs(std::optional<std::string>& names, std::vector<GLuint>& texture
 
 void brushSetBrushName(Brush* brush, const char* name, float scale)
 {
-    brush->dabRatio = loadDabs(brush->dabNames, brush->dabTextures, name, brush->currentWidth, scale, brush->dabRatio);
+    const LoadedDabs loaded = loadDabs(brush->dabNames, brush->dabTextures, name, brush->currentWidth, scale,
+                                       {brush->dabRatio, brush->dabCoverage});
+    brush->dabRatio = loaded.ratio;
+    brush->dabCoverage = loaded.coverage;
 }
 
 void brushSetTapBrushName(Brush* brush, const char* name, float scale)
 {
-    brush->tap.dabRatio =
-        loadDabs(brush->tap.dabNames, brush->tap.dabTextures, name, brush->tap.width, scale, brush->tap.dabRatio);
+    const LoadedDabs loaded = loadDabs(brush->tap.dabNames, brush->tap.dabTextures, name, brush->tap.width, scale,
+                                       {brush->tap.dabRatio, brush->tap.dabCoverage});
+    brush->tap.dabRatio = loaded.ratio;
+    brush->tap.dabCoverage = loaded.coverage;
 }
 
 GLuint brushGenerateDab(const char* name, int size, float sigma)
@@ -116,8 +137,7 @@ GLuint brushGenerateDab(const char* name, int size, float sigma)
     }
     const int kc = c < 1 ? 0 : c;  // kernel half width actually used
     const float R = static_cast<float>(size) / 2;
-    const int pad = c > 1 ? c : 1;
-    const int N = static_cast<int>((std::ceil(R) + static_cast<float>(pad) + 1) * 2);
+    const int N = generatedGridSide(size, sigma);
     const float h = static_cast<float>(N - 1) / 2;
     const float outer = (R + static_cast<float>(c) + 1) * (R + static_cast<float>(c) + 1);
     const float inner = R > static_cast<float>(c) + 1 ? (R - static_cast<float>(c) - 1) * (R - static_cast<float>(c) - 1) : 0;

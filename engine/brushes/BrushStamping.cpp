@@ -209,12 +209,16 @@ void emitQuad(Brush& brush, const EngineBrushStamp& copy, const float color[4], 
         offsetX = brush.textureSettings.textureOffsetX = textureOffsetDraw(brush, t.textureScaleX);
         offsetY = brush.textureSettings.textureOffsetY = textureOffsetDraw(brush, t.textureScaleY);
     }
+    // Only the part of the quad the dab can cover is drawn (see dabCoverage).
+    const float k0 = tap && !brush.tap.dabTextures.empty() ? brush.tap.dabCoverage : brush.dabCoverage;
     for (int k = 0; k < 4; ++k) {
-        const float* corner = copy.corners[order[k]];
+        const float* original = copy.corners[order[k]];
+        const float corner[2] = {copy.centre[0] + k0 * (original[0] - copy.centre[0]),
+                                 copy.centre[1] + k0 * (original[1] - copy.centre[1])};
         brush.positions[q * 8 + k * 2] = corner[0];
         brush.positions[q * 8 + k * 2 + 1] = corner[1];
-        brush.uvs[q * 8 + k * 2] = kCornerUV[order[k]][0];
-        brush.uvs[q * 8 + k * 2 + 1] = kCornerUV[order[k]][1];
+        brush.uvs[q * 8 + k * 2] = 0.5f + k0 * (kCornerUV[order[k]][0] - 0.5f);
+        brush.uvs[q * 8 + k * 2 + 1] = 0.5f + k0 * (kCornerUV[order[k]][1] - 0.5f);
         if (textured) {
             float tx, ty;
             if (tap) {
