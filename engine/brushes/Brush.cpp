@@ -55,18 +55,10 @@ void brushSetProperty(const EnginePropertyChange& change)
 {
     auto* brush = dynamic_cast<Brush*>(change.element);
     if (!brush || !change.key) return;
-    const std::string key = change.key;
-    if (key == "brushWidth")
+    if (brushSetColorProperty(change.key, brush->color, change.value)) return;
+    if (std::strcmp(change.key, "brushWidth") == 0)
         brush->targetWidth = change.value;
-    else if (key == "color.r")
-        brush->color[0] = change.value;
-    else if (key == "color.g")
-        brush->color[1] = change.value;
-    else if (key == "color.b")
-        brush->color[2] = change.value;
-    else if (key == "color.a")
-        brush->color[3] = change.value;
-    else if (key == "textureBlendFactor")
+    else if (std::strcmp(change.key, "textureBlendFactor") == 0)
         brush->textureSettings.textureBlendFactor = change.value;
 }
 

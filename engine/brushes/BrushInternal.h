@@ -43,7 +43,7 @@ EngineBrushStamp makeStamp(float x, float y, float h, float sx, float sy, const 
 void stampBounds(const EngineBrushStamp& stamp, float box[4]);
 
 // Batching: quads go into the brush's arrays; a full batch is drawn at once.
-void emitQuad(Brush& brush, const EngineBrushStamp& copy, const float color[4], bool tap, float scale);
+void emitQuad(Brush& brush, const EngineBrushStamp& copy, const float color[4], bool tap);
 void drawBatch(Brush& brush, bool tap);
 void unbind(Brush& brush);
 

@@ -133,7 +133,7 @@ void layStamp(Brush& brush, const StampInput& in)
     int count = brushSymmetricDabs(brush.canvas(), stamp, copies);
     bool writeColor = mixingActive(brush) && brush.mixing.writeBack;
     for (int i = 0; i < count; ++i) {
-        emitQuad(brush, copies[i], color, false, S.scale);
+        emitQuad(brush, copies[i], color, false);
         if (in.rect) {
             float box[4];
             stampBounds(copies[i], box);
@@ -195,7 +195,7 @@ void stampBounds(const EngineBrushStamp& stamp, float box[4])
     box[3] = y1 - y0;
 }
 
-void emitQuad(Brush& brush, const EngineBrushStamp& copy, const float color[4], bool tap, float scale)
+void emitQuad(Brush& brush, const EngineBrushStamp& copy, const float color[4], bool tap)
 {
     if (brush.batchQuads >= kBrushBatchQuads) drawBatch(brush, tap);
     const int order[4] = {0, copy.orientationKept ? 1 : 2, copy.orientationKept ? 2 : 1, 3};
@@ -238,7 +238,6 @@ void emitQuad(Brush& brush, const EngineBrushStamp& copy, const float color[4], 
         }
         std::memcpy(&brush.colors[q * 16 + k * 4], color, 4 * sizeof(float));
     }
-    (void)scale;
     brush.positionCount += 8;
     brush.colorCount += 16;
     brush.batchQuads += 1;

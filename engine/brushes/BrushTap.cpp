@@ -62,7 +62,7 @@ void Brush::drawTap(const EngineBrushTap& T)
     const int32_t equation = blendEquation;
     blendEquation = GL_FUNC_ADD;
     for (int i = 0; i < count; ++i) {
-        emitQuad(*this, copies[i], color, true, T.scale);
+        emitQuad(*this, copies[i], color, true);
         float box[4];
         stampBounds(copies[i], box);
         brushRectUnite(rect, box);

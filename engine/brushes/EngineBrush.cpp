@@ -11,6 +11,17 @@ EngineBrushColorMap colorMapHooks;
 
 }  // namespace
 
+bool brushSetColorProperty(const char* key, float rgba[4], float value)
+{
+    static constexpr const char* kKeys[4] = {"color.r", "color.g", "color.b", "color.a"};
+    for (int i = 0; i < 4; ++i)
+        if (std::strcmp(key, kKeys[i]) == 0) {
+            rgba[i] = value;
+            return true;
+        }
+    return false;
+}
+
 void brushRectSetEmpty(float rect[4]) { std::memcpy(rect, kBrushEmptyRect, sizeof kBrushEmptyRect); }
 
 bool brushRectIsEmpty(const float rect[4])

@@ -82,6 +82,10 @@ public:
     virtual void restoreState() {}
 };
 
+// Sets the colour component a "color.r" … "color.a" property names; answers whether the
+// key was one of them.
+bool brushSetColorProperty(const char* key, float rgba[4], float value);
+
 // Rectangles.
 constexpr float kBrushEmptyRect[4] = {0, 0, -1, -1};
 void brushRectSetEmpty(float rect[4]);

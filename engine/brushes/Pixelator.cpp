@@ -193,15 +193,6 @@ void pixelatorSetProperty(const EnginePropertyChange& change)
 {
     auto* pixelator = dynamic_cast<Pixelator*>(change.element);
     if (!pixelator || !change.key) return;
-    const std::string key = change.key;
-    if (key == "width")
-        pixelator->width = change.value;
-    else if (key == "color.r")
-        pixelator->color[0] = change.value;
-    else if (key == "color.g")
-        pixelator->color[1] = change.value;
-    else if (key == "color.b")
-        pixelator->color[2] = change.value;
-    else if (key == "color.a")
-        pixelator->color[3] = change.value;
+    if (brushSetColorProperty(change.key, pixelator->color, change.value)) return;
+    if (std::strcmp(change.key, "width") == 0) pixelator->width = change.value;
 }

@@ -6,23 +6,46 @@
 
 #include "../core/EngineTestHost.h"
 
+#include "engine/brushes/Brush.h"
 #include "engine/brushes/BrushRandom.h"
 #include "engine/brushes/EngineBrush.h"
 #include "engine/gl/EngineGLState.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace lumigra::testing {
 
-class BrushFixture : public CanvasFixture {
+// A brush with a hard generated dab in one colour (opaque black by default), for strokes
+// and taps of the same width. Call with the canvas's GL context current.
+inline void configureTestBrush(EngineCanvas* canvas, Brush* brush, float width, float flow, float alpha = 1)
+{
+    brush->bindCanvas(canvas);
+    brushSetWidth(brush, width);
+    brush->flow = flow;
+    const float colour[4] = {0, 0, 0, alpha};
+    brushSetColor(brush, colour);
+    brush->tap.width = width;
+    std::copy(colour, colour + 4, brush->tap.color);
+    brush->setShader("coloredPremultipliedAlphaOnlyShader");
+    brushSetBrushName(brush, "brushDab:0", 1);
+    brushSetTapBrushName(brush, "brushDab:0", 1);
+}
+
+template <class Base>
+class BrushFixtureOn : public Base {
 protected:
+    using Base::canvas;
+    using Base::windowHeight;
+    using Base::windowWidth;
+
     void SetUp() override
     {
         windowWidth = 128;
         windowHeight = 96;
-        CanvasFixture::SetUp();
+        Base::SetUp();
         brushRandomHoldSeed(true);
         brushRandomSeed(12345);
         const float clear[4] = {0, 0, 0, 0};
@@ -37,7 +60,7 @@ protected:
         canvasSynchronized(canvas, [&] { layerFree(target); });
         brushInstallSymmetricDabs(nullptr);
         brushRandomHoldSeed(false);
-        CanvasFixture::TearDown();
+        Base::TearDown();
     }
 
     // Runs body with the layer bound as the stroke target.
@@ -98,5 +121,9 @@ protected:
 
     EngineLayer* target = nullptr;
 };
+
+using BrushFixture = BrushFixtureOn<CanvasFixture>;
+// With a private Documents folder whose files stand in for resources.
+using BrushDocumentsFixture = BrushFixtureOn<DocumentsFixture>;
 
 }  // namespace lumigra::testing

@@ -11,27 +11,37 @@ using lumigra::testing::BrushFixture;
 using lumigra::testing::near;
 using lumigra::testing::Rgba;
 
-// A hard generated dab, opaque black unless told otherwise; one stamp per segment when
-// debug is set.
 void configure(EngineCanvas* canvas, Brush* brush, float width, float alpha = 1)
 {
-    brush->bindCanvas(canvas);
-    brushSetWidth(brush, width);
-    brush->flow = 0.2f;
-    const float colour[4] = {0, 0, 0, alpha};
-    brushSetColor(brush, colour);
-    brush->tap.width = width;
-    std::memcpy(brush->tap.color, colour, sizeof colour);
-    brush->setShader("coloredPremultipliedAlphaOnlyShader");
-    brushSetBrushName(brush, "brushDab:0", 1);
-    brushSetTapBrushName(brush, "brushDab:0", 1);
+    lumigra::testing::configureTestBrush(canvas, brush, width, 0.2f, alpha);
 }
 
-using DualBrush = BrushFixture;
+class DualBrush : public BrushFixture {
+protected:
+    void TearDown() override
+    {
+        if (dual) canvasSynchronized(canvas, [&] { dualFree(dual); });
+        BrushFixture::TearDown();
+    }
+    // A dual brush of the alpha mode whose two brushes draw hard dabs.
+    Dual* make(int32_t mode, float width, float coverageAlpha = 1)
+    {
+        canvasSynchronized(canvas, [&] {
+            dual = dualCreate();
+            dual->bindCanvas(canvas);
+            dualSetAlphaMode(dual, mode);
+            configure(canvas, dual->brush0, width, coverageAlpha);
+            configure(canvas, dual->brush1, width);
+        });
+        return dual;
+    }
+    Dual* dual = nullptr;
+};
+
 
 TEST_F(DualBrush, AlphaModeQueryForStrokesTapsAndWetPaint)
 {
-    Dual* dual = dualCreate();
+    dual = dualCreate();
     struct Case {
         int32_t mode;
         uint8_t tap, wet;
@@ -55,12 +65,11 @@ TEST_F(DualBrush, AlphaModeQueryForStrokesTapsAndWetPaint)
     float level = 0;
     dual->alphaLevel(EngineBrushQuery{0, 0, &level});
     EXPECT_FLOAT_EQ(level, 0.3f);
-    dualFree(dual);
 }
 
 TEST_F(DualBrush, CoverageBrushStampsWhiteAndRestoresItsFactorsBelowModeTwo)
 {
-    Dual* dual = dualCreate();
+    dual = dualCreate();
     dual->brush0->blendSrcFactor = GL_SRC_ALPHA;
     dual->brush0->blendDstFactor = GL_ONE_MINUS_SRC_ALPHA;
     const float red[4] = {1, 0, 0, 0.4f};
@@ -79,7 +88,6 @@ TEST_F(DualBrush, CoverageBrushStampsWhiteAndRestoresItsFactorsBelowModeTwo)
     dual->beginStroke();
     EXPECT_EQ(dual->brush0->blendSrcFactor, GL_SRC_ALPHA);
     EXPECT_EQ(dual->brush0->blendDstFactor, GL_ONE_MINUS_SRC_ALPHA);
-    dualFree(dual);
 
     // With the maximum equation the coverage brush is left as configured.
     Dual* maximum = dualCreate();
@@ -95,15 +103,8 @@ TEST_F(DualBrush, CoverageBrushStampsWhiteAndRestoresItsFactorsBelowModeTwo)
 
 TEST_F(DualBrush, OverlappingCoverageStampsAccumulate)
 {
-    Dual* dual = nullptr;
-    canvasSynchronized(canvas, [&] {
-        dual = dualCreate();
-        dual->bindCanvas(canvas);
-        dualSetAlphaMode(dual, 2);
-        configure(canvas, dual->brush0, 10, 0.5f);
-        configure(canvas, dual->brush1, 10);
-        dual->brush0->debug = 1;
-    });
+    make(2, 10, 0.5f);
+    dual->brush0->debug = 1;
     onTarget([&] {
         dual->beginStroke();
         // Two stamps on the same spot into the alpha target: 0.5 + 0.5 · (1 − 0.5).
@@ -115,18 +116,11 @@ TEST_F(DualBrush, OverlappingCoverageStampsAccumulate)
     const auto image = pixels(target);
     EXPECT_TRUE(near(colourAt(image, 40, 40), Rgba{191, 191, 191, 191}, 3));
     EXPECT_EQ(alphaAt(image, 80, 40), 0);
-    canvasSynchronized(canvas, [&] { dualFree(dual); });
 }
 
 TEST_F(DualBrush, AnAlphaStrokeThatLaidNothingFillsTheAlphaTarget)
 {
-    Dual* dual = nullptr;
-    canvasSynchronized(canvas, [&] {
-        dual = dualCreate();
-        dual->bindCanvas(canvas);
-        configure(canvas, dual->brush0, 10);
-        configure(canvas, dual->brush1, 10);
-    });
+    make(2, 10);
     for (uint8_t keep : {uint8_t{1}, uint8_t{0}}) {
         fill(target, {0, 0, 0, 0});
         onTarget([&] {
@@ -138,19 +132,11 @@ TEST_F(DualBrush, AnAlphaStrokeThatLaidNothingFillsTheAlphaTarget)
         const Rgba expected = keep ? Rgba{0, 0, 0, 0} : Rgba{255, 255, 255, 255};
         EXPECT_TRUE(near(colourAt(image, 5, 5), expected, 0)) << "keepTarget " << int(keep);
     }
-    canvasSynchronized(canvas, [&] { dualFree(dual); });
 }
 
 TEST_F(DualBrush, BelowModeTwoOnlyTheFirstBrushDraws)
 {
-    Dual* dual = nullptr;
-    canvasSynchronized(canvas, [&] {
-        dual = dualCreate();
-        dual->bindCanvas(canvas);
-        dualSetAlphaMode(dual, 1);
-        configure(canvas, dual->brush0, 8);
-        configure(canvas, dual->brush1, 8);
-    });
+    make(1, 8);
     onTarget([&] {
         dual->beginStroke();
         dual->drawSegment(segment(10, 20, 60, 20));
@@ -160,7 +146,6 @@ TEST_F(DualBrush, BelowModeTwoOnlyTheFirstBrushDraws)
     EXPECT_GT(dual->brush0->quadsDrawn, 0);
     EXPECT_EQ(dual->brush1->quadsDrawn, 0);
     EXPECT_GT(alphaAt(pixels(target), 30, 20), 200);
-    canvasSynchronized(canvas, [&] { dualFree(dual); });
 }
 
 class EraserBrush : public BrushFixture {

@@ -47,16 +47,7 @@ protected:
     {
         canvasSynchronized(canvas, [&] {
             brush = brushCreate();
-            brush->bindCanvas(canvas);
-            brushSetWidth(brush, width);
-            brush->flow = flow;
-            const float black[4] = {0, 0, 0, 1};
-            brushSetColor(brush, black);
-            brush->tap.width = width;
-            std::memcpy(brush->tap.color, black, sizeof black);
-            brush->setShader("coloredPremultipliedAlphaOnlyShader");
-            brushSetBrushName(brush, "brushDab:0", 1);
-            brushSetTapBrushName(brush, "brushDab:0", 1);
+            lumigra::testing::configureTestBrush(canvas, brush, width, flow);
         });
         return brush;
     }
@@ -255,6 +246,24 @@ TEST_F(BrushStamping, SixtyFiveStampsDrawOneFullBatchDuringTheSegment)
         brush->flush(EngineBrushFlush{1, 0, 0, nullptr});
         EXPECT_EQ(brush->quadsDrawn, 65);
     });
+}
+
+TEST_F(BrushStamping, MaximumEquationKeepsTheStrongestCoverageAndAddsColour)
+{
+    make(10);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    brushSetColor(brush, grey);
+    brush->blendEquation = 32776;
+    brush->blendDstFactor = GL_ONE;
+    brush->debug = 1;
+    onTarget([&] {
+        brush->beginStroke();
+        brush->drawSegment(segment(40, 40, 41, 40));
+        brush->drawSegment(segment(40, 40, 41, 40));
+        brush->flush(EngineBrushFlush{1, 0, 0, nullptr});
+    });
+    // Colour: 0.25 + 0.25 premultiplied; alpha: max(0.5, 0.5).
+    EXPECT_TRUE(lumigra::testing::near(colourAt(pixels(target), 40, 40), {128, 128, 128, 128}, 2));
 }
 
 TEST_F(BrushStamping, JitterReplaysWithTheSameSeed)
