@@ -88,14 +88,22 @@ struct DrawingState : EngineInteractionState {
         return true;
     }
 
+    // A began sample starts the stroke unless one is already tracked.
+    bool track(EngineTouchEvent* event)
+    {
+        if (tracked)
+            return false;
+        tracked = copyTouch(event);
+        activate(event->canvas, event);
+        return true;
+    }
+
     void freeHandTouch(EngineTouchEvent* event)
     {
         EngineCanvas* canvas = event->canvas;
         if (event->phase == kTouchBegan) {
-            if (tracked)
+            if (!track(event))
                 return;
-            tracked = copyTouch(event);
-            activate(canvas, event);
             sound = event->kind == kTouchKindFinger ? canvas->fingerSound : canvas->stylusSound;
             soundRetain(sound);
             canvasApplyStrokeConstraints(canvas, event);
@@ -160,10 +168,7 @@ struct DrawingState : EngineInteractionState {
     {
         EngineCanvas* canvas = event->canvas;
         if (event->phase == kTouchBegan) {
-            if (tracked)
-                return;
-            tracked = copyTouch(event);
-            activate(canvas, event);
+            track(event);
             return;
         }
         if (!isTracked(event))
