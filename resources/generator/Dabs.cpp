@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace lumigra::generator {
 
@@ -134,19 +135,33 @@ Raster wetBlob(int size, std::uint64_t seed) {
         return static_cast<float>(std::clamp((body + rim) * fade, 0.0, 1.0));
     });
 }
+// Writes a dab with its whole mip chain, "<name>.mipmap0.png" down to 1 x 1: small
+// brushes sample a 128-pixel dab at a few pixels, which only mipmaps do without sparkle.
+void writeDab(const std::filesystem::path& root, const std::string& name, Raster level) {
+    for (int n = 0;; ++n) {
+        writePng(root / ("dabs/" + name + ".mipmap" + std::to_string(n) + ".png"), level);
+        if (level.width == 1) break;
+        Raster half(level.width / 2, level.height / 2, 1);
+        for (int y = 0; y < half.height; ++y)
+            for (int x = 0; x < half.width; ++x)
+                half.at(x, y) = 0.25f * (level.at(2 * x, 2 * y) + level.at(2 * x + 1, 2 * y) + level.at(2 * x, 2 * y + 1) +
+                                         level.at(2 * x + 1, 2 * y + 1));
+        level = std::move(half);
+    }
+}
 }  // namespace
 
 void generateDabs(const std::filesystem::path& root) {
-    writePng(root / "dabs/round.hard.png", makeGrey(128, [](double x, double y) { return disc(128, x, y, 0.94, 1.2); }));
-    writePng(root / "dabs/round.soft.png", softRound(128));
-    writePng(root / "dabs/airbrush.png", airbrush(128));
-    writePng(root / "dabs/pencil.png", pencilTip(64, 0x9e4c));
-    writePng(root / "dabs/chalk.png", chalkTip(128, 0xc4a1));
-    writePng(root / "dabs/bristle.png", bristles(128, 0xb415));
-    writePng(root / "dabs/felt.png", feltTip(128));
-    writePng(root / "dabs/marker.chisel.png", chiselTip(128));
-    writePng(root / "dabs/ink.png", inkTip(64, 0x14c));
-    writePng(root / "dabs/watercolor.png", wetBlob(128, 0x3a7e));
+    writeDab(root, "round.hard", makeGrey(128, [](double x, double y) { return disc(128, x, y, 0.94, 1.2); }));
+    writeDab(root, "round.soft", softRound(128));
+    writeDab(root, "airbrush", airbrush(128));
+    writeDab(root, "pencil", pencilTip(64, 0x9e4c));
+    writeDab(root, "chalk", chalkTip(128, 0xc4a1));
+    writeDab(root, "bristle", bristles(128, 0xb415));
+    writeDab(root, "felt", feltTip(128));
+    writeDab(root, "marker.chisel", chiselTip(128));
+    writeDab(root, "ink", inkTip(64, 0x14c));
+    writeDab(root, "watercolor", wetBlob(128, 0x3a7e));
 }
 
 }  // namespace lumigra::generator

@@ -153,9 +153,12 @@ TEST(GeneratedTextures, TilingTexturesAreSeamlessAndNotFlat) {
 }
 
 // A dab is stamped as a square quad: anything but nothing at its border would show the
-// square. Its middle carries paint.
-TEST(GeneratedTextures, DabsFadeToNothingAtTheirBorder) {
-    for (const auto& name : resourcesIn("dabs", ".png")) {
+// square. Its middle carries paint. Each dab comes with its whole mip chain, halving down
+// to one pixel: GL does not sample a texture whose chain stops short.
+TEST(GeneratedTextures, DabsFadeToNothingAtTheirBorderAndHaveACompleteMipChain) {
+    const auto dabs = resourcesIn("dabs", ".mipmap0.png");
+    ASSERT_FALSE(dabs.empty());
+    for (const auto& name : dabs) {
         const PngImage image = decode(name);
         ASSERT_GT(image.width, 0u) << name;
         const auto values = plane(image);
@@ -167,5 +170,13 @@ TEST(GeneratedTextures, DabsFadeToNothingAtTheirBorder) {
             for (size_t x = n * 3 / 8; x < n * 5 / 8; ++x) middle = std::max(middle, values[y * n + x]);
         EXPECT_EQ(border, 0.0f) << name;
         EXPECT_GT(middle, 128.0f) << name;
+
+        const std::string stem = name.substr(0, name.size() - std::string("0.png").size());
+        uint32_t level = 1;
+        for (uint32_t side = n / 2; side >= 1; side /= 2, ++level) {
+            const std::string levelName = stem + std::to_string(level) + ".png";
+            ASSERT_TRUE(resourceExists(levelName)) << levelName;
+            EXPECT_EQ(decode(levelName).width, side) << levelName;
+        }
     }
 }

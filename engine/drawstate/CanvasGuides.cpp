@@ -1,0 +1,150 @@
+#include "engine/drawstate/CanvasGuides.h"
+
+#include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/EngineGuides.h"
+#include "engine/layers/EngineLayer.h"
+#include "engine/textures/EngineTexture.h"
+
+#include <cstring>
+
+namespace {
+
+// Marks the whole paper dirty so the next frame recomposes everything.
+void markPaperDirty(EngineCanvas* canvas) { canvasUnionDirtyRect(canvas, 0, 0, -1, -1); }
+
+bool sameName(const char* a, const char* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return std::strcmp(a, b) == 0;
+}
+
+} // namespace
+
+void canvasSetGuidesTexture(EngineCanvas* canvas, const char* name)
+{
+    if (canvas == nullptr)
+        return;
+    canvasSynchronized(canvas, [&] {
+        EngineGuides* guides = canvas->guides;
+        if (guides == nullptr)
+            return;
+        const char* current = guides->texture != nullptr ? guides->texture->requestedName.c_str() : nullptr;
+        if (sameName(current, name))
+            return;
+        textureFree(guides->texture);
+        guides->texture = name != nullptr ? textureLoad(name, 1.0f) : nullptr;
+        markPaperDirty(canvas);
+    });
+}
+
+const char* canvasGetGuidesTexture(EngineCanvas* canvas)
+{
+    if (canvas == nullptr)
+        return nullptr;
+    return canvasLocked([&]() -> const char* {
+        EngineGuides* guides = canvas->guides;
+        return guides != nullptr && guides->texture != nullptr ? guides->texture->requestedName.c_str() : nullptr;
+    });
+}
+
+void canvasSetGuidesScale(EngineCanvas* canvas, float scale)
+{
+    if (canvas == nullptr)
+        return;
+    canvasLocked([&] {
+        if (canvas->guides == nullptr)
+            return;
+        canvas->guides->scale = scale;
+        markPaperDirty(canvas);
+    });
+}
+
+float canvasGetGuidesScale(EngineCanvas* canvas)
+{
+    if (canvas == nullptr)
+        return 1.0f;
+    return canvasLocked([&] { return canvas->guides != nullptr ? canvas->guides->scale : 1.0f; });
+}
+
+void canvasSetGuidesOpacity(EngineCanvas* canvas, float opacity)
+{
+    if (canvas == nullptr)
+        return;
+    canvasLocked([&] {
+        if (canvas->guides == nullptr)
+            return;
+        canvas->guides->opacity = opacity;
+        markPaperDirty(canvas);
+    });
+}
+
+void canvasSetGuidesHidden(EngineCanvas* canvas, bool hidden)
+{
+    if (canvas == nullptr)
+        return;
+    canvasLocked([&] {
+        if (canvas->guides == nullptr)
+            return;
+        canvas->guides->hidden = hidden;
+        markPaperDirty(canvas);
+    });
+}
+
+bool canvasIsGuidesHidden(EngineCanvas* canvas)
+{
+    if (canvas == nullptr)
+        return false;
+    return canvasLocked([&] { return canvas->guides != nullptr && canvas->guides->hidden; });
+}
+
+void canvasSetSymmetry(EngineCanvas* canvas, int32_t mode)
+{
+    if (canvas == nullptr)
+        return;
+    canvasLocked([&] { canvas->symmetryMode = static_cast<uint32_t>(mode) > 4 ? 4 : mode; });
+}
+
+void canvasSetStraightLine(EngineCanvas* canvas, bool enabled)
+{
+    if (canvas == nullptr)
+        return;
+    canvasLocked([&] { canvas->straightLine = enabled ? 1 : 0; });
+}
+
+void canvasSetGridSpacing(EngineCanvas* canvas, uint32_t spacing)
+{
+    if (canvas == nullptr)
+        return;
+    canvasLocked([&] { canvas->gridSpacing = spacing; });
+}
+
+bool canvasHasRulerMask(EngineCanvas* canvas)
+{
+    if (canvas == nullptr)
+        return false;
+    return canvasLocked([&] { return canvas->rulerMaskLayer != nullptr; });
+}
+
+void canvasSetRulerMask(EngineCanvas* canvas, const uint8_t* pixels, float r, float g, float b)
+{
+    if (canvas == nullptr)
+        return;
+    canvasSynchronized(canvas, [&] {
+        layerFree(canvas->rulerMaskLayer);
+        canvas->rulerMaskLayer = nullptr;
+        if (pixels == nullptr || canvas->paperWidth <= 0 || canvas->paperHeight <= 0)
+            return;
+        const float transparent[4] = {0, 0, 0, 0};
+        EngineLayer* mask = layerCreate(GL_RGBA, transparent, pixels, false, static_cast<float>(canvas->paperWidth),
+                                        static_cast<float>(canvas->paperHeight), canvas->scale);
+        if (mask == nullptr)
+            return;
+        layerSetOpacity(mask, 1.0f);
+        float* color = layerGetColor(mask);
+        color[0] = r;
+        color[1] = g;
+        color[2] = b;
+        canvas->rulerMaskLayer = mask;
+    });
+}
