@@ -1,5 +1,8 @@
 #include "HostScript.h"
 
+#include "engine/presets/PresetSettings.h"
+#include "engine/tools/CanvasTools.h"
+
 #include "engine/layers/EngineLayer.h"
 #include "engine/passes/StrokePasses.h"
 
@@ -93,6 +96,18 @@ bool HostScript::runLine(const std::string& text) {
         int w = 0, h = 0;
         if (!(in >> w >> h) || w <= 0 || h <= 0) return fail("expected WIDTH HEIGHT");
         canvasResize(canvas_, w, h);
+    } else if (command == "tool") {
+        std::string path;
+        if (!(in >> path)) return fail("expected a preset PATH or none");
+        canvasSetTool(canvas_, path == "none" ? nullptr : path.c_str(), kToolSlotFinger | kToolSlotStylus);
+        if (path != "none" && !canvasGetStylusTool(canvas_)) return fail("the preset did not load");
+    } else if (command == "colour") {
+        float r = 0, g = 0, b = 0;
+        if (!(in >> r >> g >> b)) return fail("expected R G B (0-1)");
+        canvasSynchronized(canvas_, [&] {
+            presetSetColor(canvasGetFingerTool(canvas_), r, g, b);
+            presetSetColor(canvasGetStylusTool(canvas_), r, g, b);
+        });
     } else if (command == "create") {
         if (!(in >> index)) return fail("expected INDEX");
         if (!canvasCreateLayer(canvas_, index)) return fail("no layer at that position (is the paper sized?)");

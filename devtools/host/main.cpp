@@ -60,6 +60,8 @@ void printUsage() {
         "  paint I X Y W H R G B A  paint a box into layer I as a stroke (top-down pixels,\n"
         "                           0-255); its undo is kept by the script\n"
         "  undo | redo              undo or redo the last step the script kept\n"
+        "  tool PATH|none           load a preset (\"xmls/pencil.01.xml\") for finger and pencil\n"
+        "  colour R G B             the tools' colour, 0-1\n"
         "  frame                    draw one frame\n"
         "  touch began|moved|ended ID X Y     a finger sample (ID \"none\" for no identity)\n"
         "  pencil began|moved|ended ID X Y FORCE ALTITUDE AZX AZY   a pencil sample\n"

@@ -7,6 +7,7 @@
 #include "engine/resources/EngineLog.h"
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
+#include "engine/presets/PresetEngineHooks.h"
 #include "engine/resources/EngineLog.h"
 #include "engine/resources/EngineResources.h"
 #include "engine/selection/Selection.h"
@@ -103,6 +104,7 @@ EngineWord canvasSynchronize(EngineCanvas* canvas, EngineBody function, void* ar
 EngineCanvas* canvasCreate(int windowWidth, int windowHeight, int fitWidth, int fitHeight, int maxFramesPerSecond,
                            int patternEditing, void* userData, const EngineCallbacks* callbacks, float scale) {
     connectEngineParts();
+    presetInstallEngineHooks();
     std::lock_guard lock(engineLock());
     auto* canvas = new EngineCanvas;
     ++liveCanvases;

@@ -6,6 +6,7 @@
 #include "engine/elements/Speed.h"
 #include "engine/presets/EnginePreset.h"
 #include "engine/presets/PresetBrushKinds.h"
+#include "engine/presets/PresetEngineHooks.h"
 #include "engine/presets/PresetReaderContext.h"
 #include "engine/presets/PresetValues.h"
 #include "engine/resources/EngineLog.h"
@@ -406,6 +407,7 @@ EnginePreset* presetCreateFromXML(EngineCanvas* canvas, const uint8_t* data, siz
         engineLog(1, kLogTag, "Preset document of %zu bytes is too large; not read.\n", length);
         return nullptr;
     }
+    presetInstallEngineHooks();
     auto* preset = new (std::nothrow) EnginePreset();
     if (preset == nullptr)
         return nullptr;

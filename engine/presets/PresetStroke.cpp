@@ -10,6 +10,7 @@
 #include "engine/elements/Speed.h"
 #include "engine/input/EngineInputEvents.h"
 #include "engine/layers/EngineLayer.h"
+#include "engine/passes/StrokePasses.h"
 #include "engine/presets/PresetKinds.h"
 #include "engine/presets/PresetSettings.h"
 
@@ -25,8 +26,6 @@ constexpr uint64_t kAutocompleteStepMicros = 16667;
 // should a filter never settle (ten seconds of catching up at 60 steps a second).
 constexpr int kAutocompleteStepLimit = 600;
 constexpr float kEmptyRect[4] = {0, 0, -1, -1};
-
-PresetStrokePassFactory passFactory = nullptr;
 
 EngineBrush* brushOf(EnginePreset* preset)
 {
@@ -121,10 +120,7 @@ void prepareStrokePass(EnginePreset* preset, bool tap)
         const float* bounds = layerGetBounds(canvas->paperLayer);
         canvasStrokePassCommit(canvas, 1, bounds[0], bounds[1], bounds[2], bounds[3]);
     }
-    EngineStrokePass* pass = passFactory != nullptr ? passFactory(canvas, type, tap ? 1 : 0) : nullptr;
-    if (pass == nullptr)
-        pass = strokePassCreateEmpty();
-    canvasSetStrokePass(canvas, pass);
+    canvasSetStrokePass(canvas, strokePassCreate(type, tap ? 1 : 0));
 }
 
 // ---- the point list ----
@@ -214,7 +210,7 @@ struct Renderer {
             bind(true, maskCentre);
             brush->drawSegmentAlpha(brushSegment(x0, y0, x1, y1, position, rect));
             canvasStrokePassEndTarget(preset->canvas);
-            uniteInto(local, rect);
+            unite(rect);
         }
         float rect[4] = {0, 0, -1, -1};
         if (current)
@@ -222,7 +218,14 @@ struct Renderer {
         brush->drawSegment(brushSegment(x0, y0, x1, y1, position, rect));
         if (current)
             canvasStrokePassEndTarget(preset->canvas);
+        unite(rect);
+    }
+
+    // Every drawn rectangle counts for this call and for the stroke's commit.
+    void unite(const float rect[4])
+    {
         uniteInto(local, rect);
+        uniteInto(preset->dirtyRect, rect);
     }
 
     void flush(const float* maskCentre)
@@ -252,8 +255,7 @@ struct Renderer {
         if (current)
             canvasStrokePassEndTarget(preset->canvas);
         uniteInto(drawn, rect);
-        uniteInto(local, drawn);
-        uniteInto(preset->dirtyRect, drawn);
+        unite(drawn);
     }
 
     void renderDirect(const std::vector<PresetSegment>& segments)
@@ -471,8 +473,6 @@ LinePlan planLine(const EnginePreset* preset, const EngineTouchEvent* start, con
 }
 
 } // namespace
-
-void presetInstallStrokePassFactory(PresetStrokePassFactory factory) { passFactory = factory; }
 
 std::vector<PresetSegment> presetTakeSegments(EnginePreset* preset)
 {

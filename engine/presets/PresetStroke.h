@@ -48,8 +48,3 @@ struct PresetSegment {
     float position;
 };
 std::vector<PresetSegment> presetTakeSegments(EnginePreset* preset);
-
-// How the preset gets a stroke pass of a type (0 empty, 2 plain, 3 alpha, 5 wet), the
-// tap flag handed along. The passes install this; until then every pass is the empty one.
-using PresetStrokePassFactory = EngineStrokePass* (*)(EngineCanvas* canvas, int32_t type, uint8_t tap);
-void presetInstallStrokePassFactory(PresetStrokePassFactory factory);

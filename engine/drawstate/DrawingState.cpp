@@ -1,0 +1,218 @@
+#include "engine/canvas/EngineCanvas.h"
+#include "engine/drawstate/StrokeConstraints.h"
+#include "engine/interaction/IdleState.h"
+#include "engine/interaction/InteractionStates.h"
+#include "engine/interaction/TouchCopies.h"
+#include "engine/presets/PresetStroke.h"
+#include "engine/sound/Sound.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Turns one held touch into a stroke of the finger or stylus tool. Samples pass the
+// stroke constraints first; a stroke that rests long enough, or any stroke while the
+// straight-line ruler is on, becomes a straight line from its start.
+struct DrawingState : EngineInteractionState {
+    explicit DrawingState(std::vector<TouchCopy> samples) : samples(std::move(samples)) { type = kStateDrawing; }
+
+    void enter(EngineCanvas* canvas) override
+    {
+        std::vector<TouchCopy> held = std::move(samples);
+        for (TouchCopy& sample : held) {
+            if (canvas->straightLine && !straightLineMode &&
+                presetAllowsStraightLine(toolFor(canvas, sample.get())))
+                straightLineMode = true;
+            touch(sample.get());
+            if (canvas->state != this)
+                return;
+        }
+    }
+
+    void touch(EngineTouchEvent* event) override
+    {
+        if (straightLineMode)
+            straightLineTouch(event);
+        else
+            freeHandTouch(event);
+    }
+
+    void update(const EngineStateUpdate& step) override
+    {
+        EngineCanvas* canvas = step.canvas;
+        const float time = step.time;
+        if (straightLineMode || !tracked)
+            return;
+        resample(canvas, time);
+        if (anchorTime > 0 && presetAllowsStraightLine(canvas->activeTool) &&
+            canvasGetBoolParameter(canvas, "AutoStraightLineEnabled") &&
+            time - anchorTime > canvasGetFloatParameter(canvas, "AutoStraightLineDelay") && anchor) {
+            presetRedrawLine(canvas->activeTool, tracked.get(), anchor.get());
+            straightLineMode = true;
+        }
+    }
+
+    static EnginePreset* toolFor(EngineCanvas* canvas, const EngineTouchEvent* event)
+    {
+        return event->kind == kTouchKindFinger ? canvas->fingerTool : canvas->stylusTool;
+    }
+
+    void activate(EngineCanvas* canvas, const EngineTouchEvent* event)
+    {
+        presetRelease(canvas->activeTool);
+        canvas->activeTool = toolFor(canvas, event);
+        presetRetain(canvas->activeTool);
+    }
+
+    void deactivate(EngineCanvas* canvas)
+    {
+        presetRelease(canvas->activeTool);
+        canvas->activeTool = nullptr;
+    }
+
+    bool isTracked(const EngineTouchEvent* event) const { return tracked && eventIsSameTouch(event, tracked.get()); }
+
+    static bool isLastQueued(EngineCanvas* canvas)
+    {
+        return canvas->inputReplay == nullptr || queueIsEmpty(canvas->inputReplay->queue);
+    }
+
+    // Replaces the anchor when the sample left the tolerance around it.
+    bool updateAnchor(EngineCanvas* canvas, const EngineTouchEvent* event, float tolerance)
+    {
+        if (anchor && std::hypot(event->x - anchor->x, event->y - anchor->y) <= tolerance)
+            return false;
+        anchor = copyTouch(event);
+        anchorTime = canvas->clockTime;
+        return true;
+    }
+
+    void freeHandTouch(EngineTouchEvent* event)
+    {
+        EngineCanvas* canvas = event->canvas;
+        if (event->phase == kTouchBegan) {
+            if (tracked)
+                return;
+            tracked = copyTouch(event);
+            activate(canvas, event);
+            sound = event->kind == kTouchKindFinger ? canvas->fingerSound : canvas->stylusSound;
+            soundRetain(sound);
+            canvasApplyStrokeConstraints(canvas, event);
+            presetBeginStroke(canvas->activeTool, event);
+            if (sound != nullptr) {
+                soundDeviceSetVolume(canvas->soundDevice, canvasGetFloatParameter(canvas, "SoundVolume"));
+                soundBegin(sound, static_cast<int64_t>(event->timestamp), event->x, event->y);
+            }
+            return;
+        }
+        if (!isTracked(event))
+            return;
+        if (event->phase == kTouchMoved) {
+            if (presetDefersRendering(canvas->activeTool) && !isLastQueued(canvas))
+                return;
+            if (presetAllowsStraightLine(canvas->activeTool) && canvasGetBoolParameter(canvas, "AutoStraightLineEnabled"))
+                updateAnchor(canvas, event, canvasGetFloatParameter(canvas, "AutoStraightLineTolerance"));
+            canvasApplyStrokeConstraints(canvas, event);
+            send(canvas, event);
+            if (sound != nullptr)
+                soundMove(sound, static_cast<int64_t>(event->timestamp), event->x, event->y);
+            return;
+        }
+        canvasApplyStrokeConstraints(canvas, event);
+        presetEndStroke(canvas->activeTool, event);
+        finish(canvas);
+    }
+
+    // A finger sample with adaptive smoothing on is held as the pending sample, so a
+    // resting finger keeps feeding the filter at the frame period.
+    void send(EngineCanvas* canvas, EngineTouchEvent* event)
+    {
+        if (event->kind != kTouchKindFinger || !canvasGetBoolParameter(canvas, "PT1Adaptive")) {
+            presetMoveStroke(canvas->activeTool, event);
+            return;
+        }
+        if (pending && pending->timestamp > event->timestamp)
+            event->timestamp = pending->timestamp; // an earlier sample continues from the later time
+        else
+            presetMoveStroke(canvas->activeTool, event);
+        pending = copyTouch(event);
+        pendingTime = canvas->clockTime;
+    }
+
+    void resample(EngineCanvas* canvas, float time)
+    {
+        if (!pending)
+            return;
+        auto behind = static_cast<int64_t>(static_cast<double>(time - pendingTime) * 1000000.0);
+        const auto period = static_cast<int64_t>(canvas->framePeriodMicros);
+        if (period <= 0)
+            return;
+        while (behind > period) {
+            pending->timestamp += static_cast<uint64_t>(period);
+            pendingTime += static_cast<float>(period) / 1000000.0f;
+            presetMoveStroke(canvas->activeTool, pending.get());
+            behind -= period;
+        }
+    }
+
+    void straightLineTouch(EngineTouchEvent* event)
+    {
+        EngineCanvas* canvas = event->canvas;
+        if (event->phase == kTouchBegan) {
+            if (tracked)
+                return;
+            tracked = copyTouch(event);
+            activate(canvas, event);
+            return;
+        }
+        if (!isTracked(event))
+            return;
+        if (event->phase == kTouchMoved) {
+            if (presetDefersRendering(canvas->activeTool) && !isLastQueued(canvas))
+                return;
+            if (updateAnchor(canvas, event, canvasGetFloatParameter(canvas, "StraightLineTolerance")))
+                presetRedrawLine(canvas->activeTool, tracked.get(), anchor.get());
+            return;
+        }
+        // A touch that ends before any move was kept ends the line where it lifts.
+        if (!anchor)
+            anchor = copyTouch(event);
+        presetRedrawLine(canvas->activeTool, tracked.get(), anchor.get());
+        presetFinishLine(canvas->activeTool, tracked.get(), anchor.get());
+        finish(canvas);
+    }
+
+    void finish(EngineCanvas* canvas)
+    {
+        deactivate(canvas);
+        if (sound != nullptr) {
+            soundEnd(sound);
+            soundRelease(sound);
+            sound = nullptr;
+            soundDeviceSetVolume(canvas->soundDevice, 0.0f);
+        }
+        pending.reset();
+        tracked.reset();
+        canvasSetState(canvas, stateIdleCreate(false));
+    }
+
+    std::vector<TouchCopy> samples;
+    TouchCopy tracked;
+    TouchCopy anchor;
+    float anchorTime = -1;
+    TouchCopy pending;
+    float pendingTime = 0;
+    EngineSound* sound = nullptr;
+    bool straightLineMode = false;
+};
+
+} // namespace
+
+EngineInteractionState* stateDrawingCreate(EngineCanvas* canvas)
+{
+    std::vector<TouchCopy> samples;
+    if (auto* idle = dynamic_cast<IdleState*>(canvas->state))
+        samples = std::move(idle->touches);
+    return new DrawingState(std::move(samples));
+}
