@@ -38,10 +38,6 @@ std::vector<Point> strokePath() {
     return path;
 }
 
-EngineStrokePass* makePass(EngineCanvas*, int32_t type, uint8_t tap) {
-    return type == 0 ? strokePassCreateEmpty() : strokePassCreate(type, tap);
-}
-
 class BuiltInPresetStrokes : public lumigra::testing::CanvasFixture {
 protected:
     void SetUp() override {
@@ -53,11 +49,6 @@ protected:
         // back the paper.
         canvasCreateLayer(canvas, 0);
         layer = canvasCreateLayer(canvas, 1);
-        presetInstallStrokePassFactory(&makePass);
-    }
-    void TearDown() override {
-        presetInstallStrokePassFactory(nullptr);
-        CanvasFixture::TearDown();
     }
 
     // Transparent, with a band of red, green and blue stripes in the middle third.
