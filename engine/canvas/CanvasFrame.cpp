@@ -1,4 +1,5 @@
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/tools/ColorMap.h"
 
 #include "engine/canvas/EngineInteractionState.h"
 #include "engine/gestures/ViewGestures.h"
@@ -192,7 +193,7 @@ void canvasResize(EngineCanvas* canvas, int width, int height) {
 
         canvasFitView(canvas, false);
         canvasUnionDirtyRect(canvas, 0, 0, -1, -1);
-        // The colour map is sized to the paper here once wet paint exists.
+        colorMapReset(w, h, kColorMapCellSize);
         if (canvas->patternEditing == 1) {
             if (!canvas->colorProgram) canvas->colorProgram = programGet("colorShader");
         } else if (canvas->patternEditing == 0) {

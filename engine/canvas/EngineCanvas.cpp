@@ -12,6 +12,8 @@
 #include "engine/resources/EngineResources.h"
 #include "engine/selection/Selection.h"
 #include "engine/sound/Sound.h"
+#include "engine/tools/ColorMap.h"
+#include "engine/tools/PresetAccess.h"
 
 #include <atomic>
 #include <chrono>
@@ -150,8 +152,11 @@ void canvasDestroy(EngineCanvas* canvas) {
         discardInput(canvas->inputReplay);
 
         enterSynchronized(canvas);
-        // Tools arrive with presets; their references are released here then.
+        toolRelease(canvas->fingerTool);
+        toolRelease(canvas->stylusTool);
+        toolRelease(canvas->activeTool);
         canvas->fingerTool = canvas->stylusTool = canvas->activeTool = nullptr;
+        colorMapFree();
         layerFree(canvas->paperLayer);
         layerFree(canvas->rulerMaskLayer);
         layerFree(canvas->scratchLayer);
