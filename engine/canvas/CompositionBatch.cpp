@@ -137,11 +137,7 @@ void compositionDrawBatch(EngineCanvas* canvas, EngineLayer* target, EngineLayer
     const float* b = target->bounds;
     float W = layers[0]->size[0], H = layers[0]->size[1];
     float cx = layers[0]->center[0], cy = layers[0]->center[1];
-    glStateSelectProjection();
-    matrixOrtho(b[0], b[0] + b[2], b[1] + b[3], b[1], 1, 100);
-    glStateSelectModelView();
-    matrixIdentity();
-    matrixTranslate(0, 0, -1);
+    glStateSetRectangleProjection(b[0], b[1], b[2], b[3]);
     const float positions[8] = {cx - W / 2, cy + H / 2, cx + W / 2, cy + H / 2,
                                 cx - W / 2, cy - H / 2, cx + W / 2, cy - H / 2};
     static const float texCoords[8] = {0, 0, 1, 0, 0, 1, 1, 1};

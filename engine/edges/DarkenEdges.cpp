@@ -37,11 +37,7 @@ void pass(const char* programName, GLuint source, EngineLayer* target, GLuint se
     if (!program) return;
     layerBind(target);
     float W = layerGetWidth(target), H = layerGetHeight(target);
-    glStateSelectProjection();
-    matrixOrtho(0, W, H, 0, 1, 100);
-    glStateSelectModelView();
-    matrixIdentity();
-    matrixTranslate(0, 0, -1);
+    glStateSetRectangleProjection(0, 0, W, H);
     glStateSetBlend(GL_ONE, GL_ZERO);
     const float white[4] = {1, 1, 1, 1};
     glStateSetColor(white, 0, program);
