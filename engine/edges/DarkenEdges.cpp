@@ -72,11 +72,22 @@ void edgePass(EngineLayer* from, EngineLayer* into, bool widen) {
     });
 }
 
+// 25 taps spanning three standard deviations each way (at most 12 texels).
 void blurPass(const char* programName, EngineLayer* from, EngineLayer* into, double radius) {
+    constexpr int kTaps = 25;
+    float offsets[kTaps], weights[kTaps];
+    double sigma = std::max(radius, 0.01), reach = std::min(3 * sigma, 12.0), total = 0;
+    for (int i = 0; i < kTaps; ++i) {
+        double x = (i - kTaps / 2) * reach / (kTaps / 2);
+        offsets[i] = static_cast<float>(x);
+        total += weights[i] = static_cast<float>(std::exp(-0.5 * x * x / (sigma * sigma)));
+    }
+    for (float& weight : weights) weight = static_cast<float>(weight / total);
     pass(programName, layerGetTexture(from), into, 0, nullptr, [&](EngineProgram* program) {
         setUniform(program, "texelSize",
                    [&](GLint at) { glUniform2f(at, 1 / layerGetWidth(from), 1 / layerGetHeight(from)); });
-        setUniform(program, "radius", [&](GLint at) { glUniform1f(at, static_cast<float>(radius)); });
+        setUniform(program, "offsets[0]", [&](GLint at) { glUniform1fv(at, kTaps, offsets); });
+        setUniform(program, "weights[0]", [&](GLint at) { glUniform1fv(at, kTaps, weights); });
     });
 }
 

@@ -1,22 +1,16 @@
 #include "precision.glsl"
-// A horizontal Gaussian blur of the given radius (standard deviation, in texels of
-// texelSize), over 25 taps spanning three radii each way.
+// A horizontal Gaussian blur: 25 taps at offsets (in texels of texelSize) with weights
+// that sum to 1, both worked out once per draw by the caller.
 uniform sampler2D inputImageTexture;
 uniform vec4 color;
 uniform highp vec2 texelSize;
-uniform float radius;
+uniform float offsets[25];
+uniform float weights[25];
 varying highp vec2 textureCoordinate;
 
 void main() {
-    float sigma = max(radius, 0.01);
-    float reach = min(3.0 * sigma, 12.0);
     vec4 sum = vec4(0.0);
-    float total = 0.0;
-    for (int i = -12; i <= 12; ++i) {
-        float x = float(i) * reach / 12.0;
-        float w = exp(-0.5 * x * x / (sigma * sigma));
-        sum += texture2D(inputImageTexture, textureCoordinate + vec2(texelSize.x, 0.0) * x) * w;
-        total += w;
-    }
-    gl_FragColor = sum / total * color.a;
+    for (int i = 0; i < 25; ++i)
+        sum += texture2D(inputImageTexture, textureCoordinate + vec2(texelSize.x, 0.0) * offsets[i]) * weights[i];
+    gl_FragColor = sum * color.a;
 }
