@@ -2,6 +2,7 @@
 // loading a large PNG texture.
 
 #include "devtools/host/HeadlessEngineHost.h"
+#include "engine/canvas/CompositionBatch.h"
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/resources/EngineResources.h"
@@ -51,18 +52,22 @@ struct Scene {
     EngineCanvas* canvas = nullptr;
 };
 
+// The second argument turns batched composition off (0) or on (1), to compare the two.
 void BM_FullRecomposition(benchmark::State& state) {
+    compositionSetBatching(state.range(1) != 0);
     Scene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         canvasSetNeedsDisplayInRect(scene.canvas, 0, 0, -1, -1);
         canvasDrawFrame(scene.canvas);
         scene.finish();
     }
-    state.SetLabel("2048x1536 paper");
+    compositionSetBatching(true);
+    state.SetLabel(state.range(1) ? "2048x1536 paper, batched" : "2048x1536 paper, layer by layer");
 }
-BENCHMARK(BM_FullRecomposition)->Arg(1)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecomposition)->ArgsProduct({{1, 10, 30}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_DirtyRectangleThroughTenLayers(benchmark::State& state) {
+    compositionSetBatching(state.range(0) != 0);
     Scene scene(10);
     int step = 0;
     for (auto _ : state) {
@@ -71,9 +76,10 @@ void BM_DirtyRectangleThroughTenLayers(benchmark::State& state) {
         canvasDrawFrame(scene.canvas);
         scene.finish();
     }
-    state.SetLabel("64x64 rectangle");
+    compositionSetBatching(true);
+    state.SetLabel(state.range(0) ? "64x64 rectangle, batched" : "64x64 rectangle, layer by layer");
 }
-BENCHMARK(BM_DirtyRectangleThroughTenLayers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirtyRectangleThroughTenLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LayersProgramFirstCompile(benchmark::State& state) {
     useResources();

@@ -112,11 +112,8 @@ void drawPatternFrame(EngineCanvas* canvas) {
         points[i * 2 + 1] = cy + corners[i][0] * s + corners[i][1] * c;
     }
     EngineProgram* program = canvas->colorProgram;
-    glStateSelectProjection();
-    matrixOrtho(0, static_cast<float>(canvas->windowWidth), static_cast<float>(canvas->windowHeight), 0, 1, 100);
-    glStateSelectModelView();
-    matrixIdentity();
-    matrixTranslate(0, 0, -1);
+    glStateSetRectangleProjection(0, 0, static_cast<float>(canvas->windowWidth),
+                                  static_cast<float>(canvas->windowHeight));
     glStateSetBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glStateSetLineWidth(2 * canvas->scale);
     float premultiplied[4] = {colour[0] * colour[3], colour[1] * colour[3], colour[2] * colour[3], colour[3]};

@@ -1,5 +1,6 @@
 #include "engine/canvas/EngineCanvas.h"
 
+#include "engine/canvas/CompositionBatch.h"
 #include "engine/canvas/EngineGuides.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/layers/EngineLayer.h"
@@ -99,11 +100,29 @@ void canvasComposeLayers(EngineCanvas* canvas, EngineLayer* target) {
     float bounds[4];
     std::memcpy(bounds, layerGetBounds(canvas->paperLayer ? canvas->paperLayer : target), sizeof bounds);
     EngineLayer* base = nullptr;
+    bool batching = count > 2 && compositionBatchingVerified(canvas);
+    // Consecutive plain layers wait here and go through one draw together.
+    EngineLayer* run[kCompositionBatchSize];
+    int runLength = 0;
+    auto flushRun = [&] {
+        if (runLength == 1) {
+            layerSwapBuffers(target);
+            layerSetAuxiliaryLayer(run[0], target);
+            layerBind(target);
+            drawOver(run[0], bounds);
+        } else if (runLength > 1) {
+            compositionDrawBatch(canvas, target, run, runLength);
+        }
+        runLength = 0;
+    };
 
     uint32_t i = 0;
     for (EngineListNode* node = listFirstNode(canvas->layers); node; node = listNodeNext(node), ++i) {
         auto* layer = enginePointer<EngineLayer>(listNodeValue(node));
-        if (static_cast<int64_t>(i) == guidesIndex) drawGuides(canvas, target);
+        if (static_cast<int64_t>(i) == guidesIndex) {
+            flushRun();
+            drawGuides(canvas, target);
+        }
         bool grouped = i >= 2 && layerIsGrouped(layer);
         bool current = layer == canvas->currentLayer;
         EngineLayer* shown = layer;
@@ -114,12 +133,17 @@ void canvasComposeLayers(EngineCanvas* canvas, EngineLayer* target) {
             continue;
         }
         if (current && canvas->fillAnimationLayer) {
+            flushRun();
             EngineLayer* reveal = canvas->fillAnimationLayer;
             layerAdvanceFillAnimation(reveal, 1);
             if (layerIsFillAnimationDone(reveal)) canvas->fillAnimationState = 2;
             layerBind(target);
             drawOver(reveal, bounds);
+        } else if (shown && batching && !(grouped && base) && compositionIsPlainLayer(shown, target)) {
+            run[runLength++] = shown;
+            if (runLength == kCompositionBatchSize) flushRun();
         } else if (shown) {
+            flushRun();
             layerSwapBuffers(target);
             layerSetAuxiliaryLayer(shown, target);
             if (grouped && base) {
@@ -140,6 +164,7 @@ void canvasComposeLayers(EngineCanvas* canvas, EngineLayer* target) {
         target->empty = 0;
         if (!grouped) base = shown ? shown : layer;
     }
+    flushRun();
     if (guidesIndex == -1) drawGuides(canvas, target);
     layerSwapBuffers(target);
 }

@@ -1,5 +1,6 @@
 #include "engine/canvas/EngineCanvas.h"
 
+#include "engine/canvas/CompositionBatch.h"
 #include "engine/canvas/EngineGuides.h"
 #include "engine/canvas/EngineInteractionState.h"
 #include "engine/canvas/EngineStrokePass.h"
@@ -186,6 +187,7 @@ void canvasDestroy(EngineCanvas* canvas) {
         canvasFreeParameters(canvas);
         programRelease(canvas->colorProgram);
         canvas->colorProgram = nullptr;
+        compositionReleasePrograms(canvas);
 
         delete canvas->strokePass;
         canvas->strokePass = nullptr;

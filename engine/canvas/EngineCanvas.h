@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -71,6 +72,8 @@ struct EngineCanvas {
     EngineLayer* rulerMaskLayer = nullptr;
     EngineLayer* scratchLayer = nullptr;
     EngineProgram* colorProgram = nullptr;
+    std::map<std::string, EngineProgram*> compositionPrograms;  // batched composition, by modes
+    int8_t compositionBatchState = 0;  // 0 unchecked, 1 batches match this GL, -1 they do not
     float patternRestCenter[2] = {0, 0};
     uint8_t patternOffsetPending = 0;
     int32_t fillAnimationState = 0;

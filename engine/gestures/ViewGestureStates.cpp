@@ -58,13 +58,12 @@ struct ViewGestureState : TwoFingerBase {
     void touch(EngineTouchEvent* event) override {
         if (!followFingers(event)) return;
         EngineCanvas* canvas = event->canvas;
-        if (!canvas->paperLayer) return;
         switch (event->phase) {
         case kTouchBegan:
             if (type != kStatePan) measureBase();
             return;
         case kTouchMoved:
-            moved(canvas);
+            if (canvas->paperLayer) moved(canvas);
             return;
         case kTouchEnded:
             baseDistance = baseAngle = 0;

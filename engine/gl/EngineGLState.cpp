@@ -391,3 +391,11 @@ void glStateForgetProgram(EngineProgram* program) {
     clearReferences(current(), program);
     for (EngineGLState& saved : store().stack) clearReferences(saved, program);
 }
+
+void glStateSetRectangleProjection(float x, float y, float w, float h) {
+    glStateSelectProjection();
+    matrixOrtho(x, x + w, y + h, y, 1, 100);
+    glStateSelectModelView();
+    matrixIdentity();
+    matrixTranslate(0, 0, -1);
+}

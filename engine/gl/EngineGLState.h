@@ -85,6 +85,10 @@ void matrixTranslate(float x, float y, float z);
 void matrixScale(float x, float y, float z);
 void matrixRotate(float x, float y, float z, float angle);
 void matrixMultiply(const float a[16], const float b[16], float out[16]);
+// The drawing setup every full-rectangle draw starts from: an orthographic projection
+// over (x, y, w, h) with y pointing down, near 1 and far 100, and a model-view of
+// identity moved to z = −1. The model-view matrix stays selected.
+void glStateSetRectangleProjection(float x, float y, float w, float h);
 
 void glStateSetBlend(int32_t source, int32_t destination);
 void glStateSetBlendSeparate(int32_t source, int32_t destination, int32_t sourceAlpha, int32_t destinationAlpha);

@@ -39,6 +39,7 @@ const std::vector<EngineShaderEntry> kShaderTable = {
     {"layersGrainShader", "layers-grain.vsh", "layers-grain.fsh", texCoords(5), true},
     {"layersAlphaShader", "layers-grain.vsh", "layers-alpha.fsh", texCoords(5), true},
     {"layersShader", "layers.vsh", "layers.fsh", texCoords(1), true},
+    {"layersBatchShader", "layers.vsh", "layers-batch.fsh", texCoords(1), true},
     {"layersMaskShader", "layers.vsh", "layers-mask.fsh", texCoords(1), true},
     {"layersEraserShader", "layers.vsh", "layers-eraser.fsh", texCoords(1), false},
     {"dualPremultipliedAlphaOnlyShader", "basic.vsh", "dual-premultiplied-alpha-only.fsh", {"position", "texCoord"}, false},

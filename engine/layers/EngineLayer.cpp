@@ -77,11 +77,7 @@ void replaceProgram(EngineProgram*& slot, EngineProgram* program) {
 void drawWith(EngineLayer* layer, EngineProgram* program, bool interpolate, float vx, float vy, float vw, float vh,
               float cx, float cy, float sw, float sh, float rotation) {
     if (!program) return;
-    glStateSelectProjection();
-    matrixOrtho(vx, vx + vw, vy + vh, vy, 1, 100);
-    glStateSelectModelView();
-    matrixIdentity();
-    matrixTranslate(0, 0, -1);
+    glStateSetRectangleProjection(vx, vy, vw, vh);
     if (!isUpright(rotation)) {
         matrixTranslate(cx, cy, 0);
         matrixRotate(0, 0, 1, rotation);
@@ -599,11 +595,7 @@ void layerFillWithTexture(EngineLayer* layer, GLuint glTexture, const float colo
     EngineProgram* program = programGet(glTexture ? "basicShader" : "colorShader");
     if (!program) return;
     float W = layer->width, H = layer->height;
-    glStateSelectProjection();
-    matrixOrtho(0, W, H, 0, 1, 100);
-    glStateSelectModelView();
-    matrixIdentity();
-    matrixTranslate(0, 0, -1);
+    glStateSetRectangleProjection(0, 0, W, H);
     glStateSetBlend(GL_ONE, GL_ZERO);
     glStateSetColor(color, 0, program);
     const float positions[8] = {0, H, W, H, 0, 0, W, 0};

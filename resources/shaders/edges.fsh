@@ -1,10 +1,23 @@
 #include "precision.glsl"
-// Placeholder until the feature that uses this program arrives: draws its texture
-// tinted by the colour.
+// The edge band of a layer's coverage. Detecting (widen 0): how much the coverage
+// changes across the pixel, the largest minus the smallest alpha of it and its four
+// neighbours. Widening (widen 1): the band grows by one step on every side, the
+// largest alpha of the pixel and its neighbours. Steps are texelSize apart.
 uniform sampler2D inputImageTexture;
 uniform vec4 color;
+uniform highp vec2 texelSize;
+uniform float widen;
 varying highp vec2 textureCoordinate;
 
 void main() {
-    gl_FragColor = texture2D(inputImageTexture, textureCoordinate) * color;
+    highp vec2 p = textureCoordinate;
+    float c = texture2D(inputImageTexture, p).a;
+    float l = texture2D(inputImageTexture, p - vec2(texelSize.x, 0.0)).a;
+    float r = texture2D(inputImageTexture, p + vec2(texelSize.x, 0.0)).a;
+    float d = texture2D(inputImageTexture, p - vec2(0.0, texelSize.y)).a;
+    float u = texture2D(inputImageTexture, p + vec2(0.0, texelSize.y)).a;
+    float most = max(c, max(max(l, r), max(d, u)));
+    float least = min(c, min(min(l, r), min(d, u)));
+    float band = widen > 0.5 ? most : most - least;
+    gl_FragColor = vec4(band) * color.a;
 }

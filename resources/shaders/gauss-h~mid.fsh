@@ -1,10 +1,16 @@
 #include "precision.glsl"
-// Placeholder until the feature that uses this program arrives: draws its texture
-// tinted by the colour.
+// A horizontal Gaussian blur: 25 taps at offsets (in texels of texelSize) with weights
+// that sum to 1, both worked out once per draw by the caller.
 uniform sampler2D inputImageTexture;
 uniform vec4 color;
+uniform highp vec2 texelSize;
+uniform float offsets[25];
+uniform float weights[25];
 varying highp vec2 textureCoordinate;
 
 void main() {
-    gl_FragColor = texture2D(inputImageTexture, textureCoordinate) * color;
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < 25; ++i)
+        sum += texture2D(inputImageTexture, textureCoordinate + vec2(texelSize.x, 0.0) * offsets[i]) * weights[i];
+    gl_FragColor = sum * color.a;
 }

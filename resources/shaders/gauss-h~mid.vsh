@@ -1,4 +1,4 @@
-// Placeholder until the blur and edge passes arrive: the basic vertex stage.
+// The basic vertex stage of the edge and blur passes.
 attribute vec4 position;
 attribute vec2 texCoord;
 uniform mat4 projection;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+// Composition of runs of plain layers in one pass each. A plain layer covers the paper
+// one to one in normal, multiply or screen mode, with no grain, mask, alpha layer or
+// special blending; up to kCompositionBatchSize of them go through one draw that reads
+// each layer and the backdrop once, instead of one draw and one framebuffer switch per
+// layer. The result is byte for byte what drawing them one by one gives.
+struct EngineCanvas;
+struct EngineLayer;
+
+inline constexpr int kCompositionBatchSize = 7;
+
+// Whether batches may be drawn on this canvas: batching is on and a batch has been
+// found to match layer-by-layer composition on its GL (checked once, on first use).
+bool compositionBatchingVerified(EngineCanvas* canvas);
+bool compositionIsPlainLayer(const EngineLayer* layer, const EngineLayer* target);
+// Draws the layers, bottom first, over the target's current buffer into its other one
+// and swaps, inside whatever scissor box is set.
+void compositionDrawBatch(EngineCanvas* canvas, EngineLayer* target, EngineLayer* const* layers, int count);
+// Releases the canvas's batch programs; the caller holds the canvas's GL context.
+void compositionReleasePrograms(EngineCanvas* canvas);
+// Batching is on by default; off, every layer is drawn on its own (for comparisons).
+void compositionSetBatching(bool enabled);
+bool compositionBatching();
