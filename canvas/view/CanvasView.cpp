@@ -207,8 +207,8 @@ void CanvasView::drawRect() {
         else setDefaultWindowSize();
     }
     synchronizeBlock([&] {
-        if (beforeFrameBlock) beforeFrameBlock(canvas_);
         canvasDrawFrame(canvas_);
+        if (afterFrameBlock) afterFrameBlock(canvas_);
         readBackFrame();
     });
     setNeedsDisplay();

@@ -196,8 +196,9 @@ public:
         float x, y, force;
     };
     std::function<void(const Sample&)> sampleObserver;
-    // Runs under the view synchronize before each engine frame.
-    std::function<void(EngineCanvas*)> beforeFrameBlock;
+    // Runs under the view synchronize after each engine frame (the frame's input has
+    // reached the engine's states by then).
+    std::function<void(EngineCanvas*)> afterFrameBlock;
 
 private:
     struct Angles {
