@@ -216,7 +216,6 @@ private:
     void ensureDrawableSize();
 
     std::unique_ptr<platform::HeadlessGLContext> gl_;
-    bool borrowed_ = false;
     int bindDepth_ = 0;  // the engine's and our own bindings nest
     std::map<std::string, LiveTouch> touches_;
     std::map<std::string, Angles> parameters_;
