@@ -18,10 +18,7 @@ class CanvasScreenReactionTest : public testing::CanvasScreenTest {
 protected:
     void SetUp() override {
         CanvasScreenTest::SetUp();
-        auto url = folder / "Screen.lmz";
-        ASSERT_TRUE(testing::createSync(url).document);
-        show(testing::openSync(url).document);
-        ASSERT_NE(canvas(), nullptr);
+        showNewDrawing("Screen.lmz");
     }
 };
 

@@ -62,10 +62,7 @@ class CanvasUndoTest : public testing::CanvasScreenTest {
 protected:
     void SetUp() override {
         CanvasScreenTest::SetUp();
-        auto url = folder / "Undo.lmz";
-        ASSERT_TRUE(testing::createSync(url).document);
-        show(testing::openSync(url).document);
-        ASSERT_NE(canvas(), nullptr);
+        showNewDrawing("Undo.lmz");
     }
     // Opacity of the drawing layer as the engine holds it.
     float engineOpacity() { return canvasGetLayerOpacity(canvas(), 1); }

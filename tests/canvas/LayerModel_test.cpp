@@ -143,11 +143,7 @@ TEST_F(LayerModelTest, ATransparentFillClearsWithUndoAndReachesTheSave) {
     ASSERT_TRUE(layer->fillWithColor(0, 0, 0, 0));
     EXPECT_EQ(layerPixel(2, 3, 3)[3], 0);
     // The cleared pixels are what the next save writes, not the file's old contents.
-    ASSERT_TRUE(testing::saveSync(document));
-    screen->stopRendering();
-    document->setEngineHost(nullptr);
-    ASSERT_TRUE(testing::closeSync(document));
-    auto reopened = testing::openSync(url).document;
+    auto reopened = saveCloseAndReopen();
     ASSERT_TRUE(reopened);
     EXPECT_FALSE(reopened->layers()[2]->fileContents);
     ASSERT_TRUE(testing::closeSync(reopened));
