@@ -25,60 +25,60 @@ void StandInPen::attach(CanvasView& view) {
     view.sampleObserver = [this](const CanvasView::Sample& s) {
         pending_.push_back({s.uuid, s.phase, s.pencil, s.x, s.y, s.force});
     };
-    view.beforeFrameBlock = [this](EngineCanvas* canvas) { flush(canvas); };
+    view.afterFrameBlock = [this](EngineCanvas* canvas) { flush(canvas); };
 }
 
 void StandInPen::flush(EngineCanvas* canvas) {
-    if (pending_.empty() || !canvas) return;
-    std::vector<Pending> samples;
-    samples.swap(pending_);
-    EngineLayer* layer = nullptr;
-    uint8_t* pixels = nullptr;
-    auto unlock = [&] {
-        if (!layer || !pixels) return;
+    if (!canvas) return;
+    constexpr int kIdle = 0, kDrawing = 7;
+    for (const Pending& s : pending_) {
+        if (s.phase == kTouchBegan && candidate_.empty()) {
+            candidate_ = s.uuid;
+            buffered_.clear();
+        }
+        if (s.uuid == candidate_) buffered_.push_back(s);
+    }
+    pending_.clear();
+    if (candidate_.empty()) return;
+    const bool ended = !buffered_.empty() && buffered_.back().phase == kTouchEnded;
+    const int state = canvasGetState(canvas);
+    auto forget = [&] {
+        candidate_.clear();
+        buffered_.clear();
+        drawing_ = false;
+    };
+    if (!drawing_) {
+        if (state != kDrawing) {
+            // Still deciding, or it became a tap, a gesture or a refused stroke.
+            if (state != kIdle || ended) forget();
+            return;
+        }
+        layerIndex_ = canvasGetCurrentLayerIndex(canvas);
+        EngineLayer* target = layerIndex_ > 0 ? canvasGetLayer(canvas, uint32_t(layerIndex_)) : nullptr;
+        if (!target) {
+            forget();
+            return;
+        }
+        // The layer's pixels go to undo before anything is painted.
+        canvasRegisterLayerPixelsUndo(canvas, uint32_t(layerIndex_), 0, 0, int(layerGetPixelWidth(target)),
+                                      int(layerGetPixelHeight(target)));
+        lastX_ = buffered_.front().x, lastY_ = buffered_.front().y;
+        drawing_ = true;
+    } else if (state != kDrawing && state != kIdle) {
+        // The stroke turned into a gesture: take it back.
+        if (canvas->callbacks.rollback) canvas->callbacks.rollback(canvas->userData);
+        forget();
+        return;
+    }
+    EngineLayer* layer = canvasGetLayer(canvas, uint32_t(layerIndex_));
+    uint8_t* pixels = layer ? layerLockPixels(layer, false) : nullptr;
+    if (pixels) {
+        for (const Pending& s : buffered_) paintTo(canvas, layer, pixels, s.x, s.y, s.pencil ? s.force : 1.0f);
         layerUnlockPixels(layer);
         canvasSetNeedsDisplayInRect(canvas, 0, 0, canvasGetWidth(canvas), canvasGetHeight(canvas));
-        pixels = nullptr;
-    };
-    for (const Pending& s : samples) {
-        if (s.phase == kTouchBegan) {
-            down_.push_back(s.uuid);
-            if (down_.size() == 1) {
-                // A new stroke: its layer's pixels go to undo before anything is painted.
-                stroke_ = s.uuid;
-                cancelled_ = false;
-                layerIndex_ = canvasGetCurrentLayerIndex(canvas);
-                EngineLayer* target = layerIndex_ >= 0 ? canvasGetLayer(canvas, uint32_t(layerIndex_)) : nullptr;
-                if (!target || layerIndex_ == 0) {
-                    stroke_.clear();
-                    continue;
-                }
-                unlock();
-                canvasRegisterLayerPixelsUndo(canvas, uint32_t(layerIndex_), 0, 0, int(layerGetPixelWidth(target)),
-                                              int(layerGetPixelHeight(target)));
-                lastX_ = s.x, lastY_ = s.y;
-            } else if (!stroke_.empty() && !cancelled_) {
-                // A second finger: the stroke becomes a gesture and is taken back.
-                unlock();
-                cancelled_ = true;
-                if (canvas->callbacks.rollback) canvas->callbacks.rollback(canvas->userData);
-            }
-        }
-        if (s.uuid == stroke_ && !cancelled_) {
-            EngineLayer* target = canvasGetLayer(canvas, uint32_t(layerIndex_));
-            if (target && target != layer) {
-                unlock();
-                layer = target;
-            }
-            if (layer && !pixels) pixels = layerLockPixels(layer, false);
-            if (pixels) paintTo(canvas, layer, pixels, s.x, s.y, s.pencil ? s.force : 1.0f);
-        }
-        if (s.phase == kTouchEnded) {
-            down_.erase(std::remove(down_.begin(), down_.end(), s.uuid), down_.end());
-            if (s.uuid == stroke_) stroke_.clear();
-        }
     }
-    unlock();
+    buffered_.clear();
+    if (ended) forget();
 }
 
 void StandInPen::paintTo(EngineCanvas* canvas, EngineLayer* layer, uint8_t* pixels, float x, float y, float force) {

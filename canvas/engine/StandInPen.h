@@ -2,9 +2,11 @@
 
 // A plain round pen that paints strokes into the current layer while the engine has no
 // stroke pipeline of its own: enough to draw, undo, redo and save with. It follows the
-// view's touch samples, paints them at the next frame under the engine lock, and takes
-// the engine's road for undo: the layer's pixels are registered when a stroke starts,
-// and a second finger landing mid-stroke rolls the stroke back.
+// view's touch samples and the engine's interaction state: a touch paints only once the
+// engine has made it a stroke (the drawing state, which the screen may refuse), taps
+// and gestures paint nothing. It takes the engine's road for undo: the layer's pixels
+// are registered when a stroke starts, and a stroke that turns into a gesture is rolled
+// back.
 
 #include <cstdint>
 #include <string>
@@ -42,9 +44,9 @@ private:
 
     CanvasView* view_ = nullptr;
     std::vector<Pending> pending_;
-    std::vector<std::string> down_;
-    std::string stroke_;
-    bool cancelled_ = false;
+    std::vector<Pending> buffered_;  // the candidate touch's samples not painted yet
+    std::string candidate_;
+    bool drawing_ = false;
     int32_t layerIndex_ = -1;
     float lastX_ = 0, lastY_ = 0;
 };

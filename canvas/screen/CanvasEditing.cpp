@@ -86,10 +86,11 @@ void CanvasViewController::performInUndoGroup(const std::function<void()>& body)
     auto& undoManager = document->undoManager();
     undoManager.beginUndoGrouping();
     const int level = undoManager.groupingLevel();
+    const int rollbacks = rollbacks_;
     body();
-    // A rollback inside (the engine abandoning an edit) closes the open group itself;
-    // the group is closed here only while it is still open.
-    if (undoManager.groupingLevel() >= level) undoManager.endUndoGrouping();
+    // A rollback inside (the engine abandoning an edit) has closed the group already;
+    // closing it here again would close an outer group, or none at all.
+    if (rollbacks_ == rollbacks && undoManager.groupingLevel() >= level) undoManager.endUndoGrouping();
 }
 
 void CanvasViewController::didReceiveMemoryWarning(double now) {

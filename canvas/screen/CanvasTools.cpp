@@ -113,10 +113,11 @@ void CanvasViewController::loadToolInBackground(bool background) {
             auto screen = weak.lock();
             if (!screen) return;
             // The canvas is read again under the lock before each engine call: it may
-            // have been destroyed while this load waited.
-            screen->canvasView()->synchronizeBlock([&] {
+            // have been destroyed (or replaced) while this load waited.
+            CanvasView::classSynchronizeBlock([&] {
                 EngineCanvas* canvas = screen->canvasView()->canvas();
-                if (canvas) PendingEngineCalls::shared().setTool(canvas, load);
+                if (!canvas) return;
+                canvasSynchronized(canvas, [&] { PendingEngineCalls::shared().setTool(canvas, load); });
             });
         }
         platform::DispatchQueue::main()->async([weak] {

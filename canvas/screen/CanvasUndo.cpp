@@ -61,6 +61,7 @@ void CanvasViewController::rollback(const void* sender) {
     auto document = this->document();
     if (!document || !canSenderInteract(sender)) return;
     auto& undoManager = document->undoManager();
+    ++rollbacks_;
     if (undoManager.groupingLevel() > 1) undoManager.endUndoGrouping();
     undoManager.undo();
     // A throw-away action empties the redo stack, so the rolled-back edit cannot come

@@ -213,6 +213,7 @@ private:
     std::vector<platform::Observation> canvasPreferenceObservations_;
     std::vector<platform::Observation> screenPreferenceObservations_;
     std::string loadedToolCase_;
+    int rollbacks_ = 0;
     std::unique_ptr<StandInPen> standInPen_;
 };
 

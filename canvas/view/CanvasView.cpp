@@ -84,19 +84,17 @@ void CanvasView::synchronizeBlock(const std::function<void()>& block) {
 }
 
 void CanvasView::bindDrawable() {
-    ensureDrawableSize();
-    if (bindDepth_++ == 0 && !gl_->isCurrent()) {
-        gl_->makeCurrent();
-        borrowed_ = true;
-    }
+    // Always under the engine lock: the outermost binding takes the context for this
+    // thread and the matching release gives it back, so no thread keeps it between two
+    // synchronized bodies and any thread (a tool load) can take it next.
+    if (!gl_) ensureDrawableSize();
+    if (bindDepth_++ == 0 && !gl_->isCurrent()) gl_->makeCurrent();
     gl_->bindFramebuffer();
 }
 
 void CanvasView::afterSynchronize() {
     if (bindDepth_ > 0 && --bindDepth_ > 0) return;
-    if (!borrowed_) return;
-    borrowed_ = false;
-    gl_->releaseCurrent();
+    if (gl_ && gl_->isCurrent()) gl_->releaseCurrent();
 }
 
 void CanvasView::ensureDrawableSize() {
@@ -149,25 +147,28 @@ void CanvasView::destroy() {
                 block(canvas_);
             }
         });
-        if (canvas_) {
+        classSynchronizeBlock([&] {
+            if (!canvas_) return;
             float centre[2], size[2], rotation;
             canvasGetTransform(canvas_, centre, size, &rotation);
             center_ = {centre[0], centre[1]};
             size_ = {size[0], size[1]};
             rotation_ = rotation;
+            // Under the lock: a tool load waiting for it finds no canvas afterwards.
             EngineCanvas* canvas = canvas_;
             canvas_ = nullptr;
             canvasDestroy(canvas);
-        }
+        });
         touches_.clear();
         displaying_ = false;
         return;
     }
-    if (canvas_) {
+    classSynchronizeBlock([&] {
+        if (!canvas_) return;
         EngineCanvas* canvas = canvas_;
         canvas_ = nullptr;
         canvasDestroy(canvas);
-    }
+    });
 }
 
 void CanvasView::display() {
@@ -181,6 +182,7 @@ void CanvasView::display() {
 
 void CanvasView::drawRect() {
     if (!canvas_) return;
+    ensureDrawableSize();
     if (needsUpdateCallbacks_) updateCallbacks();
     const int width = drawableWidth(), height = drawableHeight();
     if (canvasGetWidth(canvas_) != 0 && (width != windowWidth_ || height != windowHeight_)) {
@@ -207,8 +209,8 @@ void CanvasView::drawRect() {
         else setDefaultWindowSize();
     }
     synchronizeBlock([&] {
-        if (beforeFrameBlock) beforeFrameBlock(canvas_);
         canvasDrawFrame(canvas_);
+        if (afterFrameBlock) afterFrameBlock(canvas_);
         readBackFrame();
     });
     setNeedsDisplay();

@@ -196,8 +196,9 @@ public:
         float x, y, force;
     };
     std::function<void(const Sample&)> sampleObserver;
-    // Runs under the view synchronize before each engine frame.
-    std::function<void(EngineCanvas*)> beforeFrameBlock;
+    // Runs under the view synchronize after each engine frame (the frame's input has
+    // reached the engine's states by then).
+    std::function<void(EngineCanvas*)> afterFrameBlock;
 
 private:
     struct Angles {
@@ -215,7 +216,6 @@ private:
     void ensureDrawableSize();
 
     std::unique_ptr<platform::HeadlessGLContext> gl_;
-    bool borrowed_ = false;
     int bindDepth_ = 0;  // the engine's and our own bindings nest
     std::map<std::string, LiveTouch> touches_;
     std::map<std::string, Angles> parameters_;

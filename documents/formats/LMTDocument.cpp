@@ -279,6 +279,9 @@ bool LMTDocument::loadFromContents(const std::shared_ptr<FileWrapper>& contents,
 
     PaperSettings paper = PaperSettings::settingsWith(*size, paperColor, grain);
     auto paperSize = paper.size();
+    // A paper without area cannot be drawn on; the canvas would fall back to a layer of
+    // its own that the drawing does not have.
+    if (paperSize.width <= 0 || paperSize.height <= 0) return fail(DocumentErrorCode::EmptyFile);
     for (auto& layer : layers) {
         layer->width = static_cast<int>(paperSize.width);
         layer->height = static_cast<int>(paperSize.height);

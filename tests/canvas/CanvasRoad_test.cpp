@@ -4,6 +4,7 @@
 #include "canvas/support/CanvasScreenFixture.h"
 
 #include "documents/codec/EnginePixels.h"
+#include "platform/foundation/PropertyListFile.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +46,36 @@ TEST_F(CanvasRoadTest, AStrokePaintsUndoesRedoesAndIsSaved) {
     frames(1);
     EXPECT_EQ(layerPixels(1), painted);
 
-    ASSERT_TRUE(testing::saveSync(document));
-    screen->stopRendering();
-    document->setEngineHost(nullptr);
-    ASSERT_TRUE(testing::closeSync(document));
-    auto reopened = testing::openSync(url).document;
+    auto reopened = saveCloseAndReopen();
     ASSERT_TRUE(reopened);
     ASSERT_TRUE(reopened->layers()[1]->fileContents);
     auto image = decodePNG(*reopened->layers()[1]->fileContents);
     ASSERT_TRUE(image);
     const std::size_t at = (std::size_t(py) * std::size_t(image->width) + std::size_t(px)) * 4;
     EXPECT_GT(image->rgba[at + 2], 200);
+}
+
+}  // namespace
+}  // namespace lumigra
+
+namespace lumigra {
+namespace {
+
+class PaperlessDrawingTest : public testing::DocumentTest {};
+
+TEST_F(PaperlessDrawingTest, APaperWithoutAreaIsRefusedWhenRead) {
+    // A drawing package whose paper claims 0 x 600 pixels.
+    auto url = folder / "Flat.lmt";
+    std::filesystem::create_directories(url);
+    platform::writePropertyListFile(
+        (url / "Properties.plist").string(),
+        platform::Value(platform::Dictionary{
+            {"Version", platform::Value("4.0")},
+            {"Paper", platform::Value(platform::Dictionary{{"Size", platform::Value("0x600x132")}})},
+            {"Layers", platform::Value(platform::Array{})}}));
+    auto opened = testing::openSync(url);
+    EXPECT_FALSE(opened.document);
+    EXPECT_TRUE(opened.error);
 }
 
 }  // namespace

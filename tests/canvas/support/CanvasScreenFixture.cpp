@@ -44,6 +44,22 @@ void CanvasScreenTest::show(const std::shared_ptr<Document>& shown) {
     frames(2);
 }
 
+void CanvasScreenTest::showNewDrawing(const std::string& name) {
+    auto url = folder / name;
+    ASSERT_TRUE(createSync(url).document);
+    show(openSync(url).document);
+    ASSERT_NE(canvas(), nullptr);
+}
+
+std::shared_ptr<Document> CanvasScreenTest::saveCloseAndReopen() {
+    const auto url = document->fileURL();
+    if (!saveSync(document)) return nullptr;
+    screen->stopRendering();
+    document->setEngineHost(nullptr);
+    if (!closeSync(document)) return nullptr;
+    return openSync(url).document;
+}
+
 void CanvasScreenTest::frames(int count) {
     FrameClock::shared().advanceFrames(count);
     platform::RunLoop::main().runOnce();

@@ -22,6 +22,10 @@ protected:
 
     // Shows the drawing in a new screen and renders until the canvas holds its layers.
     void show(const std::shared_ptr<Document>& document);
+    // Creates a drawing of that name and shows it.
+    void showNewDrawing(const std::string& name);
+    // Saves, takes the canvas down, closes and opens the file again (none on failure).
+    std::shared_ptr<Document> saveCloseAndReopen();
     void frames(int count = 1);
     EngineCanvas* canvas() const { return screen->canvasView()->canvas(); }
 

@@ -1,0 +1,212 @@
+// The canvas screen's reactions: the state gate and state reaction, rendering with the
+// app's life, the last working document, engine options from preferences, memory
+// warnings, cut pixels and closing.
+
+#include "canvas/support/CanvasScreenFixture.h"
+
+#include "app/preferences/Preferences.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace lumigra {
+namespace {
+
+class CanvasScreenReactionTest : public testing::CanvasScreenTest {
+protected:
+    void SetUp() override {
+        CanvasScreenTest::SetUp();
+        showNewDrawing("Screen.lmz");
+    }
+};
+
+TEST_F(CanvasScreenReactionTest, ASettingsPopUpTurnsTheFirstStrokeIntoClosingIt) {
+    const auto before = layerPixels(1);
+    screen->toolSettingsPresenters["sliderspopup"] = std::make_shared<int>(0);
+    stroke({{30, 60}, {60, 60}, {90, 60}});
+    EXPECT_EQ(layerPixels(1), before);
+    EXPECT_TRUE(screen->toolSettingsPresenters.empty());
+    // The next stroke draws.
+    stroke({{30, 60}, {60, 60}, {90, 60}});
+    EXPECT_NE(layerPixels(1), before);
+}
+
+TEST_F(CanvasScreenReactionTest, TheStateGate) {
+    struct Case {
+        const char* panel;
+        bool zenColor;
+        int to;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {nullptr, false, 7, true},  {"panel", false, 7, false},  {"sliderspopup", false, 7, false},
+        {nullptr, true, 7, true},   {nullptr, true, 8, false},   {"panel", false, 8, false},
+        {nullptr, false, 8, true},  {"panel", false, 10, true},  {nullptr, true, 12, true},
+    };
+    for (const Case& c : cases) {
+        screen->toolSettingsPresenters.clear();
+        if (c.panel) screen->toolSettingsPresenters[c.panel] = std::make_shared<int>(0);
+        screen->zenColorPresenter = c.zenColor ? std::make_shared<int>(0) : nullptr;
+        EXPECT_EQ(screen->canvasStateShouldUpdate(0, c.to), c.allowed) << (c.panel ? c.panel : "-") << " " << c.to;
+        // Strokes and taps close the panels either way; other states leave them.
+        if (c.to == 7 || c.to == 8) EXPECT_TRUE(screen->toolSettingsPresenters.empty() && !screen->zenColorPresenter);
+        else EXPECT_EQ(screen->toolSettingsPresenters.empty(), c.panel == nullptr);
+    }
+}
+
+TEST_F(CanvasScreenReactionTest, TheStateReactionClosesPanelsOnlyForLeavingStates) {
+    for (int state : {0, 1, 2, 3, 6, 4, 5, 7, 8, 11, 12, 13, 14}) {
+        screen->toolSettingsPresenters["panel"] = std::make_shared<int>(0);
+        screen->canvasStateDidUpdate(0, state);
+        EXPECT_FALSE(screen->toolSettingsPresenters.empty()) << state;
+    }
+    for (int state : {9, 10, 15, 16}) {
+        screen->toolSettingsPresenters["panel"] = std::make_shared<int>(0);
+        screen->canvasStateDidUpdate(0, state);
+        EXPECT_TRUE(screen->toolSettingsPresenters.empty()) << state;
+    }
+}
+
+TEST_F(CanvasScreenReactionTest, RenderingFollowsTheAppAndStartsOnce) {
+    EngineCanvas* first = canvas();
+    screen->startRendering();
+    EXPECT_EQ(canvas(), first);
+    EXPECT_EQ(canvasCount(), 1);
+    screen->applicationDidEnterBackground();
+    EXPECT_EQ(canvas(), nullptr);
+    // Appearing in the background does not start rendering; the foreground does.
+    CanvasViewController::applicationIsInBackground() = [] { return true; };
+    screen->startRendering();
+    EXPECT_FALSE(screen->isRendering());
+    CanvasViewController::applicationIsInBackground() = [] { return false; };
+    screen->applicationWillEnterForeground();
+    frames(2);
+    EXPECT_NE(canvas(), nullptr);
+}
+
+TEST_F(CanvasScreenReactionTest, TheLastWorkingDocumentNamesTheLiveCanvasOnly) {
+    CanvasViewController::waitForLastWorkingDocumentWrites();
+    ASSERT_EQ(CanvasViewController::lastWorkingDocumentURL(), document->fileURL());
+    EXPECT_TRUE(CanvasViewController::lastWorkingDocumentURLBookmarkData());
+    // Closing right after opening: the writes keep their order, so a drawing closed
+    // normally is never named afterwards.
+    for (int i = 0; i < 3; ++i) {
+        screen->stopRendering();
+        screen->startRendering();
+        frames(1);
+    }
+    screen->stopRendering();
+    CanvasViewController::waitForLastWorkingDocumentWrites();
+    EXPECT_FALSE(CanvasViewController::lastWorkingDocumentURL());
+    EXPECT_FALSE(CanvasViewController::lastWorkingDocumentURLBookmarkData());
+}
+
+TEST_F(CanvasScreenReactionTest, ZoomingBackToTheFitHidesTheMagnifier) {
+    auto view = screen->canvasView();
+    view->zoomIn(1.25);
+    frames(1);
+    EXPECT_TRUE(screen->dockOptions() & (1u << 4));
+    view->setCanvasTransform(view->defaultCanvasTransform());
+    frames(1);
+    EXPECT_FALSE(screen->dockOptions() & (1u << 4));
+}
+
+TEST_F(CanvasScreenReactionTest, RepeatedMemoryWarningsAdviseWithManyLayers) {
+    screen->didReceiveMemoryWarning(100);
+    screen->didReceiveMemoryWarning(119);
+    EXPECT_TRUE(alerts.empty());  // two layers are not many
+}
+
+class MemoryWarningTest : public testing::CanvasScreenTest {};
+
+TEST_F(MemoryWarningTest, TwoWarningsWithinTwentySecondsAndTwelveLayersAdvise) {
+    auto url = folder / "Many.lmz";
+    auto made = testing::createSync(url).document;
+    ASSERT_TRUE(made);
+    while (made->layers().size() < 12) made->addLayerWithImage(RasterImage::filled(64, 48, 0, 0, 0));
+    show(made);
+    screen->didReceiveMemoryWarning(100);
+    EXPECT_TRUE(alerts.empty());  // a single warning never does
+    screen->didReceiveMemoryWarning(121);
+    EXPECT_TRUE(alerts.empty());  // 21 s apart
+    screen->didReceiveMemoryWarning(140);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], "Memory Warning");
+}
+
+TEST_F(CanvasScreenReactionTest, CutPixelsKeepTheirBytesPerPixel) {
+    std::vector<QImage> copied;
+    screen->copyToPasteboard = [&](const QImage& image) { copied.push_back(image); };
+    const uint8_t coverage[6] = {0, 64, 128, 255, 32, 16};  // 3 x 2, one byte a pixel
+    screen->copyImageWithPixels(coverage, 3, 2, 1);
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(copied[0].size(), QSize(3, 2));
+    EXPECT_EQ(qAlpha(copied[0].pixel(2, 0)), 128);
+    EXPECT_EQ(qAlpha(copied[0].pixel(2, 1)), 16);
+    const uint8_t rgba[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    screen->copyImageWithPixels(rgba, 2, 1, 4);
+    EXPECT_EQ(copied[1].pixelColor(1, 0), QColor(0, 0, 255));
+    EXPECT_EQ(toasts.back(), "Copied");
+}
+
+TEST_F(CanvasScreenReactionTest, PreferencesBecomeEngineSettings) {
+    auto set = [](const char* id, platform::Value v) { Preference::preferenceWithIdentifier(id)->setValue(v); };
+    set("eyedropper", platform::Value(false));
+    set("rotation", platform::Value(false));
+    set("play-audio", platform::Value(false));
+    set("sound-volume", platform::Value(0.7));
+    set("line-smoothing-time-constant", platform::Value(0.0));
+    // Observed while the canvas lives: every change reaches the engine.
+    EXPECT_TRUE(std::isinf(canvasGetFloatParameter(canvas(), "LongPressDelay")));
+    EXPECT_TRUE(std::isinf(canvasGetFloatParameter(canvas(), "AngleLimit")));
+    EXPECT_TRUE(std::isinf(canvasGetFloatParameter(canvas(), "AngleLimitAfterPinch")));
+    EXPECT_FLOAT_EQ(canvasGetFloatParameter(canvas(), "SoundVolume"), 0);
+    EXPECT_FLOAT_EQ(canvasGetFloatParameter(canvas(), "PT1MaxTimeConstant"), 0.06f);
+    EXPECT_FLOAT_EQ(canvasGetFloatParameter(canvas(), "PT1MaxSpeed"), 70);
+    set("play-audio", platform::Value(true));
+    EXPECT_FLOAT_EQ(canvasGetFloatParameter(canvas(), "SoundVolume"), 0.7f);
+    set("line-smoothing-time-constant", platform::Value(5.0));
+    EXPECT_FLOAT_EQ(canvasGetFloatParameter(canvas(), "PT1MaxTimeConstant"), 0.6f);
+    EXPECT_FLOAT_EQ(canvasGetFloatParameter(canvas(), "PT1MaxSpeed"), 700);
+    set("eyedropper", platform::Value(true));
+    EXPECT_FLOAT_EQ(canvasGetFloatParameter(canvas(), "LongPressDelay"), 0.5f);
+    // The handler runs after the mapping.
+    screen->canvasPreferencesHandler = [](EngineCanvas* c) { canvasSetFloatParameter(c, "MinScale", 0.5f); };
+    screen->updateCanvasPreferences();
+    EXPECT_FLOAT_EQ(canvasGetFloatParameter(canvas(), "MinScale"), 0.5f);
+}
+
+TEST(CanvasSettingsTest, ACursorIsAlwaysOnOnAMac) {
+    auto off = [](const std::string&) { return platform::Value(false); };
+    auto settings = canvasSettingsFromPreferences(off, true);
+    auto cursor = std::find_if(settings.begin(), settings.end(), [](auto& s) { return s.name == "CursorEnabled"; });
+    ASSERT_NE(cursor, settings.end());
+    EXPECT_EQ(cursor->value, 1);
+    EXPECT_EQ(canvasSettingsFromPreferences(off, false)[4].value, 0);
+}
+
+class LeavingTest : public testing::CanvasScreenTest {};
+
+TEST_F(LeavingTest, AFailedSaveWhenLeavingIsToldToTheUser) {
+    auto drawings = folder / "Drawings";
+    std::filesystem::create_directories(drawings);
+    ASSERT_TRUE(testing::createSync(drawings / "Gone.lmz").document);
+    show(testing::openSync(drawings / "Gone.lmz").document);
+    stroke({{30, 60}, {60, 60}, {90, 60}});
+    // The drawing's folder disappears underneath: nothing can be written there.
+    std::filesystem::remove_all(drawings);
+    bool done = false, saved = true;
+    screen->closeDocument([&](bool ok) {
+        saved = ok;
+        done = true;
+    });
+    ASSERT_TRUE(testing::pumpUntil([&] { return done; }));
+    EXPECT_FALSE(saved);
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back(), "Cannot Save");
+}
+
+}  // namespace
+}  // namespace lumigra
