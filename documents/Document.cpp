@@ -240,7 +240,8 @@ void Document::post(const char* name, platform::UserInfo info) {
 void Document::replaceModel(std::vector<std::shared_ptr<Layer>> layers, std::size_t layerIndex, PaperSettings paper,
                             GuidesSettings guides) {
     layers_ = std::move(layers);
-    layerIndex_ = layerIndex;
+    // A file's index may point past its layers: the top layer is then current.
+    layerIndex_ = layers_.empty() ? 0 : std::min(layerIndex, layers_.size() - 1);
     paperSettings_ = std::move(paper);
     guidesSettings_ = std::move(guides);
 }
@@ -429,6 +430,17 @@ void Document::destroyCanvas(EngineCanvas* canvas) {
     canvasSynchronized(canvas, [&] {
         for (auto& layer : layers_) layer->destroyLayer(schedule);
     });
+}
+
+void Document::downloadLayerContents() {
+    EngineCanvas* canvas = engineHost_ ? engineHost_->canvas() : nullptr;
+    if (canvas) {
+        auto schedule = operationScheduler();
+        engineHost_->synchronizeBlock([&] {
+            for (auto& layer : layers_) layer->downloadFileContents(schedule);
+        });
+    }
+    waitUntilAllOperationsAreFinished();
 }
 
 void Document::selectLayerAtIndex(std::size_t index) {

@@ -125,6 +125,15 @@ public:
     virtual void initializeCanvas(EngineCanvas* canvas);
     virtual void destroyCanvas(EngineCanvas* canvas);
     void selectLayerAtIndex(std::size_t index);
+    // Layer structure changes, carried out in the model and the engine at once and
+    // undoable on the document's undo manager. Out-of-range indexes or a missing canvas
+    // make them do nothing.
+    void insertLayerAtIndex(std::size_t index);
+    void deleteLayerAtIndex(std::size_t index);
+    void moveLayerAtIndex(std::size_t from, std::size_t to);
+    void copyLayerAtIndex(std::size_t from, std::size_t to);
+    void mergeLayerAtIndex(std::size_t from, std::size_t to);
+    void mergeLayerGroupAtIndex(std::size_t index);
     // Adds a layer with its pixels on top while no canvas holds the drawing (imports,
     // tools); it becomes the current layer. Nothing happens while a canvas exists.
     std::shared_ptr<Layer> addLayerWithImage(const RasterImage& image);
@@ -135,6 +144,10 @@ public:
     void canvasDidMoveLayer(EngineCanvas* canvas, EngineLayer* layer, std::size_t from, std::size_t to);
     void canvasDidUpdateLayer(EngineCanvas* canvas, EngineLayer* layer, int field, std::size_t index);
     void canvasDidUpdateGuidesField(EngineCanvas* canvas, int field);
+
+    // Brings every layer's file contents up to date with the engine's pixels (exports,
+    // previews of a shown drawing); returns once the encodings have finished.
+    void downloadLayerContents();
 
     // Background work (PNG encoding, previews).
     void addOperationWithBlock(std::function<void()> block);
@@ -194,6 +207,27 @@ private:
     bool autosaveCanvasIsQuiet();
     void registerPaperUndo(void (Document::*apply)(const std::string&), std::string previous);
     void retryAutosave(Completion completion);
+
+    // A layer as it was in the engine (raw engine pixels and its mirrored fields), kept by
+    // undo so that a removed or merged layer comes back exactly.
+    struct LayerState {
+        std::shared_ptr<Layer> layer;
+        std::vector<std::uint8_t> pixels;
+        bool empty = true;
+    };
+    EngineCanvas* layerCanvas() const;
+    std::shared_ptr<Layer> makeLayer();
+    LayerState captureLayer(std::size_t index);
+    // Puts a captured layer back at the index in the model and the engine (no undo, no
+    // notification); false when the engine could not make the layer.
+    bool placeLayer(const LayerState& state, std::size_t index);
+    void restoreLayer(const LayerState& state, std::size_t index);
+    void bindLayerToEngine(const std::shared_ptr<Layer>& layer, std::size_t index);
+    void unmerge(const LayerState& upper, std::size_t from, const LayerState& lower, std::size_t to,
+                 std::size_t merged);
+    // Merges without registering undo; returns the target's index afterwards.
+    std::size_t mergeInEngine(std::size_t from, std::size_t to);
+    void registerUnmerge(LayerState upper, std::size_t from, LayerState lower, std::size_t to, std::size_t merged);
 
     std::vector<std::shared_ptr<Layer>> layers_;
     std::size_t layerIndex_ = 0;

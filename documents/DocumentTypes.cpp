@@ -1,7 +1,9 @@
 #include "documents/DocumentTypes.h"
 
+#include "documents/formats/ImageDocument.h"
 #include "documents/formats/LMTDocument.h"
 #include "documents/formats/LMZDocument.h"
+#include "documents/formats/PSDDocument.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,8 +20,10 @@ std::string lowered(std::string text) {
 
 std::vector<DocumentClass>& importedTable() {
     static std::vector<DocumentClass> table = {
-        {"ImageDocument", kImageType, {"png", "jpeg", "jpg", "tiff", "tif"}, nullptr},
-        {"PSDDocument", kPSDType, {"psd"}, nullptr},
+        {"ImageDocument", kImageType, ImageDocument::pathExtensions(),
+         [](const std::filesystem::path& url) -> std::shared_ptr<Document> { return ImageDocument::make(url); }},
+        {"PSDDocument", kPSDType, PSDDocument::pathExtensions(),
+         [](const std::filesystem::path& url) -> std::shared_ptr<Document> { return PSDDocument::make(url); }},
     };
     return table;
 }

@@ -168,6 +168,25 @@ std::optional<RasterImage> decodeJPEG(std::span<const std::uint8_t> data) {
     return image;
 }
 
+std::optional<std::pair<int, int>> jpegSize(std::span<const std::uint8_t> data) {
+    if (data.size() < 3 || data[0] != 0xFF || data[1] != 0xD8) return std::nullopt;
+    jpeg_decompress_struct info{};
+    JpegErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = jpegErrorExit;
+    errors.base.output_message = jpegSilence;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    std::pair<int, int> size{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+    jpeg_destroy_decompress(&info);
+    return size;
+}
+
 std::optional<RasterImage> decodeImage(std::span<const std::uint8_t> data) {
     if (data.size() >= 8 && png_sig_cmp(data.data(), 0, 8) == 0) return decodePNG(data);
     return decodeJPEG(data);

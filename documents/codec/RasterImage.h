@@ -38,6 +38,8 @@ std::optional<std::pair<int, int>> pngSize(std::span<const std::uint8_t> data);
 // white, the way a flattened preview is shown.
 std::vector<std::uint8_t> encodeJPEG(const RasterImage& image, double quality);
 std::optional<RasterImage> decodeJPEG(std::span<const std::uint8_t> data);
+// Only the header: width and height, without decoding pixels.
+std::optional<std::pair<int, int>> jpegSize(std::span<const std::uint8_t> data);
 // PNG or JPEG, by the bytes' signature.
 std::optional<RasterImage> decodeImage(std::span<const std::uint8_t> data);
 

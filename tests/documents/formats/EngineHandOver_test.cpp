@@ -2,7 +2,7 @@
 
 #include "documents/support/DocumentTestSupport.h"
 
-#include "devtools/host/HeadlessEngineHost.h"
+#include "documents/support/HeadlessDocumentHost.h"
 #include "documents/codec/EnginePixels.h"
 #include "engine/layers/EngineLayer.h"
 
@@ -13,22 +13,7 @@ namespace {
 
 class EngineHandOverTest : public testing::DocumentTest {};
 
-class HeadlessDocumentHost : public DocumentEngineHost {
-public:
-    HeadlessDocumentHost() : host(64, 48), canvas_(host.createCanvas()) {}
-    ~HeadlessDocumentHost() override { canvasDestroy(canvas_); }
-    EngineCanvas* canvas() override { return canvas_; }
-    void synchronizeBlock(const std::function<void()>& block) override { canvasSynchronized(canvas_, [&] { block(); }); }
-    bool isReady() override { return canvasIsReady(canvas_); }
-    bool isIdle() override { return true; }
-    bool isWet() override { return false; }
-    void imprintCanvas() override {}
-
-    devtools::HeadlessEngineHost host;
-
-private:
-    EngineCanvas* canvas_;
-};
+using testing::HeadlessDocumentHost;
 
 TEST_F(EngineHandOverTest, LayersGoToTheEngineAndComeBackAsPNG) {
     auto url = folder / "Hand.lmz";

@@ -1,0 +1,38 @@
+#pragma once
+
+// Plain image files (PNG, JPEG, TIFF) as other programs write them: sized from their
+// headers first, so an image beyond the drawing limits is refused before any pixel is
+// allocated.
+
+#include "documents/codec/RasterImage.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+namespace lumigra {
+
+// The largest drawing the app makes: 8000 pixels a side and 16,777,216 pixels.
+inline constexpr int kMaximumDrawingSide = 8000;
+inline constexpr long long kMaximumDrawingPixels = 16777216;
+bool isWithinDrawingLimits(long long width, long long height);
+
+enum class ImageFileKind { png, jpeg, tiff, unknown };
+ImageFileKind imageFileKind(std::span<const std::uint8_t> data);
+
+// Width and height from the header; nothing when the bytes are not an image we read.
+std::optional<std::pair<int, int>> imageFileSize(std::span<const std::uint8_t> data);
+
+// Straight RGBA, rows top to bottom (libtiff's RGBA reader: any depth, photometric and
+// compression it knows; the first directory only).
+std::optional<RasterImage> decodeTIFF(std::span<const std::uint8_t> data);
+
+struct ImageFileResult {
+    std::optional<RasterImage> image;
+    std::string reason;  // why there is none
+};
+// Decodes a PNG, JPEG or TIFF within the drawing limits.
+ImageFileResult decodeImageFile(std::span<const std::uint8_t> data);
+
+}  // namespace lumigra

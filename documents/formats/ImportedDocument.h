@@ -1,0 +1,53 @@
+#pragma once
+
+// A drawing opened from another program's file (a plain image, a PSD). It is read into a
+// native package in memory and loaded like one; saving writes a zipped drawing. The file
+// it came from is never written: the first save creates "<name>.lmz" beside it (numbered
+// when that name is taken) and the document goes on in that file.
+
+#include "documents/formats/LMZDocument.h"
+
+namespace lumigra {
+
+// One layer of an imported drawing, bottom first.
+struct ImportedLayer {
+    std::optional<RasterImage> image;  // drawing-sized; none for a layer without contents
+    int compositingMode = 0;
+    double opacity = 100;  // 0–100
+    bool hidden = false;
+    bool alphaLocked = false;
+    bool grouped = false;
+};
+
+struct ImportedDrawing {
+    int width = 0;
+    int height = 0;
+    std::vector<ImportedLayer> layers;
+    std::size_t layerIndex = 0;
+    std::vector<Color> colors;
+    RasterImage preview;
+    RasterImage thumbnail;
+};
+
+class ImportedDocument : public LMZDocument {
+public:
+    std::string savingFileType() const override { return kLMZType; }
+    void openWithCompletionHandler(Completion completion) override;
+    void saveToURL(const std::filesystem::path& url, platform::SaveOperation operation, Completion completion) override;
+
+    // Where the converted drawing of the file at `url` goes: a free ".lmz" name beside it.
+    static std::filesystem::path convertedDrawingURL(const std::filesystem::path& url);
+    // The native package of an imported drawing: properties, layer PNGs and previews.
+    static std::shared_ptr<platform::FileWrapper> packageForDrawing(const ImportedDrawing& drawing,
+                                                                   platform::ErrorPtr* error);
+    // The thumbnail size of an image: unchanged when it fits in 512 × 512, otherwise the
+    // longer side becomes 512.
+    static std::pair<int, int> thumbnailSize(int width, int height);
+
+protected:
+    explicit ImportedDocument(std::filesystem::path url) : LMZDocument(std::move(url)) {}
+    // Loads a drawing built on the file-access queue on the main queue.
+    bool loadImportedDrawing(const ImportedDrawing& drawing, const std::string& type, platform::ErrorPtr* error);
+};
+
+}  // namespace lumigra
