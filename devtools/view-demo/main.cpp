@@ -198,6 +198,16 @@ public:
     }
 };
 
+// Draws the window offscreen at twice its size; the exit status of the program.
+int writePNG(Window& window, const char* path) {
+    if (!ViewRenderer::writePNG(window, path, 2)) {
+        std::fprintf(stderr, "cannot write %s\n", path);
+        return 1;
+    }
+    std::printf("wrote %s (%g x %g points at 2x)\n", path, window.bounds().size.width, window.bounds().size.height);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,12 +243,7 @@ int main(int argc, char** argv) {
         if (pngPath) {
             FrameClock::shared().advance(0.6);
             window->layoutIfNeeded();
-            if (!ViewRenderer::writePNG(*window, pngPath, 2)) {
-                std::fprintf(stderr, "cannot write %s\n", pngPath);
-                return 1;
-            }
-            std::printf("wrote %s (%d x %d points at 2x)\n", pngPath, 720, 640);
-            return 0;
+            return writePNG(*window, pngPath);
         }
         WindowHost host(window);
         host.setTitle("Lumigra view demo");
@@ -255,12 +260,7 @@ int main(int argc, char** argv) {
         screen->togglePanel(true);
         window->layoutIfNeeded();
         FrameClock::shared().advance(0.5);  // let the tab underline settle
-        if (!ViewRenderer::writePNG(*window, pngPath, 2)) {
-            std::fprintf(stderr, "cannot write %s\n", pngPath);
-            return 1;
-        }
-        std::printf("wrote %s (%d x %d points at 2x)\n", pngPath, 720, 640);
-        return 0;
+        return writePNG(*window, pngPath);
     }
     WindowHost host(window);
     host.setTitle("Lumigra view demo");

@@ -18,38 +18,6 @@ using platform::Rect;
 using platform::Size;
 using platform::View;
 
-namespace {
-
-// Panels come and go like alerts: centred (a popover without an arrow here), closed
-// by a tap outside.
-class PanelTransitioningDelegate : public platform::TransitioningDelegate {
-public:
-    std::shared_ptr<platform::AnimatedTransitioning> animationControllerForPresented(
-        const std::shared_ptr<platform::ViewController>&, const std::shared_ptr<platform::ViewController>&,
-        const std::shared_ptr<platform::ViewController>&) override {
-        return std::make_shared<platform::FadeTransition>(true);
-    }
-    std::shared_ptr<platform::AnimatedTransitioning> animationControllerForDismissed(
-        const std::shared_ptr<platform::ViewController>&) override {
-        return std::make_shared<platform::FadeTransition>(false);
-    }
-    std::shared_ptr<platform::PresentationController> presentationControllerForPresented(
-        const std::shared_ptr<platform::ViewController>& presented,
-        const std::shared_ptr<platform::ViewController>& presenting, const std::shared_ptr<platform::ViewController>&) override {
-        auto panel = std::static_pointer_cast<OptionPanelViewController>(presented);
-        panel->preferredContentSize = panel->preferredContentSizeForPresentation();
-        auto pc = platform::AlertPresentationController::create(presented, presenting);
-        pc->dimmingAlpha = presented->modalPresentationStyle == platform::ModalPresentationStyle::Popover ? 0 : 0.2;
-        std::weak_ptr<platform::ViewController> weak = presented;
-        pc->onTapOutside = [weak] {
-            if (auto p = weak.lock(); p && !p->isBeingDismissed()) p->dismissViewControllerAnimated(true);
-        };
-        return pc;
-    }
-};
-
-}  // namespace
-
 // The panel's root view: lays the rows out after the constraints have placed the
 // scroll view.
 class OptionPanelRootView : public View {
@@ -65,7 +33,15 @@ std::shared_ptr<OptionPanelViewController> OptionPanelViewController::optionPane
     const std::string& title, std::optional<std::string> helpIdentifier) {
     auto panel = ViewController::make<OptionPanelViewController>();
     panel->title = title;
-    static auto delegate = std::make_shared<PanelTransitioningDelegate>();
+    // Panels come and go like alerts: centred (a popover without an arrow here), closed
+    // by a tap outside.
+    static auto delegate = std::make_shared<platform::FadingTransitioningDelegate>(
+        [](platform::AlertPresentationController& pc, const std::shared_ptr<platform::ViewController>& presented) {
+            auto p = std::static_pointer_cast<OptionPanelViewController>(presented);
+            p->preferredContentSize = p->preferredContentSizeForPresentation();
+            pc.dimmingAlpha = p->modalPresentationStyle == platform::ModalPresentationStyle::Popover ? 0 : 0.2;
+            platform::FadingTransitioningDelegate::dismissOnTapOutside(pc, presented);
+        });
     panel->transitioningDelegate = delegate;
     panel->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
     panel->setSize(0);

@@ -36,20 +36,21 @@ LayoutAttributesPtr CollectionViewLayout::layoutAttributesForSupplementaryViewOf
     return nullptr;
 }
 
-LayoutAttributesPtr CollectionViewLayout::initialLayoutAttributesForAppearingItemAtIndexPath(IndexPath indexPath) {
-    auto a = layoutAttributesForItemAtIndexPath(indexPath);
-    if (!a) return nullptr;
-    a = a->copy();
+namespace {
+LayoutAttributesPtr transparentCopy(const LayoutAttributesPtr& attributes) {
+    if (!attributes) return nullptr;
+    auto a = attributes->copy();
     a->alpha = 0;
     return a;
 }
+}  // namespace
+
+LayoutAttributesPtr CollectionViewLayout::initialLayoutAttributesForAppearingItemAtIndexPath(IndexPath indexPath) {
+    return transparentCopy(layoutAttributesForItemAtIndexPath(indexPath));
+}
 
 LayoutAttributesPtr CollectionViewLayout::finalLayoutAttributesForDisappearingItemAtIndexPath(IndexPath indexPath) {
-    auto a = previousAttributesForItem(indexPath);
-    if (!a) return nullptr;
-    a = a->copy();
-    a->alpha = 0;
-    return a;
+    return transparentCopy(previousAttributesForItem(indexPath));
 }
 
 LayoutAttributesPtr CollectionViewLayout::previousAttributesForItem(IndexPath indexPath) const {

@@ -22,32 +22,6 @@ Rect placeMenu(Size area, Size menu, Rect source) {
     return {x, y, menu.width, menu.height};
 }
 
-class MenuTransitioningDelegate : public TransitioningDelegate {
-public:
-    std::shared_ptr<AnimatedTransitioning> animationControllerForPresented(const std::shared_ptr<ViewController>&,
-                                                                           const std::shared_ptr<ViewController>&,
-                                                                           const std::shared_ptr<ViewController>&) override {
-        return std::make_shared<FadeTransition>(true);
-    }
-    std::shared_ptr<AnimatedTransitioning> animationControllerForDismissed(const std::shared_ptr<ViewController>&) override {
-        return std::make_shared<FadeTransition>(false);
-    }
-    std::shared_ptr<PresentationController> presentationControllerForPresented(
-        const std::shared_ptr<ViewController>& presented, const std::shared_ptr<ViewController>& presenting,
-        const std::shared_ptr<ViewController>&) override {
-        auto pc = AlertPresentationController::create(presented, presenting);
-        auto menu = std::static_pointer_cast<MenuViewController>(presented);
-        Rect source = menu->sourceRect();
-        pc->placement = [source](Size area, Size preferred) { return placeMenu(area, preferred, source); };
-        pc->dimmingAlpha = 0;
-        std::weak_ptr<ViewController> weak = presented;
-        pc->onTapOutside = [weak] {
-            if (auto m = weak.lock(); m && !m->isBeingDismissed()) m->dismissViewControllerAnimated(true);
-        };
-        return pc;
-    }
-};
-
 }  // namespace
 
 // Draws the rows and turns a tap into a choice.
@@ -97,7 +71,13 @@ public:
 
 MenuViewController::MenuViewController() {
     modalPresentationStyle = ModalPresentationStyle::Custom;
-    static auto delegate = std::make_shared<MenuTransitioningDelegate>();
+    static auto delegate = std::make_shared<FadingTransitioningDelegate>(
+        [](AlertPresentationController& pc, const std::shared_ptr<ViewController>& presented) {
+            Rect source = std::static_pointer_cast<MenuViewController>(presented)->sourceRect();
+            pc.placement = [source](Size area, Size preferred) { return placeMenu(area, preferred, source); };
+            pc.dimmingAlpha = 0;
+            FadingTransitioningDelegate::dismissOnTapOutside(pc, presented);
+        });
     transitioningDelegate = delegate;
 }
 
