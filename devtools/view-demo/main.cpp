@@ -1,8 +1,11 @@
 // A small screen assembled from the toolkit's controls: a tab bar, app-drawn sliders, a
 // custom button, a switch, a segmented control, a progress bar and a shadowed card, with
-// a bottom panel shown by a child presenter. With --png it draws the screen offscreen and
-// writes it; without, it opens the same screen in a window.
+// a bottom panel shown by a child presenter. `--screen` picks another screen: a grid in
+// a collection view under a stack of panels, an alert, an option panel or a menu. With
+// --png it draws the screen offscreen and writes it; without, it opens the same screen
+// in a window.
 
+#include "ScreenDemos.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/controls/Label.h"
@@ -195,23 +198,59 @@ public:
     }
 };
 
+// Draws the window offscreen at twice its size; the exit status of the program.
+int writePNG(Window& window, const char* path) {
+    if (!ViewRenderer::writePNG(window, path, 2)) {
+        std::fprintf(stderr, "cannot write %s\n", path);
+        return 1;
+    }
+    std::printf("wrote %s (%g x %g points at 2x)\n", path, window.bounds().size.width, window.bounds().size.height);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* pngPath = nullptr;
+    std::string screenName = "controls";
     int quitAfterMs = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--png") && i + 1 < argc) pngPath = argv[++i];
+        else if (!std::strcmp(argv[i], "--screen") && i + 1 < argc) screenName = argv[++i];
         else if (!std::strcmp(argv[i], "--quit-after") && i + 1 < argc) quitAfterMs = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--help")) {
-            std::puts("lumigra-view-demo [--png FILE] [--quit-after MS]\n"
-                      "  --png FILE        draw the demo screen offscreen and write it as PNG\n"
-                      "  --quit-after MS   close the window after MS milliseconds");
+            std::printf("lumigra-view-demo [--screen NAME] [--png FILE] [--quit-after MS]\n"
+                        "  --screen NAME     one of: %s (default controls)\n"
+                        "  --png FILE        draw the demo screen offscreen and write it as PNG\n"
+                        "  --quit-after MS   close the window after MS milliseconds\n",
+                        demo::kScreenNames);
             return 0;
         }
     }
     QGuiApplication app(argc, argv);
     auto window = Window::create(Rect(0, 0, 720, 640));
+    if (screenName != "controls") {
+        auto root = demo::makeScreenDemo(screenName);
+        if (!root) {
+            std::fprintf(stderr, "unknown screen \"%s\" (one of: %s)\n", screenName.c_str(), demo::kScreenNames);
+            return 2;
+        }
+        if (pngPath) FrameClock::shared().useVirtualTime();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        demo::showOverlay(root, screenName);
+        if (pngPath) {
+            FrameClock::shared().advance(0.6);
+            window->layoutIfNeeded();
+            return writePNG(*window, pngPath);
+        }
+        WindowHost host(window);
+        host.setTitle("Lumigra view demo");
+        host.show();
+        if (quitAfterMs > 0) QTimer::singleShot(quitAfterMs, &app, &QGuiApplication::quit);
+        return app.exec();
+    }
     auto screen = ViewController::make<DemoScreen>();
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
@@ -221,12 +260,7 @@ int main(int argc, char** argv) {
         screen->togglePanel(true);
         window->layoutIfNeeded();
         FrameClock::shared().advance(0.5);  // let the tab underline settle
-        if (!ViewRenderer::writePNG(*window, pngPath, 2)) {
-            std::fprintf(stderr, "cannot write %s\n", pngPath);
-            return 1;
-        }
-        std::printf("wrote %s (%d x %d points at 2x)\n", pngPath, 720, 640);
-        return 0;
+        return writePNG(*window, pngPath);
     }
     WindowHost host(window);
     host.setTitle("Lumigra view demo");

@@ -121,6 +121,11 @@ void ViewControllerUtils::presentBirdAnimation(ViewController& receiver) {
     receiver.presentViewController(bird, false);
 }
 
+std::function<void(ViewController&, const std::string&)>& ViewControllerUtils::helpGroupPresenter() {
+    static std::function<void(ViewController&, const std::string&)> presenter;
+    return presenter;
+}
+
 std::function<void(const std::string&)>& ViewControllerUtils::interfaceSoundPlayer() {
     static std::function<void(const std::string&)> player;
     return player;

@@ -64,6 +64,9 @@ struct ViewControllerUtils {
                                       const std::optional<platform::ViewImage>& image = std::nullopt);
     static void presentToastError(platform::ViewController& receiver, const platform::ErrorPtr& error);
     static void presentBirdAnimation(platform::ViewController& receiver);
+    // Shows the help group of an identifier from a screen (whatever its counter says);
+    // installed by the help layer.
+    static std::function<void(platform::ViewController&, const std::string&)>& helpGroupPresenter();
     // Plays a named interface sound ("Send01"); installed by the sound layer.
     static std::function<void(const std::string&)>& interfaceSoundPlayer();
 };

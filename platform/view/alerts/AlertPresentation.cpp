@@ -8,29 +8,34 @@
 
 namespace lumigra::platform {
 
-namespace {
+std::shared_ptr<AnimatedTransitioning> FadingTransitioningDelegate::animationControllerForPresented(
+    const std::shared_ptr<ViewController>&, const std::shared_ptr<ViewController>&, const std::shared_ptr<ViewController>&) {
+    return std::make_shared<FadeTransition>(true);
+}
 
-class AlertTransitioningDelegate : public TransitioningDelegate {
-public:
-    std::shared_ptr<AnimatedTransitioning> animationControllerForPresented(const std::shared_ptr<ViewController>&,
-                                                                           const std::shared_ptr<ViewController>&,
-                                                                           const std::shared_ptr<ViewController>&) override {
-        return std::make_shared<FadeTransition>(true);
-    }
-    std::shared_ptr<AnimatedTransitioning> animationControllerForDismissed(const std::shared_ptr<ViewController>&) override {
-        return std::make_shared<FadeTransition>(false);
-    }
-    std::shared_ptr<PresentationController> presentationControllerForPresented(
-        const std::shared_ptr<ViewController>& presented, const std::shared_ptr<ViewController>& presenting,
-        const std::shared_ptr<ViewController>&) override {
-        return AlertPresentationController::create(presented, presenting);
-    }
-};
+std::shared_ptr<AnimatedTransitioning> FadingTransitioningDelegate::animationControllerForDismissed(
+    const std::shared_ptr<ViewController>&) {
+    return std::make_shared<FadeTransition>(false);
+}
 
-}  // namespace
+std::shared_ptr<PresentationController> FadingTransitioningDelegate::presentationControllerForPresented(
+    const std::shared_ptr<ViewController>& presented, const std::shared_ptr<ViewController>& presenting,
+    const std::shared_ptr<ViewController>&) {
+    auto pc = AlertPresentationController::create(presented, presenting);
+    if (configure_) configure_(*pc, presented);
+    return pc;
+}
+
+void FadingTransitioningDelegate::dismissOnTapOutside(AlertPresentationController& controller,
+                                                      const std::shared_ptr<ViewController>& presented) {
+    std::weak_ptr<ViewController> weak = presented;
+    controller.onTapOutside = [weak] {
+        if (auto p = weak.lock(); p && !p->isBeingDismissed()) p->dismissViewControllerAnimated(true);
+    };
+}
 
 std::shared_ptr<TransitioningDelegate> alertTransitioningDelegate() {
-    static auto delegate = std::make_shared<AlertTransitioningDelegate>();
+    static auto delegate = std::make_shared<FadingTransitioningDelegate>();
     return delegate;
 }
 

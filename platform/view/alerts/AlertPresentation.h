@@ -44,6 +44,27 @@ private:
     bool presenting_;
 };
 
+// Presents through an AlertPresentationController with fades; `configure` adjusts each
+// presentation controller (placement, dimming, tap outside) for the presented screen.
+class FadingTransitioningDelegate : public TransitioningDelegate {
+public:
+    using Configure = std::function<void(AlertPresentationController&, const std::shared_ptr<ViewController>& presented)>;
+    explicit FadingTransitioningDelegate(Configure configure = {}) : configure_(std::move(configure)) {}
+    std::shared_ptr<AnimatedTransitioning> animationControllerForPresented(const std::shared_ptr<ViewController>&,
+                                                                           const std::shared_ptr<ViewController>&,
+                                                                           const std::shared_ptr<ViewController>&) override;
+    std::shared_ptr<AnimatedTransitioning> animationControllerForDismissed(const std::shared_ptr<ViewController>&) override;
+    std::shared_ptr<PresentationController> presentationControllerForPresented(
+        const std::shared_ptr<ViewController>& presented, const std::shared_ptr<ViewController>& presenting,
+        const std::shared_ptr<ViewController>& source) override;
+    // Closes the presented screen (animated) on a tap outside it.
+    static void dismissOnTapOutside(AlertPresentationController& controller,
+                                    const std::shared_ptr<ViewController>& presented);
+
+private:
+    Configure configure_;
+};
+
 // The delegate every alert is presented with.
 std::shared_ptr<TransitioningDelegate> alertTransitioningDelegate();
 

@@ -1,5 +1,7 @@
 #include "platform/view/controls/Button.h"
 
+#include "platform/view/menus/MenuViewController.h"
+
 #include <algorithm>
 
 namespace lumigra::platform {
@@ -128,9 +130,13 @@ void Button::touchesEnded(const TouchSet& touches, const Event& event) {
 }
 
 void Button::presentMenu() {
-    if (!menu) return;
+    if (!menu || menuPresented_) return;
     menuPresented_ = true;
     if (onMenuPresented) onMenuPresented(*this);
+    std::weak_ptr<Button> weak = std::static_pointer_cast<Button>(shared_from_this());
+    MenuViewController::presentFromView(menu, std::static_pointer_cast<View>(shared_from_this()), bounds(), [weak] {
+        if (auto self = weak.lock()) self->closeMenu();
+    });
 }
 
 void Button::closeMenu() {

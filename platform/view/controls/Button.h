@@ -16,14 +16,25 @@
 
 namespace lumigra::platform {
 
+struct Menu;
+
+// One row of a menu: an action, or (with `submenu`) a row that opens a submenu.
 struct MenuAction {
     std::string title;
     std::function<void()> handler;
+    ViewImage image;
+    enum class State { Off, On, Mixed } state = State::Off;  // On shows a check mark
+    bool destructive = false;
+    bool disabled = false;
+    std::shared_ptr<Menu> submenu;
 };
 
 struct Menu {
     std::string title;
     std::vector<MenuAction> children;
+    ViewImage image;
+    // As a submenu: its rows shown in place, set off by separators.
+    bool displayInline = false;
 };
 
 enum class ButtonType { Custom, System };
@@ -57,7 +68,8 @@ public:
     std::shared_ptr<Menu> menu;
     bool showsMenuAsPrimaryAction = false;
     bool isMenuPresented() const { return menuPresented_; }
-    // Shows the menu (the host draws it); closing calls menuDidClose.
+    // Shows the menu beside the button over the nearest screen; closing (a choice or
+    // a tap outside) calls menuDidClose.
     void presentMenu();
     void closeMenu();
     std::function<void(Button&)> onMenuPresented;

@@ -73,6 +73,7 @@ void ScrollView::setOffsetInternal(Point offset) {
     Rect b = bounds();
     if (b.origin == offset) return;
     setBounds(Rect{offset, b.size});
+    contentOffsetDidChange();
     if (didScroll) didScroll(*this);
 }
 

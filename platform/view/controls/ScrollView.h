@@ -57,6 +57,8 @@ public:
 protected:
     ScrollView() = default;
     void didCreate() override;
+    // Called whenever the content offset changes (subclasses that tile content relayout).
+    virtual void contentOffsetDidChange() {}
 
 private:
     void handlePan();

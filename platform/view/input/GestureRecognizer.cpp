@@ -91,6 +91,8 @@ void GestureRecognizer::track(const TouchList& touches) {
 }
 
 void GestureRecognizer::untrack(const TouchList& touches) {
+    // A recognizer that ends with its touches (a tap) still reports where they were.
+    if (!touches_.empty()) pointerLocation_ = locationInView(nullptr);
     for (auto& t : touches) std::erase(touches_, t);
 }
 

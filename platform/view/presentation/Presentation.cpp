@@ -51,7 +51,8 @@ struct PresentationDriver {
         auto pc = presented->presentationController_;
         auto container = pc->containerView();
         auto delegate = presented->transitioningDelegate.lock();
-        const bool custom = presented->modalPresentationStyle == ModalPresentationStyle::Custom;
+        const bool custom = presented->modalPresentationStyle == ModalPresentationStyle::Custom ||
+                            presented->modalPresentationStyle == ModalPresentationStyle::Popover;
 
         std::shared_ptr<AnimatedTransitioning> animator;
         if (custom && delegate)
@@ -178,7 +179,9 @@ void ViewController::performPresentation(const std::shared_ptr<ViewController>& 
     auto host = hostViewFor(*this);
 
     std::shared_ptr<PresentationController> pc;
-    if (controller->modalPresentationStyle == ModalPresentationStyle::Custom)
+    // Popovers have no platform presentation of their own here: their delegate places them.
+    if (controller->modalPresentationStyle == ModalPresentationStyle::Custom ||
+        controller->modalPresentationStyle == ModalPresentationStyle::Popover)
         if (auto delegate = controller->transitioningDelegate.lock())
             pc = delegate->presentationControllerForPresented(controller, self, self);
     if (!pc) pc = PresentationController::create(controller, self);

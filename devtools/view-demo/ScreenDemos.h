@@ -1,0 +1,22 @@
+#pragma once
+
+// Screens of the view layer's second half for the demo: a grid of swatches in a
+// collection view (diffable data source) with, over it, a stack of panels, an alert
+// with a text field, an option panel or a menu.
+
+#include "platform/view/controllers/ViewController.h"
+
+#include <memory>
+#include <string>
+
+namespace lumigra::demo {
+
+// The names the demo accepts.
+inline const char* const kScreenNames = "controls, stack, alert, options, menu";
+
+// The root screen for `name` (not "controls"); `showOverlay` then presents what the
+// screen shows over the grid. Null for an unknown name.
+std::shared_ptr<platform::ViewController> makeScreenDemo(const std::string& name);
+void showOverlay(const std::shared_ptr<platform::ViewController>& root, const std::string& name);
+
+}  // namespace lumigra::demo

@@ -1,0 +1,141 @@
+#pragma once
+
+// A scrolling grid or list of cells laid out by a CollectionViewLayout. Cells and
+// supplementary views are made by registered factories, reused as they scroll out of
+// sight, and placed from the layout's attributes. Batch updates (insert, delete, move,
+// reload of items and sections) animate surviving cells to their new places, fade
+// appearing and disappearing ones through the layout's initial and final attributes,
+// and check the result against the data source: an update that does not add up is
+// logged and answered with a full reload instead of a crash.
+
+#include "platform/view/collection/CollectionViewLayout.h"
+#include "platform/view/controls/ScrollView.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumigra::platform {
+
+class CollectionReusableView : public View {
+public:
+    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+    virtual void prepareForReuse() {}
+    virtual void applyLayoutAttributes(const CollectionViewLayoutAttributes& attributes);
+
+private:
+    friend class CollectionView;
+    std::string reuseIdentifier_;
+};
+
+class CollectionViewCell : public CollectionReusableView {
+public:
+    const std::shared_ptr<View>& contentView() const { return contentView_; }
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool selected) { selected_ = selected; }
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    void prepareForReuse() override;
+
+protected:
+    friend class View;
+    void didCreate() override;
+
+private:
+    std::shared_ptr<View> contentView_;
+    bool selected_ = false, highlighted_ = false;
+};
+
+class CollectionView : public ScrollView {
+public:
+    static std::shared_ptr<CollectionView> create(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout);
+
+    const std::shared_ptr<CollectionViewLayout>& collectionViewLayout() const { return layout_; }
+    void setCollectionViewLayout(std::shared_ptr<CollectionViewLayout> layout);
+
+    // Data source.
+    std::function<long(CollectionView&)> numberOfSectionsProvider;
+    std::function<long(CollectionView&, long section)> numberOfItemsProvider;
+    std::function<std::shared_ptr<CollectionViewCell>(CollectionView&, IndexPath)> cellProvider;
+    std::function<std::shared_ptr<CollectionReusableView>(CollectionView&, const std::string& kind, IndexPath)>
+        supplementaryViewProvider;
+    // Delegate.
+    std::function<void(CollectionView&, IndexPath)> didSelectItemAtIndexPath;
+    std::function<std::vector<std::string>(CollectionView&, CollectionViewLayout&, IndexPath)>
+        kindsOfSupplementaryViewAtIndexPath;
+    std::function<std::optional<Point>(CollectionView&, Point proposed)> targetContentOffsetForProposedContentOffset;
+
+    // Reuse.
+    using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
+    using ViewFactory = std::function<std::shared_ptr<CollectionReusableView>()>;
+    void registerCell(const std::string& reuseIdentifier, CellFactory factory);
+    void registerSupplementaryView(const std::string& kind, const std::string& reuseIdentifier, ViewFactory factory);
+    // A reused cell (prepared for reuse) or a new one. Throws std::invalid_argument for
+    // an identifier that was never registered.
+    std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& reuseIdentifier, IndexPath indexPath);
+    std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(const std::string& kind,
+                                                                             const std::string& reuseIdentifier,
+                                                                             IndexPath indexPath);
+
+    // The model as the collection view last saw it.
+    long numberOfSections() const { return long(counts_.size()); }
+    long numberOfItemsInSection(long section) const;
+
+    void reloadData();
+    void invalidateLayout();
+    // `updates` calls the insert/delete/move/reload operations below; the data source
+    // must already answer the new counts when it returns.
+    void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool finished)> completion = {});
+    void insertItemsAtIndexPaths(const std::vector<IndexPath>& paths);
+    void deleteItemsAtIndexPaths(const std::vector<IndexPath>& paths);
+    void reloadItemsAtIndexPaths(const std::vector<IndexPath>& paths);
+    void moveItemAtIndexPath(IndexPath from, IndexPath to);
+    void insertSections(const std::vector<long>& sections);
+    void deleteSections(const std::vector<long>& sections);
+    static constexpr double updateAnimationDuration = 0.3;
+
+    std::vector<std::shared_ptr<CollectionViewCell>> visibleCells() const;
+    std::vector<IndexPath> indexPathsForVisibleItems() const;
+    std::shared_ptr<CollectionViewCell> cellForItem(IndexPath indexPath) const;
+    std::optional<IndexPath> indexPathForCell(const CollectionViewCell& cell) const;
+    std::optional<IndexPath> indexPathForItemAtPoint(Point point) const;
+    LayoutAttributesPtr layoutAttributesForItemAtIndexPath(IndexPath indexPath) const;
+    std::shared_ptr<CollectionReusableView> supplementaryView(const std::string& kind, IndexPath indexPath) const;
+
+    void selectItem(std::optional<IndexPath> indexPath);
+    std::optional<IndexPath> indexPathForSelectedItem() const { return selected_; }
+    void scrollToItem(IndexPath indexPath, bool animated = false);
+
+    void layoutSubviews() override;
+
+protected:
+    CollectionView() = default;
+    friend class View;
+    void didCreate() override;
+    void contentOffsetDidChange() override { setNeedsLayout(); }
+
+private:
+    struct UpdateBatch;
+    void readCounts();
+    void prepareLayoutIfNeeded();
+    void tile();
+    void enqueue(const std::shared_ptr<CollectionReusableView>& view);
+    void applyBatch(UpdateBatch& batch, std::function<void(bool)> completion);
+
+    std::shared_ptr<CollectionViewLayout> layout_;
+    std::vector<long> counts_;
+    bool layoutValid_ = false;
+    Size preparedSize_;
+    std::map<std::string, CellFactory> cellFactories_;
+    std::map<std::string, ViewFactory> viewFactories_;  // key: kind + "/" + identifier
+    std::map<std::string, std::vector<std::shared_ptr<CollectionReusableView>>> pool_;
+    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> cells_;
+    std::map<std::pair<std::string, IndexPath>, std::shared_ptr<CollectionReusableView>> supplementary_;
+    std::optional<IndexPath> selected_;
+    std::unique_ptr<UpdateBatch> batch_;
+    std::vector<std::shared_ptr<CollectionReusableView>> leaving_;
+};
+
+}  // namespace lumigra::platform
