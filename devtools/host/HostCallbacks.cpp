@@ -1,6 +1,7 @@
 #include "HostCallbacks.h"
 
 #include "HeadlessEngineHost.h"
+#include "HostUndoStack.h"
 
 #include <cstdio>
 
@@ -35,12 +36,19 @@ EngineCallbacks loggingCallbacks() {
     c.deleteDrawable = [](void*) { say("deleteDrawable"); };
     c.registerUndo = [](EngineUndoCommand* command) {
         std::printf("callback registerUndo name=\"%s\"\n", command->name ? command->name : "");
+        HostUndoStack::registerUndo(command);
     };
     c.rollback = [](void*) { say("rollback"); };
     c.undo = [](void*) { say("undo"); };
     c.redo = [](void*) { say("redo"); };
-    c.beginUndoGrouping = [](void*) { say("beginUndoGrouping"); };
-    c.endUndoGrouping = [](void*) { say("endUndoGrouping"); };
+    c.beginUndoGrouping = [](void* u) {
+        say("beginUndoGrouping");
+        HostUndoStack::beginGrouping(u);
+    };
+    c.endUndoGrouping = [](void* u) {
+        say("endUndoGrouping");
+        HostUndoStack::endGrouping(u);
+    };
     c.colorWasPicked = [](EngineColorPicked* p) {
         std::printf("callback colorWasPicked x=%g y=%g rgba=%g,%g,%g,%g continuously=%d\n", p->x, p->y, p->r, p->g, p->b,
                     p->a, p->continuously);

@@ -1,6 +1,9 @@
 #include "HostScript.h"
 
 #include "engine/layers/EngineLayer.h"
+#include "engine/passes/StrokePasses.h"
+
+#include <GLES2/gl2.h>
 
 #include <QImage>
 
@@ -54,6 +57,28 @@ bool HostScript::writeLayer(unsigned index, const std::string& path) {
     });
 }
 
+void HostScript::paintStroke(unsigned index, int x, int y, int w, int h, const int rgba[4]) {
+    canvasSynchronized(canvas_, [&] {
+        canvasSelectLayer(canvas_, index);
+        if (!canvas_->currentLayer) return;
+        canvasSetStrokePass(canvas_, strokePassCreate(2, 0));
+        canvasStrokePassBindTarget(canvas_, 0, nullptr);
+        int height = static_cast<int>(layerGetPixelHeight(canvas_->currentLayer));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, height - y - h, w, h);
+        float a = static_cast<float>(rgba[3]) / 255;
+        glClearColor(rgba[0] / 255.f * a, rgba[1] / 255.f * a, rgba[2] / 255.f * a, a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        canvasStrokePassEndTarget(canvas_);
+        float scale = canvas_->scale > 0 ? canvas_->scale : 1;
+        canvasStrokePassCommit(canvas_, 1, static_cast<float>(x) / scale, static_cast<float>(y) / scale,
+                               static_cast<float>(w) / scale, static_cast<float>(h) / scale);
+        canvasSetStrokePass(canvas_, strokePassCreateEmpty());
+        canvasSetNeedsDisplayInRect(canvas_, 0, 0, -1, -1);
+    });
+}
+
 bool HostScript::runLine(const std::string& text) {
     ++lineNumber_;
     std::istringstream in(text.substr(0, text.find('#')));
@@ -103,6 +128,16 @@ bool HostScript::runLine(const std::string& text) {
         if (command == "move") canvasMoveLayer(canvas_, index, other);
         else if (command == "merge") canvasMergeLayers(canvas_, index, other);
         else canvasCopyLayer(canvas_, index, other);
+    } else if (command == "paint") {
+        int x, y, w, h, rgba[4];
+        if (!(in >> index >> x >> y >> w >> h >> rgba[0] >> rgba[1] >> rgba[2] >> rgba[3]))
+            return fail("expected INDEX X Y W H R G B A (top-down pixels, 0-255)");
+        if (!canvasGetLayer(canvas_, index)) return fail("no such layer");
+        paintStroke(index, x, y, w, h, rgba);
+    } else if (command == "undo" || command == "redo") {
+        bool done = command == "undo" ? undoStack_.undo() : undoStack_.redo();
+        std::printf("%s %s\n", command.c_str(), done ? "done" : "(nothing to do)");
+        canvasSetNeedsDisplayInRect(canvas_, 0, 0, -1, -1);
     } else if (command == "transform") {
         float cx, cy, w, h, rotation;
         if (!(in >> cx >> cy >> w >> h >> rotation)) return fail("expected CX CY W H ROTATION");

@@ -5,6 +5,7 @@
 
 #include "HeadlessEngineHost.h"
 #include "HostInputScript.h"
+#include "HostUndoStack.h"
 
 #include <istream>
 #include <string>
@@ -22,10 +23,14 @@ public:
 private:
     bool writeFrame(const std::string& path);
     bool writeLayer(unsigned index, const std::string& path);
+    // Paints a box (top-down paper pixels) into the layer as a stroke: through a plain
+    // stroke pass and its commit, so the undo is registered as for a brush stroke.
+    void paintStroke(unsigned index, int x, int y, int w, int h, const int rgba[4]);
 
     HeadlessEngineHost& host_;
     EngineCanvas* canvas_;
     HostInputScript input_;
+    HostUndoStack undoStack_;
     int lineNumber_ = 0;
 };
 

@@ -1,10 +1,16 @@
 #include "documents/model/Layer.h"
 
+#include "documents/Document.h"
 #include "documents/codec/EnginePixels.h"
 #include "documents/compression/Compression.h"
+#include "documents/model/LayerEdits.h"
+#include "engine/canvas/EngineCanvas.h"
 #include "documents/model/PaperSettings.h"
 #include "engine/layers/EngineLayer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace lumigra {
@@ -94,6 +100,171 @@ std::vector<std::shared_ptr<Layer>> layerGroup(const std::vector<std::shared_ptr
     std::vector<std::shared_ptr<Layer>> group{layers[base]};
     for (std::size_t i = base + 1; i < layers.size() && layers[i]->grouped; ++i) group.push_back(layers[i]);
     return group;
+}
+
+// ---- place in the document and edits
+
+int Layer::indexInCanvas() const {
+    auto owner = document.lock();
+    if (!owner) return -1;
+    const auto& all = owner->layers();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+bool Layer::isGrouped() const { return grouped && indexInCanvas() >= 2; }
+
+bool Layer::isClipping() const {
+    auto owner = document.lock();
+    int index = indexInCanvas();
+    if (!owner || index < 0 || std::size_t(index) + 1 >= owner->layers().size()) return false;
+    return owner->layers()[std::size_t(index) + 1]->isGrouped();
+}
+
+std::vector<std::shared_ptr<Layer>> Layer::groupAtop() const {
+    std::vector<std::shared_ptr<Layer>> run{std::const_pointer_cast<Layer>(shared_from_this())};
+    auto owner = document.lock();
+    int index = indexInCanvas();
+    if (!owner || index < 0) return run;
+    const auto& all = owner->layers();
+    for (std::size_t i = std::size_t(index) + 1; i < all.size() && all[i]->isGrouped(); ++i) run.push_back(all[i]);
+    return run;
+}
+
+std::vector<std::shared_ptr<Layer>> Layer::group() const {
+    int index = indexInCanvas();
+    auto owner = document.lock();
+    if (isGrouped() && index > 0 && owner) return owner->layers()[std::size_t(index) - 1]->group();
+    return groupAtop();
+}
+
+bool Layer::isEmpty() const {
+    if (!engineLayer) return true;
+    return !isPaper() && layerIsEmpty(engineLayer);
+}
+
+std::optional<Layer::PixelRect> Layer::focusedRect() const {
+    if (!engineLayer) return std::nullopt;
+    const uint8_t* pixels = layerLockPixels(engineLayer, true);
+    if (!pixels) return std::nullopt;
+    const int w = int(layerGetPixelWidth(engineLayer)), h = int(layerGetPixelHeight(engineLayer));
+    const std::size_t bpp = layerGetBytesPerPixel(engineLayer), stride = layerGetBytesPerRow(engineLayer);
+    int minX = w, minY = h, maxX = -1, maxY = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = pixels + std::size_t(y) * stride;
+        for (int x = 0; x < w; ++x) {
+            if (!row[std::size_t(x) * bpp + bpp - 1]) continue;
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    }
+    layerUnlockPixels(engineLayer);
+    if (maxX < 0) return std::nullopt;
+    return PixelRect{minX, minY, maxX - minX + 1, maxY - minY + 1};
+}
+
+EngineCanvas* Layer::documentCanvas() const {
+    auto owner = document.lock();
+    if (!owner || !owner->engineHost()) return nullptr;
+    return owner->engineHost()->canvas();
+}
+
+void Layer::setEngineField(int field, float value) {
+    if (!engineLayer) return;
+    EngineCanvas* canvas = documentCanvas();
+    int index = indexInCanvas();
+    if (!canvas || index < 0) return;
+    canvasSetLayerFieldWithUndo(canvas, uint32_t(index), field, value);
+    auto owner = document.lock();
+    auto self = shared_from_this();
+    owner->layerWasUpdated(self);
+    // The layer below starts or stops carrying a clipping group.
+    if (field == Grouped && index > 0) owner->layerWasUpdated(owner->layers()[std::size_t(index) - 1]);
+}
+
+void Layer::setAlphaLocked(bool locked) {
+    alphaLocked = locked;
+    setEngineField(AlphaLocked, locked ? 1 : 0);
+}
+
+void Layer::setGrouped(bool value) {
+    grouped = value;
+    setEngineField(Grouped, value ? 1 : 0);
+}
+
+void Layer::setHidden(bool value) {
+    hidden = value;
+    setEngineField(Hidden, value ? 1 : 0);
+}
+
+void Layer::setCompositingMode(int mode) {
+    compositingMode = mode;
+    setEngineField(CompositingMode, float(mode));
+}
+
+void Layer::setOpacity(float percent) {
+    opacity = percent;
+    setEngineField(Opacity, percent / 100.0f);
+}
+
+bool Layer::writeToPixelBufferWithBlock(const PixelBlock& block) {
+    EngineCanvas* canvas = engineLayer ? documentCanvas() : nullptr;
+    int index = indexInCanvas();
+    if (!canvas || index < 0) return false;
+    auto owner = document.lock();
+    owner->engineHost()->synchronizeBlock([&] {
+        const int w = int(layerGetPixelWidth(engineLayer)), h = int(layerGetPixelHeight(engineLayer));
+        canvasRegisterLayerPixelsUndo(canvas, uint32_t(index), 0, 0, w, h);
+        uint8_t* pixels = layerLockPixels(engineLayer, false);
+        if (!pixels) return;
+        block(reinterpret_cast<uint32_t*>(pixels), w, h, int(layerGetBytesPerRow(engineLayer) / 4));
+        layerUnlockPixels(engineLayer);
+        canvasSetNeedsDisplayInRect(canvas, 0, 0, canvasGetWidth(canvas), canvasGetHeight(canvas));
+    });
+    owner->layerWasUpdated(shared_from_this());
+    return true;
+}
+
+bool Layer::flipHorizontally() {
+    return writeToPixelBufferWithBlock([](uint32_t* pixels, int width, int height, int rowLength) {
+        for (int r = 0; r < height; ++r) std::reverse(pixels + std::size_t(r) * rowLength, pixels + std::size_t(r) * rowLength + width);
+    });
+}
+
+bool Layer::flipVertically() {
+    return writeToPixelBufferWithBlock([](uint32_t* pixels, int width, int height, int rowLength) {
+        for (int i = 0; i < height / 2; ++i)
+            std::swap_ranges(pixels + std::size_t(i) * rowLength, pixels + std::size_t(i) * rowLength + rowLength,
+                             pixels + std::size_t(height - 1 - i) * rowLength);
+    });
+}
+
+bool Layer::fillWithColor(double red, double green, double blue, double alpha) {
+    auto byte = [](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    const uint32_t a = byte(alpha);
+    // Engine buffers hold premultiplied RGBA bytes in memory order.
+    const uint8_t bytes[4] = {uint8_t(byte(red * alpha)), uint8_t(byte(green * alpha)), uint8_t(byte(blue * alpha)),
+                              uint8_t(a)};
+    uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    if (a == 0 && word == 0) {
+        // Clearing keeps its undo and leaves the layer dirty, so the next save writes the
+        // cleared pixels rather than the contents last read from the file.
+        EngineCanvas* canvas = engineLayer ? documentCanvas() : nullptr;
+        int index = indexInCanvas();
+        if (!canvas || index < 0) return false;
+        document.lock()->engineHost()->synchronizeBlock([&] {
+            canvasClearLayerWithUndo(canvas, uint32_t(index));
+            layerSetDirty(engineLayer, true);
+            canvasSetNeedsDisplayInRect(canvas, 0, 0, canvasGetWidth(canvas), canvasGetHeight(canvas));
+        });
+        document.lock()->layerWasUpdated(shared_from_this());
+        return true;
+    }
+    return writeToPixelBufferWithBlock([word](uint32_t* pixels, int width, int height, int rowLength) {
+        for (int r = 0; r < height; ++r) std::fill_n(pixels + std::size_t(r) * rowLength, width, word);
+    });
 }
 
 }  // namespace lumigra

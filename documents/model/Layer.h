@@ -13,6 +13,7 @@
 #include <vector>
 
 struct EngineLayer;
+struct EngineCanvas;
 
 namespace lumigra {
 
@@ -69,6 +70,48 @@ public:
     void updateAllFields();
     void updateField(int field);
 
+    // Place in the document: the position in its layers, -1 outside them. Index 0 is
+    // the paper, which (with the first layer above it) is never clipped.
+    int indexInCanvas() const;
+    bool isPaper() const { return indexInCanvas() == 0; }
+    bool isGrouped() const;
+    // The layer directly above is clipped to this one.
+    bool isClipping() const;
+    // This layer and the run of clipped layers resting on it.
+    std::vector<std::shared_ptr<Layer>> groupAtop() const;
+    // The whole clipping group, its base first; a layer outside any group alone.
+    std::vector<std::shared_ptr<Layer>> group() const;
+    // Unbound, or a drawing layer the engine reports empty.
+    bool isEmpty() const;
+    // Box of the pixels with coverage, in buffer pixels (rows in memory order); none
+    // when unbound or nothing is covered.
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+        friend bool operator==(const PixelRect&, const PixelRect&) = default;
+    };
+    std::optional<PixelRect> focusedRect() const;
+
+    // Edits. A setter stores the value; on a bound layer of a document whose canvas
+    // exists it also sets the engine with undo and tells the document.
+    void setAlphaLocked(bool locked);
+    void setGrouped(bool grouped);
+    void setHidden(bool hidden);
+    void setCompositingMode(int mode);
+    void setOpacity(float percent);
+    // Runs the block on the layer's pixels (pixels, width, height, row length in
+    // pixels) with a "Set layer" undo; false when unbound or without a canvas.
+    using PixelBlock = std::function<void(std::uint32_t* pixels, int width, int height, int rowLength)>;
+    bool writeToPixelBufferWithBlock(const PixelBlock& block);
+    bool flipHorizontally();
+    bool flipVertically();
+    // Fills every pixel with the colour; a fully transparent colour clears the layer.
+    // Both are undoable and reach the next save; false when unbound or without canvas.
+    bool fillWithColor(double red, double green, double blue, double alpha);
+    bool applyMask() { return true; }
+
+private:
+    EngineCanvas* documentCanvas() const;
+    void setEngineField(int field, float value);
 };
 
 // The layers of the clipping group of the layer at `index`, the base first.

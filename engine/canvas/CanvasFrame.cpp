@@ -1,6 +1,8 @@
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/tools/ColorMap.h"
 
 #include "engine/canvas/EngineInteractionState.h"
+#include "engine/gestures/ViewGestures.h"
 #include "engine/input/EngineInputEvents.h"
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
@@ -191,7 +193,7 @@ void canvasResize(EngineCanvas* canvas, int width, int height) {
 
         canvasFitView(canvas, false);
         canvasUnionDirtyRect(canvas, 0, 0, -1, -1);
-        // The colour map is sized to the paper here once wet paint exists.
+        colorMapReset(w, h, kColorMapCellSize);
         if (canvas->patternEditing == 1) {
             if (!canvas->colorProgram) canvas->colorProgram = programGet("colorShader");
         } else if (canvas->patternEditing == 0) {
@@ -243,10 +245,9 @@ void canvasSetBackgroundColor(EngineCanvas* canvas, float r, float g, float b, f
 void canvasGetTransform(EngineCanvas* canvas, float* centre, float* size, float* rotation) {
     canvasLocked([&] {
         if (!canvas->paperLayer) return;
-        // While the settle animation runs, its target is the answer; it arrives with the
-        // view gestures.
+        // While the settle animation runs, the host is told where the view is going.
         float c[2], s[2], r;
-        canvasReadPaperTransform(canvas, c, s, &r);
+        if (!stateSettleTarget(canvas->state, c, s, &r)) canvasReadPaperTransform(canvas, c, s, &r);
         if (centre) centre[0] = c[0], centre[1] = c[1];
         if (size) size[0] = s[0], size[1] = s[1];
         if (rotation) *rotation = r;
@@ -324,12 +325,15 @@ void canvasComputeFit(EngineCanvas* canvas, float centre[2], float size[2], floa
 }
 
 void canvasFitView(EngineCanvas* canvas, bool animated) {
-    // The animated settle arrives with the view gestures; until then every fit is
-    // immediate.
-    (void)animated;
     float centre[2], size[2], rotation;
     canvasComputeFit(canvas, centre, size, &rotation);
+    // The fit's rotation is recorded in either case: snapping compares against it.
     canvas->fitRotation = rotation;
+    int32_t current = canvas->state ? canvas->state->number() : kStateIdle;
+    if (animated && stateIsIdleForHost(current)) {
+        canvasSetState(canvas, stateSettleCreate(centre[0], centre[1], size[0], size[1], rotation, kSettleDuration));
+        return;
+    }
     canvasSetTransform(canvas, centre[0], centre[1], size[0], size[1], rotation);
 }
 

@@ -9,7 +9,10 @@
 #include "engine/layers/EngineLayer.h"
 #include "engine/resources/EngineLog.h"
 #include "engine/resources/EngineResources.h"
+#include "engine/selection/Selection.h"
 #include "engine/sound/Sound.h"
+#include "engine/tools/ColorMap.h"
+#include "engine/tools/PresetAccess.h"
 
 #include <atomic>
 #include <chrono>
@@ -148,8 +151,11 @@ void canvasDestroy(EngineCanvas* canvas) {
         discardInput(canvas->inputReplay);
 
         enterSynchronized(canvas);
-        // Tools arrive with presets; their references are released here then.
+        toolRelease(canvas->fingerTool);
+        toolRelease(canvas->stylusTool);
+        toolRelease(canvas->activeTool);
         canvas->fingerTool = canvas->stylusTool = canvas->activeTool = nullptr;
+        colorMapFree();
         layerFree(canvas->paperLayer);
         layerFree(canvas->rulerMaskLayer);
         layerFree(canvas->scratchLayer);
@@ -183,6 +189,8 @@ void canvasDestroy(EngineCanvas* canvas) {
         canvas->strokePass = nullptr;
         stateFree(canvas, canvas->state);
         canvas->state = nullptr;
+        selectionFree(canvas->selection);
+        canvas->selection = nullptr;
         taskQueueFree(canvas->stateChangeTasks);
         canvas->stateChangeTasks = nullptr;
 

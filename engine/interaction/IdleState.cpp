@@ -1,6 +1,7 @@
 #include "engine/interaction/IdleState.h"
 
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/gestures/ViewConstraints.h"
 #include "engine/interaction/InteractionStates.h"
 
 EngineInteractionState* stateIdleCreate(bool undoLock) { return new IdleState(undoLock); }
@@ -57,10 +58,7 @@ void IdleState::key(EngineKeyEvent* event) {
 void IdleState::scroll(EngineScrollEvent* event) {
     EngineCanvas* canvas = event->canvas;
     if (!canvas->paperLayer) return;
-    float centre[2], size[2], rotation;
-    canvasReadPaperTransform(canvas, centre, size, &rotation);
-    // Snapping the panned view to the fit arrives with the view gestures.
-    canvasSetTransform(canvas, centre[0] + event->dx, centre[1] + event->dy, size[0], size[1], rotation);
+    canvasPanView(canvas, event->dx, event->dy);
 }
 
 void IdleState::hover(EngineHoverEvent* event) {

@@ -1,6 +1,10 @@
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/interaction/InteractionStates.h"
 #include "engine/interaction/TouchCopies.h"
+#include "engine/gestures/ViewConstraints.h"
+#include "engine/selection/Selection.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -8,8 +12,8 @@ bool isCommand(uint64_t usage) { return usage == kKeyLeftCommand || usage == kKe
 bool isAlt(uint64_t usage) { return usage == kKeyLeftAlt || usage == kKeyRightAlt; }
 
 // The keyboard view modes: Command held zooms in (with Alt, out), space held pans. A
-// touch in a mode starts its drag; the zoom and pan each drag applies arrive with the
-// view gestures.
+// click zooms by a step at its point, scrolling zooms or pans, and a touch moved beyond
+// tolerance starts the mode's drag.
 struct KeyModeState : EngineInteractionState {
     explicit KeyModeState(int32_t number) { type = number; }
 
@@ -36,11 +40,20 @@ struct KeyModeState : EngineInteractionState {
         if (event->phase == kTouchBegan && !start) {
             start = copyTouch(event);
         } else if (start && eventIsSameTouch(event, start.get())) {
-            if (event->phase == kTouchEnded)
+            if (event->phase == kTouchEnded) {
+                float x = start->x, y = start->y;
                 start.reset();
-            else if (touchBeyondTolerance(event->canvas, event, start->x, start->y))
+                canvasZoomAtPoint(event->canvas, type == kStateZoomInKeys ? 1.25 : 0.8, x, y);
+            } else if (touchBeyondTolerance(event->canvas, event, start->x, start->y))
                 canvasSetState(event->canvas, stateKeyDragCreate(kStateZoomRectangle, start.get()));
         }
+    }
+
+    void scroll(EngineScrollEvent* event) override {
+        if (type == kStateHandKeys)
+            canvasPanView(event->canvas, event->dx, event->dy);
+        else
+            canvasZoomAtPoint(event->canvas, 1 + static_cast<double>(event->dy) / 100, event->x, event->y);
     }
 
     TouchCopy start;
@@ -59,8 +72,21 @@ struct KeyDragState : EngineInteractionState {
     }
 
     void touch(EngineTouchEvent* event) override {
-        if (!tracked || !eventIsSameTouch(event, tracked.get()) || event->phase != kTouchEnded) return;
+        if (!tracked || !eventIsSameTouch(event, tracked.get())) return;
         EngineCanvas* canvas = event->canvas;
+        if (type == kStateHandDrag) {
+            canvasPanView(canvas, event->x - tracked->x, event->y - tracked->y);
+            if (event->phase != kTouchEnded) {
+                tracked = copyTouch(event);
+                return;
+            }
+        } else if (event->phase != kTouchEnded) {
+            outline(canvas, event);
+            return;
+        } else {
+            zoomToRectangle(canvas, event);
+        }
+        tracked.reset();
         if (type == kStateHandDrag)
             canvasSetState(canvas, spaceHeld ? stateKeyModeCreate(kStateHandKeys) : stateIdleCreate(false));
         else if (commandHeld)
@@ -69,7 +95,41 @@ struct KeyDragState : EngineInteractionState {
             canvasSetState(canvas, stateIdleCreate(false));
     }
 
+    void exit(EngineCanvas* canvas) override { restoreLasso(canvas); }
+
+    // The rectangle between the press and the touch, as a marching-ants outline. It
+    // stands in for the user's lasso, which comes back when the drag ends.
+    void outline(EngineCanvas* canvas, const EngineTouchEvent* event) {
+        float x0 = std::min(tracked->x, event->x), x1 = std::max(tracked->x, event->x);
+        float y0 = std::min(tracked->y, event->y), y1 = std::max(tracked->y, event->y);
+        const float corners[5][2] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+        EngineSelection* lasso = selectionCreate(1, canvas->scale);
+        selectionBegin(lasso, corners[0], 1);
+        for (int i = 1; i < 5; ++i) selectionAddPoints(lasso, corners[i], 1);
+        if (!rectangle) kept = canvas->selection;
+        selectionFree(rectangle);
+        canvas->selection = rectangle = lasso;
+    }
+
+    void restoreLasso(EngineCanvas* canvas) {
+        if (!rectangle) return;
+        if (canvas->selection == rectangle) canvas->selection = kept;
+        selectionFree(rectangle);
+        rectangle = kept = nullptr;
+    }
+
+    void zoomToRectangle(EngineCanvas* canvas, const EngineTouchEvent* event) {
+        restoreLasso(canvas);
+        double x0 = std::min(tracked->x, event->x), x1 = std::max(tracked->x, event->x);
+        double y0 = std::min(tracked->y, event->y), y1 = std::max(tracked->y, event->y);
+        double factor = x1 > x0 ? canvas->windowWidth / (x1 - x0) : 1;
+        if (y1 > y0) factor = std::min(factor, canvas->windowHeight / (y1 - y0));
+        canvasZoomAtPoint(canvas, factor, static_cast<float>((x0 + x1) / 2), static_cast<float>((y0 + y1) / 2));
+    }
+
     TouchCopy tracked;
+    EngineSelection* rectangle = nullptr;
+    EngineSelection* kept = nullptr;
     // The drag starts from a mode whose keys are down.
     bool commandHeld = true, altHeld = false, spaceHeld = true;
 };

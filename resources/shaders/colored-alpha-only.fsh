@@ -1,9 +1,11 @@
 #include "precision.glsl"
-// Placeholder until brush stamping arrives: the dab's coverage in the vertex colour.
+// A stamp of an alpha-only dab in the vertex colour, straight output for
+// (source alpha, one minus source alpha) blending.
 uniform sampler2D inputImageTexture;
 varying highp vec2 textureCoordinate;
 varying vec4 vertexColor;
 
 void main() {
-    gl_FragColor = vertexColor * texture2D(inputImageTexture, textureCoordinate).a;
+    float a = texture2D(inputImageTexture, textureCoordinate).a;
+    gl_FragColor = vec4(vertexColor.rgb, vertexColor.a * a);
 }

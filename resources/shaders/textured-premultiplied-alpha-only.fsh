@@ -1,6 +1,7 @@
 #include "precision.glsl"
-// Placeholder until brush stamping arrives: the dab's coverage times its texture's
-// coverage, in the vertex colour.
+#include "brush-texture.glsl"
+// A stamp of an alpha-only dab with the brush texture, premultiplied output for
+// (one, one minus source alpha) blending.
 uniform sampler2D inputImageTexture;
 uniform sampler2D inputImageTexture1;
 varying highp vec2 textureCoordinate;
@@ -9,6 +10,7 @@ varying vec4 vertexColor;
 varying vec4 vertexColor1;
 
 void main() {
-    float coverage = texture2D(inputImageTexture, textureCoordinate).a * texture2D(inputImageTexture1, textureCoordinate1).a;
-    gl_FragColor = vertexColor * coverage;
+    float a = texture2D(inputImageTexture, textureCoordinate).a;
+    float coverage = brushTexturedCoverage(a, texture2D(inputImageTexture1, textureCoordinate1), vertexColor1.x);
+    gl_FragColor = vec4(vertexColor.rgb * vertexColor.a, vertexColor.a) * coverage;
 }

@@ -25,3 +25,16 @@ grep -q "^state 0$" "$out/pinch.txt"
 
 # A pencil sample needs all its values.
 if printf 'pencil began p 1 1 0.5\n' | "$host" script - 2> /dev/null; then exit 1; fi
+
+# A pinch far beyond the largest zoom: it follows the fingers, settles back when they
+# lift and ends in idle with the view at the resting maximum (six times the fit of 400).
+printf '%s\n' 'resize 1600 800' 'touch began a 150 150' 'touch began b 250 150' \
+    'touch moved a 152 150' 'touch moved b 248 150' 'touch moved a 154 150' 'touch moved b 246 150' 'tick' \
+    'touch moved a -300 150' 'touch moved b 700 150' 'tick' 'view' \
+    'touch ended a -300 150' 'touch ended b 700 150' 'tick' 'state' 'wait 0.5' 'state' 'view' |
+    "$host" script - --size 400x300 > "$out/pinch-settle.txt"
+grep -q "^callback canvasStateChanged from=12 to=15$" "$out/pinch-settle.txt"
+grep -q "^callback canvasStateChanged from=15 to=0$" "$out/pinch-settle.txt"
+grep -q "^view centre=200,150 size=3600x1800 rotation=0$" "$out/pinch-settle.txt"
+grep "^state " "$out/pinch-settle.txt" | tail -1 | grep -qx "state 0"
+grep "^view " "$out/pinch-settle.txt" | tail -1 | grep -qx "view centre=200,150 size=2400x1200 rotation=0"

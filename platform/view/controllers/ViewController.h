@@ -81,7 +81,8 @@ public:
     void performPresentation(const std::shared_ptr<ViewController>& controller, bool animated,
                              std::function<void()> completion = {});
     // Sent to the presenting screen or to the presented one (which forwards it).
-    void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
+    // Containers that animate their own way out override it.
+    virtual void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
     ModalPresentationStyle modalPresentationStyle;
     std::weak_ptr<TransitioningDelegate> transitioningDelegate;
     std::shared_ptr<PresentationController> presentationController() const { return presentationController_; }

@@ -25,6 +25,10 @@ enum ControlEvents : unsigned {
     ControlEventTouchCancel = 1u << 8,
     ControlEventValueChanged = 1u << 12,
     ControlEventPrimaryActionTriggered = 1u << 13,
+    ControlEventEditingDidBegin = 1u << 16,
+    ControlEventEditingChanged = 1u << 17,
+    ControlEventEditingDidEnd = 1u << 18,
+    ControlEventEditingDidEndOnExit = 1u << 19,
     ControlEventAllEvents = 0xFFFFFFFFu,
 };
 

@@ -1,5 +1,7 @@
 #include "platform/view/controls/ImageView.h"
 
+#include "platform/view/animation/FrameClock.h"
+
 #include <QPainter>
 #include <algorithm>
 
@@ -53,9 +55,47 @@ Size ImageView::intrinsicContentSize() const {
 }
 
 void ImageView::draw(QPainter& painter, const Rect& rect) {
-    if (image_.isNull()) return;
-    Rect target = rectForContentMode(contentMode, rect, image_.size());
-    painter.drawImage(QRectF(target.origin.x, target.origin.y, target.size.width, target.size.height), image_.pixels);
+    const ViewImage& shown = shownImage();
+    if (shown.isNull()) return;
+    Rect target = rectForContentMode(contentMode, rect, shown.size());
+    painter.drawImage(QRectF(target.origin.x, target.origin.y, target.size.width, target.size.height), shown.pixels);
+}
+
+ImageView::~ImageView() {
+    if (link_) link_->invalidate();
+}
+
+const ViewImage& ImageView::shownImage() const {
+    return link_ && frame_ < animationImages.size() ? animationImages[frame_] : image_;
+}
+
+void ImageView::startAnimating() {
+    if (link_ || animationImages.empty()) return;
+    animationStart_ = FrameClock::shared().now();
+    frame_ = 0;
+    std::weak_ptr<ImageView> weak = std::static_pointer_cast<ImageView>(shared_from_this());
+    link_ = DisplayLink::create([weak](DisplayLink& link) {
+        auto self = weak.lock();
+        if (!self) return link.invalidate();
+        const size_t count = self->animationImages.size();
+        if (count == 0) return;
+        const double cycle = self->animationDuration > 0 ? self->animationDuration : double(count) / 30.0;
+        const double t = std::fmod(link.timestamp() - self->animationStart_, cycle);
+        const size_t frame = std::min(count - 1, size_t(t / cycle * double(count)));
+        if (frame != self->frame_) {
+            self->frame_ = frame;
+            self->setNeedsDisplay();
+        }
+    });
+    link_->start();
+    setNeedsDisplay();
+}
+
+void ImageView::stopAnimating() {
+    if (!link_) return;
+    link_->invalidate();
+    link_.reset();
+    setNeedsDisplay();
 }
 
 }  // namespace lumigra::platform

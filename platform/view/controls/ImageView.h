@@ -5,6 +5,7 @@
 
 #include "platform/view/core/View.h"
 
+#include <vector>
 #include <QImage>
 
 namespace lumigra::platform {
@@ -29,11 +30,26 @@ public:
     Size intrinsicContentSize() const override;
     void draw(QPainter& painter, const Rect& rect) override;
 
+    // A sequence of images played in a loop over `animationDuration` seconds (0: one
+    // thirtieth of a second per image) while animating; the still image shows otherwise.
+    std::vector<ViewImage> animationImages;
+    double animationDuration = 0;
+    void startAnimating();
+    void stopAnimating();
+    bool isAnimating() const { return link_ != nullptr; }
+    // The index of the image on show while animating.
+    size_t currentAnimationFrame() const { return frame_; }
+    ~ImageView() override;
+
 protected:
     ImageView();
 
 private:
+    const ViewImage& shownImage() const;
     ViewImage image_;
+    std::shared_ptr<class DisplayLink> link_;
+    double animationStart_ = 0;
+    size_t frame_ = 0;
     friend class View;
 };
 

@@ -142,7 +142,10 @@ void Window::sendHoverEvent(const Event& event) { arbiter_->handleHover(event); 
 bool Window::sendKeyPress(const KeyPress& press) {
     std::shared_ptr<Responder> start = firstResponder();
     if (!start) {
-        if (rootViewController_) start = rootViewController_;
+        // The front-most screen: the last one presented over the root.
+        auto front = rootViewController_;
+        while (front && front->presentedViewController()) front = front->presentedViewController();
+        if (front) start = front;
         else start = std::static_pointer_cast<Responder>(shared_from_this());
     }
     if (press.phase == KeyPress::Phase::Began) {

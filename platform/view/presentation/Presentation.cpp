@@ -17,10 +17,16 @@ namespace lumigra::platform {
 namespace {
 
 // The container of one presentation: it lays the presented view out through its
-// presentation controller whenever the container changes size.
+// presentation controller whenever the container changes size. Touches that land on
+// the container itself (outside the presented screen and its chrome) reach the screens
+// behind.
 class TransitionContainerView : public View {
 public:
     std::weak_ptr<PresentationController> controller;
+    std::shared_ptr<View> hitTest(Point point) override {
+        auto hit = View::hitTest(point);
+        return hit.get() == this ? nullptr : hit;
+    }
     void layoutSubviews() override {
         auto pc = controller.lock();
         if (pc) pc->containerViewWillLayoutSubviews();

@@ -1,0 +1,10 @@
+#include "canvas/engine/PendingEngineCalls.h"
+
+namespace lumigra {
+
+PendingEngineCalls& PendingEngineCalls::shared() {
+    static PendingEngineCalls calls;
+    return calls;
+}
+
+}  // namespace lumigra

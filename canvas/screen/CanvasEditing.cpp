@@ -1,0 +1,121 @@
+// Edit commands of the drawing screen: drying, putting down a floating sticker,
+// erasing the current layer, clipping masks, cut pixels to the pasteboard, images
+// brought in as layers, and closing with the save reported.
+
+#include "canvas/screen/CanvasViewController.h"
+
+#include "canvas/engine/PendingEngineCalls.h"
+#include "documents/Document.h"
+#include "engine/layers/EngineLayer.h"
+#include "documents/model/LayerEdits.h"
+#include "platform/foundation/Log.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace lumigra {
+
+bool CanvasViewController::dryCanvasIfNeeded() {
+    EngineCanvas* canvas = canvasView_->canvas();
+    if (!canvas) return false;
+    auto& calls = PendingEngineCalls::shared();
+    bool dried = false;
+    CanvasView::classSynchronizeBlock([&] {
+        if (!calls.isWet(canvas)) return;
+        calls.dry(canvas);
+        dried = true;
+    });
+    return dried;
+}
+
+bool CanvasViewController::putStickerIfNeeded() {
+    EngineCanvas* canvas = canvasView_->canvas();
+    if (!canvas) return false;
+    auto& calls = PendingEngineCalls::shared();
+    bool put = false;
+    CanvasView::classSynchronizeBlock([&] {
+        if (!calls.hasSticker(canvas)) return;
+        calls.putDownSticker(canvas);
+        put = true;
+    });
+    return put;
+}
+
+void CanvasViewController::eraseCurrentLayer() {
+    EngineCanvas* canvas = canvasView_->canvas();
+    auto document = this->document();
+    if (!canvas || !document) return;
+    auto& calls = PendingEngineCalls::shared();
+    canvasView_->synchronizeBlock([&] {
+        const int index = canvasGetCurrentLayerIndex(canvas);
+        if (index < 0) return;
+        if (!calls.hasSticker(canvas)) {
+            canvasClearLayerWithUndo(canvas, uint32_t(index));
+            return;
+        }
+        // The floating sticker is thrown away, not stamped, in the same undo step.
+        performInUndoGroup([&] {
+            calls.removeStickerWithUndo(canvas);
+            canvasClearLayerWithUndo(canvas, uint32_t(index));
+        });
+    });
+}
+
+void CanvasViewController::copyImageWithPixels(const uint8_t* pixels, int width, int height, int bytesPerPixel) {
+    if (!pixels || width <= 0 || height <= 0) return;
+    QImage image;
+    if (bytesPerPixel == 1) {
+        // Alpha-only layers hand over one coverage byte per pixel.
+        image = QImage(width, height, QImage::Format_Alpha8);
+        for (int y = 0; y < height; ++y) std::memcpy(image.scanLine(y), pixels + size_t(y) * size_t(width), size_t(width));
+    } else {
+        image = QImage(width, height, QImage::Format_RGBA8888_Premultiplied);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(image.scanLine(y), pixels + size_t(y) * size_t(width) * 4, size_t(width) * 4);
+    }
+    if (copyToPasteboard) copyToPasteboard(image);
+    presentToast("Copied", "lm20.copied");
+}
+
+void CanvasViewController::performInUndoGroup(const std::function<void()>& body) {
+    auto document = this->document();
+    if (!document) {
+        body();
+        return;
+    }
+    auto& undoManager = document->undoManager();
+    undoManager.beginUndoGrouping();
+    const int level = undoManager.groupingLevel();
+    body();
+    // A rollback inside (the engine abandoning an edit) closes the open group itself;
+    // the group is closed here only while it is still open.
+    if (undoManager.groupingLevel() >= level) undoManager.endUndoGrouping();
+}
+
+void CanvasViewController::didReceiveMemoryWarning(double now) {
+    auto document = this->document();
+    if (lastMemoryWarning_ && std::abs(now - *lastMemoryWarning_) < 20 && document && document->layers().size() >= 12)
+        presentAlert("Memory Warning", "We recommend that you stop adding layers as your device memory is almost full.");
+    lastMemoryWarning_ = now;
+}
+
+void CanvasViewController::closeDocument(std::function<void(bool)> completion) {
+    auto document = this->document();
+    if (!document) {
+        if (completion) completion(true);
+        return;
+    }
+    stopRendering();
+    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    document->closeWithCompletionHandler([weak, completion](bool saved) {
+        if (!saved) {
+            // Never dropped: the user learns that the drawing was not written.
+            platform::logError("The drawing could not be saved when leaving the canvas.");
+            if (auto screen = weak.lock())
+                screen->presentAlert("Cannot Save", "The drawing could not be saved. Your latest changes may be lost.");
+        }
+        if (completion) completion(saved);
+    });
+}
+
+}  // namespace lumigra

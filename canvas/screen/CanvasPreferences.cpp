@@ -1,0 +1,93 @@
+// Preferences that change how the engine reads input and renders strokes, written as
+// named engine settings when the canvas starts and whenever one of them changes.
+
+#include "canvas/screen/CanvasViewController.h"
+
+#include "app/config/Config.h"
+#include "app/preferences/Preferences.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace lumigra {
+
+using platform::Value;
+
+const std::vector<std::string>& CanvasViewController::canvasPreferenceIdentifiers() {
+    static const std::vector<std::string> ids{
+        "undo-redo-tap",        "straight-lines",        "ruler-45-degree", "eyedropper",
+        "stylus-enable-pressure", "stylus-enable-cursor", "stylus-cursor-pressure", "rotation",
+        "play-audio",           "sound-volume",          "line-smoothing",  "line-smoothing-time-constant",
+        "line-autocomplete"};
+    return ids;
+}
+
+std::vector<CanvasSetting> canvasSettingsFromPreferences(const std::function<Value(const std::string&)>& value,
+                                                         bool isMac) {
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    auto flag = [&](const char* id) { return value(id).boolValue() ? 1.0 : 0.0; };
+    const double timeConstant = std::clamp(value("line-smoothing-time-constant").doubleValue(), 0.1, 1.0);
+    const double angleLimit = value("rotation").boolValue() ? 5 : infinity;
+    return {
+        {"UndoDiscreteGesturesEnabled", true, flag("undo-redo-tap")},
+        {"AutoStraightLineEnabled", true, flag("straight-lines")},
+        {"SlopedGridEnabled", true, flag("ruler-45-degree")},
+        {"PressureEnabled", true, flag("stylus-enable-pressure")},
+        {"CursorEnabled", true, isMac ? 1.0 : flag("stylus-enable-cursor")},
+        {"LongPressDelay", false, value("eyedropper").boolValue() ? 0.5 : infinity},
+        {"AngleLimit", false, angleLimit},
+        {"AngleLimitAfterPinch", false, angleLimit},
+        {"SoundVolume", false, value("play-audio").boolValue() ? value("sound-volume").doubleValue() : 0.0},
+        {"MinimumPressure", false, value("stylus-cursor-pressure").doubleValue()},
+        {"PT1Adaptive", true, flag("line-smoothing")},
+        {"ToolAutocomplete", true, flag("line-autocomplete")},
+        {"PT1MaxTimeConstant", false, timeConstant * 0.6},
+        {"PT1MaxSpeed", false, timeConstant * 700},
+    };
+}
+
+void CanvasViewController::updateCanvasPreferences() {
+    // Read on the calling thread; written under the engine lock.
+    auto settings = canvasSettingsFromPreferences(
+        [](const std::string& id) {
+            auto preference = Preference::preferenceWithIdentifier(id);
+            return preference ? preference->value() : Value();
+        },
+        Config::isMac());
+    CanvasView::classSynchronizeBlock([&] {
+        EngineCanvas* canvas = canvasView_->canvas();
+        if (!canvas) return;
+        for (const auto& s : settings) {
+            if (s.isInteger) canvasSetIntParameter(canvas, s.name.c_str(), int(s.value));
+            else canvasSetFloatParameter(canvas, s.name.c_str(), float(s.value));
+        }
+        if (canvasPreferencesHandler) canvasPreferencesHandler(canvas);
+    });
+}
+
+void CanvasViewController::observeCanvasPreferences(bool on) {
+    canvasPreferenceObservations_.clear();
+    if (!on) return;
+    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    for (const auto& id : canvasPreferenceIdentifiers()) {
+        auto preference = Preference::preferenceWithIdentifier(id);
+        if (!preference) continue;
+        canvasPreferenceObservations_.push_back(
+            preference->observeValue(platform::ObserveNew, [weak](const platform::Change<Value>&) {
+                if (auto screen = weak.lock()) screen->updateCanvasPreferences();
+            }));
+    }
+}
+
+void CanvasViewController::observeScreenPreferences(bool on) {
+    screenPreferenceObservations_.clear();
+    if (!on) return;
+    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    if (auto colorPerTool = Preference::preferenceWithIdentifier("color-per-tool"))
+        screenPreferenceObservations_.push_back(
+            colorPerTool->observeValue(platform::ObserveNew, [weak](const platform::Change<Value>&) {
+                if (auto screen = weak.lock()) screen->resetToolsColors();
+            }));
+}
+
+}  // namespace lumigra

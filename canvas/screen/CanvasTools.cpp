@@ -1,0 +1,247 @@
+// Tool loading and tool colours: the chosen tool's preset and stroke sounds go into the
+// engine's finger and pencil slots on a background queue, and the pencil slot's preset
+// gets the current colours once the load is back on the main queue.
+
+#include "canvas/screen/CanvasViewController.h"
+
+#include "app/preferences/Preferences.h"
+#include "app/preferences/UserDefaultsKeys.h"
+#include "canvas/engine/PendingEngineCalls.h"
+#include "canvas/engine/StandInPen.h"
+#include "documents/Document.h"
+#include "documents/model/DocumentColor.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/view/core/MainThread.h"
+
+namespace lumigra {
+
+using platform::Color;
+using platform::Value;
+
+namespace {
+
+const char* kToolsColors = "tools-colors";
+
+bool colorPerTool() {
+    auto preference = Preference::preferenceWithIdentifier("color-per-tool");
+    return preference && preference->value().boolValue();
+}
+
+ToolSlotLoad slotLoad(int mask, const std::optional<std::string>& path, const ToolCaseSounds& sounds) {
+    return {mask, path.value_or(""), sounds.forwardFilePath.value_or(""), sounds.backwardFilePath.value_or("")};
+}
+
+}  // namespace
+
+std::shared_ptr<ToolCase> CanvasViewController::toolCase() const {
+    const auto& cases = ToolCase::currentToolCases();
+    auto it = cases.find(ToolCase::currentToolCaseIdentifier());
+    return it == cases.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Tool> CanvasViewController::tool() const {
+    if (overrideTool) return overrideTool;
+    auto toolCase = this->toolCase();
+    return toolCase ? toolCase->tool() : nullptr;
+}
+
+std::optional<std::string> CanvasViewController::toolPath() const {
+    auto basic = std::dynamic_pointer_cast<BasicTool>(tool());
+    if (basic && basic->type() == "tool" && !basic->path().empty()) return basic->path();
+    return std::nullopt;
+}
+
+void CanvasViewController::selectToolCase(const std::string& identifier) {
+    ToolCase::setCurrentToolCaseIdentifier(identifier);
+    updateTool();
+}
+
+void CanvasViewController::selectTool(const std::shared_ptr<Tool>& tool) {
+    if (auto toolCase = tool ? tool->toolCase() : nullptr) toolCase->setCurrentTool(tool);
+    updateTool();
+}
+
+void CanvasViewController::updateTool() {
+    auto tool = this->tool();
+    if (tool && tool->isLoadable()) loadToolInBackground(true);
+}
+
+void CanvasViewController::loadToolInBackground(bool background) {
+    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    auto tool = this->tool();
+    auto path = toolPath();
+    auto toolCase = tool ? tool->toolCase() : nullptr;
+    auto block = [weak, path, toolCase] {
+        auto canvasExists = [&weak] {
+            auto screen = weak.lock();
+            return screen && screen->canvasView()->canvas();
+        };
+        if (!canvasExists()) return;
+        if (platform::isMainThread()) {
+            if (auto screen = weak.lock()) screen->willUnloadTool();
+        } else {
+            platform::DispatchQueue::main()->sync([&] {
+                if (auto screen = weak.lock()) screen->willUnloadTool();
+            });
+        }
+        std::vector<ToolSlotLoad> loads;
+        const ToolCaseSounds sounds = toolCase ? toolCase->sounds() : ToolCaseSounds{};
+        if (!path) {
+            loads.push_back(slotLoad(3, std::nullopt, {}));
+        } else {
+            int mask = 3;
+            const StylusState& stylus = StylusState::shared();
+            if (stylus.currentStylusIdentifier && stylus.currentFingerAction != "Tool without pressure") {
+                std::optional<std::string> fingerPath;
+                ToolCaseSounds fingerSounds;
+                if (stylus.currentFingerAction == "Eraser") {
+                    const auto& cases = ToolCase::currentToolCases();
+                    auto eraser = cases.find("eraser");
+                    if (eraser != cases.end()) {
+                        if (auto basic = std::dynamic_pointer_cast<BasicTool>(eraser->second->defaultTool()))
+                            fingerPath = basic->path();
+                        fingerSounds = eraser->second->sounds();
+                    }
+                }
+                loads.push_back(slotLoad(1, fingerPath, fingerSounds));
+                mask = 2;
+            }
+            loads.push_back(slotLoad(mask, path, sounds));
+        }
+        for (const auto& load : loads) {
+            auto screen = weak.lock();
+            if (!screen) return;
+            // The canvas is read again under the lock before each engine call: it may
+            // have been destroyed while this load waited.
+            screen->canvasView()->synchronizeBlock([&] {
+                EngineCanvas* canvas = screen->canvasView()->canvas();
+                if (canvas) PendingEngineCalls::shared().setTool(canvas, load);
+            });
+        }
+        platform::DispatchQueue::main()->async([weak] {
+            auto screen = weak.lock();
+            if (!screen) return;
+            CanvasView::classSynchronizeBlock([&] {
+                if (EngineCanvas* canvas = screen->canvasView()->canvas())
+                    PendingEngineCalls::shared().releaseActiveTool(canvas);
+            });
+            screen->didLoadTool();
+        });
+    };
+    if (!background) {
+        block();
+        return;
+    }
+    platform::DispatchQueue::makeSerial("lumigra.tool-load")->async(std::move(block));
+}
+
+void CanvasViewController::willUnloadTool() {
+    auto tool = this->tool();
+    auto toolCase = tool ? tool->toolCase() : nullptr;
+    if (loadedToolCase_.empty() || !toolCase || toolCase->identifier() != loadedToolCase_) dryCanvasIfNeeded();
+    loadedToolCase_.clear();
+    putStickerIfNeeded();
+}
+
+void CanvasViewController::didLoadTool() {
+    auto tool = this->tool();
+    auto toolCase = tool ? tool->toolCase() : nullptr;
+    loadedToolCase_ = toolCase ? toolCase->identifier() : "";
+    updateColorAndLoadDrawingTool(false);
+    if (toolDidLoadObserver) toolDidLoadObserver();
+}
+
+// ---- colours
+
+Color CanvasViewController::currentColor() const {
+    auto document = this->document();
+    if (!document) return Color::black();
+    return colorMixer.value > 0 ? document->color1() : document->color0();
+}
+
+void CanvasViewController::setCurrentColor(const Color& color) {
+    auto document = this->document();
+    if (!document) return;
+    if (colorMixer.value > 0) document->setColor1(color);
+    else document->setColor0(color);
+    colorMixer.erasing = false;
+    updateColor();
+}
+
+void CanvasViewController::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
+    if (loadDrawingTool) {
+        // Choosing a colour while erasing goes back to drawing.
+        auto toolCase = this->toolCase();
+        if (toolCase && !toolCase->isDrawingToolCase()) selectToolCase(ToolCase::currentDrawingToolCaseIdentifier());
+        storeToolColor();
+    } else {
+        loadToolColor();
+    }
+    const Color stroke = currentColor();
+    if (standInPen_) {
+        auto toolCase = this->toolCase();
+        const std::string id = toolCase ? toolCase->identifier() : "pen";
+        standInPen_->red = float(stroke.red()), standInPen_->green = float(stroke.green());
+        standInPen_->blue = float(stroke.blue());
+        standInPen_->erasing = colorMixer.erasing || id == "eraser";
+        standInPen_->width = StandInPen::widthForToolCase(id);
+    }
+    CanvasView::classSynchronizeBlock([&] {
+        EngineCanvas* canvas = canvasView_->canvas();
+        if (!canvas) return;
+        auto& calls = PendingEngineCalls::shared();
+        EnginePreset* preset = calls.stylusTool(canvas);
+        if (!preset) return;
+        calls.presetSetColor(preset, float(stroke.red()), float(stroke.green()), float(stroke.blue()));
+        calls.presetSetBackgroundColors(preset, 0, 0, 0, 0);
+        calls.presetSetErasing(preset, colorMixer.erasing);
+    });
+}
+
+void CanvasViewController::storeToolColor() {
+    auto document = this->document();
+    auto toolCase = this->toolCase();
+    if (!document || !toolCase || !colorPerTool()) return;
+    auto& defaults = platform::UserDefaults::standard();
+    platform::Dictionary all = defaults.dictionaryForKey(formattedKey(kToolsColors)).value_or(platform::Dictionary{});
+    all[toolCase->identifier()] = Value(platform::Dictionary{
+        {"value", Value(colorMixer.value > 0 ? "color1" : "color0")},
+        {"color0", Value(colorHexString(document->color0()))},
+        {"color1", Value(colorHexString(document->color1()))},
+    });
+    defaults.setObject(formattedKey(kToolsColors), Value(all));
+}
+
+void CanvasViewController::loadToolColor() {
+    auto document = this->document();
+    auto toolCase = this->toolCase();
+    if (!document || !toolCase || !colorPerTool()) return;
+    auto all = platform::UserDefaults::standard().dictionaryForKey(formattedKey(kToolsColors));
+    if (!all) return;
+    auto entry = all->find(toolCase->identifier());
+    if (entry == all->end() || !entry->second.asDictionary()) return;
+    const Value& stored = entry->second;
+    auto color0 = stored["color0"].asString() ? colorWithHexString(*stored["color0"].asString()) : std::nullopt;
+    auto color1 = stored["color1"].asString() ? colorWithHexString(*stored["color1"].asString()) : std::nullopt;
+    if (!color0 || !color1) return;
+    colorMixer.erasing = false;
+    const bool usesColor0 = stored["value"].asString() && *stored["value"].asString() == "color0";
+    // The colour set last is the one in use.
+    if (usesColor0) {
+        document->setColor1(*color1);
+        document->setColor0(*color0);
+        colorMixer.value = 0;
+    } else {
+        if (document->color0() == *color0 && document->color1() == *color1 && colorMixer.value > 0) return;
+        document->setColor0(*color0);
+        document->setColor1(*color1);
+        colorMixer.value = 1;
+    }
+}
+
+void CanvasViewController::resetToolsColors() {
+    if (!colorPerTool()) platform::UserDefaults::standard().removeObject(formattedKey(kToolsColors));
+}
+
+}  // namespace lumigra

@@ -1,0 +1,219 @@
+#pragma once
+
+// The drawing screen: shows one document in a canvas view, starts and stops rendering
+// with the screen's life and the application's, installs the blocks through which the
+// engine's events reach the document and its undo manager, gates and follows the
+// engine's interaction states, loads tools and colours into the engine, maps the
+// preferences to engine settings, and offers the screen's edit commands and keys.
+//
+// Panels and bars over the canvas are not built yet: the screen keeps the registry the
+// state gate consults, and small hooks (toasts, sounds, alerts, the pasteboard) that
+// the app points at its stand-ins.
+
+#include "canvas/tools/ToolCase.h"
+#include "canvas/view/CanvasView.h"
+#include "documents/DocumentEngineHost.h"
+#include "platform/foundation/Observable.h"
+#include "platform/foundation/Value.h"
+#include "platform/graphics/Color.h"
+#include "platform/view/controllers/ViewController.h"
+
+#include <QImage>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumigra::platform {
+class DisplayLink;
+class KeyCommand;
+struct KeyPress;
+class Error;
+}
+
+namespace lumigra {
+
+class Document;
+class StandInPen;
+class UndoOperation;
+
+// One named engine setting and the value a preference gives it.
+struct CanvasSetting {
+    std::string name;
+    bool isInteger;
+    double value;
+    friend bool operator==(const CanvasSetting&, const CanvasSetting&) = default;
+};
+// The engine settings the canvas preferences give, in the order they are written.
+// `value` reads a preference by identifier.
+std::vector<CanvasSetting> canvasSettingsFromPreferences(const std::function<platform::Value(const std::string&)>& value,
+                                                         bool isMac);
+
+// Which stylus is in use and what a finger does while one is: until the stylus
+// settings are built, a tablet pen seen by the window makes a stylus current.
+struct StylusState {
+    std::optional<std::string> currentStylusIdentifier;
+    std::string currentFingerAction = "Tool without pressure";  // or "Eraser", "Nothing"
+    static StylusState& shared();
+};
+
+// The colour mixer's state: two colours (the document's), the side in use and the
+// erasing switch. A stand-in until the colour screens land.
+struct ColorMixerState {
+    double value = 1;  // above 0: colour 1 (black in a new drawing) is in use
+    bool erasing = false;
+};
+
+class CanvasViewController : public platform::ViewController, public DocumentEngineHost {
+public:
+    static std::shared_ptr<CanvasViewController> canvasViewController(const std::shared_ptr<Document>& document);
+    // Displayed documents get a canvas screen as their engine host.
+    static void installAsDocumentHostFactory();
+    ~CanvasViewController() override;
+    std::string className() const override { return "CanvasViewController"; }
+
+    // The drawing whose canvas is alive, kept for a reopening after an unexpected end.
+    static std::optional<std::filesystem::path> lastWorkingDocumentURL();
+    static std::optional<std::string> lastWorkingDocumentURLBookmarkData();
+    static void setLastWorkingDocumentURLBookmarkData(const std::optional<std::string>& data);
+    // Written in the background, in the order of the calls.
+    static void setLastWorkingDocumentURL(const std::optional<std::filesystem::path>& url);
+    static void waitForLastWorkingDocumentWrites();
+
+    // Whether the application is in the background (the app points it at its state).
+    static std::function<bool()>& applicationIsInBackground();
+
+    const std::shared_ptr<CanvasView>& canvasView() const { return canvasView_; }
+    std::shared_ptr<Document> document() const { return document_.lock(); }
+
+    // DocumentEngineHost.
+    EngineCanvas* canvas() override { return canvasView_->canvas(); }
+    void synchronizeBlock(const std::function<void()>& block) override { canvasView_->synchronizeBlock(block); }
+    bool isReady() override { return canvasView_->isReady(); }
+    bool isIdle() override { return canvasView_->isIdle(); }
+    bool isWet() override { return canvasView_->isWet(); }
+    void imprintCanvas() override;
+
+    // View life.
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+    // Rendering.
+    void startRendering();
+    void performStartRendering();
+    void stopRendering();
+    bool isRendering() const { return displayLink_ != nullptr; }
+    void applicationWillEnterForeground() { performStartRendering(); }
+    void applicationDidEnterBackground() { stopRendering(); }
+    void canvasWasInitialized(EngineCanvas* canvas);
+    void canvasWasDestroyed(EngineCanvas* canvas);
+
+    // Interaction states.
+    bool canvasStateShouldUpdate(int32_t from, int32_t to);
+    void canvasStateDidUpdate(int32_t from, int32_t to);
+    void canvasStateDidChange(int32_t state);
+    void dismissPresentersWithState(int32_t state);
+    void canvasTransformDidChange(const platform::AffineTransform& transform);
+    uint64_t dockOptions() const { return dockOptions_; }
+
+    // Panels over the canvas, by kind. The state gate refuses a stroke while a tool
+    // settings panel ("panel") or pop-up ("sliderspopup") is shown, and a tap also
+    // while the zen colour panel is.
+    std::map<std::string, std::shared_ptr<void>> toolSettingsPresenters;
+    std::shared_ptr<void> zenColorPresenter;
+    void dismissAllPresenters();
+
+    // Undo.
+    void registerUndoOperation(const std::shared_ptr<UndoOperation>& operation);
+    // The sender may act: the canvas view itself, or anyone while the canvas is idle.
+    bool canSenderInteract(const void* sender);
+    void undo(const void* sender);
+    void redo(const void* sender);
+    void rollback(const void* sender);
+    void removeAllActionsWithTarget(const void* target);
+
+    // Engine options.
+    static const std::vector<std::string>& canvasPreferenceIdentifiers();
+    void updateCanvasPreferences();
+    std::function<void(EngineCanvas*)> canvasPreferencesHandler;
+
+    // Tools and colours.
+    std::shared_ptr<ToolCase> toolCase() const;
+    std::shared_ptr<Tool> tool() const;
+    std::shared_ptr<Tool> overrideTool;
+    std::optional<std::string> toolPath() const;
+    void selectToolCase(const std::string& identifier);
+    void selectTool(const std::shared_ptr<Tool>& tool);
+    void updateTool();
+    void loadToolInBackground(bool background);
+    void willUnloadTool();
+    void didLoadTool();
+    ColorMixerState colorMixer;
+    platform::Color currentColor() const;
+    // The colour stand-in: sets the colour of the side in use, then the engine's.
+    void setCurrentColor(const platform::Color& color);
+    void updateColor() { updateColorAndLoadDrawingTool(true); }
+    void updateColorAndLoadDrawingTool(bool loadDrawingTool);
+    void storeToolColor();
+    void loadToolColor();
+    void resetToolsColors();
+    // Runs once a background tool load has reached the main queue (tests wait on it).
+    std::function<void()> toolDidLoadObserver;
+
+    // Edit commands.
+    bool dryCanvasIfNeeded();
+    bool putStickerIfNeeded();
+    void eraseCurrentLayer();
+    // Cut pixels: colour layers give 4 bytes per pixel, alpha-only layers 1.
+    void copyImageWithPixels(const uint8_t* pixels, int width, int height, int bytesPerPixel);
+    // Runs the body inside one undo group of the document's; an engine rollback inside
+    // that already closed the group does not get it closed twice.
+    void performInUndoGroup(const std::function<void()>& body);
+
+    // Keys.
+    std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
+    bool pressesBegan(const std::vector<platform::KeyPress>& presses) override;
+    bool pressesEnded(const std::vector<platform::KeyPress>& presses) override;
+
+    // Memory warnings: advice when they repeat within 20 s while the drawing has 12
+    // layers or more.
+    void didReceiveMemoryWarning(double now);
+
+    // Leaving the canvas: saves and closes; a failed save is told to the user.
+    void closeDocument(std::function<void(bool saved)> completion);
+
+    // Hooks the app points at its stand-ins (defaults log).
+    std::function<void(const std::string& name)> playSound;
+    std::function<void(const std::string& title, const std::string& image)> presentToast;
+    std::function<void(const std::string& title, const std::string& message)> presentAlert;
+    std::function<void(const QImage& image)> copyToPasteboard;
+    // Ctrl+W: the app goes back to the library (here: closes the window).
+    std::function<void()> closeRequested;
+
+private:
+    CanvasViewController() = default;
+    friend class platform::ViewController;
+    void installViewBlocks();
+    void observeCanvasPreferences(bool on);
+    void observeScreenPreferences(bool on);
+    void dismissPresenter(std::shared_ptr<void>& presenter);
+
+    std::weak_ptr<Document> document_;
+    std::shared_ptr<CanvasView> canvasView_ = platform::View::make<CanvasView>();
+    std::shared_ptr<platform::DisplayLink> displayLink_;
+    uint64_t dockOptions_ = 0;
+    std::optional<double> lastMemoryWarning_;
+    std::vector<platform::Observation> canvasPreferenceObservations_;
+    std::vector<platform::Observation> screenPreferenceObservations_;
+    std::string loadedToolCase_;
+    std::unique_ptr<StandInPen> standInPen_;
+};
+
+}  // namespace lumigra

@@ -1,0 +1,131 @@
+// Touches, keys, scrolling and hovering as queued engine input. Positions become
+// drawable pixels, times microseconds; pencil samples carry their calibrated force and
+// angles. The engine's state machine decides what the input means.
+
+#include "canvas/view/CanvasView.h"
+
+#include "engine/input/EngineInputEvents.h"
+#include "platform/view/input/Touch.h"
+#include "ui/views/SmallExtensions.h"
+
+#include <QUuid>
+#include <cmath>
+
+namespace lumigra {
+
+using platform::Touch;
+using platform::TouchPhase;
+using platform::TouchSet;
+
+std::string CanvasView::uuidOf(const Touch& touch) const {
+    for (const auto& [uuid, live] : touches_)
+        if (live.touch.get() == &touch) return uuid;
+    return {};
+}
+
+std::vector<std::string> CanvasView::touchIdentifiers() const {
+    std::vector<std::string> ids;
+    for (const auto& [uuid, live] : touches_) ids.push_back(uuid);
+    return ids;
+}
+
+uint64_t CanvasView::touchTime(const std::string& uuid, double seconds) {
+    // The engine orders a touch's samples by time: samples that share a frame (or a
+    // coarse clock) still get strictly increasing microseconds.
+    auto time = uint64_t(std::max(0.0, seconds) * 1000000.0);
+    auto it = touches_.find(uuid);
+    if (it == touches_.end()) return time;
+    if (it->second.lastTime != 0 && time <= it->second.lastTime) time = it->second.lastTime + 1;
+    it->second.lastTime = time;
+    return time;
+}
+
+void CanvasView::touchesBegan(const TouchSet& touches, const platform::Event& event) {
+    for (const auto& touch : touches) {
+        std::string uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+        touches_[uuid] = LiveTouch{touch, 0};
+        handleTouch(*touch, uuid);
+    }
+}
+
+void CanvasView::touchesMoved(const TouchSet& touches, const platform::Event&) { handleTouches(touches); }
+void CanvasView::touchesEnded(const TouchSet& touches, const platform::Event&) { handleTouches(touches); }
+void CanvasView::touchesCancelled(const TouchSet& touches, const platform::Event&) { handleTouches(touches); }
+
+void CanvasView::handleTouches(const TouchSet& touches) {
+    // Tablet samples arrive one event each (compression is off), so the touch itself
+    // is every sample there is.
+    for (const auto& touch : touches) {
+        std::string uuid = uuidOf(*touch);
+        if (uuid.empty()) continue;
+        handleTouch(*touch, uuid);
+        if (touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Cancelled) {
+            touches_.erase(uuid);
+            parameters_.erase(uuid);
+        }
+    }
+}
+
+void CanvasView::handleTouch(const Touch& touch, const std::string& uuid) {
+    if (!canvas_) return;
+    platform::Point p = touch.locationInView(this);
+    const float x = float(p.x * contentScale_), y = float(p.y * contentScale_);
+    const uint64_t time = touchTime(uuid, touch.timestamp);
+    int32_t phase;
+    switch (touch.phase) {
+    case TouchPhase::Began: phase = kTouchBegan; break;
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary: phase = kTouchMoved; break;
+    case TouchPhase::Ended:
+    case TouchPhase::Cancelled: phase = kTouchEnded; break;
+    default: return;
+    }
+    const bool pencil = TouchUtils::supportsCoalescing(touch);
+    float force = 0;
+    if (pencil) {
+        force = float(TouchUtils::calibratedForce(touch));
+        Angles sample{float(touch.altitudeAngle), float(std::cos(touch.azimuthAngle)),
+                      float(std::sin(touch.azimuthAngle))};
+        // A lifting pen reports unsteady angles: its last event keeps the previous ones.
+        Angles used = sample;
+        if (phase == kTouchEnded) {
+            auto it = parameters_.find(uuid);
+            if (it != parameters_.end()) used = it->second;
+        }
+        const char* id = uuid.c_str();
+        if (phase == kTouchBegan)
+            canvasPencilTouchBegan(canvas_, id, time, x, y, force, used.altitude, used.azimuthX, used.azimuthY);
+        else if (phase == kTouchMoved)
+            canvasPencilTouchMoved(canvas_, id, time, x, y, force, used.altitude, used.azimuthX, used.azimuthY);
+        else
+            canvasPencilTouchEnded(canvas_, id, time, x, y, force, used.altitude, used.azimuthX, used.azimuthY);
+        parameters_[uuid] = used;
+    } else {
+        if (phase == kTouchBegan) canvasTouchBegan(canvas_, uuid.c_str(), time, x, y);
+        else if (phase == kTouchMoved) canvasTouchMoved(canvas_, uuid.c_str(), time, x, y);
+        else canvasTouchEnded(canvas_, uuid.c_str(), time, x, y);
+    }
+    if (sampleObserver) sampleObserver(Sample{uuid, phase, pencil, time, x, y, pencil ? force : 1.0f});
+}
+
+void CanvasView::keyPressed(int64_t usage, double timestamp) {
+    if (canvas_) canvasKeyPressed(canvas_, uint64_t(std::max(0.0, timestamp) * 1000000.0), uint64_t(usage));
+}
+
+void CanvasView::keyReleased(int64_t usage, double timestamp) {
+    if (canvas_) canvasKeyReleased(canvas_, uint64_t(std::max(0.0, timestamp) * 1000000.0), uint64_t(usage));
+}
+
+void CanvasView::scroll(platform::Point location, platform::Point delta) {
+    if (!canvas_) return;
+    canvasScroll(canvas_, float(location.x * contentScale_), float(location.y * contentScale_),
+                 float(delta.x * contentScale_), float(delta.y * contentScale_));
+}
+
+void CanvasView::hover(platform::Point location, double zOffset, bool pencil) {
+    if (!canvas_) return;
+    canvasHover(canvas_, pencil ? 1 : 0, float(location.x * contentScale_), float(location.y * contentScale_),
+                float(zOffset));
+}
+
+}  // namespace lumigra

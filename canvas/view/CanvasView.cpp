@@ -1,0 +1,383 @@
+#include "canvas/view/CanvasView.h"
+
+#include "canvas/engine/PendingEngineCalls.h"
+#include "canvas/undo/UndoOperation.h"
+#include "engine/input/EngineInputEvents.h"
+#include "engine/layers/EngineLayer.h"
+#include "platform/gl/HeadlessGLContext.h"
+#include "platform/view/input/Touch.h"
+
+#include <QPainter>
+#include <QUuid>
+#include <cmath>
+#include <cstring>
+
+namespace lumigra {
+
+using platform::AffineTransform;
+using platform::Point;
+
+namespace {
+
+std::pair<int, int>& screenPixels() {
+    static std::pair<int, int> size{0, 0};
+    return size;
+}
+
+EngineWord runBlock(void* argument) {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return 0;
+}
+
+
+}  // namespace
+
+CanvasView::CanvasView() {
+    setBackgroundColor(platform::ViewColor{0.9, 0.9, 0.9, 1});
+    multipleTouchEnabled = true;
+    setDrawsContent(true);
+}
+
+CanvasView::~CanvasView() {
+    *alive_ = false;
+    if (canvas_) {
+        // A view going away mid-render still frees its canvas; nobody is told.
+        EngineCanvas* canvas = canvas_;
+        canvas_ = nullptr;
+        canvasDestroy(canvas);
+    }
+}
+
+void CanvasView::setScreenPixelSize(int width, int height) { screenPixels() = {width, height}; }
+
+std::pair<int, int> CanvasView::screenPixelSize() { return screenPixels(); }
+
+int CanvasView::drawableWidth() const { return std::max(1, int(bounds().width() * contentScale_)); }
+int CanvasView::drawableHeight() const { return std::max(1, int(bounds().height() * contentScale_)); }
+
+// ---- synchronize
+
+void CanvasView::classSynchronizeBlock(const std::function<void()>& block) {
+    if (!block) return;
+    if (canvasCount() == 0) {
+        block();
+        return;
+    }
+    canvasRunLocked(&runBlock, const_cast<std::function<void()>*>(&block));
+}
+
+bool CanvasView::isIdle(int32_t state) { return state >= 0 && state < 32 && ((0x4Fu >> state) & 1u); }
+
+void CanvasView::synchronizeBlock(const std::function<void()>& block) {
+    if (!block) return;
+    if (canvas_) {
+        canvasSynchronize(canvas_, &runBlock, const_cast<std::function<void()>*>(&block));
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    classSynchronizeBlock([&] {
+        if (alive.expired()) return;
+        bindDrawable();
+        block();
+        afterSynchronize();
+    });
+}
+
+void CanvasView::bindDrawable() {
+    ensureDrawableSize();
+    if (bindDepth_++ == 0 && !gl_->isCurrent()) {
+        gl_->makeCurrent();
+        borrowed_ = true;
+    }
+    gl_->bindFramebuffer();
+}
+
+void CanvasView::afterSynchronize() {
+    if (bindDepth_ > 0 && --bindDepth_ > 0) return;
+    if (!borrowed_) return;
+    borrowed_ = false;
+    gl_->releaseCurrent();
+}
+
+void CanvasView::ensureDrawableSize() {
+    if (!gl_) {
+        gl_ = std::make_unique<platform::HeadlessGLContext>(
+            platform::HeadlessGLContext::Options{.width = drawableWidth(), .height = drawableHeight()});
+        // Created current on this thread; give it back so any thread may take it.
+        gl_->releaseCurrent();
+        return;
+    }
+    if (gl_->width() != drawableWidth() || gl_->height() != drawableHeight()) {
+        bool wasCurrent = gl_->isCurrent();
+        if (!wasCurrent) gl_->makeCurrent();
+        gl_->resize(drawableWidth(), drawableHeight());
+        if (!wasCurrent) gl_->releaseCurrent();
+    }
+}
+
+// ---- life cycle
+
+void CanvasView::initialize() {
+    if (canvas_) return;
+    std::weak_ptr<bool> alive = alive_;
+    synchronizeBlock([&] {
+        if (alive.expired()) return;
+        EngineCallbacks table = callbacks();
+        needsUpdateCallbacks_ = false;
+        beginTransform();
+        auto [screenW, screenH] = screenPixelSize();
+        if (!usesScreenSize() || screenW <= 0 || screenH <= 0) screenW = windowWidth_, screenH = windowHeight_;
+        canvas_ = canvasCreate(windowWidth_, windowHeight_, screenW, screenH, 60, editingPattern_ ? 1 : 0, this, &table,
+                               float(contentScale_));
+        if (!canvas_) return;
+        canvasSetFloatParameter(canvas_, "FingerTolerance", 0);
+        canvasSetFloatParameter(canvas_, "AngleThreshold", 0);
+        // An opaque system blue in the engine's alpha-first form.
+        canvasSetStringParameter(canvas_, "PatternRectangleColor", "#ff007aff");
+        updateBackgroundColor();
+        touches_.clear();
+        parameters_.clear();
+    });
+}
+
+void CanvasView::destroy() {
+    if (displaying_) {
+        synchronizeBlock([&] {
+            if (canvasDestructionBlock && canvas_) {
+                auto block = std::move(canvasDestructionBlock);
+                canvasDestructionBlock = nullptr;
+                block(canvas_);
+            }
+        });
+        if (canvas_) {
+            float centre[2], size[2], rotation;
+            canvasGetTransform(canvas_, centre, size, &rotation);
+            center_ = {centre[0], centre[1]};
+            size_ = {size[0], size[1]};
+            rotation_ = rotation;
+            EngineCanvas* canvas = canvas_;
+            canvas_ = nullptr;
+            canvasDestroy(canvas);
+        }
+        touches_.clear();
+        displaying_ = false;
+        return;
+    }
+    if (canvas_) {
+        EngineCanvas* canvas = canvas_;
+        canvas_ = nullptr;
+        canvasDestroy(canvas);
+    }
+}
+
+void CanvasView::display() {
+    std::weak_ptr<bool> alive = alive_;
+    classSynchronizeBlock([&] {
+        if (alive.expired()) return;
+        drawRect();
+        displaying_ = true;
+    });
+}
+
+void CanvasView::drawRect() {
+    if (!canvas_) return;
+    if (needsUpdateCallbacks_) updateCallbacks();
+    const int width = drawableWidth(), height = drawableHeight();
+    if (canvasGetWidth(canvas_) != 0 && (width != windowWidth_ || height != windowHeight_)) {
+        // Our windows have no device orientation: a size change keeps the user's zoom and
+        // moves the paper by half the change.
+        beginTransform();
+        setDefaultWindowSize();
+        endTransform();
+    }
+    if (canvasGetWidth(canvas_) == 0) {
+        synchronizeBlock([&] {
+            if (canvasGetWidth(canvas_) != 0) return;
+            if (canvasInitializationBlock) {
+                auto block = std::move(canvasInitializationBlock);
+                canvasInitializationBlock = nullptr;
+                block(canvas_);
+            } else {
+                canvasResize(canvas_, width, height);
+                canvasCreateLayer(canvas_, 0);
+            }
+        });
+        if (!canvas_) return;
+        if (transform_) endTransform();
+        else setDefaultWindowSize();
+    }
+    synchronizeBlock([&] {
+        if (beforeFrameBlock) beforeFrameBlock(canvas_);
+        canvasDrawFrame(canvas_);
+        readBackFrame();
+    });
+    setNeedsDisplay();
+}
+
+void CanvasView::readBackFrame() {
+    const int w = gl_->width(), h = gl_->height();
+    std::vector<uint8_t> pixels = gl_->readPixels();
+    QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(image.scanLine(y), pixels.data() + size_t(h - 1 - y) * row, row);
+    frame_ = std::move(image);
+}
+
+void CanvasView::draw(QPainter& painter, const platform::Rect& rect) {
+    View::draw(painter, rect);
+    if (frame_.isNull()) return;
+    painter.drawImage(QRectF(0, 0, bounds().width(), bounds().height()), frame_);
+}
+
+// ---- transforms
+
+AffineTransform CanvasView::affineFromEngine(float cx, float cy, float w, float h, float r, double paperW,
+                                             double paperH, double scale) {
+    double sx = paperW > 0 ? w / paperW : 0, sy = paperH > 0 ? h / paperH : 0;
+    return AffineTransform::translation(cx / scale, cy / scale).rotatedBy(r).scaledBy(sx, sy);
+}
+
+void CanvasView::engineFromAffine(const AffineTransform& t, double paperW, double paperH, double scale, float* cx,
+                                  float* cy, float* w, float* h, float* r) {
+    *cx = float(t.tx * scale);
+    *cy = float(t.ty * scale);
+    *w = float(std::hypot(t.a, t.b) * paperW);
+    *h = float(std::hypot(t.c, t.d) * paperH);
+    *r = float(std::atan2(t.b, t.a));
+}
+
+AffineTransform CanvasView::canvasTransform() {
+    if (!canvas_) return AffineTransform::identity();
+    AffineTransform result;
+    classSynchronizeBlock([&] {
+        float centre[2], size[2], rotation;
+        canvasGetTransform(canvas_, centre, size, &rotation);
+        result = affineFromEngine(centre[0], centre[1], size[0], size[1], rotation, canvasGetWidth(canvas_),
+                                  canvasGetHeight(canvas_), contentScale_);
+    });
+    return result;
+}
+
+void CanvasView::setCanvasTransform(const AffineTransform& transform) {
+    if (!canvas_) return;
+    classSynchronizeBlock([&] {
+        float cx, cy, w, h, r;
+        engineFromAffine(transform, canvasGetWidth(canvas_), canvasGetHeight(canvas_), contentScale_, &cx, &cy, &w, &h,
+                         &r);
+        canvasSetTransform(canvas_, cx, cy, w, h, r);
+    });
+}
+
+void CanvasView::beginTransform() {
+    transform_ = windowWidth_ != -1;
+    dx_ = drawableWidth() - windowWidth_;
+    dy_ = drawableHeight() - windowHeight_;
+    windowWidth_ += dx_;
+    windowHeight_ += dy_;
+    if (canvas_) {
+        float centre[2], size[2], rotation;
+        canvasGetTransform(canvas_, centre, size, &rotation);
+        center_ = {centre[0], centre[1]};
+        size_ = {size[0], size[1]};
+        rotation_ = rotation;
+    }
+}
+
+void CanvasView::endTransform() {
+    if (!transform_) return;
+    transform_ = false;
+    center_.x += dx_ * 0.5f;
+    center_.y += dy_ * 0.5f;
+    if (canvas_) canvasSetTransform(canvas_, center_.x, center_.y, size_.width, size_.height, rotation_);
+}
+
+void CanvasView::setDefaultWindowSizeAnimated(bool animated) {
+    if (!canvas_) return;
+    auto [screenW, screenH] = screenPixelSize();
+    if (!usesScreenSize() || screenW <= 0 || screenH <= 0) screenW = windowWidth_, screenH = windowHeight_;
+    AffineTransform previous = defaultCanvasTransform_;
+    canvasSetWindowSize(canvas_, windowWidth_, windowHeight_, screenW, screenH, float(contentScale_), animated);
+    defaultCanvasTransform_ = canvasTransform();
+    if (!animated && canvasTransformUpdateBlock) canvasTransformUpdateBlock(canvas_, previous, defaultCanvasTransform_);
+}
+
+void CanvasView::sizeToFill() {
+    if (!canvas_) return;
+    AffineTransform fill;
+    classSynchronizeBlock([&] {
+        const AffineTransform& t = defaultCanvasTransform_;
+        double dw = std::hypot(t.a, t.b) * canvasGetWidth(canvas_);
+        double dh = std::hypot(t.c, t.d) * canvasGetHeight(canvas_);
+        if (dw <= 0 || dh <= 0) {
+            fill = canvasTransform();
+            return;
+        }
+        double rx, ry;
+        if (std::abs(std::atan2(t.b, t.a)) < 0.00001) rx = windowWidth_ / dw, ry = windowHeight_ / dh;
+        else rx = windowWidth_ / dh, ry = windowHeight_ / dw;
+        double f = std::min(rx, ry);
+        fill = t.scaledBy(f, f);
+    });
+    setCanvasTransform(fill);
+}
+
+void CanvasView::zoomIn(double factor) {
+    if (!canvas_) return;
+    AffineTransform zoomed;
+    classSynchronizeBlock([&] {
+        AffineTransform t = canvasTransform();
+        double sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
+        double lo = canvasGetFloatParameter(canvas_, "MinInteractiveScale");
+        double hi = canvasGetFloatParameter(canvas_, "MaxScale");
+        double f = factor;
+        if (f * sx < lo || f * sy < lo) f = lo / std::min(sx, sy);
+        else if (f * sx > hi || f * sy > hi) f = hi / std::max(sx, sy);
+        zoomed = t.scaledBy(f, f);
+    });
+    setCanvasTransform(zoomed);
+}
+
+void CanvasView::setBackgroundColor(std::optional<platform::ViewColor> color) {
+    View::setBackgroundColor(color);
+    updateBackgroundColor();
+}
+
+void CanvasView::updateBackgroundColor() {
+    if (!canvas_) return;
+    platform::ViewColor c = hasBackgroundColor() ? backgroundColor() : platform::ViewColor{};
+    classSynchronizeBlock([&] {
+        canvasSetStringParameter(canvas_, "BackgroundTexturePath", backgroundTexturePath().c_str());
+        canvasSetBackgroundColor(canvas_, float(c.r), float(c.g), float(c.b), float(c.a));
+    });
+}
+
+std::optional<QImage> CanvasView::snapshotOfSize(int width, int height) {
+    if (!canvas_ || width <= 0 || height <= 0) return std::nullopt;
+    std::optional<QImage> image;
+    synchronizeBlock([&] {
+        EngineLayer* layer = canvasCreateFlattenedLayer(canvas_, width, height, true, 0);
+        if (!layer) return;
+        const uint8_t* pixels = layerLockPixels(layer, true);
+        if (pixels) {
+            const int w = int(layerGetPixelWidth(layer)), h = int(layerGetPixelHeight(layer));
+            const size_t stride = layerGetBytesPerRow(layer);
+            QImage out(w, h, QImage::Format_RGBA8888_Premultiplied);
+            for (int y = 0; y < h; ++y) std::memcpy(out.scanLine(y), pixels + size_t(h - 1 - y) * stride, size_t(w) * 4);
+            image = std::move(out);
+            layerUnlockPixels(layer);
+        }
+        layerFree(layer);
+    });
+    return image;
+}
+
+bool CanvasView::isReady() { return canvas_ && canvasIsReady(canvas_); }
+
+bool CanvasView::isIdle() {
+    if (!canvas_) return true;
+    return isIdle(canvasGetState(canvas_));
+}
+
+bool CanvasView::isWet() { return canvas_ && PendingEngineCalls::shared().isWet(canvas_); }
+
+}  // namespace lumigra

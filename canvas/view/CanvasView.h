@@ -1,0 +1,240 @@
+#pragma once
+
+// The view a drawing is shown and edited on. It owns the engine canvas and an EGL
+// context whose framebuffer object is the canvas's drawable: each frame the engine draws
+// into it, the pixels are read back and the view layer paints them, in a window and
+// headless alike. It keeps the user's view transform across a destruction and
+// re-creation of the canvas and across its own size changes, turns the engine's
+// callbacks into calls of its blocks, and turns touches, keys, scrolling and hovering
+// into queued engine input.
+
+#include "engine/canvas/EngineCanvas.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/view/core/View.h"
+
+#include <QImage>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace lumigra::platform {
+class HeadlessGLContext;
+class Touch;
+}
+
+namespace lumigra {
+
+class UndoOperation;
+
+struct EnginePoint {
+    float x = 0, y = 0;
+};
+struct EngineSize {
+    float width = 0, height = 0;
+};
+
+class CanvasView : public platform::View {
+public:
+    CanvasView();
+    ~CanvasView() override;
+
+    // The class synchronize: runs the block under the engine lock (directly while no
+    // canvas exists anywhere). For engine work that needs no particular GL context.
+    static void classSynchronizeBlock(const std::function<void()>& block);
+    // States in which nothing is in progress: idle, the keyboard modes and hovering.
+    static bool isIdle(int32_t state);
+
+    // The view synchronize: runs the block under the engine lock with this view's
+    // drawable bound and its canvas's GL state loaded.
+    void synchronizeBlock(const std::function<void()>& block);
+
+    void initialize();
+    void destroy();
+    // One frame: size checks, the first-frame set-up, one engine frame, read-back.
+    void display();
+
+    // Transform of the paper in view points (see canvasTransform in the notes below).
+    platform::AffineTransform canvasTransform();
+    void setCanvasTransform(const platform::AffineTransform& transform);
+    void beginTransform();
+    void endTransform();
+    void discardTransform() { transform_ = false; }
+    void resetWindowSize() { windowWidth_ = windowHeight_ = -1; }
+    void setDefaultWindowSizeAnimated(bool animated);
+    virtual void setDefaultWindowSize() { setDefaultWindowSizeAnimated(false); }
+    void sizeToFill();
+    void zoomIn(double factor);
+    void zoomOut(double factor) { zoomIn(1 / factor); }
+
+    virtual bool usesScreenSize() const { return true; }
+    virtual std::string backgroundTexturePath() const { return "papers/transparent.paper.flat.png"; }
+    void updateBackgroundColor();
+    void setBackgroundColor(std::optional<platform::ViewColor> color) override;
+
+    // A flattened image of the drawing of the given size, the paper centred; none
+    // without a canvas.
+    std::optional<QImage> snapshotOfSize(int width, int height);
+
+    bool isReady();
+    bool isIdle();
+    bool isWet();
+    bool isDisplaying() const { return displaying_; }
+    bool isEditingPattern() const { return editingPattern_; }
+    void setEditingPattern(bool editing) { editingPattern_ = editing; }
+    EngineCanvas* canvas() const { return canvas_; }
+    const platform::AffineTransform& defaultCanvasTransform() const { return defaultCanvasTransform_; }
+    EnginePoint center() const { return center_; }
+    EngineSize size() const { return size_; }
+    float rotation() const { return rotation_; }
+    int windowWidth() const { return windowWidth_; }
+    int windowHeight() const { return windowHeight_; }
+
+    // Drawable pixels per view point.
+    double contentScaleFactor() const { return contentScale_; }
+    void setContentScaleFactor(double scale) { contentScale_ = scale > 0 ? scale : 1; }
+    // The drawable's size in pixels: the bounds times the content scale.
+    int drawableWidth() const;
+    int drawableHeight() const;
+    // The screen the view shows on, in pixels (the fit's reference size).
+    static void setScreenPixelSize(int width, int height);
+    static std::pair<int, int> screenPixelSize();
+    // The last frame read back from the drawable, top row first.
+    const QImage& frameImage() const { return frame_; }
+
+    // Event blocks, nil by default; the first argument is always the view's canvas.
+    std::function<void(EngineCanvas*)> canvasInitializationBlock, canvasDestructionBlock;
+    std::function<void(EngineCanvas*, std::shared_ptr<UndoOperation>)> registerUndoBlock;
+    std::function<void(EngineCanvas*)> rollbackBlock, undoBlock, redoBlock, beginUndoGroupingBlock,
+        endUndoGroupingBlock, stickerDeletionBlock;
+    std::function<void(EngineCanvas*, platform::Point, platform::Color, bool continuously)> colorPickedBlock;
+    std::function<void(EngineCanvas*, EngineLayer*, int32_t width, int32_t height, const uint8_t* pixels)> layerCutBlock;
+    std::function<void(EngineCanvas*, EngineLayer*, int32_t index)> layerCreationBlock, layerDeletionBlock;
+    std::function<void(EngineCanvas*, EngineLayer*, int32_t from, int32_t to)> layerMoveBlock;
+    std::function<void(EngineCanvas*, EngineLayer*, int32_t field, int32_t index)> layerUpdateBlock;
+    std::function<void(EngineCanvas*, bool allowPatternCreation)> stickerCreationBlock;
+    std::function<void(EngineCanvas*, int32_t)> stickerUpdateBlock, guidesUpdateBlock, canvasWarningBlock;
+    std::function<bool(EngineCanvas*, int32_t from, int32_t to)> canvasStateShouldUpdateBlock;
+    std::function<void(EngineCanvas*, int32_t from, int32_t to)> canvasStateUpdateBlock;
+    std::function<void(EngineCanvas*, const platform::AffineTransform& from, const platform::AffineTransform& to)>
+        canvasTransformUpdateBlock;
+    std::function<bool(EngineCanvas*, float x, float y, bool initialization, float* opacity, int32_t* mode)>
+        overrideDrawBlock;
+    using TouchTransformBlock = std::function<platform::Point(EngineCanvas*, platform::Point, bool initialization)>;
+    using PointTransformBlock = std::function<platform::Point(EngineCanvas*, platform::Point)>;
+    const TouchTransformBlock& transformTouchBlock() const { return transformTouchBlock_; }
+    const PointTransformBlock& transformPointBlock() const { return transformPointBlock_; }
+    void setTransformTouchBlock(TouchTransformBlock block);
+    void setTransformPointBlock(PointTransformBlock block);
+    void setNeedsUpdateCallbacks() { needsUpdateCallbacks_ = true; }
+    bool needsUpdateCallbacks() const { return needsUpdateCallbacks_; }
+
+    // The callback table this view hands the engine.
+    EngineCallbacks callbacks() const;
+    void updateCallbacks();
+
+    // The engine's events, called by the table's functions.
+    void registerUndo(void (*perform)(void*), void (*deallocator)(void*), void* argument, const char* name);
+    void rollback();
+    void undo();
+    void redo();
+    void beginUndoGrouping();
+    void endUndoGrouping();
+    void stickerWasDeleted();
+    void colorWasPicked(float x, float y, float r, float g, float b, float a, bool continuously);
+    void layerWasCut(EngineLayer* layer, int32_t width, int32_t height, const uint8_t* pixels);
+    void layerWasCreated(EngineLayer* layer, int32_t index);
+    void layerWasDeleted(EngineLayer* layer, int32_t index);
+    void layerWasMoved(EngineLayer* layer, int32_t from, int32_t to);
+    void layerFieldWasUpdated(EngineLayer* layer, int32_t field, int32_t index);
+    void stickerWasCreated(bool allowPatternCreation);
+    void stickerFieldWasUpdated(int32_t field);
+    void guidesFieldWasUpdated(int32_t field);
+    void transformTouch(float* x, float* y, bool initialization);
+    void transformPoint(float* x, float* y);
+    bool canvasStateShouldChange(int32_t from, int32_t to);
+    void canvasStateChanged(int32_t from, int32_t to);
+    void canvasTransformChanged(const platform::AffineTransform& from, const platform::AffineTransform& to);
+    void warn(int32_t code);
+    bool overrideDraw(float x, float y, bool initialization, float* opacity, int32_t* mode);
+
+    // The drawable: made current on the calling thread and bound; released after the
+    // synchronized body, so another thread (a tool load) can take it next.
+    void bindDrawable();
+    void afterSynchronize();
+
+    // Input (all queued for the next frame; dropped without a canvas).
+    void touchesBegan(const platform::TouchSet& touches, const platform::Event& event) override;
+    void touchesMoved(const platform::TouchSet& touches, const platform::Event& event) override;
+    void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
+    void touchesCancelled(const platform::TouchSet& touches, const platform::Event& event) override;
+    void handleTouch(const platform::Touch& touch, const std::string& uuid);
+    void keyPressed(int64_t usage, double timestamp);
+    void keyReleased(int64_t usage, double timestamp);
+    // Continuous scrolling: position and delta since the previous call, in points.
+    void scroll(platform::Point location, platform::Point delta);
+    void hover(platform::Point location, double zOffset, bool pencil);
+    // Identifiers of the touches in flight.
+    std::vector<std::string> touchIdentifiers() const;
+
+    // Engine transform ↔ affine form in view points.
+    static platform::AffineTransform affineFromEngine(float cx, float cy, float w, float h, float r, double paperW,
+                                                      double paperH, double scale);
+    static void engineFromAffine(const platform::AffineTransform& t, double paperW, double paperH, double scale,
+                                 float* cx, float* cy, float* w, float* h, float* r);
+
+    void draw(QPainter& painter, const platform::Rect& rect) override;
+
+    // A stroke sample taken by the view before it is queued; the stand-in pen listens.
+    struct Sample {
+        std::string uuid;
+        int32_t phase;  // kTouchBegan / kTouchMoved / kTouchEnded
+        bool pencil;
+        uint64_t time;
+        float x, y, force;
+    };
+    std::function<void(const Sample&)> sampleObserver;
+    // Runs under the view synchronize before each engine frame.
+    std::function<void(EngineCanvas*)> beforeFrameBlock;
+
+private:
+    struct Angles {
+        float altitude = 1.5707964f, azimuthX = 1, azimuthY = 0;
+    };
+    struct LiveTouch {
+        std::shared_ptr<platform::Touch> touch;
+        uint64_t lastTime = 0;
+    };
+    std::string uuidOf(const platform::Touch& touch) const;
+    void handleTouches(const platform::TouchSet& touches);
+    uint64_t touchTime(const std::string& uuid, double seconds);
+    void drawRect();
+    void readBackFrame();
+    void ensureDrawableSize();
+
+    std::unique_ptr<platform::HeadlessGLContext> gl_;
+    bool borrowed_ = false;
+    int bindDepth_ = 0;  // the engine's and our own bindings nest
+    std::map<std::string, LiveTouch> touches_;
+    std::map<std::string, Angles> parameters_;
+    bool needsUpdateCallbacks_ = false;
+    bool transform_ = false;
+    int32_t dx_ = 0, dy_ = 0;
+    int32_t windowWidth_ = -1, windowHeight_ = -1;
+    EnginePoint center_;
+    EngineSize size_;
+    float rotation_ = 0;
+    bool displaying_ = false;
+    bool editingPattern_ = false;
+    TouchTransformBlock transformTouchBlock_;
+    PointTransformBlock transformPointBlock_;
+    EngineCanvas* canvas_ = nullptr;
+    platform::AffineTransform defaultCanvasTransform_{0, 0, 0, 0, 0, 0};
+    double contentScale_ = 1;
+    QImage frame_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace lumigra

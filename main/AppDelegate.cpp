@@ -1,0 +1,112 @@
+#include "main/AppDelegate.h"
+
+#include "app/coredata/CoreDataManager.h"
+#include "app/preferences/Preferences.h"
+#include "canvas/screen/CanvasViewController.h"
+#include "documents/DocumentTypes.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Log.h"
+#include "ui/views/SmallExtensions.h"
+
+#include <chrono>
+
+namespace lumigra {
+
+namespace {
+
+double monotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double preferenceNumber(const char* id, double fallback) {
+    auto preference = Preference::preferenceWithIdentifier(id);
+    if (!preference) return fallback;
+    auto number = preference->value().numberAsDouble();
+    return number.value_or(fallback);
+}
+
+}  // namespace
+
+AppDelegate& AppDelegate::shared() {
+    static AppDelegate delegate;
+    return delegate;
+}
+
+void AppDelegate::didFinishLaunching() {
+    launchTime_ = monotonicSeconds();
+    (void)CoreDataManager::sharedManager();
+    TouchUtils::setPressureSettingsSource([] {
+        StylusPressureSettings settings;
+        settings.minimum = preferenceNumber("stylus-minimum-pressure", settings.minimum);
+        settings.maximum = preferenceNumber("stylus-maximum-pressure", settings.maximum);
+        settings.firmness = preferenceNumber("stylus-firmness", settings.firmness);
+        return settings;
+    });
+    CanvasViewController::installAsDocumentHostFactory();
+}
+
+bool AppDelegate::hasMoreThanFiveSecondsPassedSinceLaunch() {
+    return monotonicSeconds() - shared().launchTime_ > 5.0;
+}
+
+std::filesystem::path AppDelegate::libraryFolder() {
+    return std::filesystem::path(platform::AppPaths::dataDirectory()) / "Drawings";
+}
+
+std::filesystem::path AppDelegate::folderURL() const {
+    if (auto last = Document::lastOpenedDocumentURL()) {
+        std::error_code error;
+        if (std::filesystem::is_directory(last->parent_path(), error)) return last->parent_path();
+    }
+    std::error_code error;
+    std::filesystem::create_directories(libraryFolder(), error);
+    return libraryFolder();
+}
+
+std::filesystem::path AppDelegate::incrementingVersion(const std::filesystem::path& url) {
+    std::error_code error;
+    if (!std::filesystem::exists(url, error)) return url;
+    const std::string stem = url.stem().string(), extension = url.extension().string();
+    for (int version = 2;; ++version) {
+        auto candidate = url.parent_path() / (stem + " " + std::to_string(version) + extension);
+        if (!std::filesystem::exists(candidate, error)) return candidate;
+    }
+}
+
+bool AppDelegate::openURL(const std::filesystem::path& url, Completion completion) {
+    if (!filePredicate(url)) {
+        platform::logWarning("Not a drawing Lumigra opens: " + url.string());
+        return false;
+    }
+    openDocumentAtURL(std::filesystem::absolute(url), std::move(completion));
+    return true;
+}
+
+void AppDelegate::openDocumentAtURL(const std::filesystem::path& url, Completion completion) {
+    Document::openDocumentWithContentsOfURL(url, true,
+                                            [this, completion](std::shared_ptr<Document> document, bool,
+                                                               platform::ErrorPtr error) {
+                                                documentWasOpened(document, error, completion);
+                                            });
+}
+
+void AppDelegate::createDocumentWithCompletionHandler(Completion completion) {
+    auto url = incrementingVersion(folderURL() / defaultFileName());
+    Document::createDocumentAtURL(url, defaultFileType(), true,
+                                  [this, completion](std::shared_ptr<Document> document, platform::ErrorPtr error) {
+                                      documentWasOpened(document, error, completion);
+                                  });
+}
+
+void AppDelegate::documentWasOpened(const std::shared_ptr<Document>& document, platform::ErrorPtr error,
+                                    Completion completion) {
+    if (!document) {
+        platform::logError("The drawing could not be opened" + (error ? ": " + error->localizedDescription() : ""));
+        if (completion) completion(false, error);
+        return;
+    }
+    if (documentPresenter) documentPresenter(document);
+    if (completion) completion(true, error);
+}
+
+}  // namespace lumigra

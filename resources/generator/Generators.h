@@ -1,0 +1,21 @@
+#pragma once
+
+#include "resources/generator/Raster.h"
+
+#include <filesystem>
+
+namespace lumigra::generator {
+
+// Each writes its family of resources below the resource root.
+void generateGrains(const std::filesystem::path& root);
+void generatePapers(const std::filesystem::path& root);
+void generateDabs(const std::filesystem::path& root);
+void generateCursors(const std::filesystem::path& root);
+void generateGuides(const std::filesystem::path& root);
+void generateSounds(const std::filesystem::path& root);
+
+// Height maps shared by the grains and the papers (one channel, tiling, [0, 1]).
+Raster fineToothHeight(int size, std::uint64_t seed);
+Raster perlinHeight(int size, std::uint64_t seed, int basePeriod, int octaves);
+
+}  // namespace lumigra::generator

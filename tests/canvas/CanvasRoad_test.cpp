@@ -1,0 +1,62 @@
+// The main road: a drawing shown by the canvas screen, painted through the canvas
+// view's input, undone and redone, saved and read back.
+
+#include "canvas/support/CanvasScreenFixture.h"
+
+#include "documents/codec/EnginePixels.h"
+
+#include <gtest/gtest.h>
+
+namespace lumigra {
+namespace {
+
+class CanvasRoadTest : public testing::CanvasScreenTest {};
+
+TEST_F(CanvasRoadTest, AStrokePaintsUndoesRedoesAndIsSaved) {
+    auto url = folder / "Road.lmz";
+    ASSERT_TRUE(testing::createSync(url).document);
+    show(testing::openSync(url).document);
+    ASSERT_NE(canvas(), nullptr);
+    ASSERT_EQ(document->layers().size(), 2u);
+    ASSERT_NE(document->layers()[1]->engineLayer, nullptr);
+    // The frame read back from the drawable shows the paper in the middle.
+    const QImage& frame = screen->canvasView()->frameImage();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() / 2).name().toStdString(), "#ffeedd");
+
+    const auto before = layerPixels(1);
+    screen->setCurrentColor(platform::Color::rgb(0, 0, 1));
+    stroke({{30, 60}, {60, 60}, {90, 60}, {120, 60}});
+    const auto painted = layerPixels(1);
+    ASSERT_NE(painted, before);
+    // Paper pixels under the middle of the stroke are blue now; far from it nothing.
+    float px, py;
+    canvasViewToPaper(canvas(), 75, 60, &px, &py);
+    auto middle = layerPixel(1, int(px), int(py));
+    EXPECT_GT(middle[2], 200);
+    EXPECT_GT(middle[3], 200);
+    EXPECT_EQ(layerPixel(1, 1, 1)[3], 0);
+
+    ASSERT_TRUE(document->undoManager().canUndo());
+    screen->undo(screen.get());
+    frames(1);
+    EXPECT_EQ(layerPixels(1), before);
+    screen->redo(screen.get());
+    frames(1);
+    EXPECT_EQ(layerPixels(1), painted);
+
+    ASSERT_TRUE(testing::saveSync(document));
+    screen->stopRendering();
+    document->setEngineHost(nullptr);
+    ASSERT_TRUE(testing::closeSync(document));
+    auto reopened = testing::openSync(url).document;
+    ASSERT_TRUE(reopened);
+    ASSERT_TRUE(reopened->layers()[1]->fileContents);
+    auto image = decodePNG(*reopened->layers()[1]->fileContents);
+    ASSERT_TRUE(image);
+    const std::size_t at = (std::size_t(py) * std::size_t(image->width) + std::size_t(px)) * 4;
+    EXPECT_GT(image->rgba[at + 2], 200);
+}
+
+}  // namespace
+}  // namespace lumigra

@@ -1,0 +1,104 @@
+#include "canvas/support/CanvasScreenFixture.h"
+
+#include "common/QtApplication.h"
+#include "engine/layers/EngineLayer.h"
+#include "platform/view/animation/FrameClock.h"
+
+#include <cstring>
+
+namespace lumigra::testing {
+
+using platform::FrameClock;
+
+void CanvasScreenTest::SetUp() {
+    DocumentTest::SetUp();
+    ensureQtApplication();
+    FrameClock::shared().useVirtualTime();
+    ToolCase::resetForTesting();
+    StylusState::shared() = StylusState{};
+}
+
+void CanvasScreenTest::TearDown() {
+    if (screen) screen->stopRendering();
+    if (window) window->setRootViewController(nullptr);
+    if (document) document->setEngineHost(nullptr);
+    screen.reset();
+    window.reset();
+    CanvasViewController::waitForLastWorkingDocumentWrites();
+    DocumentTest::TearDown();
+    document.reset();
+    FrameClock::shared().useRealTime();
+}
+
+void CanvasScreenTest::show(const std::shared_ptr<Document>& shown) {
+    document = shown;
+    screen = CanvasViewController::canvasViewController(document);
+    screen->playSound = [this](const std::string& name) { sounds.push_back(name); };
+    screen->presentToast = [this](const std::string& title, const std::string&) { toasts.push_back(title); };
+    screen->presentAlert = [this](const std::string& title, const std::string&) { alerts.push_back(title); };
+    document->setEngineHost(screen);
+    window = platform::Window::create(platform::Rect(0, 0, 160, 120));
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    frames(2);
+}
+
+void CanvasScreenTest::frames(int count) {
+    FrameClock::shared().advanceFrames(count);
+    platform::RunLoop::main().runOnce();
+}
+
+void CanvasScreenTest::stroke(const std::vector<StrokePoint>& points, platform::TouchType type, double force) {
+    auto touch = std::make_shared<platform::Touch>();
+    touch->type = type;
+    touch->force = force;
+    touch->maximumPossibleForce = 1;
+    touch->window = window;
+    touch->view = screen->canvasView();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        touch->phase = i == 0 ? platform::TouchPhase::Began
+                              : i + 1 == points.size() ? platform::TouchPhase::Ended : platform::TouchPhase::Moved;
+        touch->previousWindowLocation = touch->windowLocation;
+        touch->windowLocation = {points[i].x, points[i].y};
+        touch->timestamp = FrameClock::shared().now();
+        platform::Event event;
+        event.allTouches = {touch};
+        auto& view = *screen->canvasView();
+        if (i == 0) view.touchesBegan({touch}, event);
+        else if (i + 1 == points.size()) view.touchesEnded({touch}, event);
+        else view.touchesMoved({touch}, event);
+        frames(1);
+    }
+    frames(2);
+}
+
+std::vector<uint8_t> CanvasScreenTest::layerPixels(std::size_t index) {
+    std::vector<uint8_t> out;
+    screen->synchronizeBlock([&] {
+        EngineLayer* layer = document->layers()[index]->engineLayer;
+        if (!layer) return;
+        const uint8_t* pixels = layerLockPixels(layer, true);
+        if (!pixels) return;
+        const std::size_t rowBytes = std::size_t(layerGetPixelWidth(layer)) * 4, stride = layerGetBytesPerRow(layer);
+        for (uint32_t y = 0; y < layerGetPixelHeight(layer); ++y)
+            out.insert(out.end(), pixels + y * stride, pixels + y * stride + rowBytes);
+        layerUnlockPixels(layer);
+    });
+    return out;
+}
+
+std::array<uint8_t, 4> CanvasScreenTest::layerPixel(std::size_t index, int x, int y) {
+    std::array<uint8_t, 4> rgba{};
+    screen->synchronizeBlock([&] {
+        EngineLayer* layer = document->layers()[index]->engineLayer;
+        if (!layer) return;
+        const uint8_t* pixels = layerLockPixels(layer, true);
+        const int h = int(layerGetPixelHeight(layer));
+        std::memcpy(rgba.data(), pixels + std::size_t(h - 1 - y) * layerGetBytesPerRow(layer) + std::size_t(x) * 4, 4);
+        layerUnlockPixels(layer);
+    });
+    return rgba;
+}
+
+}  // namespace lumigra::testing

@@ -1,0 +1,45 @@
+#pragma once
+
+// A drawing shown by a real canvas screen in a window that is never put on screen: the
+// view layer's clock runs on virtual time, each frame renders the engine headless, and
+// input goes in through the canvas view's own touch methods.
+
+#include "canvas/screen/CanvasViewController.h"
+#include "documents/support/DocumentTestSupport.h"
+#include "platform/view/core/Window.h"
+#include "platform/view/input/Touch.h"
+
+#include <QImage>
+#include <memory>
+#include <vector>
+
+namespace lumigra::testing {
+
+class CanvasScreenTest : public DocumentTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Shows the drawing in a new screen and renders until the canvas holds its layers.
+    void show(const std::shared_ptr<Document>& document);
+    void frames(int count = 1);
+    EngineCanvas* canvas() const { return screen->canvasView()->canvas(); }
+
+    // A finger (or pen) stroke through the canvas view's touch methods, in view points.
+    struct StrokePoint {
+        double x, y;
+    };
+    void stroke(const std::vector<StrokePoint>& points, platform::TouchType type = platform::TouchType::Direct,
+                double force = 1);
+    // The layer's pixels as the engine holds them (RGBA premultiplied, rows bottom-up).
+    std::vector<uint8_t> layerPixels(std::size_t index);
+    // The premultiplied RGBA of one paper pixel (top-down coordinates) of a layer.
+    std::array<uint8_t, 4> layerPixel(std::size_t index, int x, int y);
+
+    std::shared_ptr<Document> document;
+    std::shared_ptr<CanvasViewController> screen;
+    std::shared_ptr<platform::Window> window;
+    std::vector<std::string> sounds, toasts, alerts;
+};
+
+}  // namespace lumigra::testing

@@ -1,0 +1,122 @@
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/core/Window.h"
+#include "platform/view/input/TapGestureRecognizer.h"
+#include "platform/view/input/TouchSequencer.h"
+#include "tests/common/QtApplication.h"
+#include "ui/screens/ViewControllerUtils.h"
+#include "ui/screens/stack/StackViewController.h"
+#include "ui/screens/toast/ToastViewController.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumigra;
+using namespace lumigra::platform;
+
+namespace {
+
+struct ScreenWithShortcut : ViewController {
+    std::string input = "z";
+    std::vector<std::shared_ptr<KeyCommand>> keyCommands() const override {
+        return {KeyCommand::create(input, KeyModifierCommand, [](KeyCommand&) {})};
+    }
+};
+
+class ToastTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lumigra::testing::ensureQtApplication();
+        FrameClock::shared().useVirtualTime();
+        ViewControllerUtils::installPresentReplacement();
+        window = Window::create(Rect(0, 0, 800, 600));
+        screen = ViewController::make<ScreenWithShortcut>();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override { ViewController::presentInterceptor() = nullptr; }
+    std::shared_ptr<ToastViewController> toast() {
+        return std::dynamic_pointer_cast<ToastViewController>(screen->presentedViewController());
+    }
+    std::shared_ptr<Window> window;
+    std::shared_ptr<ScreenWithShortcut> screen;
+};
+
+}  // namespace
+
+TEST_F(ToastTest, AbsentPartsLeaveTheSceneAndTheTitleSizeFollowsTheSubtitle) {
+    ViewControllerUtils::presentToastWithTitle(*screen, "Undo");
+    ASSERT_TRUE(toast());
+    EXPECT_EQ(toast()->titleLabel->font().pixelSize(), 24);
+    EXPECT_FALSE(toast()->subtitleLabel);
+    EXPECT_FALSE(toast()->imageView);
+    EXPECT_EQ(toast()->titleLabel->text(), "Undo");
+
+    QImage pixels(20, 20, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::red);
+    ViewControllerUtils::presentToastWithTitle(*screen, "Copied", std::string("to the clipboard"), ViewImage{pixels, 1});
+    ASSERT_TRUE(toast());
+    EXPECT_EQ(toast()->titleLabel->font().pixelSize(), 17);
+    ASSERT_TRUE(toast()->subtitleLabel && toast()->imageView);
+    EXPECT_TRUE(toast()->subtitleLabel->superview());
+    EXPECT_TRUE(toast()->imageView->superview());
+}
+
+TEST_F(ToastTest, TheToastFadesAndGoesByItselfWhileTheScreenBelowKeepsWorking) {
+    int taps = 0;
+    screen->view()->addGestureRecognizer(TapGestureRecognizer::create([&](GestureRecognizer&) { ++taps; }));
+    ViewControllerUtils::presentToastWithTitle(*screen, "Blend mode", std::string("Multiply"));
+    auto shown = toast();
+    ASSERT_TRUE(shown);
+    // Shortcuts of the screen below stay available.
+    ASSERT_EQ(shown->keyCommands().size(), 1u);
+    EXPECT_EQ(shown->keyCommands().front()->input, "z");
+
+    TouchSequencer touches(window);
+    touches.down(1, Point(400, 300));  // the middle, where the toast's box is
+    FrameClock::shared().advance(0.05);
+    touches.up(1);
+    FrameClock::shared().advance(0.4);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(toast(), shown);
+    EXPECT_LT(shown->view()->layer()->presentation<double>("opacity"), 1.0);
+    FrameClock::shared().advance(0.2);  // 0.3 s delay + 0.25 s fade
+    EXPECT_FALSE(toast());
+}
+
+TEST_F(ToastTest, ANewPresentationRemovesTheToastAtOnce) {
+    ViewControllerUtils::presentToastWithTitle(*screen, "Redo");
+    auto next = ViewController::make();
+    screen->presentViewController(next, false);
+    EXPECT_EQ(screen->presentedViewController(), next);
+}
+
+TEST_F(ToastTest, ShortcutsComeFromTheTopPanelOfAStackBelow) {
+    auto panel = ViewController::make<ScreenWithShortcut>();
+    panel->input = "p";
+    panel->preferredContentSize = Size(300, 0);
+    auto stack = StackViewController::stackViewControllerWithRootViewController(panel, StackViewController::Leading);
+    screen->presentViewController(stack, false);
+    FrameClock::shared().advance(0.5);
+    ViewControllerUtils::presentToastWithTitle(*stack, "Layer locked");
+    auto shown = std::dynamic_pointer_cast<ToastViewController>(stack->presentedViewController());
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->keyCommands().size(), 1u);
+    EXPECT_EQ(shown->keyCommands().front()->input, "p");
+}
+
+TEST_F(ToastTest, TheBirdFliesForAboutHalfItsCycleThenGoes) {
+    std::vector<std::string> sounds;
+    ViewControllerUtils::interfaceSoundPlayer() = [&](const std::string& name) { sounds.push_back(name); };
+    ViewControllerUtils::presentBirdAnimation(*screen);
+    ViewControllerUtils::interfaceSoundPlayer() = nullptr;
+    EXPECT_EQ(sounds, std::vector<std::string>{"Send01"});
+    auto bird = std::dynamic_pointer_cast<BirdAnimationViewController>(screen->presentedViewController());
+    ASSERT_TRUE(bird);
+    EXPECT_EQ(bird->imageView->animationImages.size(), 25u);
+    EXPECT_NEAR(bird->imageView->animationDuration, 25.0 / 12.0, 1e-9);
+    EXPECT_TRUE(bird->imageView->isAnimating());
+    FrameClock::shared().advance(1.2);
+    EXPECT_EQ(screen->presentedViewController(), bird);
+    EXPECT_GT(bird->imageView->currentAnimationFrame(), 10u);
+    FrameClock::shared().advance(0.1);
+    EXPECT_FALSE(screen->presentedViewController());
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// What every screen of the app shares about presenting: the one replacement of the
+// present operation (a dismissable screen already shown makes room first; a presented
+// stack of panels takes the request), the toolkit's choice of presentation controller
+// by the kind of the presented screen, and the small hooks close buttons and class
+// clusters use.
+
+#include "platform/foundation/Error.h"
+#include "platform/view/controllers/ViewController.h"
+#include "platform/view/controls/ImageView.h"
+#include "platform/view/presentation/PresentationController.h"
+#include "platform/view/transitions/Transitioning.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace lumigra {
+
+struct ViewControllerUtils {
+    // Routes every presentation through `presentViewController` below; done once.
+    static void installPresentReplacement();
+    // The replacement: with receiver R, screen V, flag A and completion C.
+    static void presentViewController(platform::ViewController& receiver,
+                                      const std::shared_ptr<platform::ViewController>& controller, bool animated,
+                                      std::function<void()> completion);
+    // The view layer's own presentation.
+    static void dismissCurrentAndPresentViewController(platform::ViewController& receiver,
+                                                       const std::shared_ptr<platform::ViewController>& controller,
+                                                       bool animated, std::function<void()> completion);
+
+    // Close buttons: dismisses the receiver, animated, unless it is already leaving or
+    // nothing presents it.
+    static void dismiss(platform::ViewController& receiver);
+    // "compact" on the phone-like layout, else "regular".
+    static std::string preferredSizeClass();
+
+    // The presentation controller for a presented screen by its kind, or none. Screen
+    // kinds that live above the toolkit register their choice.
+    using PresentationChoice = std::function<std::shared_ptr<platform::PresentationController>(
+        const std::shared_ptr<platform::ViewController>& presented,
+        const std::shared_ptr<platform::ViewController>& presenting)>;
+    static void registerPresentationChoice(PresentationChoice choice);
+    static std::shared_ptr<platform::PresentationController> presentationControllerForPresented(
+        const std::shared_ptr<platform::ViewController>& presented,
+        const std::shared_ptr<platform::ViewController>& presenting);
+
+    // The transitioning delegate that answers that choice, for screens presented with
+    // the custom style on behalf of a screen that is not a delegate itself.
+    static std::shared_ptr<platform::TransitioningDelegate> defaultTransitioningDelegate();
+    // Gives `controller` the custom style and the default delegate.
+    static void useDefaultPresentation(platform::ViewController& controller);
+
+    // Errors: an alert with the error's title and description and one "OK".
+    static void presentError(platform::ViewController& receiver, const platform::ErrorPtr& error);
+    // The same from any thread: hops to the main queue first.
+    static void asyncPresentError(platform::ViewController& receiver, const platform::ErrorPtr& error);
+
+    // Toasts and the bird, presented without animation.
+    static void presentToastWithTitle(platform::ViewController& receiver, const std::string& title,
+                                      const std::optional<std::string>& subtitle = std::nullopt,
+                                      const std::optional<platform::ViewImage>& image = std::nullopt);
+    static void presentToastError(platform::ViewController& receiver, const platform::ErrorPtr& error);
+    static void presentBirdAnimation(platform::ViewController& receiver);
+    // Plays a named interface sound ("Send01"); installed by the sound layer.
+    static std::function<void(const std::string&)>& interfaceSoundPlayer();
+};
+
+}  // namespace lumigra

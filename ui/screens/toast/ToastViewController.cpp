@@ -1,0 +1,165 @@
+#include "ui/screens/toast/ToastViewController.h"
+
+#include "platform/view/animation/ViewAnimation.h"
+#include "platform/view/layout/StackView.h"
+#include "platform/view/navigation/NavigationController.h"
+#include "ui/screens/stack/StackViewController.h"
+#include "ui/views/PassthroughView.h"
+#include "ui/views/ToolkitSupport.h"
+
+#include <cstdio>
+
+namespace lumigra {
+
+using platform::View;
+using platform::ViewController;
+
+namespace {
+
+// Fades `controller`'s view out after `delay` and dismisses it without animation.
+void fadeOutAndDismiss(ViewController& controller, double delay) {
+    std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(controller.shared_from_this());
+    auto view = controller.view();
+    // The screen below stays usable during the fade (our animation blocks without this
+    // option hold back touches everywhere, not just on the fading view).
+    platform::AnimationOptions options;
+    options.allowUserInteraction = true;
+    platform::ViewAnimation::animate(
+        AnimationTiming::defaultAnimationDuration(), delay, options, [view] { view->setAlpha(0); },
+        [weak](bool) {
+            if (auto c = weak.lock()) c->dismissViewControllerAnimated(false);
+        });
+}
+
+}  // namespace
+
+std::shared_ptr<ToastViewController> ToastViewController::toastViewControllerWithTitle(
+    std::string title, std::optional<std::string> subtitle, std::optional<platform::ViewImage> image) {
+    auto toast = ViewController::make<ToastViewController>();
+    toast->title = std::move(title);
+    toast->subtitle = std::move(subtitle);
+    toast->image = std::move(image);
+    return toast;
+}
+
+QFont ToastViewController::titleFont() const { return platform::systemFont(subtitle ? 17 : 24); }
+
+std::function<std::shared_ptr<ViewController>(const std::shared_ptr<ViewController>&)>&
+ToastViewController::keyCommandContainer() {
+    static std::function<std::shared_ptr<ViewController>(const std::shared_ptr<ViewController>&)> hook;
+    return hook;
+}
+
+std::vector<std::shared_ptr<platform::KeyCommand>> ToastViewController::keyCommands() const {
+    auto below = presentingViewController();
+    if (!below) return {};
+    if (auto& hook = keyCommandContainer())
+        if (auto inner = hook(below)) below = inner;
+    if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(below))
+        if (auto top = nav->topViewController()) return top->keyCommands();
+    if (auto stack = std::dynamic_pointer_cast<StackViewController>(below))
+        if (auto top = stack->topViewController()) return top->keyCommands();
+    return below->keyCommands();
+}
+
+void ToastViewController::loadView() {
+    // The scene: a dark rounded box in the middle of a pass-through screen, holding the
+    // image, the title and the subtitle one above the other.
+    auto root = View::make<PassthroughView>();
+    auto box = platform::StackView::create(platform::LayoutAxis::Vertical);
+    box->setAlignment(platform::StackAlignment::Center);
+    box->setSpacing(8);
+    box->setLayoutMargins({16, 24, 16, 24});
+    box->setLayoutMarginsRelativeArrangement(true);
+    box->setBackgroundColor(platform::ViewColor::gray(0.1, 0.85));
+    box->layer()->setCornerRadius(16);
+    box->setUserInteractionEnabled(false);
+    imageView = View::make<platform::ImageView>();
+    imageView->contentMode = platform::ContentMode::ScaleAspectFit;
+    titleLabel = View::make<platform::Label>();
+    subtitleLabel = View::make<platform::Label>();
+    subtitleLabel->setFont(platform::systemFont(15));
+    for (auto& label : {titleLabel, subtitleLabel}) {
+        label->setTextColor(platform::ViewColor::white());
+        label->textAlignment = platform::TextAlignment::Center;
+        label->setNumberOfLines(0);
+    }
+    for (auto& v : std::vector<std::shared_ptr<View>>{imageView, titleLabel, subtitleLabel}) box->addArrangedSubview(v);
+    box->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(box);
+    platform::LayoutConstraint::activateConstraints({
+        box->centerXAnchor().constraintEqualTo(root->centerXAnchor()),
+        box->centerYAnchor().constraintEqualTo(root->centerYAnchor()),
+        box->widthAnchor().constraintLessThanOrEqualTo(root->widthAnchor(), -40),
+        imageView->widthAnchor().constraintLessThanOrEqualToConstant(64),
+        imageView->heightAnchor().constraintLessThanOrEqualToConstant(64),
+    });
+    setView(root);
+}
+
+void ToastViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    loadViewIfNeeded();
+    titleLabel->setText(title);
+    titleLabel->setFont(titleFont());
+    // Absent parts leave the scene, so no empty line or image area remains.
+    if (subtitle) {
+        subtitleLabel->setText(subtitle);
+    } else if (subtitleLabel) {
+        subtitleLabel->removeFromSuperview();
+        subtitleLabel.reset();
+    }
+    if (image) {
+        imageView->setImage(*image);
+    } else if (imageView) {
+        imageView->removeFromSuperview();
+        imageView.reset();
+    }
+}
+
+void ToastViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    fadeOutAndDismiss(*this, toastAnimationDelay);
+}
+
+std::shared_ptr<BirdAnimationViewController> BirdAnimationViewController::birdAnimationViewController() {
+    return ViewController::make<BirdAnimationViewController>();
+}
+
+std::function<platform::ViewImage(const std::string&)>& BirdAnimationViewController::imageLoader() {
+    static std::function<platform::ViewImage(const std::string&)> loader;
+    return loader;
+}
+
+void BirdAnimationViewController::loadView() {
+    auto root = View::make<PassthroughView>();
+    imageView = View::make<platform::ImageView>();
+    imageView->contentMode = platform::ContentMode::Center;
+    imageView->autoresizingMask = platform::FlexibleWidth | platform::FlexibleHeight;
+    imageView->setUserInteractionEnabled(false);
+    titleLabel = View::make<platform::Label>();
+    titleLabel->setHidden(true);
+    root->addSubview(imageView);
+    root->addSubview(titleLabel);
+    setView(root);
+}
+
+void BirdAnimationViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    imageView->animationImages.clear();
+    for (int i = 0; i < frameCount; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Bird.flying_%02d", i);
+        imageView->animationImages.push_back(imageLoader() ? imageLoader()(name) : platform::ViewImage{});
+    }
+    imageView->animationDuration = frameCount / framesPerSecond;
+}
+
+void BirdAnimationViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    imageView->setFrame(view()->bounds());
+    imageView->startAnimating();
+    fadeOutAndDismiss(*this, animationDuration);
+}
+
+}  // namespace lumigra
