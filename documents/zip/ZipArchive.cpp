@@ -87,6 +87,22 @@ bool readEntryHeader(unzFile archive, EntryHeader& header) {
     return true;
 }
 
+// Opens the archive over the reader (minizip keeps a copy of the callbacks); nullptr for
+// data without an archive and, with `empty` set, for an archive without entries.
+unzFile openArchive(NSDataReader& reader, bool& empty) {
+    empty = false;
+    zlib_filefunc64_def callbacks = reader.callbacks();
+    unzFile archive = unzOpen2_64(nullptr, &callbacks);
+    if (!archive) return nullptr;
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(archive, &global) == UNZ_OK && global.number_entry == 0) {
+        unzClose(archive);
+        empty = true;
+        return nullptr;
+    }
+    return archive;
+}
+
 }  // namespace
 
 std::chrono::system_clock::time_point dateFromDOSDateTime(std::uint32_t d) {
@@ -105,15 +121,9 @@ ZipWalkResult prepareForReadingZipByAccessor(std::span<const std::uint8_t> data,
     if (!accessor) return ZipWalkResult::NotAZip;
     if (isEmptyArchive(data)) return ZipWalkResult::Complete;
     NSDataReader reader(data);
-    zlib_filefunc64_def callbacks = reader.callbacks();
-    unzFile archive = unzOpen2_64(nullptr, &callbacks);
-    if (!archive) return ZipWalkResult::NotAZip;
-
-    unz_global_info64 global{};
-    if (unzGetGlobalInfo64(archive, &global) == UNZ_OK && global.number_entry == 0) {
-        unzClose(archive);
-        return ZipWalkResult::Complete;
-    }
+    bool empty = false;
+    unzFile archive = openArchive(reader, empty);
+    if (!archive) return empty ? ZipWalkResult::Complete : ZipWalkResult::NotAZip;
     int step = unzGoToFirstFile(archive);
     if (step != UNZ_OK) {
         unzClose(archive);
@@ -174,14 +184,9 @@ ZipWalkResult prepareForReadingZipInParallel(std::span<const std::uint8_t> data,
     {
         // First the directory, with one reader: names, kinds and where each entry lies.
         NSDataReader reader(data);
-        zlib_filefunc64_def callbacks = reader.callbacks();
-        unzFile archive = unzOpen2_64(nullptr, &callbacks);
-        if (!archive) return ZipWalkResult::NotAZip;
-        unz_global_info64 global{};
-        if (unzGetGlobalInfo64(archive, &global) == UNZ_OK && global.number_entry == 0) {
-            unzClose(archive);
-            return ZipWalkResult::Complete;
-        }
+        bool empty = false;
+        unzFile archive = openArchive(reader, empty);
+        if (!archive) return empty ? ZipWalkResult::Complete : ZipWalkResult::NotAZip;
         for (int step = unzGoToFirstFile(archive);; step = unzGoToNextFile(archive)) {
             if (step == UNZ_END_OF_LIST_OF_FILE) break;
             Entry entry;
@@ -200,8 +205,8 @@ ZipWalkResult prepareForReadingZipInParallel(std::span<const std::uint8_t> data,
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         NSDataReader reader(data);
-        zlib_filefunc64_def callbacks = reader.callbacks();
-        unzFile archive = unzOpen2_64(nullptr, &callbacks);
+        bool empty = false;
+        unzFile archive = openArchive(reader, empty);
         if (!archive) return;
         for (std::size_t i = next++; i < entries.size(); i = next++) {
             Entry& entry = entries[i];
