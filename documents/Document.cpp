@@ -145,6 +145,7 @@ void Document::openDocumentWithContentsOfURL(const std::filesystem::path& url, b
 }
 
 void Document::closeWithCompletionHandler(Completion completion) {
+    for (auto& layer : layers_) layer->decodedContents.reset();
     // A postponed autosave must not outlive the document's file being closed.
     if (autosaveRetry_) autosaveRetry_->invalidate();
     autosaveRetry_.reset();
@@ -344,6 +345,7 @@ void Document::updatePaperSettings() {
         // Without a canvas the paper layer's file is the paper image itself.
         if (!layers_.empty() && !layers_[0]->engineLayer) {
             layers_[0]->fileContents = encodePNG(paperSettings_.layerImage());
+            layers_[0]->decodedContents.reset();
             post(DocumentNotification::LayersDidUpdate, {{DocumentNotification::kUpdatedLayer, layers_[0]}});
         }
         return;
@@ -401,6 +403,7 @@ void Document::initializeCanvas(EngineCanvas* canvas) {
     std::vector<std::optional<RasterImage>> images(layers_.size());
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         if (!layers_[i]->fileContents) continue;
+        if ((images[i] = layers_[i]->takeDecodedContents())) continue;
         auto* contents = &*layers_[i]->fileContents;
         auto* target = &images[i];
         addOperationWithBlock([contents, target] { *target = decodePNG(*contents); });

@@ -2,13 +2,18 @@
 //
 //   lumigra-docs create FILE.lmz [WIDTHxHEIGHT]   make a drawing with painted layers and save it
 //   lumigra-docs show FILE.lmz|FILE.lmt           open a drawing and print paper and layers
+//   lumigra-docs export-psd DRAWING OUT.psd       write a drawing as a layered PSD
+//   lumigra-docs import FILE.psd|png|jpg|tif      open another program's file as a drawing,
+//                                                 print its layers, save it beside the file
 //
 // "create" paints three layers (a gradient, a disc, a stripe pattern) over the paper,
 // gives them different modes and opacities, saves, closes, and then prints what the
 // file reads back as.
 
 #include "documents/Document.h"
+#include "documents/export/DocumentPSDExport.h"
 #include "documents/formats/LMZDocument.h"
+#include "documents/psd/PSDReader.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <cmath>
@@ -42,7 +47,7 @@ RasterImage painted(int width, int height, int kind) {
     return image;
 }
 
-int show(const std::filesystem::path& url) {
+std::shared_ptr<Document> openDrawing(const std::filesystem::path& url) {
     std::shared_ptr<Document> document;
     platform::ErrorPtr error;
     bool done = false;
@@ -53,17 +58,28 @@ int show(const std::filesystem::path& url) {
     });
     pump([&] { return done; });
     if (!document) {
-        std::fprintf(stderr, "cannot open %s: %s\n", url.c_str(), error ? error->localizedDescription().c_str() : "?");
-        return 1;
+        const auto& reason = error;
+        std::fprintf(stderr, "cannot open %s: %s\n", url.c_str(), reason ? reason->localizedDescription().c_str() : "?");
     }
-    const auto& paper = document->paperSettings();
+    return document;
+}
+
+bool closeDrawing(const std::shared_ptr<Document>& document) {
+    bool done = false, ok = false;
+    document->closeWithCompletionHandler([&](bool success) { ok = success; done = true; });
+    pump([&] { return done; });
+    return ok;
+}
+
+void printDrawing(const Document& document) {
+    const auto& paper = document.paperSettings();
     std::printf("paper: size %s, colour %s, grain %s\n", paper.coreSize().c_str(), paper.coreColor().c_str(),
                 paper.coreGrain().c_str());
-    std::printf("colours: %s %s, %zu in the list; guides %s\n", colorHexString(document->color0()).c_str(),
-                colorHexString(document->color1()).c_str(), document->colors().size(), document->guidesType().c_str());
-    std::printf("layers: %zu, current %zu\n", document->layers().size(), document->layerIndex());
-    for (std::size_t i = 0; i < document->layers().size(); ++i) {
-        const auto& layer = document->layers()[i];
+    std::printf("colours: %s %s, %zu in the list; guides %s\n", colorHexString(document.color0()).c_str(),
+                colorHexString(document.color1()).c_str(), document.colors().size(), document.guidesType().c_str());
+    std::printf("layers: %zu, current %zu\n", document.layers().size(), document.layerIndex());
+    for (std::size_t i = 0; i < document.layers().size(); ++i) {
+        const auto& layer = document.layers()[i];
         std::string contents = "empty";
         if (layer->fileContents)
             if (auto image = decodePNG(*layer->fileContents))
@@ -73,9 +89,55 @@ int show(const std::filesystem::path& url) {
                     layer->hidden ? ", hidden" : "", layer->grouped ? ", grouped" : "",
                     layer->alphaLocked ? ", alpha locked" : "", contents.c_str());
     }
-    done = false;
-    document->closeWithCompletionHandler([&](bool) { done = true; });
-    pump([&] { return done; });
+}
+
+int show(const std::filesystem::path& url) {
+    auto document = openDrawing(url);
+    if (!document) return 1;
+    printDrawing(*document);
+    closeDrawing(document);
+    return 0;
+}
+
+int exportPSD(const std::filesystem::path& url, const std::filesystem::path& out) {
+    auto document = openDrawing(url);
+    if (!document) return 1;
+    std::string reason;
+    auto drawing = psdDrawingForDocument(*document, &reason);
+    // Only looked at: nothing to save.
+    document->updateChangeCount(platform::ChangeKind::Cleared);
+    closeDrawing(document);
+    if (!drawing) {
+        std::fprintf(stderr, "cannot export %s: %s\n", url.c_str(), reason.c_str());
+        return 1;
+    }
+    PSDWriteResult written = createPSDFile(*drawing, out);
+    if (!written.written()) {
+        std::fprintf(stderr, "writing %s failed: %s\n", out.c_str(), written.reason.c_str());
+        return 1;
+    }
+    PSDReadResult read = readPSDFile(out.string());
+    if (!read.document) {
+        std::fprintf(stderr, "%s does not read back: %s\n", out.c_str(), read.error ? read.error->reason.c_str() : "?");
+        return 1;
+    }
+    std::printf("wrote %s: %dx%d, %zu layers\n", out.c_str(), read.document->width, read.document->height,
+                read.document->layers.size());
+    for (const auto& layer : read.document->layers)
+        std::printf("  %-15s %s opacity %3d%s\n", layer.name.c_str(), psdBlendKeyString(layer.blendKey).c_str(),
+                    int(layer.opacity), layer.visible ? "" : ", hidden");
+    return 0;
+}
+
+int import(const std::filesystem::path& url) {
+    auto document = openDrawing(url);
+    if (!document) return 1;
+    printDrawing(*document);
+    if (!closeDrawing(document)) {
+        std::fprintf(stderr, "saving the drawing of %s failed\n", url.c_str());
+        return 1;
+    }
+    std::printf("saved as %s\n", document->fileURL().c_str());
     return 0;
 }
 
@@ -120,8 +182,12 @@ int create(const std::filesystem::path& url, const std::string& size) {
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "create") == 0) return create(argv[2], argc >= 4 ? argv[3] : "1024x768");
     if (argc == 3 && std::strcmp(argv[1], "show") == 0) return show(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "export-psd") == 0) return exportPSD(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "import") == 0) return import(argv[2]);
     std::fprintf(stderr,
                  "usage: lumigra-docs create FILE.lmz [WIDTHxHEIGHT]\n"
-                 "       lumigra-docs show FILE.lmz|FILE.lmt\n");
+                 "       lumigra-docs show FILE.lmz|FILE.lmt\n"
+                 "       lumigra-docs export-psd DRAWING OUT.psd\n"
+                 "       lumigra-docs import FILE.psd|FILE.png|FILE.jpg|FILE.tif\n");
     return argc >= 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
 }

@@ -264,9 +264,14 @@ bool LMTDocument::loadFromContents(const std::shared_ptr<FileWrapper>& contents,
         if (!layers[i]->fileContents) continue;
         const auto* data = &*layers[i]->fileContents;
         auto* target = &sizes[i];
-        addOperationWithBlock([data, target] {
-            // A full decode: libpng checks every chunk's CRC and the image data.
-            if (auto image = decodePNG(*data)) *target = std::pair{image->width, image->height};
+        auto* layer = layers[i].get();
+        addOperationWithBlock([data, target, layer] {
+            // A full decode: libpng checks every chunk's CRC and the image data. The
+            // pixels are kept for the canvas, which would otherwise decode them again.
+            if (auto image = decodePNG(*data)) {
+                *target = std::pair{image->width, image->height};
+                layer->keepDecodedContents(std::move(*image));
+            }
         });
     }
     waitUntilAllOperationsAreFinished();

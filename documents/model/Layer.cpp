@@ -2,6 +2,7 @@
 
 #include "documents/Document.h"
 #include "documents/codec/EnginePixels.h"
+#include "documents/compression/Compression.h"
 #include "documents/model/LayerEdits.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "documents/model/PaperSettings.h"
@@ -53,12 +54,27 @@ void Layer::downloadFileContents(const Scheduler& schedule) {
         if (!empty && !image->isFullyTransparent()) contents = encodePNG(*image);
         if (contents && contents->empty()) contents.reset();
         self->fileContents = std::move(contents);
+        self->decodedContents.reset();
     });
 }
 
 void Layer::destroyLayer(const Scheduler& schedule) {
     downloadFileContents(schedule);
     engineLayer = nullptr;
+}
+
+void Layer::keepDecodedContents(RasterImage image) {
+    if (!fileContents) return;
+    decodedContents = std::make_shared<DecodedContents>(DecodedContents{std::move(image), fileContents->size(), crc32(*fileContents)});
+}
+
+std::optional<RasterImage> Layer::takeDecodedContents() {
+    auto kept = std::move(decodedContents);
+    decodedContents.reset();
+    // The contents may have been replaced since they were read.
+    if (!kept || !fileContents || fileContents->size() != kept->size || crc32(*fileContents) != kept->crc)
+        return std::nullopt;
+    return std::move(kept->image);
 }
 
 void Layer::updateAllFields() {

@@ -33,6 +33,18 @@ public:
     int height = 0;
     // PNG bytes, or none for a layer without contents.
     std::optional<std::vector<std::uint8_t>> fileContents;
+    // The file contents already decoded while the drawing was read, kept for the hand-over
+    // to the canvas so that no layer is decoded twice; dropped once used.
+    struct DecodedContents {
+        RasterImage image;
+        std::size_t size = 0;     // of the file contents it was decoded from
+        std::uint32_t crc = 0;    // their CRC-32
+    };
+    std::shared_ptr<DecodedContents> decodedContents;
+    // Keeps `image` as the decoded form of the current file contents.
+    void keepDecodedContents(RasterImage image);
+    // The kept image when it still matches the file contents; the cache is dropped.
+    std::optional<RasterImage> takeDecodedContents();
     EngineLayer* engineLayer = nullptr;
     bool alphaLocked = false;
     bool grouped = false;

@@ -63,7 +63,7 @@ std::shared_ptr<FileWrapper> createDirectoryAtPath(const std::shared_ptr<FileWra
 ZipUnpacking fileWrapperWithCompressedData(std::span<const std::uint8_t> data) {
     ZipUnpacking unpacking;
     unpacking.root = FileWrapper::directory();
-    const auto walk = prepareForReadingZipByAccessor(
+    const auto walk = prepareForReadingZipInParallel(
         data, [&](const std::string& name, FileType type, const FileAttributes& attributes,
                   const ZipDataProvider* provider, bool& stop) {
             const auto refuse = [&](ZipUnpackStatus status) {

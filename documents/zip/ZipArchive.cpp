@@ -6,6 +6,8 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <ctime>
 #include <limits>
 
@@ -13,23 +15,31 @@ namespace lumigra {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 4096;
+constexpr std::size_t kReadChunk = 1 << 16;
 constexpr std::uint32_t kSymbolicLinkType = 0xA;
 constexpr std::uint32_t kRegularFileBits = 0x8000;
 
-// Reads the open entry to its end, then closes it so that minizip checks the CRC.
-std::optional<std::vector<std::uint8_t>> readOpenEntry(unzFile archive) {
+// Reads the open entry to its end, then closes it so that minizip checks the CRC. The
+// recorded size is only a hint (it comes from the file), so the buffer grows past it
+// when needed and reserves no more than a bounded amount up front.
+std::optional<std::vector<std::uint8_t>> readOpenEntry(unzFile archive, std::uint64_t expectedSize) {
+    constexpr std::uint64_t kMaximumReserve = std::uint64_t(1) << 28;
     std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[kReadChunk];
+    bytes.reserve(static_cast<std::size_t>(std::min(expectedSize, kMaximumReserve)));
+    std::size_t used = 0;
     while (true) {
-        const int count = unzReadCurrentFile(archive, chunk, sizeof chunk);
+        if (bytes.size() - used < kReadChunk) bytes.resize(std::max(bytes.capacity(), used + kReadChunk));
+        const auto room = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - used, 1u << 30));
+        const int count = unzReadCurrentFile(archive, bytes.data() + used, room);
         if (count < 0) {
             unzCloseCurrentFile(archive);
             return std::nullopt;
         }
         if (count == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + count);
+        used += static_cast<std::size_t>(count);
+        if (used == bytes.size()) bytes.resize(bytes.size() + bytes.size() / 2 + kReadChunk);
     }
+    bytes.resize(used);
     if (unzCloseCurrentFile(archive) != UNZ_OK) return std::nullopt;
     return bytes;
 }
@@ -41,6 +51,56 @@ bool isEmptyArchive(std::span<const std::uint8_t> data) {
     if (data.size() < kEndRecordSize || data[0] != 'P' || data[1] != 'K' || data[2] != 5 || data[3] != 6) return false;
     const auto little16 = [&](std::size_t at) { return static_cast<std::size_t>(data[at] | (data[at + 1] << 8)); };
     return little16(10) == 0 && kEndRecordSize + little16(20) == data.size();
+}
+
+
+// The current entry's name, kind and attributes.
+struct EntryHeader {
+    std::string path;
+    FileType type = FileType::Regular;
+    FileAttributes attributes;
+    std::uint64_t uncompressedSize = 0;
+};
+
+bool readEntryHeader(unzFile archive, EntryHeader& header) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    std::string path(info.size_filename + 1, '\0');
+    if (unzGetCurrentFileInfo64(archive, &info, path.data(), static_cast<uLong>(path.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    path.resize(info.size_filename);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    FileType type = FileType::Regular;
+    if ((info.external_fa >> 28) == kSymbolicLinkType) {
+        type = FileType::SymbolicLink;
+    } else if (!path.empty() && path.back() == '/') {
+        type = FileType::Directory;
+    }
+    header.path = std::move(path);
+    header.type = type;
+    header.attributes = FileAttributes{};
+    header.attributes.type = type;
+    header.attributes.creationDate = header.attributes.modificationDate =
+        dateFromDOSDateTime(static_cast<std::uint32_t>(info.dosDate));
+    header.attributes.posixPermissions = static_cast<std::uint32_t>((info.external_fa >> 16) & ~0xF000u & 0xFFFFu);
+    header.uncompressedSize = info.uncompressed_size;
+    return true;
+}
+
+// Opens the archive over the reader (minizip keeps a copy of the callbacks); nullptr for
+// data without an archive and, with `empty` set, for an archive without entries.
+unzFile openArchive(NSDataReader& reader, bool& empty) {
+    empty = false;
+    zlib_filefunc64_def callbacks = reader.callbacks();
+    unzFile archive = unzOpen2_64(nullptr, &callbacks);
+    if (!archive) return nullptr;
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(archive, &global) == UNZ_OK && global.number_entry == 0) {
+        unzClose(archive);
+        empty = true;
+        return nullptr;
+    }
+    return archive;
 }
 
 }  // namespace
@@ -61,15 +121,9 @@ ZipWalkResult prepareForReadingZipByAccessor(std::span<const std::uint8_t> data,
     if (!accessor) return ZipWalkResult::NotAZip;
     if (isEmptyArchive(data)) return ZipWalkResult::Complete;
     NSDataReader reader(data);
-    zlib_filefunc64_def callbacks = reader.callbacks();
-    unzFile archive = unzOpen2_64(nullptr, &callbacks);
-    if (!archive) return ZipWalkResult::NotAZip;
-
-    unz_global_info64 global{};
-    if (unzGetGlobalInfo64(archive, &global) == UNZ_OK && global.number_entry == 0) {
-        unzClose(archive);
-        return ZipWalkResult::Complete;
-    }
+    bool empty = false;
+    unzFile archive = openArchive(reader, empty);
+    if (!archive) return empty ? ZipWalkResult::Complete : ZipWalkResult::NotAZip;
     int step = unzGoToFirstFile(archive);
     if (step != UNZ_OK) {
         unzClose(archive);
@@ -77,39 +131,22 @@ ZipWalkResult prepareForReadingZipByAccessor(std::span<const std::uint8_t> data,
     }
     ZipWalkResult result = ZipWalkResult::Complete;
     while (true) {
-        unz_file_info64 info{};
-        if (unzOpenCurrentFile(archive) != UNZ_OK ||
-            unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        EntryHeader header;
+        if (unzOpenCurrentFile(archive) != UNZ_OK || !readEntryHeader(archive, header)) {
             unzCloseCurrentFile(archive);
             result = ZipWalkResult::Damaged;
             break;
         }
-        std::string path(info.size_filename + 1, '\0');
-        if (unzGetCurrentFileInfo64(archive, &info, path.data(), static_cast<uLong>(path.size()), nullptr, 0, nullptr, 0) != UNZ_OK) {
-            unzCloseCurrentFile(archive);
-            result = ZipWalkResult::Damaged;
-            break;
-        }
-        path.resize(info.size_filename);
-        std::replace(path.begin(), path.end(), '\\', '/');
-
-        FileType type = FileType::Regular;
-        if ((info.external_fa >> 28) == kSymbolicLinkType) {
-            type = FileType::SymbolicLink;
-        } else if (!path.empty() && path.back() == '/') {
-            type = FileType::Directory;
-        }
-        FileAttributes attributes;
-        attributes.type = type;
-        attributes.creationDate = attributes.modificationDate = dateFromDOSDateTime(static_cast<std::uint32_t>(info.dosDate));
-        attributes.posixPermissions = static_cast<std::uint32_t>((info.external_fa >> 16) & ~0xF000u & 0xFFFFu);
+        const std::string& path = header.path;
+        const FileType type = header.type;
+        const FileAttributes& attributes = header.attributes;
 
         bool entryOpen = true;
         bool damaged = false;
         std::optional<std::optional<std::vector<std::uint8_t>>> cached;
         const ZipDataProvider provider = [&]() -> std::optional<std::vector<std::uint8_t>> {
             if (!cached) {
-                cached = readOpenEntry(archive);
+                cached = readOpenEntry(archive, header.uncompressedSize);
                 entryOpen = false;
                 damaged = !cached->has_value();
             }
@@ -131,6 +168,68 @@ ZipWalkResult prepareForReadingZipByAccessor(std::span<const std::uint8_t> data,
         }
     }
     unzClose(archive);
+    return result;
+}
+
+ZipWalkResult prepareForReadingZipInParallel(std::span<const std::uint8_t> data, const ZipEntryAccessor& accessor) {
+    if (!accessor) return ZipWalkResult::NotAZip;
+    if (isEmptyArchive(data)) return ZipWalkResult::Complete;
+    struct Entry {
+        EntryHeader header;
+        unz64_file_pos position{};
+        std::optional<std::vector<std::uint8_t>> bytes;
+    };
+    std::vector<Entry> entries;
+    ZipWalkResult result = ZipWalkResult::Complete;
+    {
+        // First the directory, with one reader: names, kinds and where each entry lies.
+        NSDataReader reader(data);
+        bool empty = false;
+        unzFile archive = openArchive(reader, empty);
+        if (!archive) return empty ? ZipWalkResult::Complete : ZipWalkResult::NotAZip;
+        for (int step = unzGoToFirstFile(archive);; step = unzGoToNextFile(archive)) {
+            if (step == UNZ_END_OF_LIST_OF_FILE) break;
+            Entry entry;
+            if (step != UNZ_OK || !readEntryHeader(archive, entry.header) ||
+                unzGetFilePos64(archive, &entry.position) != UNZ_OK) {
+                // The entries before the damage are still delivered, as the lazy walk does.
+                result = ZipWalkResult::Damaged;
+                break;
+            }
+            entries.push_back(std::move(entry));
+        }
+        unzClose(archive);
+    }
+    // Then the data, inflated and checked by several readers at once, each with its own
+    // view of the bytes.
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        NSDataReader reader(data);
+        bool empty = false;
+        unzFile archive = openArchive(reader, empty);
+        if (!archive) return;
+        for (std::size_t i = next++; i < entries.size(); i = next++) {
+            Entry& entry = entries[i];
+            if (entry.header.type != FileType::Regular) continue;
+            if (unzGoToFilePos64(archive, &entry.position) != UNZ_OK || unzOpenCurrentFile(archive) != UNZ_OK) continue;
+            entry.bytes = readOpenEntry(archive, entry.header.uncompressedSize);
+        }
+        unzClose(archive);
+    };
+    const std::size_t workers = std::min<std::size_t>(entries.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+    work();
+    for (auto& thread : threads) thread.join();
+
+    for (Entry& entry : entries) {
+        const bool regular = entry.header.type == FileType::Regular;
+        const ZipDataProvider provider = [&entry]() { return entry.bytes; };
+        bool stop = false;
+        accessor(entry.header.path, entry.header.type, entry.header.attributes, regular ? &provider : nullptr, stop);
+        if (regular && !entry.bytes) return ZipWalkResult::Damaged;
+        if (stop) return ZipWalkResult::Complete;
+    }
     return result;
 }
 

@@ -39,6 +39,9 @@ enum class ZipWalkResult {
 // Walks every entry of the archive held in `data`. An entry whose provider reported
 // damage ends the walk with Damaged, after the entries before it were delivered.
 ZipWalkResult prepareForReadingZipByAccessor(std::span<const std::uint8_t> data, const ZipEntryAccessor& accessor);
+// The same walk for callers that want every entry: all entry data is inflated and
+// checked first, several entries at a time, then the accessor sees the entries in order.
+ZipWalkResult prepareForReadingZipInParallel(std::span<const std::uint8_t> data, const ZipEntryAccessor& accessor);
 
 // Adds one entry: a path, the attributes to record (modification date, POSIX
 // permissions) and the bytes. Returns false when minizip could not write it.

@@ -66,3 +66,40 @@ TEST_F(EngineHandOverTest, LayersGoToTheEngineAndComeBackAsPNG) {
 
 }  // namespace
 }  // namespace lumigra
+
+namespace lumigra {
+namespace {
+
+// Layers decoded while reading go to the canvas without a second decode, but never when
+// their contents were replaced in between.
+TEST_F(EngineHandOverTest, HandOverUsesTheReadPixelsOnlyWhileTheyMatchTheContents) {
+    auto url = folder / "Read.lmz";
+    auto created = testing::createSync(url).document;
+    ASSERT_TRUE(created);
+    const RasterImage green = RasterImage::filled(64, 48, 0, 255, 0);
+    const RasterImage blue = RasterImage::filled(64, 48, 0, 0, 255);
+    created->addLayerWithImage(green);
+    created->addLayerWithImage(green);
+    ASSERT_TRUE(testing::closeSync(created));
+
+    auto document = testing::openSync(url).document;
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->layers().size(), 4u);
+    document->layers()[3]->fileContents = encodePNG(blue);
+    auto host = std::make_shared<HeadlessDocumentHost>();
+    document->setEngineHost(host);
+    document->initializeCanvas(host->canvas());
+    auto pixels = [&](std::size_t i) {
+        EngineLayer* layer = document->layers()[i]->engineLayer;
+        return canvasSynchronized(host->canvas(), [&] { return imageWithEngineLayer(layer).rgba; });
+    };
+    EXPECT_EQ(pixels(2), green.rgba);
+    EXPECT_EQ(pixels(3), blue.rgba);
+    EXPECT_FALSE(document->layers()[2]->decodedContents);
+    document->destroyCanvas(host->canvas());
+    document->setEngineHost(nullptr);
+    document->waitUntilAllOperationsAreFinished();
+}
+
+}  // namespace
+}  // namespace lumigra
