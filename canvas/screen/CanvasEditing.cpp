@@ -7,6 +7,7 @@
 #include "canvas/engine/PendingEngineCalls.h"
 #include "documents/Document.h"
 #include "engine/layers/EngineLayer.h"
+#include "engine/tools/CanvasTools.h"
 #include "documents/model/LayerEdits.h"
 #include "platform/foundation/Log.h"
 
@@ -18,11 +19,10 @@ namespace lumigra {
 bool CanvasViewController::dryCanvasIfNeeded() {
     EngineCanvas* canvas = canvasView_->canvas();
     if (!canvas) return false;
-    auto& calls = PendingEngineCalls::shared();
     bool dried = false;
     CanvasView::classSynchronizeBlock([&] {
-        if (!calls.isWet(canvas)) return;
-        calls.dry(canvas);
+        if (!canvasIsWet(canvas)) return;
+        canvasDry(canvas);
         dried = true;
     });
     return dried;

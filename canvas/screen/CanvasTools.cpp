@@ -6,10 +6,10 @@
 
 #include "app/preferences/Preferences.h"
 #include "app/preferences/UserDefaultsKeys.h"
-#include "canvas/engine/PendingEngineCalls.h"
-#include "canvas/engine/StandInPen.h"
 #include "documents/Document.h"
 #include "documents/model/DocumentColor.h"
+#include "engine/presets/PresetSettings.h"
+#include "engine/tools/CanvasTools.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/view/core/MainThread.h"
@@ -28,8 +28,21 @@ bool colorPerTool() {
     return preference && preference->value().boolValue();
 }
 
-ToolSlotLoad slotLoad(int mask, const std::optional<std::string>& path, const ToolCaseSounds& sounds) {
-    return {mask, path.value_or(""), sounds.forwardFilePath.value_or(""), sounds.backwardFilePath.value_or("")};
+// What one engine call puts into the slots of mask: a preset (none empties them) and its
+// stroke sounds.
+struct ToolSlotLoad {
+    int mask = 0;
+    std::optional<std::string> presetPath;
+    ToolCaseSounds sounds;
+};
+
+const char* pathOrNone(const std::optional<std::string>& path) { return path ? path->c_str() : nullptr; }
+
+// Sounds first, then the preset, as the engine wants them.
+void loadIntoSlots(EngineCanvas* canvas, const ToolSlotLoad& load) {
+    canvasSetToolSounds(canvas, pathOrNone(load.sounds.forwardFilePath), pathOrNone(load.sounds.backwardFilePath),
+                        load.mask);
+    canvasSetTool(canvas, pathOrNone(load.presetPath), load.mask);
 }
 
 }  // namespace
@@ -88,9 +101,9 @@ void CanvasViewController::loadToolInBackground(bool background) {
         std::vector<ToolSlotLoad> loads;
         const ToolCaseSounds sounds = toolCase ? toolCase->sounds() : ToolCaseSounds{};
         if (!path) {
-            loads.push_back(slotLoad(3, std::nullopt, {}));
+            loads.push_back({kToolSlotFinger | kToolSlotStylus, std::nullopt, {}});
         } else {
-            int mask = 3;
+            int mask = kToolSlotFinger | kToolSlotStylus;
             const StylusState& stylus = StylusState::shared();
             if (stylus.currentStylusIdentifier && stylus.currentFingerAction != "Tool without pressure") {
                 std::optional<std::string> fingerPath;
@@ -104,10 +117,10 @@ void CanvasViewController::loadToolInBackground(bool background) {
                         fingerSounds = eraser->second->sounds();
                     }
                 }
-                loads.push_back(slotLoad(1, fingerPath, fingerSounds));
-                mask = 2;
+                loads.push_back({kToolSlotFinger, fingerPath, fingerSounds});
+                mask = kToolSlotStylus;
             }
-            loads.push_back(slotLoad(mask, path, sounds));
+            loads.push_back({mask, path, sounds});
         }
         for (const auto& load : loads) {
             auto screen = weak.lock();
@@ -117,7 +130,7 @@ void CanvasViewController::loadToolInBackground(bool background) {
             CanvasView::classSynchronizeBlock([&] {
                 EngineCanvas* canvas = screen->canvasView()->canvas();
                 if (!canvas) return;
-                canvasSynchronized(canvas, [&] { PendingEngineCalls::shared().setTool(canvas, load); });
+                canvasSynchronized(canvas, [&] { loadIntoSlots(canvas, load); });
             });
         }
         platform::DispatchQueue::main()->async([weak] {
@@ -125,7 +138,7 @@ void CanvasViewController::loadToolInBackground(bool background) {
             if (!screen) return;
             CanvasView::classSynchronizeBlock([&] {
                 if (EngineCanvas* canvas = screen->canvasView()->canvas())
-                    PendingEngineCalls::shared().releaseActiveTool(canvas);
+                    canvasReleaseActiveTool(canvas);
             });
             screen->didLoadTool();
         });
@@ -180,23 +193,16 @@ void CanvasViewController::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
         loadToolColor();
     }
     const Color stroke = currentColor();
-    if (standInPen_) {
-        auto toolCase = this->toolCase();
-        const std::string id = toolCase ? toolCase->identifier() : "pen";
-        standInPen_->red = float(stroke.red()), standInPen_->green = float(stroke.green());
-        standInPen_->blue = float(stroke.blue());
-        standInPen_->erasing = colorMixer.erasing || id == "eraser";
-        standInPen_->width = StandInPen::widthForToolCase(id);
-    }
     CanvasView::classSynchronizeBlock([&] {
         EngineCanvas* canvas = canvasView_->canvas();
         if (!canvas) return;
-        auto& calls = PendingEngineCalls::shared();
-        EnginePreset* preset = calls.stylusTool(canvas);
-        if (!preset) return;
-        calls.presetSetColor(preset, float(stroke.red()), float(stroke.green()), float(stroke.blue()));
-        calls.presetSetBackgroundColors(preset, 0, 0, 0, 0);
-        calls.presetSetErasing(preset, colorMixer.erasing);
+        canvasSynchronized(canvas, [&] {
+            EnginePreset* preset = canvasGetStylusTool(canvas);
+            if (!preset) return;
+            presetSetColor(preset, float(stroke.red()), float(stroke.green()), float(stroke.blue()));
+            presetSetGrainBackgroundColor(preset, 0, 0, 0, 0);
+            presetSetErasing(preset, colorMixer.erasing);
+        });
     });
 }
 

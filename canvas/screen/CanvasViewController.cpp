@@ -1,7 +1,6 @@
 #include "canvas/screen/CanvasViewController.h"
 
 #include "app/preferences/UserDefaultsKeys.h"
-#include "canvas/engine/StandInPen.h"
 #include "canvas/undo/UndoOperation.h"
 #include "documents/Document.h"
 #include "engine/layers/EngineLayer.h"
@@ -149,10 +148,6 @@ void CanvasViewController::startRendering() {
 void CanvasViewController::performStartRendering() {
     if (displayLink_) return;
     installViewBlocks();
-    if (!standInPen_) {
-        standInPen_ = std::make_unique<StandInPen>();
-        standInPen_->attach(*canvasView_);
-    }
     view()->layoutIfNeeded();
     canvasView_->setFrame(view()->bounds());
     canvasView_->initialize();

@@ -37,7 +37,6 @@ class Error;
 namespace lumigra {
 
 class Document;
-class StandInPen;
 class UndoOperation;
 
 // One named engine setting and the value a preference gives it.
@@ -214,7 +213,6 @@ private:
     std::vector<platform::Observation> screenPreferenceObservations_;
     std::string loadedToolCase_;
     int rollbacks_ = 0;
-    std::unique_ptr<StandInPen> standInPen_;
 };
 
 }  // namespace lumigra

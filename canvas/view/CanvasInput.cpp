@@ -105,7 +105,6 @@ void CanvasView::handleTouch(const Touch& touch, const std::string& uuid) {
         else if (phase == kTouchMoved) canvasTouchMoved(canvas_, uuid.c_str(), time, x, y);
         else canvasTouchEnded(canvas_, uuid.c_str(), time, x, y);
     }
-    if (sampleObserver) sampleObserver(Sample{uuid, phase, pencil, time, x, y, pencil ? force : 1.0f});
 }
 
 void CanvasView::keyPressed(int64_t usage, double timestamp) {

@@ -1,6 +1,6 @@
 #include "canvas/view/CanvasView.h"
 
-#include "canvas/engine/PendingEngineCalls.h"
+#include "engine/tools/CanvasTools.h"
 #include "canvas/undo/UndoOperation.h"
 #include "engine/input/EngineInputEvents.h"
 #include "engine/layers/EngineLayer.h"
@@ -210,7 +210,6 @@ void CanvasView::drawRect() {
     }
     synchronizeBlock([&] {
         canvasDrawFrame(canvas_);
-        if (afterFrameBlock) afterFrameBlock(canvas_);
         readBackFrame();
     });
     setNeedsDisplay();
@@ -380,6 +379,6 @@ bool CanvasView::isIdle() {
     return isIdle(canvasGetState(canvas_));
 }
 
-bool CanvasView::isWet() { return canvas_ && PendingEngineCalls::shared().isWet(canvas_); }
+bool CanvasView::isWet() { return canvas_ && canvasIsWet(canvas_); }
 
 }  // namespace lumigra

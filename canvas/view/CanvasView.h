@@ -187,19 +187,6 @@ public:
 
     void draw(QPainter& painter, const platform::Rect& rect) override;
 
-    // A stroke sample taken by the view before it is queued; the stand-in pen listens.
-    struct Sample {
-        std::string uuid;
-        int32_t phase;  // kTouchBegan / kTouchMoved / kTouchEnded
-        bool pencil;
-        uint64_t time;
-        float x, y, force;
-    };
-    std::function<void(const Sample&)> sampleObserver;
-    // Runs under the view synchronize after each engine frame (the frame's input has
-    // reached the engine's states by then).
-    std::function<void(EngineCanvas*)> afterFrameBlock;
-
 private:
     struct Angles {
         float altitude = 1.5707964f, azimuthX = 1, azimuthY = 0;

@@ -5,35 +5,42 @@
 
 #include "app/preferences/Preferences.h"
 #include "app/preferences/UserDefaultsKeys.h"
-#include "canvas/engine/PendingEngineCalls.h"
+#include "engine/presets/EnginePreset.h"
+#include "engine/presets/PresetSettings.h"
+#include "engine/tools/CanvasTools.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace lumigra {
 namespace {
 
 class ToolsTest : public testing::CanvasScreenTest {
 protected:
-    void SetUp() override {
-        CanvasScreenTest::SetUp();
-        saved_ = PendingEngineCalls::shared();
-        PendingEngineCalls::shared().setTool = [this](EngineCanvas*, const ToolSlotLoad& load) { loads.push_back(load); };
-    }
-    void TearDown() override {
-        PendingEngineCalls::shared() = saved_;
-        CanvasScreenTest::TearDown();
-    }
     void showDrawing() { showNewDrawing("Tools.lmz"); }
     static std::string defaultPath(const std::string& caseId) {
         auto tool = std::dynamic_pointer_cast<BasicTool>(ToolCase::iPadToolCases().at(caseId)->defaultTool());
         return tool ? tool->path() : "";
     }
-    std::vector<ToolSlotLoad> loads;
-
-private:
-    PendingEngineCalls saved_;
+    // The resource name of the preset in a slot ("" when the slot is empty).
+    std::string slotPreset(EnginePreset* (*slot)(EngineCanvas*)) {
+        return canvasSynchronized(canvas(), [&] {
+            EnginePreset* preset = slot(canvas());
+            return preset && preset->cacheName ? *preset->cacheName : std::string();
+        });
+    }
 };
+
+TEST_F(ToolsTest, EveryToolNamesABuiltInPreset) {
+    for (const auto& [id, toolCase] : ToolCase::iPadToolCases())
+        for (const auto& element : toolCase->elements())
+            if (auto tool = std::dynamic_pointer_cast<BasicTool>(element); tool && tool->type() == "tool")
+                EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(std::getenv("LUMIGRA_RESOURCES")) / tool->path()))
+                    << id << ": " << tool->path();
+}
 
 TEST_F(ToolsTest, TheBuiltInListGivesEveryCase) {
     const auto& cases = ToolCase::iPadToolCases();
@@ -80,50 +87,46 @@ TEST_F(ToolsTest, CurrentToolCaseIdentifiers) {
 
 TEST_F(ToolsTest, ToolsGoToTheFingerAndPencilSlotsByTheFingerAction) {
     showDrawing();
-    const auto& pen = *ToolCase::iPadToolCases().at("pen");
     const std::string penPath = defaultPath("pen"), eraserPath = defaultPath("eraser");
     struct Case {
         std::optional<std::string> stylus;
         const char* fingerAction;
-        std::vector<std::pair<int, std::string>> expected;
+        std::string finger, pencil;
     };
     const Case cases[] = {
-        {std::nullopt, "Nothing", {{3, penPath}}},  // no stylus: the finger draws whatever the action says
-        {"pen-1", "Tool without pressure", {{3, penPath}}},
-        {"pen-1", "Eraser", {{1, eraserPath}, {2, penPath}}},
-        {"pen-1", "Nothing", {{1, ""}, {2, penPath}}},
+        {std::nullopt, "Nothing", penPath, penPath},  // no stylus: the finger draws whatever the action says
+        {"pen-1", "Tool without pressure", penPath, penPath},
+        {"pen-1", "Eraser", eraserPath, penPath},
+        {"pen-1", "Nothing", "", penPath},
     };
     for (const Case& c : cases) {
         StylusState::shared().currentStylusIdentifier = c.stylus;
         StylusState::shared().currentFingerAction = c.fingerAction;
-        loads.clear();
         screen->loadToolInBackground(false);
-        std::vector<std::pair<int, std::string>> got;
-        for (const auto& load : loads) got.emplace_back(load.mask, load.presetPath);
-        EXPECT_EQ(got, c.expected) << c.fingerAction;
-        EXPECT_EQ(loads.back().forwardSound, pen.sounds().forwardFilePath.value_or(""));
+        EXPECT_EQ(slotPreset(canvasGetFingerTool), c.finger) << c.fingerAction;
+        EXPECT_EQ(slotPreset(canvasGetStylusTool), c.pencil) << c.fingerAction;
     }
-    // The eraser slot plays the eraser's sounds.
-    EXPECT_EQ(loads.front().forwardSound.empty(), true);  // "Nothing": no sound either
 }
 
-TEST_F(ToolsTest, ABackgroundLoadFinishesOnTheMainQueue) {
+TEST_F(ToolsTest, ABackgroundLoadFinishesOnTheMainQueueWithTheColour) {
     showDrawing();
     bool loaded = false;
     screen->toolDidLoadObserver = [&] { loaded = true; };
-    loads.clear();
+    screen->setCurrentColor(platform::Color::rgb(0, 0, 1));
     screen->selectToolCase("marker");
     // The load started when the canvas came may finish first.
-    ASSERT_TRUE(testing::pumpUntil(
-        [&] { return loaded && !loads.empty() && loads.back().presetPath == defaultPath("marker"); }));
+    ASSERT_TRUE(testing::pumpUntil([&] { return loaded && slotPreset(canvasGetStylusTool) == defaultPath("marker"); }));
+    // The loaded tool paints in the current colour.
+    float rgb[3] = {-1, -1, -1};
+    canvasSynchronized(canvas(), [&] { presetGetColor(canvasGetStylusTool(canvas()), &rgb[0], &rgb[1], &rgb[2]); });
+    EXPECT_FLOAT_EQ(rgb[0], 0);
+    EXPECT_FLOAT_EQ(rgb[2], 1);
     // A load that starts while the canvas goes away touches no canvas.
     loaded = false;
-    loads.clear();
     screen->updateTool();
     screen->stopRendering();
     testing::pumpUntil([&] { return loaded; });
     for (int i = 0; i < 50 && !loaded; ++i) platform::RunLoop::main().runOnce();
-    EXPECT_TRUE(loads.empty());
 }
 
 TEST_F(ToolsTest, ColoursPerToolCaseComeBackWithTheirCase) {

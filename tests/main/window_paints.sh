@@ -26,6 +26,19 @@ export DISPLAY=":$(head -1 "$out/display")"
 fail() { echo "FAIL: $*"; exit 1; }
 # The red channel of a screen pixel, 0-255.
 red_at() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)]" info:; }
+# Takes screenshot NAME until the red at the stroke's middle passes `test RED OP VALUE`,
+# for up to 20 s (a loaded machine may take a while to show a frame); prints that red.
+probe_x=450 probe_y=340
+shot_until() {
+  local name=$1 op=$2 value=$3 red deadline=$((SECONDS + 20))
+  while :; do
+    import -window root "$out/$name.png"
+    red=$(red_at "$out/$name.png" "$probe_x" "$probe_y")
+    { [ "$red" "$op" "$value" ] || [ "$SECONDS" -ge "$deadline" ]; } && break
+    sleep 0.2
+  done
+  echo "$red"
+}
 
 drawing="$out/Window.lmz"
 "$docs" create "$drawing" 640x480 >/dev/null || fail "cannot make the fixture drawing"
@@ -33,28 +46,24 @@ cp "$drawing" "$out/fixture.lmz"
 "$app" "$drawing" >"$out/app.log" 2>&1 &
 app_pid=$!
 xdotool search --sync --onlyvisible --name "Window.lmz" >/dev/null 2>&1 || fail "no window"
-sleep 1.5
-import -window root "$out/before.png"
-before=$(red_at "$out/before.png" 450 340)
+# The paper (light, red 255) shows once the first frame is drawn.
+before=$(shot_until before -gt 200)
+[ "$before" -gt 200 ] || fail "the paper never showed (red $before)"
 
 xdotool mousemove 300 300 mousedown 1
 for x in 330 360 390 420 450 480 510 540 570 600; do
   xdotool mousemove "$x" $((300 + (x - 300) * 80 / 300)); sleep 0.03
 done
 xdotool mouseup 1
-sleep 1
-import -window root "$out/stroke.png"
-painted=$(red_at "$out/stroke.png" 450 340)
+painted=$(shot_until stroke -lt 100)
 [ "$painted" -lt 100 ] || fail "no stroke under the drag (red $painted, before $before)"
 
-xdotool key ctrl+z; sleep 1
-import -window root "$out/undone.png"
-undone=$(red_at "$out/undone.png" 450 340)
+xdotool key ctrl+z
+undone=$(shot_until undone -eq "$before")
 [ "$undone" = "$before" ] || fail "Ctrl+Z left the stroke (red $undone, before $before)"
 
-xdotool key ctrl+shift+z; sleep 1
-import -window root "$out/redone.png"
-[ "$(red_at "$out/redone.png" 450 340)" -lt 100 ] || fail "Ctrl+Shift+Z did not bring the stroke back"
+xdotool key ctrl+shift+z
+[ "$(shot_until redone -lt 100)" -lt 100 ] || fail "Ctrl+Shift+Z did not bring the stroke back"
 
 # Closing the window saves the drawing, then the app ends.
 xdotool key ctrl+w

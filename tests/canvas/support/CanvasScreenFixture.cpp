@@ -41,7 +41,13 @@ void CanvasScreenTest::show(const std::shared_ptr<Document>& shown) {
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
+    // The canvas loads its first tool in the background; a drawing is ready to paint
+    // once that load is back on the main queue.
+    auto toolLoaded = std::make_shared<bool>(false);
+    screen->toolDidLoadObserver = [toolLoaded] { *toolLoaded = true; };
     frames(2);
+    if (canvas()) pumpUntil([&] { return *toolLoaded; });
+    screen->toolDidLoadObserver = nullptr;
 }
 
 void CanvasScreenTest::showNewDrawing(const std::string& name) {
