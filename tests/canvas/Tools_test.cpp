@@ -34,12 +34,16 @@ protected:
     }
 };
 
-TEST_F(ToolsTest, EveryToolNamesABuiltInPreset) {
-    for (const auto& [id, toolCase] : ToolCase::iPadToolCases())
+TEST_F(ToolsTest, EveryToolNamesABuiltInPresetAndSound) {
+    const std::filesystem::path resources = std::getenv("LUMIGRA_RESOURCES");
+    auto staged = [&](const std::string& path) { return std::filesystem::is_regular_file(resources / path); };
+    for (const auto& [id, toolCase] : ToolCase::iPadToolCases()) {
         for (const auto& element : toolCase->elements())
             if (auto tool = std::dynamic_pointer_cast<BasicTool>(element); tool && tool->type() == "tool")
-                EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(std::getenv("LUMIGRA_RESOURCES")) / tool->path()))
-                    << id << ": " << tool->path();
+                EXPECT_TRUE(staged(tool->path())) << id << ": " << tool->path();
+        for (const auto& sound : {toolCase->sounds().forwardFilePath, toolCase->sounds().backwardFilePath})
+            if (sound) EXPECT_TRUE(staged(*sound)) << id << ": " << *sound;
+    }
 }
 
 TEST_F(ToolsTest, TheBuiltInListGivesEveryCase) {
