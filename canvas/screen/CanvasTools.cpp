@@ -11,6 +11,7 @@
 #include "engine/presets/PresetSettings.h"
 #include "engine/tools/CanvasTools.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/view/core/MainThread.h"
 
@@ -162,6 +163,7 @@ void CanvasViewController::didLoadTool() {
     auto tool = this->tool();
     auto toolCase = tool ? tool->toolCase() : nullptr;
     loadedToolCase_ = toolCase ? toolCase->identifier() : "";
+    platform::logInfo("tool loaded: " + (loadedToolCase_.empty() ? std::string("none") : loadedToolCase_));
     updateColorAndLoadDrawingTool(false);
     if (toolDidLoadObserver) toolDidLoadObserver();
 }

@@ -59,6 +59,10 @@ while [ "$SECONDS" -lt "$deadline" ]; do
 done
 [ "$drawn" = 1 ] || fail "the canvas never drew the drawing"
 before=$(red_at "$out/before.png" "$probe_x" "$probe_y")
+# The pen loads in the background; a drag before it is in the slot paints nothing.
+deadline=$((SECONDS + 20))
+until grep -q "tool loaded:" "$out/app.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+grep -q "tool loaded:" "$out/app.log" || fail "the app never loaded its tool"
 
 xdotool mousemove 300 300 mousedown 1
 for x in 330 360 390 420 450 480 510 540 570 600; do
