@@ -47,7 +47,9 @@ void TextView::textInputDidChange() {
 }
 
 std::unique_ptr<QTextLayout> TextView::layout(double width) const {
+    // QTextLayout breaks lines only at line separators; one for one keeps positions.
     QString text = editing_.text();
+    text.replace(QChar('\n'), QChar::LineSeparator);
     const auto& marked = editing_.markedText();
     auto result = std::make_unique<QTextLayout>(text, font_);
     if (!marked.isEmpty()) {
