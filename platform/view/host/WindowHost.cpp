@@ -4,6 +4,8 @@
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Layer.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/dragdrop/DragDropController.h"
+#include "platform/view/host/WindowDragDrop.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/input/TouchSequencer.h"
 #include "platform/view/render/ViewRenderer.h"
@@ -47,11 +49,14 @@ WindowHost::WindowHost(std::shared_ptr<platform::Window> window) : window_(std::
     resize(int(b.width()), int(b.height()));
     FrameClock::shared().onWantsFrames = [this] { scheduleFrame(); };
     Layer::onNeedsRedraw() = [this] { scheduleFrame(); };
+    // A drag that leaves the window goes on in other applications.
+    DragDropController::shared().dragOutOfWindow = [this](DragSession& session) { return runSystemDrag(this, session); };
 }
 
 WindowHost::~WindowHost() {
     FrameClock::shared().onWantsFrames = nullptr;
     Layer::onNeedsRedraw() = nullptr;
+    DragDropController::shared().dragOutOfWindow = nullptr;
 }
 
 void WindowHost::scheduleFrame() {
@@ -82,6 +87,7 @@ bool WindowHost::event(QEvent* e) {
         if (FrameClock::shared().wantsFrames()) scheduleFrame();
         return handled;
     }
+    if (handleWindowDragEvent(window_, e)) return true;
     if (e->type() == QEvent::HoverMove || e->type() == QEvent::HoverLeave || e->type() == QEvent::Leave) {
         Event hover;
         hover.type = EventType::Hover;
