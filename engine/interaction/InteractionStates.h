@@ -29,6 +29,9 @@ EngineInteractionState* stateKeyDragCreate(int32_t type, const EngineTouchEvent*
 // The two-finger view gestures (pinch, rotate, pan) over the recogniser's touches.
 EngineInteractionState* stateTwoFingerCreate(int32_t type, const EngineTouchEvent* a, const EngineTouchEvent* b);
 
+// A finger dragging the floating sticker, from the touch's began sample.
+EngineInteractionState* stateStickerDragCreate(const EngineTouchEvent* began);
+
 // How a tool performs a tap. Tools install it; without one a tap warns the host that
 // no tool is set.
 using EngineToolTapFunction = void (*)(EnginePreset* tool, EngineTouchEvent* event);

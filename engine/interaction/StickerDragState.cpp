@@ -1,0 +1,42 @@
+#include "engine/canvas/EngineCanvas.h"
+#include "engine/interaction/InteractionStates.h"
+#include "engine/interaction/TouchCopies.h"
+#include "engine/sticker/EngineSticker.h"
+#include "engine/undo/EngineUndo.h"
+
+namespace {
+
+// One finger moving the floating sticker: its centre follows the finger from where the
+// touch began. The placement before the drag is one undo step.
+struct StickerDragState : EngineInteractionState {
+    explicit StickerDragState(const EngineTouchEvent* began) : tracked(copyTouch(began)) { type = kStateStickerDrag; }
+
+    void enter(EngineCanvas* canvas) override {
+        EngineSticker* sticker = canvas->sticker;
+        if (!sticker || !tracked) {
+            canvasSetState(canvas, stateIdleCreate(false));
+            return;
+        }
+        canvasRegisterTransformStickerUndo(canvas);
+        stickerGetCenter(sticker, &startCentre[0], &startCentre[1]);
+        stickerSetModified(sticker, true);
+    }
+
+    void touch(EngineTouchEvent* event) override {
+        EngineCanvas* canvas = event->canvas;
+        if (!tracked || !eventIsSameTouch(event, tracked.get())) return;
+        if (event->phase == kTouchMoved) {
+            if (EngineSticker* sticker = canvas->sticker)
+                stickerSetCenter(sticker, startCentre[0] + event->x - tracked->x, startCentre[1] + event->y - tracked->y);
+        } else if (event->phase == kTouchEnded) {
+            canvasSetState(canvas, stateIdleCreate(false));
+        }
+    }
+
+    TouchCopy tracked;
+    float startCentre[2] = {0, 0};
+};
+
+}  // namespace
+
+EngineInteractionState* stateStickerDragCreate(const EngineTouchEvent* began) { return new StickerDragState(began); }
