@@ -28,6 +28,33 @@ int32_t currentIndex(EngineCanvas* canvas) {
     return canvas->currentLayer ? listIndexOf(canvas->layers, engineWord(canvas->currentLayer)) : -1;
 }
 
+// The backdrop the fill composites over: GL cannot read the layer it draws into, so the
+// rectangle is copied on the GPU into the canvas's scratch layer (else into a new layer
+// through the CPU). Answers the layer holding the copy and whether the caller owns it.
+EngineLayer* backdropCopy(EngineCanvas* canvas, int32_t x, int32_t y, int32_t w, int32_t h, bool* owned) {
+    EngineLayer* current = canvas->currentLayer;
+    EngineLayer* scratch = canvas->scratchLayer;
+    *owned = false;
+    if (!scratch || layerGetPixelWidth(scratch) != layerGetPixelWidth(current) ||
+        layerGetPixelHeight(scratch) != layerGetPixelHeight(current)) {
+        *owned = true;
+        return layerCopyRect(current, x, y, w, h);
+    }
+    GLint previous = 0, previousTexture = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerGetTexture(current), 0);
+    glBindTexture(GL_TEXTURE_2D, layerGetTexture(scratch));
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, x, y, w, h);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    return scratch;
+}
+
 // The tool's darkened edges: the fill goes through a scratch layer whose edges the tool's
 // pass darkens into the current layer. False when the tool had nothing to do.
 bool commitWithDarkenedEdges(EngineCanvas* canvas, EnginePreset* tool, EngineLayer* mask) {
@@ -69,22 +96,18 @@ void canvasCommitFillMask(EngineCanvas* canvas, EnginePreset* tool, EngineLayer*
         canvasRegisterLayerPixelsUndo(canvas, currentIndex(canvas), x, y, w, h);
         return;
     }
-    EngineLayer* copy = nullptr;
-    if (!darkenEdges) {
-        copy = layerCopyRect(current, x, y, w, h);
-        layerSetAuxiliaryLayer(mask, copy);
-    }
     if (tool) presetApplyFillPatterns(tool, mask);
     canvasRegisterLayerPixelsUndo(canvas, currentIndex(canvas), x, y, w, h);
-    // The undo capture reads pixels back; the scissor is set once it is done.
+    // The undo capture reads pixels back; the scissor is set once it is done. The ruler
+    // mask clips through the scratch layer, so the backdrop is copied after it.
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
     if (canvas->rulerMaskLayer) canvasClipByRulerMask(canvas, canvas->rulerMaskLayer, mask, false);
+    EngineLayer* copy = nullptr;
+    bool ownsCopy = false;
     if (!darkenEdges || !commitWithDarkenedEdges(canvas, tool, mask)) {
-        if (!copy) {
-            copy = layerCopyRect(current, x, y, w, h);
-            layerSetAuxiliaryLayer(mask, copy);
-        }
+        copy = backdropCopy(canvas, x, y, w, h, &ownsCopy);
+        layerSetAuxiliaryLayer(mask, copy);
         layerBind(current);
         const float* b = layerGetBounds(current);
         layerDrawRect(mask, false, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]);
@@ -93,7 +116,7 @@ void canvasCommitFillMask(EngineCanvas* canvas, EnginePreset* tool, EngineLayer*
     layerSetDirty(current, true);
     glDisable(GL_SCISSOR_TEST);
     layerSetAuxiliaryLayer(mask, nullptr);
-    layerFree(copy);
+    if (ownsCopy) layerFree(copy);
 }
 
 void canvasFillSelection(EngineCanvas* canvas) {
