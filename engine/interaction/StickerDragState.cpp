@@ -19,15 +19,24 @@ struct StickerDragState : EngineInteractionState {
         }
         canvasRegisterTransformStickerUndo(canvas);
         stickerGetCenter(sticker, &startCentre[0], &startCentre[1]);
+        startPoint[0] = tracked->x, startPoint[1] = tracked->y;
         stickerSetModified(sticker, true);
     }
 
     void touch(EngineTouchEvent* event) override {
         EngineCanvas* canvas = event->canvas;
-        if (!tracked || !eventIsSameTouch(event, tracked.get())) return;
+        if (!tracked) return;
+        if (event->phase == kTouchBegan && event->kind == kTouchKindFinger && !eventIsSameTouch(event, tracked.get())) {
+            // A second finger turns the drag into a pinch and turn of the sticker.
+            TouchCopy first = std::move(tracked);
+            canvasSetState(canvas, stateStickerPinchRotateCreate(first.get(), event));
+            return;
+        }
+        if (!eventIsSameTouch(event, tracked.get())) return;
         if (event->phase == kTouchMoved) {
             if (EngineSticker* sticker = canvas->sticker)
-                stickerSetCenter(sticker, startCentre[0] + event->x - tracked->x, startCentre[1] + event->y - tracked->y);
+                stickerSetCenter(sticker, startCentre[0] + event->x - startPoint[0], startCentre[1] + event->y - startPoint[1]);
+            tracked = copyTouch(event);
         } else if (event->phase == kTouchEnded) {
             canvasSetState(canvas, stateIdleCreate(false));
         }
@@ -35,6 +44,7 @@ struct StickerDragState : EngineInteractionState {
 
     TouchCopy tracked;
     float startCentre[2] = {0, 0};
+    float startPoint[2] = {0, 0};
 };
 
 }  // namespace

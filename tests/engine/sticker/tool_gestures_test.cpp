@@ -9,6 +9,8 @@
 #include "engine/presets/PresetSettings.h"
 #include "engine/tools/CanvasTools.h"
 
+#include <GLES2/gl2.h>
+
 #include <cmath>
 
 namespace lumigra::testing {
@@ -112,6 +114,50 @@ TEST_F(ToolGestures, AFillStrokeFillsItsLassoAndAFillTapFloodFills) {
     tap(34, 27);
     EXPECT_TRUE(near(at(34, 27), kBlue)) << "the tap filled the empty area around the square";
     EXPECT_TRUE(near(at(1, 1), kBlue));
+}
+
+}  // namespace
+}  // namespace lumigra::testing
+
+namespace lumigra::testing {
+namespace {
+
+TEST_F(ToolGestures, ASecondFingerOnADraggedStickerPinchesItAndLiftingItDragsAgain) {
+    std::vector<uint8_t> pixels(20 * 20 * 4, 255);
+    canvasCreateSticker(canvas, 20, 20, GL_RGBA, pixels.data(), true, false);
+    EngineSticker* sticker = canvasGetSticker(canvas);
+    ASSERT_NE(sticker, nullptr);
+    const uint64_t t0 = static_cast<uint64_t>(clock);
+    auto at = [&](int step) { return t0 + static_cast<uint64_t>(step); };
+
+    canvasTouchBegan(canvas, "a", at(1), 12, 15);
+    frame();
+    for (int x = 13; x <= 32; ++x) {
+        canvasTouchMoved(canvas, "a", at(x), static_cast<float>(x), 15);
+        frame();
+    }
+    ASSERT_EQ(canvasGetState(canvas), kStateStickerDrag);
+    EXPECT_NEAR(sticker->centerX, 40, 1e-3);
+
+    canvasTouchBegan(canvas, "b", at(100), 36, 15);
+    frame();
+    ASSERT_EQ(canvasGetState(canvas), kStateStickerPinchRotate);
+    const float c0 = sticker->centerX, s0 = sticker->sizeW;
+    // The fingers twice as far apart: twice the size, the point under them kept.
+    canvasTouchMoved(canvas, "b", at(101), 40, 15);
+    frame();
+    EXPECT_NEAR(sticker->sizeW, 2 * s0, 1e-3);
+    EXPECT_NEAR(sticker->sizeH, 2 * s0, 1e-3);
+    EXPECT_NEAR(sticker->centerX, 36 + 2 * (c0 - 34), 1e-3);
+    EXPECT_NEAR(sticker->rotation, 0, 1e-5);
+
+    canvasTouchEnded(canvas, "b", at(102), 40, 15);
+    frame();
+    EXPECT_EQ(canvasGetState(canvas), kStateStickerDrag);
+    canvasTouchEnded(canvas, "a", at(103), 32, 15);
+    frame();
+    EXPECT_EQ(canvasGetState(canvas), kStateIdle);
+    EXPECT_TRUE(canvasHasSticker(canvas));
 }
 
 }  // namespace
