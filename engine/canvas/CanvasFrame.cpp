@@ -1,4 +1,6 @@
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/selection/Placement.h"
+#include "engine/sticker/EngineSticker.h"
 #include "engine/tools/ColorMap.h"
 
 #include "engine/canvas/EngineInteractionState.h"
@@ -44,6 +46,7 @@ void stepClock(EngineCanvas* canvas) {
         canvas->lastTickMicros += period;
         canvasUpdateState(canvas, canvas->clockTime, canvas->framePeriodSeconds);
         // The sticker's and the lasso's marching ants step here once they exist.
+        if (canvas->sticker) stickerSetDashPhase(canvas->sticker, canvas->clockTime);
         elapsed -= period;
         if (canvas->soundDevice) soundDeviceUpdate(canvas->soundDevice);
     } while (elapsed > 0);
@@ -135,8 +138,8 @@ void drawFrameContents(EngineCanvas* canvas) {
         drawPatternTiles(canvas);
         drawPatternFrame(canvas);
     }
-    // The floating sticker, the lasso's outline and the hover cursor draw here once
-    // they exist.
+    if (canvas->sticker) stickerDraw(canvas->sticker, 0, 0, W, H);
+    // The lasso's outline and the hover cursor draw here once they exist.
 }
 
 void frameBody(EngineCanvas* canvas) {
@@ -258,9 +261,10 @@ void canvasSetTransform(EngineCanvas* canvas, float centreX, float centreY, floa
         canvasReadPaperTransform(canvas, oldCentre, oldSize, &oldRotation);
         const float centre[2] = {centreX, centreY};
         const float size[2] = {width, height};
+        const EngineAffine before = canvasPaperMatrix(canvas);
         canvasWritePaperTransform(canvas, centre, size, rotation);
-        // The floating sticker and the lasso, once they exist, move here with the paper
-        // (by new paper matrix × inverse of the old one) so they keep their place on it.
+        // The floating sticker and the lasso move with the paper, keeping their place on it.
+        canvasMoveFloatingWithPaper(canvas, before);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "engine/resources/EngineLog.h"
 #include "engine/resources/EngineResources.h"
 #include "engine/selection/Selection.h"
+#include "engine/sticker/EngineSticker.h"
 #include "engine/sound/Sound.h"
 #include "engine/tools/ColorMap.h"
 #include "engine/tools/PresetAccess.h"
@@ -181,6 +182,8 @@ void canvasDestroy(EngineCanvas* canvas) {
         canvas->currentLayer = nullptr;
         layerFree(canvas->fillAnimationLayer);
         canvas->fillAnimationLayer = nullptr;
+        stickerFree(canvas->sticker);
+        canvas->sticker = nullptr;
         delete canvas->guides;
         canvas->guides = nullptr;
 

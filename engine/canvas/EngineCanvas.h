@@ -85,6 +85,9 @@ struct EngineCanvas {
     EngineTaskQueue* stateChangeTasks = nullptr;
     EngineTaskQueue* inputReplay = nullptr;
     EngineTaskQueue* inputIncoming = nullptr;
+    // Undo commands handed to the host so far: tells whether anything was registered
+    // after a given point (putting an unchanged cut sticker down rolls back only its cut).
+    uint64_t undoRegistrations = 0;
     // Microseconds of wall-clock time; the time of day unless a host or test sets it.
     std::function<int64_t()> now;
 };
