@@ -1,6 +1,8 @@
 #include "PresetTestSupport.h"
 
 #include "engine/canvas/EngineInteractionState.h"
+#include "engine/canvas/EngineStrokePass.h"
+#include "engine/layers/EngineLayer.h"
 #include "engine/input/EngineInputEvents.h"
 #include "engine/tools/CanvasTools.h"
 
@@ -72,6 +74,100 @@ TEST_F(DrawingState, AQueuedPencilDragPaintsTheLayer)
     EXPECT_EQ(canvasGetState(canvas), kStateIdle);
     EXPECT_EQ(canvas->activeTool, nullptr); // the stroke's hold on its tool ended with it
     EXPECT_GT(paintedPixels(), 40);
+}
+
+// The host that paints a stroke itself: it sees every sample in paper pixels and paints
+// into the override-draw layer; the engine shows and commits what it painted.
+struct OverrideHost {
+    bool accept = true;
+    std::vector<EngineOverrideDraw> samples;
+    EngineCanvas* canvas = nullptr;
+    static OverrideHost*& active()
+    {
+        static OverrideHost* host = nullptr;
+        return host;
+    }
+    static uint8_t draw(EngineOverrideDraw* request)
+    {
+        OverrideHost* self = active();
+        self->samples.push_back(*request);
+        if (request->initialization) {
+            if (!self->accept)
+                return 0;
+            *request->opacity = 0.5f;
+            return 1;
+        }
+        // Paints the whole layer opaque red.
+        if (EngineLayer* layer = canvasGetOverrideDrawLayer(self->canvas)) {
+            std::vector<uint8_t> red(layerGetPixelWidth(layer) * layerGetPixelHeight(layer) * 4);
+            for (size_t i = 0; i < red.size(); i += 4)
+                red[i] = red[i + 3] = 255;
+            layerWritePixels(layer, red.data());
+        }
+        return 0;
+    }
+};
+
+class OverrideDraw : public DrawingState {
+protected:
+    void SetUp() override
+    {
+        DrawingState::SetUp();
+        overrideHost.canvas = canvas;
+        OverrideHost::active() = &overrideHost;
+        EngineCallbacks callbacks = host->drawableCallbacks();
+        callbacks.overrideDraw = &OverrideHost::draw;
+        canvasSetCallbacks(canvas, host.get(), &callbacks);
+    }
+    void TearDown() override
+    {
+        DrawingState::TearDown();
+        OverrideHost::active() = nullptr;
+    }
+    void drag()
+    {
+        float x = 0, y = 0;
+        canvasPaperToView(canvas, 8, 32, &x, &y);
+        canvasTouchBegan(canvas, "f", static_cast<uint64_t>(clock), x, y);
+        frame();
+        for (int i = 1; i <= 20; ++i) {
+            canvasTouchMoved(canvas, "f", static_cast<uint64_t>(clock), x + 2.0f * i, y);
+            frame();
+        }
+        canvasTouchEnded(canvas, "f", static_cast<uint64_t>(clock), x + 42, y);
+        frame();
+        frame();
+    }
+    Rgba layerPixel(int x, int y) { return pixel(canvasGetLayer(canvas, 0), x, y); }
+    OverrideHost overrideHost;
+};
+
+TEST_F(OverrideDraw, TheHostPaintsTheStrokeAtTheOpacityItChose)
+{
+    drag();
+    ASSERT_GE(overrideHost.samples.size(), 3u);
+    const EngineOverrideDraw& first = overrideHost.samples.front();
+    EXPECT_EQ(first.initialization, 1);
+    EXPECT_NEAR(first.x, 8, 0.01);
+    EXPECT_NEAR(first.y, 32, 0.01);
+    for (size_t i = 1; i < overrideHost.samples.size(); ++i) {
+        EXPECT_EQ(overrideHost.samples[i].initialization, 0);
+        EXPECT_EQ(overrideHost.samples[i].opacity, nullptr);
+    }
+    EXPECT_EQ(canvasGetState(canvas), kStateIdle);
+    EXPECT_EQ(canvas->strokePass->type, 0) << "the override pass is gone after its commit";
+    // The host's red at the opacity it chose, everywhere it painted; no pen stroke.
+    EXPECT_TRUE(near(layerPixel(2, 60), {128, 0, 0, 128}));
+    EXPECT_TRUE(near(layerPixel(30, 32), {128, 0, 0, 128}));
+}
+
+TEST_F(OverrideDraw, ADeclinedOfferLeavesTheStrokeToTheTool)
+{
+    overrideHost.accept = false;
+    drag();
+    EXPECT_EQ(overrideHost.samples.size(), 1u) << "only the offer";
+    EXPECT_TRUE(near(layerPixel(2, 60), {0, 0, 0, 0}));
+    EXPECT_GT(paintedPixels(), 40) << "the pen drew the stroke";
 }
 
 } // namespace
