@@ -116,9 +116,10 @@ void drawPatternFrame(EngineCanvas* canvas) {
 
 void drawFrameContents(EngineCanvas* canvas) {
     EngineLayer* paper = canvas->paperLayer;
-    if (!paper) return;
     float W = static_cast<float>(canvas->windowWidth), H = static_cast<float>(canvas->windowHeight);
-    if (canvas->patternEditing == 0) {
+    if (!paper) {
+        // Nothing of the paper to show; the overlays below still are.
+    } else if (canvas->patternEditing == 0) {
         layerDrawTransformed(paper, 0, 0, W, H);
     } else if (canvas->patternEditing == 1) {
         layerDrawTransformed(paper, 0, 0, W, H);

@@ -7,5 +7,6 @@ struct EngineTouchEvent;
 
 // The cursor's size from the tool's brush width, then its tip and orientation.
 void presetUpdateCursor(EnginePreset* preset);
-// Orientation again, with a pencil sample's azimuth and tilt when one is given.
+// The same with a pencil sample's azimuth and tilt when one is given; the hover state
+// calls it at every move, so size and tool changes show at once.
 void presetSetCursorAt(EnginePreset* preset, const EngineTouchEvent* point);

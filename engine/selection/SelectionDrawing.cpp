@@ -39,6 +39,12 @@ void placeSelection(const EngineSelection* selection) {
     matrixScale(selection->scaleX, selection->scaleY, 1);
 }
 
+// A pair of fields read into optional outputs.
+void readPair(float a, float b, float* x, float* y) {
+  if (x) *x = a;
+  if (y) *y = b;
+}
+
 }  // namespace
 
 void selectionSetCenter(EngineSelection* selection, float x, float y) {
@@ -47,8 +53,7 @@ void selectionSetCenter(EngineSelection* selection, float x, float y) {
 }
 
 void selectionGetCenter(const EngineSelection* selection, float* x, float* y) {
-  if (x) *x = selection->centerX;
-  if (y) *y = selection->centerY;
+  readPair(selection->centerX, selection->centerY, x, y);
 }
 
 void selectionSetScale(EngineSelection* selection, float x, float y) {
@@ -57,8 +62,7 @@ void selectionSetScale(EngineSelection* selection, float x, float y) {
 }
 
 void selectionGetScale(const EngineSelection* selection, float* x, float* y) {
-  if (x) *x = selection->scaleX;
-  if (y) *y = selection->scaleY;
+  readPair(selection->scaleX, selection->scaleY, x, y);
 }
 
 void selectionSetRotation(EngineSelection* selection, float radians) {

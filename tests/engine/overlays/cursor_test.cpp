@@ -7,6 +7,7 @@
 #include "engine/textures/TextureCache.h"
 #include "engine/tools/CanvasTools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -157,6 +158,12 @@ TEST_F(CursorStates, HoverAndKeyModesShowTheirCursor) {
     EXPECT_FLOAT_EQ(canvas->cursor->position[1], 30);
     EXPECT_GT(canvas->cursor->size, 0) << "sized by the pencil";
     EXPECT_NE(canvas->cursor->tipName, nullptr);
+
+    // The frame draws it over the paper: a pencil dab this small is a crosshair.
+    std::vector<uint8_t> shown = host->readFrame();
+    auto alphaAt = [&](int x, int y) { return shown[(static_cast<size_t>(y) * 64 + x) * 4 + 3]; };
+    EXPECT_GT(std::max(alphaAt(19, 24), alphaAt(20, 24)), 200) << "the upper arm";
+    EXPECT_EQ(alphaAt(20, 30), 0) << "the gap";
 
     canvasHover(canvas, 1, 24, 30, 0);  // the pencil reaches the screen
     frame();

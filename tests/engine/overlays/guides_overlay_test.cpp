@@ -101,6 +101,12 @@ TEST_F(GuidesOverlay, ComposesBelowTheLayerAtItsPosition) {
     composeAll();
     EXPECT_TRUE(near(paperPixel(9, 4), {255, 0, 0, 255}));
 
+    // Through a half-transparent layer above, the guides show as the backdrop it blends with.
+    fill(top, {128, 0, 0, 128});
+    composeAll();
+    EXPECT_TRUE(near(paperPixel(9, 4), {192, 64, 64, 255}, 3));
+    EXPECT_TRUE(near(paperPixel(13, 4), {255, 127, 127, 255}, 3));
+
     canvasSetLayerHidden(canvas, 1, true);
     composeAll();
     EXPECT_TRUE(near(paperPixel(9, 4), {128, 128, 128, 255})) << "half black over white";

@@ -6,6 +6,7 @@
 #include "engine/selection/SelectionDrawing.h"
 #include "engine/selection/TriangleMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -126,6 +127,18 @@ TEST_F(SelectionDrawing, MarchingAntsDashAlongTheOutlineAndMove) {
         changed += p != before[x - 4];
     }
     EXPECT_GT(changed, 4);
+}
+
+// The frame shows the canvas's lasso as its outline alone, never its fill.
+TEST_F(SelectionDrawing, TheFrameDrawsTheLassoOutlineOnly) {
+    lasso = squareLasso(5);
+    canvas->selection = lasso;
+    canvasDrawFrame(canvas);
+    canvas->selection = nullptr;
+    const std::vector<uint8_t> shown = host->readFrame();
+    auto alphaAt = [&](int x, int y) { return shown[(static_cast<size_t>(y) * kSide + x) * 4 + 3]; };
+    EXPECT_EQ(std::max(alphaAt(8, 2), alphaAt(8, 3)), 255);
+    EXPECT_EQ(alphaAt(8, 8), 0);
 }
 
 TEST_F(SelectionDrawing, ALassoWithoutMeshOrPathsDrawsNothing) {
