@@ -8,6 +8,10 @@
 #include "engine/input/EngineInputEvents.h"
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
+#include "engine/overlays/Cursor.h"
+#include "engine/overlays/RectangleOutline.h"
+#include "engine/selection/Selection.h"
+#include "engine/selection/SelectionDrawing.h"
 #include "engine/sound/Sound.h"
 
 #include <algorithm>
@@ -45,8 +49,9 @@ void stepClock(EngineCanvas* canvas) {
         canvas->clockTime += canvas->framePeriodSeconds;
         canvas->lastTickMicros += period;
         canvasUpdateState(canvas, canvas->clockTime, canvas->framePeriodSeconds);
-        // The sticker's and the lasso's marching ants step here once they exist.
+        // The sticker's and the lasso's marching ants step with the clock.
         if (canvas->sticker) stickerSetDashPhase(canvas->sticker, canvas->clockTime);
+        if (canvas->selection) selectionSetDashPhase(canvas->selection, canvas->clockTime);
         elapsed -= period;
         if (canvas->soundDevice) soundDeviceUpdate(canvas->soundDevice);
     } while (elapsed > 0);
@@ -105,33 +110,19 @@ void drawPatternFrame(EngineCanvas* canvas) {
         canvas->patternRestCenter[0] = paper->center[0];
         canvas->patternRestCenter[1] = paper->center[1];
     }
-    float cx = canvas->patternRestCenter[0], cy = canvas->patternRestCenter[1];
-    float hw = paper->size[0] / 2, hh = paper->size[1] / 2;
-    float c = std::cos(paper->rotation), s = std::sin(paper->rotation);
-    const float corners[5][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}, {-hw, -hh}};
-    float points[10];
-    for (int i = 0; i < 5; ++i) {
-        points[i * 2] = cx + corners[i][0] * c - corners[i][1] * s;
-        points[i * 2 + 1] = cy + corners[i][0] * s + corners[i][1] * c;
-    }
-    EngineProgram* program = canvas->colorProgram;
-    glStateSetRectangleProjection(0, 0, static_cast<float>(canvas->windowWidth),
-                                  static_cast<float>(canvas->windowHeight));
-    glStateSetBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glStateSetLineWidth(2 * canvas->scale);
     float premultiplied[4] = {colour[0] * colour[3], colour[1] * colour[3], colour[2] * colour[3], colour[3]};
-    glStateSetColor(premultiplied, 0, program);
-    glStateSetPositionArray(points, 0, program);
-    glStateDrawArrays(GL_LINE_STRIP, 0, 5, program);
-    glStateSetPositionArray(nullptr, 0, program);
-    glStateSelectNone();
+    drawRectangleOutline(canvas->colorProgram, premultiplied, 0, 0, static_cast<float>(canvas->windowWidth),
+                         static_cast<float>(canvas->windowHeight), canvas->patternRestCenter[0],
+                         canvas->patternRestCenter[1], paper->size[0], paper->size[1], paper->rotation,
+                         2 * canvas->scale);
 }
 
 void drawFrameContents(EngineCanvas* canvas) {
     EngineLayer* paper = canvas->paperLayer;
-    if (!paper) return;
     float W = static_cast<float>(canvas->windowWidth), H = static_cast<float>(canvas->windowHeight);
-    if (canvas->patternEditing == 0) {
+    if (!paper) {
+        // Nothing of the paper to show; the overlays below still are.
+    } else if (canvas->patternEditing == 0) {
         layerDrawTransformed(paper, 0, 0, W, H);
     } else if (canvas->patternEditing == 1) {
         layerDrawTransformed(paper, 0, 0, W, H);
@@ -139,7 +130,8 @@ void drawFrameContents(EngineCanvas* canvas) {
         drawPatternFrame(canvas);
     }
     if (canvas->sticker) stickerDraw(canvas->sticker, 0, 0, W, H);
-    // The lasso's outline and the hover cursor draw here once they exist.
+    if (canvas->selection) selectionDrawJittered(canvas->selection, kSelectionDrawOutline, 0, 0, W, H);
+    if (canvas->cursor) cursorDraw(canvas->cursor, 0, 0, W, H);
 }
 
 void frameBody(EngineCanvas* canvas) {

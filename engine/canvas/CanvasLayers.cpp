@@ -1,7 +1,7 @@
 #include "engine/canvas/EngineCanvas.h"
 
 #include "engine/canvas/CompositionBatch.h"
-#include "engine/canvas/EngineGuides.h"
+#include "engine/overlays/GuidesOverlay.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/layers/EngineLayer.h"
 
@@ -35,9 +35,10 @@ EngineLayer* newDrawingLayer(EngineCanvas* canvas) {
 }
 
 void drawGuides(EngineCanvas* canvas, EngineLayer* target) {
-    EngineGuides* guides = canvas->guides;
-    if (!guides || !guides->texture || guides->hidden) return;
-    // The overlay's drawing arrives with the guides; the place in the order is kept.
+    if (!guidesIsVisible(canvas->guides)) return;
+    layerBind(target);
+    const float* b = layerGetBounds(canvas->paperLayer ? canvas->paperLayer : target);
+    guidesDraw(canvas->guides, b[0], b[1], b[2], b[3], canvas->scale);
     target->empty = 0;
 }
 

@@ -1,7 +1,8 @@
 #include "engine/canvas/EngineCanvas.h"
 
 #include "engine/canvas/CompositionBatch.h"
-#include "engine/canvas/EngineGuides.h"
+#include "engine/overlays/Cursor.h"
+#include "engine/overlays/GuidesOverlay.h"
 #include "engine/canvas/EngineInteractionState.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/elements/ElementCanvasAccess.h"
@@ -134,7 +135,7 @@ EngineCanvas* canvasCreate(int windowWidth, int windowHeight, int fitWidth, int 
     canvas->scale = scale;
 
     canvas->layers = listCreate();
-    canvas->guides = new EngineGuides;
+    canvas->guides = guidesCreate(nullptr, 1, 1);
     canvas->guidesPosition = 1;
     canvas->strokeFilterEnabled = 1;
     canvas->soundDevice = soundDeviceCreate();
@@ -184,7 +185,7 @@ void canvasDestroy(EngineCanvas* canvas) {
         canvas->fillAnimationLayer = nullptr;
         stickerFree(canvas->sticker);
         canvas->sticker = nullptr;
-        delete canvas->guides;
+        guidesFree(canvas->guides);
         canvas->guides = nullptr;
 
         canvasFreeParameters(canvas);
@@ -198,6 +199,8 @@ void canvasDestroy(EngineCanvas* canvas) {
         canvas->state = nullptr;
         selectionFree(canvas->selection);
         canvas->selection = nullptr;
+        cursorFree(canvas->cursor);
+        canvas->cursor = nullptr;
         taskQueueFree(canvas->stateChangeTasks);
         canvas->stateChangeTasks = nullptr;
 

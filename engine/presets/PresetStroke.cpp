@@ -354,26 +354,12 @@ void Renderer::renderDelayed(const std::vector<PresetSegment>& segments)
         brush->restoreState();
 }
 
-// Unites a rectangle of canvas units into the canvas's dirty rectangle (paper pixels,
-// one pixel more on the origin side and two on the size side for antialiasing).
+// Unites a rectangle of canvas units into the canvas's dirty rectangle.
 void markCanvasDirty(EnginePreset* preset, const float rect[4])
 {
-    EngineCanvas* canvas = preset->canvas;
-    if (canvas == nullptr || brushRectIsEmpty(rect) || canvas->paperLayer == nullptr)
-        return;
-    const float scale = canvasScale(preset);
-    float x = std::floor(rect[0] * scale) - 1;
-    float y = std::floor(rect[1] * scale) - 1;
-    float right = x + std::ceil(rect[2] * scale) + 2;
-    float bottom = y + std::ceil(rect[3] * scale) + 2;
-    const float* bounds = layerGetBounds(canvas->paperLayer);
-    x = std::max(x, bounds[0]);
-    y = std::max(y, bounds[1]);
-    right = std::min(right, bounds[0] + bounds[2]);
-    bottom = std::min(bottom, bounds[1] + bounds[3]);
-    if (right <= x || bottom <= y)
-        return;
-    canvasUnionDirtyRect(canvas, x, y, right - x, bottom - y);
+    float area[4];
+    if (preset->canvas != nullptr && presetDrawnAreaInPaperPixels(preset->canvas, rect, area))
+        canvasUnionDirtyRect(preset->canvas, area[0], area[1], area[2], area[3]);
 }
 
 bool renderSegments(EnginePreset* preset, const EngineTouchEvent* point)
@@ -474,6 +460,30 @@ LinePlan planLine(const EnginePreset* preset, const EngineTouchEvent* start, con
 }
 
 } // namespace
+
+bool presetDrawnAreaInPaperPixels(const EngineCanvas* canvas, const float rect[4], float out[4])
+{
+    std::copy_n(kEmptyRect, 4, out);
+    if (canvas == nullptr || brushRectIsEmpty(rect) || canvas->paperLayer == nullptr)
+        return false;
+    const float scale = canvas->scale;
+    float x = std::floor(rect[0] * scale) - 1;
+    float y = std::floor(rect[1] * scale) - 1;
+    float right = x + std::ceil(rect[2] * scale) + 2;
+    float bottom = y + std::ceil(rect[3] * scale) + 2;
+    const float* bounds = layerGetBounds(canvas->paperLayer);
+    x = std::max(x, bounds[0]);
+    y = std::max(y, bounds[1]);
+    right = std::min(right, bounds[0] + bounds[2]);
+    bottom = std::min(bottom, bounds[1] + bounds[3]);
+    if (right <= x || bottom <= y)
+        return false;
+    out[0] = x;
+    out[1] = y;
+    out[2] = right - x;
+    out[3] = bottom - y;
+    return true;
+}
 
 std::vector<PresetSegment> presetTakeSegments(EnginePreset* preset)
 {
