@@ -1,4 +1,5 @@
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/CompositionCache.h"
 #include "engine/tools/ColorMap.h"
 
 #include "engine/canvas/EngineInteractionState.h"
@@ -171,6 +172,7 @@ void canvasResize(EngineCanvas* canvas, int width, int height) {
         if (width <= 0 || height <= 0) return;
         canvas->paperWidth = width;
         canvas->paperHeight = height;
+        compositionCacheFree(canvas);
         layerFree(canvas->paperLayer);
         layerFree(canvas->scratchLayer);
         canvas->paperLayer = canvas->scratchLayer = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/canvas/EngineCanvas.h"
 
 #include "engine/canvas/CompositionBatch.h"
+#include "engine/canvas/CompositionCache.h"
 #include "engine/canvas/EngineGuides.h"
 #include "engine/canvas/EngineInteractionState.h"
 #include "engine/canvas/EngineStrokePass.h"
@@ -159,6 +160,7 @@ void canvasDestroy(EngineCanvas* canvas) {
         toolRelease(canvas->activeTool);
         canvas->fingerTool = canvas->stylusTool = canvas->activeTool = nullptr;
         colorMapFree();
+        compositionCacheFree(canvas);
         layerFree(canvas->paperLayer);
         layerFree(canvas->rulerMaskLayer);
         layerFree(canvas->scratchLayer);
