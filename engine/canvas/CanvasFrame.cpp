@@ -1,4 +1,5 @@
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/CompositionCache.h"
 #include "engine/selection/Placement.h"
 #include "engine/sticker/EngineSticker.h"
 #include "engine/tools/ColorMap.h"
@@ -166,6 +167,7 @@ void canvasResize(EngineCanvas* canvas, int width, int height) {
         if (width <= 0 || height <= 0) return;
         canvas->paperWidth = width;
         canvas->paperHeight = height;
+        compositionCacheFree(canvas);
         layerFree(canvas->paperLayer);
         layerFree(canvas->scratchLayer);
         canvas->paperLayer = canvas->scratchLayer = nullptr;

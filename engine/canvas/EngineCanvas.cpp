@@ -1,6 +1,7 @@
 #include "engine/canvas/EngineCanvas.h"
 
 #include "engine/canvas/CompositionBatch.h"
+#include "engine/canvas/CompositionCache.h"
 #include "engine/overlays/Cursor.h"
 #include "engine/overlays/GuidesOverlay.h"
 #include "engine/canvas/EngineInteractionState.h"
@@ -161,6 +162,7 @@ void canvasDestroy(EngineCanvas* canvas) {
         toolRelease(canvas->activeTool);
         canvas->fingerTool = canvas->stylusTool = canvas->activeTool = nullptr;
         colorMapFree();
+        compositionCacheFree(canvas);
         layerFree(canvas->paperLayer);
         layerFree(canvas->rulerMaskLayer);
         layerFree(canvas->scratchLayer);
