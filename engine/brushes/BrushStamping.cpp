@@ -307,14 +307,12 @@ void drawBatch(Brush& brush, bool tap)
     };
     if (program) {
         if (!tap && brush.blendEquation == GL_MAX_EXT) {
-            // Coverage keeps its maximum while colour still adds up.
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+            // Coverage and colour both keep their maximum. Colour laid over by addition
+            // while coverage keeps its maximum would outgrow the coverage (premultiplied
+            // colour above alpha): too light a stroke with a discoloured fringe.
             glBlendEquation(GL_MAX_EXT);
             draw();
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
             glBlendEquation(GL_FUNC_ADD);
-            draw();
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         } else {
             draw();
         }

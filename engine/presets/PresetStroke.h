@@ -43,6 +43,10 @@ bool presetHasDarkenEdges(EnginePreset* preset);
 bool presetDarkenEdges(EnginePreset* preset, EngineLayer* S, EngineLayer* O, EngineLayer* T);
 void presetCopyDirtyRect(EnginePreset* preset, EnginePreset* other);
 void presetSetDirtyRectFromCanvas(EnginePreset* preset);
+// A drawn area in canvas units as paper pixels, one pixel wider on the origin side and
+// two on the size side (antialiasing), clipped to the paper; false (and the empty
+// rectangle) when nothing of it is on the paper.
+bool presetDrawnAreaInPaperPixels(const EngineCanvas* canvas, const float rect[4], float out[4]);
 // The brush width for the size label and the cursor: canvas units, or on screen.
 float presetGetBrushDisplayWidth(EnginePreset* preset, bool canvasUnits);
 
