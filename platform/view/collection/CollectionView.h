@@ -109,9 +109,11 @@ public:
     void scrollToItem(IndexPath indexPath, bool animated = false);
 
     void layoutSubviews() override;
+    ~CollectionView() override;
 
 protected:
-    CollectionView() = default;
+    // Out of line (as is the destructor): the batch record is complete only in the source file.
+    CollectionView();
     friend class View;
     void didCreate() override;
     void contentOffsetDidChange() override { setNeedsLayout(); }
