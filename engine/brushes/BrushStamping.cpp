@@ -292,14 +292,12 @@ void drawBatch(Brush& brush, bool tap)
     const GLsizei count = 6 * brush.batchQuads;
     if (program) {
         if (!tap && brush.blendEquation == GL_MAX_EXT) {
-            // Coverage keeps its maximum while colour still adds up.
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+            // Coverage and colour both keep their maximum. Colour laid over by addition
+            // while coverage keeps its maximum would outgrow the coverage (premultiplied
+            // colour above alpha): too light a stroke with a discoloured fringe.
             glBlendEquation(GL_MAX_EXT);
             glStateDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_BYTE, kIndexTable.data(), program);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
             glBlendEquation(GL_FUNC_ADD);
-            glStateDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_BYTE, kIndexTable.data(), program);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         } else {
             glStateDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_BYTE, kIndexTable.data(), program);
         }

@@ -1,4 +1,7 @@
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/CompositionCache.h"
+#include "engine/selection/Placement.h"
+#include "engine/sticker/EngineSticker.h"
 #include "engine/tools/ColorMap.h"
 
 #include "engine/canvas/EngineInteractionState.h"
@@ -6,6 +9,10 @@
 #include "engine/input/EngineInputEvents.h"
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
+#include "engine/overlays/Cursor.h"
+#include "engine/overlays/RectangleOutline.h"
+#include "engine/selection/Selection.h"
+#include "engine/selection/SelectionDrawing.h"
 #include "engine/sound/Sound.h"
 
 #include <algorithm>
@@ -43,7 +50,9 @@ void stepClock(EngineCanvas* canvas) {
         canvas->clockTime += canvas->framePeriodSeconds;
         canvas->lastTickMicros += period;
         canvasUpdateState(canvas, canvas->clockTime, canvas->framePeriodSeconds);
-        // The sticker's and the lasso's marching ants step here once they exist.
+        // The sticker's and the lasso's marching ants step with the clock.
+        if (canvas->sticker) stickerSetDashPhase(canvas->sticker, canvas->clockTime);
+        if (canvas->selection) selectionSetDashPhase(canvas->selection, canvas->clockTime);
         elapsed -= period;
         if (canvas->soundDevice) soundDeviceUpdate(canvas->soundDevice);
     } while (elapsed > 0);
@@ -102,41 +111,28 @@ void drawPatternFrame(EngineCanvas* canvas) {
         canvas->patternRestCenter[0] = paper->center[0];
         canvas->patternRestCenter[1] = paper->center[1];
     }
-    float cx = canvas->patternRestCenter[0], cy = canvas->patternRestCenter[1];
-    float hw = paper->size[0] / 2, hh = paper->size[1] / 2;
-    float c = std::cos(paper->rotation), s = std::sin(paper->rotation);
-    const float corners[5][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}, {-hw, -hh}};
-    float points[10];
-    for (int i = 0; i < 5; ++i) {
-        points[i * 2] = cx + corners[i][0] * c - corners[i][1] * s;
-        points[i * 2 + 1] = cy + corners[i][0] * s + corners[i][1] * c;
-    }
-    EngineProgram* program = canvas->colorProgram;
-    glStateSetRectangleProjection(0, 0, static_cast<float>(canvas->windowWidth),
-                                  static_cast<float>(canvas->windowHeight));
-    glStateSetBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glStateSetLineWidth(2 * canvas->scale);
     float premultiplied[4] = {colour[0] * colour[3], colour[1] * colour[3], colour[2] * colour[3], colour[3]};
-    glStateSetColor(premultiplied, 0, program);
-    glStateSetPositionArray(points, 0, program);
-    glStateDrawArrays(GL_LINE_STRIP, 0, 5, program);
-    glStateSetPositionArray(nullptr, 0, program);
-    glStateSelectNone();
+    drawRectangleOutline(canvas->colorProgram, premultiplied, 0, 0, static_cast<float>(canvas->windowWidth),
+                         static_cast<float>(canvas->windowHeight), canvas->patternRestCenter[0],
+                         canvas->patternRestCenter[1], paper->size[0], paper->size[1], paper->rotation,
+                         2 * canvas->scale);
 }
 
 void drawFrameContents(EngineCanvas* canvas) {
     EngineLayer* paper = canvas->paperLayer;
-    if (!paper) return;
     float W = static_cast<float>(canvas->windowWidth), H = static_cast<float>(canvas->windowHeight);
-    if (canvas->patternEditing == 0) {
+    if (!paper) {
+        // Nothing of the paper to show; the overlays below still are.
+    } else if (canvas->patternEditing == 0) {
         layerDrawTransformed(paper, 0, 0, W, H);
     } else if (canvas->patternEditing == 1) {
         layerDrawTransformed(paper, 0, 0, W, H);
         drawPatternTiles(canvas);
         drawPatternFrame(canvas);
     }
-    // The floating sticker, the lasso's outline and the hover cursor draw here once
-    // they exist.
+    if (canvas->sticker) stickerDraw(canvas->sticker, 0, 0, W, H);
+    if (canvas->selection) selectionDrawJittered(canvas->selection, kSelectionDrawOutline, 0, 0, W, H);
+    if (canvas->cursor) cursorDraw(canvas->cursor, 0, 0, W, H);
 }
 
 void frameBody(EngineCanvas* canvas) {
@@ -171,6 +167,7 @@ void canvasResize(EngineCanvas* canvas, int width, int height) {
         if (width <= 0 || height <= 0) return;
         canvas->paperWidth = width;
         canvas->paperHeight = height;
+        compositionCacheFree(canvas);
         layerFree(canvas->paperLayer);
         layerFree(canvas->scratchLayer);
         canvas->paperLayer = canvas->scratchLayer = nullptr;
@@ -258,9 +255,10 @@ void canvasSetTransform(EngineCanvas* canvas, float centreX, float centreY, floa
         canvasReadPaperTransform(canvas, oldCentre, oldSize, &oldRotation);
         const float centre[2] = {centreX, centreY};
         const float size[2] = {width, height};
+        const EngineAffine before = canvasPaperMatrix(canvas);
         canvasWritePaperTransform(canvas, centre, size, rotation);
-        // The floating sticker and the lasso, once they exist, move here with the paper
-        // (by new paper matrix × inverse of the old one) so they keep their place on it.
+        // The floating sticker and the lasso move with the paper, keeping their place on it.
+        canvasMoveFloatingWithPaper(canvas, before);
     });
 }
 

@@ -1,7 +1,9 @@
 #include "engine/canvas/EngineCanvas.h"
 
 #include "engine/canvas/CompositionBatch.h"
-#include "engine/canvas/EngineGuides.h"
+#include "engine/canvas/CompositionCache.h"
+#include "engine/overlays/Cursor.h"
+#include "engine/overlays/GuidesOverlay.h"
 #include "engine/canvas/EngineInteractionState.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/elements/ElementCanvasAccess.h"
@@ -12,6 +14,7 @@
 #include "engine/resources/EngineLog.h"
 #include "engine/resources/EngineResources.h"
 #include "engine/selection/Selection.h"
+#include "engine/sticker/EngineSticker.h"
 #include "engine/sound/Sound.h"
 #include "engine/tools/ColorMap.h"
 #include "engine/tools/PresetAccess.h"
@@ -133,7 +136,7 @@ EngineCanvas* canvasCreate(int windowWidth, int windowHeight, int fitWidth, int 
     canvas->scale = scale;
 
     canvas->layers = listCreate();
-    canvas->guides = new EngineGuides;
+    canvas->guides = guidesCreate(nullptr, 1, 1);
     canvas->guidesPosition = 1;
     canvas->strokeFilterEnabled = 1;
     canvas->soundDevice = soundDeviceCreate();
@@ -159,6 +162,7 @@ void canvasDestroy(EngineCanvas* canvas) {
         toolRelease(canvas->activeTool);
         canvas->fingerTool = canvas->stylusTool = canvas->activeTool = nullptr;
         colorMapFree();
+        compositionCacheFree(canvas);
         layerFree(canvas->paperLayer);
         layerFree(canvas->rulerMaskLayer);
         layerFree(canvas->scratchLayer);
@@ -181,7 +185,9 @@ void canvasDestroy(EngineCanvas* canvas) {
         canvas->currentLayer = nullptr;
         layerFree(canvas->fillAnimationLayer);
         canvas->fillAnimationLayer = nullptr;
-        delete canvas->guides;
+        stickerFree(canvas->sticker);
+        canvas->sticker = nullptr;
+        guidesFree(canvas->guides);
         canvas->guides = nullptr;
 
         canvasFreeParameters(canvas);
@@ -195,6 +201,8 @@ void canvasDestroy(EngineCanvas* canvas) {
         canvas->state = nullptr;
         selectionFree(canvas->selection);
         canvas->selection = nullptr;
+        cursorFree(canvas->cursor);
+        canvas->cursor = nullptr;
         taskQueueFree(canvas->stateChangeTasks);
         canvas->stateChangeTasks = nullptr;
 

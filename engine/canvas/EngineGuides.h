@@ -1,11 +1,13 @@
 #pragma once
 
-// The guides overlay: a texture drawn over or between the layers. Its drawing arrives
-// with the overlays; until then an overlay with no texture (the state a canvas starts
-// in) is all there is, and composition skips it.
+// The guides overlay: a repeating texture (grid, ruled lines, slants) laid over the
+// paper, drawn between the layers at the canvas's guides position. Its operations are in
+// engine/overlays/GuidesOverlay.h.
 struct EngineTexture;
+struct EngineProgram;
 
 struct EngineGuides {
+    EngineProgram* program = nullptr;  // taken on first draw
     EngineTexture* texture = nullptr;
     float scale = 1;
     float opacity = 1;

@@ -1,23 +1,13 @@
 #include "engine/drawstate/CanvasGuides.h"
 
 #include "engine/canvas/EngineCanvas.h"
-#include "engine/canvas/EngineGuides.h"
 #include "engine/layers/EngineLayer.h"
-#include "engine/textures/EngineTexture.h"
-
-#include <cstring>
+#include "engine/overlays/GuidesOverlay.h"
 
 namespace {
 
 // Marks the whole paper dirty so the next frame recomposes everything.
 void markPaperDirty(EngineCanvas* canvas) { canvasUnionDirtyRect(canvas, 0, 0, -1, -1); }
-
-bool sameName(const char* a, const char* b)
-{
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    return std::strcmp(a, b) == 0;
-}
 
 } // namespace
 
@@ -26,14 +16,7 @@ void canvasSetGuidesTexture(EngineCanvas* canvas, const char* name)
     if (canvas == nullptr)
         return;
     canvasSynchronized(canvas, [&] {
-        EngineGuides* guides = canvas->guides;
-        if (guides == nullptr)
-            return;
-        const char* current = guides->texture != nullptr ? guides->texture->requestedName.c_str() : nullptr;
-        if (sameName(current, name))
-            return;
-        textureFree(guides->texture);
-        guides->texture = name != nullptr ? textureLoad(name, 1.0f) : nullptr;
+        guidesSetTexture(canvas->guides, name);
         markPaperDirty(canvas);
     });
 }
@@ -42,10 +25,7 @@ const char* canvasGetGuidesTexture(EngineCanvas* canvas)
 {
     if (canvas == nullptr)
         return nullptr;
-    return canvasLocked([&]() -> const char* {
-        EngineGuides* guides = canvas->guides;
-        return guides != nullptr && guides->texture != nullptr ? guides->texture->requestedName.c_str() : nullptr;
-    });
+    return canvasLocked([&] { return guidesGetTextureName(canvas->guides); });
 }
 
 void canvasSetGuidesScale(EngineCanvas* canvas, float scale)

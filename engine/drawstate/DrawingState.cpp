@@ -1,10 +1,14 @@
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/EngineStrokePass.h"
 #include "engine/drawstate/StrokeConstraints.h"
 #include "engine/interaction/IdleState.h"
 #include "engine/interaction/InteractionStates.h"
 #include "engine/interaction/TouchCopies.h"
+#include "engine/passes/StrokePasses.h"
 #include "engine/presets/PresetStroke.h"
 #include "engine/sound/Sound.h"
+#include "engine/sticker/CanvasSticker.h"
+#include "engine/undo/EngineUndo.h"
 
 #include <cmath>
 #include <vector>
@@ -19,6 +23,11 @@ struct DrawingState : EngineInteractionState {
 
     void enter(EngineCanvas* canvas) override
     {
+        // A stroke lands in the layer, so a floating sticker goes down first.
+        if (EngineSticker* sticker = canvas->sticker) {
+            canvasPutDownSticker(canvas);
+            canvasReportStickerDeleted(canvas, sticker);
+        }
         std::vector<TouchCopy> held = std::move(samples);
         for (TouchCopy& sample : held) {
             if (canvas->straightLine && !straightLineMode &&
@@ -104,9 +113,11 @@ struct DrawingState : EngineInteractionState {
         if (event->phase == kTouchBegan) {
             if (!track(event))
                 return;
+            canvasApplyStrokeConstraints(canvas, event);
+            if (offerOverride(canvas, event))
+                return;
             sound = event->kind == kTouchKindFinger ? canvas->fingerSound : canvas->stylusSound;
             soundRetain(sound);
-            canvasApplyStrokeConstraints(canvas, event);
             presetBeginStroke(canvas->activeTool, event);
             if (sound != nullptr) {
                 soundDeviceSetVolume(canvas->soundDevice, canvasGetFloatParameter(canvas, "SoundVolume"));
@@ -116,6 +127,10 @@ struct DrawingState : EngineInteractionState {
         }
         if (!isTracked(event))
             return;
+        if (overriding(canvas)) {
+            overrideTouch(canvas, event);
+            return;
+        }
         if (event->phase == kTouchMoved) {
             if (presetDefersRendering(canvas->activeTool) && !isLastQueued(canvas))
                 return;
@@ -129,6 +144,43 @@ struct DrawingState : EngineInteractionState {
         }
         canvasApplyStrokeConstraints(canvas, event);
         presetEndStroke(canvas->activeTool, event);
+        finish(canvas);
+    }
+
+    // The host may paint a stroke itself (pattern editing): asked at the first sample with
+    // the mode and opacity it may change, it then gets every sample in paper pixels and
+    // the engine shows its drawing through the override-draw pass. A declined offer
+    // leaves the stroke to the tool.
+    static bool offerOverride(EngineCanvas* canvas, const EngineTouchEvent* event)
+    {
+        if (canvas->callbacks.overrideDraw == nullptr)
+            return false;
+        float opacity = 1.0f;
+        int32_t mode = 0;
+        EngineOverrideDraw request{canvas->userData, 0, 0, 1, &opacity, &mode};
+        canvasViewToPaper(canvas, event->x, event->y, &request.x, &request.y);
+        if (canvas->callbacks.overrideDraw(&request) == 0)
+            return false;
+        canvasSetStrokePass(canvas, strokePassCreateOverride(mode, opacity));
+        return true;
+    }
+
+    static bool overriding(const EngineCanvas* canvas) { return canvas->strokePass != nullptr && canvas->strokePass->type == 1; }
+
+    void overrideTouch(EngineCanvas* canvas, EngineTouchEvent* event)
+    {
+        if (event->phase == kTouchMoved && !isLastQueued(canvas))
+            return;
+        canvasApplyStrokeConstraints(canvas, event);
+        EngineOverrideDraw request{canvas->userData, 0, 0, 0, nullptr, nullptr};
+        canvasViewToPaper(canvas, event->x, event->y, &request.x, &request.y);
+        if (canvas->callbacks.overrideDraw != nullptr)
+            canvas->callbacks.overrideDraw(&request);
+        canvasUnionDirtyRect(canvas, 0, 0, -1, -1);
+        if (event->phase != kTouchEnded)
+            return;
+        if (!canvasStrokePassCommit(canvas, 1, 0, 0, -1, -1))
+            canvasSetStrokePass(canvas, strokePassCreateEmpty());
         finish(canvas);
     }
 

@@ -2,12 +2,18 @@
 #include "engine/interaction/IdleState.h"
 #include "engine/interaction/InteractionStates.h"
 #include "engine/interaction/TouchCopies.h"
+#include "engine/layers/EngineLayer.h"
+#include "engine/overlays/CanvasCursor.h"
+#include "engine/overlays/Cursor.h"
+#include "engine/presets/PresetCursor.h"
+
+#include <algorithm>
 
 namespace {
 
 // The hover cursor: a pencil resting lightly on the screen or hovering above it. A
 // touch that presses (or a finger, for a hover that is not a pencil's) starts over in
-// idle as a new touch. The cursor's drawing arrives with the cursor overlay.
+// idle as a new touch. The brush cursor shows the stylus tool's dab under the pencil.
 struct HoverState : EngineInteractionState {
     HoverState(const EngineTouchEvent* touchEvent, const EngineHoverEvent* hoverEvent)
         : fromTouch(touchEvent != nullptr), pendingTouch(copyTouch(touchEvent)) {
@@ -15,7 +21,8 @@ struct HoverState : EngineInteractionState {
         if (hoverEvent) pendingHover = *hoverEvent;
     }
 
-    void enter(EngineCanvas*) override {
+    void enter(EngineCanvas* canvas) override {
+        showBrushCursor(canvas);
         if (fromTouch) {
             pencil = true;
             TouchCopy event = std::move(pendingTouch);
@@ -30,9 +37,11 @@ struct HoverState : EngineInteractionState {
     void hover(EngineHoverEvent* event) override {
         if (fromTouch) return;
         EngineCanvas* canvas = event->canvas;
-        if (!pencil || event->z > 0)
+        if (!pencil || event->z > 0) {
             lastHoverTime = canvas->clockTime;
-        else
+            presetSetCursorAt(canvas->stylusTool, nullptr);
+            canvasMoveCursor(canvas, event->x, event->y);
+        } else
             canvasSetState(canvas, stateIdleCreate(false));
     }
 
@@ -53,11 +62,15 @@ struct HoverState : EngineInteractionState {
         if (fromTouch) {
             if (!tracked) {
                 tracked = copyTouch(event);
+                followPencil(event);
                 return;
             }
             if (!eventIsSameTouch(event, tracked.get())) return;
             if (event->phase == kTouchMoved) {
-                if (event->force <= canvasGetFloatParameter(canvas, "MinimumPressure")) return;
+                if (event->force <= canvasGetFloatParameter(canvas, "MinimumPressure")) {
+                    followPencil(event);
+                    return;
+                }
                 tracked.reset();
                 handOver(event);
             } else if (event->phase == kTouchEnded) {
@@ -68,6 +81,24 @@ struct HoverState : EngineInteractionState {
             return;
         }
         handOver(event);
+    }
+
+    void exit(EngineCanvas* canvas) override { canvasFreeCursorOfMode(canvas, kCursorBrush); }
+
+    // A brush cursor at the zoom the paper is shown at, shaped by the stylus tool.
+    static void showBrushCursor(EngineCanvas* canvas) {
+        EngineCursor* cursor = canvasReplaceCursor(canvas, kCursorBrush);
+        if (canvas->paperLayer && canvas->paperWidth > 0 && canvas->paperHeight > 0) {
+            const float* shown = layerGetSize(canvas->paperLayer);
+            cursorSetViewScale(cursor, std::max(shown[0] / static_cast<float>(canvas->paperWidth),
+                                                shown[1] / static_cast<float>(canvas->paperHeight)));
+        }
+        presetUpdateCursor(canvas->stylusTool);
+    }
+
+    static void followPencil(EngineTouchEvent* event) {
+        presetSetCursorAt(event->canvas->stylusTool, event);
+        canvasMoveCursor(event->canvas, event->x, event->y);
     }
 
     // Starts the touch over in idle: its current sample as a began one, then the ended

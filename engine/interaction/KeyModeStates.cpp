@@ -2,6 +2,8 @@
 #include "engine/interaction/InteractionStates.h"
 #include "engine/interaction/TouchCopies.h"
 #include "engine/gestures/ViewConstraints.h"
+#include "engine/overlays/CanvasCursor.h"
+#include "engine/overlays/Cursor.h"
 #include "engine/selection/Selection.h"
 
 #include <algorithm>
@@ -11,21 +13,36 @@ namespace {
 bool isCommand(uint64_t usage) { return usage == kKeyLeftCommand || usage == kKeyRightCommand; }
 bool isAlt(uint64_t usage) { return usage == kKeyLeftAlt || usage == kKeyRightAlt; }
 
+// Leaving the keyboard modes for idle takes their tool cursor away.
+void goIdle(EngineCanvas* canvas) {
+    canvasFreeCursor(canvas);
+    canvasSetState(canvas, stateIdleCreate(false));
+}
+
+uint32_t cursorModeOf(int32_t state) {
+    if (state == kStateZoomInKeys) return kCursorZoomIn;
+    if (state == kStateZoomOutKeys) return kCursorZoomOut;
+    return kCursorHand;
+}
+
 // The keyboard view modes: Command held zooms in (with Alt, out), space held pans. A
 // click zooms by a step at its point, scrolling zooms or pans, and a touch moved beyond
 // tolerance starts the mode's drag.
 struct KeyModeState : EngineInteractionState {
     explicit KeyModeState(int32_t number) { type = number; }
 
+    void enter(EngineCanvas* canvas) override { canvasReplaceCursor(canvas, cursorModeOf(type)); }
+
+    void hover(EngineHoverEvent* event) override { canvasMoveCursor(event->canvas, event->x, event->y); }
+
     void key(EngineKeyEvent* event) override {
         EngineCanvas* canvas = event->canvas;
         if (type == kStateHandKeys) {
-            if (event->state == kKeyReleased && event->usage == kKeySpace)
-                canvasSetState(canvas, stateIdleCreate(false));
+            if (event->state == kKeyReleased && event->usage == kKeySpace) goIdle(canvas);
             return;
         }
         if (event->state == kKeyReleased && isCommand(event->usage))
-            canvasSetState(canvas, stateIdleCreate(false));
+            goIdle(canvas);
         else if (type == kStateZoomInKeys && event->state == kKeyPressed && isAlt(event->usage))
             canvasSetState(canvas, stateKeyModeCreate(kStateZoomOutKeys));
         else if (type == kStateZoomOutKeys && event->state == kKeyReleased && isAlt(event->usage))
@@ -74,6 +91,7 @@ struct KeyDragState : EngineInteractionState {
     void touch(EngineTouchEvent* event) override {
         if (!tracked || !eventIsSameTouch(event, tracked.get())) return;
         EngineCanvas* canvas = event->canvas;
+        canvasMoveCursor(canvas, event->x, event->y);
         if (type == kStateHandDrag) {
             canvasPanView(canvas, event->x - tracked->x, event->y - tracked->y);
             if (event->phase != kTouchEnded) {
@@ -87,12 +105,14 @@ struct KeyDragState : EngineInteractionState {
             zoomToRectangle(canvas, event);
         }
         tracked.reset();
-        if (type == kStateHandDrag)
-            canvasSetState(canvas, spaceHeld ? stateKeyModeCreate(kStateHandKeys) : stateIdleCreate(false));
+        if (type == kStateHandDrag && spaceHeld)
+            canvasSetState(canvas, stateKeyModeCreate(kStateHandKeys));
+        else if (type == kStateHandDrag)
+            goIdle(canvas);
         else if (commandHeld)
             canvasSetState(canvas, stateKeyModeCreate(altHeld ? kStateZoomOutKeys : kStateZoomInKeys));
         else
-            canvasSetState(canvas, stateIdleCreate(false));
+            goIdle(canvas);
     }
 
     void exit(EngineCanvas* canvas) override { restoreLasso(canvas); }

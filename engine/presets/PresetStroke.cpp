@@ -12,6 +12,7 @@
 #include "engine/layers/EngineLayer.h"
 #include "engine/passes/StrokePasses.h"
 #include "engine/presets/PresetKinds.h"
+#include "engine/presets/PresetLasso.h"
 #include "engine/presets/PresetSettings.h"
 
 #include <algorithm>
@@ -353,26 +354,12 @@ void Renderer::renderDelayed(const std::vector<PresetSegment>& segments)
         brush->restoreState();
 }
 
-// Unites a rectangle of canvas units into the canvas's dirty rectangle (paper pixels,
-// one pixel more on the origin side and two on the size side for antialiasing).
+// Unites a rectangle of canvas units into the canvas's dirty rectangle.
 void markCanvasDirty(EnginePreset* preset, const float rect[4])
 {
-    EngineCanvas* canvas = preset->canvas;
-    if (canvas == nullptr || brushRectIsEmpty(rect) || canvas->paperLayer == nullptr)
-        return;
-    const float scale = canvasScale(preset);
-    float x = std::floor(rect[0] * scale) - 1;
-    float y = std::floor(rect[1] * scale) - 1;
-    float right = x + std::ceil(rect[2] * scale) + 2;
-    float bottom = y + std::ceil(rect[3] * scale) + 2;
-    const float* bounds = layerGetBounds(canvas->paperLayer);
-    x = std::max(x, bounds[0]);
-    y = std::max(y, bounds[1]);
-    right = std::min(right, bounds[0] + bounds[2]);
-    bottom = std::min(bottom, bounds[1] + bounds[3]);
-    if (right <= x || bottom <= y)
-        return;
-    canvasUnionDirtyRect(canvas, x, y, right - x, bottom - y);
+    float area[4];
+    if (preset->canvas != nullptr && presetDrawnAreaInPaperPixels(preset->canvas, rect, area))
+        canvasUnionDirtyRect(preset->canvas, area[0], area[1], area[2], area[3]);
 }
 
 bool renderSegments(EnginePreset* preset, const EngineTouchEvent* point)
@@ -474,6 +461,30 @@ LinePlan planLine(const EnginePreset* preset, const EngineTouchEvent* start, con
 
 } // namespace
 
+bool presetDrawnAreaInPaperPixels(const EngineCanvas* canvas, const float rect[4], float out[4])
+{
+    std::copy_n(kEmptyRect, 4, out);
+    if (canvas == nullptr || brushRectIsEmpty(rect) || canvas->paperLayer == nullptr)
+        return false;
+    const float scale = canvas->scale;
+    float x = std::floor(rect[0] * scale) - 1;
+    float y = std::floor(rect[1] * scale) - 1;
+    float right = x + std::ceil(rect[2] * scale) + 2;
+    float bottom = y + std::ceil(rect[3] * scale) + 2;
+    const float* bounds = layerGetBounds(canvas->paperLayer);
+    x = std::max(x, bounds[0]);
+    y = std::max(y, bounds[1]);
+    right = std::min(right, bounds[0] + bounds[2]);
+    bottom = std::min(bottom, bounds[1] + bounds[3]);
+    if (right <= x || bottom <= y)
+        return false;
+    out[0] = x;
+    out[1] = y;
+    out[2] = right - x;
+    out[3] = bottom - y;
+    return true;
+}
+
 std::vector<PresetSegment> presetTakeSegments(EnginePreset* preset)
 {
     std::vector<PresetSegment> segments;
@@ -518,6 +529,8 @@ void presetBeginStroke(EnginePreset* preset, EngineTouchEvent* point)
     if (isDrawing(preset)) {
         if (EngineBrush* brush = brushOf(preset))
             brush->beginStroke();
+    } else if (isCurrent(preset)) {
+        presetBeginLasso(preset);
     }
 }
 
@@ -530,6 +543,8 @@ void presetMoveStroke(EnginePreset* preset, EngineTouchEvent* point)
     addPoint(preset, point);
     if (isDrawing(preset))
         renderSegments(preset, point);
+    else if (isCurrent(preset))
+        presetExtendLasso(preset, false);
 }
 
 void presetEndStroke(EnginePreset* preset, EngineTouchEvent* point)
@@ -561,8 +576,12 @@ void presetEndStroke(EnginePreset* preset, EngineTouchEvent* point)
             end.timestamp = time + kAutocompleteStepMicros;
         }
         addPoint(preset, &end);
-        if (isDrawing(preset))
+        if (isDrawing(preset)) {
             renderSegments(preset, &end);
+        } else {
+            presetExtendLasso(preset, true);
+            presetApplyLasso(preset);
+        }
     } else {
         addPoint(preset, &end);
         if (isDrawing(preset))
@@ -607,6 +626,8 @@ void presetTapAt(EnginePreset* preset, EngineTouchEvent* point)
         return;
     if (isDrawing(preset))
         tap(preset, point);
+    else
+        presetTapSelection(preset, point);
 }
 
 void presetRedrawLine(EnginePreset* preset, EngineTouchEvent* start, EngineTouchEvent* current)

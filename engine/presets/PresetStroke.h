@@ -12,6 +12,7 @@
 #include <vector>
 
 struct EngineCanvas;
+struct EngineLayer;
 struct EngineStrokePass;
 struct EngineTouchEvent;
 class EngineBrush;
@@ -36,8 +37,16 @@ bool presetAllowsStraightLine(EnginePreset* preset);
 int32_t presetGetStrokeMaskMode(EnginePreset* preset);
 int32_t presetGetAlphaMaskMode(EnginePreset* preset);
 bool presetHasDarkenEdges(EnginePreset* preset);
+// Darkens the edges of the paint in stroke layer S (coloured by O) into the target over
+// the preset's drawn area. False, with nothing changed, when neither pass is enabled or
+// nothing was drawn: the caller then merges the paint plainly.
+bool presetDarkenEdges(EnginePreset* preset, EngineLayer* S, EngineLayer* O, EngineLayer* T);
 void presetCopyDirtyRect(EnginePreset* preset, EnginePreset* other);
 void presetSetDirtyRectFromCanvas(EnginePreset* preset);
+// A drawn area in canvas units as paper pixels, one pixel wider on the origin side and
+// two on the size side (antialiasing), clipped to the paper; false (and the empty
+// rectangle) when nothing of it is on the paper.
+bool presetDrawnAreaInPaperPixels(const EngineCanvas* canvas, const float rect[4], float out[4]);
 // The brush width for the size label and the cursor: canvas units, or on screen.
 float presetGetBrushDisplayWidth(EnginePreset* preset, bool canvasUnits);
 

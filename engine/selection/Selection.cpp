@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/selection/PointPath.h"
+#include "engine/selection/SelectionDrawing.h"
 #include "engine/selection/TriangleMesh.h"
 
 namespace {
@@ -36,6 +37,7 @@ EngineSelection* selectionCreate(int32_t count, float lineWidth) {
 
 void selectionFree(EngineSelection* selection) {
   if (!selection) return;
+  selectionReleasePrograms(selection);
   meshFree(selection->mesh);
   freePaths(selection);
   delete selection;

@@ -11,6 +11,7 @@
 
 struct EnginePointPath;
 struct EngineTriangleMesh;
+struct EngineProgram;
 
 struct EngineSelection {
   EngineTriangleMesh* mesh = nullptr;     // built when the lasso closes; none if it failed
@@ -25,6 +26,12 @@ struct EngineSelection {
   float alpha = 1;
   uint8_t jittered = 0;
   int32_t building = 0;
+  // Drawing (SelectionDrawing.h): the fill's blend factors, and the programs taken on
+  // first draw, so a selection made without a GL context costs none.
+  int32_t blendSource = 1;           // GL_ONE
+  int32_t blendDestination = 0x0303; // GL_ONE_MINUS_SRC_ALPHA
+  EngineProgram* colorProgram = nullptr;
+  EngineProgram* marchingAntsProgram = nullptr;
 };
 
 struct EngineSelectionRect {

@@ -38,6 +38,16 @@ void removeQuietly(const std::filesystem::path& path) {
     std::filesystem::remove_all(path, ignored);
 }
 
+// A file made for one load goes afterwards, and with it the private folder it was made
+// in when that folder sits in the app's temporary folder and holds nothing else.
+void removeTemporaryFile(const std::filesystem::path& file) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    const auto folder = file.parent_path();
+    if (folder.parent_path() == std::filesystem::path(AppPaths::temporaryDirectory()))
+        std::filesystem::remove(folder, ignored);
+}
+
 void finish(Progress& progress) {
     auto total = progress.totalUnitCount();
     if (total <= 0) progress.setTotalUnitCount(total = 1);
@@ -123,7 +133,7 @@ std::shared_ptr<Progress> ItemProvider::loadData(const std::string& typeIdentifi
         else finish(*progress);
         DispatchQueue::main()->async([completion, result = std::move(result), temporaryFile] {
             completion(result.data, result.error);
-            if (temporaryFile) removeQuietly(*temporaryFile);
+            if (temporaryFile) removeTemporaryFile(*temporaryFile);
         });
     });
     return progress;
@@ -139,12 +149,12 @@ std::shared_ptr<Progress> ItemProvider::loadFile(const std::string& typeIdentifi
     std::string fileName = fileNameFor(suggestedName());
     DispatchQueue::global()->async([representation = std::move(*representation), progress, completion, fileName] {
         LoadedFile result;
-        std::optional<std::filesystem::path> removeAfterwards;
+        std::optional<std::filesystem::path> removeAfterwards, temporaryFile;
         if (progress->isCancelled()) {
             result.error = cancelledError();
         } else if (representation.fileLoader) {
             result = representation.fileLoader(*progress);
-            if (result.temporary) removeAfterwards = result.path;
+            if (result.temporary) temporaryFile = result.path;
             if (!result.error && result.path.empty()) result.error = emptyResultError(representation.type);
         } else {
             LoadedData data = representation.dataLoader(*progress);
@@ -163,9 +173,10 @@ std::shared_ptr<Progress> ItemProvider::loadFile(const std::string& typeIdentifi
         if (!result.error && progress->isCancelled()) result.error = cancelledError();
         if (result.error) result.path.clear();
         else finish(*progress);
-        DispatchQueue::main()->async([completion, result = std::move(result), removeAfterwards] {
+        DispatchQueue::main()->async([completion, result = std::move(result), removeAfterwards, temporaryFile] {
             completion(result.path, result.error);
             if (removeAfterwards) removeQuietly(*removeAfterwards);
+            if (temporaryFile) removeTemporaryFile(*temporaryFile);
         });
     });
     return progress;

@@ -1,10 +1,10 @@
 #include "precision.glsl"
-// Placeholder until the feature that uses this program arrives: draws its texture
-// tinted by the colour.
+// The coverage half of a dual brush: an alpha-only texture as coverage of the
+// premultiplied colour.
 uniform sampler2D inputImageTexture;
 uniform vec4 color;
 varying highp vec2 textureCoordinate;
 
 void main() {
-    gl_FragColor = texture2D(inputImageTexture, textureCoordinate) * color;
+    gl_FragColor = color * texture2D(inputImageTexture, textureCoordinate).a;
 }

@@ -1,6 +1,6 @@
 #include "precision.glsl"
-// Placeholder until the feature that uses this program arrives: draws its texture
-// tinted by the colour.
+// A carried block of smudged paint laid back onto the layer: the premultiplied block,
+// tinted by the colour (its alpha is the smudge strength).
 uniform sampler2D inputImageTexture;
 uniform vec4 color;
 varying highp vec2 textureCoordinate;

@@ -268,7 +268,7 @@ TEST_F(BrushStamping, SixtyFiveStampsDrawOneFullBatchDuringTheSegment)
     });
 }
 
-TEST_F(BrushStamping, MaximumEquationKeepsTheStrongestCoverageAndAddsColour)
+TEST_F(BrushStamping, MaximumEquationKeepsTheStrongestCoverageAndColour)
 {
     make(10);
     const float grey[4] = {0.5f, 0.5f, 0.5f, 0.5f};
@@ -282,8 +282,8 @@ TEST_F(BrushStamping, MaximumEquationKeepsTheStrongestCoverageAndAddsColour)
         brush->drawSegment(segment(40, 40, 41, 40));
         brush->flush(EngineBrushFlush{1, 0, 0, nullptr});
     });
-    // Colour: 0.25 + 0.25 premultiplied; alpha: max(0.5, 0.5).
-    EXPECT_TRUE(lumigra::testing::near(colourAt(pixels(target), 40, 40), {128, 128, 128, 128}, 2));
+    // Colour: max(0.25, 0.25) premultiplied, never above the coverage; alpha: max(0.5, 0.5).
+    EXPECT_TRUE(lumigra::testing::near(colourAt(pixels(target), 40, 40), {64, 64, 64, 128}, 2));
 }
 
 TEST_F(BrushStamping, JitterReplaysWithTheSameSeed)

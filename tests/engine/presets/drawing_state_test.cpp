@@ -1,6 +1,8 @@
 #include "PresetTestSupport.h"
 
 #include "engine/canvas/EngineInteractionState.h"
+#include "engine/canvas/EngineStrokePass.h"
+#include "engine/layers/EngineLayer.h"
 #include "engine/input/EngineInputEvents.h"
 #include "engine/tools/CanvasTools.h"
 
@@ -72,6 +74,151 @@ TEST_F(DrawingState, AQueuedPencilDragPaintsTheLayer)
     EXPECT_EQ(canvasGetState(canvas), kStateIdle);
     EXPECT_EQ(canvas->activeTool, nullptr); // the stroke's hold on its tool ended with it
     EXPECT_GT(paintedPixels(), 40);
+}
+
+// The host that paints a stroke itself: it sees every sample in paper pixels and paints
+// into the override-draw layer; the engine shows and commits what it painted.
+struct OverrideHost {
+    bool accept = true;
+    std::vector<EngineOverrideDraw> samples;
+    EngineCanvas* canvas = nullptr;
+    static OverrideHost*& active()
+    {
+        static OverrideHost* host = nullptr;
+        return host;
+    }
+    static uint8_t draw(EngineOverrideDraw* request)
+    {
+        OverrideHost* self = active();
+        self->samples.push_back(*request);
+        if (request->initialization) {
+            if (!self->accept)
+                return 0;
+            *request->opacity = 0.5f;
+            return 1;
+        }
+        // Paints the whole layer opaque red.
+        if (EngineLayer* layer = canvasGetOverrideDrawLayer(self->canvas)) {
+            std::vector<uint8_t> red(layerGetPixelWidth(layer) * layerGetPixelHeight(layer) * 4);
+            for (size_t i = 0; i < red.size(); i += 4)
+                red[i] = red[i + 3] = 255;
+            layerWritePixels(layer, red.data());
+        }
+        return 0;
+    }
+};
+
+class OverrideDraw : public DrawingState {
+protected:
+    void SetUp() override
+    {
+        DrawingState::SetUp();
+        overrideHost.canvas = canvas;
+        OverrideHost::active() = &overrideHost;
+        EngineCallbacks callbacks = host->drawableCallbacks();
+        callbacks.overrideDraw = &OverrideHost::draw;
+        canvasSetCallbacks(canvas, host.get(), &callbacks);
+    }
+    void TearDown() override
+    {
+        DrawingState::TearDown();
+        OverrideHost::active() = nullptr;
+    }
+    void drag()
+    {
+        float x = 0, y = 0;
+        canvasPaperToView(canvas, 8, 32, &x, &y);
+        canvasTouchBegan(canvas, "f", static_cast<uint64_t>(clock), x, y);
+        frame();
+        for (int i = 1; i <= 20; ++i) {
+            canvasTouchMoved(canvas, "f", static_cast<uint64_t>(clock), x + 2.0f * i, y);
+            frame();
+        }
+        canvasTouchEnded(canvas, "f", static_cast<uint64_t>(clock), x + 42, y);
+        frame();
+        frame();
+    }
+    Rgba layerPixel(int x, int y) { return pixel(canvasGetLayer(canvas, 0), x, y); }
+    OverrideHost overrideHost;
+};
+
+TEST_F(OverrideDraw, TheHostPaintsTheStrokeAtTheOpacityItChose)
+{
+    drag();
+    ASSERT_GE(overrideHost.samples.size(), 3u);
+    const EngineOverrideDraw& first = overrideHost.samples.front();
+    EXPECT_EQ(first.initialization, 1);
+    EXPECT_NEAR(first.x, 8, 0.01);
+    EXPECT_NEAR(first.y, 32, 0.01);
+    for (size_t i = 1; i < overrideHost.samples.size(); ++i) {
+        EXPECT_EQ(overrideHost.samples[i].initialization, 0);
+        EXPECT_EQ(overrideHost.samples[i].opacity, nullptr);
+    }
+    EXPECT_EQ(canvasGetState(canvas), kStateIdle);
+    EXPECT_EQ(canvas->strokePass->type, 0) << "the override pass is gone after its commit";
+    // The host's red at the opacity it chose, everywhere it painted; no pen stroke.
+    EXPECT_TRUE(near(layerPixel(2, 60), {128, 0, 0, 128}));
+    EXPECT_TRUE(near(layerPixel(30, 32), {128, 0, 0, 128}));
+}
+
+TEST_F(OverrideDraw, ADeclinedOfferLeavesTheStrokeToTheTool)
+{
+    overrideHost.accept = false;
+    drag();
+    EXPECT_EQ(overrideHost.samples.size(), 1u) << "only the offer";
+    EXPECT_TRUE(near(layerPixel(2, 60), {0, 0, 0, 0}));
+    EXPECT_GT(paintedPixels(), 40) << "the pen drew the stroke";
+}
+
+// The felt marker lays its stamps by their maximum and multiplies into the layer: over
+// white, every pixel of the stroke, its soft edge included, is white darkened toward the
+// marker's colour in the same proportion on every channel.
+class MarkerStroke : public DrawingState {
+protected:
+    void SetUp() override
+    {
+        DrawingState::SetUp();
+        fill(canvasGetLayer(canvas, 0), {255, 255, 255, 255});
+        canvasSetTool(canvas, "xmls/marker.01.xml", kToolSlotFinger | kToolSlotStylus);
+    }
+    // A slow horizontal pencil line along paper row 32.
+    void drawLine()
+    {
+        auto at = [&](float x, auto send) {
+            float vx = 0, vy = 0;
+            canvasPaperToView(canvas, x, 32, &vx, &vy);
+            send(canvas, "pen", static_cast<uint64_t>(clock), vx, vy, 0.5f, 1.2f, 1.0f, 0.0f);
+            frame();
+        };
+        at(4, canvasPencilTouchBegan);
+        for (int i = 1; i <= 40; ++i) at(4.0f + 1.4f * static_cast<float>(i), canvasPencilTouchMoved);
+        at(60, canvasPencilTouchEnded);
+        frame();
+    }
+};
+
+TEST_F(MarkerStroke, EdgesDarkenTowardTheMarkerColourWithoutAFringe)
+{
+    drawLine();
+    EngineLayer* layer = canvasGetLayer(canvas, 0);
+    // White darkened by the colour (0.1, 0.35, 0.8) at coverage a is 1 − a (1 − colour):
+    // each channel's darkening is a times (0.9, 0.65, 0.2).
+    const float darkening[3] = {0.9f * 255, 0.65f * 255, 0.2f * 255};
+    const Rgba body = pixel(layer, 32, 32);
+    const float bodyCoverage = (255.0f - body[1]) / darkening[1];
+    EXPECT_NEAR(bodyCoverage, 0.57f, 0.04f) << "the marker's opacity at half pressure";
+
+    int edgePixels = 0;
+    for (int row = 16; row < 48; ++row) {
+        const Rgba p = pixel(layer, 32, row);
+        const float coverage = (255.0f - p[1]) / darkening[1];
+        if (coverage < 0.02f)
+            continue;
+        edgePixels += coverage < bodyCoverage * 0.9f ? 1 : 0;
+        EXPECT_NEAR(255.0f - p[0], coverage * darkening[0], 4) << "row " << row;
+        EXPECT_NEAR(255.0f - p[2], coverage * darkening[2], 4) << "row " << row;
+    }
+    EXPECT_GT(edgePixels, 0) << "the line has a soft edge to look at";
 }
 
 } // namespace

@@ -1,0 +1,156 @@
+#include "engine/selection/SelectionDrawing.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+
+#include "engine/gl/EngineGLState.h"
+#include "engine/gl/EngineProgram.h"
+#include "engine/selection/PointPath.h"
+#include "engine/selection/Selection.h"
+#include "engine/selection/TriangleMesh.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.283185307179586f;
+constexpr float kEpsilon = 1e-5f;
+
+// Sub-pixel offsets of the eight jittered passes: together they sample each pixel at
+// eight spread-out points, which is what antialiases the fill.
+constexpr float kJitterOffsets[8][2] = {{-0.375f, 0.375f},  {0.375f, -0.375f}, {0.125f, 0.375f},
+                                        {-0.125f, -0.375f}, {-0.125f, 0.125f}, {0.125f, -0.125f},
+                                        {0.375f, 0.125f},   {-0.375f, -0.125f}};
+
+// The ants' dash frequency is given against this many pixels per line width.
+constexpr float kDashScale = 300;
+
+void takePrograms(EngineSelection* selection) {
+  if (!selection->colorProgram) selection->colorProgram = programGet("colorShader");
+  if (!selection->marchingAntsProgram) selection->marchingAntsProgram = programGet("marchingAntShader");
+}
+
+void placeSelection(const EngineSelection* selection) {
+  glStateSelectModelView();
+  matrixIdentity();
+  matrixTranslate(selection->centerX, selection->centerY, -1);
+  const float r = selection->rotation;
+  if (std::fabs(r) > kEpsilon && std::fabs(r - kTwoPi) > kEpsilon) matrixRotate(0, 0, 1, r);
+  if (std::fabs(selection->scaleX - 1) > kEpsilon || std::fabs(selection->scaleY - 1) > kEpsilon)
+    matrixScale(selection->scaleX, selection->scaleY, 1);
+}
+
+// A pair of fields read into optional outputs.
+void readPair(float a, float b, float* x, float* y) {
+  if (x) *x = a;
+  if (y) *y = b;
+}
+
+}  // namespace
+
+void selectionSetCenter(EngineSelection* selection, float x, float y) {
+  selection->centerX = x;
+  selection->centerY = y;
+}
+
+void selectionGetCenter(const EngineSelection* selection, float* x, float* y) {
+  readPair(selection->centerX, selection->centerY, x, y);
+}
+
+void selectionSetScale(EngineSelection* selection, float x, float y) {
+  selection->scaleX = x;
+  selection->scaleY = y;
+}
+
+void selectionGetScale(const EngineSelection* selection, float* x, float* y) {
+  readPair(selection->scaleX, selection->scaleY, x, y);
+}
+
+void selectionSetRotation(EngineSelection* selection, float radians) {
+  float r = std::fmod(radians, kTwoPi);
+  if (r < 0) r += kTwoPi;
+  selection->rotation = r;
+}
+
+float selectionGetRotation(const EngineSelection* selection) { return selection->rotation; }
+
+void selectionSetDashPhase(EngineSelection* selection, float phase) { selection->dashPhase = phase; }
+
+void selectionDraw(EngineSelection* selection, uint32_t flags, float x, float y, float w, float h) {
+  if (!selection) return;
+  takePrograms(selection);
+  glStateSetRectangleProjection(x, y, w, h);
+  placeSelection(selection);
+  glStateSetBlend(selection->blendSource, selection->blendDestination);
+
+  if ((flags & kSelectionDrawFill) && selection->mesh && selection->colorProgram) {
+    const float a = selection->alpha;
+    const float grey[4] = {a, a, a, a};
+    glStateSetColor(grey, 0, selection->colorProgram);
+    meshDraw(selection->mesh, selection->colorProgram);
+  }
+  const bool hasPath = !selection->paths.empty() && selection->paths.front();
+  if ((flags & kSelectionDrawOutline) && hasPath && selection->marchingAntsProgram) {
+    EngineProgram* ants = selection->marchingAntsProgram;
+    const float lineWidth = selection->lineWidth > 0 ? selection->lineWidth : 1;
+    const float dashes[4] = {w, h, selection->dashPhase, kDashScale / lineWidth};
+    glStateSetColor(dashes, 0, ants);
+    glStateSetLineWidth(selection->lineWidth * selection->lineWidthFactor);
+    for (const EnginePointPath* path : selection->paths)
+      if (path) pathDrawLineStrip(path, ants);
+  }
+  glStateSelectNone();
+}
+
+void selectionDrawJittered(EngineSelection* selection, uint32_t flags, float x, float y, float w, float h) {
+  if (!selection) return;
+  if (!selection->jittered) {
+    selectionDraw(selection, flags, x, y, w, h);
+    return;
+  }
+  const float alpha = selection->alpha;
+  selection->blendSource = GL_ONE;
+  selection->blendDestination = GL_ONE;
+  selection->alpha = alpha * 0.125f;
+  for (const auto& offset : kJitterOffsets) selectionDraw(selection, flags, x + offset[0], y + offset[1], w, h);
+  selection->blendSource = GL_ONE;
+  selection->blendDestination = GL_ONE_MINUS_SRC_ALPHA;
+  selection->alpha = alpha;
+  glStateSetBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void selectionTransformPoints(EngineSelection* selection, const EngineSelectionPointVisitor& visitor) {
+  if (!selection || !visitor || selection->paths.empty() || !selection->paths.front()) return;
+  const float c = std::cos(selection->rotation), s = std::sin(selection->rotation);
+  const float sx = selection->scaleX, sy = selection->scaleY;
+  const float cx = selection->centerX, cy = selection->centerY;
+  for (const EnginePointPath* path : selection->paths) {
+    if (!path) continue;
+    pathEnumerate(path, [&](int mark, float px, float py) {
+      visitor(mark, sx * c * px - sy * s * py + cx, sx * s * px + sy * c * py + cy);
+    });
+  }
+}
+
+void selectionReleasePrograms(EngineSelection* selection) {
+  if (!selection) return;
+  programRelease(selection->colorProgram);
+  programRelease(selection->marchingAntsProgram);
+  selection->colorProgram = selection->marchingAntsProgram = nullptr;
+}
+
+void meshDraw(const EngineTriangleMesh* mesh, EngineProgram* program) {
+  if (!mesh || mesh->indices.empty() || !program) return;
+  glCullFace(GL_FRONT);
+  glStateSetPositionArray(mesh->vertices.data(), 0, program);
+  glStateDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT,
+                      mesh->indices.data(), program);
+  glStateSetPositionArray(nullptr, 0, program);
+  glCullFace(GL_BACK);
+}
+
+void pathDrawLineStrip(const EnginePointPath* path, EngineProgram* program) {
+  if (!path || pathPointCount(path) < 2 || !program) return;
+  glStateSetPositionArray(path->data.data(), 0, program);
+  glStateDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(pathPointCount(path)), program);
+  glStateSetPositionArray(nullptr, 0, program);
+}
