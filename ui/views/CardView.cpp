@@ -2,6 +2,7 @@
 
 #include "platform/view/core/Window.h"
 #include "platform/view/layout/LayoutEngine.h"
+#include "ui/views/ToolkitSupport.h"
 #include "ui/views/ViewUtils.h"
 
 #include <QPainterPath>
@@ -143,6 +144,52 @@ void CollectionTitlesReusableView::updateAlpha() {
 void CollectionTitlesReusableView::layoutSubviews() {
     View::layoutSubviews();
     updateAlpha();
+}
+
+void CollectionTitlesReusableView::setTextColor(const Color& color) {
+    textColor_ = color;
+    for (auto& label : {titleLabel, subtitleLabel})
+        if (label) label->setTextColor(toViewColor(color, traitCollection().interfaceStyle));
+}
+
+void setHeaderButtonTitle(Button* button, LayoutConstraint* widthConstraint, const std::optional<std::string>& title,
+                          double margin, double minimum) {
+    if (!button) return;
+    button->setTitle(title, ControlStateNormal);
+    if (widthConstraint) widthConstraint->setConstant(headerButtonWidth(button->sizeThatFits({}).width, margin, minimum));
+}
+
+std::optional<std::string> CollectionTitlesButtonsReusableView::leftButtonTitle() const {
+    return leftButton ? leftButton->titleForState(ControlStateNormal) : std::nullopt;
+}
+
+void CollectionTitlesButtonsReusableView::setLeftButtonTitle(const std::optional<std::string>& title) {
+    setHeaderButtonTitle(leftButton.get(), leftButtonWidthConstraint.get(), title, margin, minimumWidth);
+}
+
+std::optional<std::string> CollectionTitlesButtonsReusableView::rightButtonTitle() const {
+    return rightButton ? rightButton->titleForState(ControlStateNormal) : std::nullopt;
+}
+
+void CollectionTitlesButtonsReusableView::setRightButtonTitle(const std::optional<std::string>& title) {
+    setHeaderButtonTitle(rightButton.get(), rightButtonWidthConstraint.get(), title, margin, minimumWidth);
+}
+
+void CollectionTitlesButtonsReusableView::setOnLeftClick(std::function<void()> block) {
+    onLeftClick_ = std::move(block);
+    if (leftButton) leftButton->setHidden(!onLeftClick_);
+}
+
+void CollectionTitlesButtonsReusableView::setOnRightClick(std::function<void()> block) {
+    onRightClick_ = std::move(block);
+    if (rightButton) rightButton->setHidden(!onRightClick_);
+}
+
+void CollectionTitlesButtonsReusableView::setTextColor(const Color& color) {
+    CollectionTitlesReusableView::setTextColor(color);
+    if (!leftButton) return;
+    leftButton->setTitleColor(toViewColor(color, traitCollection().interfaceStyle), ControlStateNormal);
+    ViewUtils::setBorderColor(*leftButton, color);
 }
 
 }  // namespace lumigra

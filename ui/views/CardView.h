@@ -4,6 +4,7 @@
 // while the shadow still shows. Also the fading section title headers and the size
 // class comparison of trait collections.
 
+#include "platform/graphics/Color.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/core/View.h"
@@ -53,6 +54,9 @@ public:
     void setTitle(const std::optional<std::string>& t) { if (titleLabel) titleLabel->setText(t); }
     std::optional<std::string> subtitle() const { return subtitleLabel ? subtitleLabel->text() : std::nullopt; }
     void setSubtitle(const std::optional<std::string>& t) { if (subtitleLabel) subtitleLabel->setText(t); }
+    std::optional<platform::Color> textColor() const { return textColor_; }
+    // Both labels take the colour.
+    virtual void setTextColor(const platform::Color& color);
     // Full alpha when centred in the window, none one header width away.
     void updateAlpha();
     void layoutSubviews() override;
@@ -61,6 +65,38 @@ public:
 protected:
     CollectionTitlesReusableView() = default;
     friend class platform::View;
+
+private:
+    std::optional<platform::Color> textColor_;
+};
+
+// A section header with a left and a right button; a button without a click block is
+// hidden.
+class CollectionTitlesButtonsReusableView : public CollectionTitlesReusableView {
+public:
+    std::shared_ptr<platform::Button> leftButton, rightButton;
+    std::shared_ptr<platform::LayoutConstraint> leftButtonWidthConstraint, rightButtonWidthConstraint;
+    static constexpr double margin = 10, minimumWidth = 100;
+
+    std::optional<std::string> leftButtonTitle() const;
+    void setLeftButtonTitle(const std::optional<std::string>& title);
+    std::optional<std::string> rightButtonTitle() const;
+    void setRightButtonTitle(const std::optional<std::string>& title);
+    const std::function<void()>& onLeftClick() const { return onLeftClick_; }
+    void setOnLeftClick(std::function<void()> block);
+    const std::function<void()>& onRightClick() const { return onRightClick_; }
+    void setOnRightClick(std::function<void()> block);
+    void left() { if (onLeftClick_) onLeftClick_(); }
+    void right() { if (onRightClick_) onRightClick_(); }
+    // The labels, then the left button's title and border; the right button keeps its colours.
+    void setTextColor(const platform::Color& color) override;
+
+protected:
+    CollectionTitlesButtonsReusableView() = default;
+    friend class platform::View;
+
+private:
+    std::function<void()> onLeftClick_, onRightClick_;
 };
 
 // Whether two trait collections differ in either size class.
@@ -72,5 +108,9 @@ inline bool hasDifferentSizeClasses(const platform::TraitCollection& a, const pl
 inline double headerButtonWidth(double fitted, double margin = 10, double minimum = 100) {
     return std::max(fitted + 2 * margin, minimum);
 }
+// Sets a header button's normal title; its width constraint, when there is one, then
+// fits the title.
+void setHeaderButtonTitle(platform::Button* button, platform::LayoutConstraint* widthConstraint,
+                          const std::optional<std::string>& title, double margin = 10, double minimum = 100);
 
 }  // namespace lumigra

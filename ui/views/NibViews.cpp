@@ -1,5 +1,7 @@
 #include "ui/views/NibViews.h"
 
+#include "ui/views/CardView.h"
+
 #include "platform/graphics/NamedColors.h"
 #include "platform/view/interface/InterfaceRegistry.h"
 #include "ui/views/ToolkitSupport.h"
@@ -175,15 +177,37 @@ void DrawableView::draw(QPainter& painter, const Rect& rect) {
 }
 
 void CollectionButtonReusableView::setButtonTitle(const std::optional<std::string>& title) {
-    if (!button) return;
-    button->setTitle(title, ControlStateNormal);
-    if (!buttonWidthConstraint) return;
-    double fitted = button->sizeThatFits({}).width;
-    buttonWidthConstraint->setConstant(std::max(fitted + 2 * margin(), minimumWidth()));
+    setHeaderButtonTitle(button.get(), buttonWidthConstraint.get(), title, margin(), minimumWidth());
 }
 
 std::optional<std::string> CollectionButtonReusableView::buttonTitle() const {
     return button ? button->titleForState(ControlStateNormal) : std::nullopt;
+}
+
+void DashedView::awakeFromNib() {
+    if (shape_) return;
+    shape_ = ShapeLayer::create();
+    updateShapeLayer();
+    layer()->addSublayer(shape_);
+}
+
+void DashedView::layoutSubviews() {
+    View::layoutSubviews();
+    updateShapeLayer();
+}
+
+void DashedView::updateShapeLayer() {
+    if (!shape_) return;
+    shape_->strokeColor = strokeColor_;
+    shape_->fillColor = fillColor_;
+    shape_->lineWidth = lineWidth_;
+    shape_->lineDashPattern = {dashPattern_.x, dashPattern_.y};
+    const Rect b = bounds();
+    shape_->setFrame(b);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, b.width(), b.height()), cornerRadius_, cornerRadius_);
+    shape_->path = path;
+    shape_->setNeedsDisplay();
 }
 
 }  // namespace lumigra

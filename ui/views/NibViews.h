@@ -140,6 +140,38 @@ private:
     friend class platform::View;
 };
 
+// A dashed rounded rectangle drawn by a shape layer, which exists only once the view
+// has woken from its interface file: a DashedView made in code shows nothing.
+class DashedView : public platform::View {
+public:
+    platform::ViewColor strokeColor() const { return strokeColor_; }
+    void setStrokeColor(const platform::ViewColor& c) { strokeColor_ = c; setNeedsLayout(); }
+    platform::ViewColor fillColor() const { return fillColor_; }
+    void setFillColor(const platform::ViewColor& c) { fillColor_ = c; setNeedsLayout(); }
+    double lineWidth() const { return lineWidth_; }
+    void setLineWidth(double w) { lineWidth_ = w; setNeedsLayout(); }
+    // x: the dash length, y: the gap.
+    platform::Point lineDashPattern() const { return dashPattern_; }
+    void setLineDashPattern(platform::Point p) { dashPattern_ = p; setNeedsLayout(); }
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double r) { cornerRadius_ = r; setNeedsLayout(); }
+
+    void awakeFromNib();
+    const std::shared_ptr<platform::ShapeLayer>& shapeLayer() const { return shape_; }
+    void layoutSubviews() override;
+
+protected:
+    DashedView() = default;
+    friend class platform::View;
+
+private:
+    void updateShapeLayer();
+    std::shared_ptr<platform::ShapeLayer> shape_;
+    platform::ViewColor strokeColor_ = platform::ViewColor::black(), fillColor_ = platform::ViewColor::clear();
+    double lineWidth_ = 1, cornerRadius_ = 0;
+    platform::Point dashPattern_{4, 4};
+};
+
 class CollectionButtonReusableView : public platform::View {
 public:
     std::shared_ptr<platform::Button> button;
