@@ -165,7 +165,57 @@ void CanvasViewController::didLoadTool() {
     loadedToolCase_ = toolCase ? toolCase->identifier() : "";
     platform::logInfo("tool loaded: " + (loadedToolCase_.empty() ? std::string("none") : loadedToolCase_));
     updateColorAndLoadDrawingTool(false);
+    applyToolAdjustments();
     if (toolDidLoadObserver) toolDidLoadObserver();
+}
+
+// ---- size and opacity
+
+void CanvasViewController::applyToolAdjustments() {
+    const auto path = toolPath();
+    EngineCanvas* canvas = canvasView_->canvas();
+    if (!path || !canvas) return;
+    const ToolAdjustments& adjustments = toolAdjustments_[*path];
+    if (!adjustments.size && !adjustments.opacity) return;
+    canvasSynchronized(canvas, [&] {
+        for (EnginePreset* preset : {canvasGetStylusTool(canvas), canvasGetFingerTool(canvas)}) {
+            if (!preset) continue;
+            if (adjustments.size) presetSetSize(preset, float(*adjustments.size));
+            if (adjustments.opacity) presetSetOpacity(preset, float(*adjustments.opacity));
+        }
+    });
+}
+
+void CanvasViewController::setToolSize(double size) {
+    const auto path = toolPath();
+    if (!path) return;
+    toolAdjustments_[*path].size = std::clamp(size, 0.0, 1.0);
+    applyToolAdjustments();
+}
+
+void CanvasViewController::setToolOpacity(double opacity) {
+    const auto path = toolPath();
+    if (!path) return;
+    toolAdjustments_[*path].opacity = std::clamp(opacity, 0.0, 1.0);
+    applyToolAdjustments();
+}
+
+std::optional<double> CanvasViewController::toolSize() const {
+    EngineCanvas* canvas = canvasView_->canvas();
+    if (!canvas) return std::nullopt;
+    return canvasSynchronized(canvas, [&]() -> std::optional<double> {
+        EnginePreset* preset = canvasGetStylusTool(canvas);
+        return preset ? std::optional<double>(presetGetSize(preset)) : std::nullopt;
+    });
+}
+
+std::optional<double> CanvasViewController::toolOpacity() const {
+    EngineCanvas* canvas = canvasView_->canvas();
+    if (!canvas) return std::nullopt;
+    return canvasSynchronized(canvas, [&]() -> std::optional<double> {
+        EnginePreset* preset = canvasGetStylusTool(canvas);
+        return preset ? std::optional<double>(presetGetOpacity(preset)) : std::nullopt;
+    });
 }
 
 // ---- colours
