@@ -200,22 +200,23 @@ void CanvasViewController::setToolOpacity(double opacity) {
     applyToolAdjustments();
 }
 
-std::optional<double> CanvasViewController::toolSize() const {
-    EngineCanvas* canvas = canvasView_->canvas();
+namespace {
+// A value of the pencil slot's preset, read under the engine lock; none without one.
+std::optional<double> stylusPresetValue(EngineCanvas* canvas, float (*read)(EnginePreset*)) {
     if (!canvas) return std::nullopt;
     return canvasSynchronized(canvas, [&]() -> std::optional<double> {
         EnginePreset* preset = canvasGetStylusTool(canvas);
-        return preset ? std::optional<double>(presetGetSize(preset)) : std::nullopt;
+        return preset ? std::optional<double>(read(preset)) : std::nullopt;
     });
+}
+}  // namespace
+
+std::optional<double> CanvasViewController::toolSize() const {
+    return stylusPresetValue(canvasView_->canvas(), &presetGetSize);
 }
 
 std::optional<double> CanvasViewController::toolOpacity() const {
-    EngineCanvas* canvas = canvasView_->canvas();
-    if (!canvas) return std::nullopt;
-    return canvasSynchronized(canvas, [&]() -> std::optional<double> {
-        EnginePreset* preset = canvasGetStylusTool(canvas);
-        return preset ? std::optional<double>(presetGetOpacity(preset)) : std::nullopt;
-    });
+    return stylusPresetValue(canvasView_->canvas(), &presetGetOpacity);
 }
 
 // ---- colours
