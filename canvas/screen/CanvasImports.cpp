@@ -17,7 +17,11 @@
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyListFile.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/pasteboard/Pasteboard.h"
+#include "platform/share/ItemProvider.h"
+#include "platform/share/TypeIdentifiers.h"
+#include "platform/view/dragdrop/DropInteraction.h"
 
 #include <cstring>
 
@@ -276,11 +280,11 @@ bool CanvasViewController::canHandleDrop(const std::vector<CanvasDropItem>& item
     return false;
 }
 
-DropOperation CanvasViewController::dropSessionDidUpdate(platform::Point location) {
+platform::DropOperation CanvasViewController::dropSessionDidUpdate(platform::Point location) {
     auto hit = view() ? view()->hitTest(location) : nullptr;
     for (auto v = hit; v; v = v->superview())
-        if (v == canvasView_) return DropOperation::copy;
-    return DropOperation::cancel;
+        if (v == canvasView_) return platform::DropOperation::Copy;
+    return platform::DropOperation::Cancel;
 }
 
 bool CanvasViewController::performDrop(const std::vector<CanvasDropItem>& items) {
@@ -290,6 +294,44 @@ bool CanvasViewController::performDrop(const std::vector<CanvasDropItem>& items)
     }
     platform::logError("🛑 Error while loading dropped image: nothing in the drop is a picture");
     return false;
+}
+
+void CanvasViewController::addDropInteraction() {
+    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    auto interaction = platform::DropInteraction::addToView(view());
+    interaction->canHandleSession = [](platform::DropInteraction&, platform::DropSession& session) {
+        return session.hasItemsConformingToTypeIdentifiers({platform::types::kImage});
+    };
+    interaction->sessionDidUpdate = [weak](platform::DropInteraction& drop, platform::DropSession& session) {
+        platform::DropProposal proposal;
+        proposal.prefersFullSizePreview = true;
+        if (auto screen = weak.lock())
+            proposal.operation = screen->dropSessionDidUpdate(session.locationInView(drop.view().get()));
+        return proposal;
+    };
+    interaction->performDrop = [weak](platform::DropInteraction&, platform::DropSession& session) {
+        for (const auto& item : session.items()) {
+            auto provider = item->itemProvider();
+            if (!provider || !provider->hasRepresentationConformingTo(platform::types::kImage)) continue;
+            if (auto file = provider->fileURL()) {
+                if (auto screen = weak.lock()) screen->performDrop({{*file, std::nullopt}});
+                return;
+            }
+            // Image data: loaded in the background, imported on the main queue.
+            const std::string name = provider->suggestedName().empty() ? "Dropped picture" : provider->suggestedName();
+            provider->loadData(platform::types::kImage, [weak, name](const platform::Data& data,
+                                                                     const platform::ErrorPtr& error) {
+                if (error) {
+                    platform::logError("🛑 Error while loading dropped image: " + error->localizedDescription());
+                    return;
+                }
+                platform::DispatchQueue::main()->async([weak, name, data] {
+                    if (auto screen = weak.lock()) screen->importData(data, name);
+                });
+            });
+            return;
+        }
+    };
 }
 
 }  // namespace lumigra

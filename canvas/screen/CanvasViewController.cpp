@@ -146,7 +146,7 @@ void CanvasViewController::loadView() {
     setView(root);
 }
 
-void CanvasViewController::viewDidLoad() {}
+void CanvasViewController::viewDidLoad() { addDropInteraction(); }
 
 void CanvasViewController::viewDidLayoutSubviews() { canvasView_->setFrame(view()->bounds()); }
 

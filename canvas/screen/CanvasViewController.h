@@ -17,6 +17,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Color.h"
 #include "platform/view/controllers/ViewController.h"
+#include "platform/view/dragdrop/DragSession.h"
 
 #include <QImage>
 #include <filesystem>
@@ -81,7 +82,6 @@ struct CanvasDropItem {
     std::optional<std::filesystem::path> file;
     std::optional<QImage> image;
 };
-enum class DropOperation { cancel, copy };
 
 // The current ruler as the canvas screen drives it: what it sets in the engine
 // (symmetry, straight line, grid, mask) and whether it moves stroke points or touches.
@@ -252,10 +252,12 @@ public:
     bool canPaste() const;
     bool paste();
 
-    // Drops from other applications (files or image data), location in the screen's view.
+    // Drops from other applications (files or image data), location in the screen's
+    // view; the screen's drop interaction calls them.
     bool canHandleDrop(const std::vector<CanvasDropItem>& items) const;
-    DropOperation dropSessionDidUpdate(platform::Point location);
+    platform::DropOperation dropSessionDidUpdate(platform::Point location);
     bool performDrop(const std::vector<CanvasDropItem>& items);
+    void addDropInteraction();
 
     // Keys.
     std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;

@@ -252,8 +252,8 @@ TEST_F(CanvasImportsTest, DropsImportTheFirstPictureOverTheCanvasOnly) {
     const fs::path png = magick("dropped.png", "-size 4x4 xc:'rgb(0,0,255)'");
     std::vector<CanvasDropItem> items{{folder / "notes.txt", std::nullopt}, {png, std::nullopt}};
     EXPECT_TRUE(screen->canHandleDrop(items));
-    EXPECT_EQ(screen->dropSessionDidUpdate({80, 60}), DropOperation::copy);
-    EXPECT_EQ(screen->dropSessionDidUpdate({500, 500}), DropOperation::cancel);
+    EXPECT_EQ(screen->dropSessionDidUpdate({80, 60}), platform::DropOperation::Copy);
+    EXPECT_EQ(screen->dropSessionDidUpdate({500, 500}), platform::DropOperation::Cancel);
     ASSERT_TRUE(screen->performDrop(items));
     ASSERT_EQ(document->layers().size(), 3u);
     EXPECT_EQ(layerPixel(2, 30, 22), (std::array<uint8_t, 4>{0, 0, 255, 255}));
