@@ -3,6 +3,7 @@
 
 #include "devtools/host/HeadlessEngineHost.h"
 #include "engine/canvas/CompositionBatch.h"
+#include "engine/canvas/CompositionCache.h"
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/resources/EngineResources.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,22 +54,57 @@ struct Scene {
     EngineCanvas* canvas = nullptr;
 };
 
-// The second argument turns batched composition off (0) or on (1), to compare the two.
+// How composition runs: one layer at a time; batched; batched with the layers below the
+// current (top) layer taken from the cache, as in a stroke frame or a redisplay; and
+// batched with the cache rebuilt every time, because a layer below the current one
+// changed (the cost of the first frame after such a change).
+enum class Composing { LayerByLayer, Batched, Cached, CacheRebuilt };
+
+const char* describe(Composing composing) {
+    switch (composing) {
+    case Composing::LayerByLayer: return "layer by layer";
+    case Composing::Batched: return "batched";
+    case Composing::Cached: return "batched, layers below cached";
+    case Composing::CacheRebuilt: return "batched, cache rebuilt";
+    }
+    return "";
+}
+
+struct ComposingSwitches {
+    explicit ComposingSwitches(Composing composing) {
+        compositionSetBatching(composing != Composing::LayerByLayer);
+        compositionSetCaching(composing == Composing::Cached || composing == Composing::CacheRebuilt);
+    }
+    ~ComposingSwitches() {
+        compositionSetBatching(true);
+        compositionSetCaching(true);
+    }
+};
+
+// A change below the current layer that keeps the picture: the bottom layer's opacity
+// goes back and forth between two values.
+void touchBottomLayer(Scene& scene, int64_t step) {
+    canvasSetLayerOpacity(scene.canvas, 0, step % 2 ? 0.81f : 0.8f);
+}
+
 void BM_FullRecomposition(benchmark::State& state) {
-    compositionSetBatching(state.range(1) != 0);
+    auto composing = static_cast<Composing>(state.range(1));
+    ComposingSwitches switches(composing);
     Scene scene(static_cast<int>(state.range(0)));
+    int64_t step = 0;
     for (auto _ : state) {
+        if (composing == Composing::CacheRebuilt) touchBottomLayer(scene, step++);
         canvasSetNeedsDisplayInRect(scene.canvas, 0, 0, -1, -1);
         canvasDrawFrame(scene.canvas);
         scene.finish();
     }
-    compositionSetBatching(true);
-    state.SetLabel(state.range(1) ? "2048x1536 paper, batched" : "2048x1536 paper, layer by layer");
+    state.SetLabel(std::string("2048x1536 paper, ") + describe(composing));
 }
-BENCHMARK(BM_FullRecomposition)->ArgsProduct({{1, 10, 30}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecomposition)->ArgsProduct({{1, 10, 30}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
 void BM_DirtyRectangleThroughTenLayers(benchmark::State& state) {
-    compositionSetBatching(state.range(0) != 0);
+    auto composing = static_cast<Composing>(state.range(0));
+    ComposingSwitches switches(composing);
     Scene scene(10);
     int step = 0;
     for (auto _ : state) {
@@ -76,10 +113,9 @@ void BM_DirtyRectangleThroughTenLayers(benchmark::State& state) {
         canvasDrawFrame(scene.canvas);
         scene.finish();
     }
-    compositionSetBatching(true);
-    state.SetLabel(state.range(0) ? "64x64 rectangle, batched" : "64x64 rectangle, layer by layer");
+    state.SetLabel(std::string("64x64 rectangle, ") + describe(composing));
 }
-BENCHMARK(BM_DirtyRectangleThroughTenLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirtyRectangleThroughTenLayers)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_LayersProgramFirstCompile(benchmark::State& state) {
     useResources();

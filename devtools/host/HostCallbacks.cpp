@@ -38,7 +38,10 @@ EngineCallbacks loggingCallbacks() {
         std::printf("callback registerUndo name=\"%s\"\n", command->name ? command->name : "");
         HostUndoStack::registerUndo(command);
     };
-    c.rollback = [](void*) { say("rollback"); };
+    c.rollback = [](void* u) {
+        say("rollback");
+        HostUndoStack::rollbackSlot(u);
+    };
     c.undo = [](void*) { say("undo"); };
     c.redo = [](void*) { say("redo"); };
     c.beginUndoGrouping = [](void* u) {

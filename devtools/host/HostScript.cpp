@@ -5,6 +5,11 @@
 
 #include "engine/layers/EngineLayer.h"
 #include "engine/passes/StrokePasses.h"
+#include "engine/fill/CanvasFill.h"
+#include "engine/selection/Selection.h"
+#include "engine/sticker/CanvasSticker.h"
+#include "engine/sticker/EngineSticker.h"
+#include "engine/undo/EngineUndo.h"
 
 #include <GLES2/gl2.h>
 
@@ -82,6 +87,25 @@ void HostScript::paintStroke(unsigned index, int x, int y, int w, int h, const i
     });
 }
 
+void HostScript::lassoAction(const std::vector<float>& points, bool cut) {
+    canvasSynchronized(canvas_, [&] {
+        selectionFree(canvas_->selection);
+        canvas_->selection = selectionCreate(1, canvas_->scale);
+        const auto count = static_cast<int32_t>(points.size() / 2);
+        selectionBegin(canvas_->selection, points.data(), 1);
+        for (int32_t i = 1; i + 1 < count; ++i) selectionAddPoints(canvas_->selection, &points[2 * i], 1);
+        selectionClose(canvas_->selection, &points[2 * (count - 1)], 1);
+        if (cut) {
+            // As the cut tool does at the end of its stroke.
+            if (EngineSticker* sticker = canvasCutSelection(canvas_)) canvasReportStickerCreated(canvas_, sticker, true);
+        } else {
+            canvasFillSelection(canvas_);
+        }
+        selectionFree(canvas_->selection);
+        canvas_->selection = nullptr;
+    });
+}
+
 bool HostScript::runLine(const std::string& text) {
     ++lineNumber_;
     std::istringstream in(text.substr(0, text.find('#')));
@@ -149,6 +173,32 @@ bool HostScript::runLine(const std::string& text) {
             return fail("expected INDEX X Y W H R G B A (top-down pixels, 0-255)");
         if (!canvasGetLayer(canvas_, index)) return fail("no such layer");
         paintStroke(index, x, y, w, h, rgba);
+    } else if (command == "lasso-cut" || command == "lasso-fill") {
+        std::vector<float> points;
+        for (float v; in >> v;) points.push_back(v);
+        if (points.size() < 6 || points.size() % 2 != 0)
+            return fail("expected X Y X Y X Y ... (three view points at least)");
+        lassoAction(points, command == "lasso-cut");
+    } else if (command == "flood-fill") {
+        float x, y;
+        if (!(in >> x >> y)) return fail("expected X Y (paper pixels, top-down)");
+        canvasFloodFill(canvas_, x, y);
+    } else if (command == "sticker") {
+        std::string action;
+        if (!(in >> action)) return fail("expected put-down, stamp or move CX CY W H ROTATION");
+        if (action == "put-down") {
+            EngineSticker* sticker = canvasGetSticker(canvas_);
+            canvasPutDownSticker(canvas_);
+            if (sticker) canvasReportStickerDeleted(canvas_, sticker);
+        } else if (action == "stamp") {
+            canvasStampSticker(canvas_);
+        } else if (action == "move") {
+            float cx, cy, w, h, rotation;
+            if (!(in >> cx >> cy >> w >> h >> rotation)) return fail("expected move CX CY W H ROTATION");
+            canvasSetStickerTransform(canvas_, cx, cy, w, h, rotation);
+        } else {
+            return fail("expected put-down, stamp or move");
+        }
     } else if (command == "undo" || command == "redo") {
         bool done = command == "undo" ? undoStack_.undo() : undoStack_.redo();
         std::printf("%s %s\n", command.c_str(), done ? "done" : "(nothing to do)");

@@ -9,6 +9,7 @@
 
 #include <istream>
 #include <string>
+#include <vector>
 
 namespace lumigra::devtools {
 
@@ -26,6 +27,9 @@ private:
     // Paints a box (top-down paper pixels) into the layer as a stroke: through a plain
     // stroke pass and its commit, so the undo is registered as for a brush stroke.
     void paintStroke(unsigned index, int x, int y, int w, int h, const int rgba[4]);
+    // Closes a one-outline lasso through the view points and cuts it into a sticker (as the
+    // cut tool does) or fills it with the current tool.
+    void lassoAction(const std::vector<float>& points, bool cut);
 
     HeadlessEngineHost& host_;
     EngineCanvas* canvas_;

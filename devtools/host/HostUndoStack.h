@@ -31,6 +31,7 @@ public:
         callbacks.registerUndo = &HostUndoStack::registerUndo;
         callbacks.beginUndoGrouping = &HostUndoStack::beginGrouping;
         callbacks.endUndoGrouping = &HostUndoStack::endGrouping;
+        callbacks.rollback = &HostUndoStack::rollbackSlot;
         callbacks.layerWasCreated = &HostUndoStack::layerWasCreated;
         callbacks.layerWasDeleted = &HostUndoStack::layerWasDeleted;
         callbacks.layerWasMoved = &HostUndoStack::layerWasMoved;
@@ -38,6 +39,14 @@ public:
     }
 
     bool undo() { return replay(undoStack, redoStack, Mode::undoing); }
+    // Undoes the newest group and keeps no redo for it.
+    bool rollback() {
+        std::vector<Group> dropped;
+        bool done = replay(undoStack, dropped, Mode::undoing);
+        for (Group& group : dropped) discard(group);
+        ++rollbacks;
+        return done;
+    }
     bool redo() { return replay(redoStack, undoStack, Mode::redoing); }
 
     // Names of the commands in the newest undo group, in registration order.
@@ -60,6 +69,7 @@ public:
     std::vector<Group> undoStack, redoStack;
     std::vector<LayerEvent> events;
     int openGroups = 0;
+    int rollbacks = 0;
 
 private:
     enum class Mode { normal, undoing, redoing };
@@ -104,6 +114,9 @@ public:
     static void registerUndo(EngineUndoCommand* command) {
         if (HostUndoStack* stack = current()) stack->add(*command);
         else if (command->dealloc) command->dealloc(command->argument);
+    }
+    static void rollbackSlot(void*) {
+        if (current()) current()->rollback();
     }
     static void beginGrouping(void*) {
         if (current()) ++current()->openGroups;

@@ -2,7 +2,8 @@
 
 // Screens of the view layer's second half for the demo: a grid of swatches in a
 // collection view (diffable data source) with, over it, a stack of panels, an alert
-// with a text field, an option panel or a menu.
+// with a text field, an option panel or a menu; a split view, a navigation stack over
+// a table, and a help bubble.
 
 #include "platform/view/controllers/ViewController.h"
 
@@ -12,11 +13,15 @@
 namespace lumigra::demo {
 
 // The names the demo accepts.
-inline const char* const kScreenNames = "controls, stack, alert, options, menu";
+inline const char* const kScreenNames = "controls, stack, alert, options, menu, split, navigation, bubble";
 
 // The root screen for `name` (not "controls"); `showOverlay` then presents what the
 // screen shows over the grid. Null for an unknown name.
 std::shared_ptr<platform::ViewController> makeScreenDemo(const std::string& name);
 void showOverlay(const std::shared_ptr<platform::ViewController>& root, const std::string& name);
+
+// Columns and stacks (NavigationDemos.cpp): "split", "navigation", "bubble".
+std::shared_ptr<platform::ViewController> makeNavigationDemo(const std::string& name);
+void showNavigationOverlay(const std::shared_ptr<platform::ViewController>& root, const std::string& name);
 
 }  // namespace lumigra::demo

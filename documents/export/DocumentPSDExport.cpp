@@ -1,8 +1,21 @@
 #include "documents/export/DocumentPSDExport.h"
 
 #include "documents/Document.h"
+#include "documents/formats/UnopenedDocument.h"
 
 namespace lumigra {
+namespace {
+
+// Numbered from 1, bottom (the paper) first, the way people count layers.
+std::string psdLayerName(std::size_t index) { return "Layer " + std::to_string(index + 1); }
+
+// Every layer of the PSD is canvas-sized.
+std::vector<std::uint8_t> canvasSizedPixels(const RasterImage& image, int width, int height) {
+    if (image.width == width && image.height == height) return image.rgba;
+    return scaleImage(image, width, height).rgba;
+}
+
+}  // namespace
 
 std::optional<PSDDrawing> psdDrawingForDocument(Document& document, std::string* reason) {
     document.downloadLayerContents();
@@ -14,7 +27,7 @@ std::optional<PSDDrawing> psdDrawingForDocument(Document& document, std::string*
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const auto& layer = *layers[i];
         PSDDrawingLayer out;
-        out.name = "Layer " + std::to_string(i);
+        out.name = psdLayerName(i);
         out.compositingMode = layer.compositingMode;
         out.opacity = layer.opacity;
         out.hidden = layer.hidden;
@@ -28,12 +41,52 @@ std::optional<PSDDrawing> psdDrawingForDocument(Document& document, std::string*
                 if (reason) *reason = "the contents of layer " + std::to_string(i) + " cannot be read";
                 return std::nullopt;
             }
-            if (image->width != drawing.width || image->height != drawing.height)
-                image = scaleImage(*image, drawing.width, drawing.height);
-            out.pixels = std::move(image->rgba);
+            out.pixels = canvasSizedPixels(*image, drawing.width, drawing.height);
         }
         drawing.layers.push_back(std::move(out));
     }
+    return drawing;
+}
+
+std::optional<PSDDrawing> psdDrawingForDocumentAtURL(const std::filesystem::path& url, std::string* reason) {
+    auto fail = [&](std::string why) -> std::optional<PSDDrawing> {
+        if (reason) *reason = std::move(why);
+        return std::nullopt;
+    };
+    auto package = UnopenedPackage::read(url);
+    if (!package) return fail("the drawing's properties cannot be read");
+    // The walk hands over a layer without an image both when it has no file (an empty
+    // layer) and when its file cannot be read; only the properties tell them apart.
+    std::vector<bool> layerHasFile;
+    const platform::Value properties(package->properties());
+    if (const auto* layers = properties["Layers"].asArray())
+        for (const auto& layer : *layers) layerHasFile.push_back(layer["File"].asString() != nullptr);
+
+    PSDDrawing drawing;
+    std::optional<std::size_t> unreadable;
+    const bool walked = enumerateLayersForDocumentAtURL(
+        url,
+        [&](const UnopenedLayerBegin& begin) {
+            drawing.width = static_cast<int>(begin.width);
+            drawing.height = static_cast<int>(begin.height);
+        },
+        [&](const RasterImage* image, bool hidden, int compositingMode, float opacity) {
+            const std::size_t index = drawing.layers.size();
+            if (!image && index < layerHasFile.size() && layerHasFile[index] && !unreadable) unreadable = index;
+            PSDDrawingLayer out;
+            out.name = psdLayerName(index);
+            out.compositingMode = compositingMode;
+            out.opacity = opacity * 100;
+            out.hidden = hidden;
+            if (image && drawing.width > 0 && drawing.height > 0)
+                out.pixels = canvasSizedPixels(*image, drawing.width, drawing.height);
+            drawing.layers.push_back(std::move(out));
+        },
+        nullptr);
+    if (!walked) return fail("the drawing's properties cannot be read");
+    // A layer that cannot be read stops the export, as for an open drawing.
+    if (unreadable) return fail("the contents of layer " + std::to_string(*unreadable) + " cannot be read");
+    if (drawing.width <= 0 || drawing.height <= 0) return fail("the drawing has no size");
     return drawing;
 }
 

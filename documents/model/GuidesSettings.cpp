@@ -1,7 +1,7 @@
 #include "documents/model/GuidesSettings.h"
 
 #include "engine/canvas/EngineCanvas.h"
-#include "engine/canvas/EngineGuides.h"
+#include "engine/drawstate/CanvasGuides.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,16 +26,13 @@ std::optional<std::string> GuidesSettings::guidesFileName() const {
 }
 
 void GuidesSettings::applyToCanvas(EngineCanvas* canvas) const {
-    if (!canvas || !canvas->guides) return;
-    // The guides record is the engine's own; it is changed under the engine lock.
-    canvasLocked([&] {
-        EngineGuides* guides = canvas->guides;
-        guides->scale = static_cast<float>(scale_);
-        guides->opacity = 0.3f;
-        guides->hidden = hidden_;
-        // The overlay's texture is loaded by the canvas's guides drawing once it exists;
-        // until then the canvas shows no texture whatever the type.
-    });
+    if (!canvas) return;
+    // The canvas's setters load the overlay's texture and recompose the paper.
+    const std::optional<std::string> file = guidesFileName();
+    canvasSetGuidesTexture(canvas, file ? file->c_str() : nullptr);
+    canvasSetGuidesScale(canvas, static_cast<float>(scale_));
+    canvasSetGuidesOpacity(canvas, 0.3f);
+    canvasSetGuidesHidden(canvas, hidden_);
 }
 
 }  // namespace lumigra

@@ -1,4 +1,7 @@
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/CompositionCache.h"
+#include "engine/selection/Placement.h"
+#include "engine/sticker/EngineSticker.h"
 #include "engine/tools/ColorMap.h"
 
 #include "engine/canvas/EngineInteractionState.h"
@@ -47,7 +50,8 @@ void stepClock(EngineCanvas* canvas) {
         canvas->clockTime += canvas->framePeriodSeconds;
         canvas->lastTickMicros += period;
         canvasUpdateState(canvas, canvas->clockTime, canvas->framePeriodSeconds);
-        // The sticker's marching ants step here once it exists.
+        // The sticker's and the lasso's marching ants step with the clock.
+        if (canvas->sticker) stickerSetDashPhase(canvas->sticker, canvas->clockTime);
         if (canvas->selection) selectionSetDashPhase(canvas->selection, canvas->clockTime);
         elapsed -= period;
         if (canvas->soundDevice) soundDeviceUpdate(canvas->soundDevice);
@@ -126,7 +130,7 @@ void drawFrameContents(EngineCanvas* canvas) {
         drawPatternTiles(canvas);
         drawPatternFrame(canvas);
     }
-    // The floating sticker draws here once it exists.
+    if (canvas->sticker) stickerDraw(canvas->sticker, 0, 0, W, H);
     if (canvas->selection) selectionDrawJittered(canvas->selection, kSelectionDrawOutline, 0, 0, W, H);
     if (canvas->cursor) cursorDraw(canvas->cursor, 0, 0, W, H);
 }
@@ -163,6 +167,7 @@ void canvasResize(EngineCanvas* canvas, int width, int height) {
         if (width <= 0 || height <= 0) return;
         canvas->paperWidth = width;
         canvas->paperHeight = height;
+        compositionCacheFree(canvas);
         layerFree(canvas->paperLayer);
         layerFree(canvas->scratchLayer);
         canvas->paperLayer = canvas->scratchLayer = nullptr;
@@ -250,9 +255,10 @@ void canvasSetTransform(EngineCanvas* canvas, float centreX, float centreY, floa
         canvasReadPaperTransform(canvas, oldCentre, oldSize, &oldRotation);
         const float centre[2] = {centreX, centreY};
         const float size[2] = {width, height};
+        const EngineAffine before = canvasPaperMatrix(canvas);
         canvasWritePaperTransform(canvas, centre, size, rotation);
-        // The floating sticker and the lasso, once they exist, move here with the paper
-        // (by new paper matrix × inverse of the old one) so they keep their place on it.
+        // The floating sticker and the lasso move with the paper, keeping their place on it.
+        canvasMoveFloatingWithPaper(canvas, before);
     });
 }
 

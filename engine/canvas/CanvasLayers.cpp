@@ -1,7 +1,5 @@
 #include "engine/canvas/EngineCanvas.h"
 
-#include "engine/canvas/CompositionBatch.h"
-#include "engine/overlays/GuidesOverlay.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/layers/EngineLayer.h"
 
@@ -34,27 +32,6 @@ EngineLayer* newDrawingLayer(EngineCanvas* canvas) {
     return layer;
 }
 
-void drawGuides(EngineCanvas* canvas, EngineLayer* target) {
-    if (!guidesIsVisible(canvas->guides)) return;
-    layerBind(target);
-    const float* b = layerGetBounds(canvas->paperLayer ? canvas->paperLayer : target);
-    guidesDraw(canvas->guides, b[0], b[1], b[2], b[3], canvas->scale);
-    target->empty = 0;
-}
-
-// Draws `layer` over `bounds` of the bound target with the layer's own placement.
-void drawOver(EngineLayer* layer, const float bounds[4]) {
-    layerDrawTransformed(layer, bounds[0], bounds[1], bounds[2], bounds[3]);
-}
-
-template <typename Body>
-void withFullOpacity(EngineLayer* layer, Body&& body) {
-    float opacity = layerGetOpacity(layer);
-    layerSetOpacity(layer, 1);
-    body();
-    layerSetOpacity(layer, opacity);
-}
-
 // A property change on the layer at index, when there is one, under the lock; redraw
 // marks the layer's area dirty for the next frame.
 template <class Change>
@@ -77,98 +54,6 @@ T readLayer(EngineCanvas* canvas, uint32_t index, T absent, Read read) {
 }
 
 }  // namespace
-
-void canvasDrawClippedLayer(EngineCanvas* canvas, EngineLayer* base, EngineLayer* grouped) {
-    // The grouped layer inside the base's coverage, at full strength: its own opacity
-    // and mode apply when the scratch layer is composited.
-    EngineLayer* scratch = canvas->scratchLayer;
-    EngineLayer* auxiliary = grouped->auxiliaryLayer;
-    grouped->auxiliaryLayer = base;
-    layerBind(scratch);
-    const float* b = layerGetBounds(scratch);
-    withFullOpacity(grouped, [&] { layerDrawWithMaskProgram(grouped, false, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]); });
-    grouped->auxiliaryLayer = auxiliary;
-}
-
-void canvasComposeLayers(EngineCanvas* canvas, EngineLayer* target) {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    layerClear(target);
-    uint32_t count = listCount(canvas->layers);
-    int64_t guidesIndex = canvas->guidesPosition >= 0 && static_cast<uint32_t>(canvas->guidesPosition) < count
-                              ? canvas->guidesPosition
-                              : -1;
-    float bounds[4];
-    std::memcpy(bounds, layerGetBounds(canvas->paperLayer ? canvas->paperLayer : target), sizeof bounds);
-    EngineLayer* base = nullptr;
-    bool batching = count > 2 && compositionBatchingVerified(canvas);
-    // Consecutive plain layers wait here and go through one draw together.
-    EngineLayer* run[kCompositionBatchSize];
-    int runLength = 0;
-    auto flushRun = [&] {
-        if (runLength == 1) {
-            layerSwapBuffers(target);
-            layerSetAuxiliaryLayer(run[0], target);
-            layerBind(target);
-            drawOver(run[0], bounds);
-        } else if (runLength > 1) {
-            compositionDrawBatch(canvas, target, run, runLength);
-        }
-        runLength = 0;
-    };
-
-    uint32_t i = 0;
-    for (EngineListNode* node = listFirstNode(canvas->layers); node; node = listNodeNext(node), ++i) {
-        auto* layer = enginePointer<EngineLayer>(listNodeValue(node));
-        if (static_cast<int64_t>(i) == guidesIndex) {
-            flushRun();
-            drawGuides(canvas, target);
-        }
-        bool grouped = i >= 2 && layerIsGrouped(layer);
-        bool current = layer == canvas->currentLayer;
-        EngineLayer* shown = layer;
-        if (current && canvas->strokePass) shown = canvas->strokePass->resultLayer(canvas, layer);
-
-        if (layerIsHidden(layer)) {
-            if (!grouped) base = shown ? shown : layer;
-            continue;
-        }
-        if (current && canvas->fillAnimationLayer) {
-            flushRun();
-            EngineLayer* reveal = canvas->fillAnimationLayer;
-            layerAdvanceFillAnimation(reveal, 1);
-            if (layerIsFillAnimationDone(reveal)) canvas->fillAnimationState = 2;
-            layerBind(target);
-            drawOver(reveal, bounds);
-        } else if (shown && batching && !(grouped && base) && compositionIsPlainLayer(shown, target)) {
-            run[runLength++] = shown;
-            if (runLength == kCompositionBatchSize) flushRun();
-        } else if (shown) {
-            flushRun();
-            layerSwapBuffers(target);
-            layerSetAuxiliaryLayer(shown, target);
-            if (grouped && base) {
-                EngineLayer* scratch = canvas->scratchLayer;
-                canvasDrawClippedLayer(canvas, base, shown);
-                layerSetAuxiliaryLayer(scratch, target);
-                layerSetOpacity(scratch, layerGetOpacity(shown));
-                layerSetCompositingMode(scratch, layerGetCompositingMode(shown));
-                layerBind(target);
-                drawOver(scratch, bounds);
-                layerSetOpacity(scratch, 1);
-                layerSetAuxiliaryLayer(scratch, nullptr);
-            } else {
-                layerBind(target);
-                drawOver(shown, bounds);
-            }
-        }
-        target->empty = 0;
-        if (!grouped) base = shown ? shown : layer;
-    }
-    flushRun();
-    if (guidesIndex == -1) drawGuides(canvas, target);
-    layerSwapBuffers(target);
-}
 
 EngineLayer* canvasCreateLayer(EngineCanvas* canvas, uint32_t index) {
     return canvasSynchronized(canvas, [&]() -> EngineLayer* {

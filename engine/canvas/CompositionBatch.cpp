@@ -86,13 +86,13 @@ bool batchMatchesOnThisGL(EngineCanvas* canvas) {
     layerSwapBuffers(target);
     layerReadPixels(target, 0, 0, kSide, kSide, single.data());
     layerClear(target);
-    compositionDrawBatch(canvas, target, layers, 3);
+    bool drawn = compositionDrawBatch(canvas, target, target, true, layers, 3);
     layerSwapBuffers(target);
     layerReadPixels(target, 0, 0, kSide, kSide, batched.data());
     for (EngineLayer* layer : layers) layerFree(layer);
     layerFree(target);
     if (scissor) glEnable(GL_SCISSOR_TEST);
-    return single == batched;
+    return drawn && single == batched;
 }
 
 }  // namespace
@@ -123,15 +123,13 @@ bool compositionIsPlainLayer(const EngineLayer* layer, const EngineLayer* target
            (near(layer->rotation, 0) || near(layer->rotation, kTwoPi));
 }
 
-void compositionDrawBatch(EngineCanvas* canvas, EngineLayer* target, EngineLayer* const* layers, int count) {
+bool compositionDrawBatch(EngineCanvas* canvas, EngineLayer* target, EngineLayer* backdrop, bool swapFirst,
+                          EngineLayer* const* layers, int count) {
     EngineProgram* program = count > 0 ? batchProgram(canvas, layers, count) : nullptr;
-    if (!program) {
-        drawOneByOne(target, layers, count);
-        return;
-    }
-    layerSwapBuffers(target);
-    // Each layer keeps the target as its backdrop, as when drawn on its own.
-    for (int i = 0; i < count; ++i) layerSetAuxiliaryLayer(layers[i], target);
+    if (!program) return false;
+    if (swapFirst) layerSwapBuffers(target);
+    // Each layer keeps the backdrop it would have had when drawn on its own.
+    for (int i = 0; i < count; ++i) layerSetAuxiliaryLayer(layers[i], i == 0 ? backdrop : target);
     layerBind(target);
 
     const float* b = target->bounds;
@@ -144,9 +142,9 @@ void compositionDrawBatch(EngineCanvas* canvas, EngineLayer* target, EngineLayer
 
     glStateSetBlend(GL_ONE, GL_ZERO);
     float tint[4];
-    premultiplied(target->color, tint);
+    premultiplied(backdrop->color, tint);
     glStateSetColor(tint, 0, program);
-    bindNearest(layerGetTexture(target), 0, program);
+    bindNearest(layerGetTexture(backdrop), 0, program);
     for (int i = 0; i < count; ++i) {
         premultiplied(layers[i]->color, tint);
         glStateSetColor(tint, i + 1, program);
@@ -160,6 +158,7 @@ void compositionDrawBatch(EngineCanvas* canvas, EngineLayer* target, EngineLayer
     glStateSetTexCoordArray(nullptr, 0, 0, program);
     glStateSetPositionArray(nullptr, 0, program);
     glStateSelectNone();
+    return true;
 }
 
 void compositionReleasePrograms(EngineCanvas* canvas) {

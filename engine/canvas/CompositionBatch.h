@@ -16,9 +16,12 @@ inline constexpr int kCompositionBatchSize = 7;
 // found to match layer-by-layer composition on its GL (checked once, on first use).
 bool compositionBatchingVerified(EngineCanvas* canvas);
 bool compositionIsPlainLayer(const EngineLayer* layer, const EngineLayer* target);
-// Draws the layers, bottom first, over the target's current buffer into its other one
-// and swaps, inside whatever scissor box is set.
-void compositionDrawBatch(EngineCanvas* canvas, EngineLayer* target, EngineLayer* const* layers, int count);
+// Draws the layers, bottom first, over the backdrop's current buffer into the target's
+// other one, inside whatever scissor box is set; with swapFirst the target's buffers are
+// swapped first (the backdrop is then the target's newest pixels). Answers false, having
+// drawn nothing, when no batch program could be built.
+bool compositionDrawBatch(EngineCanvas* canvas, EngineLayer* target, EngineLayer* backdrop, bool swapFirst,
+                          EngineLayer* const* layers, int count);
 // Releases the canvas's batch programs; the caller holds the canvas's GL context.
 void compositionReleasePrograms(EngineCanvas* canvas);
 // Batching is on by default; off, every layer is drawn on its own (for comparisons).

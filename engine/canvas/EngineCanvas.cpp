@@ -1,6 +1,7 @@
 #include "engine/canvas/EngineCanvas.h"
 
 #include "engine/canvas/CompositionBatch.h"
+#include "engine/canvas/CompositionCache.h"
 #include "engine/overlays/Cursor.h"
 #include "engine/overlays/GuidesOverlay.h"
 #include "engine/canvas/EngineInteractionState.h"
@@ -13,6 +14,7 @@
 #include "engine/resources/EngineLog.h"
 #include "engine/resources/EngineResources.h"
 #include "engine/selection/Selection.h"
+#include "engine/sticker/EngineSticker.h"
 #include "engine/sound/Sound.h"
 #include "engine/tools/ColorMap.h"
 #include "engine/tools/PresetAccess.h"
@@ -160,6 +162,7 @@ void canvasDestroy(EngineCanvas* canvas) {
         toolRelease(canvas->activeTool);
         canvas->fingerTool = canvas->stylusTool = canvas->activeTool = nullptr;
         colorMapFree();
+        compositionCacheFree(canvas);
         layerFree(canvas->paperLayer);
         layerFree(canvas->rulerMaskLayer);
         layerFree(canvas->scratchLayer);
@@ -182,6 +185,8 @@ void canvasDestroy(EngineCanvas* canvas) {
         canvas->currentLayer = nullptr;
         layerFree(canvas->fillAnimationLayer);
         canvas->fillAnimationLayer = nullptr;
+        stickerFree(canvas->sticker);
+        canvas->sticker = nullptr;
         guidesFree(canvas->guides);
         canvas->guides = nullptr;
 

@@ -20,6 +20,7 @@
 // canvas operations, each run under the one engine lock, and hears back only through
 // its callbacks.
 struct EngineLayer;
+struct EngineCompositionCache;
 struct EngineStrokePass;
 struct EngineInteractionState;
 struct EngineGuides;
@@ -74,6 +75,7 @@ struct EngineCanvas {
     EngineProgram* colorProgram = nullptr;
     std::map<std::string, EngineProgram*> compositionPrograms;  // batched composition, by modes
     int8_t compositionBatchState = 0;  // 0 unchecked, 1 batches match this GL, -1 they do not
+    EngineCompositionCache* compositionCache = nullptr;  // the layers below the current one
     float patternRestCenter[2] = {0, 0};
     uint8_t patternOffsetPending = 0;
     int32_t fillAnimationState = 0;
@@ -85,6 +87,9 @@ struct EngineCanvas {
     EngineTaskQueue* stateChangeTasks = nullptr;
     EngineTaskQueue* inputReplay = nullptr;
     EngineTaskQueue* inputIncoming = nullptr;
+    // Undo commands handed to the host so far: tells whether anything was registered
+    // after a given point (putting an unchanged cut sticker down rolls back only its cut).
+    uint64_t undoRegistrations = 0;
     // Microseconds of wall-clock time; the time of day unless a host or test sets it.
     std::function<int64_t()> now;
 };

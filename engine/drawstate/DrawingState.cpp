@@ -7,6 +7,8 @@
 #include "engine/passes/StrokePasses.h"
 #include "engine/presets/PresetStroke.h"
 #include "engine/sound/Sound.h"
+#include "engine/sticker/CanvasSticker.h"
+#include "engine/undo/EngineUndo.h"
 
 #include <cmath>
 #include <vector>
@@ -21,6 +23,11 @@ struct DrawingState : EngineInteractionState {
 
     void enter(EngineCanvas* canvas) override
     {
+        // A stroke lands in the layer, so a floating sticker goes down first.
+        if (EngineSticker* sticker = canvas->sticker) {
+            canvasPutDownSticker(canvas);
+            canvasReportStickerDeleted(canvas, sticker);
+        }
         std::vector<TouchCopy> held = std::move(samples);
         for (TouchCopy& sample : held) {
             if (canvas->straightLine && !straightLineMode &&

@@ -3,6 +3,8 @@
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/gestures/ViewConstraints.h"
 #include "engine/interaction/InteractionStates.h"
+#include "engine/interaction/TouchCopies.h"
+#include "engine/sticker/EngineSticker.h"
 
 EngineInteractionState* stateIdleCreate(bool undoLock) { return new IdleState(undoLock); }
 
@@ -34,8 +36,13 @@ void IdleState::touch(EngineTouchEvent* event) {
         if (!first || !eventIsSameTouch(event, first)) return;
         if (TouchCopy copy = copyTouch(event)) touches.push_back(std::move(copy));
         if (touchBeyondTolerance(canvas, event, first->x, first->y)) {
-            // Dragging a floating sticker arrives with the sticker states; until then
-            // every move beyond tolerance is a stroke.
+            // A finger that began on the floating sticker drags it; anything else strokes.
+            if (canvas->sticker && first->kind == kTouchKindFinger && stickerHitTest(canvas->sticker, first->x, first->y)) {
+                TouchCopy began = copyTouch(first);
+                canvasSetState(canvas, stateStickerDragCreate(began.get()));
+                if (canvas->state && canvas->state->type == kStateStickerDrag) canvas->state->touch(event);
+                return;
+            }
             canvasSetState(canvas, stateDrawingCreate(canvas));
         }
         return;

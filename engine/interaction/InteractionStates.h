@@ -29,6 +29,13 @@ EngineInteractionState* stateKeyDragCreate(int32_t type, const EngineTouchEvent*
 // The two-finger view gestures (pinch, rotate, pan) over the recogniser's touches.
 EngineInteractionState* stateTwoFingerCreate(int32_t type, const EngineTouchEvent* a, const EngineTouchEvent* b);
 
+// A finger dragging the floating sticker, from the touch's began sample.
+EngineInteractionState* stateStickerDragCreate(const EngineTouchEvent* began);
+// Two fingers on the floating sticker: a copy stamped and dragged, or the sticker pinched
+// and turned.
+EngineInteractionState* stateStickerCopyDragCreate(const EngineTouchEvent* a, const EngineTouchEvent* b);
+EngineInteractionState* stateStickerPinchRotateCreate(const EngineTouchEvent* a, const EngineTouchEvent* b);
+
 // How a tool performs a tap. Tools install it; without one a tap warns the host that
 // no tool is set.
 using EngineToolTapFunction = void (*)(EnginePreset* tool, EngineTouchEvent* event);

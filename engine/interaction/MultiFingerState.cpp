@@ -1,4 +1,5 @@
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/sticker/EngineSticker.h"
 #include "engine/interaction/InteractionStates.h"
 #include "engine/interaction/TouchCopies.h"
 
@@ -77,12 +78,20 @@ struct MultiFingerState : EngineInteractionState {
         repeats = found == lastClass ? repeats + 1 : 1;
         lastClass = found;
         if (repeats < limit(canvas)) return;
-        // The sticker gestures arrive with the floating sticker; until then two fingers
-        // always move the view.
+        // Two fingers over the floating sticker act on it; elsewhere they move the view.
+        EngineSticker* sticker = canvas->sticker;
+        const bool onSticker = sticker && (stickerHitTest(sticker, touchA->x, touchA->y) ||
+                                           (touchB && stickerHitTest(sticker, touchB->x, touchB->y)));
         switch (found) {
-        case kPinch: canvasSetState(canvas, stateTwoFingerCreate(kStatePinch, touchA.get(), touchB.get())); return;
-        case kRotate: canvasSetState(canvas, stateTwoFingerCreate(kStateRotate, touchA.get(), touchB.get())); return;
-        case kPan: canvasSetState(canvas, stateTwoFingerCreate(kStatePan, touchA.get(), touchB.get())); return;
+        case kPinch:
+        case kRotate:
+            if (onSticker) canvasSetState(canvas, stateStickerPinchRotateCreate(touchA.get(), touchB.get()));
+            else canvasSetState(canvas, stateTwoFingerCreate(found == kPinch ? kStatePinch : kStateRotate, touchA.get(), touchB.get()));
+            return;
+        case kPan:
+            if (onSticker && stickerIsCopyable(sticker)) canvasSetState(canvas, stateStickerCopyDragCreate(touchA.get(), touchB.get()));
+            else canvasSetState(canvas, stateTwoFingerCreate(kStatePan, touchA.get(), touchB.get()));
+            return;
         case kSwipeLeft:
             if (canvas->callbacks.undo) canvas->callbacks.undo(canvas->userData);
             return;

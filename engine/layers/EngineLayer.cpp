@@ -566,6 +566,9 @@ bool layerIsFillAnimationDone(const EngineLayer* layer) {
 
 void layerBind(EngineLayer* layer) {
     glBindFramebuffer(GL_FRAMEBUFFER, layer->buffers[layer->currentBuffer].framebuffer);
+    // Whatever is drawn next lands in the texture this framebuffer renders into (the
+    // other one of a crosswise pair); caches of this layer's pixels see a new stamp.
+    cvTextureNoteWritten(layer->buffers[layer->twoBuffers ? 1 - layer->currentBuffer : layer->currentBuffer].texture);
     glViewport(static_cast<GLint>(layer->viewport[0]), static_cast<GLint>(layer->viewport[1]),
                static_cast<GLsizei>(layer->viewport[2]), static_cast<GLsizei>(layer->viewport[3]));
     glEnable(GL_CULL_FACE);

@@ -130,6 +130,10 @@ bool WetStrokePass::commit(const EngineStrokePassCommit& commit) {
     group.reset();
     passScissor(rect);
 
+    // The stroke layer shows the wet layer over the wet base; with the wet layer now
+    // empty that is the paint laid so far, darkened at its edges into the current
+    // layer, or merged like a plain stroke when the preset darkens nothing.
+    passLayerDrawOnto(wetLayer_, strokeLayer_);
     EnginePreset* preset = canvas->activeTool;
     bool darkened = false;
     if (toolIsWet(preset)) {
@@ -137,9 +141,6 @@ bool WetStrokePass::commit(const EngineStrokePassCommit& commit) {
         layerSetOpacity(current, layerGetOpacity(previewLayer_));
     }
     if (!darkened) {
-        // The stroke layer shows the wet layer over the wet base; with the wet layer
-        // now empty that is the paint laid so far, merged like a plain stroke.
-        passLayerDrawOnto(wetLayer_, strokeLayer_);
         mergeIntoCurrentLayer(canvas);
         passLayerClear(strokeLayer_);
         passLayerClear(wetBaseLayer_);

@@ -17,6 +17,7 @@
 #include <vector>
 
 struct EngineCanvas;
+struct EngineDarkenEdgesPrograms;
 struct EngineTouchEvent;
 class Speed;
 
@@ -108,6 +109,7 @@ struct EnginePreset {
     float layerGrainPower = 1.0f;
     int32_t layerWet = 0;
     PresetDarkenEdges darkenEdges[2];
+    std::shared_ptr<EngineDarkenEdgesPrograms> darkenEdgesPrograms;  // built at the first darkening
     int32_t layerSelectionMode = kSelectionModeDraw;
     int32_t fillFlags = kFillFlagStrokes | kFillFlagTaps;
     float color[3] = {1, 1, 1};

@@ -34,6 +34,7 @@ PresetAccess presetAccessTable()
     access.wet = presetGetWet;
     access.strokeInProgress = [](EnginePreset* preset) { return preset->points.has_value(); };
     access.applyLayerSettings = presetApplyLayerGrains;
+    access.darkenEdges = presetDarkenEdges;
     access.hasBrush = [](EnginePreset* preset) { return presetGetBrush(preset) != nullptr; };
     access.prepareStrokeLayer = [](EnginePreset* preset, EngineLayer* layer) {
         if (EngineBrush* brush = presetGetBrush(preset))

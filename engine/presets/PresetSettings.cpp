@@ -5,10 +5,12 @@
 #include "engine/brushes/Eraser.h"
 #include "engine/brushes/Pixelator.h"
 #include "engine/brushes/Smudge.h"
+#include "engine/canvas/EngineCanvas.h"
 #include "engine/elements/Speed.h"
 #include "engine/presets/PresetKinds.h"
 #include "engine/presets/PresetValues.h"
 #include "engine/resources/EngineLog.h"
+#include "engine/sticker/EngineSticker.h"
 
 #include <algorithm>
 #include <cstring>
@@ -327,6 +329,8 @@ void presetSetColor(EnginePreset* preset, float r, float g, float b)
     preset->color[0] = r;
     preset->color[1] = g;
     preset->color[2] = b;
+    if (preset->canvas != nullptr && preset->canvas->sticker != nullptr && stickerIsTinted(preset->canvas->sticker))
+        stickerSetTint(preset->canvas->sticker, r, g, b, 1);
     if (preset->layerSelectionMode != kSelectionModeDraw)
         return;
     Brush* target = presetBrushAsBrush(*preset);

@@ -12,6 +12,7 @@
 #include "engine/layers/EngineLayer.h"
 #include "engine/passes/StrokePasses.h"
 #include "engine/presets/PresetKinds.h"
+#include "engine/presets/PresetLasso.h"
 #include "engine/presets/PresetSettings.h"
 
 #include <algorithm>
@@ -528,6 +529,8 @@ void presetBeginStroke(EnginePreset* preset, EngineTouchEvent* point)
     if (isDrawing(preset)) {
         if (EngineBrush* brush = brushOf(preset))
             brush->beginStroke();
+    } else if (isCurrent(preset)) {
+        presetBeginLasso(preset);
     }
 }
 
@@ -540,6 +543,8 @@ void presetMoveStroke(EnginePreset* preset, EngineTouchEvent* point)
     addPoint(preset, point);
     if (isDrawing(preset))
         renderSegments(preset, point);
+    else if (isCurrent(preset))
+        presetExtendLasso(preset, false);
 }
 
 void presetEndStroke(EnginePreset* preset, EngineTouchEvent* point)
@@ -571,8 +576,12 @@ void presetEndStroke(EnginePreset* preset, EngineTouchEvent* point)
             end.timestamp = time + kAutocompleteStepMicros;
         }
         addPoint(preset, &end);
-        if (isDrawing(preset))
+        if (isDrawing(preset)) {
             renderSegments(preset, &end);
+        } else {
+            presetExtendLasso(preset, true);
+            presetApplyLasso(preset);
+        }
     } else {
         addPoint(preset, &end);
         if (isDrawing(preset))
@@ -617,6 +626,8 @@ void presetTapAt(EnginePreset* preset, EngineTouchEvent* point)
         return;
     if (isDrawing(preset))
         tap(preset, point);
+    else
+        presetTapSelection(preset, point);
 }
 
 void presetRedrawLine(EnginePreset* preset, EngineTouchEvent* start, EngineTouchEvent* current)

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct EngineCanvas;
+struct EngineLayer;
 struct EngineStrokePass;
 struct EngineTouchEvent;
 class EngineBrush;
@@ -36,6 +37,10 @@ bool presetAllowsStraightLine(EnginePreset* preset);
 int32_t presetGetStrokeMaskMode(EnginePreset* preset);
 int32_t presetGetAlphaMaskMode(EnginePreset* preset);
 bool presetHasDarkenEdges(EnginePreset* preset);
+// Darkens the edges of the paint in stroke layer S (coloured by O) into the target over
+// the preset's drawn area. False, with nothing changed, when neither pass is enabled or
+// nothing was drawn: the caller then merges the paint plainly.
+bool presetDarkenEdges(EnginePreset* preset, EngineLayer* S, EngineLayer* O, EngineLayer* T);
 void presetCopyDirtyRect(EnginePreset* preset, EnginePreset* other);
 void presetSetDirtyRectFromCanvas(EnginePreset* preset);
 // A drawn area in canvas units as paper pixels, one pixel wider on the origin side and

@@ -1,5 +1,9 @@
 #include "engine/selection/PointPath.h"
 
+#include "engine/gl/EngineGLState.h"
+
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -180,4 +184,11 @@ void pathEnumerate(const EnginePointPath* path, const EnginePathVisitor& visitor
     const Point p = pointAt(path, i);
     visitor(mark, p.x, p.y);
   }
+}
+
+void pathDrawLineStrip(const EnginePointPath* path, EngineProgram* program) {
+  if (!path || !program || pathPointCount(path) == 0) return;
+  glStateSetPositionArray(path->data.data(), 0, program);
+  glStateDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(pathPointCount(path)), program);
+  glStateSetPositionArray(nullptr, 0, program);
 }

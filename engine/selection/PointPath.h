@@ -7,6 +7,7 @@
 #include <vector>
 
 struct EngineTriangleMesh;
+struct EngineProgram;
 
 struct EnginePointPath {
   std::vector<float> data;  // capacity floats; the first `length` are in use
@@ -54,3 +55,6 @@ void pathEnumerate(const EnginePointPath* path, const EnginePathVisitor& visitor
 // The filled area of the outline (every contour taken as closed, nonzero winding) as
 // triangles; none when the tessellator fails. Defined with the mesh.
 EngineTriangleMesh* pathTessellate(const EnginePointPath* path);
+
+// Draws the points as one GL line strip (position attribute) with the given program.
+void pathDrawLineStrip(const EnginePointPath* path, EngineProgram* program);

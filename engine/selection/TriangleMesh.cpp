@@ -1,6 +1,9 @@
 #include "engine/selection/TriangleMesh.h"
 
 #include "engine/selection/PointPath.h"
+#include "engine/gl/EngineGLState.h"
+
+#include <GLES2/gl2.h>
 
 void meshFree(EngineTriangleMesh* mesh) { delete mesh; }
 
@@ -26,4 +29,14 @@ EngineTriangleMesh* meshTessellatePaths(EnginePointPath* const* paths, int32_t c
     mesh = meshAppend(mesh, part);
   }
   return mesh;
+}
+
+void meshDraw(const EngineTriangleMesh* mesh, EngineProgram* program) {
+  if (!mesh || !program || mesh->indices.empty()) return;
+  glCullFace(GL_FRONT);
+  glStateSetPositionArray(mesh->vertices.data(), 0, program);
+  glStateDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT,
+                      mesh->indices.data(), program);
+  glStateSetPositionArray(nullptr, 0, program);
+  glCullFace(GL_BACK);
 }

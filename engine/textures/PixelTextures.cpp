@@ -2,6 +2,7 @@
 
 #include "engine/gl/EngineGLState.h"
 
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <utility>
@@ -16,8 +17,14 @@ struct PixelTexture {
     int32_t bytesPerPixel = 4;
     bool locked = false;
     bool readOnly = false;
+    uint64_t writeStamp = 0;
     std::vector<uint8_t> cpuPixels;
 };
+
+uint64_t nextWriteStamp() {
+    static std::atomic<uint64_t> sequence{0};
+    return ++sequence;
+}
 
 struct Store {
     std::map<GLuint, PixelTexture> textures;
@@ -61,6 +68,7 @@ bool cvTextureCreate(uint32_t width, uint32_t height, GLenum glFormat, const voi
     record.width = width;
     record.height = height;
     record.format = glFormat;
+    record.writeStamp = nextWriteStamp();
     currentStore(true)->textures[name] = std::move(record);
     return false;
 }
@@ -79,6 +87,7 @@ bool cvTextureWritePixels(GLuint texture, const void* pixels, int x, int y, int 
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, record->format, pixelType(), pixels);
+    record->writeStamp = nextWriteStamp();
     return true;
 }
 
@@ -132,10 +141,20 @@ bool cvTextureUnlock(GLuint texture) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(record->width),
                         static_cast<GLsizei>(record->height), record->format, pixelType(), record->cpuPixels.data());
+        record->writeStamp = nextWriteStamp();
     }
     record->cpuPixels.clear();
     record->cpuPixels.shrink_to_fit();
     record->locked = false;
     record->readOnly = false;
     return wrote;
+}
+
+void cvTextureNoteWritten(GLuint texture) {
+    if (PixelTexture* record = find(texture)) record->writeStamp = nextWriteStamp();
+}
+
+uint64_t cvTextureGetWriteStamp(GLuint texture) {
+    PixelTexture* record = find(texture);
+    return record ? record->writeStamp : 0;
 }

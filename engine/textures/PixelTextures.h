@@ -25,3 +25,10 @@ uint32_t cvTextureGetBytesPerRow(GLuint texture);
 uint8_t* cvTextureLock(GLuint texture, bool readOnly);
 // True when the lock was for writing (the pixels were written back).
 bool cvTextureUnlock(GLuint texture);
+// Write stamps: every creation, write, write-back or rendering into a texture (the layer
+// code notes its renderings) takes a fresh stamp from one process-wide sequence, so a
+// (texture, stamp) pair names one content even when GL reuses the texture's name. A
+// cache of something drawn from a texture compares stamps to know whether it is stale;
+// 0 for an unknown texture.
+void cvTextureNoteWritten(GLuint texture);
+uint64_t cvTextureGetWriteStamp(GLuint texture);

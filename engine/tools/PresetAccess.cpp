@@ -46,8 +46,7 @@ void toolApplyLayerSettings(EnginePreset* preset, EngineLayer* strokeLayer) {
 
 bool toolDarkenEdges(EnginePreset* preset, EngineLayer* strokeLayer, EngineLayer* second, EngineLayer* target) {
     if (!preset || !table().darkenEdges) return false;
-    table().darkenEdges(preset, strokeLayer, second, target);
-    return true;
+    return table().darkenEdges(preset, strokeLayer, second, target);
 }
 
 bool toolHasBrush(EnginePreset* preset) { return ask(&PresetAccess::hasBrush, false, preset); }

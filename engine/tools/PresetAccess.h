@@ -29,8 +29,9 @@ struct PresetAccess {
     bool (*strokeInProgress)(EnginePreset* preset) = nullptr;
     // Grains and colours of the preset onto the stroke layer.
     void (*applyLayerSettings)(EnginePreset* preset, EngineLayer* strokeLayer) = nullptr;
-    // The darkened-edges post-process of a wet stroke into target.
-    void (*darkenEdges)(EnginePreset* preset, EngineLayer* strokeLayer, EngineLayer* second,
+    // The darkened-edges post-process of a wet stroke into target; false when the preset
+    // darkened nothing (no pass enabled), so the caller merges the paint plainly.
+    bool (*darkenEdges)(EnginePreset* preset, EngineLayer* strokeLayer, EngineLayer* second,
                         EngineLayer* target) = nullptr;
 
     // The preset's brush; the answers stand for "no brush" when hasBrush is false.

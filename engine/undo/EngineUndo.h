@@ -25,6 +25,12 @@ inline constexpr const char* kUndoSetLayerOpacity = "Set layer opacity";
 inline constexpr const char* kUndoSetLayerAlphaLocked = "Set layer alpha locked";
 inline constexpr const char* kUndoSetLayerGrouped = "Set layer grouped";
 inline constexpr const char* kUndoSetColorMap = "Set color map";
+inline constexpr const char* kUndoAddSticker = "Add sticker";
+inline constexpr const char* kUndoRemoveSticker = "Remove sticker";
+inline constexpr const char* kUndoTransformSticker = "Transform sticker";
+inline constexpr const char* kUndoSetGuides = "Set guides";
+inline constexpr const char* kUndoSetGuidesScale = "Set guides scale";
+inline constexpr const char* kUndoShowHideGuides = "Show/Hide guides";
 
 // Layer list edits: each registers its inverse, then performs the edit.
 void canvasCreateLayerWithUndo(EngineCanvas* canvas, uint32_t index);
@@ -53,6 +59,28 @@ void canvasRegisterLayerStateUndo(EngineCanvas* canvas, uint32_t index);
 void canvasRegisterDeleteLayerUndo(EngineCanvas* canvas, uint32_t index);
 // "Set color map": when the colour map has paint or changes, its committed state.
 void canvasRegisterColorMapUndo(EngineCanvas* canvas);
+
+// The floating sticker. Its placement is kept relative to the paper, so an undo after the
+// view moved puts it back on the same paper pixels.
+// "Add sticker" (its undo removes the floating sticker), then the sticker of the host's pixels.
+void canvasAddStickerWithUndo(EngineCanvas* canvas, uint32_t width, uint32_t height, uint32_t format,
+                              const uint8_t* pixels, bool copyable, bool autorotate);
+// "Remove sticker" with the sticker's state, then lets it go without stamping it.
+void canvasRemoveStickerWithUndo(EngineCanvas* canvas);
+void canvasRegisterAddStickerUndo(EngineCanvas* canvas);
+// Takes the sticker's pixel copy over into the command.
+void canvasRegisterRemoveStickerUndo(EngineCanvas* canvas);
+void canvasRegisterTransformStickerUndo(EngineCanvas* canvas);
+// Puts the floating sticker down. One that was cut or lifted and not changed since is
+// rolled back through the host (its cut undone, the layer as it was), but only while the
+// cut is still the newest thing registered; otherwise it is stamped into the current layer
+// with "Remove sticker" in one undo group.
+void canvasPutDownSticker(EngineCanvas* canvas);
+
+// Guides overlay: each registers the current value, then sets the new one.
+void canvasSetGuidesTextureWithUndo(EngineCanvas* canvas, const char* name);
+void canvasSetGuidesScaleWithUndo(EngineCanvas* canvas, float scale);
+void canvasSetGuidesHiddenWithUndo(EngineCanvas* canvas, bool hidden);
 
 // Stores the canvas in a command argument's first field (a host replaying commands on a
 // new canvas).

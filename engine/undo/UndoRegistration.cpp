@@ -8,6 +8,7 @@ void undoRegister(EngineCanvas* canvas, void (*perform)(void*), void (*dealloc)(
         dealloc(argument);
         return;
     }
+    ++canvas->undoRegistrations;
     EngineUndoCommand command{canvas->userData, perform, dealloc, argument, name};
     canvas->callbacks.registerUndo(&command);
 }

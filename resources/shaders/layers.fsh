@@ -16,6 +16,9 @@ void main() {
 #ifdef auxiliaryLayerBlendMode
     src *= texture2D(inputImageTexture2, maskCoordinate).a;
     gl_FragColor = compositeMasked(src, dst, auxiliaryLayerBlendMode);
+#elif layerBlendMode >= 25 && layerBlendMode <= 29
+    // A fill mask drawn as a layer: its mask mode says how the fill meets the layer.
+    gl_FragColor = compositeMasked(src, dst, layerBlendMode);
 #else
     gl_FragColor = compositeByMode(src, dst);
 #endif

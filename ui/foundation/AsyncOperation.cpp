@@ -31,7 +31,11 @@ void AsyncOperation::perform() { raiseMethodNotImplemented("AsyncOperation", "pe
 
 void AsyncOperation::finishWithError(ErrorPtr error) {
     {
+        // The first end holds: work that reports after a cancel (or a second report)
+        // must neither turn the cancellation into a success nor finish again.
         std::lock_guard lock(stateMutex_);
+        if (ended_) return;
+        ended_ = true;
         error_ = std::move(error);
     }
     setExecuting(false);
@@ -39,7 +43,10 @@ void AsyncOperation::finishWithError(ErrorPtr error) {
 }
 
 void AsyncOperation::cancel() {
-    if (isFinished()) return;
+    {
+        std::lock_guard lock(stateMutex_);
+        if (ended_) return;
+    }
     platform::Operation::cancel();
     finishWithError(errors::operationCancelledError());
 }

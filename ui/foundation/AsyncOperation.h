@@ -32,6 +32,8 @@ public:
     void cancel() override;
     // Starts the work; subclasses call finishWithError() exactly when it ends.
     virtual void perform();
+    // Ends the operation with `error` (nullptr: success). Only the first end counts; a
+    // later one (the work finishing after a cancel) is ignored.
     void finishWithError(platform::ErrorPtr error);
 
     platform::ErrorPtr error() const;
@@ -43,6 +45,7 @@ private:
 
     mutable std::mutex stateMutex_;
     platform::ErrorPtr error_;
+    bool ended_ = false;
     std::shared_ptr<platform::OperationQueue> delegateQueue_;
 };
 

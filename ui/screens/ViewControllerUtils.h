@@ -12,12 +12,17 @@
 #include "platform/view/presentation/PresentationController.h"
 #include "platform/view/transitions/Transitioning.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumigra {
+
+class BubbleChildPresenter;
+class HelpCounter;
 
 struct ViewControllerUtils {
     // Routes every presentation through `presentViewController` below; done once.
@@ -65,8 +70,52 @@ struct ViewControllerUtils {
     static void presentToastError(platform::ViewController& receiver, const platform::ErrorPtr& error);
     static void presentBirdAnimation(platform::ViewController& receiver);
     // Shows the help group of an identifier from a screen (whatever its counter says);
-    // installed by the help layer.
+    // `presentHelpGroupWithIdentifier` unless another layer installs its own.
     static std::function<void(platform::ViewController&, const std::string&)>& helpGroupPresenter();
+
+    // Help cards (ViewControllerHelp.cpp), counted by the help layer's counters
+    // (HelpServices). Each returns true only when the cards screen was presented.
+    static bool presentHelpGroupIfNeededWithIdentifier(platform::ViewController& receiver, const std::string& identifier);
+    static void presentHelpGroupWithIdentifier(platform::ViewController& receiver, const std::string& identifier);
+    static bool presentHelpGroupWithIdentifier(platform::ViewController& receiver, const std::string& identifier,
+                                               std::int64_t ifDisplayCountLessThan);
+    static bool presentHelpGroupWithInfo(platform::ViewController& receiver, const std::shared_ptr<HelpCounter>& info);
+
+    // Help bubbles: one at a time per screen, shown as often as their counters allow.
+    struct HelpBubbleRequest {
+        std::string identifier;
+        std::shared_ptr<platform::View> sourceView;
+        std::uint64_t permittedArrowDirections = 15;
+        std::uint64_t permittedArrowPositions = 7;
+    };
+    static bool presentHelpBubbleIfNeededWithIdentifier(platform::ViewController& receiver, const std::string& identifier,
+                                                        const std::shared_ptr<platform::View>& sourceView,
+                                                        std::uint64_t permittedArrowDirections = 15,
+                                                        std::uint64_t permittedArrowPositions = 7,
+                                                        std::optional<double> topMargin = std::nullopt);
+    // Without a top margin: the bubble presenter's default.
+    static bool presentHelpBubbleWithIdentifier(platform::ViewController& receiver, const std::string& identifier,
+                                                std::int64_t ifDisplayCountLessThan,
+                                                const std::shared_ptr<platform::View>& sourceView,
+                                                std::uint64_t permittedArrowDirections,
+                                                std::uint64_t permittedArrowPositions,
+                                                std::optional<double> topMargin = std::nullopt);
+    // Presents the first request that can be shown; true when one was.
+    static bool presentHelpBubbleStack(platform::ViewController& receiver, const std::vector<HelpBubbleRequest>& requests);
+    static void dismissHelpBubble(platform::ViewController& receiver);
+    static void dismissHelpBubbleWithIdentifier(platform::ViewController& receiver, const std::string& identifier);
+    static std::optional<std::string> presentedHelpBubbleIdentifier(const platform::ViewController& receiver);
+    static std::shared_ptr<BubbleChildPresenter> bubbleChildPresenter(const platform::ViewController& receiver);
+    static void setBubbleChildPresenter(platform::ViewController& receiver, std::shared_ptr<BubbleChildPresenter> presenter);
+
+    // Cloud settings (ViewControllerCloud.cpp): an alert when sync is on or the cloud
+    // cannot be reached, else the settings screen; switching sync on starts moving the
+    // library into the cloud.
+    static void presentCloudSettingsWithSourceView(platform::ViewController& receiver,
+                                                   const std::shared_ptr<platform::View>& sourceView);
+    static void presentCloudSettingsWithPreferenceIdentifier(platform::ViewController& receiver,
+                                                             const std::string& preferenceIdentifier,
+                                                             std::function<void(bool enabled)> completion);
     // Plays a named interface sound ("Send01"); installed by the sound layer.
     static std::function<void(const std::string&)>& interfaceSoundPlayer();
 };

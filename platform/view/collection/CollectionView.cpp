@@ -37,6 +37,9 @@ struct CollectionView::UpdateBatch {
     std::vector<long> insertedSections, deletedSections;
 };
 
+CollectionView::CollectionView() = default;
+CollectionView::~CollectionView() = default;
+
 std::shared_ptr<CollectionView> CollectionView::create(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout) {
     auto cv = View::make<CollectionView>();
     cv->setFrame(frame);

@@ -71,6 +71,7 @@ public:
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
     using ViewFactory = std::function<std::shared_ptr<CollectionReusableView>()>;
     void registerCell(const std::string& reuseIdentifier, CellFactory factory);
+    bool hasRegisteredCell(const std::string& reuseIdentifier) const { return cellFactories_.count(reuseIdentifier) > 0; }
     void registerSupplementaryView(const std::string& kind, const std::string& reuseIdentifier, ViewFactory factory);
     // A reused cell (prepared for reuse) or a new one. Throws std::invalid_argument for
     // an identifier that was never registered.
@@ -109,9 +110,11 @@ public:
     void scrollToItem(IndexPath indexPath, bool animated = false);
 
     void layoutSubviews() override;
+    ~CollectionView() override;
 
 protected:
-    CollectionView() = default;
+    // Out of line (as is the destructor): the batch record is complete only in the source file.
+    CollectionView();
     friend class View;
     void didCreate() override;
     void contentOffsetDidChange() override { setNeedsLayout(); }

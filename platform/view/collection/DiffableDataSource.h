@@ -7,6 +7,7 @@
 // does naming a section or item the snapshot does not hold.
 
 #include "platform/view/collection/CollectionView.h"
+#include "platform/view/collection/SectionSnapshot.h"
 
 #include <algorithm>
 #include <functional>
@@ -276,6 +277,10 @@ public:
         auto difference = SnapshotDifference<SectionId, ItemId>::between(current_, snapshot);
         snapshot.clearReloads();
         current_ = std::move(snapshot);
+        auto kept = current_.sectionIdentifiers();
+        std::erase_if(outlines_, [&](const auto& entry) {
+            return std::find(kept.begin(), kept.end(), entry.first) == kept.end();
+        });
         if (!view) return;
         if (!animatingDifferences) {
             view->reloadData();
@@ -297,6 +302,41 @@ public:
             });
     }
 
+    // Outline sections: the section shows the visible items of `sectionSnapshot`
+    // (added at the end when the section is new); the data source keeps the outline so
+    // expanding and collapsing can be applied later.
+    using ItemSectionSnapshot = SectionSnapshot<ItemId>;
+    void applySectionSnapshot(const ItemSectionSnapshot& sectionSnapshot, const SectionId& section,
+                              bool animatingDifferences = true, std::function<void()> completion = {}) {
+        outlines_[section] = sectionSnapshot;
+        Snapshot next = current_;
+        auto sections = next.sectionIdentifiers();
+        if (std::find(sections.begin(), sections.end(), section) == sections.end()) next.appendSections({section});
+        else next.deleteItems(next.itemIdentifiersInSection(section));
+        next.appendItems(sectionSnapshot.visibleItems(), section);
+        applySnapshot(std::move(next), animatingDifferences, std::move(completion));
+    }
+    // The outline last applied to `section` (expansion included).
+    ItemSectionSnapshot snapshotForSection(const SectionId& section) const {
+        auto it = outlines_.find(section);
+        if (it != outlines_.end()) return it->second;
+        ItemSectionSnapshot flat;
+        flat.appendItems(current_.itemIdentifiersInSection(section));
+        return flat;
+    }
+    // Shows or hides an outline item's children, animated; false when the item is not
+    // in an outline section or has no children.
+    bool setItemExpanded(const ItemId& item, bool expanded) {
+        auto section = current_.sectionIdentifierForSectionContainingItem(item);
+        if (!section || !outlines_.count(*section)) return false;
+        auto outline = outlines_[*section];
+        if (!outline.hasChildren(item) || outline.isExpanded(item) == expanded) return false;
+        if (expanded) outline.expand({item});
+        else outline.collapse({item});
+        applySectionSnapshot(outline, *section);
+        return true;
+    }
+
     std::optional<ItemId> itemIdentifierForIndexPath(IndexPath ip) const { return current_.itemAtIndexPath(ip); }
     std::optional<IndexPath> indexPathForItemIdentifier(const ItemId& item) const { return current_.indexPathOfItem(item); }
 
@@ -305,6 +345,7 @@ private:
     std::weak_ptr<CollectionView> view_;
     CellProvider cellProvider_;
     Snapshot current_;
+    std::map<SectionId, ItemSectionSnapshot> outlines_;
 };
 
 }  // namespace lumigra::platform

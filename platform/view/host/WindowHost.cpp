@@ -1,11 +1,17 @@
 #include "platform/view/host/WindowHost.h"
 
+
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Layer.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/dragdrop/DragDropController.h"
+#include "platform/view/host/WindowDragDrop.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/input/TouchSequencer.h"
 #include "platform/view/render/ViewRenderer.h"
+#include "platform/view/text/TextInputClient.h"
+#include <QGuiApplication>
+#include <QInputMethod>
 
 #include <QPainter>
 #include <QTabletEvent>
@@ -43,11 +49,14 @@ WindowHost::WindowHost(std::shared_ptr<platform::Window> window) : window_(std::
     resize(int(b.width()), int(b.height()));
     FrameClock::shared().onWantsFrames = [this] { scheduleFrame(); };
     Layer::onNeedsRedraw() = [this] { scheduleFrame(); };
+    // A drag that leaves the window goes on in other applications.
+    DragDropController::shared().dragOutOfWindow = [this](DragSession& session) { return runSystemDrag(this, session); };
 }
 
 WindowHost::~WindowHost() {
     FrameClock::shared().onWantsFrames = nullptr;
     Layer::onNeedsRedraw() = nullptr;
+    DragDropController::shared().dragOutOfWindow = nullptr;
 }
 
 void WindowHost::scheduleFrame() {
@@ -62,6 +71,14 @@ void WindowHost::renderFrame() {
 }
 
 bool WindowHost::event(QEvent* e) {
+    if (e->type() == QEvent::InputMethodQuery) {
+        answerInputMethodQuery(*static_cast<QInputMethodQueryEvent*>(e));
+        return true;
+    }
+    if (e->type() == QEvent::InputMethod) {
+        applyInputMethodEvent(*static_cast<QInputMethodEvent*>(e));
+        return true;
+    }
     if (e->type() == QEvent::UpdateRequest) {
         // Advance time and lay out, then let the window paint; keep going while
         // something animates.
@@ -70,6 +87,7 @@ bool WindowHost::event(QEvent* e) {
         if (FrameClock::shared().wantsFrames()) scheduleFrame();
         return handled;
     }
+    if (handleWindowDragEvent(window_, e)) return true;
     if (e->type() == QEvent::HoverMove || e->type() == QEvent::HoverLeave || e->type() == QEvent::Leave) {
         Event hover;
         hover.type = EventType::Hover;
@@ -219,6 +237,46 @@ KeyPress pressFromQt(const QKeyEvent& e, KeyPress::Phase phase) {
 void WindowHost::keyPressEvent(QKeyEvent* e) {
     if (e->isAutoRepeat()) return;
     window_->sendKeyPress(pressFromQt(*e, KeyPress::Phase::Began));
+    // The caret may have moved: the input method places its window by it.
+    if (auto* method = QGuiApplication::inputMethod()) method->update(Qt::ImQueryInput);
+}
+
+TextInputClient* WindowHost::textInputClient() const {
+    return dynamic_cast<TextInputClient*>(window_->firstResponder().get());
+}
+
+void WindowHost::answerInputMethodQuery(QInputMethodQueryEvent& query) const {
+    auto* client = textInputClient();
+    const auto queries = query.queries();
+    if (queries & Qt::ImEnabled) query.setValue(Qt::ImEnabled, client != nullptr);
+    if (!client) return;
+    auto& editing = client->textEditing();
+    const Rect caret = client->caretRectInWindow();
+    if (queries & Qt::ImCursorRectangle)
+        query.setValue(Qt::ImCursorRectangle, QRectF(caret.origin.x, caret.origin.y, caret.size.width, caret.size.height));
+    if (queries & Qt::ImSurroundingText) query.setValue(Qt::ImSurroundingText, editing.text());
+    if (queries & Qt::ImCursorPosition) query.setValue(Qt::ImCursorPosition, editing.caret());
+    if (queries & Qt::ImAnchorPosition) {
+        auto range = editing.selectedRange();
+        query.setValue(Qt::ImAnchorPosition, editing.caret() == range.location ? range.location + range.length : range.location);
+    }
+    if (queries & Qt::ImCurrentSelection) {
+        auto range = editing.selectedRange();
+        query.setValue(Qt::ImCurrentSelection, editing.text().mid(range.location, range.length));
+    }
+}
+
+void WindowHost::applyInputMethodEvent(QInputMethodEvent& event) {
+    auto* client = textInputClient();
+    if (!client) {
+        event.ignore();
+        return;
+    }
+    client->textEditing().applyComposition(event.preeditString(), event.commitString(), event.replacementStart(),
+                                           event.replacementLength());
+    client->textInputDidChange();
+    event.accept();
+    scheduleFrame();
 }
 
 void WindowHost::keyReleaseEvent(QKeyEvent* e) {

@@ -5,8 +5,11 @@
 // animates, and translates Qt input: mouse buttons as one finger, tablet pens as the
 // pencil (force, altitude and azimuth from pressure and tilt), touch screens as
 // fingers, wheels and trackpads as scroll gestures with phases, hover as hover, and
-// keys (without auto-repeat) as presses, with Ctrl standing in for Command.
+// keys (without auto-repeat) as presses, with Ctrl standing in for Command, and
+// input-method composition to the first responder when it takes text.
 
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QRasterWindow>
 #include <memory>
 
@@ -14,6 +17,7 @@ namespace lumigra::platform {
 
 class Window;
 class TouchSequencer;
+class TextInputClient;
 
 class WindowHost : public QRasterWindow {
 public:
@@ -39,6 +43,10 @@ protected:
 
 private:
     void scheduleFrame();
+    // Input methods talk to the first responder when it takes text.
+    TextInputClient* textInputClient() const;
+    void answerInputMethodQuery(QInputMethodQueryEvent& query) const;
+    void applyInputMethodEvent(QInputMethodEvent& event);
     std::shared_ptr<platform::Window> window_;
     std::unique_ptr<TouchSequencer> touches_;
     bool wheelScrolling_ = false;

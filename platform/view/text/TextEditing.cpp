@@ -88,6 +88,17 @@ void TextEditing::paste() {
     }
 }
 
+void TextEditing::applyComposition(const QString& preedit, const QString& commit, int replacementStart,
+                                   int replacementLength) {
+    if (replacementLength > 0) {
+        const int from = std::clamp(caret_ + replacementStart, 0, int(text_.size()));
+        setSelectedRange({from, replacementLength});
+    }
+    if (!commit.isEmpty() || replacementLength > 0) insertText(commit);
+    marked_ = preedit;
+    if (onChange) onChange();
+}
+
 bool TextEditing::handleKey(const KeyPress& press, bool multiline) {
     if (press.phase != KeyPress::Phase::Began) return false;
     const bool command = press.modifierFlags & KeyModifierCommand;

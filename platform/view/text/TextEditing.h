@@ -38,6 +38,11 @@ public:
     // Text being composed by an input method: shown in place, replaced by the commit.
     void setMarkedText(const QString& text) { marked_ = text; }
     const QString& markedText() const { return marked_; }
+    // An input method's step: `commit` replaces the selection (or, with a replacement
+    // length, the text that many characters from `replacementStart` relative to the
+    // caret), then `preedit` becomes the marked text.
+    void applyComposition(const QString& preedit, const QString& commit, int replacementStart = 0,
+                          int replacementLength = 0);
 
     void copy() const;
     void cut();

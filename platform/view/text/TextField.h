@@ -7,6 +7,7 @@
 #include "platform/view/controls/Control.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/text/TextEditing.h"
+#include "platform/view/text/TextInputClient.h"
 
 #include <QFont>
 #include <functional>
@@ -17,7 +18,7 @@ namespace lumigra::platform {
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 enum class KeyboardType { Default, NumberPad, DecimalPad, URL, EmailAddress };
 
-class TextField : public Control {
+class TextField : public Control, public TextInputClient {
 public:
     static std::shared_ptr<TextField> create() { return View::make<TextField>(); }
 
@@ -49,6 +50,10 @@ public:
     // The caret position nearest a point in the field's coordinates.
     int positionAtPoint(Point point) const;
     Rect caretRect() const;
+
+    TextEditing& textEditing() override { return editing_; }
+    Rect caretRectInWindow() const override { return convertRectTo(caretRect(), nullptr); }
+    void textInputDidChange() override { setNeedsDisplay(); }
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool pressesBegan(const std::vector<KeyPress>& presses) override;

@@ -182,9 +182,9 @@ TEST_F(ImportedDocumentTest, DrawingExportsAsPSDThatPsdToolsReads) {
     ASSERT_EQ(seen.exitCode, 0) << seen.output;
     const std::string box = std::to_string(width) + "\t" + std::to_string(height);
     EXPECT_EQ(seen.output, "size " + std::to_string(width) + " " + std::to_string(height) + "\n" +
-                               "layer\tLayer 0        \tnorm\t255\t1\t0\t0\t0\t0\t" + box + "\n" +
                                "layer\tLayer 1        \tnorm\t255\t1\t0\t0\t0\t0\t" + box + "\n" +
-                               "layer\tLayer 2        \tmul \t128\t0\t0\t0\t0\t0\t" + box + "\n");
+                               "layer\tLayer 2        \tnorm\t255\t1\t0\t0\t0\t0\t" + box + "\n" +
+                               "layer\tLayer 3        \tmul \t128\t0\t0\t0\t0\t0\t" + box + "\n");
     EXPECT_EQ(testing::readBytes(dir.path() / "layer-2.rgba"), red.rgba);
 
     // Importing the export gives the layers back.

@@ -1,5 +1,6 @@
 #include "documents/support/DocumentTestSupport.h"
 
+#include "common/MainLoop.h"
 #include "platform/foundation/DispatchQueue.h"
 
 #include <chrono>
@@ -8,15 +9,7 @@
 
 namespace lumigra::testing {
 
-bool pumpUntil(const std::function<bool()>& condition) {
-    // Real time, so it also works while the main loop runs on a virtual clock.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        if (!platform::RunLoop::main().runOnce()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+bool pumpUntil(const std::function<bool()>& condition) { return pumpMainLoopUntil(condition); }
 
 CreateResult createSync(const std::filesystem::path& url, const std::string& type) {
     CreateResult result;

@@ -52,9 +52,7 @@ TEST_F(CompositionBatch, MatchesLayerByLayerCompositionByteForByte) {
     std::vector<uint8_t> batched = composed(true);
     ASSERT_EQ(canvas->compositionBatchState, 1) << "batches are drawn on this GL";
     size_t differing = 0;
-    int hist[7] = {0};
-    for (size_t i = 0; i < single.size(); ++i) { differing += single[i] != batched[i]; int d = int(batched[i]) - int(single[i]); if (d >= -3 && d <= 3) hist[d + 3]++; }
-    for (int d = 0; d < 7; ++d) fprintf(stderr, "d=%d: %d\n", d - 3, hist[d]);
+    for (size_t i = 0; i < single.size(); ++i) differing += single[i] != batched[i];
     EXPECT_EQ(differing, 0u);
 }
 

@@ -153,6 +153,68 @@ TEST_F(PresetStroke, BuiltInPresetsPaintAlongThePathAndUndoRestoresTheLayer)
     }
 }
 
+// A watercolour dries with its pigment gathered at the edges: across the stroke, the
+// paint near either edge is darker than in the middle (the same paint without the
+// darkening is darkest in the middle). Paper away from the stroke keeps its bytes, and
+// undo gives the layer back byte for byte.
+TEST_F(PresetStroke, WatercolourDriesWithDarkerEdges)
+{
+    fill(layer, {255, 255, 255, 255});
+    const std::vector<uint8_t> before = bytes(layer);
+    canvasSetTool(canvas, "xmls/watercolor.06.xml", kToolSlotFinger | kToolSlotStylus);
+    EnginePreset* preset = canvasGetStylusTool(canvas);
+    ASSERT_NE(preset, nullptr);
+    ASSERT_TRUE(presetHasDarkenEdges(preset));
+    canvasSynchronized(canvas, [&] { presetSetColor(preset, 0.1f, 0.3f, 0.7f); });
+    drawStroke(preset, 24, 104, 48, 0.8f, 0.8f);
+    canvasSynchronized(canvas, [&] { canvasDry(canvas); });
+    const std::vector<uint8_t> after = bytes(layer);
+
+    // Red falls as the blue paint thickens. Down each column, the paint's rims (a few
+    // pixels in from where it starts and ends) against its middle.
+    auto red = [&](int x, int y) { return after[(static_cast<size_t>(paperHeight - 1 - y) * paperWidth + x) * 4]; };
+    for (int x = 40; x <= 88; x += 16) {
+        SCOPED_TRACE(x);
+        int top = 0, bottom = paperHeight - 1;
+        while (top < paperHeight && red(x, top) > 200) ++top;
+        while (bottom > top && red(x, bottom) > 200) --bottom;
+        ASSERT_GT(bottom - top, 20) << "the stroke is missing";
+        auto mean = [&](int from, int to) {
+            int sum = 0;
+            for (int y = from; y < to; ++y) sum += red(x, y);
+            return sum / (to - from);
+        };
+        const int middle = (top + bottom) / 2;
+        EXPECT_LT(mean(top + 2, top + 8), mean(middle - 3, middle + 3) - 5);
+        EXPECT_LT(mean(bottom - 7, bottom - 1), mean(middle - 3, middle + 3) - 5);
+    }
+    // Away from the stroke the paper keeps every byte.
+    for (int y : {0, 8, 16, 80, 88, 95})
+        for (int x = 0; x < paperWidth; ++x) {
+            const size_t at = (static_cast<size_t>(paperHeight - 1 - y) * paperWidth + x) * 4;
+            ASSERT_TRUE(std::equal(&after[at], &after[at] + 4, &before[at])) << "changed at " << x << ", " << y;
+        }
+    EXPECT_TRUE(stack->undo());
+    EXPECT_EQ(bytes(layer), before) << "undo did not restore the layer";
+    canvasSetTool(canvas, nullptr, kToolSlotFinger | kToolSlotStylus);
+}
+
+// Wet paint whose preset has its darkened edges switched off is merged plainly when it
+// dries, not dropped.
+TEST_F(PresetStroke, WetPaintWithoutDarkenedEdgesStillDries)
+{
+    canvasSetTool(canvas, "xmls/watercolor.06.xml", kToolSlotFinger | kToolSlotStylus);
+    EnginePreset* preset = canvasGetStylusTool(canvas);
+    ASSERT_NE(preset, nullptr);
+    canvasSynchronized(canvas, [&] { presetSetDarkenEdges(preset, false); });
+    ASSERT_FALSE(presetHasDarkenEdges(preset));
+    drawStroke(preset, 24, 104, 48, 0.8f, 0.8f);
+    canvasSynchronized(canvas, [&] { canvasDry(canvas); });
+    const std::vector<uint8_t> after = bytes(layer);
+    EXPECT_GT(alphaAt(after, 64, 48), 100);
+    canvasSetTool(canvas, nullptr, kToolSlotFinger | kToolSlotStylus);
+}
+
 TEST_F(PresetStroke, RisingPressureWidensAPencilStroke)
 {
     EnginePreset* preset = canvasSynchronized(canvas, [&] { return presetLoad(canvas, "xmls/pencil.01.xml"); });

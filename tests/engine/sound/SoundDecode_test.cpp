@@ -22,7 +22,7 @@ struct LogCapture {
 };
 
 TEST(SoundDecode, ReadsMonoAndStereoFilesAsSixteenBitPCM) {
-  const auto folder = sound_test::resourceFolder();
+  const sound_test::ResourceFolder folder;
   const std::vector<int16_t> stereo = {100, -100, 200, -200, 32767, -32768};
   struct Case {
     std::string path;
@@ -43,7 +43,7 @@ TEST(SoundDecode, ReadsMonoAndStereoFilesAsSixteenBitPCM) {
 }
 
 TEST(SoundDecode, RefusesUnusableFilesWithALoggedError) {
-  const auto folder = sound_test::resourceFolder();
+  const sound_test::ResourceFolder folder;
   const std::string surround =
       sound_test::writeSoundFile(folder / "surround.wav", std::vector<int16_t>(30, 7), 3, 8000);
   const std::string empty = sound_test::writeSoundFile(folder / "empty.wav", {}, 1, 8000);
@@ -74,7 +74,7 @@ TEST(SoundDecode, RefusesUnusableFilesWithALoggedError) {
 }
 
 TEST(SoundDecode, AFileInDocumentsStandsInForTheBuiltInOne) {
-  const auto folder = sound_test::resourceFolder();
+  const sound_test::ResourceFolder folder;
   sound_test::writeSoundFile(folder / "scratch.wav", {5, 6}, 1, 8000);
   std::filesystem::create_directories(folder / "Documents");
   sound_test::writeSoundFile(folder / "Documents" / "scratch.wav", {7, 8, 9}, 1, 8000);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,18 +16,39 @@
 
 namespace sound_test {
 
-// A fresh folder per test and process, made the engine's resource root (and no Documents
-// folder), so the sound files written into it are found by name.
-inline std::filesystem::path resourceFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
-                                 ("lumigra-sound-" + std::string(info->test_suite_name()) + "-" +
-                                  info->name() + "-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  resourceSetRoot(folder.string());
-  resourceSetDocumentsFolder("");
-  return folder;
-}
+// A folder of the test's own made the engine's resource root (with no Documents folder)
+// for as long as this object lives, so sound files written into it are found by name;
+// the previous root and Documents folder come back when it goes, so tests that run
+// after it in the same process see the resources they expect. Without a folder given,
+// a fresh one per test and process is made.
+class ResourceFolder {
+ public:
+  explicit ResourceFolder(std::filesystem::path existing = {})
+      : savedRoot_(resourceGetRoot()), savedDocuments_(resourceGetDocumentsFolder()), folder_(std::move(existing)) {
+    if (folder_.empty()) {
+      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      folder_ = std::filesystem::path(::testing::TempDir()) /
+                ("lumigra-sound-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                 std::to_string(getpid()));
+    }
+    std::filesystem::create_directories(folder_);
+    resourceSetRoot(folder_.string());
+    resourceSetDocumentsFolder("");
+  }
+  ~ResourceFolder() {
+    resourceSetRoot(savedRoot_);
+    resourceSetDocumentsFolder(savedDocuments_);
+  }
+  ResourceFolder(const ResourceFolder&) = delete;
+  ResourceFolder& operator=(const ResourceFolder&) = delete;
+
+  const std::filesystem::path& path() const { return folder_; }
+  std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
+
+ private:
+  std::string savedRoot_, savedDocuments_;
+  std::filesystem::path folder_;
+};
 
 // Writes interleaved 16-bit samples and answers the file's resource name;
 // format e.g. SF_FORMAT_WAV | SF_FORMAT_PCM_16.

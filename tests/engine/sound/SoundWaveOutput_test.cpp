@@ -53,13 +53,13 @@ float peakOf(const std::string& path, sf_count_t* frames) {
 TEST(SoundWaveOutput, AFastStrokeIsHeardAtTheVolumeSetting) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* inherited = std::getenv(kFolderVariable);
-  const std::filesystem::path folder = inherited ? std::filesystem::path(inherited) : sound_test::resourceFolder();
-  resourceSetRoot(folder.string());  // also in the re-executed copy, which inherits the folder
+  // The re-executed copy works in the folder it inherits.
+  const sound_test::ResourceFolder folder(inherited ? std::filesystem::path(inherited) : std::filesystem::path());
   // A full-scale square wave at 441 Hz.
   std::vector<int16_t> square(44100);
   for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 50) % 2 ? 32767 : -32767;
   const std::string scratch = sound_test::writeSoundFile(folder / "scratch.wav", square, 1, 44100);
-  setenv(kFolderVariable, folder.c_str(), 1);
+  setenv(kFolderVariable, folder.path().c_str(), 1);
 
   // The same fast stroke at full volume and at half volume, each into its own wave file.
   std::vector<float> peaks;

@@ -21,7 +21,6 @@ class StrokeSoundTest : public ::testing::Test {
     device = soundDeviceCreate();
     ASSERT_NE(device->context, nullptr) << "OpenAL Soft's null output should always open";
     soundDeviceResume(device);
-    const auto folder = sound_test::resourceFolder();
     forwardPath = sound_test::writeSoundFile(folder / "forward.wav", sound_test::sawTooth(kFrames), 1, kFrequency);
     otherPath = sound_test::writeSoundFile(folder / "other.wav", sound_test::sawTooth(kFrames / 2), 1, kFrequency);
   }
@@ -43,6 +42,7 @@ class StrokeSoundTest : public ::testing::Test {
     return gain;
   }
 
+  sound_test::ResourceFolder folder;
   EngineSoundDevice* device = nullptr;
   std::string forwardPath, otherPath;
 };

@@ -3,24 +3,24 @@
 
 #include "engine/tools/CanvasTools.h"
 
+#include <optional>
+
 namespace {
 
 class ToolSounds : public lumigra::testing::CanvasFixture {
 protected:
     void SetUp() override {
-        savedRoot = resourceGetRoot();
-        savedDocuments = resourceGetDocumentsFolder();
         CanvasFixture::SetUp();
-        std::filesystem::path folder = sound_test::resourceFolder();
-        first = sound_test::writeSoundFile(folder / "first.wav", sound_test::sawTooth(4000), 1, 44100);
-        second = sound_test::writeSoundFile(folder / "second.wav", sound_test::sawTooth(3000), 1, 44100);
+        folder.emplace();
+        first = sound_test::writeSoundFile(*folder / "first.wav", sound_test::sawTooth(4000), 1, 44100);
+        second = sound_test::writeSoundFile(*folder / "second.wav", sound_test::sawTooth(3000), 1, 44100);
     }
     void TearDown() override {
         CanvasFixture::TearDown();
-        resourceSetRoot(savedRoot);
-        resourceSetDocumentsFolder(savedDocuments);
+        folder.reset();
     }
-    std::string savedRoot, savedDocuments, first, second;
+    std::optional<sound_test::ResourceFolder> folder;
+    std::string first, second;
 };
 
 TEST_F(ToolSounds, ASharedSoundStaysWithTheSlotThatKeepsIt) {

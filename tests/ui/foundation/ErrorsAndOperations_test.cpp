@@ -121,3 +121,23 @@ TEST(AsyncOperation, CancellationBeforeStartAndAWorkThatNeverEnds) {
     struct Bare : AsyncOperation {};
     EXPECT_THROW(Bare().perform(), platform::Exception);
 }
+
+TEST(AsyncOperation, WorkEndingAfterACancelNeitherReportsSuccessNorFinishesAgain) {
+    std::atomic<int> calls{0};
+    ErrorPtr received;
+    auto op = AsyncOperation::operationWithCompletionBlock<Download>([&](ErrorPtr e) { ++calls; received = e; }, nullptr);
+    op->hang = true;  // the work reports later, by hand
+    op->start();
+    int finishedNotes = 0;
+    op->addStateObserver([&](const std::string& key) { finishedNotes += key == "isFinished"; });
+    op->cancel();
+    op->finishWithError(nullptr);                 // the work's late success
+    op->finishWithError(Error::make("Net", 1));  // and a stray second end
+    platform::RunLoop::main().runUntil([&] { return calls > 0; }, 5);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(finishedNotes, 1);
+    ASSERT_TRUE(received);
+    EXPECT_TRUE(received->is(Error::kCocoaDomain, 3072));
+    EXPECT_TRUE(op->error()->is(Error::kCocoaDomain, 3072));
+}

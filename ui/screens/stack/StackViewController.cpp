@@ -405,7 +405,7 @@ void StackViewController::dismissViewControllerAnimated(bool animated, std::func
 void StackViewController::dismissTapped() { ViewControllerUtils::dismiss(*this); }
 
 std::function<void(platform::ViewController&)>& StackViewController::dismissHelpBubbleHook() {
-    static std::function<void(platform::ViewController&)> hook;
+    static std::function<void(platform::ViewController&)> hook = &ViewControllerUtils::dismissHelpBubble;
     return hook;
 }
 

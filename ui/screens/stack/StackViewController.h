@@ -89,7 +89,7 @@ public:
     // Rebuilds for a new size and keeps a presented screen beside its panel.
     void viewWillTransitionToSize(platform::Size size);
 
-    // Closes a help bubble the stack shows before it leaves (installed by the help layer).
+    // Closes a help bubble the stack shows before it leaves (the toolkit's own by default).
     static std::function<void(platform::ViewController&)>& dismissHelpBubbleHook();
 
     void loadView() override;

@@ -1,0 +1,236 @@
+#include "engine/canvas/CompositionCache.h"
+
+#include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/EngineGuides.h"
+#include "engine/layers/EngineLayer.h"
+#include "engine/textures/EngineTexture.h"
+#include "engine/textures/PixelTextures.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> caching{true};
+
+// A layer's pixels as composition reads them: the texture and its write stamp.
+struct PixelsKey {
+    GLuint texture = 0;
+    uint64_t stamp = 0;
+    bool operator==(const PixelsKey&) const = default;
+};
+
+PixelsKey pixelsOf(const EngineLayer* layer) {
+    if (!layer) return {};
+    GLuint texture = layerGetTexture(layer);
+    return {texture, cvTextureGetWriteStamp(texture)};
+}
+
+struct GrainKey {
+    const EngineTexture* texture = nullptr;
+    GLuint glTexture = 0;
+    float placement[4] = {0, 0, 0, 0};
+    float power = 0, scale = 1, rotation = 0;
+    int32_t mode = 0;
+    bool operator==(const GrainKey&) const = default;
+};
+
+// Everything composition reads from one layer.
+struct LayerKey {
+    const EngineLayer* layer = nullptr;
+    PixelsKey pixels;
+    uint32_t compositingMode = 0, alphaMode = 0, blendSource = 0, blendDestination = 0;
+    float alphaLevel = 0, wetOpacity = 0;
+    float color[4] = {0, 0, 0, 0};
+    float grainColor[4] = {0, 0, 0, 0};
+    float center[2] = {0, 0}, size[2] = {0, 0};
+    float rotation = 0;
+    uint8_t hidden = 0, grouped = 0, eraser = 0, compositeAlphaLocked = 0;
+    const EngineLayer* alphaLayer = nullptr;
+    PixelsKey alphaPixels;
+    const EngineLayer* maskLayer = nullptr;
+    PixelsKey maskPixels;
+    int32_t maskMode = 30;
+    float maskOffset[2] = {0, 0};
+    const EngineFillAnimation* fillAnimation = nullptr;
+    GrainKey grains[3];
+    bool operator==(const LayerKey&) const = default;
+};
+
+// The paper the composite is made for and where the guides sit.
+struct PaperKey {
+    const EngineLayer* paper = nullptr;
+    float width = 0, height = 0;
+    float paperColor[4] = {0, 0, 0, 0};
+    float tint[4] = {0, 0, 0, 0};
+    const EngineTexture* paperTexture = nullptr;
+    GLuint paperGLTexture = 0;
+    float paperPlacement[4] = {0, 0, 0, 0};
+    int64_t guidesIndex = -1;
+    const EngineTexture* guidesTexture = nullptr;
+    bool guidesHidden = false;
+    bool operator==(const PaperKey&) const = default;
+};
+
+LayerKey keyOf(const EngineLayer* layer) {
+    LayerKey key;
+    key.layer = layer;
+    key.pixels = pixelsOf(layer);
+    key.compositingMode = layer->compositingMode;
+    key.alphaMode = layer->alphaMode;
+    key.blendSource = layer->blendSource;
+    key.blendDestination = layer->blendDestination;
+    key.alphaLevel = layer->alphaLevel;
+    key.wetOpacity = layer->wetOpacity;
+    std::copy_n(layer->color, 4, key.color);
+    std::copy_n(layer->grainColor, 4, key.grainColor);
+    std::copy_n(layer->center, 2, key.center);
+    std::copy_n(layer->size, 2, key.size);
+    key.rotation = layer->rotation;
+    key.hidden = layer->hidden;
+    key.grouped = layer->grouped;
+    key.eraser = layer->eraser;
+    key.compositeAlphaLocked = layer->compositeAlphaLocked;
+    key.alphaLayer = layer->alphaLayer;
+    key.alphaPixels = pixelsOf(layer->alphaLayer);
+    key.maskLayer = layer->maskLayer;
+    key.maskPixels = pixelsOf(layer->maskLayer);
+    key.maskMode = layer->maskMode;
+    std::copy_n(layer->maskOffset, 2, key.maskOffset);
+    key.fillAnimation = layer->fillAnimation;
+    for (int i = 0; i < 3; ++i) {
+        const EngineGrainSlot& slot = layer->grains[i];
+        GrainKey& grain = key.grains[i];
+        grain.texture = slot.texture;
+        if (slot.texture) {
+            grain.glTexture = slot.texture->glTexture;
+            std::copy_n(slot.texture->placement, 4, grain.placement);
+        }
+        grain.power = slot.power;
+        grain.scale = slot.scale;
+        grain.rotation = slot.rotation;
+        grain.mode = slot.mode;
+    }
+    return key;
+}
+
+PaperKey paperKeyOf(const EngineCanvas* canvas, uint32_t span) {
+    PaperKey key;
+    const EngineLayer* paper = canvas->paperLayer;
+    key.paper = paper;
+    key.width = paper->width;
+    key.height = paper->height;
+    std::copy_n(paper->paperColor, 4, key.paperColor);
+    std::copy_n(paper->color, 4, key.tint);
+    key.paperTexture = paper->paperTexture;
+    if (paper->paperTexture) {
+        key.paperGLTexture = paper->paperTexture->glTexture;
+        std::copy_n(paper->paperTexture->placement, 4, key.paperPlacement);
+    }
+    // Only guides drawn among the cached layers matter; above them they are drawn later.
+    if (canvas->guidesPosition >= 0 && static_cast<uint32_t>(canvas->guidesPosition) < span) {
+        key.guidesIndex = canvas->guidesPosition;
+        if (canvas->guides) {
+            key.guidesTexture = canvas->guides->texture;
+            key.guidesHidden = canvas->guides->hidden;
+        }
+    }
+    return key;
+}
+
+}  // namespace
+
+struct EngineCompositionCache {
+    EngineLayer* layer = nullptr;  // two buffers, so the span can be composed in it
+    bool holdsSpan = false;
+    PaperKey paper;
+    std::vector<LayerKey> layers;
+    EngineLayer* base = nullptr;
+    bool empty = true;
+
+    bool matches(const PaperKey& paperNow, const std::vector<LayerKey>& layersNow) const {
+        return holdsSpan && paper == paperNow && layers == layersNow;
+    }
+};
+
+namespace {
+
+std::vector<LayerKey> layerKeys(EngineCanvas* canvas, uint32_t span) {
+    std::vector<LayerKey> keys;
+    keys.reserve(span);
+    uint32_t i = 0;
+    for (EngineListNode* node = listFirstNode(canvas->layers); node && i < span; node = listNodeNext(node), ++i)
+        keys.push_back(keyOf(enginePointer<EngineLayer>(listNodeValue(node))));
+    return keys;
+}
+
+}  // namespace
+
+void compositionSetCaching(bool enabled) { caching = enabled; }
+bool compositionCaching() { return caching; }
+
+uint32_t compositionCacheSpan(EngineCanvas* canvas, const EngineLayer* target) {
+    if (!caching || !target || target != canvas->paperLayer || !canvas->currentLayer) return 0;
+    // A running flood-fill reveal redraws the whole paper on its own terms.
+    if (canvas->fillAnimationLayer) return 0;
+    int index = listIndexOf(canvas->layers, engineWord(canvas->currentLayer));
+    return index > 0 ? static_cast<uint32_t>(index) : 0;
+}
+
+EngineCompositionCache* compositionCacheFind(EngineCanvas* canvas, uint32_t span) {
+    EngineCompositionCache* cache = canvas->compositionCache;
+    if (!cache || span == 0 || !cache->holdsSpan || cache->layers.size() != span) return nullptr;
+    return cache->matches(paperKeyOf(canvas, span), layerKeys(canvas, span)) ? cache : nullptr;
+}
+
+EngineLayer* compositionCacheTarget(EngineCanvas* canvas) {
+    EngineCompositionCache*& cache = canvas->compositionCache;
+    if (!cache) cache = new EngineCompositionCache;
+    cache->holdsSpan = false;
+    EngineLayer* paper = canvas->paperLayer;
+    if (cache->layer && (cache->layer->width != paper->width || cache->layer->height != paper->height)) {
+        layerFree(cache->layer);
+        cache->layer = nullptr;
+    }
+    if (!cache->layer) cache->layer = layerCreate(GL_RGBA, paper->paperColor, nullptr, true, paper->width, paper->height, paper->scale);
+    if (!cache->layer) return nullptr;
+    // Cleared and tinted as the paper: it stands in for the paper's state below the
+    // current layer, backdrop tint included.
+    std::copy_n(paper->paperColor, 4, cache->layer->paperColor);
+    std::copy_n(paper->color, 4, cache->layer->color);
+    layerSetPaperTexture(cache->layer, layerGetPaperTextureName(paper));
+    return cache->layer;
+}
+
+EngineCompositionCache* compositionCacheStore(EngineCanvas* canvas, uint32_t span, EngineLayer* base, bool empty) {
+    EngineCompositionCache* cache = canvas->compositionCache;
+    if (!cache || !cache->layer) return nullptr;
+    cache->paper = paperKeyOf(canvas, span);
+    cache->layers = layerKeys(canvas, span);
+    cache->base = base;
+    cache->empty = empty;
+    cache->holdsSpan = true;
+    return cache;
+}
+
+EngineLayer* compositionCacheLayer(const EngineCompositionCache* cache) { return cache ? cache->layer : nullptr; }
+EngineLayer* compositionCacheBase(const EngineCompositionCache* cache) { return cache ? cache->base : nullptr; }
+bool compositionCacheEmpty(const EngineCompositionCache* cache) { return !cache || cache->empty; }
+
+EngineLayer* compositionCacheBelowCurrent(EngineCanvas* canvas) {
+    // Synchronized: the write stamps are kept per GL context.
+    return canvasSynchronized(canvas, [&]() -> EngineLayer* {
+        if (!canvas->paperLayer) return nullptr;
+        return compositionCacheLayer(compositionCacheFind(canvas, compositionCacheSpan(canvas, canvas->paperLayer)));
+    });
+}
+
+void compositionCacheFree(EngineCanvas* canvas) {
+    EngineCompositionCache* cache = canvas->compositionCache;
+    if (!cache) return;
+    layerFree(cache->layer);
+    delete cache;
+    canvas->compositionCache = nullptr;
+}

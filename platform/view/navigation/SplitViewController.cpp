@@ -1,0 +1,193 @@
+#include "platform/view/navigation/SplitViewController.h"
+
+#include "platform/view/core/TraitCollection.h"
+#include "platform/view/core/View.h"
+#include "platform/view/input/TapGestureRecognizer.h"
+
+#include <algorithm>
+
+namespace lumigra::platform {
+
+std::shared_ptr<SplitViewController> SplitViewController::create() { return ViewController::make<SplitViewController>(); }
+
+void SplitViewController::loadView() {
+    auto root = View::make();
+    root->setBackgroundColor(ViewColor::gray(0.85));
+    // Over the secondary while the primary floats over it: a tap there puts it away.
+    dimmingTapTarget_ = View::make();
+    dimmingTapTarget_->setHidden(true);
+    std::weak_ptr<SplitViewController> weak = std::static_pointer_cast<SplitViewController>(shared_from_this());
+    dimmingTapTarget_->addGestureRecognizer(TapGestureRecognizer::create([weak](GestureRecognizer&) {
+        if (auto self = weak.lock()) self->hideColumn(SplitViewColumn::Primary);
+    }));
+    root->addSubview(dimmingTapTarget_);
+    setView(root);
+}
+
+void SplitViewController::setViewController(const std::shared_ptr<ViewController>& controller, SplitViewColumn column) {
+    auto& slot = column == SplitViewColumn::Primary ? primary_ : column == SplitViewColumn::Secondary ? secondary_ : compact_;
+    if (slot == controller) return;
+    if (slot) {
+        setShown(slot, false);
+        slot->willMoveToParentViewController(nullptr);
+        slot->removeFromParentViewController();
+    }
+    slot = controller;
+    if (slot) {
+        addChildViewController(slot);
+        slot->didMoveToParentViewController(std::static_pointer_cast<ViewController>(shared_from_this()));
+    }
+    if (isViewLoaded()) update();
+}
+
+std::shared_ptr<ViewController> SplitViewController::viewControllerForColumn(SplitViewColumn column) const {
+    switch (column) {
+    case SplitViewColumn::Primary: return primary_;
+    case SplitViewColumn::Secondary: return secondary_;
+    default: return compact_;
+    }
+}
+
+void SplitViewController::setPreferredDisplayMode(SplitViewDisplayMode mode) {
+    preferredDisplayMode = mode;
+    overrideMode_ = false;
+    if (isViewLoaded()) update();
+}
+
+double SplitViewController::primaryColumnWidth() const {
+    double width = isViewLoaded() ? viewIfLoaded()->bounds().size.width : 0;
+    double widest = std::max(minimumPrimaryColumnWidth, width * maximumPrimaryColumnFraction);
+    return std::clamp(preferredPrimaryColumnWidth, minimumPrimaryColumnWidth, widest);
+}
+
+SplitViewDisplayMode SplitViewController::resolvedMode() const {
+    if (overrideMode_) return override_;
+    if (preferredDisplayMode != SplitViewDisplayMode::Automatic) return preferredDisplayMode;
+    Size size = viewIfLoaded() ? viewIfLoaded()->bounds().size : Size();
+    return size.width > size.height ? SplitViewDisplayMode::OneBesideSecondary : SplitViewDisplayMode::SecondaryOnly;
+}
+
+void SplitViewController::showColumn(SplitViewColumn column) {
+    if (collapsed_ || column == SplitViewColumn::Compact) return;
+    if (column == SplitViewColumn::Primary && displayMode_ == SplitViewDisplayMode::SecondaryOnly) {
+        overrideMode_ = true;
+        override_ = preferredDisplayMode == SplitViewDisplayMode::OneBesideSecondary ? SplitViewDisplayMode::OneBesideSecondary
+                                                                                       : SplitViewDisplayMode::OneOverSecondary;
+        update();
+    }
+}
+
+void SplitViewController::hideColumn(SplitViewColumn column) {
+    if (collapsed_ || column != SplitViewColumn::Primary || displayMode_ == SplitViewDisplayMode::SecondaryOnly) return;
+    overrideMode_ = true;
+    override_ = SplitViewDisplayMode::SecondaryOnly;
+    update();
+}
+
+void SplitViewController::viewDidLayoutSubviews() {
+    ViewController::viewDidLayoutSubviews();
+    update();
+}
+
+void SplitViewController::update() {
+    auto root = view();
+    bool collapse = root->bounds().size.width < kCompactWidthThreshold;
+    bool collapseChanged = configured_ && collapse != collapsed_;
+    if (collapseChanged) overrideMode_ = false;  // a new width starts from the preference
+    collapsed_ = collapse;
+    configured_ = true;
+
+    SplitViewDisplayMode mode = resolvedMode();
+    if (!collapsed_ && mode != displayMode_) {
+        if (willChangeToDisplayMode) willChangeToDisplayMode(*this, mode);
+        displayMode_ = mode;
+    }
+
+    auto compactShown = compact_ ? compact_ : primary_;
+    if (collapsed_) {
+        for (auto& c : {primary_, secondary_, compact_})
+            if (c && c != compactShown) setShown(c, false);
+        if (compactShown) setShown(compactShown, true);
+    } else {
+        if (compact_) setShown(compact_, false);
+        if (secondary_) setShown(secondary_, true);
+        if (primary_) setShown(primary_, displayMode_ != SplitViewDisplayMode::SecondaryOnly);
+    }
+    layoutColumns();
+    if (collapseChanged) {
+        if (collapsed_ && didCollapse) didCollapse(*this);
+        if (!collapsed_ && didExpand) didExpand(*this);
+    }
+}
+
+void SplitViewController::layoutColumns() {
+    auto root = view();
+    Rect bounds = root->bounds();
+    double pw = primaryColumnWidth();
+    bool overlay = !collapsed_ && displayMode_ == SplitViewDisplayMode::OneOverSecondary && primary_;
+    if (collapsed_) {
+        auto shown = compact_ ? compact_ : primary_;
+        if (shown) shown->view()->setFrame(bounds);
+    } else {
+        bool beside = displayMode_ == SplitViewDisplayMode::OneBesideSecondary && primary_;
+        if (secondary_) {
+            secondary_->view()->setFrame(beside ? Rect(pw + 1, 0, bounds.size.width - pw - 1, bounds.size.height) : bounds);
+        }
+        if (primary_ && displayMode_ != SplitViewDisplayMode::SecondaryOnly)
+            primary_->view()->setFrame(Rect(0, 0, pw, bounds.size.height));
+    }
+    dimmingTapTarget_->setHidden(!overlay);
+    if (overlay) {
+        dimmingTapTarget_->setFrame(Rect(pw, 0, bounds.size.width - pw, bounds.size.height));
+        root->bringSubviewToFront(dimmingTapTarget_);
+        root->bringSubviewToFront(primary_->view());
+        primary_->view()->layer()->setShadowOpacity(0.3);
+        primary_->view()->layer()->setShadowRadius(8);
+    } else if (primary_ && primary_->isViewLoaded()) {
+        primary_->view()->layer()->setShadowOpacity(0);
+    }
+}
+
+bool SplitViewController::isShown(const ViewController* controller) const {
+    return controller->isViewLoaded() && controller->viewIfLoaded()->superview() == viewIfLoaded();
+}
+
+void SplitViewController::setShown(const std::shared_ptr<ViewController>& controller, bool shown) {
+    if (shown == isShown(controller.get())) return;
+    bool live = isAppeared();
+    if (shown) {
+        if (live) controller->beginAppearanceTransition(true);
+        view()->insertSubviewBelow(controller->view(), dimmingTapTarget_);
+        if (live) controller->endAppearanceTransition();
+    } else {
+        if (live) controller->beginAppearanceTransition(false);
+        controller->view()->removeFromSuperview();
+        if (live) controller->endAppearanceTransition();
+    }
+}
+
+void SplitViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    for (auto& c : {primary_, secondary_, compact_})
+        if (c && isShown(c.get())) c->beginAppearanceTransition(true, animated);
+}
+
+void SplitViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    for (auto& c : {primary_, secondary_, compact_})
+        if (c && isShown(c.get())) c->endAppearanceTransition();
+}
+
+void SplitViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    for (auto& c : {primary_, secondary_, compact_})
+        if (c && isShown(c.get())) c->beginAppearanceTransition(false, animated);
+}
+
+void SplitViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    for (auto& c : {primary_, secondary_, compact_})
+        if (c && isShown(c.get())) c->endAppearanceTransition();
+}
+
+}  // namespace lumigra::platform

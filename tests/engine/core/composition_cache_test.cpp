@@ -1,0 +1,179 @@
+#include "EngineTestHost.h"
+
+#include "engine/canvas/CompositionCache.h"
+#include "engine/layers/EngineLayer.h"
+#include "engine/textures/PixelTextures.h"
+
+#include <functional>
+#include <random>
+
+namespace {
+
+using lumigra::testing::CanvasFixture;
+
+constexpr int kWidth = 96, kHeight = 64;
+
+// Seven layers of random bytes in several modes (one hidden, one clipped to the layer
+// below it) with the current layer in the middle, so the cache stands for three layers.
+// After every change the paper has to hold exactly what composing from the bottom gives.
+class CompositionCache : public CanvasFixture {
+protected:
+    void SetUp() override {
+        CanvasFixture::SetUp();
+        canvasResize(canvas, kWidth, kHeight);
+        const uint32_t modes[] = {0, 1, 11, 2, 0, 18, 0};
+        for (uint32_t i = 0; i < std::size(modes); ++i) {
+            EngineLayer* layer = canvasCreateLayer(canvas, i);
+            canvasSynchronized(canvas, [&] { layerWritePixels(layer, randomPixels(kWidth * kHeight).data()); });
+            canvasSetLayerCompositingMode(canvas, i, modes[i]);
+            canvasSetLayerOpacity(canvas, i, static_cast<float>(random() % 101) / 100);
+        }
+        canvasSetLayerHidden(canvas, 1, true);
+        canvasSetLayerGrouped(canvas, 2, true);
+        canvasSelectLayer(canvas, 3);
+    }
+    void TearDown() override {
+        compositionSetCaching(true);
+        CanvasFixture::TearDown();
+    }
+
+    std::vector<uint8_t> randomPixels(int count) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(count) * 4);
+        for (uint8_t& byte : pixels) byte = static_cast<uint8_t>(random());
+        return pixels;
+    }
+
+    std::vector<uint8_t> paper() {
+        std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+        canvasSynchronized(canvas, [&] { layerReadPixels(canvas->paperLayer, 0, 0, kWidth, kHeight, pixels.data()); });
+        return pixels;
+    }
+
+    void frame(int x, int y, int w, int h) {
+        canvasSetNeedsDisplayInRect(canvas, x, y, w, h);
+        canvasDrawFrame(canvas);
+    }
+
+    // The whole paper composed from the bottom layer, without the cache.
+    std::vector<uint8_t> reference() {
+        compositionSetCaching(false);
+        composeAll();
+        compositionSetCaching(true);
+        return paper();
+    }
+
+    EngineLayer* layer(uint32_t index) { return canvasGetLayer(canvas, index); }
+
+    std::mt19937 random{11};
+};
+
+TEST_F(CompositionCache, EveryChangeBelowTheCurrentLayerRebuildsIt) {
+    composeAll();
+    ASSERT_NE(compositionCacheBelowCurrent(canvas), nullptr) << "a frame leaves the layers below the current one cached";
+    EXPECT_EQ(paper(), reference());
+
+    // Each change is followed by a frame with the whole paper dirty; the cached result
+    // must match composing from the bottom, and the cache must not be taken as it was.
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"pixels of a layer below, written", [&] {
+             canvasSynchronized(canvas, [&] { layerWritePixels(layer(0), randomPixels(kWidth * kHeight).data()); });
+         }},
+        {"a rectangle of a layer below, written as undo does", [&] {
+             canvasSynchronized(canvas, [&] {
+                 cvTextureWritePixels(layerGetTexture(layer(2)), randomPixels(20 * 10).data(), 30, 20, 20, 10);
+             });
+         }},
+        {"a layer below, drawn into through GL", [&] {
+             canvasSynchronized(canvas, [&] {
+                 layerBind(layer(0));
+                 glClearColor(0.2f, 0.4f, 0.1f, 0.5f);
+                 glClear(GL_COLOR_BUFFER_BIT);
+             });
+         }},
+        {"a layer below, locked and written", [&] {
+             canvasSynchronized(canvas, [&] {
+                 uint8_t* pixels = layerLockPixels(layer(2), false);
+                 ASSERT_NE(pixels, nullptr);
+                 for (int i = 0; i < 400; ++i) pixels[i * 7] = static_cast<uint8_t>(i);
+                 layerUnlockPixels(layer(2));
+             });
+         }},
+        {"opacity of a layer below", [&] { canvasSetLayerOpacity(canvas, 0, 0.35f); }},
+        {"mode of a layer below", [&] { canvasSetLayerCompositingMode(canvas, 2, 4); }},
+        {"a hidden layer below shown", [&] { canvasSetLayerHidden(canvas, 1, false); }},
+        {"a grouped layer below let go", [&] { canvasSetLayerGrouped(canvas, 2, false); }},
+        {"tint of a layer below, changed in place", [&] { layerGetColor(layer(1))[0] = 0.5f; }},
+        {"a layer moved from above to below", [&] { canvasMoveLayer(canvas, 5, 0); }},
+        {"a layer below deleted", [&] { canvasDeleteLayer(canvas, 1); }},
+        {"a layer created below", [&] {
+             canvasCreateLayer(canvas, 0);
+             canvasSelectLayer(canvas, 4);
+         }},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        EXPECT_EQ(compositionCacheBelowCurrent(canvas), nullptr) << change.what;
+        composeAll();
+        EXPECT_NE(compositionCacheBelowCurrent(canvas), nullptr) << change.what;
+        EXPECT_EQ(paper(), reference()) << change.what;
+    }
+}
+
+TEST_F(CompositionCache, ChangesAtOrAboveTheCurrentLayerKeepIt) {
+    composeAll();
+    EngineLayer* cached = compositionCacheBelowCurrent(canvas);
+    ASSERT_NE(cached, nullptr);
+    auto stampOf = [&](EngineLayer* layer) {
+        return canvasSynchronized(canvas, [&] { return cvTextureGetWriteStamp(layerGetTexture(layer)); });
+    };
+    uint64_t stamp = stampOf(cached);
+    canvasSynchronized(canvas, [&] { layerWritePixels(layer(3), randomPixels(kWidth * kHeight).data()); });
+    canvasSetLayerOpacity(canvas, 5, 0.5f);
+    canvasSetLayerCompositingMode(canvas, 6, 1);
+    composeAll();
+    EXPECT_EQ(stampOf(cached), stamp)
+        << "the cache was not redrawn";
+    EXPECT_EQ(paper(), reference());
+}
+
+TEST_F(CompositionCache, ADirtyRectangleAfterAChangeBelowLeavesTheRestOfThePaper) {
+    composeAll();
+    std::vector<uint8_t> before = paper();
+    // A new current layer changes what the cache stands for, but not the picture; a
+    // rectangle of a layer below changes, marked dirty as undo marks it.
+    canvasSelectLayer(canvas, 5);
+    canvasSynchronized(canvas, [&] {
+        cvTextureWritePixels(layerGetTexture(layer(4)), randomPixels(16 * 8).data(), 10, 40, 16, 8);
+    });
+    frame(10, kHeight - 48, 16, 8);  // paper rows run top-down, the layer's bottom-up
+    // Later frames elsewhere take the rebuilt cache, which must hold the whole paper.
+    frame(60, 5, 20, 30);
+    frame(0, 0, 8, 8);
+    std::vector<uint8_t> after = paper();
+    EXPECT_EQ(after, reference());
+    size_t changed = 0;
+    for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
+    EXPECT_GT(changed, 0u);
+    EXPECT_LE(changed, 16u * 8 * 4) << "only the written rectangle changed";
+}
+
+TEST_F(CompositionCache, NoCacheWithoutLayersBelowOrWhileOff) {
+    canvasSelectLayer(canvas, 0);
+    composeAll();
+    EXPECT_EQ(compositionCacheBelowCurrent(canvas), nullptr) << "nothing lies below the bottom layer";
+    EXPECT_EQ(paper(), reference());
+
+    canvasSelectLayer(canvas, 6);
+    compositionSetCaching(false);
+    composeAll();
+    EXPECT_EQ(compositionCacheBelowCurrent(canvas), nullptr);
+    compositionSetCaching(true);
+    composeAll();
+    EXPECT_NE(compositionCacheBelowCurrent(canvas), nullptr);
+    EXPECT_EQ(paper(), reference());
+}
+
+}  // namespace

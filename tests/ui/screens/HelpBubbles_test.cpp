@@ -1,0 +1,317 @@
+#include "platform/foundation/DisplayTraits.h"
+#include "platform/view/alerts/AlertController.h"
+#include "platform/view/controls/ScrollView.h"
+#include "tests/common/ScreenFixture.h"
+#include "ui/screens/ViewControllerUtils.h"
+#include "ui/screens/cloud/CloudServices.h"
+#include "ui/screens/cloud/CloudSettingsViewController.h"
+#include "ui/screens/help/HelpServices.h"
+#include "ui/screens/presentation/CenteredPresentationController.h"
+#include "ui/views/BubbleChildPresenter.h"
+
+#include <map>
+
+using namespace lumigra;
+using namespace lumigra::platform;
+
+namespace {
+
+struct Counter : HelpBubbleCounter {
+    std::int64_t count = 0;
+    bool prevents = false, phone = true;
+    std::int64_t displayCount() const override { return count; }
+    void increment() override {
+        if (count != INT64_MAX) ++count;
+    }
+    bool preventsDisplay() const override { return prevents; }
+    bool isIPhone() const override { return phone; }
+};
+
+struct BubbleScreen : ViewController {
+    BubbleScreen() { preferredContentSize = Size(200, 100); }
+};
+struct RingedBubbleScreen : BubbleScreen, Bubblable {
+    ViewColor bubbleBackgroundColor() const override { return ViewColor::rgb(255, 0, 0); }
+    bool presenterShouldDisplayTargetForView(const BubbleChildPresenter&, const View&) override { return true; }
+};
+struct CardsScreen : ViewController {};
+
+// A help layer in memory: counters by identifier, limits by identifier, every save
+// reported to the test.
+class HelpTest : public lumigra::testing::ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        ViewControllerUtils::installPresentReplacement();
+        openWindow(Rect(0, 0, 1000, 800));
+        auto& help = HelpServices::shared();
+        help.helpGroupDisplayLimit = [this](const std::string& id) -> std::optional<std::int64_t> {
+            return limits.count(id) ? std::optional(limits[id]) : std::nullopt;
+        };
+        help.helpBubbleDisplayLimit = help.helpGroupDisplayLimit;
+        help.helpGroupInfo = [this](const std::string& id) { return counter(id); };
+        help.helpBubbleInfo = [this](const std::string& id) { return counter(id); };
+        help.helpGroupViewController = [](const std::shared_ptr<HelpCounter>&) { return ViewController::make<CardsScreen>(); };
+        help.helpBubbleViewController = [this](const std::shared_ptr<HelpBubbleCounter>&) -> std::shared_ptr<ViewController> {
+            if (ringed) return ViewController::make<RingedBubbleScreen>();
+            return ViewController::make<BubbleScreen>();
+        };
+        help.saveCounters = [this](std::function<void(ErrorPtr)> done) {
+            ++saves;
+            done(nullptr);
+        };
+    }
+    void TearDown() override {
+        HelpServices::shared() = {};
+        DisplayTraits::setVerticalDisplayQuery(nullptr);
+        ScreenFixture::TearDown();
+    }
+    std::shared_ptr<Counter> counter(const std::string& id) {
+        auto& c = counters[id];
+        if (!c) c = std::make_shared<Counter>();
+        return c;
+    }
+    std::shared_ptr<View> source(Rect frame) {
+        auto view = View::withFrame(frame);
+        screen->view()->addSubview(view);
+        return view;
+    }
+    std::shared_ptr<BubbleChildPresenter> bubble() { return ViewControllerUtils::bubbleChildPresenter(*screen); }
+    Rect bubbleFrame() {
+        window->layoutIfNeeded();
+        return bubble()->childViewController()->view()->frame();
+    }
+
+    std::map<std::string, std::shared_ptr<Counter>> counters;
+    std::map<std::string, std::int64_t> limits;
+    int saves = 0;
+    bool ringed = false;
+};
+
+}  // namespace
+
+TEST_F(HelpTest, ArrowSideAndPositionFollowTheRoomAroundTheSource) {
+    limits["tip"] = INT64_MAX;
+    struct Case {
+        const char* name;
+        Rect source;
+        std::uint64_t directions, positions;
+        std::uint64_t direction, position;
+    };
+    const Case cases[] = {
+        {"top-left corner", {10, 10, 40, 40}, 15, 7, BubbleArrowUp, BubbleArrowLeading},
+        {"bottom-right corner", {950, 750, 40, 40}, 15, 7, BubbleArrowDown, BubbleArrowTrailing},
+        {"near the top, sideways only", {100, 5, 40, 40}, BubbleArrowLeft | BubbleArrowRight, 7, BubbleArrowLeft,
+         BubbleArrowLeading},
+        {"exact horizontal centre", {480, 20, 40, 40}, 15, 7, BubbleArrowUp, BubbleArrowCentre},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", source(c.source),
+                                                                                 c.directions, c.positions));
+        EXPECT_EQ(bubble()->arrowDirection(), c.direction);
+        EXPECT_EQ(bubble()->arrowPosition(), c.position);
+        ViewControllerUtils::dismissHelpBubble(*screen);
+        advance(0.5);
+    }
+}
+
+TEST_F(HelpTest, BubbleAndArrowSitAgainstTheSourceAndTheTipTouchesItsCentreLine) {
+    limits["tip"] = INT64_MAX;
+    auto src = source({10, 10, 40, 40});  // centre (30, 30), bottom 50
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", src));
+    advance(0.3);
+    // Up arrow at the leading end: the bubble starts on the source's centre line, one
+    // arrow length and a point below it.
+    EXPECT_EQ(bubbleFrame(), Rect(30, 66, 200, 100));
+    auto arrow = bubble()->arrowView();
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->frame(), Rect(30, 51, 15, 15));
+    EXPECT_EQ(arrow->backgroundColor(), ViewColor::black());  // not a Bubblable screen
+    EXPECT_FALSE(bubble()->circleView());
+    EXPECT_DOUBLE_EQ(arrow->alpha(), 1.0);
+
+    // A bubble too wide for the room beside a source at the right edge slides back in;
+    // inside a horizontally scrolling view it may run past the edge.
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    advance(0.5);
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", source({900, 10, 40, 40}), 15,
+                                                                             BubbleArrowLeading));
+    EXPECT_EQ(bubbleFrame().maxX(), 1000);
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    advance(0.5);
+    auto scroller = View::withFrame<ScrollView>(Rect(0, 0, 1000, 100));
+    scroller->setContentSize(Size(3000, 100));
+    screen->view()->addSubview(scroller);
+    auto cell = View::withFrame(Rect(900, 10, 40, 40));
+    scroller->addSubview(cell);
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", cell, 15, BubbleArrowLeading));
+    EXPECT_EQ(bubbleFrame().minX(), 920);
+}
+
+TEST_F(HelpTest, WithoutSourceTheBubbleIsCentredBelowTheSafeAreaTopAndARingTakesTheScreensColour) {
+    limits["tip"] = INT64_MAX;
+    for (bool vertical : {false, true}) {
+        DisplayTraits::setVerticalDisplayQuery([vertical] { return vertical; });
+        ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", nullptr));
+        EXPECT_EQ(bubbleFrame(), Rect(400, vertical ? 10 : 80, 200, 100));
+        EXPECT_EQ(bubble()->arrowDirection(), BubbleArrowNone);
+        EXPECT_TRUE(bubble()->decorationViews().empty());
+        ViewControllerUtils::dismissHelpBubble(*screen);
+        advance(0.5);
+    }
+    ringed = true;
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", source({300, 300, 40, 40})));
+    window->layoutIfNeeded();
+    auto ring = bubble()->circleView();
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->frame(), Rect(295, 295, 50, 50));
+    EXPECT_EQ(ring->layer()->borderColor(), ViewColor::rgb(255, 0, 0));
+    EXPECT_EQ(bubble()->arrowView()->backgroundColor(), ViewColor::rgb(255, 0, 0));
+}
+
+TEST_F(HelpTest, TheTimerDismissesOnlyItsOwnBubble) {
+    limits["a"] = limits["b"] = INT64_MAX;
+    auto src = source({300, 300, 40, 40});
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "a", src));
+    auto shown = bubble()->childViewController()->view();
+    auto arrow = bubble()->arrowView();
+    advance(0.25 + 9.9);  // fade-in, then just short of ten seconds
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), "a");
+    advance(0.2);
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::nullopt);
+    advance(0.5);  // faded out: the bubble and its arrow are gone
+    EXPECT_FALSE(shown->superview());
+    EXPECT_FALSE(arrow->superview());
+
+    // A bubble dismissed early takes its timer with it: the next bubble gets its full time.
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "a", src));
+    advance(5);
+    auto first = bubble();
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    EXPECT_FALSE(first->hasPendingDismissal());
+    advance(0.5);
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "b", src));
+    advance(6);  // past the first bubble's old deadline
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), "b");
+    advance(5);
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::nullopt);
+}
+
+TEST_F(HelpTest, BubbleCountersLimitsAndOneBubbleAtATime) {
+    limits["tip"] = 2;
+    auto src = source({300, 300, 40, 40});
+    EXPECT_FALSE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "unknown", src));  // limit 0
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", src));
+    EXPECT_EQ(counters["tip"]->count, 1);
+    EXPECT_EQ(saves, 1);
+    // A second request while one shows changes nothing.
+    limits["other"] = 5;
+    EXPECT_FALSE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "other", src));
+    EXPECT_EQ(counters["other"]->count, 0);
+    ViewControllerUtils::dismissHelpBubbleWithIdentifier(*screen, "other");
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), "tip");
+    ViewControllerUtils::dismissHelpBubbleWithIdentifier(*screen, "tip");
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::nullopt);
+    advance(0.5);
+    counters["tip"]->prevents = true;
+    EXPECT_FALSE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", src));
+    counters["tip"]->prevents = false;
+    counters["tip"]->count = 2;
+    EXPECT_FALSE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", src));
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(HelpTest, AStackShowsTheFirstRequestThatCanBeShown) {
+    limits["outside"] = limits["hidden"] = limits["tablet-only"] = limits["shown"] = INT64_MAX;
+    auto hidden = source({100, 100, 40, 40});
+    hidden->setHidden(true);
+    std::vector<ViewControllerUtils::HelpBubbleRequest> requests = {
+        {"outside", source({2000, 100, 40, 40})},
+        {"hidden", hidden},
+        {"tablet-only", source({100, 100, 40, 40})},
+        {"shown", source({200, 100, 40, 40})},
+    };
+    counter("tablet-only")->phone = false;
+    DisplayTraits::setVerticalDisplayQuery([] { return true; });
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleStack(*screen, requests));
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), "shown");
+    EXPECT_EQ(counters["outside"]->count + counters["hidden"]->count + counters["tablet-only"]->count, 0);
+}
+
+TEST_F(HelpTest, HelpGroupsShowAsTheirCountAllowsAndSayWhenNoCardShowed) {
+    limits["brushes"] = 1;
+    EXPECT_TRUE(ViewControllerUtils::presentHelpGroupIfNeededWithIdentifier(*screen, "brushes"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<CardsScreen>(screen->presentedViewController()));
+    EXPECT_EQ(counters["brushes"]->count, 1);
+    advance(1);
+    screen->dismissViewControllerAnimated(false);
+    EXPECT_FALSE(ViewControllerUtils::presentHelpGroupIfNeededWithIdentifier(*screen, "brushes"));
+
+    // Whatever the count, unless switched off.
+    ViewControllerUtils::presentHelpGroupWithIdentifier(*screen, "brushes");
+    EXPECT_TRUE(screen->presentedViewController());
+    advance(1);
+    screen->dismissViewControllerAnimated(false);
+    counters["brushes"]->count = INT64_MAX;
+    ViewControllerUtils::presentHelpGroupWithIdentifier(*screen, "brushes");
+    EXPECT_FALSE(screen->presentedViewController());
+
+    // Another screen up: no card, no count, and the answer says so.
+    counters["brushes"]->count = 0;
+    screen->presentViewController(ViewController::make(), false);
+    EXPECT_FALSE(ViewControllerUtils::presentHelpGroupWithIdentifier(*screen, "brushes", 5));
+    EXPECT_EQ(counters["brushes"]->count, 0);
+}
+
+namespace {
+
+class CloudTest : public HelpTest {
+protected:
+    void SetUp() override {
+        HelpTest::SetUp();
+        auto& cloud = CloudServices::shared();
+        cloud.isICloudAvailable = [this] { return available; };
+        cloud.preferenceValue = [this](const std::string& key) { return prefs[key]; };
+        cloud.setPreferenceValue = [this](const std::string& key, bool value) { prefs[key] = value; };
+        cloud.prepareRootViewController = [this] { ++moves; };
+    }
+    void TearDown() override {
+        CloudServices::shared() = {};
+        HelpTest::TearDown();
+    }
+    bool available = true;
+    std::map<std::string, bool> prefs;
+    int moves = 0;
+};
+
+}  // namespace
+
+TEST_F(CloudTest, SettingsScreenIsCentredAndSwitchingSyncOnStartsTheMove) {
+    ViewControllerUtils::presentCloudSettingsWithSourceView(*screen, nullptr);
+    advance(1);
+    auto settings = std::dynamic_pointer_cast<CloudSettingsViewController>(screen->presentedViewController());
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(std::dynamic_pointer_cast<CenteredPresentationController>(settings->presentationController()));
+    settings->preferenceSwitch->setOn(true);
+    settings->preferenceSwitch->sendActionsForControlEvents(ControlEventValueChanged);
+    settings->dismissViewControllerAnimated(false);
+    EXPECT_TRUE(prefs["icloud-sync"]);
+    EXPECT_EQ(moves, 1);
+
+    // With sync on: an alert, no settings.
+    ViewControllerUtils::presentCloudSettingsWithSourceView(*screen, nullptr);
+    auto alert = std::dynamic_pointer_cast<AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle, "Cloud Sync is ON");
+}
+
+TEST_F(CloudTest, UnreachableCloudOffersFilesRetryAndContinuing) {
+    available = false;
+    ViewControllerUtils::presentCloudSettingsWithSourceView(*screen, nullptr);
+    auto alert = std::dynamic_pointer_cast<AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert);
+    ASSERT_EQ(alert->actions().size(), 3u);
+    EXPECT_EQ(alert->preferredAction(), alert->actions()[0]);
+    EXPECT_EQ(alert->actions()[2]->style, AlertActionStyle::Destructive);
+}
