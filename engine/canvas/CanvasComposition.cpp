@@ -111,7 +111,7 @@ public:
     // pixels made the target's current buffer.
     void finish(bool guidesOnTop) {
         flushRun();
-        if (guidesOnTop && guidesIndex_ == -1) drawGuides(canvas_, target_);
+        if (guidesOnTop && guidesIndex_ == -1) drawGuidesOver();
         if (!swapFirst_) {
             // Nothing was drawn over the composed layers it started from: take them over.
             layerBind(target_);
@@ -130,6 +130,19 @@ private:
         backdrop_ = target_;
         swapFirst_ = true;
         return backdrop;
+    }
+
+    // The guides blend over the newest pixels, so those are brought into the target first
+    // when they are held elsewhere (composition continued from the cache).
+    void drawGuidesOver() {
+        if (!guidesIsVisible(canvas_->guides)) return;
+        if (!swapFirst_) {
+            layerBind(target_);
+            drawPlain(backdrop_, bounds_);
+            backdrop_ = target_;
+            swapFirst_ = true;
+        }
+        drawGuides(canvas_, target_);
     }
 
     void drawLayer(EngineLayer* layer) {
@@ -152,7 +165,7 @@ private:
     void composeLayer(uint32_t i, EngineLayer* layer) {
         if (static_cast<int64_t>(i) == guidesIndex_) {
             flushRun();
-            drawGuides(canvas_, target_);
+            drawGuidesOver();
         }
         bool grouped = i >= 2 && layerIsGrouped(layer);
         bool current = layer == canvas_->currentLayer;

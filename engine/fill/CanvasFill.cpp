@@ -1,8 +1,10 @@
 #include "engine/fill/CanvasFill.h"
 
+#include "engine/brushes/EngineBrush.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/passes/StrokePasses.h"
+#include "engine/presets/PresetContour.h"
 #include "engine/presets/PresetSettings.h"
 #include "engine/presets/PresetStroke.h"
 #include "engine/selection/SelectionMask.h"
@@ -130,9 +132,18 @@ void canvasFillSelection(EngineCanvas* canvas) {
             const bool locked = layerIsAlphaLocked(current);
             layerSetCompositeAlphaLocked(m.mask, locked);
             const bool darken = !canvas->rulerMaskLayer && !locked && presetHasDarkenEdges(tool);
-            const auto x = static_cast<int32_t>(m.rect[0]), w = static_cast<int32_t>(m.rect[2]);
-            const auto h = static_cast<int32_t>(m.rect[3]);
-            const auto y = static_cast<int32_t>(layerGetHeight(current) - m.rect[1] - m.rect[3]);
+            // A tool with a contour preset outlines the lasso in the mask; the fill then
+            // covers the contour's area too.
+            float area[4] = {m.rect[0], m.rect[1], m.rect[2], m.rect[3]};
+            float contour[4];
+            presetDrawContour(tool, m.mask, contour);
+            if (!brushRectIsEmpty(contour)) {
+                brushRectUnite(area, contour);
+                canvasUnionDirtyRect(canvas, contour[0], contour[1], contour[2], contour[3]);
+            }
+            const auto x = static_cast<int32_t>(area[0]), w = static_cast<int32_t>(area[2]);
+            const auto h = static_cast<int32_t>(area[3]);
+            const auto y = static_cast<int32_t>(layerGetHeight(current) - area[1] - area[3]);
             canvasCommitFillMask(canvas, tool, m.mask, x, y, w, h, darken);
         });
     });

@@ -137,4 +137,3 @@ void selectionReleasePrograms(EngineSelection* selection) {
   programRelease(selection->marchingAntsProgram);
   selection->colorProgram = selection->marchingAntsProgram = nullptr;
 }
-

@@ -8,9 +8,6 @@
 #include <functional>
 
 struct EngineSelection;
-struct EngineTriangleMesh;
-struct EnginePointPath;
-struct EngineProgram;
 
 enum : uint32_t { kSelectionDrawFill = 1, kSelectionDrawOutline = 2 };
 
@@ -37,4 +34,3 @@ void selectionTransformPoints(EngineSelection* selection, const EngineSelectionP
 
 // The programs the drawing takes on first use; selectionFree gives them back.
 void selectionReleasePrograms(EngineSelection* selection);
-

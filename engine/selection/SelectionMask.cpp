@@ -6,6 +6,7 @@
 #include "engine/layers/EngineLayer.h"
 #include "engine/selection/Placement.h"
 #include "engine/selection/Selection.h"
+#include "engine/selection/SelectionDrawing.h"
 #include "engine/selection/TriangleMesh.h"
 
 #include <GLES2/gl2.h>
@@ -13,37 +14,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Sub-pixel offsets of the eight passes; their average is the pixel centre.
-constexpr float kJitter[8][2] = {{-0.375f, 0.375f},  {0.375f, -0.375f}, {0.125f, 0.375f},  {-0.125f, -0.375f},
-                                 {-0.125f, 0.125f},  {0.125f, -0.125f}, {0.375f, 0.125f},  {-0.375f, -0.125f}};
-
-void applySelectionPlacement(const EngineSelection* selection) {
-  matrixTranslate(selection->centerX, selection->centerY, 0);
-  if (!placementIsUpright(selection->rotation)) matrixRotate(0, 0, 1, selection->rotation);
-  if (std::fabs(selection->scaleX - 1) >= 1e-5f || std::fabs(selection->scaleY - 1) >= 1e-5f)
-    matrixScale(selection->scaleX, selection->scaleY, 1);
-}
-
-}  // namespace
-
 void selectionFillJitteredInto(EngineSelection* selection, float x, float y, float w, float h) {
-  if (!selection || !selection->mesh) return;
-  EngineProgram* program = programGet("colorShader");
-  if (!program) return;
-  const float share = selection->alpha * 0.125f;
-  const float colour[4] = {share, share, share, share};
-  glStateSetBlend(GL_ONE, GL_ONE);
-  glStateSetColor(colour, 0, program);
-  for (const auto& offset : kJitter) {
-    glStateSetRectangleProjection(x + offset[0], y + offset[1], w, h);
-    applySelectionPlacement(selection);
-    meshDraw(selection->mesh, program);
-  }
-  glStateSetBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glStateSelectNone();
-  programRelease(program);
+  if (!selection) return;
+  const bool jittered = selection->jittered != 0;
+  selectionSetJittered(selection, true);
+  selectionDrawJittered(selection, kSelectionDrawFill, x, y, w, h);
+  selectionSetJittered(selection, jittered);
 }
 
 EngineLayer* layerCreateFromDrawable(uint32_t glFormat, EngineSelection* selection, float width, float height,
