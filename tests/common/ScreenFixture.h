@@ -24,10 +24,14 @@ protected:
     }
     void TearDown() override { platform::ViewController::presentInterceptor() = nullptr; }
 
-    // A window of `frame` showing `root` (a plain screen when none is given).
+    // A window of `frame` showing a new screen of kind `Root`.
     template <class Root = platform::ViewController>
-    std::shared_ptr<Root> openWindow(const platform::Rect& frame, std::shared_ptr<Root> root = nullptr) {
-        if (!root) root = platform::ViewController::make<Root>();
+    std::shared_ptr<Root> openWindow(const platform::Rect& frame) {
+        return openWindow(frame, platform::ViewController::make<Root>());
+    }
+    // A window of `frame` showing `root`.
+    template <class Root>
+    std::shared_ptr<Root> openWindow(const platform::Rect& frame, std::shared_ptr<Root> root) {
         window = platform::Window::create(frame);
         window->setRootViewController(root);
         window->makeKeyAndVisible();

@@ -166,28 +166,32 @@ void SplitViewController::setShown(const std::shared_ptr<ViewController>& contro
     }
 }
 
+void SplitViewController::forwardAppearance(bool begin, bool appearing, bool animated) {
+    for (auto& c : {primary_, secondary_, compact_}) {
+        if (!c || !isShown(c.get())) continue;
+        if (begin) c->beginAppearanceTransition(appearing, animated);
+        else c->endAppearanceTransition();
+    }
+}
+
 void SplitViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    for (auto& c : {primary_, secondary_, compact_})
-        if (c && isShown(c.get())) c->beginAppearanceTransition(true, animated);
+    forwardAppearance(true, true, animated);
 }
 
 void SplitViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
-    for (auto& c : {primary_, secondary_, compact_})
-        if (c && isShown(c.get())) c->endAppearanceTransition();
+    forwardAppearance(false, true, animated);
 }
 
 void SplitViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    for (auto& c : {primary_, secondary_, compact_})
-        if (c && isShown(c.get())) c->beginAppearanceTransition(false, animated);
+    forwardAppearance(true, false, animated);
 }
 
 void SplitViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
-    for (auto& c : {primary_, secondary_, compact_})
-        if (c && isShown(c.get())) c->endAppearanceTransition();
+    forwardAppearance(false, false, animated);
 }
 
 }  // namespace lumigra::platform

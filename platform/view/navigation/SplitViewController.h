@@ -70,6 +70,8 @@ private:
     void update();
     void setShown(const std::shared_ptr<ViewController>& controller, bool shown);
     bool isShown(const ViewController* controller) const;
+    // Begins or ends the appearance transition of the columns on screen.
+    void forwardAppearance(bool begin, bool appearing, bool animated);
     void layoutColumns();
 
     std::shared_ptr<ViewController> primary_, secondary_, compact_;

@@ -1,26 +1,16 @@
-#include "platform/view/animation/FrameClock.h"
-#include "platform/view/core/Window.h"
-#include "platform/view/input/TouchSequencer.h"
 #include "platform/view/menus/ContextMenuInteraction.h"
 #include "platform/view/menus/MenuViewController.h"
-#include "tests/common/QtApplication.h"
-
-#include <gtest/gtest.h>
+#include "tests/common/ScreenFixture.h"
 
 using namespace lumigra::platform;
 
 namespace {
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public lumigra::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        lumigra::testing::ensureQtApplication();
-        FrameClock::shared().useVirtualTime();
-        window = Window::create(Rect(0, 0, 800, 600));
-        screen = ViewController::make();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        touches = std::make_unique<TouchSequencer>(window);
+        ScreenFixture::SetUp();
+        openWindow(Rect(0, 0, 800, 600));
 
         auto sizes = std::make_shared<Menu>();
         sizes->title = "Size";
@@ -36,11 +26,12 @@ protected:
         menu->children[2].submenu = order;
         menu->children[3].disabled = true;
     }
+    // A tap held for `hold`, then the menu's animations.
     void tap(Point at, double hold = 0.05) {
         touches->down(1, at);
-        FrameClock::shared().advance(hold);
+        advance(hold);
         touches->up(1);
-        FrameClock::shared().advance(0.5);
+        advance(0.5);
     }
     std::shared_ptr<MenuViewController> shownMenu() {
         return std::dynamic_pointer_cast<MenuViewController>(screen->presentedViewController());
@@ -51,9 +42,6 @@ protected:
         return out;
     }
 
-    std::shared_ptr<Window> window;
-    std::shared_ptr<ViewController> screen;
-    std::unique_ptr<TouchSequencer> touches;
     std::shared_ptr<Menu> menu;
     std::vector<std::string> chosen;
 };
@@ -92,7 +80,7 @@ TEST_F(MenuTest, ATapOutsideClosesTheMenuWithoutAChoice) {
     button->menu = menu;
     screen->view()->addSubview(button);
     button->presentMenu();
-    FrameClock::shared().advance(0.5);
+    advance(0.5);
     auto shown = shownMenu();
     ASSERT_TRUE(shown);
     EXPECT_LE(shown->view()->frame().maxY(), 516);
@@ -120,6 +108,6 @@ TEST_F(MenuTest, ALongPressShowsTheProvidersMenuWhereItLanded) {
     EXPECT_EQ(interaction->presentedMenu(), shown);
     EXPECT_EQ(shown->view()->frame().origin, Point(300, 204));
     shown->chooseRowWithTitle("Duplicate");
-    FrameClock::shared().advance(0.5);
+    advance(0.5);
     EXPECT_EQ(chosen, std::vector<std::string>{"Duplicate"});
 }

@@ -1,12 +1,7 @@
-#include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/Label.h"
-#include "platform/view/core/Window.h"
-#include "platform/view/input/TouchSequencer.h"
 #include "platform/view/navigation/NavigationController.h"
-#include "tests/common/QtApplication.h"
-
-#include <gtest/gtest.h>
+#include "tests/common/ScreenFixture.h"
 
 using namespace lumigra::platform;
 
@@ -23,24 +18,18 @@ struct Screen : ViewController {
     void viewDidDisappear(bool) override { note("didDisappear"); }
 };
 
-class NavigationTest : public ::testing::Test {
+class NavigationTest : public lumigra::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        lumigra::testing::ensureQtApplication();
-        FrameClock::shared().useVirtualTime();
-        window = Window::create(Rect(0, 0, 400, 600));
+        ScreenFixture::SetUp();
         first = ViewController::make<Screen>("first", &log);
         second = ViewController::make<Screen>("second", &log);
-        nav = NavigationController::create(first);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
+        nav = openWindow(Rect(0, 0, 400, 600), NavigationController::create(first));
         nav->beginAppearanceTransition(true);
         nav->endAppearanceTransition();
-        window->layoutIfNeeded();
         log.clear();
     }
     std::vector<std::string> log;
-    std::shared_ptr<Window> window;
     std::shared_ptr<Screen> first, second;
     std::shared_ptr<NavigationController> nav;
 };
@@ -54,7 +43,7 @@ TEST_F(NavigationTest, PushAndPopMoveTheScreensAndKeepContainmentAndAppearanceIn
         SCOPED_TRACE(animated ? "animated" : "at once");
         log.clear();
         nav->pushViewController(second, animated);
-        FrameClock::shared().advance(0.5);
+        advance(0.5);
         EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{first, second}));
         EXPECT_EQ(second->parentViewController(), nav);
         EXPECT_EQ(second->view()->convertRectTo(second->view()->bounds(), nullptr), content);
@@ -63,7 +52,7 @@ TEST_F(NavigationTest, PushAndPopMoveTheScreensAndKeepContainmentAndAppearanceIn
         EXPECT_FALSE(nav->backButton()->isHidden());
 
         EXPECT_EQ(nav->popViewControllerAnimated(animated), second);
-        FrameClock::shared().advance(0.5);
+        advance(0.5);
         EXPECT_EQ(nav->viewControllers(), std::vector<std::shared_ptr<ViewController>>{first});
         EXPECT_EQ(second->parentViewController(), nullptr);
         EXPECT_TRUE(first->view()->superview());
@@ -79,14 +68,14 @@ TEST_F(NavigationTest, EdgePanPopsWhenPastHalfAndACancelledPopRestoresTheStack) 
     auto swipe = [&](double distance) {
         touches.down(1, Point(5, 300));
         for (int i = 1; i <= 10; ++i) {
-            FrameClock::shared().advance(0.05);
+            advance(0.05);
             touches.move(1, Point(5 + distance * i / 10, 300));
         }
-        FrameClock::shared().advance(0.2);  // still: no flick
+        advance(0.2);  // still: no flick
         touches.move(1, Point(5 + distance, 300));
-        FrameClock::shared().advance(0.1);
+        advance(0.1);
         touches.up(1);
-        FrameClock::shared().advance(0.5);
+        advance(0.5);
     };
     log.clear();
     swipe(120);  // less than half of 400

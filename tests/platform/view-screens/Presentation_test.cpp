@@ -1,12 +1,7 @@
-#include "platform/view/animation/FrameClock.h"
 #include "platform/view/animation/ViewPropertyAnimator.h"
-#include "platform/view/controllers/ViewController.h"
-#include "platform/view/core/View.h"
-#include "platform/view/core/Window.h"
 #include "platform/view/presentation/PresentationController.h"
 #include "platform/view/transitions/Transitioning.h"
-
-#include <gtest/gtest.h>
+#include "tests/common/ScreenFixture.h"
 
 #include <string>
 #include <vector>
@@ -61,21 +56,16 @@ struct Delegate : TransitioningDelegate {
     }
 };
 
-class PresentationTest : public ::testing::Test {
+class PresentationTest : public lumigra::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        FrameClock::shared().useVirtualTime();
-        window = Window::create(Rect(0, 0, 800, 600));
-        root = ViewController::make<Screen>("root", &log);
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        ScreenFixture::SetUp();
+        root = openWindow(Rect(0, 0, 800, 600), ViewController::make<Screen>("root", &log));
         root->beginAppearanceTransition(true);
         root->endAppearanceTransition();
         log.clear();
     }
-    void TearDown() override { ViewController::presentInterceptor() = nullptr; }
     std::vector<std::string> log;
-    std::shared_ptr<Window> window;
     std::shared_ptr<Screen> root;
 };
 
@@ -89,10 +79,10 @@ TEST_F(PresentationTest, AnimatedPresentAndDismissRunTheAppearanceCallbacksAndCo
     EXPECT_EQ(root->presentedViewController(), sheet);
     EXPECT_EQ(sheet->presentingViewController(), root);
     EXPECT_EQ(presented, 0);
-    FrameClock::shared().advance(0.15);
+    advance(0.15);
     // Halfway the sheet is on its way up from below the window.
     EXPECT_GT(sheet->view()->layer()->presentation<Point>("position").y, 300);
-    FrameClock::shared().advance(0.3);
+    advance(0.3);
     EXPECT_EQ(presented, 1);
     EXPECT_FALSE(sheet->isBeingPresented());
     EXPECT_EQ(sheet->view()->frame(), Rect(0, 0, 800, 600));
@@ -100,7 +90,7 @@ TEST_F(PresentationTest, AnimatedPresentAndDismissRunTheAppearanceCallbacksAndCo
 
     sheet->dismissViewControllerAnimated(true, [&] { ++dismissed; });
     EXPECT_TRUE(sheet->isBeingDismissed());
-    FrameClock::shared().advance(0.5);
+    advance(0.5);
     EXPECT_EQ(dismissed, 1);
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_FALSE(sheet->view()->window());

@@ -1,5 +1,6 @@
 #include "platform/view/text/TextEditing.h"
 #include "tests/common/QtApplication.h"
+#include "tests/common/KeyPresses.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -9,13 +10,7 @@ using namespace lumigra::platform;
 
 namespace {
 
-KeyPress key(std::uint32_t code, std::string characters = {}, unsigned modifiers = 0) {
-    KeyPress press;
-    press.keyCode = code;
-    press.characters = press.charactersIgnoringModifiers = std::move(characters);
-    press.modifierFlags = modifiers;
-    return press;
-}
+using lumigra::testing::key;
 
 constexpr std::uint32_t kBackspace = 0x2A, kDelete = 0x4C, kLeft = 0x50, kRight = 0x4F, kHome = 0x4A, kEnd = 0x4D;
 

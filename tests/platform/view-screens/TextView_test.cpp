@@ -2,6 +2,7 @@
 #include "platform/view/host/WindowHost.h"
 #include "platform/view/text/TextView.h"
 #include "tests/common/ScreenFixture.h"
+#include "tests/common/KeyPresses.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -13,13 +14,7 @@ using namespace lumigra::platform;
 
 namespace {
 
-KeyPress key(std::uint32_t code, std::string characters = {}, unsigned modifiers = 0) {
-    KeyPress press;
-    press.keyCode = code;
-    press.characters = press.charactersIgnoringModifiers = std::move(characters);
-    press.modifierFlags = modifiers;
-    return press;
-}
+using lumigra::testing::key;
 constexpr std::uint32_t kUp = 0x52, kDown = 0x51, kReturn = 0x28;
 
 class TextViewTest : public lumigra::testing::ScreenFixture {

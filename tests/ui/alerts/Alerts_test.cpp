@@ -1,7 +1,5 @@
-#include "platform/view/animation/FrameClock.h"
-#include "platform/view/core/Window.h"
-#include "platform/view/input/TouchSequencer.h"
-#include "tests/common/QtApplication.h"
+#include "tests/common/KeyPresses.h"
+#include "tests/common/ScreenFixture.h"
 #include "ui/alerts/AlertUtils.h"
 #include "ui/screens/ViewControllerUtils.h"
 
@@ -18,35 +16,23 @@ std::vector<std::string> titles(const AlertController& alert) {
     return out;
 }
 
-KeyPress key(std::uint32_t code, std::string characters = {}, unsigned modifiers = 0) {
-    KeyPress press;
-    press.keyCode = code;
-    press.characters = press.charactersIgnoringModifiers = std::move(characters);
-    press.modifierFlags = modifiers;
-    return press;
-}
+using lumigra::testing::key;
 
-class AlertTest : public ::testing::Test {
+class AlertTest : public lumigra::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        lumigra::testing::ensureQtApplication();
-        FrameClock::shared().useVirtualTime();
-        window = Window::create(Rect(0, 0, 800, 600));
-        screen = ViewController::make();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
+        ScreenFixture::SetUp();
+        openWindow(Rect(0, 0, 800, 600));
     }
     void present(const std::shared_ptr<AlertController>& alert) {
         screen->presentViewController(alert, true);
-        FrameClock::shared().advance(0.5);
+        advance(0.5);
     }
     void choose(const std::shared_ptr<AlertController>& alert, const std::string& title) {
         for (auto& a : alert->actions())
             if (a->title == title) alert->performAction(a);
-        FrameClock::shared().advance(0.5);
+        advance(0.5);
     }
-    std::shared_ptr<Window> window;
-    std::shared_ptr<ViewController> screen;
 };
 
 }  // namespace
@@ -130,9 +116,7 @@ TEST_F(AlertTest, AddedViewsKeepClearOfTheButtonsAndTheAuxiliaryButtonTakesTouch
     ASSERT_TRUE(button);
     EXPECT_DOUBLE_EQ(button->frame().minY(), box->bounds().maxY() + 10);
     auto below = box->convertPointTo(button->center(), window.get());
-    TouchSequencer touches(window);
-    touches.down(1, below);
-    touches.up(1);
+    tap(below);
     FrameClock::shared().advance(0.5);
     EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_FALSE(AlertUtils::alertControllerWithIdentifier("export", {}));  // not prebuilt either way

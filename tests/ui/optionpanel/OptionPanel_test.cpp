@@ -1,7 +1,5 @@
 #include "platform/foundation/Exception.h"
-#include "platform/view/animation/FrameClock.h"
-#include "platform/view/core/Window.h"
-#include "tests/common/QtApplication.h"
+#include "tests/common/ScreenFixture.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/views/ViewUtils.h"
@@ -13,15 +11,11 @@ using namespace lumigra::platform;
 
 namespace {
 
-class OptionPanelTest : public ::testing::Test {
+class OptionPanelTest : public lumigra::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        lumigra::testing::ensureQtApplication();
-        FrameClock::shared().useVirtualTime();
-        window = Window::create(Rect(0, 0, 1024, 768));
-        screen = ViewController::make();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
+        ScreenFixture::SetUp();
+        openWindow(Rect(0, 0, 1024, 768));
     }
     std::shared_ptr<OptionPanelViewController> panelWith(int plainOptions) {
         auto panel = OptionPanelViewController::optionPanelViewControllerWithTitle("Layer");
@@ -31,10 +25,8 @@ protected:
     }
     void present(const std::shared_ptr<OptionPanelViewController>& panel) {
         screen->presentViewController(panel, true);
-        FrameClock::shared().advance(0.5);
+        advance(0.5);
     }
-    std::shared_ptr<Window> window;
-    std::shared_ptr<ViewController> screen;
 };
 
 }  // namespace
@@ -103,15 +95,15 @@ TEST_F(OptionPanelTest, ChoicesInAGroupKeepThePanelOpenAndMoveTheTab) {
     EXPECT_DOUBLE_EQ(tab->view->frame().midY(), normal->view->frame().midY());
 
     multiply->innerButton->sendActionsForControlEvents(ControlEventTouchUpInside);
-    FrameClock::shared().advance(0.1);
+    advance(0.1);
     EXPECT_GT(tab->view->layer()->presentation<Point>("position").y, normal->view->frame().midY());
-    FrameClock::shared().advance(0.3);
+    advance(0.3);
     EXPECT_DOUBLE_EQ(tab->view->frame().midY(), multiply->view->frame().midY());
     EXPECT_FALSE(normal->isSelected());
     EXPECT_EQ(screen->presentedViewController(), panel);
 
     alone->innerButton->sendActionsForControlEvents(ControlEventTouchUpInside);
-    FrameClock::shared().advance(0.5);
+    advance(0.5);
     EXPECT_EQ(chosen, (std::vector<std::string>{"Multiply", "Reset"}));
     EXPECT_FALSE(screen->presentedViewController());
 }
@@ -137,7 +129,7 @@ TEST_F(OptionPanelTest, TogglesSwitchesAndSlidersCallTheirHandlersWithoutClosing
     snap->control->sendActionsForControlEvents(ControlEventValueChanged);
     opacity->slider->setValue(0.75);
     opacity->slider->sendActionsForControlEvents(ControlEventValueChanged);
-    FrameClock::shared().advance(0.5);
+    advance(0.5);
     EXPECT_EQ(toggles, 1);
     EXPECT_EQ(switches, 1);
     EXPECT_FALSE(snap->isEnabled());

@@ -1,8 +1,5 @@
-#include "platform/view/animation/FrameClock.h"
-#include "platform/view/controllers/ViewController.h"
 #include "platform/view/controls/SimpleControls.h"
-#include "platform/view/core/Window.h"
-#include "platform/view/input/TouchSequencer.h"
+#include "tests/common/ScreenFixture.h"
 #include "ui/screens/presentation/CenteredPresentationController.h"
 #include "ui/screens/presentation/FullscreenPresentationController.h"
 #include "ui/screens/presentation/StickyPresentationController.h"
@@ -15,15 +12,11 @@ using namespace lumigra::platform;
 
 namespace {
 
-class PresentationControllerTest : public ::testing::Test {
+class PresentationControllerTest : public lumigra::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        FrameClock::shared().useVirtualTime();
-        window = Window::create(Rect(0, 0, 800, 600));
-        root = ViewController::make();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        touches = std::make_unique<TouchSequencer>(window);
+        ScreenFixture::SetUp();
+        root = openWindow(Rect(0, 0, 800, 600));
         panel = ViewController::make();
         panel->preferredContentSize = Size(400, 300);
         panel->modalPresentationStyle = ModalPresentationStyle::Custom;
@@ -32,37 +25,35 @@ protected:
     std::shared_ptr<CenteredPresentationController> presentCentred() {
         auto pc = CenteredPresentationController::create(panel, root);
         root->presentViewController(panel, true);
-        FrameClock::shared().advance(0.6);
+        advance(0.6);
         return pc;
     }
     void tap(Point at) {
         touches->down(1, at);
-        FrameClock::shared().advance(0.05);
+        advance(0.05);
         touches->up(1);
-        FrameClock::shared().advance(0.4);
+        advance(0.4);
     }
     // A downward drag by `distance`, ending with a short move in `endDirection`.
     void drag(Point from, double distance, double endDirection) {
         touches->down(1, from);
         Point at = from;
         for (int i = 1; i <= 10; ++i) {
-            FrameClock::shared().advance(0.03);
+            advance(0.03);
             at = from + Point(0, distance * i / 10);
             touches->move(1, at);
         }
-        FrameClock::shared().advance(0.3);  // let the shown progress catch up
+        advance(0.3);  // let the shown progress catch up
         for (int i = 0; i < 3; ++i) {
-            FrameClock::shared().advance(0.016);
+            advance(0.016);
             at = at + Point(0, 4 * endDirection);
             touches->move(1, at);
         }
         touches->up(1);
-        FrameClock::shared().advance(0.6);
+        advance(0.6);
     }
 
-    std::shared_ptr<Window> window;
     std::shared_ptr<ViewController> root, panel;
-    std::unique_ptr<TouchSequencer> touches;
     const Rect shown{200, 150, 400, 300};
 };
 
@@ -79,7 +70,7 @@ TEST_F(PresentationControllerTest, CentredPanelSitsOverDimmingAndOnlyATapOutside
     tap(Point(400, 300));  // on the panel
     EXPECT_EQ(root->presentedViewController(), panel);
     tap(Point(50, 50));  // on the dimming
-    FrameClock::shared().advance(0.2);
+    advance(0.2);
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_FALSE(pc->dimmingView()->superview());
     EXPECT_FALSE(pc->tapGestureRecognizer()->view());
@@ -125,7 +116,7 @@ TEST_F(PresentationControllerTest, ChangingTheDimmingStyleReplacesTheDimmingView
     ASSERT_NE(black, blur);
     EXPECT_EQ(black->frame(), blur->frame());
     EXPECT_EQ(black->superview()->subviews().front(), black);
-    FrameClock::shared().advance(0.3);
+    advance(0.3);
     EXPECT_FALSE(blur->superview());
     EXPECT_DOUBLE_EQ(black->alpha(), 1);
 }
@@ -187,13 +178,13 @@ TEST_F(PresentationControllerTest, ZoomPinchFractionAndCloseButton) {
     FrameClock::shared().advanceFrames(1);
     auto start = panel->view()->layer()->presentation<AffineTransform>("transform");
     EXPECT_NEAR(start.a, 80.0 / 400, 0.02);
-    FrameClock::shared().advance(0.6);
+    advance(0.6);
     EXPECT_EQ(panel->view()->transform(), AffineTransform::identity());
     EXPECT_DOUBLE_EQ(pc->closeButton()->alpha(), 1);
     EXPECT_EQ(pc->closeButton()->frame().maxX(), 790);
     EXPECT_FALSE(pc->panGestureRecognizer()->isEnabled());
     pc->closeButton()->sendActionsForControlEvents(ControlEventTouchUpInside);
-    FrameClock::shared().advance(0.6);
+    advance(0.6);
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
@@ -231,7 +222,7 @@ TEST_F(PresentationControllerTest, FullscreenBackgroundPassesTouchesThroughOrSwa
     EXPECT_TRUE(pc->swipeGestureRecognizer()->isEnabled());
     EXPECT_EQ(pc->swipeGestureRecognizer()->direction, unsigned(SwipeLeft));
     tap(Point(500, 50));
-    FrameClock::shared().advance(0.5);
+    advance(0.5);
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 

@@ -1,6 +1,4 @@
-#include "platform/view/animation/FrameClock.h"
-#include "platform/view/core/Window.h"
-#include "platform/view/input/TouchSequencer.h"
+#include "tests/common/ScreenFixture.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/presentation/StickyPresentationController.h"
 #include "ui/screens/stack/StackViewController.h"
@@ -27,18 +25,13 @@ struct Panel : ViewController, StackedViewController {
     }
 };
 
-class StackTest : public ::testing::Test {
+class StackTest : public lumigra::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        FrameClock::shared().useVirtualTime();
+        ScreenFixture::SetUp();
         ViewControllerUtils::installPresentReplacement();
-        window = Window::create(Rect(0, 0, 1000, 700));
-        screen = ViewController::make();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        touches = std::make_unique<TouchSequencer>(window);
+        openWindow(Rect(0, 0, 1000, 700));
     }
-    void TearDown() override { ViewController::presentInterceptor() = nullptr; }
 
     std::shared_ptr<Panel> panel(const std::string& name, double width, double height = 0) {
         auto p = ViewController::make<Panel>();
@@ -55,21 +48,18 @@ protected:
         settle();
         return stack;
     }
-    void settle() { FrameClock::shared().advance(0.5); }
+    void settle() { advance(0.5); }
     Rect frameInWindow(const std::shared_ptr<ViewController>& c) {
         auto v = c->view();
         return v->convertRectTo(v->bounds(), window.get());
     }
     void tap(Point at) {
         touches->down(1, at);
-        FrameClock::shared().advance(0.05);
+        advance(0.05);
         touches->up(1);
-        FrameClock::shared().advance(0.4);
+        advance(0.4);
     }
 
-    std::shared_ptr<Window> window;
-    std::shared_ptr<ViewController> screen;
-    std::unique_ptr<TouchSequencer> touches;
     std::vector<std::string> log;
 };
 

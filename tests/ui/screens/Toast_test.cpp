@@ -1,8 +1,5 @@
-#include "platform/view/animation/FrameClock.h"
-#include "platform/view/core/Window.h"
 #include "platform/view/input/TapGestureRecognizer.h"
-#include "platform/view/input/TouchSequencer.h"
-#include "tests/common/QtApplication.h"
+#include "tests/common/ScreenFixture.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/stack/StackViewController.h"
 #include "ui/screens/toast/ToastViewController.h"
@@ -21,22 +18,17 @@ struct ScreenWithShortcut : ViewController {
     }
 };
 
-class ToastTest : public ::testing::Test {
+class ToastTest : public lumigra::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        lumigra::testing::ensureQtApplication();
-        FrameClock::shared().useVirtualTime();
+        ScreenFixture::SetUp();
         ViewControllerUtils::installPresentReplacement();
-        window = Window::create(Rect(0, 0, 800, 600));
-        screen = ViewController::make<ScreenWithShortcut>();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
+        screen = openWindow<ScreenWithShortcut>(Rect(0, 0, 800, 600));
     }
-    void TearDown() override { ViewController::presentInterceptor() = nullptr; }
     std::shared_ptr<ToastViewController> toast() {
         return std::dynamic_pointer_cast<ToastViewController>(screen->presentedViewController());
     }
-    std::shared_ptr<Window> window;
+    // The fixture's root screen, by its kind.
     std::shared_ptr<ScreenWithShortcut> screen;
 };
 
@@ -70,15 +62,14 @@ TEST_F(ToastTest, TheToastFadesAndGoesByItselfWhileTheScreenBelowKeepsWorking) {
     ASSERT_EQ(shown->keyCommands().size(), 1u);
     EXPECT_EQ(shown->keyCommands().front()->input, "z");
 
-    TouchSequencer touches(window);
-    touches.down(1, Point(400, 300));  // the middle, where the toast's box is
-    FrameClock::shared().advance(0.05);
-    touches.up(1);
-    FrameClock::shared().advance(0.4);
+    touches->down(1, Point(400, 300));  // the middle, where the toast's box is
+    advance(0.05);
+    touches->up(1);
+    advance(0.4);
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(toast(), shown);
     EXPECT_LT(shown->view()->layer()->presentation<double>("opacity"), 1.0);
-    FrameClock::shared().advance(0.2);  // 0.3 s delay + 0.25 s fade
+    advance(0.2);  // 0.3 s delay + 0.25 s fade
     EXPECT_FALSE(toast());
 }
 
@@ -95,7 +86,7 @@ TEST_F(ToastTest, ShortcutsComeFromTheTopPanelOfAStackBelow) {
     panel->preferredContentSize = Size(300, 0);
     auto stack = StackViewController::stackViewControllerWithRootViewController(panel, StackViewController::Leading);
     screen->presentViewController(stack, false);
-    FrameClock::shared().advance(0.5);
+    advance(0.5);
     ViewControllerUtils::presentToastWithTitle(*stack, "Layer locked");
     auto shown = std::dynamic_pointer_cast<ToastViewController>(stack->presentedViewController());
     ASSERT_TRUE(shown);
@@ -114,9 +105,9 @@ TEST_F(ToastTest, TheBirdFliesForAboutHalfItsCycleThenGoes) {
     EXPECT_EQ(bird->imageView->animationImages.size(), 25u);
     EXPECT_NEAR(bird->imageView->animationDuration, 25.0 / 12.0, 1e-9);
     EXPECT_TRUE(bird->imageView->isAnimating());
-    FrameClock::shared().advance(1.2);
+    advance(1.2);
     EXPECT_EQ(screen->presentedViewController(), bird);
     EXPECT_GT(bird->imageView->currentAnimationFrame(), 10u);
-    FrameClock::shared().advance(0.1);
+    advance(0.1);
     EXPECT_FALSE(screen->presentedViewController());
 }
