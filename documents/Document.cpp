@@ -1,8 +1,11 @@
 #include "documents/Document.h"
 
+#include "engine/drawstate/CanvasGuides.h"
+
 #include "documents/codec/RasterImage.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/canvas/EngineGuides.h"
+#include "engine/drawstate/CanvasGuides.h"
 #include "engine/layers/EngineLayer.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -530,6 +533,7 @@ void Document::canvasDidUpdateLayer(EngineCanvas*, EngineLayer* engineLayer, int
 
 void Document::canvasDidUpdateGuidesField(EngineCanvas* canvas, int field) {
     if (canvas && canvas->guides) {
+        if (field == 1) guidesSettings_.updateTypeWithFileName(canvasGetGuidesTexture(canvas));
         if (field == 4) guidesSettings_.setHidden(canvas->guides->hidden);
         if (field == 2) guidesSettings_.updateScale(canvas->guides->scale);
     }

@@ -92,6 +92,16 @@ std::string defaultFileType() { return kLMZType; }
 std::string defaultPathExtension() { return "lmz"; }
 std::string defaultFileName() { return "Lumigra." + defaultPathExtension(); }
 
+std::filesystem::path urlByIncrementingVersion(const std::filesystem::path& url) {
+    std::error_code error;
+    if (!std::filesystem::exists(url, error)) return url;
+    const std::string stem = url.stem().string(), extension = url.extension().string();
+    for (int version = 2;; ++version) {
+        auto candidate = url.parent_path() / (stem + " " + std::to_string(version) + extension);
+        if (!std::filesystem::exists(candidate, error)) return candidate;
+    }
+}
+
 namespace {
 std::vector<std::string> keysOf(const std::vector<DocumentClass>& table) {
     std::vector<std::string> keys;

@@ -47,6 +47,8 @@ const DocumentClass* documentClassForURL(const std::filesystem::path& url);
 std::string defaultFileType();
 std::string defaultPathExtension();
 std::string defaultFileName();
+// The URL itself while no file has that name, else the first free "<stem> N<ext>" from 2 up.
+std::filesystem::path urlByIncrementingVersion(const std::filesystem::path& url);
 std::vector<std::string> availableFileTypes();
 std::vector<std::string> availableImportedFileTypes();
 std::vector<std::string> availablePathExtensions();

@@ -64,13 +64,7 @@ std::filesystem::path AppDelegate::folderURL() const {
 }
 
 std::filesystem::path AppDelegate::incrementingVersion(const std::filesystem::path& url) {
-    std::error_code error;
-    if (!std::filesystem::exists(url, error)) return url;
-    const std::string stem = url.stem().string(), extension = url.extension().string();
-    for (int version = 2;; ++version) {
-        auto candidate = url.parent_path() / (stem + " " + std::to_string(version) + extension);
-        if (!std::filesystem::exists(candidate, error)) return candidate;
-    }
+    return urlByIncrementingVersion(url);
 }
 
 bool AppDelegate::openURL(const std::filesystem::path& url, Completion completion) {

@@ -5,12 +5,27 @@
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace lumigra {
+
+namespace {
+
+// What another application drops: local files, and image data.
+std::vector<CanvasDropItem> dropItems(const QMimeData* data) {
+    std::vector<CanvasDropItem> items;
+    if (!data) return items;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) items.push_back({std::filesystem::path(url.toLocalFile().toStdString()), std::nullopt});
+    if (data->hasImage()) items.push_back({std::nullopt, qvariant_cast<QImage>(data->imageData())});
+    return items;
+}
+
+}  // namespace
 
 AppWindow::AppWindow(std::shared_ptr<platform::Window> window) : WindowHost(std::move(window)) {}
 
@@ -22,8 +37,8 @@ void AppWindow::showDocument(const std::shared_ptr<Document>& document) {
     auto screen = std::dynamic_pointer_cast<CanvasViewController>(document->engineHost());
     if (!screen || screen == canvasScreen()) return;
     auto show = [this, screen, document] {
-        screen->copyToPasteboard = [](const QImage& image) { QGuiApplication::clipboard()->setImage(image); };
         screen->closeRequested = [this] { close(); };
+        screen->displayDocument = [this](const std::shared_ptr<Document>& shown) { showDocument(shown); };
         screen->canvasView()->setContentScaleFactor(devicePixelRatio());
         document_ = document;
         window()->setRootViewController(screen);
@@ -70,7 +85,25 @@ bool AppWindow::event(QEvent* e) {
         });
         return true;
     }
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop) {
+        handleDrop(static_cast<QDropEvent*>(e));
+        return true;
+    }
     return WindowHost::event(e);
+}
+
+void AppWindow::handleDrop(QDropEvent* e) {
+    auto screen = canvasScreen();
+    const auto items = dropItems(e->mimeData());
+    const platform::Point location =
+        screen ? screen->view()->convertPointFrom({e->position().x(), e->position().y()}, nullptr) : platform::Point{};
+    if (!screen || !screen->canHandleDrop(items) || screen->dropSessionDidUpdate(location) != DropOperation::copy) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    if (e->type() == QEvent::Drop) screen->performDrop(items);
 }
 
 }  // namespace lumigra

@@ -5,6 +5,7 @@
 
 #include "platform/view/host/WindowHost.h"
 
+#include <QDropEvent>
 #include <memory>
 
 namespace lumigra {
@@ -24,6 +25,8 @@ protected:
     void exposeEvent(QExposeEvent* event) override;
 
 private:
+    // Files and pictures dragged in from other applications land on the canvas.
+    void handleDrop(QDropEvent* event);
     void closeDrawing(std::function<void(bool saved)> then);
     std::shared_ptr<Document> document_;  // the window keeps its drawing open
     bool closing_ = false;

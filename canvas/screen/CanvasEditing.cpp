@@ -8,7 +8,7 @@
 #include "documents/Document.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/tools/CanvasTools.h"
-#include "documents/model/LayerEdits.h"
+#include "engine/undo/EngineUndo.h"
 #include "platform/foundation/Log.h"
 
 #include <cmath>
@@ -50,15 +50,54 @@ void CanvasViewController::eraseCurrentLayer() {
         const int index = canvasGetCurrentLayerIndex(canvas);
         if (index < 0) return;
         if (!calls.hasSticker(canvas)) {
-            canvasClearLayerWithUndo(canvas, uint32_t(index));
+            ::canvasClearLayerWithUndo(canvas, uint32_t(index));
             return;
         }
         // The floating sticker is thrown away, not stamped, in the same undo step.
         performInUndoGroup([&] {
             calls.removeStickerWithUndo(canvas);
-            canvasClearLayerWithUndo(canvas, uint32_t(index));
+            ::canvasClearLayerWithUndo(canvas, uint32_t(index));
         });
     });
+}
+
+void CanvasViewController::presentClippingMaskInsertionAtIndex(std::size_t index) {
+    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    auto add = [weak, index](bool empty) {
+        return [weak, index, empty] {
+            if (auto screen = weak.lock()) screen->addClippingMaskAtIndex(index, empty);
+        };
+    };
+    presentChoices("New mask", "Choose if you want the mask to show or hide the content of the current layer.",
+                   {{"Show content", AlertChoice::Style::normal, true, add(false)},
+                    {"Hide content", AlertChoice::Style::cancel, false, add(true)}});
+}
+
+void CanvasViewController::addClippingMaskAtIndex(std::size_t index, bool empty) {
+    auto document = this->document();
+    // The paper is never clipped, so a mask goes nowhere below the first drawing layer.
+    if (!document || !canvasView_->canvas() || index < 1 || index > document->layers().size()) return;
+    bool added = false;
+    performInUndoGroup([&] {
+        canvasView_->synchronizeBlock([&] {
+            const std::size_t count = document->layers().size();
+            document->insertLayerAtIndex(index);
+            if (document->layers().size() != count + 1) return;
+            const auto& layers = document->layers();
+            auto mask = layers[index];
+            if (!empty) mask->fillWithColor(0.5, 0.5, 0.5, 1);
+            mask->setHidden(true);
+            if (index + 1 < layers.size()) layers[index + 1]->setGrouped(true);
+            added = true;
+        });
+    });
+    if (!added) return;
+    // An empty mask is painted with the drawing tool to reveal, a full one with the
+    // eraser to hide.
+    const std::string toolCase = empty ? ToolCase::currentDrawingToolCaseIdentifier() : "eraser";
+    if (toolCase != ToolCase::currentToolCaseIdentifier()) selectToolCase(toolCase);
+    if (presentHelpGroup)
+        presentHelpGroup(empty ? "canvas.layer.mask-hide-content" : "canvas.layer.mask-show-content");
 }
 
 void CanvasViewController::copyImageWithPixels(const uint8_t* pixels, int width, int height, int bytesPerPixel) {

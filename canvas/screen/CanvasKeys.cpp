@@ -29,6 +29,15 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasViewController::keyCommands() con
                 [](CanvasViewController& s) { s.canvasView()->setDefaultWindowSizeAnimated(true); }),
         command("-", KeyModifierCommand, "Zoom out", [](CanvasViewController& s) { s.canvasView()->zoomOut(1.25); }),
         command("+", KeyModifierCommand, "Zoom in", [](CanvasViewController& s) { s.canvasView()->zoomIn(1.25); }),
+        command("c", KeyModifierCommand, "Copy", [](CanvasViewController& s) {
+            if (s.canSenderInteract(nullptr)) s.copyCurrentLayer();
+        }),
+        command("x", KeyModifierCommand, "Cut", [](CanvasViewController& s) {
+            if (s.canSenderInteract(nullptr)) s.cutCurrentLayer();
+        }),
+        command("v", KeyModifierCommand, "Paste", [](CanvasViewController& s) {
+            if (s.canSenderInteract(nullptr)) s.paste();
+        }),
         command("w", KeyModifierCommand, "Close", [](CanvasViewController& s) {
             if (s.closeRequested) s.closeRequested();
         }),

@@ -165,7 +165,58 @@ void CanvasViewController::didLoadTool() {
     loadedToolCase_ = toolCase ? toolCase->identifier() : "";
     platform::logInfo("tool loaded: " + (loadedToolCase_.empty() ? std::string("none") : loadedToolCase_));
     updateColorAndLoadDrawingTool(false);
+    applyToolAdjustments();
     if (toolDidLoadObserver) toolDidLoadObserver();
+}
+
+// ---- size and opacity
+
+void CanvasViewController::applyToolAdjustments() {
+    const auto path = toolPath();
+    EngineCanvas* canvas = canvasView_->canvas();
+    if (!path || !canvas) return;
+    const ToolAdjustments& adjustments = toolAdjustments_[*path];
+    if (!adjustments.size && !adjustments.opacity) return;
+    canvasSynchronized(canvas, [&] {
+        for (EnginePreset* preset : {canvasGetStylusTool(canvas), canvasGetFingerTool(canvas)}) {
+            if (!preset) continue;
+            if (adjustments.size) presetSetSize(preset, float(*adjustments.size));
+            if (adjustments.opacity) presetSetOpacity(preset, float(*adjustments.opacity));
+        }
+    });
+}
+
+void CanvasViewController::setToolSize(double size) {
+    const auto path = toolPath();
+    if (!path) return;
+    toolAdjustments_[*path].size = std::clamp(size, 0.0, 1.0);
+    applyToolAdjustments();
+}
+
+void CanvasViewController::setToolOpacity(double opacity) {
+    const auto path = toolPath();
+    if (!path) return;
+    toolAdjustments_[*path].opacity = std::clamp(opacity, 0.0, 1.0);
+    applyToolAdjustments();
+}
+
+namespace {
+// A value of the pencil slot's preset, read under the engine lock; none without one.
+std::optional<double> stylusPresetValue(EngineCanvas* canvas, float (*read)(EnginePreset*)) {
+    if (!canvas) return std::nullopt;
+    return canvasSynchronized(canvas, [&]() -> std::optional<double> {
+        EnginePreset* preset = canvasGetStylusTool(canvas);
+        return preset ? std::optional<double>(read(preset)) : std::nullopt;
+    });
+}
+}  // namespace
+
+std::optional<double> CanvasViewController::toolSize() const {
+    return stylusPresetValue(canvasView_->canvas(), &presetGetSize);
+}
+
+std::optional<double> CanvasViewController::toolOpacity() const {
+    return stylusPresetValue(canvasView_->canvas(), &presetGetOpacity);
 }
 
 // ---- colours

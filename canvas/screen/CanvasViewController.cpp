@@ -7,6 +7,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/pasteboard/Pasteboard.h"
+#include "platform/view/alerts/AlertController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/view/animation/FrameClock.h"
 
@@ -41,8 +43,34 @@ std::shared_ptr<CanvasViewController> CanvasViewController::canvasViewController
     screen->document_ = document;
     screen->playSound = [](const std::string& name) { platform::logInfo("sound: " + name); };
     screen->presentToast = [](const std::string& title, const std::string&) { platform::logInfo("toast: " + title); };
-    screen->presentAlert = [](const std::string& title, const std::string& message) {
+    std::weak_ptr<CanvasViewController> weak = screen;
+    screen->presentChoices = [weak](const std::string& title, const std::string& message,
+                                    std::vector<AlertChoice> choices) {
         platform::logWarning(title + ": " + message);
+        auto shown = weak.lock();
+        // A screen that is not in a window has nowhere to show it: the log keeps it.
+        if (!shown || !shown->isViewLoaded() || !shown->view()->window()) return;
+        auto alert = platform::AlertController::alertControllerWithTitle(
+            title, message.empty() ? std::nullopt : std::optional<std::string>(message));
+        for (auto& choice : choices) {
+            const auto style = choice.style == AlertChoice::Style::cancel        ? platform::AlertActionStyle::Cancel
+                               : choice.style == AlertChoice::Style::destructive ? platform::AlertActionStyle::Destructive
+                                                                                 : platform::AlertActionStyle::Default;
+            auto action = platform::AlertAction::actionWithTitle(
+                choice.title, style, [handler = choice.handler](platform::AlertAction&) {
+                    if (handler) handler();
+                });
+            alert->addAction(action);
+            if (choice.preferred) alert->setPreferredAction(action);
+        }
+        shown->presentViewController(alert, true);
+    };
+    screen->presentAlert = [weak](const std::string& title, const std::string& message) {
+        if (auto shown = weak.lock()) shown->presentChoices(title, message, {{"OK", AlertChoice::Style::cancel, true, {}}});
+    };
+    screen->presentHelpGroup = [](const std::string& group) { platform::logInfo("help: " + group); };
+    screen->copyToPasteboard = [](const QImage& image) {
+        return platform::Pasteboard::generalPasteboard().setImage(image);
     };
     return screen;
 }
@@ -240,6 +268,7 @@ void CanvasViewController::canvasWasInitialized(EngineCanvas* canvas) {
     if (document) document->initializeCanvas(canvas);
     updateCanvasPreferences();
     updateTool();
+    updateRuler();
     observeCanvasPreferences(true);
 }
 

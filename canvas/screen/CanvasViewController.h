@@ -38,6 +38,7 @@ namespace lumigra {
 
 class Document;
 class UndoOperation;
+struct ImportedLayer;
 
 // One named engine setting and the value a preference gives it.
 struct CanvasSetting {
@@ -64,6 +65,37 @@ struct StylusState {
 struct ColorMixerState {
     double value = 1;  // above 0: colour 1 (black in a new drawing) is in use
     bool erasing = false;
+};
+
+// One button of an alert that offers a choice; the handler runs after the alert closes.
+struct AlertChoice {
+    enum class Style { normal, cancel, destructive };
+    std::string title;
+    Style style = Style::normal;
+    bool preferred = false;
+    std::function<void()> handler;
+};
+
+// One item dropped onto the canvas from another application: a file, or image data.
+struct CanvasDropItem {
+    std::optional<std::filesystem::path> file;
+    std::optional<QImage> image;
+};
+enum class DropOperation { cancel, copy };
+
+// The current ruler as the canvas screen drives it: what it sets in the engine
+// (symmetry, straight line, grid, mask) and whether it moves stroke points or touches.
+// Points are in ruler space: canvas points, the paper's transform taken out.
+class CanvasRuler {
+public:
+    virtual ~CanvasRuler() = default;
+    virtual void applyToCanvas(EngineCanvas* canvas) { (void)canvas; }
+    virtual bool transformsPoints() const { return false; }
+    virtual bool transformsTouches() const { return false; }
+    virtual platform::Point transformPoint(platform::Point point, bool initialization) {
+        (void)initialization;
+        return point;
+    }
 };
 
 class CanvasViewController : public platform::ViewController, public DocumentEngineHost {
@@ -163,8 +195,27 @@ public:
     void storeToolColor();
     void loadToolColor();
     void resetToolsColors();
+    // Size and opacity of the current tool (0–1, the sliders' range), a stand-in for the
+    // tool settings screens: set into the loaded presets of both slots and kept per
+    // preset for the session, so a tool comes back with them after a reload. Without a
+    // loaded tool nothing changes and the getters answer nothing.
+    void setToolSize(double size);
+    void setToolOpacity(double opacity);
+    std::optional<double> toolSize() const;
+    std::optional<double> toolOpacity() const;
     // Runs once a background tool load has reached the main queue (tests wait on it).
     std::function<void()> toolDidLoadObserver;
+
+    // Rulers. `ruler` is the current one (none: no ruler); `updateRuler` applies it to
+    // the engine under the lock and installs the view's touch and point transforms.
+    std::shared_ptr<CanvasRuler> ruler;
+    void updateRuler();
+    void disableRuler();
+    // Runs the block on the point taken from engine pixels into ruler space and brings
+    // its answer back.
+    platform::Point applyTransform(const std::function<platform::Point(platform::Point)>& block, platform::Point point);
+    platform::Point applyRulerToPoint(platform::Point point);
+    platform::Point applyRulerToTouchAtLocation(platform::Point point, bool initialization);
 
     // Edit commands.
     bool dryCanvasIfNeeded();
@@ -175,6 +226,36 @@ public:
     // Runs the body inside one undo group of the document's; an engine rollback inside
     // that already closed the group does not get it closed twice.
     void performInUndoGroup(const std::function<void()>& body);
+
+    // Clipping masks: a new layer at `index` that clips the layer above it. An empty mask
+    // shows nothing of that layer until painted; a full (grey) one shows all of it.
+    void presentClippingMaskInsertionAtIndex(std::size_t index);
+    void addClippingMaskAtIndex(std::size_t index, bool empty);
+
+    // Imports onto the open drawing. Each is one undo step and makes what it adds the
+    // current layer; a failure is told to the user and changes nothing.
+    // A picture as a new layer above the current one, centred, scaled down to fit.
+    bool importImage(const QImage& image);
+    // A PNG, JPEG or TIFF file as importImage; a PSD file's layers above the current one.
+    bool importFileAtURL(const std::filesystem::path& url);
+    // The same from a file's bytes; `name` is the file's name for messages.
+    bool importData(const std::vector<std::uint8_t>& bytes, const std::string& name);
+    // What the image pickers hand over: a PSD file asks whether it becomes a new drawing
+    // or one flat layer; any other picture becomes a layer.
+    void imagePickerDidSelectImage(const std::optional<QImage>& image, const std::optional<std::filesystem::path>& url);
+    // A copy of the PSD beside the open drawing, opened as a new drawing and shown.
+    void importPSDDocumentAtURL(const std::filesystem::path& url);
+
+    // The pasteboard: the current layer's picture out, a picture in as a new layer.
+    bool copyCurrentLayer();
+    bool cutCurrentLayer();
+    bool canPaste() const;
+    bool paste();
+
+    // Drops from other applications (files or image data), location in the screen's view.
+    bool canHandleDrop(const std::vector<CanvasDropItem>& items) const;
+    DropOperation dropSessionDidUpdate(platform::Point location);
+    bool performDrop(const std::vector<CanvasDropItem>& items);
 
     // Keys.
     std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
@@ -192,7 +273,13 @@ public:
     std::function<void(const std::string& name)> playSound;
     std::function<void(const std::string& title, const std::string& image)> presentToast;
     std::function<void(const std::string& title, const std::string& message)> presentAlert;
-    std::function<void(const QImage& image)> copyToPasteboard;
+    // Defaults to the general pasteboard; false when the picture could not be put there.
+    std::function<bool(const QImage& image)> copyToPasteboard;
+    std::function<void(const std::string& title, const std::string& message, std::vector<AlertChoice> choices)>
+        presentChoices;
+    std::function<void(const std::string& helpGroup)> presentHelpGroup;
+    // Shows another drawing in place of this one (an import that made a new drawing).
+    std::function<void(const std::shared_ptr<Document>& document)> displayDocument;
     // Ctrl+W: the app goes back to the library (here: closes the window).
     std::function<void()> closeRequested;
 
@@ -203,6 +290,9 @@ private:
     void observeCanvasPreferences(bool on);
     void observeScreenPreferences(bool on);
     void dismissPresenter(std::shared_ptr<void>& presenter);
+    // Adds the layers (bottom first) above the current one in one undo step.
+    bool importLayers(const std::vector<ImportedLayer>& layers);
+    void reportImportFailure(const std::string& message);
 
     std::weak_ptr<Document> document_;
     std::shared_ptr<CanvasView> canvasView_ = platform::View::make<CanvasView>();
@@ -212,6 +302,11 @@ private:
     std::vector<platform::Observation> canvasPreferenceObservations_;
     std::vector<platform::Observation> screenPreferenceObservations_;
     std::string loadedToolCase_;
+    struct ToolAdjustments {
+        std::optional<double> size, opacity;
+    };
+    std::map<std::string, ToolAdjustments> toolAdjustments_;  // by preset path
+    void applyToolAdjustments();
     int rollbacks_ = 0;
 };
 

@@ -5,6 +5,8 @@
 #include "canvas/view/CanvasView.h"
 
 #include "engine/input/EngineInputEvents.h"
+#include "platform/view/input/PanGestureRecognizer.h"
+#include "platform/view/input/SwipeGestureRecognizer.h"
 #include "platform/view/input/Touch.h"
 #include "ui/views/SmallExtensions.h"
 
@@ -119,6 +121,37 @@ void CanvasView::scroll(platform::Point location, platform::Point delta) {
     if (!canvas_) return;
     canvasScroll(canvas_, float(location.x * contentScale_), float(location.y * contentScale_),
                  float(delta.x * contentScale_), float(delta.y * contentScale_));
+}
+
+void CanvasView::addScrollGestureRecognizer() {
+    std::weak_ptr<CanvasView> weak = std::static_pointer_cast<CanvasView>(shared_from_this());
+    auto recognizer = platform::PanGestureRecognizer::create([weak](platform::GestureRecognizer& r) {
+        auto view = weak.lock();
+        auto& pan = static_cast<platform::PanGestureRecognizer&>(r);
+        if (!view || (r.state() != platform::GestureState::Began && r.state() != platform::GestureState::Changed))
+            return;
+        // Each event carries the movement since the previous one, not a running total.
+        view->scroll(pan.locationInView(view.get()), pan.translationInView(view.get()));
+        pan.setTranslation({0, 0}, view.get());
+    });
+    recognizer->allowedTouchTypes.clear();
+    recognizer->allowedScrollTypesMask = platform::ScrollTypeContinuous;
+    addGestureRecognizer(recognizer);
+}
+
+void CanvasView::addHoverGestureRecognizer() {
+    // A desktop pointer hovers as a trackpad's does, so hovering is reported as not
+    // coming from a pencil. The recognizer takes no touches: it must never hold back
+    // the touches a stroke is made of.
+    std::weak_ptr<CanvasView> weak = std::static_pointer_cast<CanvasView>(shared_from_this());
+    auto recognizer = platform::HoverGestureRecognizer::create([weak](platform::GestureRecognizer& r) {
+        auto view = weak.lock();
+        if (!view || (r.state() != platform::GestureState::Began && r.state() != platform::GestureState::Changed))
+            return;
+        view->hover(r.locationInView(view.get()), 0, false);
+    });
+    recognizer->allowedTouchTypes.clear();
+    addGestureRecognizer(recognizer);
 }
 
 void CanvasView::hover(platform::Point location, double zOffset, bool pencil) {

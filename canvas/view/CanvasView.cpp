@@ -38,6 +38,12 @@ CanvasView::CanvasView() {
     setDrawsContent(true);
 }
 
+void CanvasView::didCreate() {
+    platform::View::didCreate();
+    addScrollGestureRecognizer();
+    addHoverGestureRecognizer();
+}
+
 CanvasView::~CanvasView() {
     *alive_ = false;
     if (canvas_) {

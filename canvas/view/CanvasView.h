@@ -40,6 +40,7 @@ class CanvasView : public platform::View {
 public:
     CanvasView();
     ~CanvasView() override;
+    void didCreate() override;
 
     // The class synchronize: runs the block under the engine lock (directly while no
     // canvas exists anywhere). For engine work that needs no particular GL context.
@@ -176,6 +177,10 @@ public:
     // Continuous scrolling: position and delta since the previous call, in points.
     void scroll(platform::Point location, platform::Point delta);
     void hover(platform::Point location, double zOffset, bool pencil);
+    // The recognisers behind scroll and hover (added once, when the view is made). The
+    // scroll one takes no touches, only continuous scrolling (trackpads, wheels).
+    void addScrollGestureRecognizer();
+    void addHoverGestureRecognizer();
     // Identifiers of the touches in flight.
     std::vector<std::string> touchIdentifiers() const;
 

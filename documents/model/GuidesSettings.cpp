@@ -1,17 +1,22 @@
 #include "documents/model/GuidesSettings.h"
 
-#include "engine/canvas/EngineCanvas.h"
-#include "engine/canvas/EngineGuides.h"
+#include "engine/drawstate/CanvasGuides.h"
+#include "platform/graphics/NamedColors.h"
+#include "platform/graphics/ResourceRoot.h"
+
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 
 namespace lumigra {
 
 GuidesSettings GuidesSettings::settingsWith(std::optional<std::string> type, double scale, bool hidden) {
     GuidesSettings settings;
     settings.type_ = type ? std::move(*type) : kNoGuides;
-    settings.scale_ = scale < 0.5 ? defaultScale() : std::min(scale, 2.0);
+    settings.scale_ = scale < minimumScale() ? defaultScale() : std::min(scale, maximumScale());
     settings.hidden_ = hidden;
     return settings;
 }
@@ -22,20 +27,44 @@ void GuidesSettings::updateTypeWithFileName(const char* fileName) {
 
 std::optional<std::string> GuidesSettings::guidesFileName() const {
     if (type_ == kNoGuides) return std::nullopt;
-    return "guides/" + type_ + ".png";
+    return "guides/" + type_ + ".xml";
 }
 
 void GuidesSettings::applyToCanvas(EngineCanvas* canvas) const {
-    if (!canvas || !canvas->guides) return;
-    // The guides record is the engine's own; it is changed under the engine lock.
-    canvasLocked([&] {
-        EngineGuides* guides = canvas->guides;
-        guides->scale = static_cast<float>(scale_);
-        guides->opacity = 0.3f;
-        guides->hidden = hidden_;
-        // The overlay's texture is loaded by the canvas's guides drawing once it exists;
-        // until then the canvas shows no texture whatever the type.
-    });
+    if (!canvas) return;
+    const auto file = guidesFileName();
+    canvasSetGuidesTexture(canvas, file ? file->c_str() : nullptr);
+    canvasSetGuidesScale(canvas, static_cast<float>(scale_));
+    canvasSetGuidesOpacity(canvas, static_cast<float>(defaultOpacity()));
+    canvasSetGuidesHidden(canvas, hidden_);
+}
+
+std::optional<QImage> GuidesSettings::layerImageWithSize(int width, int height) const {
+    if (type_ == kNoGuides || width <= 0 || height <= 0) return std::nullopt;
+    const QImage tile((platform::graphicsResourceRoot() / "guides" / (type_ + ".png")).string().c_str());
+    if (tile.isNull()) return std::nullopt;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    // The tiling is centred: the pattern starts half a leftover tile in.
+    QBrush pattern(tile);
+    pattern.setTransform(QTransform::fromTranslate(std::fmod(double(width), tile.width()) / 2,
+                                                   std::fmod(double(height), tile.height()) / 2));
+    painter.fillRect(QRectF(0, 0, width, height), pattern);
+    // Source-in keeps the lines' coverage and gives them the guides colour.
+    const platform::Color tint = platform::namedColor("options.guides").value_or(platform::Color::rgb(0.18, 0.44, 0.89));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(0, 0, width, height), tint.withAlpha(layerOpacity()).toQColor());
+    painter.end();
+    return image;
+}
+
+bool GuidesSettings::isScaleEqual(const GuidesSettings& other) const {
+    return std::fabs(static_cast<float>(scale_) - static_cast<float>(other.scale_)) < 0.00001f;
+}
+
+std::size_t GuidesSettings::hash() const {
+    return std::hash<std::string>{}(type_) * 31 + std::hash<long long>{}(std::llround(scale_ * 10000));
 }
 
 }  // namespace lumigra

@@ -1,8 +1,12 @@
 #pragma once
 
-// A drawing's guides: the texture type ("<<none>>" for no guides), its scale (0.5-2)
-// and whether they are hidden.
+// A drawing's guides: a faint tiled pattern over the paper ("<<none>>" for none), its
+// scale (0.5–2) and whether it is hidden. The engine gets it with a fixed opacity; the
+// guides panel shows each type as a tinted preview.
 
+#include <QImage>
+
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -14,11 +18,17 @@ class GuidesSettings {
 public:
     static constexpr const char* kNoGuides = "<<none>>";
     static constexpr double defaultScale() { return 1; }
+    static constexpr double minimumScale() { return 0.5; }
+    static constexpr double maximumScale() { return 2; }
+    // Opacity of the tint in the preview image, and of the overlay in the engine.
+    static constexpr double layerOpacity() { return 0.09; }
+    static constexpr double defaultOpacity() { return 0.3; }
 
     // A missing type is "<<none>>"; a scale below 0.5 becomes the default, any other is
     // limited to 0.5-2.
     static GuidesSettings settingsWith(std::optional<std::string> type, double scale, bool hidden = false);
     static GuidesSettings settingsWithType(std::optional<std::string> type) { return settingsWith(std::move(type), defaultScale()); }
+    // A carrier of a scale alone (type "<<none>>").
     static GuidesSettings settingsWithScale(double scale) { return settingsWith({}, scale); }
     GuidesSettings() = default;
 
@@ -29,15 +39,25 @@ public:
 
     void applyTypeFrom(const GuidesSettings& other) { type_ = other.type_; }
     void applyScaleFrom(const GuidesSettings& other) { scale_ = other.scale_; }
-    // The type becomes the file name's last component without its extension.
+    // Copies the engine's own state back: the type is the file name's last component
+    // without its extension (none: "<<none>>"); the scale is taken as it is.
     void updateTypeWithFileName(const char* fileName);
     void updateScale(double scale) { scale_ = scale; }
-    // The engine's texture name of the type; nothing for no guides.
+    // The engine's image descriptor of the type ("guides/<type>.xml"); none for no guides.
     std::optional<std::string> guidesFileName() const;
-    // Sets the engine's guides texture, scale, opacity 0.3 and hidden flag.
+    // Sets the engine's guides texture, scale, opacity and hidden flag, in that order.
     void applyToCanvas(EngineCanvas* canvas) const;
+    // The type's pattern tiled over the size, centred, its lines tinted with the guides
+    // colour at the preview opacity, the rest transparent; none for no guides or a
+    // pattern image that cannot be read. Safe off the main thread.
+    std::optional<QImage> layerImageWithSize(int width, int height) const;
 
-    bool operator==(const GuidesSettings&) const = default;
+    bool isTypeEqual(const GuidesSettings& other) const { return type_ == other.type_; }
+    // Scales equal in single precision to within 0.00001.
+    bool isScaleEqual(const GuidesSettings& other) const;
+    // Type and scale; whether the guides are hidden does not count.
+    bool operator==(const GuidesSettings& other) const { return isTypeEqual(other) && isScaleEqual(other); }
+    std::size_t hash() const;
 
 private:
     std::string type_ = kNoGuides;

@@ -4,6 +4,7 @@
 #include "documents/codec/EnginePixels.h"
 #include "documents/compression/Compression.h"
 #include "documents/model/LayerEdits.h"
+#include "engine/undo/EngineUndo.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "documents/model/PaperSettings.h"
 #include "engine/layers/EngineLayer.h"
@@ -215,7 +216,7 @@ bool Layer::writeToPixelBufferWithBlock(const PixelBlock& block) {
     auto owner = document.lock();
     owner->engineHost()->synchronizeBlock([&] {
         const int w = int(layerGetPixelWidth(engineLayer)), h = int(layerGetPixelHeight(engineLayer));
-        canvasRegisterLayerPixelsUndo(canvas, uint32_t(index), 0, 0, w, h);
+        ::canvasRegisterLayerPixelsUndo(canvas, index, 0, 0, w, h);
         uint8_t* pixels = layerLockPixels(engineLayer, false);
         if (!pixels) return;
         block(reinterpret_cast<uint32_t*>(pixels), w, h, int(layerGetBytesPerRow(engineLayer) / 4));
@@ -255,7 +256,7 @@ bool Layer::fillWithColor(double red, double green, double blue, double alpha) {
         int index = indexInCanvas();
         if (!canvas || index < 0) return false;
         document.lock()->engineHost()->synchronizeBlock([&] {
-            canvasClearLayerWithUndo(canvas, uint32_t(index));
+            ::canvasClearLayerWithUndo(canvas, uint32_t(index));
             layerSetDirty(engineLayer, true);
             canvasSetNeedsDisplayInRect(canvas, 0, 0, canvasGetWidth(canvas), canvasGetHeight(canvas));
         });

@@ -27,8 +27,8 @@ struct Brush::Saved {
 Brush::Brush()
 {
     // Dab coordinates are the same for every quad: (0, 0), (0, 1), (1, 0), (1, 1).
-    static constexpr float kCorner[8] = {0, 0, 0, 1, 1, 0, 1, 1};
-    for (int q = 0; q < kBrushBatchQuads; ++q) std::memcpy(&uvs[q * 8], kCorner, sizeof kCorner);
+    static constexpr float kCorner[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (size_t v = 0; v < vertices.size(); ++v) std::memcpy(vertices[v].uv, kCorner[v % 4], sizeof kCorner[0]);
 }
 
 Brush::~Brush()

@@ -141,6 +141,7 @@ public:
     float period = 10;
     uint8_t firstSegment = 1, bound = 0, nothingDrawn = 1, tapPending = 0;
     int32_t quadsDrawn = 0, batchQuads = 0;
+    uint8_t matricesSent = 0;  // the bound program has this binding's matrices
     int32_t positionCount = 0, colorCount = 0;
     std::optional<std::string> dabNames;
     std::vector<GLuint> dabTextures;
@@ -181,11 +182,20 @@ public:
     uint8_t alphaFlag = 0;
 
     float textureUniforms[4] = {1, 1, 1, 1};
-    std::array<float, kBrushBatchQuads * 8> positions{};
-    std::array<float, kBrushBatchQuads * 8> uvs{};
-    std::array<float, kBrushBatchQuads * 8> textureCoords{};
-    std::array<float, kBrushBatchQuads * 16> colors{};
-    std::array<float, kBrushBatchQuads * 16> blendFactors{};
+    // The batch's vertices, four per quad. Each vertex's attributes sit side by side,
+    // so a draw hands GL one array (and one more for the brush texture), not one per
+    // attribute.
+    struct Vertex {
+        float position[2];
+        float uv[2];  // dab coordinates
+        float color[4];
+    };
+    struct TextureVertex {
+        float coord[2];         // brush-texture coordinates
+        float blendFactors[4];  // the texture blend factor, then 1, 1, 1
+    };
+    std::array<Vertex, kBrushBatchQuads * 4> vertices{};
+    std::array<TextureVertex, kBrushBatchQuads * 4> textureVertices{};
 
     struct Saved;
     Saved* saved = nullptr;

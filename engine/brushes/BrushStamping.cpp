@@ -215,10 +215,11 @@ void emitQuad(Brush& brush, const EngineBrushStamp& copy, const float color[4], 
         const float* original = copy.corners[order[k]];
         const float corner[2] = {copy.centre[0] + k0 * (original[0] - copy.centre[0]),
                                  copy.centre[1] + k0 * (original[1] - copy.centre[1])};
-        brush.positions[q * 8 + k * 2] = corner[0];
-        brush.positions[q * 8 + k * 2 + 1] = corner[1];
-        brush.uvs[q * 8 + k * 2] = 0.5f + k0 * (kCornerUV[order[k]][0] - 0.5f);
-        brush.uvs[q * 8 + k * 2 + 1] = 0.5f + k0 * (kCornerUV[order[k]][1] - 0.5f);
+        Brush::Vertex& vertex = brush.vertices[q * 4 + k];
+        vertex.position[0] = corner[0];
+        vertex.position[1] = corner[1];
+        vertex.uv[0] = 0.5f + k0 * (kCornerUV[order[k]][0] - 0.5f);
+        vertex.uv[1] = 0.5f + k0 * (kCornerUV[order[k]][1] - 0.5f);
         if (textured) {
             float tx, ty;
             if (tap) {
@@ -230,13 +231,13 @@ void emitQuad(Brush& brush, const EngineBrushStamp& copy, const float color[4], 
                 ty = offsetY + (corner[1] - (copy.centre[1] - brush.strokeStartY) * t.textureCurveFlowIntensity) *
                                    t.textureScaleY;
             }
-            brush.textureCoords[q * 8 + k * 2] = tx;
-            brush.textureCoords[q * 8 + k * 2 + 1] = ty;
-            float* factors = &brush.blendFactors[q * 16 + k * 4];
-            factors[0] = t.textureBlendFactor;
-            factors[1] = factors[2] = factors[3] = 1;
+            Brush::TextureVertex& extra = brush.textureVertices[q * 4 + k];
+            extra.coord[0] = tx;
+            extra.coord[1] = ty;
+            extra.blendFactors[0] = t.textureBlendFactor;
+            extra.blendFactors[1] = extra.blendFactors[2] = extra.blendFactors[3] = 1;
         }
-        std::memcpy(&brush.colors[q * 16 + k * 4], color, 4 * sizeof(float));
+        std::memcpy(vertex.color, color, sizeof vertex.color);
     }
     brush.positionCount += 8;
     brush.colorCount += 16;
@@ -250,6 +251,7 @@ void bind(Brush& brush, bool tap)
 {
     EngineProgram* program = tap && brush.tap.program ? brush.tap.program : brush.program;
     brush.boundProgram = program;
+    brush.matricesSent = 0;
     glStateUseProgram(program);
     if (tap)
         glStateSetBlend(brush.tap.blendSrcFactor, brush.tap.blendDstFactor);
@@ -272,13 +274,15 @@ void bind(Brush& brush, bool tap)
     GLuint dab = dabs.empty() ? 0 : dabs[static_cast<size_t>(brushRandomNext() % static_cast<int64_t>(dabs.size()))];
     glStateSetTexture(dab, 0, program);
     if (textured) {
+        constexpr int32_t stride = sizeof(Brush::TextureVertex);
         glStateSetTexture(brush.textureSettings.texture, 1, program);
-        glStateSetTexCoordArray(brush.textureCoords.data(), 1, 0, program);
-        glStateSetColorArray(brush.blendFactors.data(), 1, 0, program);
+        glStateSetTexCoordArray(brush.textureVertices[0].coord, 1, stride, program);
+        glStateSetColorArray(brush.textureVertices[0].blendFactors, 1, stride, program);
     }
-    glStateSetTexCoordArray(brush.uvs.data(), 0, 0, program);
-    glStateSetPositionArray(brush.positions.data(), 0, program);
-    glStateSetColorArray(brush.colors.data(), 0, 0, program);
+    constexpr int32_t stride = sizeof(Brush::Vertex);
+    glStateSetTexCoordArray(brush.vertices[0].uv, 0, stride, program);
+    glStateSetPositionArray(brush.vertices[0].position, stride, program);
+    glStateSetColorArray(brush.vertices[0].color, 0, stride, program);
     brush.bound = 1;
 }
 
@@ -290,16 +294,27 @@ void drawBatch(Brush& brush, bool tap)
     if (!brush.bound) bind(brush, tap);
     EngineProgram* program = brush.boundProgram;
     const GLsizei count = 6 * brush.batchQuads;
+    // The matrices go to the program with the first draw of a binding; nothing changes
+    // them until the brush unbinds, so later batches draw without sending them again.
+    auto draw = [&] {
+        if (brush.matricesSent) {
+            glStateUseProgram(program);
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_BYTE, kIndexTable.data());
+            return;
+        }
+        glStateDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_BYTE, kIndexTable.data(), program);
+        brush.matricesSent = 1;
+    };
     if (program) {
         if (!tap && brush.blendEquation == GL_MAX_EXT) {
             // Coverage and colour both keep their maximum. Colour laid over by addition
             // while coverage keeps its maximum would outgrow the coverage (premultiplied
             // colour above alpha): too light a stroke with a discoloured fringe.
             glBlendEquation(GL_MAX_EXT);
-            glStateDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_BYTE, kIndexTable.data(), program);
+            draw();
             glBlendEquation(GL_FUNC_ADD);
         } else {
-            glStateDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_BYTE, kIndexTable.data(), program);
+            draw();
         }
     }
     brush.quadsDrawn += brush.batchQuads;

@@ -81,6 +81,7 @@ public:
                            : -1;
         std::memcpy(bounds_, layerGetBounds(canvas->paperLayer ? canvas->paperLayer : target), sizeof bounds_);
         batching_ = count > 2 && compositionBatchingVerified(canvas);
+        batchLength_ = compositionBatchLength(canvas);
     }
 
     void startCleared() {
@@ -171,7 +172,7 @@ private:
             drawOver(reveal, bounds_);
         } else if (shown && batching_ && !(grouped && base_) && compositionIsPlainLayer(shown, target_)) {
             run_[runLength_++] = shown;
-            if (runLength_ == kCompositionBatchSize) flushRun();
+            if (runLength_ == batchLength_) flushRun();
         } else if (shown) {
             flushRun();
             if (grouped && base_) {
@@ -201,8 +202,9 @@ private:
     int64_t guidesIndex_ = -1;
     float bounds_[4] = {0, 0, 0, 0};
     bool batching_ = false;
+    int batchLength_ = 1;
     // Consecutive plain layers wait here and go through one draw together.
-    EngineLayer* run_[kCompositionBatchSize] = {};
+    EngineLayer* run_[kCompositionBatchMaximum] = {};
     int runLength_ = 0;
 };
 

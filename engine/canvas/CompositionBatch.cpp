@@ -5,6 +5,7 @@
 #include "engine/layers/EngineLayer.h"
 #include "engine/textures/EngineTexture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <string>
@@ -28,10 +29,33 @@ void premultiplied(const float rgba[4], float out[4]) {
 
 uint32_t plainMode(uint32_t mode) { return mode == 5 ? 1 : mode; }
 
-void bindNearest(GLuint texture, int unit, EngineProgram* program) {
-    glStateSetTexture(texture, unit, program);
+// The GL state mirror keeps eight texture units and colour slots; a longer batch sets the
+// units past them directly, and empties them again after its draw, so the mirror never
+// meets a texture it does not know about.
+constexpr int kMirroredUnits = 8;
+
+void setNearest() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void bindUnit(GLuint texture, const float tint[4], int unit, EngineProgram* program) {
+    if (unit < kMirroredUnits) {
+        if (texture) glStateSetColor(tint, unit, program);
+        glStateSetTexture(texture, unit, program);
+        if (texture) setNearest();
+        return;
+    }
+    glStateUseProgram(program);
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (!texture) return;
+    setNearest();
+    std::string index = std::to_string(unit);
+    GLint sampler = programUniformLocation(program, ("inputImageTexture" + index).c_str());
+    if (sampler >= 0) glUniform1i(sampler, unit);
+    GLint colour = programUniformLocation(program, ("color" + index).c_str());
+    if (colour >= 0) glUniform4fv(colour, 1, tint);
 }
 
 // One program per count and sequence of modes, kept by the canvas for its context.
@@ -103,9 +127,17 @@ bool compositionBatching() { return batching; }
 bool compositionBatchingVerified(EngineCanvas* canvas) {
     if (!batching) return false;
     if (canvas->compositionBatchState == 0) {
+        // One unit holds the backdrop; GL ES 2 promises eight, llvmpipe offers more.
+        GLint units = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+        canvas->compositionBatchLength = std::clamp(units - 1, 1, kCompositionBatchMaximum);
         canvas->compositionBatchState = batchMatchesOnThisGL(canvas) ? 1 : -1;
     }
     return canvas->compositionBatchState == 1;
+}
+
+int compositionBatchLength(const EngineCanvas* canvas) {
+    return canvas->compositionBatchState == 1 ? canvas->compositionBatchLength : 1;
 }
 
 bool compositionIsPlainLayer(const EngineLayer* layer, const EngineLayer* target) {
@@ -143,18 +175,16 @@ bool compositionDrawBatch(EngineCanvas* canvas, EngineLayer* target, EngineLayer
     glStateSetBlend(GL_ONE, GL_ZERO);
     float tint[4];
     premultiplied(backdrop->color, tint);
-    glStateSetColor(tint, 0, program);
-    bindNearest(layerGetTexture(backdrop), 0, program);
+    bindUnit(layerGetTexture(backdrop), tint, 0, program);
     for (int i = 0; i < count; ++i) {
         premultiplied(layers[i]->color, tint);
-        glStateSetColor(tint, i + 1, program);
-        bindNearest(layerGetTexture(layers[i]), i + 1, program);
+        bindUnit(layerGetTexture(layers[i]), tint, i + 1, program);
     }
     glStateSetPositionArray(positions, 0, program);
     glStateSetTexCoordArray(texCoords, 0, 0, program);
     glStateDrawArrays(GL_TRIANGLE_STRIP, 0, 4, program);
 
-    for (int unit = count; unit >= 0; --unit) glStateSetTexture(0, unit, program);
+    for (int unit = count; unit >= 0; --unit) bindUnit(0, tint, unit, program);
     glStateSetTexCoordArray(nullptr, 0, 0, program);
     glStateSetPositionArray(nullptr, 0, program);
     glStateSelectNone();

@@ -4,17 +4,20 @@
 
 // Composition of runs of plain layers in one pass each. A plain layer covers the paper
 // one to one in normal, multiply or screen mode, with no grain, mask, alpha layer or
-// special blending; up to kCompositionBatchSize of them go through one draw that reads
-// each layer and the backdrop once, instead of one draw and one framebuffer switch per
-// layer. The result is byte for byte what drawing them one by one gives.
+// special blending; as many of them as the GL has texture units for (one holds the
+// backdrop), up to kCompositionBatchMaximum, go through one draw that reads each layer
+// and the backdrop once, instead of one draw and one framebuffer switch per layer. The
+// result is byte for byte what drawing them one by one gives.
 struct EngineCanvas;
 struct EngineLayer;
 
-inline constexpr int kCompositionBatchSize = 7;
+inline constexpr int kCompositionBatchMaximum = 15;
 
 // Whether batches may be drawn on this canvas: batching is on and a batch has been
 // found to match layer-by-layer composition on its GL (checked once, on first use).
 bool compositionBatchingVerified(EngineCanvas* canvas);
+// How many layers one batch may hold on this canvas's GL (known once verified).
+int compositionBatchLength(const EngineCanvas* canvas);
 bool compositionIsPlainLayer(const EngineLayer* layer, const EngineLayer* target);
 // Draws the layers, bottom first, over the backdrop's current buffer into the target's
 // other one, inside whatever scissor box is set; with swapFirst the target's buffers are

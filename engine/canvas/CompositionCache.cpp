@@ -71,6 +71,7 @@ struct PaperKey {
     int64_t guidesIndex = -1;
     const EngineTexture* guidesTexture = nullptr;
     bool guidesHidden = false;
+    float guidesScale = 1, guidesOpacity = 1, canvasScale = 1;
     bool operator==(const PaperKey&) const = default;
 };
 
@@ -135,6 +136,9 @@ PaperKey paperKeyOf(const EngineCanvas* canvas, uint32_t span) {
         if (canvas->guides) {
             key.guidesTexture = canvas->guides->texture;
             key.guidesHidden = canvas->guides->hidden;
+            key.guidesScale = canvas->guides->scale;
+            key.guidesOpacity = canvas->guides->opacity;
+            key.canvasScale = canvas->scale;
         }
     }
     return key;

@@ -75,6 +75,7 @@ struct EngineCanvas {
     EngineProgram* colorProgram = nullptr;
     std::map<std::string, EngineProgram*> compositionPrograms;  // batched composition, by modes
     int8_t compositionBatchState = 0;  // 0 unchecked, 1 batches match this GL, -1 they do not
+    int compositionBatchLength = 7;    // layers a batch may hold on this GL
     EngineCompositionCache* compositionCache = nullptr;  // the layers below the current one
     float patternRestCenter[2] = {0, 0};
     uint8_t patternOffsetPending = 0;

@@ -72,9 +72,7 @@ bool commitWithDarkenedEdges(EngineCanvas* canvas, EnginePreset* tool, EngineLay
     layerSetAuxiliaryLayer(mask, nullptr);
     layerSetCompositingMode(mask, 0);
     layerSetOpacity(mask, 1);
-    layerBind(scratch);
-    const float* b = layerGetBounds(scratch);
-    layerDrawRect(mask, false, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]);
+    layerDrawMaskOver(scratch, mask);
     layerSetCompositingMode(mask, mode);
     layerSetOpacity(mask, opacity);
     layerSetAuxiliaryLayer(mask, backdrop);
@@ -87,6 +85,12 @@ bool commitWithDarkenedEdges(EngineCanvas* canvas, EnginePreset* tool, EngineLay
 }
 
 }  // namespace
+
+void layerDrawMaskOver(EngineLayer* target, EngineLayer* mask) {
+    layerBind(target);
+    const float* b = layerGetBounds(target);
+    layerDrawRect(mask, false, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]);
+}
 
 void canvasCommitFillMask(EngineCanvas* canvas, EnginePreset* tool, EngineLayer* mask, int32_t x, int32_t y,
                           int32_t w, int32_t h, bool darkenEdges) {
@@ -108,9 +112,7 @@ void canvasCommitFillMask(EngineCanvas* canvas, EnginePreset* tool, EngineLayer*
     if (!darkenEdges || !commitWithDarkenedEdges(canvas, tool, mask)) {
         copy = backdropCopy(canvas, x, y, w, h, &ownsCopy);
         layerSetAuxiliaryLayer(mask, copy);
-        layerBind(current);
-        const float* b = layerGetBounds(current);
-        layerDrawRect(mask, false, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]);
+        layerDrawMaskOver(current, mask);
     }
     layerSetEmpty(current, false);
     layerSetDirty(current, true);

@@ -15,6 +15,10 @@ struct EnginePreset;
 // empty layer fills whole.
 EngineLayer* layerFloodFill(EngineLayer* layer, int32_t x, int32_t y, float* rect, int* transparent);
 
+// Binds target and draws a paper-size mask (or any layer of target's size) over all of it
+// with the mask's own program, blending and colour.
+void layerDrawMaskOver(EngineLayer* target, EngineLayer* mask);
+
 // Fills the closed lasso with the active tool (else the stylus tool, else the finger tool).
 void canvasFillSelection(EngineCanvas* canvas);
 // Flood fill from (x, y) in paper pixels, top-down, with the active tool (else the stylus,

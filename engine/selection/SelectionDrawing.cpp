@@ -138,19 +138,3 @@ void selectionReleasePrograms(EngineSelection* selection) {
   selection->colorProgram = selection->marchingAntsProgram = nullptr;
 }
 
-void meshDraw(const EngineTriangleMesh* mesh, EngineProgram* program) {
-  if (!mesh || mesh->indices.empty() || !program) return;
-  glCullFace(GL_FRONT);
-  glStateSetPositionArray(mesh->vertices.data(), 0, program);
-  glStateDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT,
-                      mesh->indices.data(), program);
-  glStateSetPositionArray(nullptr, 0, program);
-  glCullFace(GL_BACK);
-}
-
-void pathDrawLineStrip(const EnginePointPath* path, EngineProgram* program) {
-  if (!path || pathPointCount(path) < 2 || !program) return;
-  glStateSetPositionArray(path->data.data(), 0, program);
-  glStateDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(pathPointCount(path)), program);
-  glStateSetPositionArray(nullptr, 0, program);
-}

@@ -38,7 +38,3 @@ void selectionTransformPoints(EngineSelection* selection, const EngineSelectionP
 // The programs the drawing takes on first use; selectionFree gives them back.
 void selectionReleasePrograms(EngineSelection* selection);
 
-// The mesh's triangles (their winding is reversed by the y-down projection, so culling
-// switches to front faces for the draw) and a path as one line strip, with program.
-void meshDraw(const EngineTriangleMesh* mesh, EngineProgram* program);
-void pathDrawLineStrip(const EnginePointPath* path, EngineProgram* program);

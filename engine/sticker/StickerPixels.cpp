@@ -1,5 +1,6 @@
 #include "engine/sticker/StickerPixels.h"
 
+#include "engine/fill/CanvasFill.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/selection/PointPath.h"
 #include "engine/selection/Selection.h"
@@ -50,9 +51,7 @@ void stickerEraseMaskFromLayer(EngineLayer* layer, EngineLayer* mask) {
     const uint32_t source = mask->blendSource, destination = mask->blendDestination;
     layerSetBlendSource(mask, GL_ZERO);
     layerSetBlendDestination(mask, GL_ONE_MINUS_SRC_ALPHA);
-    layerBind(layer);
-    const float* b = layerGetBounds(layer);
-    layerDrawRect(mask, false, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]);
+    layerDrawMaskOver(layer, mask);
     layerSetBlendSource(mask, source);
     layerSetBlendDestination(mask, destination);
     layerSetDirty(layer, true);

@@ -1,10 +1,10 @@
 #include "precision.glsl"
 // Several layers composited over a backdrop in one pass, each in normal, multiply or
-// screen mode (layerMode1 … layerMode7, fixed at compile time), as if each had been
+// screen mode (layerMode1 … layerMode15, fixed at compile time), as if each had been
 // drawn on its own: after every layer the colour is rounded to the eight bits per
 // channel the framebuffer would have kept, so the result matches layer-by-layer
 // composition exactly. Premultiplied colours throughout; `color` tints the backdrop
-// at every step as the single-layer programs do, color1 … color7 tint the layers.
+// at every step as the single-layer programs do, color1 … color15 tint the layers.
 #ifndef layerCount
 #define layerCount 1
 #endif
@@ -29,6 +29,30 @@
 #ifndef layerMode7
 #define layerMode7 0
 #endif
+#ifndef layerMode8
+#define layerMode8 0
+#endif
+#ifndef layerMode9
+#define layerMode9 0
+#endif
+#ifndef layerMode10
+#define layerMode10 0
+#endif
+#ifndef layerMode11
+#define layerMode11 0
+#endif
+#ifndef layerMode12
+#define layerMode12 0
+#endif
+#ifndef layerMode13
+#define layerMode13 0
+#endif
+#ifndef layerMode14
+#define layerMode14 0
+#endif
+#ifndef layerMode15
+#define layerMode15 0
+#endif
 uniform sampler2D inputImageTexture;
 uniform sampler2D inputImageTexture1;
 uniform sampler2D inputImageTexture2;
@@ -37,6 +61,14 @@ uniform sampler2D inputImageTexture4;
 uniform sampler2D inputImageTexture5;
 uniform sampler2D inputImageTexture6;
 uniform sampler2D inputImageTexture7;
+uniform sampler2D inputImageTexture8;
+uniform sampler2D inputImageTexture9;
+uniform sampler2D inputImageTexture10;
+uniform sampler2D inputImageTexture11;
+uniform sampler2D inputImageTexture12;
+uniform sampler2D inputImageTexture13;
+uniform sampler2D inputImageTexture14;
+uniform sampler2D inputImageTexture15;
 uniform vec4 color;
 uniform vec4 color1;
 uniform vec4 color2;
@@ -45,6 +77,14 @@ uniform vec4 color4;
 uniform vec4 color5;
 uniform vec4 color6;
 uniform vec4 color7;
+uniform vec4 color8;
+uniform vec4 color9;
+uniform vec4 color10;
+uniform vec4 color11;
+uniform vec4 color12;
+uniform vec4 color13;
+uniform vec4 color14;
+uniform vec4 color15;
 varying highp vec2 textureCoordinate;
 
 vec4 composite(vec4 src, vec4 dst, int mode) {
@@ -91,6 +131,30 @@ void main() {
 #endif
 #if layerCount >= 7
     LAYER(inputImageTexture7, color7, layerMode7)
+#endif
+#if layerCount >= 8
+    LAYER(inputImageTexture8, color8, layerMode8)
+#endif
+#if layerCount >= 9
+    LAYER(inputImageTexture9, color9, layerMode9)
+#endif
+#if layerCount >= 10
+    LAYER(inputImageTexture10, color10, layerMode10)
+#endif
+#if layerCount >= 11
+    LAYER(inputImageTexture11, color11, layerMode11)
+#endif
+#if layerCount >= 12
+    LAYER(inputImageTexture12, color12, layerMode12)
+#endif
+#if layerCount >= 13
+    LAYER(inputImageTexture13, color13, layerMode13)
+#endif
+#if layerCount >= 14
+    LAYER(inputImageTexture14, color14, layerMode14)
+#endif
+#if layerCount >= 15
+    LAYER(inputImageTexture15, color15, layerMode15)
 #endif
     gl_FragColor = below;
 }

@@ -138,7 +138,10 @@ TEST_F(MemoryWarningTest, TwoWarningsWithinTwentySecondsAndTwelveLayersAdvise) {
 
 TEST_F(CanvasScreenReactionTest, CutPixelsKeepTheirBytesPerPixel) {
     std::vector<QImage> copied;
-    screen->copyToPasteboard = [&](const QImage& image) { copied.push_back(image); };
+    screen->copyToPasteboard = [&](const QImage& image) {
+        copied.push_back(image);
+        return true;
+    };
     const uint8_t coverage[6] = {0, 64, 128, 255, 32, 16};  // 3 x 2, one byte a pixel
     screen->copyImageWithPixels(coverage, 3, 2, 1);
     ASSERT_EQ(copied.size(), 1u);

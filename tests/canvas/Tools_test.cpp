@@ -160,3 +160,29 @@ TEST_F(ToolsTest, ChoosingAColourWhileErasingGoesBackToDrawing) {
 
 }  // namespace
 }  // namespace lumigra
+
+namespace lumigra {
+namespace {
+
+TEST_F(ToolsTest, SizeAndOpacityReachBothSlotsAndComeBackAfterAReload) {
+    showDrawing();
+    screen->setToolSize(0.6);
+    screen->setToolOpacity(2);  // beyond the slider: full opacity
+    ASSERT_TRUE(screen->toolSize() && screen->toolOpacity());
+    EXPECT_NEAR(*screen->toolSize(), 0.6, 0.01);
+    EXPECT_NEAR(*screen->toolOpacity(), 1, 0.01);
+    canvasSynchronized(canvas(), [&] { EXPECT_NEAR(presetGetSize(canvasGetFingerTool(canvas())), 0.6, 0.01); });
+    // Another tool has its own values; going back reloads the first with its values.
+    bool loaded = false;
+    screen->toolDidLoadObserver = [&] { loaded = true; };
+    screen->selectToolCase("marker");
+    ASSERT_TRUE(testing::pumpUntil([&] { return loaded && slotPreset(canvasGetStylusTool) == defaultPath("marker"); }));
+    EXPECT_GT(std::fabs(*screen->toolSize() - 0.6), 0.01);
+    loaded = false;
+    screen->selectToolCase("pen");
+    ASSERT_TRUE(testing::pumpUntil([&] { return loaded && slotPreset(canvasGetStylusTool) == defaultPath("pen"); }));
+    EXPECT_NEAR(*screen->toolSize(), 0.6, 0.01);
+}
+
+}  // namespace
+}  // namespace lumigra

@@ -1,6 +1,7 @@
 #include "EngineTestHost.h"
 
 #include "engine/canvas/CompositionBatch.h"
+#include "engine/canvas/CompositionCache.h"
 #include "engine/layers/EngineLayer.h"
 
 #include <random>
@@ -11,11 +12,13 @@ using lumigra::testing::CanvasFixture;
 
 // Layers of random bytes in random modes and opacities, with layers that cannot join a
 // batch (another mode, hidden, grouped) breaking the runs. Composited through batches
-// and one layer at a time, the paper must come out byte for byte the same.
+// and one layer at a time, the paper must come out byte for byte the same. The cache of
+// the layers below the current one is off, so every layer goes through the path tested.
 class CompositionBatch : public CanvasFixture {
 protected:
     void SetUp() override {
         CanvasFixture::SetUp();
+        compositionSetCaching(false);
         canvasResize(canvas, 192, 128);
         std::mt19937 random(7);
         const uint32_t modes[] = {0, 1, 2, 5, 0, 0, 2, 1, 0, 11, 0, 1, 2, 0, 0, 0, 2, 0, 18, 0};
@@ -34,6 +37,7 @@ protected:
     }
     void TearDown() override {
         compositionSetBatching(true);
+        compositionSetCaching(true);
         CanvasFixture::TearDown();
     }
 
@@ -54,6 +58,30 @@ TEST_F(CompositionBatch, MatchesLayerByLayerCompositionByteForByte) {
     size_t differing = 0;
     for (size_t i = 0; i < single.size(); ++i) differing += single[i] != batched[i];
     EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(CompositionBatch, LongRunsFillEveryTextureUnitAndStillMatch) {
+    // Every layer plain, so runs are as long as the GL allows (past the eight units the
+    // GL state mirror keeps).
+    canvasSetLayerHidden(canvas, 6, false);
+    canvasSetLayerGrouped(canvas, 14, false);
+    canvasSetLayerCompositingMode(canvas, 9, 0);
+    canvasSetLayerCompositingMode(canvas, 18, 2);
+    std::vector<uint8_t> single = composed(false);
+    std::vector<uint8_t> batched = composed(true);
+    if (canvas->compositionBatchLength <= 7) GTEST_SKIP() << "this GL has eight texture units";
+    EXPECT_TRUE(single == batched);
+    // Composing again reuses the programs and leaves no texture bound past the mirror.
+    EXPECT_TRUE(composed(true) == single);
+    canvasSynchronized(canvas, [&] {
+        for (int unit = 8; unit <= kCompositionBatchMaximum; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            GLint bound = -1;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            EXPECT_EQ(bound, 0) << "unit " << unit;
+        }
+        glActiveTexture(GL_TEXTURE0);
+    });
 }
 
 TEST_F(CompositionBatch, ADirtyRectangleRecomposesOnlyInsideIt) {

@@ -17,6 +17,11 @@
 
 namespace lumigra::testing {
 
+inline constexpr Rgba kRed{200, 0, 0, 255};
+inline constexpr Rgba kBlue{0, 0, 255, 255};
+inline constexpr Rgba kBlack{0, 0, 0, 255};
+inline constexpr Rgba kClear{0, 0, 0, 0};
+
 struct StickerEvents {
     struct Cut {
         int32_t width, height;

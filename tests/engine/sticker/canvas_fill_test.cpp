@@ -10,10 +10,6 @@
 namespace lumigra::testing {
 namespace {
 
-constexpr Rgba kBlack{0, 0, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-constexpr Rgba kClear{0, 0, 0, 0};
-
 class FillTest : public StickerFixture {
 protected:
     void SetUp() override {

@@ -6,10 +6,6 @@
 namespace lumigra::testing {
 namespace {
 
-constexpr Rgba kRed{200, 0, 0, 255};
-constexpr Rgba kBlue{0, 0, 180, 255};
-constexpr Rgba kClear{0, 0, 0, 0};
-
 class CutTest : public StickerFixture {
 protected:
     // A red box inside the lasso's square (8..16) and a blue one outside it.

@@ -4,14 +4,13 @@
 #include "StickerFixture.h"
 
 #include "engine/drawstate/CanvasGuides.h"
+#include "engine/presets/PresetSettings.h"
+#include "engine/tools/CanvasTools.h"
 
 #include <GLES2/gl2.h>
 
 namespace lumigra::testing {
 namespace {
-
-constexpr Rgba kRed{200, 0, 0, 255};
-constexpr Rgba kClear{0, 0, 0, 0};
 
 std::vector<uint8_t> solid(int w, int h, Rgba colour) {
     std::vector<uint8_t> pixels;
@@ -52,6 +51,27 @@ TEST_F(StampTest, ARotatedStampIsResampledIntoItsBoundingBox) {
     EXPECT_TRUE(near(at(20, 15), kRed, 4)) << "centre";
     EXPECT_TRUE(near(at(20, 10), kRed, 4)) << "a corner of the diamond points up";
     EXPECT_TRUE(near(at(16, 11), kClear, 4)) << "the square's own corner is cut away";
+}
+
+TEST_F(StampTest, TheFrameShowsTheStickerOverThePaperInItsTint) {
+    const std::vector<uint8_t> pixels = solid(4, 4, {255, 255, 255, 255});
+    canvasCreateSticker(canvas, 4, 4, GL_RGBA, pixels.data(), true, false);
+    canvasSetStickerTransform(canvas, 8, 8, 4, 4, 0);
+    canvasSetTool(canvas, "xmls/pen.01.xml", kToolSlotStylus);
+    EnginePreset* pen = canvasGetStylusTool(canvas);
+    canvasSynchronized(canvas, [&] { presetSetColor(pen, 0, 1, 0); });
+    canvasSetStickerTinted(canvas, true);
+    auto framePixel = [&](int x, int y) {
+        composeAll();
+        const std::vector<uint8_t> frame = host->readFrame();
+        const uint8_t* p = &frame[(static_cast<size_t>(y) * windowWidth + x) * 4];
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_TRUE(near(framePixel(7, 7), {0, 255, 0, 255})) << "tinted with the stylus tool's colour";
+    canvasSynchronized(canvas, [&] { presetSetColor(pen, 0, 0, 1); });
+    EXPECT_TRUE(near(framePixel(7, 7), {0, 0, 255, 255})) << "and following it";
+    EXPECT_FALSE(near(framePixel(12, 12), {0, 0, 255, 255})) << "only where the sticker is";
+    canvasSetTool(canvas, nullptr, kToolSlotStylus);
 }
 
 TEST_F(StampTest, LiftingALayerMakesAStickerOfItsPaintedBox) {

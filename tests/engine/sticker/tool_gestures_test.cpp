@@ -16,10 +16,6 @@
 namespace lumigra::testing {
 namespace {
 
-constexpr Rgba kRed{200, 0, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-constexpr Rgba kClear{0, 0, 0, 0};
-
 class ToolGestures : public StickerFixture {
 protected:
     void SetUp() override {

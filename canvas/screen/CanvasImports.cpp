@@ -1,0 +1,295 @@
+// Pictures and drawings brought onto the open drawing: image files, PSD layers, the
+// pasteboard and drops from other applications, each added above the current layer as
+// one undo step. Anything that cannot be read is refused before the drawing changes,
+// and the user is told why.
+
+#include "canvas/screen/CanvasViewController.h"
+
+#include "canvas/layers/ImportedPictures.h"
+#include "documents/Document.h"
+#include "documents/DocumentTypes.h"
+#include "documents/codec/EnginePixels.h"
+#include "documents/codec/ImageFile.h"
+#include "documents/formats/ImportedDocument.h"
+#include "documents/psd/PSDDrawing.h"
+#include "documents/psd/PSDReader.h"
+#include "engine/layers/EngineLayer.h"
+#include "platform/files/AtomicFileWriter.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyListFile.h"
+#include "platform/pasteboard/Pasteboard.h"
+
+#include <cstring>
+
+namespace lumigra {
+
+namespace {
+
+std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& url, std::string* reason) {
+    platform::ErrorPtr error;
+    auto text = platform::readWholeFile(url.string(), &error);
+    if (!text) {
+        *reason = error ? error->localizedDescription() : "it cannot be read";
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+bool isPSDData(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 4 && std::memcmp(bytes.data(), "8BPS", 4) == 0;
+}
+
+bool isImportableFile(const std::filesystem::path& url) {
+    auto type = typeIdentifierForURL(url);
+    return type && typeConformsTo(*type, kImageType);
+}
+
+// The layers of a PSD, bottom first, sized to the PSD's canvas; none (with the reason)
+// when the file cannot be read.
+struct PSDLayers {
+    std::vector<ImportedLayer> layers;
+    RasterImage flattened;
+    std::string reason;
+};
+
+PSDLayers readPSDLayers(const std::vector<std::uint8_t>& bytes) {
+    PSDLayers out;
+    PSDReadResult read = readPSDData(bytes.data(), bytes.size());
+    if (!read.document) {
+        out.reason = read.error ? read.error->reason : "it is not a PSD file";
+        return out;
+    }
+    const int width = read.document->width, height = read.document->height;
+    if (read.document->composite.size() == std::size_t(width) * std::size_t(height) * 4)
+        out.flattened = RasterImage{width, height, read.document->composite};
+    PSDDrawing drawing = psdDrawingFromDocument(std::move(*read.document));
+    for (auto& layer : drawing.layers) {
+        ImportedLayer imported;
+        if (!layer.pixels.empty()) imported.image = RasterImage{drawing.width, drawing.height, std::move(layer.pixels)};
+        imported.compositingMode = layer.compositingMode;
+        imported.opacity = layer.opacity;
+        imported.hidden = layer.hidden;
+        imported.alphaLocked = layer.alphaLocked;
+        imported.grouped = layer.grouped;
+        out.layers.push_back(std::move(imported));
+    }
+    if (out.layers.empty()) out.reason = "it has no layers";
+    return out;
+}
+
+}  // namespace
+
+void CanvasViewController::reportImportFailure(const std::string& message) {
+    platform::logError("🛑 " + message);
+    presentAlert("Import", message);
+}
+
+bool CanvasViewController::importLayers(const std::vector<ImportedLayer>& layers) {
+    auto document = this->document();
+    EngineCanvas* canvas = canvasView_->canvas();
+    if (!document || !canvas) {
+        reportImportFailure("The drawing is not ready for an import yet.");
+        return false;
+    }
+    const std::size_t before = document->layers().size();
+    bool complete = true;
+    performInUndoGroup([&] {
+        putStickerIfNeeded();
+        for (std::size_t i = 0; i < layers.size() && complete; ++i) {
+            const ImportedLayer& source = layers[i];
+            const std::size_t index = document->layerIndex() + 1, count = document->layers().size();
+            document->insertLayerAtIndex(index);
+            if (document->layers().size() != count + 1) {
+                complete = false;
+                break;
+            }
+            auto layer = document->layers()[index];
+            layer->compositingMode = source.compositingMode;
+            layer->opacity = float(source.opacity);
+            layer->hidden = source.hidden;
+            layer->alphaLocked = source.alphaLocked;
+            // The lowest imported layer would otherwise be clipped by the drawing's own.
+            layer->grouped = i > 0 && source.grouped;
+            canvasView_->synchronizeBlock([&] {
+                std::optional<RasterImage> placed;
+                if (source.image) placed = pictureOnPaper(*source.image, layer->width, layer->height);
+                layer->initializeLayerWithImage(placed ? &*placed : nullptr, nullptr);
+                if (placed) layerSetEmpty(layer->engineLayer, placed->isFullyTransparent());
+                // Nothing of it is in the drawing's file yet.
+                layerSetDirty(layer->engineLayer, true);
+                canvasSetNeedsDisplayInRect(canvas, 0, 0, canvasGetWidth(canvas), canvasGetHeight(canvas));
+            });
+            document->layerWasUpdated(layer);
+        }
+    });
+    if (complete) return true;
+    // Half an import is no import: what was added goes, and cannot be redone.
+    if (document->layers().size() > before) rollback(canvasView_.get());
+    reportImportFailure("There is no room for more layers in this drawing.");
+    return false;
+}
+
+bool CanvasViewController::importImage(const QImage& image) {
+    RasterImage picture = rasterImageWithImage(image);
+    if (picture.isEmpty()) {
+        reportImportFailure("The picture is empty.");
+        return false;
+    }
+    if (!isWithinDrawingLimits(picture.width, picture.height)) {
+        reportImportFailure("The picture is too large to import.");
+        return false;
+    }
+    ImportedLayer layer;
+    layer.image = std::move(picture);
+    return importLayers({layer});
+}
+
+bool CanvasViewController::importFileAtURL(const std::filesystem::path& url) {
+    std::string reason;
+    auto bytes = readBytes(url, &reason);
+    if (!bytes) {
+        reportImportFailure("“" + url.filename().string() + "” could not be imported: " + reason + ".");
+        return false;
+    }
+    return importData(*bytes, url.filename().string());
+}
+
+bool CanvasViewController::importData(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    std::vector<ImportedLayer> layers;
+    std::string reason;
+    if (isPSDData(bytes)) {
+        PSDLayers psd = readPSDLayers(bytes);
+        layers = std::move(psd.layers);
+        reason = psd.reason;
+    } else {
+        ImageFileResult decoded = decodeImageFile(bytes);
+        if (decoded.image) layers.push_back(ImportedLayer{.image = std::move(decoded.image)});
+        reason = decoded.reason;
+    }
+    if (layers.empty()) {
+        reportImportFailure("“" + name + "” could not be imported: " + reason + ".");
+        return false;
+    }
+    return importLayers(layers);
+}
+
+void CanvasViewController::imagePickerDidSelectImage(const std::optional<QImage>& image,
+                                                     const std::optional<std::filesystem::path>& url) {
+    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    if (url && typeIdentifierForURL(*url) == std::optional<std::string>(kPSDType)) {
+        const auto file = *url;
+        auto act = [weak](std::function<void(CanvasViewController&)> action) {
+            return [weak, action] {
+                if (auto screen = weak.lock()) action(*screen);
+            };
+        };
+        presentChoices("Import", "Import this PSD file with all its layers as a new drawing or flattened?",
+                       {{"New drawing", AlertChoice::Style::normal, true,
+                         act([file](CanvasViewController& s) { s.importPSDDocumentAtURL(file); })},
+                        {"Cancel", AlertChoice::Style::cancel, false, {}},
+                        {"Flat", AlertChoice::Style::normal, false, act([file](CanvasViewController& s) {
+                             std::string reason;
+                             auto bytes = readBytes(file, &reason);
+                             PSDLayers psd;
+                             if (bytes) psd = readPSDLayers(*bytes);
+                             if (psd.flattened.isEmpty()) {
+                                 s.reportImportFailure("“" + file.filename().string() + "” has no flattened picture.");
+                                 return;
+                             }
+                             ImportedLayer layer;
+                             layer.image = std::move(psd.flattened);
+                             s.importLayers({layer});
+                         })}});
+        return;
+    }
+    if (image) importImage(*image);
+    else if (url) importFileAtURL(*url);
+}
+
+void CanvasViewController::importPSDDocumentAtURL(const std::filesystem::path& url) {
+    auto document = this->document();
+    if (!document) return;
+    const std::filesystem::path name = defaultFileName();
+    const auto target =
+        urlByIncrementingVersion(document->fileURL().parent_path() / (name.stem().string() + url.extension().string()));
+    std::string reason;
+    auto bytes = readBytes(url, &reason);
+    platform::FileResult written = bytes ? platform::writeFileAtomically(target, *bytes) : platform::FileResult{};
+    if (!bytes || !written) {
+        platform::logError("🛑 Error while creating image at url " + target.string());
+        presentAlert("Import", "The PSD file could not be copied beside the drawing.");
+        return;
+    }
+    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    document->saveToURL(document->fileURL(), platform::SaveOperation::ForOverwriting, [weak, target](bool) {
+        Document::openDocumentWithContentsOfURL(
+            target, true, [weak, target](std::shared_ptr<Document> opened, bool, platform::ErrorPtr error) {
+                auto screen = weak.lock();
+                if (!opened) {
+                    platform::logError("🛑 Error while opening document at url " + target.string() + " : " +
+                                       (error ? error->localizedDescription() : "unknown error"));
+                    if (screen) screen->presentAlert("Import", "The PSD file could not be opened as a drawing.");
+                    return;
+                }
+                if (screen && screen->displayDocument) screen->displayDocument(opened);
+            });
+    });
+}
+
+bool CanvasViewController::copyCurrentLayer() {
+    auto document = this->document();
+    EngineCanvas* canvas = canvasView_->canvas();
+    if (!document || !canvas || document->layerIndex() >= document->layers().size()) return false;
+    EngineLayer* layer = document->layers()[document->layerIndex()]->engineLayer;
+    if (!layer) return false;
+    RasterImage picture;
+    canvasView_->synchronizeBlock([&] { picture = imageWithEngineLayer(layer); });
+    if (picture.isEmpty() || !copyToPasteboard || !copyToPasteboard(imageWithRasterImage(picture))) {
+        presentAlert("Copy", "The layer could not be copied.");
+        return false;
+    }
+    presentToast("Copied", "lm20.copied");
+    return true;
+}
+
+bool CanvasViewController::cutCurrentLayer() {
+    if (!copyCurrentLayer()) return false;
+    eraseCurrentLayer();
+    return true;
+}
+
+bool CanvasViewController::canPaste() const { return platform::Pasteboard::generalPasteboard().hasImages(); }
+
+bool CanvasViewController::paste() {
+    auto image = platform::Pasteboard::generalPasteboard().image();
+    if (!image) {
+        playSound("nope02");
+        presentToast("Nope", "lm20.nope");
+        return false;
+    }
+    return importImage(*image);
+}
+
+bool CanvasViewController::canHandleDrop(const std::vector<CanvasDropItem>& items) const {
+    for (const auto& item : items)
+        if ((item.image && !item.image->isNull()) || (item.file && isImportableFile(*item.file))) return true;
+    return false;
+}
+
+DropOperation CanvasViewController::dropSessionDidUpdate(platform::Point location) {
+    auto hit = view() ? view()->hitTest(location) : nullptr;
+    for (auto v = hit; v; v = v->superview())
+        if (v == canvasView_) return DropOperation::copy;
+    return DropOperation::cancel;
+}
+
+bool CanvasViewController::performDrop(const std::vector<CanvasDropItem>& items) {
+    for (const auto& item : items) {
+        if (item.image && !item.image->isNull()) return importImage(*item.image);
+        if (item.file && isImportableFile(*item.file)) return importFileAtURL(*item.file);
+    }
+    platform::logError("🛑 Error while loading dropped image: nothing in the drop is a picture");
+    return false;
+}
+
+}  // namespace lumigra

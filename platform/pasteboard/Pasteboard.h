@@ -1,0 +1,27 @@
+#pragma once
+
+// The general pasteboard: the system clipboard through Qt Gui. Without a Qt GUI
+// application (plain command-line programs) it holds nothing and takes nothing.
+
+#include <QImage>
+#include <optional>
+
+namespace lumigra::platform {
+
+class Pasteboard {
+public:
+    static Pasteboard& generalPasteboard();
+
+    // Whether the pasteboard holds a picture (an image, not text or files).
+    bool hasImages() const;
+    // The picture on the pasteboard, if any.
+    std::optional<QImage> image() const;
+    // Puts the picture on the pasteboard, replacing what it held; false without a
+    // clipboard.
+    bool setImage(const QImage& image);
+
+private:
+    Pasteboard() = default;
+};
+
+}  // namespace lumigra::platform

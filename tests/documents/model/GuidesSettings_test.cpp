@@ -1,0 +1,90 @@
+// A drawing's guides: limits of the scale, the engine's file names, equality, the
+// engine hand-over and the tinted preview.
+
+#include "documents/model/GuidesSettings.h"
+
+#include "documents/support/HeadlessDocumentHost.h"
+#include "engine/drawstate/CanvasGuides.h"
+
+#include <gtest/gtest.h>
+
+namespace lumigra {
+namespace {
+
+TEST(GuidesSettings, ScalesAreLimitedAndSmallOnesFallBackToTheDefault) {
+    struct Case {
+        double given, kept;
+    };
+    for (const Case& c : {Case{0.4, 1}, Case{0.5, 0.5}, Case{1.5, 1.5}, Case{2, 2}, Case{3, 2}, Case{-1, 1}})
+        EXPECT_EQ(GuidesSettings::settingsWith("45", c.given).scale(), c.kept) << c.given;
+    EXPECT_EQ(GuidesSettings::settingsWith(std::nullopt, 1).type(), "<<none>>");
+    const auto carrier = GuidesSettings::settingsWithScale(1.5);
+    EXPECT_EQ(carrier.type(), "<<none>>");
+    EXPECT_EQ(carrier.scale(), 1.5);
+    EXPECT_FALSE(carrier.guidesFileName());
+    // The engine's own values come back unclamped.
+    auto copied = GuidesSettings::settingsWithType("45");
+    copied.updateScale(3);
+    EXPECT_EQ(copied.scale(), 3);
+}
+
+TEST(GuidesSettings, FileNamesGoBothWays) {
+    auto settings = GuidesSettings::settingsWithType("squares.4lines");
+    EXPECT_EQ(settings.guidesFileName(), "guides/squares.4lines.xml");
+    settings.updateTypeWithFileName("guides/45.xml");
+    EXPECT_EQ(settings.type(), "45");
+    settings.updateTypeWithFileName("guides/squares.4lines.xml");
+    EXPECT_EQ(settings.type(), "squares.4lines");
+    settings.updateTypeWithFileName(nullptr);
+    EXPECT_EQ(settings.type(), "<<none>>");
+}
+
+TEST(GuidesSettings, EqualityIgnoresHiddenAndTinyScaleDifferences) {
+    const auto a = GuidesSettings::settingsWith("45", 1);
+    auto b = GuidesSettings::settingsWith("45", 1.000001);
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(a.hash(), b.hash());
+    b.setHidden(true);
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a == GuidesSettings::settingsWith("45", 1.01));
+    EXPECT_FALSE(a == GuidesSettings::settingsWith("55", 1));
+}
+
+TEST(GuidesSettings, ApplyingSetsTheEngineOverlay) {
+    testing::HeadlessDocumentHost host;
+    EngineCanvas* canvas = host.canvas();
+    auto settings = GuidesSettings::settingsWith("squares", 1.5, true);
+    settings.applyToCanvas(canvas);
+    ASSERT_TRUE(canvasGetGuidesTexture(canvas));
+    EXPECT_STREQ(canvasGetGuidesTexture(canvas), "guides/squares.xml");
+    EXPECT_FLOAT_EQ(canvasGetGuidesScale(canvas), 1.5f);
+    EXPECT_TRUE(canvasIsGuidesHidden(canvas));
+    GuidesSettings::settingsWithType(std::nullopt).applyToCanvas(canvas);
+    EXPECT_EQ(canvasGetGuidesTexture(canvas), nullptr);
+    EXPECT_FALSE(canvasIsGuidesHidden(canvas));
+}
+
+TEST(GuidesSettings, PreviewIsTheTintedPatternOnTransparency) {
+    EXPECT_FALSE(GuidesSettings::settingsWithType(std::nullopt).layerImageWithSize(100, 80));
+    auto image = GuidesSettings::settingsWithType("squares").layerImageWithSize(100, 80);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(100, 80));
+    int lines = 0, clear = 0;
+    for (int y = 0; y < image->height(); ++y)
+        for (int x = 0; x < image->width(); ++x) {
+            const QColor c = image->pixelColor(x, y);
+            if (c.alpha() == 0) {
+                ++clear;
+                continue;
+            }
+            ++lines;
+            // The guides colour at 9 % at most.
+            EXPECT_LE(c.alpha(), 24) << x << "," << y;
+            ASSERT_GT(c.blue(), c.red()) << x << "," << y;
+        }
+    EXPECT_GT(lines, 0);
+    EXPECT_GT(clear, lines);
+}
+
+}  // namespace
+}  // namespace lumigra
