@@ -94,6 +94,7 @@ std::shared_ptr<TextPanel> panel(const std::string& text, ViewColor colour, doub
 
 std::shared_ptr<ViewController> makeScreenDemo(const std::string& name) {
     if (auto screen = makeNavigationDemo(name)) return screen;
+    if (auto screen = makeDragDemo(name)) return screen;
     if (name != "stack" && name != "alert" && name != "options" && name != "menu") return nullptr;
     ViewControllerUtils::installPresentReplacement();
     return ViewController::make<GridScreen>();
@@ -101,6 +102,7 @@ std::shared_ptr<ViewController> makeScreenDemo(const std::string& name) {
 
 void showOverlay(const std::shared_ptr<ViewController>& root, const std::string& name) {
     showNavigationOverlay(root, name);
+    showDragOverlay(root, name);
     if (name == "stack") {
         auto layers = panel("Layers", ViewColor::white(), 300);
         auto stack = StackViewController::stackViewControllerWithRootViewController(layers, StackViewController::Trailing);

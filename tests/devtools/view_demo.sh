@@ -15,7 +15,7 @@ probe() {
     fi
 }
 
-for screen in controls stack alert options menu split navigation bubble; do
+for screen in controls stack alert options menu split navigation bubble drag small-views; do
     QT_QPA_PLATFORM=offscreen "$demo" --screen "$screen" --png "$out/$screen.png" > /dev/null
     [ "$(identify -format '%wx%h' "$out/$screen.png")" = "1440x1280" ]
     # Something was drawn: many colours, not one fill.
@@ -26,6 +26,9 @@ probe split 400 296 0,122,255       # the selected sidebar row
 probe split 1400 1200 255,255,255   # the detail column
 probe navigation 800 200 255,255,255  # a row of the inset table
 probe bubble 600 280 52,120,246     # the bubble below the button it points at
+probe drag 1389 600 0,122,255         # the grid under the dragged swatch shows it takes drops
+probe drag 1130 460 223,169,115       # the lifted swatch, carried over that grid
+probe small-views 700 400 255,242,204  # the filled dashed outline
 
 # An unknown screen is refused.
 if QT_QPA_PLATFORM=offscreen "$demo" --screen nowhere --png "$out/none.png" 2> /dev/null; then exit 1; fi

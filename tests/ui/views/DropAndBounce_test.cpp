@@ -8,6 +8,7 @@
 #include "platform/view/dragdrop/DragDropController.h"
 #include "platform/view/input/PanGestureRecognizer.h"
 #include "platform/view/input/TouchSequencer.h"
+#include "ui/views/ActivityActions.h"
 #include "ui/views/BouncingCollectionView.h"
 #include "ui/views/CardView.h"
 #include "ui/views/ControlExtensions.h"
@@ -261,4 +262,48 @@ TEST_F(ToolkitViewTest, BouncingViewPagesByItsOwnPanWithAQuarterOfTheOvershoot) 
     EXPECT_FALSE(view->isBouncing());
     EXPECT_NEAR(view->contentOffset().y, reached - pan->translationInView(view.get()).y, 1e-9);
     touches->up(1);
+}
+
+namespace {
+struct TextSource : ActivityItemSource {
+    bool empty = false;
+    int asked = 0;
+    ActivityItem placeholderItem() override { return empty ? ActivityItem{} : ActivityItem::ofData(Data{1}); }
+    ActivityItem itemForActivityType(const std::string&) override {
+        ++asked;
+        return ActivityItem::ofData(Data{'h', 'i'});
+    }
+    std::string dataTypeIdentifierForActivityType(const std::string&) override { return types::kPlainText; }
+};
+}  // namespace
+
+TEST_F(ToolkitViewTest, ShareActivityBecomesAMenuRowOnlyWhenItCanHandleTheItems) {
+    auto presenter = ViewController::make();
+    std::vector<SharedItem> performed;
+    auto activity = std::make_shared<BlockActivity>(
+        "export.text", "Export Text",
+        [&](const std::vector<SharedItem>& items, ViewController&, Activity::Finished done) {
+            performed = items;
+            done(true, nullptr);
+        });
+    struct DataOnly : BlockActivity {
+        using BlockActivity::BlockActivity;
+        bool canPerformWithActivityItems(const std::vector<ActivityItem>& p) const override { return !p.empty(); }
+    };
+    auto picky = std::make_shared<DataOnly>("export.data", "Export Data", [](auto&, auto&, auto done) { done(true, nullptr); });
+
+    auto source = std::make_shared<TextSource>();
+    std::vector<std::string> chosen;
+    auto row = ActionUtils::actionWithActivity(activity, {source}, [&](const MenuAction& a) { chosen.push_back(a.title); },
+                                               [&] { return presenter; });
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->title, "Export Text");
+    EXPECT_EQ(source->asked, 0) << "real items are made only once the row is chosen";
+    row->handler();
+    EXPECT_EQ(chosen, std::vector<std::string>{"Export Text"});
+    ASSERT_EQ(performed.size(), 1u);
+    EXPECT_EQ(performed[0].typeIdentifier, types::kPlainText);
+
+    source->empty = true;
+    EXPECT_FALSE(ActionUtils::actionWithActivity(picky, {source})) << "no usable placeholder: no row";
 }
