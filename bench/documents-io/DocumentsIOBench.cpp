@@ -5,6 +5,7 @@
 
 #include "documents/Document.h"
 #include "documents/formats/LMZDocument.h"
+#include "platform/files/PosixFile.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -133,10 +134,24 @@ void BM_LibpngDecodeLayers(benchmark::State& state) {
         for (const auto& bytes : encoded) benchmark::DoNotOptimize(decodePNG(bytes));
 }
 
+// The first half of an LMZ open on its own: reading the file and inflating its entries
+// into the package tree, before any layer is decoded.
+void BM_UnpackLMZ(benchmark::State& state) {
+    auto url = benchFolder() / "open.lmz";
+    if (!std::filesystem::exists(url)) close(makeDrawing(url, kLMZType));
+    for (auto _ : state) {
+        std::vector<std::uint8_t> bytes;
+        if (!platform::posix::readAll(url, bytes)) state.SkipWithError("read failed");
+        platform::ErrorPtr error;
+        benchmark::DoNotOptimize(LMZDocument::packageForFileData(bytes, &error));
+    }
+}
+
 BENCHMARK(BM_LibpngEncodeLayers)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SaveLMZ)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SaveLMT)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LibpngDecodeLayers)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_UnpackLMZ)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_OpenLMZ)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenLMT)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -5,16 +5,44 @@
 // nowhere else in the documents.
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace lumigra {
 
+// An allocator whose vectors leave new elements uninitialised when they grow by
+// resize(n): a decoder that writes every pixel pays no pass of zeros first (a layer is
+// 12 MB). resize(n, value) and assign(n, value) still fill.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using PixelBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 struct RasterImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;  // width * height * 4
+    PixelBuffer rgba;  // width * height * 4
 
     static RasterImage filled(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                               std::uint8_t a = 255);

@@ -11,8 +11,9 @@ std::string psdLayerName(std::size_t index) { return "Layer " + std::to_string(i
 
 // Every layer of the PSD is canvas-sized.
 std::vector<std::uint8_t> canvasSizedPixels(const RasterImage& image, int width, int height) {
-    if (image.width == width && image.height == height) return image.rgba;
-    return scaleImage(image, width, height).rgba;
+    if (image.width == width && image.height == height) return {image.rgba.begin(), image.rgba.end()};
+    const RasterImage scaled = scaleImage(image, width, height);
+    return {scaled.rgba.begin(), scaled.rgba.end()};
 }
 
 }  // namespace

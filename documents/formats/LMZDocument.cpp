@@ -3,6 +3,7 @@
 #include "documents/lmz/LMZContainer.h"
 #include "documents/zip/FileWrapperZip.h"
 #include "platform/files/AtomicFileWriter.h"
+#include "platform/files/PosixFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyListFile.h"
 
@@ -18,14 +19,18 @@ using platform::FileWrapper;
 
 namespace {
 
+// The whole file in one buffer, read in place (a drawing is tens of megabytes). A
+// drawing reached through a symbolic link is read where the link points.
 std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path, ErrorPtr* error) {
-    platform::ErrorPtr readError;
-    auto text = platform::readWholeFile(path.string(), &readError);
-    if (!text) {
-        if (error) *error = readError;
+    std::error_code ec;
+    auto target = std::filesystem::canonical(path, ec);
+    std::vector<std::uint8_t> bytes;
+    auto read = platform::posix::readAll(ec ? path : target, bytes);
+    if (!read) {
+        if (error) *error = read.error();
         return std::nullopt;
     }
-    return std::vector<std::uint8_t>(text->begin(), text->end());
+    return bytes;
 }
 
 std::string lastComponent(const std::string& entry) {

@@ -32,7 +32,8 @@ ImportedDrawing PSDDocument::importedDrawing(PSDDrawing drawing) {
         out.alphaLocked = layer.alphaLocked;
         out.grouped = layer.grouped;
         if (!layer.pixels.empty()) {
-            RasterImage image{drawing.width, drawing.height, std::move(layer.pixels)};
+            RasterImage image{drawing.width, drawing.height, PixelBuffer(layer.pixels.begin(), layer.pixels.end())};
+            layer.pixels = {};
             if (!layer.hidden)
                 psdDrawPixels({composite.rgba.data(), composite.width, composite.height},
                               {image.rgba.data(), image.width, image.height}, 0, 0, layer.opacity / 100.0f,

@@ -103,6 +103,20 @@ unzFile openArchive(NSDataReader& reader, bool& empty) {
     return archive;
 }
 
+// One entry inflated and checked again, from where the directory says it lies.
+std::optional<std::vector<std::uint8_t>> readEntryAgain(std::span<const std::uint8_t> data, unz64_file_pos position,
+                                                       std::uint64_t expectedSize) {
+    NSDataReader reader(data);
+    bool empty = false;
+    unzFile archive = openArchive(reader, empty);
+    if (!archive) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (unzGoToFilePos64(archive, &position) == UNZ_OK && unzOpenCurrentFile(archive) == UNZ_OK)
+        bytes = readOpenEntry(archive, expectedSize);
+    unzClose(archive);
+    return bytes;
+}
+
 }  // namespace
 
 std::chrono::system_clock::time_point dateFromDOSDateTime(std::uint32_t d) {
@@ -224,10 +238,20 @@ ZipWalkResult prepareForReadingZipInParallel(std::span<const std::uint8_t> data,
 
     for (Entry& entry : entries) {
         const bool regular = entry.header.type == FileType::Regular;
-        const ZipDataProvider provider = [&entry]() { return entry.bytes; };
+        // The inflated bytes are handed over, not copied (layers are megabytes); a
+        // second request, which the walk allows, inflates the entry again.
+        bool handedOver = false;
+        const bool damagedEntry = regular && !entry.bytes;
+        const ZipDataProvider provider = [&]() -> std::optional<std::vector<std::uint8_t>> {
+            if (!handedOver) {
+                handedOver = true;
+                return std::move(entry.bytes);
+            }
+            return readEntryAgain(data, entry.position, entry.header.uncompressedSize);
+        };
         bool stop = false;
         accessor(entry.header.path, entry.header.type, entry.header.attributes, regular ? &provider : nullptr, stop);
-        if (regular && !entry.bytes) return ZipWalkResult::Damaged;
+        if (damagedEntry) return ZipWalkResult::Damaged;
         if (stop) return ZipWalkResult::Complete;
     }
     return result;

@@ -1,5 +1,7 @@
 #include "platform/files/PosixFile.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,18 +51,24 @@ FileResult readAll(const std::filesystem::path& path, std::vector<std::uint8_t>&
     if (!file.valid()) return posixFileError(errno, "open " + path.string());
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return posixFileError(errno, "stat " + path.string());
+    // Read straight into the result (no bounce buffer); the size from fstat is only
+    // where to start, so a file that grows or shrinks meanwhile still reads whole.
+    constexpr std::size_t kGrowth = 65536;
     contents.clear();
-    contents.reserve(static_cast<std::size_t>(info.st_size));
-    std::uint8_t buffer[65536];
+    contents.resize(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
+    std::size_t used = 0;
     while (true) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (used == contents.size()) contents.resize(used + std::max(kGrowth, used / 2));
+        const ssize_t count = ::read(file.get(), contents.data() + used, contents.size() - used);
         if (count < 0) {
             if (errno == EINTR) continue;
+            contents.clear();
             return posixFileError(errno, "read " + path.string());
         }
         if (count == 0) break;
-        contents.insert(contents.end(), buffer, buffer + count);
+        used += static_cast<std::size_t>(count);
     }
+    contents.resize(used);
     return {};
 }
 

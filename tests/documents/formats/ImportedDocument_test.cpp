@@ -185,7 +185,7 @@ TEST_F(ImportedDocumentTest, DrawingExportsAsPSDThatPsdToolsReads) {
                                "layer\tLayer 1        \tnorm\t255\t1\t0\t0\t0\t0\t" + box + "\n" +
                                "layer\tLayer 2        \tnorm\t255\t1\t0\t0\t0\t0\t" + box + "\n" +
                                "layer\tLayer 3        \tmul \t128\t0\t0\t0\t0\t0\t" + box + "\n");
-    EXPECT_EQ(testing::readBytes(dir.path() / "layer-2.rgba"), red.rgba);
+    EXPECT_EQ(testing::readBytes(dir.path() / "layer-2.rgba"), std::vector<std::uint8_t>(red.rgba.begin(), red.rgba.end()));
 
     // Importing the export gives the layers back.
     auto imported = testing::openSync(out).document;

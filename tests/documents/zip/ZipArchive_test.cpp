@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <ctime>
 #include <fstream>
 
@@ -228,6 +230,33 @@ TEST(ZipArchive, DeflatedEntryWithWrongCrcIsDamaged) {
     EXPECT_EQ(walk, ZipWalkResult::Damaged);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].contents, std::nullopt);
+    // The parallel walk hands the damage over the same way, however often it is asked.
+    int asked = 0;
+    EXPECT_EQ(prepareForReadingZipInParallel(*archive, [&](const std::string&, FileType, const FileAttributes&,
+                                                           const ZipDataProvider* provider, bool&) {
+                  EXPECT_EQ((*provider)(), std::nullopt);
+                  EXPECT_EQ((*provider)(), std::nullopt);
+                  ++asked;
+              }),
+              ZipWalkResult::Damaged);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(ZipArchive, ParallelWalkGivesTheSameBytesEachTimeAnEntryIsAsked) {
+    auto tree = FileWrapper::directory();
+    tree->addRegularFile(Bytes(70000, 'a'), "Layer~1.png");
+    tree->addRegularFile(bytesOf("second"), "Layer~2.png");
+    auto archive = compressedData(*tree);
+    ASSERT_TRUE(archive);
+    std::map<std::string, std::vector<std::optional<Bytes>>> seen;
+    EXPECT_EQ(prepareForReadingZipInParallel(*archive, [&](const std::string& path, FileType, const FileAttributes&,
+                                                           const ZipDataProvider* provider, bool&) {
+                  if (provider) seen[path] = {(*provider)(), (*provider)()};
+              }),
+              ZipWalkResult::Complete);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen["/Layer~1.png"], (std::vector<std::optional<Bytes>>{Bytes(70000, 'a'), Bytes(70000, 'a')}));
+    EXPECT_EQ(seen["/Layer~2.png"], (std::vector<std::optional<Bytes>>{bytesOf("second"), bytesOf("second")}));
 }
 
 TEST(ZipArchive, RefusesEntryNamesThatLeaveThePackage) {
