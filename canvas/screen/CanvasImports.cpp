@@ -64,12 +64,13 @@ PSDLayers readPSDLayers(const std::vector<std::uint8_t>& bytes) {
         return out;
     }
     const int width = read.document->width, height = read.document->height;
-    if (read.document->composite.size() == std::size_t(width) * std::size_t(height) * 4)
-        out.flattened = RasterImage{width, height, read.document->composite};
+    if (const auto& composite = read.document->composite; composite.size() == std::size_t(width) * std::size_t(height) * 4)
+        out.flattened = RasterImage{width, height, PixelBuffer(composite.begin(), composite.end())};
     PSDDrawing drawing = psdDrawingFromDocument(std::move(*read.document));
     for (auto& layer : drawing.layers) {
         ImportedLayer imported;
-        if (!layer.pixels.empty()) imported.image = RasterImage{drawing.width, drawing.height, std::move(layer.pixels)};
+        if (!layer.pixels.empty())
+            imported.image = RasterImage{drawing.width, drawing.height, PixelBuffer(layer.pixels.begin(), layer.pixels.end())};
         imported.compositingMode = layer.compositingMode;
         imported.opacity = layer.opacity;
         imported.hidden = layer.hidden;
