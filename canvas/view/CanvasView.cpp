@@ -5,6 +5,7 @@
 #include "engine/input/EngineInputEvents.h"
 #include "engine/layers/EngineLayer.h"
 #include "platform/gl/HeadlessGLContext.h"
+#include "platform/view/animation/FrameClock.h"
 #include "platform/view/input/Touch.h"
 
 #include <QPainter>
@@ -134,6 +135,11 @@ void CanvasView::initialize() {
         canvas_ = canvasCreate(windowWidth_, windowHeight_, screenW, screenH, 60, editingPattern_ ? 1 : 0, this, &table,
                                float(contentScale_));
         if (!canvas_) return;
+        // The engine's clock (long press, undo-gesture delays, drying) runs on the view
+        // layer's time line, the one touch timestamps come from: in the app both are real
+        // time; in tests both are the virtual clock, so a slow machine cannot turn a held
+        // frame into a long press.
+        canvasSetTimeSource(canvas_, [] { return int64_t(std::llround(platform::FrameClock::shared().now() * 1e6)); });
         canvasSetFloatParameter(canvas_, "FingerTolerance", 0);
         canvasSetFloatParameter(canvas_, "AngleThreshold", 0);
         // An opaque system blue in the engine's alpha-first form.
