@@ -10,6 +10,7 @@
 #include "engine/overlays/GuidesOverlay.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/layers/EngineLayer.h"
+#include "engine/passes/PassLayers.h"
 
 #include <cstring>
 
@@ -26,14 +27,6 @@ void drawGuides(EngineCanvas* canvas, EngineLayer* target) {
 // Draws `layer` over `bounds` of the bound target with the layer's own placement.
 void drawOver(EngineLayer* layer, const float bounds[4]) {
     layerDrawTransformed(layer, bounds[0], bounds[1], bounds[2], bounds[3]);
-}
-
-template <typename Body>
-void withFullOpacity(EngineLayer* layer, Body&& body) {
-    float opacity = layerGetOpacity(layer);
-    layerSetOpacity(layer, 1);
-    body();
-    layerSetOpacity(layer, opacity);
 }
 
 // Draws the source's current pixels unchanged into the bound target: no backdrop, no
@@ -243,7 +236,7 @@ void canvasDrawClippedLayer(EngineCanvas* canvas, EngineLayer* base, EngineLayer
     grouped->auxiliaryLayer = base;
     layerBind(scratch);
     const float* b = layerGetBounds(scratch);
-    withFullOpacity(grouped, [&] { layerDrawWithMaskProgram(grouped, false, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]); });
+    passWithFullOpacity(grouped, [&] { layerDrawWithMaskProgram(grouped, false, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]); });
     grouped->auxiliaryLayer = auxiliary;
 }
 
