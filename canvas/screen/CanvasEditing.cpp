@@ -4,9 +4,9 @@
 
 #include "canvas/screen/CanvasViewController.h"
 
-#include "canvas/engine/PendingEngineCalls.h"
 #include "documents/Document.h"
 #include "engine/layers/EngineLayer.h"
+#include "engine/sticker/CanvasSticker.h"
 #include "engine/tools/CanvasTools.h"
 #include "engine/undo/EngineUndo.h"
 #include "platform/foundation/Log.h"
@@ -31,11 +31,10 @@ bool CanvasViewController::dryCanvasIfNeeded() {
 bool CanvasViewController::putStickerIfNeeded() {
     EngineCanvas* canvas = canvasView_->canvas();
     if (!canvas) return false;
-    auto& calls = PendingEngineCalls::shared();
     bool put = false;
     CanvasView::classSynchronizeBlock([&] {
-        if (!calls.hasSticker(canvas)) return;
-        calls.putDownSticker(canvas);
+        if (!::canvasHasSticker(canvas)) return;
+        ::canvasPutDownSticker(canvas);
         put = true;
     });
     return put;
@@ -45,17 +44,16 @@ void CanvasViewController::eraseCurrentLayer() {
     EngineCanvas* canvas = canvasView_->canvas();
     auto document = this->document();
     if (!canvas || !document) return;
-    auto& calls = PendingEngineCalls::shared();
     canvasView_->synchronizeBlock([&] {
         const int index = canvasGetCurrentLayerIndex(canvas);
         if (index < 0) return;
-        if (!calls.hasSticker(canvas)) {
+        if (!::canvasHasSticker(canvas)) {
             ::canvasClearLayerWithUndo(canvas, uint32_t(index));
             return;
         }
         // The floating sticker is thrown away, not stamped, in the same undo step.
         performInUndoGroup([&] {
-            calls.removeStickerWithUndo(canvas);
+            ::canvasRemoveStickerWithUndo(canvas);
             ::canvasClearLayerWithUndo(canvas, uint32_t(index));
         });
     });
