@@ -5,7 +5,10 @@
 #include "canvas/support/CanvasScreenFixture.h"
 
 #include "app/preferences/Preferences.h"
+#include "engine/sticker/CanvasSticker.h"
 #include "platform/foundation/RunLoop.h"
+
+#include <GLES2/gl2.h>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -188,6 +191,38 @@ TEST(CanvasSettingsTest, ACursorIsAlwaysOnOnAMac) {
     ASSERT_NE(cursor, settings.end());
     EXPECT_EQ(cursor->value, 1);
     EXPECT_EQ(canvasSettingsFromPreferences(off, false)[4].value, 0);
+}
+
+// A floating sticker is put down into the layer before edits that need it settled, and
+// erasing the layer throws it away in the same undo step as the clear.
+TEST_F(CanvasScreenReactionTest, FloatingStickersArePutDownOrThrownAwayWithTheLayer) {
+    auto floatRedSquare = [&] {
+        std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+        for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 3] = 255;
+        screen->synchronizeBlock([&] {
+            ASSERT_NE(canvasCreateSticker(canvas(), 8, 8, GL_RGBA, pixels.data(), true, false), nullptr);
+        });
+        frames(1);
+    };
+    const auto blank = layerPixels(1);
+    floatRedSquare();
+    EXPECT_TRUE(screen->putStickerIfNeeded());
+    frames(1);
+    EXPECT_FALSE(canvasHasSticker(canvas()));
+    const auto stamped = layerPixels(1);
+    EXPECT_NE(stamped, blank);
+    EXPECT_FALSE(screen->putStickerIfNeeded());
+
+    floatRedSquare();
+    screen->eraseCurrentLayer();
+    frames(1);
+    EXPECT_FALSE(canvasHasSticker(canvas()));
+    EXPECT_EQ(layerPixels(1), blank);
+    screen->undo(screen.get());
+    frames(1);
+    // One undo brings back both: the layer's pixels and the sticker floating over them.
+    EXPECT_EQ(layerPixels(1), stamped);
+    EXPECT_TRUE(canvasHasSticker(canvas()));
 }
 
 class LeavingTest : public testing::CanvasScreenTest {};
