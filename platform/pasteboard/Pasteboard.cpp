@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QUrl>
 
 namespace lumigra::platform {
 
@@ -34,6 +35,27 @@ bool Pasteboard::setImage(const QImage& image) {
     auto board = clipboard();
     if (!board || image.isNull()) return false;
     board->setImage(image);
+    return true;
+}
+
+QString Pasteboard::string() const {
+    auto board = clipboard();
+    return board ? board->text() : QString();
+}
+
+bool Pasteboard::setString(const QString& text) {
+    auto board = clipboard();
+    if (!board) return false;
+    board->setText(text);
+    return true;
+}
+
+bool Pasteboard::setFileURL(const std::filesystem::path& file) {
+    auto board = clipboard();
+    if (!board) return false;
+    auto* mime = new QMimeData();
+    mime->setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    board->setMimeData(mime);  // the clipboard owns it
     return true;
 }
 

@@ -4,6 +4,8 @@
 // application (plain command-line programs) it holds nothing and takes nothing.
 
 #include <QImage>
+#include <QString>
+#include <filesystem>
 #include <optional>
 
 namespace lumigra::platform {
@@ -19,6 +21,11 @@ public:
     // Puts the picture on the pasteboard, replacing what it held; false without a
     // clipboard.
     bool setImage(const QImage& image);
+    // Text on the pasteboard (empty when it holds none), and text put there.
+    QString string() const;
+    bool setString(const QString& text);
+    // A file offered by its URL, for programs that take files.
+    bool setFileURL(const std::filesystem::path& file);
 
 private:
     Pasteboard() = default;

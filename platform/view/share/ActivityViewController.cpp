@@ -2,14 +2,11 @@
 
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/FileError.h"
+#include "platform/pasteboard/Pasteboard.h"
 #include "platform/share/TypeIdentifiers.h"
 #include "platform/view/share/DocumentPickerViewController.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
-#include <QUrl>
 
 #include <cerrno>
 #include <fstream>
@@ -57,33 +54,24 @@ bool CopyActivity::canPerformWithActivityItems(const std::vector<ActivityItem>& 
 }
 
 void CopyActivity::perform(const std::vector<SharedItem>& items, ViewController&, Finished finished) {
-    auto* clipboard = QGuiApplication::clipboard();
-    if (items.empty() || !clipboard) {
-        finished(false, nullptr);
-        return;
-    }
-    const auto& item = items.front().item;
-    if (item.isData()) {
-        const auto& data = item.data();
-        QImage image;
-        if (image.loadFromData(data.data(), int(data.size()))) clipboard->setImage(image);
-        else clipboard->setText(QString::fromUtf8(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));
-    } else if (item.isFile()) {
-        QImage image(QString::fromStdString(item.file().string()));
-        if (!image.isNull()) {
-            clipboard->setImage(image);
-        } else {
-            auto* mime = new QMimeData();
-            mime->setUrls({QUrl::fromLocalFile(QString::fromStdString(item.file().string()))});
-            clipboard->setMimeData(mime);
+    auto& board = Pasteboard::generalPasteboard();
+    bool copied = false;
+    if (!items.empty()) {
+        const auto& item = items.front().item;
+        if (item.isData()) {
+            const auto& data = item.data();
+            QImage image;
+            copied = image.loadFromData(data.data(), int(data.size()))
+                         ? board.setImage(image)
+                         : board.setString(QString::fromUtf8(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));
+        } else if (item.isFile()) {
+            QImage image(QString::fromStdString(item.file().string()));
+            copied = !image.isNull() ? board.setImage(image) : board.setFileURL(item.file());
+        } else if (item.isPropertyList() && item.propertyList().asString()) {
+            copied = board.setString(QString::fromStdString(*item.propertyList().asString()));
         }
-    } else if (item.isPropertyList() && item.propertyList().asString()) {
-        clipboard->setText(QString::fromStdString(*item.propertyList().asString()));
-    } else {
-        finished(false, nullptr);
-        return;
     }
-    finished(true, nullptr);
+    finished(copied, nullptr);
 }
 
 // --- save ---

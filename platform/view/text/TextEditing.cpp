@@ -1,7 +1,7 @@
 #include "platform/view/text/TextEditing.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include "platform/pasteboard/Pasteboard.h"
+
 #include <algorithm>
 
 namespace lumigra::platform {
@@ -11,10 +11,6 @@ namespace {
 constexpr std::uint32_t kReturn = 0x28, kBackspace = 0x2A, kTab = 0x2B, kDeleteForward = 0x4C, kRight = 0x4F,
                         kLeft = 0x50, kHome = 0x4A, kEnd = 0x4D, kEscape = 0x29;
 constexpr std::uint32_t kA = 0x04, kC = 0x06, kV = 0x19, kX = 0x1B;
-
-QClipboard* clipboard() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
-}
 }  // namespace
 
 void TextEditing::setText(const QString& text) {
@@ -72,7 +68,7 @@ void TextEditing::moveCaret(int position, bool extend) {
 void TextEditing::copy() const {
     auto range = selectedRange();
     if (range.length == 0) return;
-    if (auto board = clipboard()) board->setText(text_.mid(range.location, range.length));
+    Pasteboard::generalPasteboard().setString(text_.mid(range.location, range.length));
 }
 
 void TextEditing::cut() {
@@ -82,10 +78,8 @@ void TextEditing::cut() {
 }
 
 void TextEditing::paste() {
-    if (auto board = clipboard()) {
-        auto text = board->text();
-        if (!text.isEmpty()) insertText(text);
-    }
+    const QString text = Pasteboard::generalPasteboard().string();
+    if (!text.isEmpty()) insertText(text);
 }
 
 void TextEditing::applyComposition(const QString& preedit, const QString& commit, int replacementStart,
