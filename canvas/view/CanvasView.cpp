@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace lumigra {
 
@@ -233,6 +234,21 @@ void CanvasView::drawRect() {
 
 void CanvasView::readBackFrame() {
     const int w = gl_->width(), h = gl_->height();
+    const EngineFrameMemory& memory = canvas_->frameMemory;
+    const uint64_t previous = std::exchange(framesReadBack_, memory.frames);
+    // A frame that redrew part of the window changed only that part of the last image.
+    if (!memory.drewWhole && memory.frames == previous + 1 && frame_.width() == w && frame_.height() == h &&
+        canvas_->windowWidth == w && canvas_->windowHeight == h) {
+        const EnginePixelBox box = pixelBoxIntersection(memory.drawn, {0, 0, w, h});
+        if (box.empty()) return;
+        const int boxWidth = box.x1 - box.x0, boxHeight = box.y1 - box.y0;
+        std::vector<uint8_t> pixels = gl_->readPixels(box.x0, h - box.y1, boxWidth, boxHeight);
+        const size_t row = size_t(boxWidth) * 4;
+        for (int y = 0; y < boxHeight; ++y)
+            std::memcpy(frame_.scanLine(box.y0 + y) + size_t(box.x0) * 4, pixels.data() + size_t(boxHeight - 1 - y) * row,
+                        row);
+        return;
+    }
     std::vector<uint8_t> pixels = gl_->readPixels();
     QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
     const size_t row = size_t(w) * 4;

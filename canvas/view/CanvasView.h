@@ -226,6 +226,7 @@ private:
     platform::AffineTransform defaultCanvasTransform_{0, 0, 0, 0, 0, 0};
     double contentScale_ = 1;
     QImage frame_;
+    uint64_t framesReadBack_ = 0;  // the engine's frame count frame_ shows
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -157,6 +157,7 @@ void frameRemember(EngineCanvas* canvas, const EngineFramePlan& plan) {
     memory.overlays = plan.overlays;
     memory.drewWhole = plan.whole;
     memory.drawn = plan.box;
+    ++memory.frames;
     readPaperStamps(canvas->paperLayer, memory.paperStamps);
 }
 

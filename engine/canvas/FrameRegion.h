@@ -60,6 +60,7 @@ struct EngineFrameMemory {
     EnginePixelBox overlays;             // where that frame drew its overlays
     bool drewWhole = true;               // that frame drew the whole window, else `drawn`
     EnginePixelBox drawn;
+    uint64_t frames = 0;                 // frames drawn so far, so a reader can tell it missed one
 };
 
 struct EngineFramePlan {

@@ -55,6 +55,27 @@ TEST_F(CanvasRoadTest, AStrokePaintsUndoesRedoesAndIsSaved) {
     EXPECT_GT(image->rgba[at + 2], 200);
 }
 
+TEST_F(CanvasRoadTest, TheImageShownAfterPartialFramesIsTheWholeDrawable) {
+    auto url = folder / "Partial.lmz";
+    ASSERT_TRUE(testing::createSync(url).document);
+    show(testing::openSync(url).document);
+    ASSERT_NE(canvas(), nullptr);
+    screen->setCurrentColor(platform::Color::rgb(0, 0, 1));
+    stroke({{30, 60}, {60, 60}, {90, 60}, {120, 60}});
+    frames(2);
+    EXPECT_FALSE(canvas()->frameMemory.drewWhole) << "the stroke's frames redraw part of the window";
+    // Only the redrawn part was read back, yet the image shows the stroke.
+    const QImage shown = screen->canvasView()->frameImage().copy();
+    const QColor middle = shown.pixelColor(75, 60);
+    EXPECT_GT(middle.blue(), 200);
+    EXPECT_LT(middle.red(), 60);
+
+    canvasInvalidateDrawable(canvas());
+    frames(1);
+    EXPECT_TRUE(canvas()->frameMemory.drewWhole);
+    EXPECT_TRUE(shown == screen->canvasView()->frameImage()) << "the same state read back whole";
+}
+
 }  // namespace
 }  // namespace lumigra
 
