@@ -6,6 +6,7 @@
 #include "engine/canvas/CompositionCache.h"
 #include "engine/canvas/EngineInteractionState.h"
 #include "engine/fill/CanvasFill.h"
+#include "engine/input/EngineInputEvents.h"
 #include "engine/presets/PresetSettings.h"
 #include "engine/tools/CanvasTools.h"
 
@@ -112,6 +113,44 @@ TEST_F(FloodAnimation, LeavingIdleShowsTheWholeFill) {
     EXPECT_EQ(canvas->fillAnimationLayer, nullptr);
     frames(1);
     EXPECT_EQ(paper(), plainPaper);
+}
+
+// Through the interaction states: the tap runs the fill from the tap state, after idle's
+// exit, so the reveal lives on until the next gesture leaves idle (here a second tap, which
+// starts a reveal of its own).
+TEST_F(FloodAnimation, ATapRevealsUntilTheNextGesture) {
+    int64_t clock = 1'000'000;
+    canvasSetTimeSource(canvas, [&clock] { return clock; });
+    canvasSetTool(canvas, "xmls/fill.xml", kToolSlotFinger | kToolSlotStylus);
+    canvasSynchronized(canvas, [&] { presetSetColor(canvasGetFingerTool(canvas), 0, 0, 1); });
+    auto frame = [&] {
+        clock += 16'667;
+        canvasDrawFrame(canvas);
+    };
+    auto tap = [&](float x, float y) {
+        canvasTouchBegan(canvas, "tap", static_cast<uint64_t>(clock), x, y);
+        frame();
+        canvasTouchEnded(canvas, "tap", static_cast<uint64_t>(clock), x, y);
+        frame();
+        frame();
+    };
+    tap(kTapX, kTapY);
+    EXPECT_TRUE(near(at(33, 23), kBlue)) << "the layer holds the fill";
+    EXPECT_EQ(canvas->fillAnimationState, 2);
+    EngineLayer* first = canvas->fillAnimationLayer;
+    ASSERT_NE(first, nullptr);
+    frame();
+    frame();
+    EXPECT_EQ(canvas->fillAnimationLayer, first) << "frames alone do not end it";
+    EXPECT_TRUE(near(shown(kTapX, kTapY), kBlue));
+    EXPECT_TRUE(near(shown(33, 23), kWhite));
+
+    tap(1, 1);  // outside the frame
+    EXPECT_TRUE(near(at(1, 1), kBlue));
+    EXPECT_EQ(canvas->fillAnimationState, 2) << "the second fill reveals itself";
+    EXPECT_TRUE(near(shown(33, 23), kBlue)) << "the first one ended whole";
+    EXPECT_TRUE(near(shown(38, 28), kWhite)) << "the second one has not reached here yet";
+    canvasSetTool(canvas, nullptr, kToolSlotFinger | kToolSlotStylus);
 }
 
 // Anything that changes the revealed layer or takes its place ends the reveal: the frame
