@@ -7,12 +7,10 @@
 #include "engine/canvas/EngineInteractionState.h"
 #include "engine/fill/CanvasFill.h"
 #include "engine/input/EngineInputEvents.h"
-#include "engine/presets/PresetSettings.h"
 #include "engine/tools/CanvasTools.h"
 
 #include <GLES2/gl2.h>
 
-#include <cstring>
 #include <functional>
 
 namespace lumigra::testing {
@@ -20,17 +18,14 @@ namespace {
 
 constexpr Rgba kWhite{255, 255, 255, 255};
 
-// An opaque white layer under the current one (so the cache holds it) and a black frame
-// two pixels thick around top-down columns 4–35 and rows 4–25 in the current layer; the
-// fill tool paints blue.
+// An opaque white layer under the current one (so the cache holds it) and a black frame,
+// two pixels thick, over top-down columns and rows 2 to 37 and 2 to 27 in the current
+// layer; the fill tool paints blue.
 class FloodAnimation : public StickerFixture {
 protected:
     void SetUp() override {
         StickerFixture::SetUp();
-        canvasSetTool(canvas, "xmls/fill.xml", kToolSlotStylus);
-        EnginePreset* tool = canvasGetStylusTool(canvas);
-        ASSERT_NE(tool, nullptr);
-        canvasSynchronized(canvas, [&] { presetSetColor(tool, 0, 0, 1); });
+        useBlueFillTool();
         paintTopDown(2, 2, 36, 2, kBlack);
         paintTopDown(2, 26, 36, 2, kBlack);
         paintTopDown(2, 2, 2, 26, kBlack);
@@ -121,8 +116,7 @@ TEST_F(FloodAnimation, LeavingIdleShowsTheWholeFill) {
 TEST_F(FloodAnimation, ATapRevealsUntilTheNextGesture) {
     int64_t clock = 1'000'000;
     canvasSetTimeSource(canvas, [&clock] { return clock; });
-    canvasSetTool(canvas, "xmls/fill.xml", kToolSlotFinger | kToolSlotStylus);
-    canvasSynchronized(canvas, [&] { presetSetColor(canvasGetFingerTool(canvas), 0, 0, 1); });
+    useBlueFillTool(kToolSlotFinger | kToolSlotStylus);
     auto frame = [&] {
         clock += 16'667;
         canvasDrawFrame(canvas);
