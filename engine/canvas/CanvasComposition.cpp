@@ -7,6 +7,7 @@
 
 #include "engine/canvas/CompositionBatch.h"
 #include "engine/canvas/CompositionCache.h"
+#include "engine/fill/FloodAnimation.h"
 #include "engine/overlays/GuidesOverlay.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/layers/EngineLayer.h"
@@ -129,13 +130,18 @@ private:
     // when they are held elsewhere (composition continued from the cache).
     void drawGuidesOver() {
         if (!guidesIsVisible(canvas_->guides)) return;
-        if (!swapFirst_) {
-            layerBind(target_);
-            drawPlain(backdrop_, bounds_);
-            backdrop_ = target_;
-            swapFirst_ = true;
-        }
+        takeNewestIntoTarget();
         drawGuides(canvas_, target_);
+    }
+
+    // Draws that blend onto the target's own pixels (rather than reading a backdrop) need
+    // the newest pixels in the texture the target renders into.
+    void takeNewestIntoTarget() {
+        if (swapFirst_) return;
+        layerBind(target_);
+        drawPlain(backdrop_, bounds_);
+        backdrop_ = target_;
+        swapFirst_ = true;
     }
 
     void drawLayer(EngineLayer* layer) {
@@ -169,11 +175,14 @@ private:
             if (!grouped) base_ = shown ? shown : layer;
             return;
         }
-        if (current && canvas_->fillAnimationLayer) {
+        // A flood fill's reveal stands in for the current layer on the paper only: a
+        // flattened image shows the drawing as it is.
+        EngineLayer* reveal = current && canvas_->fillAnimationLayer && target_ == canvas_->paperLayer
+                                  ? canvasFloodAnimationStep(canvas_, layer)
+                                  : nullptr;
+        if (reveal) {
             flushRun();
-            EngineLayer* reveal = canvas_->fillAnimationLayer;
-            layerAdvanceFillAnimation(reveal, 1);
-            if (layerIsFillAnimationDone(reveal)) canvas_->fillAnimationState = 2;
+            takeNewestIntoTarget();
             layerBind(target_);
             drawOver(reveal, bounds_);
         } else if (shown && batching_ && !(grouped && base_) && compositionIsPlainLayer(shown, target_)) {

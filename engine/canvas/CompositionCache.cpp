@@ -177,8 +177,6 @@ bool compositionCaching() { return caching; }
 
 uint32_t compositionCacheSpan(EngineCanvas* canvas, const EngineLayer* target) {
     if (!caching || !target || target != canvas->paperLayer || !canvas->currentLayer) return 0;
-    // A running flood-fill reveal redraws the whole paper on its own terms.
-    if (canvas->fillAnimationLayer) return 0;
     int index = listIndexOf(canvas->layers, engineWord(canvas->currentLayer));
     return index > 0 ? static_cast<uint32_t>(index) : 0;
 }

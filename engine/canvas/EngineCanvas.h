@@ -81,6 +81,9 @@ struct EngineCanvas {
     uint8_t patternOffsetPending = 0;
     int32_t fillAnimationState = 0;
     EngineLayer* fillAnimationLayer = nullptr;
+    // The write stamp of the revealed layer's pixels as the fill left them: a reveal is
+    // dropped once they change (an undo, a stroke), so it never hides newer pixels.
+    uint64_t fillAnimationLayerStamp = 0;
     EngineSoundDevice* soundDevice = nullptr;
     EngineSound* fingerSound = nullptr;
     EngineSound* stylusSound = nullptr;
