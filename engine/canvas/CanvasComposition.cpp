@@ -7,6 +7,7 @@
 
 #include "engine/canvas/CompositionBatch.h"
 #include "engine/canvas/CompositionCache.h"
+#include "engine/canvas/CompositionPaperBuffers.h"
 #include "engine/overlays/GuidesOverlay.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/layers/EngineLayer.h"
@@ -240,9 +241,9 @@ void canvasDrawClippedLayer(EngineCanvas* canvas, EngineLayer* base, EngineLayer
     grouped->auxiliaryLayer = auxiliary;
 }
 
-void canvasComposeLayers(EngineCanvas* canvas, EngineLayer* target) {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+namespace {
+
+void composeInto(EngineCanvas* canvas, EngineLayer* target) {
     uint32_t count = listCount(canvas->layers);
     Composer composer(canvas, target);
     if (uint32_t span = compositionCacheSpan(canvas, target)) {
@@ -258,4 +259,19 @@ void canvasComposeLayers(EngineCanvas* canvas, EngineLayer* target) {
     composer.startCleared();
     composer.compose(0, count);
     composer.finish(true);
+}
+
+}  // namespace
+
+void canvasComposeLayers(EngineCanvas* canvas, EngineLayer* target) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    if (target != canvas->paperLayer) {
+        composeInto(canvas, target);
+        return;
+    }
+    CompositionBox box = compositionPaperDrawBox(canvas);
+    compositionPaperPrepare(canvas, box);
+    composeInto(canvas, target);
+    compositionPaperComposed(canvas, box);
 }

@@ -1,5 +1,6 @@
 #include "engine/canvas/CompositionCache.h"
 
+#include "engine/canvas/CompositionPaperBuffers.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/canvas/EngineGuides.h"
 #include "engine/layers/EngineLayer.h"
@@ -232,6 +233,8 @@ EngineLayer* compositionCacheBelowCurrent(EngineCanvas* canvas) {
 }
 
 void compositionCacheFree(EngineCanvas* canvas) {
+    // Called as the paper is made anew (or goes): its buffers start out alike.
+    compositionPaperBuffersMatch(canvas);
     EngineCompositionCache* cache = canvas->compositionCache;
     if (!cache) return;
     layerFree(cache->layer);
