@@ -241,37 +241,29 @@ void canvasDrawClippedLayer(EngineCanvas* canvas, EngineLayer* base, EngineLayer
     grouped->auxiliaryLayer = auxiliary;
 }
 
-namespace {
-
-void composeInto(EngineCanvas* canvas, EngineLayer* target) {
-    uint32_t count = listCount(canvas->layers);
-    Composer composer(canvas, target);
-    if (uint32_t span = compositionCacheSpan(canvas, target)) {
-        EngineCompositionCache* cache = compositionCacheFind(canvas, span);
-        if (!cache) cache = rebuildCache(canvas, span);
-        if (cache) {
-            composer.startFrom(compositionCacheLayer(cache), compositionCacheBase(cache), compositionCacheEmpty(cache));
-            composer.compose(span, count);
-            composer.finish(true);
-            return;
-        }
-    }
-    composer.startCleared();
-    composer.compose(0, count);
-    composer.finish(true);
-}
-
-}  // namespace
-
 void canvasComposeLayers(EngineCanvas* canvas, EngineLayer* target) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    if (target != canvas->paperLayer) {
-        composeInto(canvas, target);
-        return;
+    bool paper = target == canvas->paperLayer;
+    CompositionBox box = paper ? compositionPaperDrawBox(canvas) : CompositionBox{};
+    uint32_t count = listCount(canvas->layers);
+    Composer composer(canvas, target);
+    EngineCompositionCache* cache = nullptr;
+    uint32_t span = compositionCacheSpan(canvas, target);
+    if (span) {
+        cache = compositionCacheFind(canvas, span);
+        // A rebuild borrows the paper's other buffer, so it comes before that buffer is
+        // brought in line for the rectangle.
+        if (!cache) cache = rebuildCache(canvas, span);
     }
-    CompositionBox box = compositionPaperDrawBox(canvas);
-    compositionPaperPrepare(canvas, box);
-    composeInto(canvas, target);
-    compositionPaperComposed(canvas, box);
+    if (paper) compositionPaperPrepare(canvas, box);
+    if (cache) {
+        composer.startFrom(compositionCacheLayer(cache), compositionCacheBase(cache), compositionCacheEmpty(cache));
+        composer.compose(span, count);
+    } else {
+        composer.startCleared();
+        composer.compose(0, count);
+    }
+    composer.finish(true);
+    if (paper) compositionPaperComposed(canvas, box);
 }
