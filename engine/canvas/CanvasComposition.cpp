@@ -7,6 +7,7 @@
 
 #include "engine/canvas/CompositionBatch.h"
 #include "engine/canvas/CompositionCache.h"
+#include "engine/canvas/CompositionPaperBuffers.h"
 #include "engine/fill/FloodAnimation.h"
 #include "engine/overlays/GuidesOverlay.h"
 #include "engine/canvas/EngineStrokePass.h"
@@ -252,19 +253,26 @@ void canvasDrawClippedLayer(EngineCanvas* canvas, EngineLayer* base, EngineLayer
 void canvasComposeLayers(EngineCanvas* canvas, EngineLayer* target) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    bool paper = target == canvas->paperLayer;
+    CompositionBox box = paper ? compositionPaperDrawBox(canvas) : CompositionBox{};
     uint32_t count = listCount(canvas->layers);
     Composer composer(canvas, target);
-    if (uint32_t span = compositionCacheSpan(canvas, target)) {
-        EngineCompositionCache* cache = compositionCacheFind(canvas, span);
+    EngineCompositionCache* cache = nullptr;
+    uint32_t span = compositionCacheSpan(canvas, target);
+    if (span) {
+        cache = compositionCacheFind(canvas, span);
+        // A rebuild borrows the paper's other buffer, so it comes before that buffer is
+        // brought in line for the rectangle.
         if (!cache) cache = rebuildCache(canvas, span);
-        if (cache) {
-            composer.startFrom(compositionCacheLayer(cache), compositionCacheBase(cache), compositionCacheEmpty(cache));
-            composer.compose(span, count);
-            composer.finish(true);
-            return;
-        }
     }
-    composer.startCleared();
-    composer.compose(0, count);
+    if (paper) compositionPaperPrepare(canvas, box);
+    if (cache) {
+        composer.startFrom(compositionCacheLayer(cache), compositionCacheBase(cache), compositionCacheEmpty(cache));
+        composer.compose(span, count);
+    } else {
+        composer.startCleared();
+        composer.compose(0, count);
+    }
     composer.finish(true);
+    if (paper) compositionPaperComposed(canvas, box);
 }

@@ -72,7 +72,6 @@ void recompose(EngineCanvas* canvas) {
             glScissor(static_cast<GLint>(d[0]), static_cast<GLint>(layerGetHeight(paper) - d[1] - d[3]),
                       static_cast<GLsizei>(d[2]), static_cast<GLsizei>(d[3]));
             canvasComposeLayers(canvas, paper);
-            layerCopyToBackBuffer(paper);
             glDisable(GL_SCISSOR_TEST);
         }
     }
