@@ -24,8 +24,12 @@ void StickerBarPresenter::addPresentedView() {
     screen->view()->addSubview(barView);
     barView->setTranslatesAutoresizingMaskIntoConstraints(false);
     const platform::Size size = bar->preferredContentSize;
+    // Its preferred width, narrowed to the canvas in a small window.
+    auto width = barView->widthAnchor().constraintEqualToConstant(size.width);
+    width->setPriority(750);
     LayoutConstraint::activateConstraints({barView->centerXAnchor().constraintEqualTo(canvasView->centerXAnchor()),
-                                           barView->widthAnchor().constraintEqualToConstant(size.width),
+                                           width,
+                                           barView->widthAnchor().constraintLessThanOrEqualTo(canvasView->widthAnchor()),
                                            barView->heightAnchor().constraintEqualToConstant(size.height)});
 }
 

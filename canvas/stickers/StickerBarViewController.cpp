@@ -24,7 +24,7 @@ std::shared_ptr<Button> barButton(const std::string& title, const std::string& s
 
 std::shared_ptr<StickerBarViewController> StickerBarViewController::stickerBarViewController() {
     auto bar = ViewController::make<StickerBarViewController>();
-    bar->preferredContentSize = {300, 52};
+    bar->preferredContentSize = {380, 52};
     return bar;
 }
 

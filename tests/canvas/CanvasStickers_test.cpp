@@ -88,6 +88,7 @@ TEST_F(CanvasStickersTest, BarAndKeysFitCancelAndValidateADraggedSticker) {
     const platform::Rect barFrame = shown->view()->frame();
     EXPECT_DOUBLE_EQ(barFrame.origin.y + barFrame.size.height, 120);
     EXPECT_DOUBLE_EQ(barFrame.origin.x + barFrame.size.width / 2, 80);
+    EXPECT_DOUBLE_EQ(barFrame.size.width, 160);  // narrowed to the small window
     auto hit = window->hitTest({80, 120 - barFrame.size.height / 2});
     ASSERT_TRUE(hit);
     EXPECT_TRUE(hit->isDescendantOfView(shown->view().get()));
