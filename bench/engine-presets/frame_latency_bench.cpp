@@ -82,11 +82,12 @@ struct DrawingScene {
     float y = 768.0f;
 };
 
-void BM_DrawingFrame(benchmark::State& state)
+void drawingFrames(benchmark::State& state, bool keepsContents)
 {
     const char* preset = kPresets[state.range(0)];
     state.SetLabel(preset);
     DrawingScene scene(preset);
+    canvasSetDrawableKeepsContents(scene.canvas, keepsContents);
     for (int warm = 0; warm < 40; ++warm) {
         scene.move();
         scene.frame();
@@ -96,6 +97,12 @@ void BM_DrawingFrame(benchmark::State& state)
         scene.frame();
     }
 }
+// The host's framebuffer keeps its pixels: a frame redraws what the move changed.
+void BM_DrawingFrame(benchmark::State& state) { drawingFrames(state, true); }
 BENCHMARK(BM_DrawingFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The same frames drawing the whole window each time, as on a drawable that keeps nothing.
+void BM_DrawingFrameWholeWindow(benchmark::State& state) { drawingFrames(state, false); }
+BENCHMARK(BM_DrawingFrameWholeWindow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

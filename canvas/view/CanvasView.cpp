@@ -117,6 +117,8 @@ void CanvasView::ensureDrawableSize() {
         if (!wasCurrent) gl_->makeCurrent();
         gl_->resize(drawableWidth(), drawableHeight());
         if (!wasCurrent) gl_->releaseCurrent();
+        // The new storage holds no frame yet.
+        if (canvas_) canvasInvalidateDrawable(canvas_);
     }
 }
 
@@ -135,6 +137,8 @@ void CanvasView::initialize() {
         canvas_ = canvasCreate(windowWidth_, windowHeight_, screenW, screenH, 60, editingPattern_ ? 1 : 0, this, &table,
                                float(contentScale_));
         if (!canvas_) return;
+        // The drawable is a framebuffer object: it keeps the last frame's pixels.
+        canvasSetDrawableKeepsContents(canvas_, true);
         // The engine's clock (long press, undo-gesture delays, drying) runs on the view
         // layer's time line, the one touch timestamps come from: in the app both are real
         // time; in tests both are the virtual clock, so a slow machine cannot turn a held

@@ -32,11 +32,14 @@ public:
         return callbacks;
     }
 
-    // A canvas whose window is this host's framebuffer, fitted to it.
+    // A canvas whose window is this host's framebuffer, fitted to it. The framebuffer
+    // keeps its pixels between frames, so frames redraw only what changed.
     EngineCanvas* createCanvas(int maxFramesPerSecond = 60, int patternEditing = 0) {
         EngineCallbacks callbacks = drawableCallbacks();
-        return canvasCreate(gl_.width(), gl_.height(), gl_.width(), gl_.height(), maxFramesPerSecond, patternEditing,
-                            this, &callbacks, 1);
+        EngineCanvas* canvas = canvasCreate(gl_.width(), gl_.height(), gl_.width(), gl_.height(), maxFramesPerSecond,
+                                            patternEditing, this, &callbacks, 1);
+        if (canvas) canvasSetDrawableKeepsContents(canvas, true);
+        return canvas;
     }
 
     // The drawable's pixels, top row first, RGBA.

@@ -58,7 +58,10 @@ void stepClock(EngineCanvas* canvas) {
     } while (elapsed > 0);
 }
 
-void recompose(EngineCanvas* canvas) {
+// Composes the dirty rectangle into the paper and answers the paper pixels it drew
+// (rows from the top).
+EnginePixelBox recompose(EngineCanvas* canvas) {
+    EnginePixelBox drawn;
     EngineLayer* paper = canvas->paperLayer;
     if (paper) {
         if (canvas->fillAnimationLayer) {
@@ -68,15 +71,20 @@ void recompose(EngineCanvas* canvas) {
         }
         const float* d = canvas->dirtyRect;
         if (d[2] > 0 && d[3] > 0) {
+            const auto x = static_cast<GLint>(d[0]), y = static_cast<GLint>(layerGetHeight(paper) - d[1] - d[3]);
+            const auto w = static_cast<GLsizei>(d[2]), h = static_cast<GLsizei>(d[3]);
             glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<GLint>(d[0]), static_cast<GLint>(layerGetHeight(paper) - d[1] - d[3]),
-                      static_cast<GLsizei>(d[2]), static_cast<GLsizei>(d[3]));
+            glScissor(x, y, w, h);
             canvasComposeLayers(canvas, paper);
             glDisable(GL_SCISSOR_TEST);
+            const auto paperHeight = static_cast<int32_t>(layerGetHeight(paper));
+            const EnginePixelBox scissor{x, paperHeight - (y + h), x + w, paperHeight - y};
+            drawn = pixelBoxIntersection(scissor, {0, 0, static_cast<int32_t>(layerGetWidth(paper)), paperHeight});
         }
     }
     canvas->dirtyRect[0] = canvas->dirtyRect[1] = 0;
     canvas->dirtyRect[2] = canvas->dirtyRect[3] = -1;
+    return drawn;
 }
 
 void drawPatternTiles(EngineCanvas* canvas) {
@@ -134,6 +142,13 @@ void drawFrameContents(EngineCanvas* canvas) {
     if (canvas->cursor) cursorDraw(canvas->cursor, 0, 0, W, H);
 }
 
+void drawWindow(EngineCanvas* canvas) {
+    const float* b = canvas->backgroundColor;
+    glClearColor(b[0], b[1], b[2], b[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawFrameContents(canvas);
+}
+
 void frameBody(EngineCanvas* canvas) {
     if (canvas->windowWidth < 0 || canvas->windowHeight < 0) return;
     GLint target = 0;
@@ -141,14 +156,23 @@ void frameBody(EngineCanvas* canvas) {
 
     canvasReplayInput(canvas);
     stepClock(canvas);
-    recompose(canvas);
+    const bool paperUntouched = framePaperUntouched(canvas);
+    const EnginePixelBox paperChanged = recompose(canvas);
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, canvas->windowWidth, canvas->windowHeight);
-    const float* b = canvas->backgroundColor;
-    glClearColor(b[0], b[1], b[2], b[3]);
-    glClear(GL_COLOR_BUFFER_BIT);
-    drawFrameContents(canvas);
+    const EngineFramePlan plan = framePlan(canvas, target, paperUntouched, paperChanged);
+    if (plan.whole) {
+        drawWindow(canvas);
+    } else if (!plan.box.empty()) {
+        // The rest of the drawable still shows the same pixels from the last frame.
+        const EnginePixelBox& box = plan.box;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x0, canvas->windowHeight - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+        drawWindow(canvas);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    frameRemember(canvas, plan);
 }
 
 }  // namespace
@@ -170,6 +194,7 @@ void canvasResize(EngineCanvas* canvas, int width, int height) {
         layerFree(canvas->paperLayer);
         layerFree(canvas->scratchLayer);
         canvas->paperLayer = canvas->scratchLayer = nullptr;
+        canvas->frameMemory.valid = false;
 
         const char* texturePath = canvasGetStringParameter(canvas, "BackgroundTexturePath");
         float paperColour[4] = {0, 0, 0, 0};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/canvas/EngineCallbacks.h"
+#include "engine/canvas/FrameRegion.h"
 #include "engine/containers/EngineList.h"
 #include "engine/containers/EngineMap.h"
 #include "engine/containers/EngineQueue.h"
@@ -95,6 +96,8 @@ struct EngineCanvas {
     // Undo commands handed to the host so far: tells whether anything was registered
     // after a given point (putting an unchanged cut sticker down rolls back only its cut).
     uint64_t undoRegistrations = 0;
+    // What the last frame left in the host's drawable (partial redraws).
+    EngineFrameMemory frameMemory;
     // Microseconds of wall-clock time; the time of day unless a host or test sets it.
     std::function<int64_t()> now;
 };
@@ -186,6 +189,13 @@ const char* canvasGetStringParameter(EngineCanvas* canvas, const char* name);
 
 // Frame and view transform. Paper positions run top-down; layer rows bottom-up.
 void canvasDrawFrame(EngineCanvas* canvas);
+// The host declares whether its drawable keeps its pixels from one frame to the next (a
+// framebuffer object does). Then a frame draws only what changed since the last one;
+// otherwise, and until a host declares it, every frame draws the whole window.
+void canvasSetDrawableKeepsContents(EngineCanvas* canvas, bool keeps);
+// The drawable's pixels are gone or unknown (re-made, resized, context lost): the next
+// frame draws the whole window.
+void canvasInvalidateDrawable(EngineCanvas* canvas);
 void canvasResize(EngineCanvas* canvas, int width, int height);
 void canvasSetWindowSize(EngineCanvas* canvas, int windowWidth, int windowHeight, int fitWidth, int fitHeight,
                          float scale, bool animated);

@@ -7,6 +7,7 @@
 #include "engine/input/EngineInputEvents.h"
 #include "engine/textures/TextureCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -258,4 +259,28 @@ void cursorDraw(EngineCursor* cursor, float x, float y, float w, float h) {
         drawIcon(cursor);
     }
     glStateSelectNone();
+}
+
+bool cursorGetDrawnBounds(const EngineCursor* cursor, float lineWidth, float out[4]) {
+    if (!cursor) return false;
+    float ex = 0, ey = 0;
+    if (cursor->mode == kCursorBrush && cursor->minimumDabSize > cursor->viewScale * cursor->size) {
+        const auto arm = static_cast<float>(std::max(std::abs(cursor->crosshairLength), std::abs(cursor->crosshairGap)));
+        // A line's width spreads to both sides and past its ends.
+        ex = ey = arm * std::fabs(cursor->screenScale) + std::fabs(lineWidth) / 2;
+    } else if (cursor->mode == kCursorBrush) {
+        const float hx = std::fabs(cursor->viewScale * cursor->size * cursor->stretch[0]);
+        const float hy = std::fabs(cursor->viewScale * cursor->size * cursor->stretch[1]);
+        const float c = std::fabs(cursor->rotation[0]), s = std::fabs(cursor->rotation[1]);
+        ex = hx * c + hy * s;
+        ey = hx * s + hy * c;
+    } else {
+        ex = std::fabs(static_cast<float>(cursor->textureWidth) * cursor->viewScale) / 2;
+        ey = std::fabs(static_cast<float>(cursor->textureHeight) * cursor->viewScale) / 2;
+    }
+    out[0] = cursor->position[0] - ex;
+    out[1] = cursor->position[1] - ey;
+    out[2] = 2 * ex;
+    out[3] = 2 * ey;
+    return true;
 }

@@ -53,4 +53,7 @@ void cursorSetTip(EngineCursor* cursor, EngineBrush* brush);
 // its azimuth and tilt.
 void cursorUpdateOrientation(EngineCursor* cursor, const EngineTouchEvent* pencil, EngineBrush* brush);
 void cursorDraw(EngineCursor* cursor, float x, float y, float w, float h);
+// The box (x, y, w, h in view pixels) cursorDraw can touch; lineWidth is the GL line
+// width the crosshair will be drawn with. False when there is no cursor.
+bool cursorGetDrawnBounds(const EngineCursor* cursor, float lineWidth, float out[4]);
 

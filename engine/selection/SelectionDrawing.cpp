@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/gl/EngineGLState.h"
@@ -116,6 +117,29 @@ void selectionDrawJittered(EngineSelection* selection, uint32_t flags, float x, 
   selection->blendDestination = GL_ONE_MINUS_SRC_ALPHA;
   selection->alpha = alpha;
   glStateSetBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+bool selectionGetOutlineBounds(const EngineSelection* selection, float out[4]) {
+  if (!selection || selection->paths.empty() || !selection->paths.front()) return false;
+  const EngineSelectionRect b = selectionGetBounds(selection);
+  if (b.w < 0 || b.h < 0) return false;
+  const float c = std::cos(selection->rotation), s = std::sin(selection->rotation);
+  float left = 0, top = 0, right = 0, bottom = 0;
+  for (int corner = 0; corner < 4; ++corner) {
+    const float u = (corner & 1 ? b.x + b.w : b.x) * selection->scaleX;
+    const float v = (corner & 2 ? b.y + b.h : b.y) * selection->scaleY;
+    const float x = selection->centerX + u * c - v * s, y = selection->centerY + u * s + v * c;
+    left = corner ? std::min(left, x) : x, right = corner ? std::max(right, x) : x;
+    top = corner ? std::min(top, y) : y, bottom = corner ? std::max(bottom, y) : y;
+  }
+  // Half the line on either side, and the jittered passes' sub-pixel shifts.
+  const float reach = std::fabs(selection->lineWidth * selection->lineWidthFactor) / 2 +
+                      (selection->jittered ? std::fabs(kJitterOffsets[0][0]) : 0);
+  out[0] = left - reach;
+  out[1] = top - reach;
+  out[2] = right - left + 2 * reach;
+  out[3] = bottom - top + 2 * reach;
+  return true;
 }
 
 void selectionTransformPoints(EngineSelection* selection, const EngineSelectionPointVisitor& visitor) {

@@ -26,6 +26,9 @@ void selectionDraw(EngineSelection* selection, uint32_t flags, float x, float y,
 // viewport moved by a sub-pixel offset, so the fill comes out antialiased. Without it,
 // selectionDraw. Leaves the blend at (one, one minus source alpha).
 void selectionDrawJittered(EngineSelection* selection, uint32_t flags, float x, float y, float w, float h);
+// The box (x, y, w, h in the target's coordinates) that drawing the outline can touch,
+// jitter and line width included; false when there is no outline to draw.
+bool selectionGetOutlineBounds(const EngineSelection* selection, float out[4]);
 
 // Every point of every path, placed by the selection's transform, in path order with the
 // marks of pathEnumerate (first, inner, last).

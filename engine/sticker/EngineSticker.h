@@ -54,6 +54,9 @@ bool stickerNeedsResampling(const EngineSticker* sticker);
 bool stickerHitTest(const EngineSticker* sticker, float x, float y);
 // Draws into the bound target over the viewport rectangle (x, y, w, h), y down.
 void stickerDraw(EngineSticker* sticker, float x, float y, float w, float h);
+// The box (x, y, w, h in view pixels) stickerDraw can touch, outline included; false when
+// it draws nothing.
+bool stickerGetDrawnBounds(const EngineSticker* sticker, float out[4]);
 
 uint32_t stickerGetWidth(const EngineSticker* sticker);
 uint32_t stickerGetHeight(const EngineSticker* sticker);

@@ -6,6 +6,7 @@
 #include "engine/selection/Placement.h"
 #include "engine/selection/PointPath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -155,6 +156,32 @@ void stickerDraw(EngineSticker* s, float x, float y, float w, float h) {
     glStateSetPositionArray(nullptr, 0, s->program);
     drawOutline(s, w, h);
     glStateSelectNone();
+}
+
+bool stickerGetDrawnBounds(const EngineSticker* s, float out[4]) {
+    if (!s || !s->program) return false;
+    // The quad spans −0.5 … 0.5 sticker units; the outline may reach a little further.
+    float minU = -0.5f, minV = -0.5f, maxU = 0.5f, maxV = 0.5f, halfLine = 0;
+    if (s->outline && s->outlineProgram && s->outlineWidth > 0 && pathPointCount(s->outline) > 0) {
+        const EnginePathBounds b = pathGetBounds(s->outline);
+        minU = std::min(minU, b.minX), minV = std::min(minV, b.minY);
+        maxU = std::max(maxU, b.maxX), maxV = std::max(maxV, b.maxY);
+        halfLine = std::fabs(s->outlineWidth * s->scale) / 2;
+    }
+    const bool upright = placementIsUpright(s->rotation);
+    const float c = upright ? 1 : std::cos(s->rotation), n = upright ? 0 : std::sin(s->rotation);
+    float left = 0, top = 0, right = 0, bottom = 0;
+    for (int corner = 0; corner < 4; ++corner) {
+        const float u = (corner & 1 ? maxU : minU) * s->sizeW, v = (corner & 2 ? maxV : minV) * s->sizeH;
+        const float x = s->centerX + u * c - v * n, y = s->centerY + u * n + v * c;
+        left = corner ? std::min(left, x) : x, right = corner ? std::max(right, x) : x;
+        top = corner ? std::min(top, y) : y, bottom = corner ? std::max(bottom, y) : y;
+    }
+    out[0] = left - halfLine;
+    out[1] = top - halfLine;
+    out[2] = right - left + 2 * halfLine;
+    out[3] = bottom - top + 2 * halfLine;
+    return true;
 }
 
 uint32_t stickerGetWidth(const EngineSticker* s) { return s->width; }
