@@ -5,6 +5,7 @@
 
 #include "devtools/host/HeadlessEngineHost.h"
 #include "engine/fill/CanvasFill.h"
+#include "engine/fill/FloodAnimation.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/resources/EngineResources.h"
 #include "engine/selection/Selection.h"
@@ -117,10 +118,12 @@ void LassoCut(benchmark::State& state) {
 BENCHMARK(LassoCut)->Unit(benchmark::kMillisecond);
 
 // A transparent 4096 × 4096 layer with ring outlines: the fill starts on a transparent
-// pixel, so its mask is dilated by two pixels.
+// pixel, so its mask is dilated by two pixels. Argument 1 adds the copy the reveal takes
+// of the layer before the fill.
 void CanvasFloodFill4096(benchmark::State& state) {
     constexpr int kSide = 4096;
     Drawing drawing(kSide, kSide);
+    canvasSetIntParameter(drawing.canvas(), "FloodAnimationEnabled", static_cast<int>(state.range(0)));
     std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4, 0);
     for (int cy = 128; cy < kSide; cy += 256)
         for (int cx = 128; cx < kSide; cx += 256)
@@ -131,6 +134,7 @@ void CanvasFloodFill4096(benchmark::State& state) {
                 }
     for (auto _ : state) {
         state.PauseTiming();
+        canvasCancelFloodAnimation(drawing.canvas());
         canvasSynchronized(drawing.canvas(), [&] { layerWritePixels(drawing.layer(), pixels.data()); });
         drawing.finish();
         state.ResumeTiming();
@@ -138,6 +142,39 @@ void CanvasFloodFill4096(benchmark::State& state) {
         drawing.finish();
     }
 }
-BENCHMARK(CanvasFloodFill4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasFloodFill4096)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One frame recomposing the whole 2048 × 1536 paper of four layers with the current one on
+// top: argument 0 the plain composition, 1 a frame of a running flood-fill reveal (the layers
+// below still come from the composition cache).
+void RevealFrame2048(benchmark::State& state) {
+    constexpr int kWidth = 2048, kHeight = 1536;
+    Drawing drawing(kWidth, kHeight);
+    EngineCanvas* canvas = drawing.canvas();
+    drawing.paint();
+    // Translucent diagonal bands on the upper layers; the fill starts between them.
+    std::vector<uint8_t> bands(size_t(kWidth) * kHeight * 4, 0);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if ((x + 2 * y) % 97 < 9) {
+                uint8_t* p = &bands[(size_t(y) * kWidth + x) * 4];
+                p[0] = 20, p[1] = 30, p[2] = 90, p[3] = 128;
+            }
+    for (uint32_t i = 1; i < 4; ++i) {
+        EngineLayer* layer = canvasCreateLayer(canvas, i);
+        canvasSynchronized(canvas, [&] { layerWritePixels(layer, bands.data()); });
+    }
+    canvasSelectLayer(canvas, 3);
+    canvasFloodFill(canvas, 1, 1);
+    if (state.range(0) == 0) canvasCancelFloodAnimation(canvas);
+    canvasDrawFrame(canvas);
+    for (auto _ : state) {
+        if (EngineLayer* reveal = canvas->fillAnimationLayer) layerResetFillAnimation(reveal);  // never ends
+        canvasSetNeedsDisplayInRect(canvas, 0, 0, -1, -1);
+        canvasDrawFrame(canvas);
+        drawing.finish();
+    }
+}
+BENCHMARK(RevealFrame2048)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -81,6 +82,14 @@ struct ComposingSwitches {
     }
 };
 
+// CPU time of the whole process (the GL's rasterizer threads included), in ms. On a
+// shared machine the wall time swings with the load; the work done does far less.
+double processCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // A change below the current layer that keeps the picture: the bottom layer's opacity
 // goes back and forth between two values.
 void touchBottomLayer(Scene& scene, int64_t step) {
@@ -92,12 +101,15 @@ void BM_FullRecomposition(benchmark::State& state) {
     ComposingSwitches switches(composing);
     Scene scene(static_cast<int>(state.range(0)));
     int64_t step = 0;
+    double cpuStart = processCpuMilliseconds();
     for (auto _ : state) {
         if (composing == Composing::CacheRebuilt) touchBottomLayer(scene, step++);
         canvasSetNeedsDisplayInRect(scene.canvas, 0, 0, -1, -1);
         canvasDrawFrame(scene.canvas);
         scene.finish();
     }
+    state.counters["all_threads_cpu_ms"] =
+        benchmark::Counter((processCpuMilliseconds() - cpuStart) / static_cast<double>(state.iterations()));
     state.SetLabel(std::string("2048x1536 paper, ") + describe(composing));
 }
 BENCHMARK(BM_FullRecomposition)->ArgsProduct({{1, 10, 30}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);

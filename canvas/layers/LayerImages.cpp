@@ -1,6 +1,10 @@
 #include "canvas/layers/LayerImages.h"
 
+#include "engine/sticker/CanvasSticker.h"
+#include "engine/undo/EngineUndo.h"
 #include "ui/graphics/ImageUtils.h"
+
+#include <GLES2/gl2.h>
 
 #include <cmath>
 
@@ -52,6 +56,16 @@ void LayerImages::drawInLayer(const platform::Image& image, EngineLayer* layer) 
         ImageUtils::drawInPixelBuffer(image, view);
         return true;
     });
+}
+
+bool LayerImages::addStickerInCanvas(const platform::Image& image, EngineCanvas* canvas, bool copyable,
+                                     bool shouldAutorotateToDeviceOrientation) {
+    if (!canvas) return false;
+    const StickerPixels pixels = ImageUtils::stickerPixels(image);
+    if (pixels.rgba.empty()) return false;
+    canvasAddStickerWithUndo(canvas, uint32_t(pixels.width), uint32_t(pixels.height), GL_RGBA, pixels.rgba.data(),
+                             copyable, shouldAutorotateToDeviceOrientation);
+    return canvasHasSticker(canvas);
 }
 
 }  // namespace lumigra

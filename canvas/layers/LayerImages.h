@@ -5,6 +5,8 @@
 // canvasSynchronized), as for every layer pixel call.
 
 #include "engine/layers/EngineLayer.h"
+
+struct EngineCanvas;
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
@@ -19,6 +21,12 @@ struct LayerImages {
     static platform::Image imageWithLayer(EngineLayer* layer, const platform::Rect& focus);
     // Replaces the layer's pixels with the image stretched over them (marks it dirty).
     static void drawInLayer(const platform::Image& image, EngineLayer* layer);
+    // The image drawn upright (at most 8000 pixels on its long side) as premultiplied RGBA
+    // becomes the canvas's floating sticker, with the "Add sticker" undo. False, with
+    // nothing registered, for an image without pixels; false also when the engine
+    // refused the pixels (the undo is then registered and does nothing).
+    static bool addStickerInCanvas(const platform::Image& image, EngineCanvas* canvas, bool copyable,
+                                   bool shouldAutorotateToDeviceOrientation);
 };
 
 }  // namespace lumigra

@@ -1,6 +1,6 @@
 // Edit commands of the drawing screen: drying, putting down a floating sticker,
-// erasing the current layer, clipping masks, cut pixels to the pasteboard, images
-// brought in as layers, and closing with the save reported.
+// erasing the current layer, clipping masks, cut pixels to the pasteboard, and closing
+// with the save reported.
 
 #include "canvas/screen/CanvasViewController.h"
 
@@ -37,6 +37,7 @@ bool CanvasViewController::putStickerIfNeeded() {
         ::canvasPutDownSticker(canvas);
         put = true;
     });
+    if (put) dismissStickerBarAnimated(true);
     return put;
 }
 
@@ -57,6 +58,7 @@ void CanvasViewController::eraseCurrentLayer() {
             ::canvasClearLayerWithUndo(canvas, uint32_t(index));
         });
     });
+    if (!::canvasHasSticker(canvas)) dismissStickerBarAnimated(true);
 }
 
 void CanvasViewController::presentClippingMaskInsertionAtIndex(std::size_t index) {

@@ -1,11 +1,13 @@
 // Pictures and drawings brought onto the open drawing: image files, PSD layers, the
 // pasteboard and drops from other applications, each added above the current layer as
-// one undo step. Anything that cannot be read is refused before the drawing changes,
-// and the user is told why.
+// one undo step. Pictures float there as a sticker until the sticker bar puts them
+// down; PSD layers land as layers. Anything that cannot be read is refused before the
+// drawing changes, and the user is told why.
 
 #include "canvas/screen/CanvasViewController.h"
 
 #include "canvas/layers/ImportedPictures.h"
+#include "canvas/stickers/Sticker.h"
 #include "documents/Document.h"
 #include "documents/DocumentTypes.h"
 #include "documents/codec/EnginePixels.h"
@@ -134,19 +136,19 @@ bool CanvasViewController::importLayers(const std::vector<ImportedLayer>& layers
     return false;
 }
 
-bool CanvasViewController::importImage(const QImage& image) {
-    RasterImage picture = rasterImageWithImage(image);
-    if (picture.isEmpty()) {
+bool CanvasViewController::importImage(const QImage& image) { return importPicture(image); }
+
+bool CanvasViewController::importPicture(const QImage& image, platform::Point center, platform::Size size,
+                                         bool colored) {
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
         reportImportFailure("The picture is empty.");
         return false;
     }
-    if (!isWithinDrawingLimits(picture.width, picture.height)) {
+    if (!isWithinDrawingLimits(image.width(), image.height())) {
         reportImportFailure("The picture is too large to import.");
         return false;
     }
-    ImportedLayer layer;
-    layer.image = std::move(picture);
-    return importLayers({layer});
+    return importSticker(Sticker::stickerWithImage(platform::Image(image), center, size, colored, true));
 }
 
 bool CanvasViewController::importFileAtURL(const std::filesystem::path& url) {
@@ -160,22 +162,20 @@ bool CanvasViewController::importFileAtURL(const std::filesystem::path& url) {
 }
 
 bool CanvasViewController::importData(const std::vector<std::uint8_t>& bytes, const std::string& name) {
-    std::vector<ImportedLayer> layers;
-    std::string reason;
-    if (isPSDData(bytes)) {
-        PSDLayers psd = readPSDLayers(bytes);
-        layers = std::move(psd.layers);
-        reason = psd.reason;
-    } else {
+    if (!isPSDData(bytes)) {
         ImageFileResult decoded = decodeImageFile(bytes);
-        if (decoded.image) layers.push_back(ImportedLayer{.image = std::move(decoded.image)});
-        reason = decoded.reason;
+        if (!decoded.image) {
+            reportImportFailure("“" + name + "” could not be imported: " + decoded.reason + ".");
+            return false;
+        }
+        return importPicture(imageWithRasterImage(*decoded.image));
     }
-    if (layers.empty()) {
-        reportImportFailure("“" + name + "” could not be imported: " + reason + ".");
+    PSDLayers psd = readPSDLayers(bytes);
+    if (psd.layers.empty()) {
+        reportImportFailure("“" + name + "” could not be imported: " + psd.reason + ".");
         return false;
     }
-    return importLayers(layers);
+    return importLayers(psd.layers);
 }
 
 void CanvasViewController::imagePickerDidSelectImage(const std::optional<QImage>& image,
@@ -201,9 +201,7 @@ void CanvasViewController::imagePickerDidSelectImage(const std::optional<QImage>
                                  s.reportImportFailure("“" + file.filename().string() + "” has no flattened picture.");
                                  return;
                              }
-                             ImportedLayer layer;
-                             layer.image = std::move(psd.flattened);
-                             s.importLayers({layer});
+                             s.importPicture(imageWithRasterImage(psd.flattened));
                          })}});
         return;
     }
@@ -288,9 +286,17 @@ platform::DropOperation CanvasViewController::dropSessionDidUpdate(platform::Poi
     return platform::DropOperation::Cancel;
 }
 
-bool CanvasViewController::performDrop(const std::vector<CanvasDropItem>& items) {
+bool CanvasViewController::performDrop(const std::vector<CanvasDropItem>& items, platform::Point location) {
     for (const auto& item : items) {
-        if (item.image && !item.image->isNull()) return importImage(*item.image);
+        if (item.image && !item.image->isNull()) {
+            // A shape floats coloured where it was dropped, at its drop size.
+            if (item.shapeSizeAtDrop) {
+                const platform::Point center =
+                    view() ? view()->convertPointTo(location, canvasView_.get()) : location;
+                return importPicture(*item.image, center, *item.shapeSizeAtDrop, true);
+            }
+            return importImage(*item.image);
+        }
         if (item.file && isImportableFile(*item.file)) return importFileAtURL(*item.file);
     }
     platform::logError("🛑 Error while loading dropped image: nothing in the drop is a picture");

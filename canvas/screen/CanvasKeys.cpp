@@ -1,5 +1,5 @@
-// Keyboard commands of the drawing screen (Ctrl plays Command) and key presses that
-// reach the engine's keyboard modes.
+// Keyboard commands of the drawing screen (Ctrl plays Command), the sticker bar's keys
+// while it is shown, and key presses that reach the engine's keyboard modes.
 
 #include "canvas/screen/CanvasViewController.h"
 
@@ -21,7 +21,7 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasViewController::keyCommands() con
             if (auto screen = weak.lock()) action(*screen);
         });
     };
-    return {
+    std::vector<std::shared_ptr<KeyCommand>> commands{
         command("z", KeyModifierCommand, "Undo", [](CanvasViewController& s) { s.undo(&s); }),
         command("z", KeyModifierCommand | KeyModifierShift, "Redo", [](CanvasViewController& s) { s.redo(&s); }),
         command("0", KeyModifierCommand, "Resize to fill", [](CanvasViewController& s) { s.canvasView()->sizeToFill(); }),
@@ -42,6 +42,17 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasViewController::keyCommands() con
             if (s.closeRequested) s.closeRequested();
         }),
     };
+    // The sticker bar's two answers from the keyboard, as a desktop user expects of a
+    // floating selection: Return (or Enter) puts the sticker down, Escape throws it away.
+    if (isPresentingStickerBar()) {
+        commands.push_back(command("\r", 0, "Put down sticker", [](CanvasViewController& s) {
+            if (s.canSenderInteract(nullptr)) s.validateSticker();
+        }));
+        commands.push_back(command(platform::KeyInputEscape, 0, "Throw away sticker", [](CanvasViewController& s) {
+            if (s.canSenderInteract(nullptr)) s.cancelSticker();
+        }));
+    }
+    return commands;
 }
 
 bool CanvasViewController::pressesBegan(const std::vector<platform::KeyPress>& presses) {

@@ -166,6 +166,7 @@ void CanvasViewController::didLoadTool() {
     platform::logInfo("tool loaded: " + (loadedToolCase_.empty() ? std::string("none") : loadedToolCase_));
     updateColorAndLoadDrawingTool(false);
     applyToolAdjustments();
+    importStickerIfNeeded();
     if (toolDidLoadObserver) toolDidLoadObserver();
 }
 

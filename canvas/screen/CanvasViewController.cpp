@@ -1,6 +1,7 @@
 #include "canvas/screen/CanvasViewController.h"
 
 #include "app/preferences/UserDefaultsKeys.h"
+#include "canvas/stickers/StickerBarPresenter.h"
 #include "canvas/undo/UndoOperation.h"
 #include "documents/Document.h"
 #include "engine/layers/EngineLayer.h"
@@ -229,6 +230,12 @@ void CanvasViewController::installViewBlocks() {
     v.layerUpdateBlock = [weak](EngineCanvas* c, EngineLayer* l, int32_t field, int32_t i) {
         if (auto s = weak.lock()) if (auto d = s->document()) d->canvasDidUpdateLayer(c, l, field, std::size_t(i));
     };
+    // A sticker the engine made (a lasso cut, a layer lift, an undo that brings one
+    // back) gets the bar; one it let go takes the bar away.
+    v.stickerCreationBlock = [weak](EngineCanvas*, bool allowPatternCreation) {
+        if (auto s = weak.lock()) s->presentStickerBarWithSourceView(nullptr, allowPatternCreation, true);
+    };
+    v.stickerDeletionBlock = [weak](EngineCanvas*) { if (auto s = weak.lock()) s->dismissStickerBarAnimated(true); };
     v.guidesUpdateBlock = [weak](EngineCanvas* c, int32_t field) {
         if (auto s = weak.lock()) if (auto d = s->document()) d->canvasDidUpdateGuidesField(c, field);
     };
@@ -275,6 +282,9 @@ void CanvasViewController::canvasWasInitialized(EngineCanvas* canvas) {
 void CanvasViewController::canvasWasDestroyed(EngineCanvas* canvas) {
     setLastWorkingDocumentURL(std::nullopt);
     observeCanvasPreferences(false);
+    // At once: the screen may be on its way out (the window closing, the app quitting),
+    // and a bar still sliding away would outlive it.
+    dismissStickerBarAnimated(false);
     imprintCanvas();
     willUnloadTool();
     if (auto document = this->document()) document->destroyCanvas(canvas);

@@ -39,6 +39,8 @@ namespace lumigra {
 
 class Document;
 class UndoOperation;
+class Sticker;
+class StickerBarPresenter;
 struct ImportedLayer;
 
 // One named engine setting and the value a preference gives it.
@@ -77,10 +79,12 @@ struct AlertChoice {
     std::function<void()> handler;
 };
 
-// One item dropped onto the canvas from another application: a file, or image data.
+// One item dropped onto the canvas: a file, or image data. A shape dragged from the
+// fill tools carries the size it takes where it is dropped (points).
 struct CanvasDropItem {
     std::optional<std::filesystem::path> file;
     std::optional<QImage> image;
+    std::optional<platform::Size> shapeSizeAtDrop;
 };
 
 // The current ruler as the canvas screen drives it: what it sets in the engine
@@ -161,6 +165,26 @@ public:
     std::shared_ptr<void> zenColorPresenter;
     void dismissAllPresenters();
 
+    // The sticker bar, shown while a sticker floats (one at most; presenting it again
+    // does nothing). Pattern creation picks the bar offered for cut or lifted stickers.
+    std::shared_ptr<StickerBarPresenter> stickerBarPresenter;
+    bool isPresentingStickerBar() const { return stickerBarPresenter != nullptr; }
+    void presentStickerBarWithSourceView(const std::shared_ptr<platform::View>& sourceView, bool allowPatternCreation,
+                                         bool colorMixerHidden, bool animated);
+    void presentStickerBarWithSourceView(const std::shared_ptr<platform::View>& sourceView, bool allowPatternCreation,
+                                         bool animated);
+    void presentStickerBarWithSourceView(const std::shared_ptr<platform::View>& sourceView, bool animated);
+    void dismissStickerBarAnimated(bool animated);
+    // The colour mixer stand-in's visibility: hidden while the bar of a sticker that is
+    // not coloured is shown.
+    bool isColorMixerHidden() const { return colorMixerHidden_; }
+    // The bar's actions. Fit: the sticker fitted to the paper and centred (one undo step).
+    // Cancel: the sticker's own moves and the step that made it are undone. Validate:
+    // the sticker is put down into the current layer.
+    void fitSticker();
+    void cancelSticker();
+    void validateSticker();
+
     // Undo.
     void registerUndoOperation(const std::shared_ptr<UndoOperation>& operation);
     // The sender may act: the canvas view itself, or anyone while the canvas is idle.
@@ -203,6 +227,12 @@ public:
     void setToolOpacity(double opacity);
     std::optional<double> toolSize() const;
     std::optional<double> toolOpacity() const;
+    // Places the sticker as the floating sticker (see CanvasStickers.cpp). Without a
+    // canvas it waits, and is placed after the next tool load. False (the user told why)
+    // when it cannot be placed; the drawing is then as it was.
+    bool importSticker(std::shared_ptr<Sticker> sticker);
+    void importStickerIfNeeded();
+    const std::shared_ptr<Sticker>& pendingSticker() const { return sticker_; }
     // Runs once a background tool load has reached the main queue (tests wait on it).
     std::function<void()> toolDidLoadObserver;
 
@@ -234,29 +264,30 @@ public:
 
     // Imports onto the open drawing. Each is one undo step and makes what it adds the
     // current layer; a failure is told to the user and changes nothing.
-    // A picture as a new layer above the current one, centred, scaled down to fit.
+    // A picture as a floating sticker over a new layer above the current one, fitted to
+    // the paper; the sticker bar puts it down or throws it away.
     bool importImage(const QImage& image);
     // A PNG, JPEG or TIFF file as importImage; a PSD file's layers above the current one.
     bool importFileAtURL(const std::filesystem::path& url);
     // The same from a file's bytes; `name` is the file's name for messages.
     bool importData(const std::vector<std::uint8_t>& bytes, const std::string& name);
     // What the image pickers hand over: a PSD file asks whether it becomes a new drawing
-    // or one flat layer; any other picture becomes a layer.
+    // or one flat picture; any other picture is imported as importImage.
     void imagePickerDidSelectImage(const std::optional<QImage>& image, const std::optional<std::filesystem::path>& url);
     // A copy of the PSD beside the open drawing, opened as a new drawing and shown.
     void importPSDDocumentAtURL(const std::filesystem::path& url);
 
-    // The pasteboard: the current layer's picture out, a picture in as a new layer.
+    // The pasteboard: the current layer's picture out, a picture in as importImage.
     bool copyCurrentLayer();
     bool cutCurrentLayer();
     bool canPaste() const;
     bool paste();
 
-    // Drops from other applications (files or image data), location in the screen's
-    // view; the screen's drop interaction calls them.
+    // Drops (files or image data), locations in the screen's view; the screen's drop
+    // interaction calls them. A dropped shape floats coloured at the drop location.
     bool canHandleDrop(const std::vector<CanvasDropItem>& items) const;
     platform::DropOperation dropSessionDidUpdate(platform::Point location);
-    bool performDrop(const std::vector<CanvasDropItem>& items);
+    bool performDrop(const std::vector<CanvasDropItem>& items, platform::Point location = {});
     void addDropInteraction();
 
     // Keys.
@@ -294,6 +325,9 @@ private:
     void dismissPresenter(std::shared_ptr<void>& presenter);
     // Adds the layers (bottom first) above the current one in one undo step.
     bool importLayers(const std::vector<ImportedLayer>& layers);
+    // A decoded picture as a sticker on its own layer (importSticker).
+    bool importPicture(const QImage& image, platform::Point center = {}, platform::Size size = {},
+                       bool colored = false);
     void reportImportFailure(const std::string& message);
 
     std::weak_ptr<Document> document_;
@@ -310,6 +344,8 @@ private:
     std::map<std::string, ToolAdjustments> toolAdjustments_;  // by preset path
     void applyToolAdjustments();
     int rollbacks_ = 0;
+    std::shared_ptr<Sticker> sticker_;  // waiting for a canvas
+    bool colorMixerHidden_ = false;
 };
 
 }  // namespace lumigra

@@ -7,6 +7,8 @@
 
 #include "engine/canvas/CompositionBatch.h"
 #include "engine/canvas/CompositionCache.h"
+#include "engine/canvas/CompositionPaperBuffers.h"
+#include "engine/fill/FloodAnimation.h"
 #include "engine/overlays/GuidesOverlay.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/layers/EngineLayer.h"
@@ -129,13 +131,18 @@ private:
     // when they are held elsewhere (composition continued from the cache).
     void drawGuidesOver() {
         if (!guidesIsVisible(canvas_->guides)) return;
-        if (!swapFirst_) {
-            layerBind(target_);
-            drawPlain(backdrop_, bounds_);
-            backdrop_ = target_;
-            swapFirst_ = true;
-        }
+        takeNewestIntoTarget();
         drawGuides(canvas_, target_);
+    }
+
+    // Draws that blend onto the target's own pixels (rather than reading a backdrop) need
+    // the newest pixels in the texture the target renders into.
+    void takeNewestIntoTarget() {
+        if (swapFirst_) return;
+        layerBind(target_);
+        drawPlain(backdrop_, bounds_);
+        backdrop_ = target_;
+        swapFirst_ = true;
     }
 
     void drawLayer(EngineLayer* layer) {
@@ -169,11 +176,14 @@ private:
             if (!grouped) base_ = shown ? shown : layer;
             return;
         }
-        if (current && canvas_->fillAnimationLayer) {
+        // A flood fill's reveal stands in for the current layer on the paper only: a
+        // flattened image shows the drawing as it is.
+        EngineLayer* reveal = current && canvas_->fillAnimationLayer && target_ == canvas_->paperLayer
+                                  ? canvasFloodAnimationStep(canvas_, layer)
+                                  : nullptr;
+        if (reveal) {
             flushRun();
-            EngineLayer* reveal = canvas_->fillAnimationLayer;
-            layerAdvanceFillAnimation(reveal, 1);
-            if (layerIsFillAnimationDone(reveal)) canvas_->fillAnimationState = 2;
+            takeNewestIntoTarget();
             layerBind(target_);
             drawOver(reveal, bounds_);
         } else if (shown && batching_ && !(grouped && base_) && compositionIsPlainLayer(shown, target_)) {
@@ -243,19 +253,26 @@ void canvasDrawClippedLayer(EngineCanvas* canvas, EngineLayer* base, EngineLayer
 void canvasComposeLayers(EngineCanvas* canvas, EngineLayer* target) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    bool paper = target == canvas->paperLayer;
+    CompositionBox box = paper ? compositionPaperDrawBox(canvas) : CompositionBox{};
     uint32_t count = listCount(canvas->layers);
     Composer composer(canvas, target);
-    if (uint32_t span = compositionCacheSpan(canvas, target)) {
-        EngineCompositionCache* cache = compositionCacheFind(canvas, span);
+    EngineCompositionCache* cache = nullptr;
+    uint32_t span = compositionCacheSpan(canvas, target);
+    if (span) {
+        cache = compositionCacheFind(canvas, span);
+        // A rebuild borrows the paper's other buffer, so it comes before that buffer is
+        // brought in line for the rectangle.
         if (!cache) cache = rebuildCache(canvas, span);
-        if (cache) {
-            composer.startFrom(compositionCacheLayer(cache), compositionCacheBase(cache), compositionCacheEmpty(cache));
-            composer.compose(span, count);
-            composer.finish(true);
-            return;
-        }
     }
-    composer.startCleared();
-    composer.compose(0, count);
+    if (paper) compositionPaperPrepare(canvas, box);
+    if (cache) {
+        composer.startFrom(compositionCacheLayer(cache), compositionCacheBase(cache), compositionCacheEmpty(cache));
+        composer.compose(span, count);
+    } else {
+        composer.startCleared();
+        composer.compose(0, count);
+    }
     composer.finish(true);
+    if (paper) compositionPaperComposed(canvas, box);
 }

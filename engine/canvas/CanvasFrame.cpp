@@ -76,7 +76,6 @@ EnginePixelBox recompose(EngineCanvas* canvas) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(x, y, w, h);
             canvasComposeLayers(canvas, paper);
-            layerCopyToBackBuffer(paper);
             glDisable(GL_SCISSOR_TEST);
             const auto paperHeight = static_cast<int32_t>(layerGetHeight(paper));
             const EnginePixelBox scissor{x, paperHeight - (y + h), x + w, paperHeight - y};

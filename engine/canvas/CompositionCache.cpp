@@ -1,5 +1,6 @@
 #include "engine/canvas/CompositionCache.h"
 
+#include "engine/canvas/CompositionPaperBuffers.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/canvas/EngineGuides.h"
 #include "engine/layers/EngineLayer.h"
@@ -147,7 +148,7 @@ PaperKey paperKeyOf(const EngineCanvas* canvas, uint32_t span) {
 }  // namespace
 
 struct EngineCompositionCache {
-    EngineLayer* layer = nullptr;  // two buffers, so the span can be composed in it
+    EngineLayer* layer = nullptr;  // one texture of its own; the second is lent by the paper to rebuild
     bool holdsSpan = false;
     PaperKey paper;
     std::vector<LayerKey> layers;
@@ -177,8 +178,6 @@ bool compositionCaching() { return caching; }
 
 uint32_t compositionCacheSpan(EngineCanvas* canvas, const EngineLayer* target) {
     if (!caching || !target || target != canvas->paperLayer || !canvas->currentLayer) return 0;
-    // A running flood-fill reveal redraws the whole paper on its own terms.
-    if (canvas->fillAnimationLayer) return 0;
     int index = listIndexOf(canvas->layers, engineWord(canvas->currentLayer));
     return index > 0 ? static_cast<uint32_t>(index) : 0;
 }
@@ -189,28 +188,93 @@ EngineCompositionCache* compositionCacheFind(EngineCanvas* canvas, uint32_t span
     return cache->matches(paperKeyOf(canvas, span), layerKeys(canvas, span)) ? cache : nullptr;
 }
 
+namespace {
+
+// The cache keeps one paper-sized texture of its own. It is composed by bouncing between
+// that texture and the paper's other buffer, lent for the rebuild: the paper needs that
+// buffer's pixels only when a later dirty rectangle would show them, and then brings
+// them back (CompositionPaperBuffers). The composite ends in whichever texture the last
+// draw wrote; the cache keeps that one and the paper gets the other back.
+
+void attachTexture(GLuint framebuffer, GLuint texture) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+// A layer with one texture (buffers[0]) and two framebuffers: framebuffer 1 draws into
+// its texture, framebuffer 0 into the texture lent to buffers[1] during a rebuild.
+EngineLayer* createCacheLayer(const EngineLayer* paper) {
+    EngineLayer* layer = layerCreate(GL_RGBA, paper->paperColor, nullptr, false, paper->width, paper->height, paper->scale);
+    if (!layer) return nullptr;
+    layer->twoBuffers = true;
+    glGenFramebuffers(1, &layer->buffers[1].framebuffer);
+    attachTexture(layer->buffers[1].framebuffer, layer->buffers[0].texture);
+    attachTexture(layer->buffers[0].framebuffer, 0);
+    return layer;
+}
+
+void freeCacheLayer(EngineLayer* layer) {
+    if (!layer) return;
+    layer->buffers[1].texture = 0;  // never the cache's own
+    layerFree(layer);
+}
+
+void lendPaperBuffer(EngineCanvas* canvas, EngineLayer* layer) {
+    EngineLayer* paper = canvas->paperLayer;
+    GLuint lent = paper->buffers[1 - paper->currentBuffer].texture;
+    layer->buffers[1].texture = lent;
+    attachTexture(layer->buffers[0].framebuffer, lent);
+    layer->currentBuffer = 0;
+    compositionPaperOtherBufferLost(canvas);
+}
+
+void returnPaperBuffer(EngineCanvas* canvas, EngineLayer* layer) {
+    EngineLayer* paper = canvas->paperLayer;
+    GLuint lent = layer->buffers[1].texture;
+    if (!lent) return;
+    if (layer->currentBuffer == 1) {
+        // The composite is in the lent texture: keep it and give the paper ours instead.
+        GLuint own = layer->buffers[0].texture;
+        layer->buffers[0].texture = lent;
+        attachTexture(layer->buffers[1].framebuffer, lent);
+        paper->buffers[1 - paper->currentBuffer].texture = own;
+        attachTexture(paper->buffers[paper->currentBuffer].framebuffer, own);
+        layer->currentBuffer = 0;
+    }
+    layer->buffers[1].texture = 0;
+    attachTexture(layer->buffers[0].framebuffer, 0);
+}
+
+}  // namespace
+
 EngineLayer* compositionCacheTarget(EngineCanvas* canvas) {
     EngineCompositionCache*& cache = canvas->compositionCache;
     if (!cache) cache = new EngineCompositionCache;
     cache->holdsSpan = false;
     EngineLayer* paper = canvas->paperLayer;
+    if (!paper || !paper->twoBuffers) return nullptr;
     if (cache->layer && (cache->layer->width != paper->width || cache->layer->height != paper->height)) {
-        layerFree(cache->layer);
+        freeCacheLayer(cache->layer);
         cache->layer = nullptr;
     }
-    if (!cache->layer) cache->layer = layerCreate(GL_RGBA, paper->paperColor, nullptr, true, paper->width, paper->height, paper->scale);
+    if (!cache->layer) cache->layer = createCacheLayer(paper);
     if (!cache->layer) return nullptr;
     // Cleared and tinted as the paper: it stands in for the paper's state below the
     // current layer, backdrop tint included.
     std::copy_n(paper->paperColor, 4, cache->layer->paperColor);
     std::copy_n(paper->color, 4, cache->layer->color);
     layerSetPaperTexture(cache->layer, layerGetPaperTextureName(paper));
+    lendPaperBuffer(canvas, cache->layer);
     return cache->layer;
 }
 
 EngineCompositionCache* compositionCacheStore(EngineCanvas* canvas, uint32_t span, EngineLayer* base, bool empty) {
     EngineCompositionCache* cache = canvas->compositionCache;
     if (!cache || !cache->layer) return nullptr;
+    returnPaperBuffer(canvas, cache->layer);
     cache->paper = paperKeyOf(canvas, span);
     cache->layers = layerKeys(canvas, span);
     cache->base = base;
@@ -232,9 +296,11 @@ EngineLayer* compositionCacheBelowCurrent(EngineCanvas* canvas) {
 }
 
 void compositionCacheFree(EngineCanvas* canvas) {
+    // Called as the paper is made anew (or goes): its buffers start out alike.
+    compositionPaperBuffersMatch(canvas);
     EngineCompositionCache* cache = canvas->compositionCache;
     if (!cache) return;
-    layerFree(cache->layer);
+    freeCacheLayer(cache->layer);
     delete cache;
     canvas->compositionCache = nullptr;
 }

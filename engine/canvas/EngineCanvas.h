@@ -78,10 +78,14 @@ struct EngineCanvas {
     int8_t compositionBatchState = 0;  // 0 unchecked, 1 batches match this GL, -1 they do not
     int compositionBatchLength = 7;    // layers a batch may hold on this GL
     EngineCompositionCache* compositionCache = nullptr;  // the layers below the current one
+    int32_t paperStaleBox[4] = {0, 0, 0, 0};  // where the paper's other buffer is stale (x, y, w, h, GL rows)
     float patternRestCenter[2] = {0, 0};
     uint8_t patternOffsetPending = 0;
     int32_t fillAnimationState = 0;
     EngineLayer* fillAnimationLayer = nullptr;
+    // The write stamp of the revealed layer's pixels as the fill left them: a reveal is
+    // dropped once they change (an undo, a stroke), so it never hides newer pixels.
+    uint64_t fillAnimationLayerStamp = 0;
     EngineSoundDevice* soundDevice = nullptr;
     EngineSound* fingerSound = nullptr;
     EngineSound* stylusSound = nullptr;

@@ -2,7 +2,9 @@
 
 #include "engine/brushes/EngineBrush.h"
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/fill/FloodAnimation.h"
 #include "engine/layers/EngineLayer.h"
+#include "engine/layers/LayerCopy.h"
 #include "engine/passes/StrokePasses.h"
 #include "engine/presets/PresetContour.h"
 #include "engine/presets/PresetSettings.h"
@@ -42,18 +44,7 @@ EngineLayer* backdropCopy(EngineCanvas* canvas, int32_t x, int32_t y, int32_t w,
         *owned = true;
         return layerCopyRect(current, x, y, w, h);
     }
-    GLint previous = 0, previousTexture = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerGetTexture(current), 0);
-    glBindTexture(GL_TEXTURE_2D, layerGetTexture(scratch));
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, x, y, w, h);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glDeleteFramebuffers(1, &framebuffer);
+    layerCopyPixelsInto(current, scratch, x, y, w, h);
     return scratch;
 }
 
@@ -159,8 +150,13 @@ void canvasFloodFill(EngineCanvas* canvas, float x, float y) {
         const auto sy = static_cast<int32_t>((ph - 1) - std::clamp(y, 0.0f, ph - 1));
         float rect[4] = {0, 0, -1, -1};
         int transparent = 0;
+        // The reveal copies the layer before the fill changes it.
+        canvasStartFloodAnimation(canvas, x, y);
         EngineLayer* mask = layerFloodFill(current, sx, sy, rect, &transparent);
-        if (!mask) return;
+        if (!mask) {
+            canvasCancelFloodAnimation(canvas);
+            return;
+        }
         uint32_t mode = kMaskByLayerMode;
         if (transparent) mode = kMaskBehind;
         else if (presetGetStrokeCompositingMode(tool) == 1) mode = kMaskMultiply;
@@ -171,5 +167,6 @@ void canvasFloodFill(EngineCanvas* canvas, float x, float y) {
         if (rect[2] > 0 && rect[3] > 0)
             canvasUnionDirtyRect(canvas, rect[0], layerGetHeight(current) - rect[1] - rect[3], rect[2], rect[3]);
         layerFree(mask);
+        canvasFloodAnimationFilled(canvas);
     });
 }

@@ -1,6 +1,7 @@
 #include "engine/interaction/IdleState.h"
 
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/fill/FloodAnimation.h"
 #include "engine/gestures/ViewConstraints.h"
 #include "engine/interaction/InteractionStates.h"
 #include "engine/interaction/TouchCopies.h"
@@ -82,7 +83,9 @@ void IdleState::update(const EngineStateUpdate& step) {
         canvasSetState(canvas, stateColorPickCreate(touches.back().get()));
 }
 
-void IdleState::exit(EngineCanvas*) {
+void IdleState::exit(EngineCanvas* canvas) {
+    // Whatever comes next (a stroke, a gesture) shows the layer as it is.
+    canvasEndFloodAnimation(canvas);
     touches.clear();
     pressTime = -1;
 }

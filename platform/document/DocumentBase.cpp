@@ -68,6 +68,12 @@ void DocumentBase::scheduleAutosave() {
         auto self = weak.lock();
         if (!self || (self->state_ & DocumentState::Closed)) return;
         self->autosaveTimer_.reset();
+        // A save inside a save would start again each time the delay passes while the
+        // outer one waits, and never end: this one comes after it.
+        if (self->gatheringContents_ > 0) {
+            self->scheduleAutosave();
+            return;
+        }
         self->autosaveWithCompletionHandler([weak](bool) {
             // Changes made meanwhile get their own autosave.
             if (auto again = weak.lock(); again && again->hasUnsavedChanges()) again->scheduleAutosave();
@@ -153,7 +159,15 @@ const AtomicWriteOptions& DocumentBase::atomicWriteOptions() { return writeOptio
 
 void DocumentBase::saveToURL(const std::filesystem::path& url, SaveOperation operation, Completion completion) {
     ErrorPtr error;
-    auto contents = contentsForType(savingFileType(), &error);
+    std::shared_ptr<FileWrapper> contents;
+    {
+        struct Gathering {
+            int& depth;
+            explicit Gathering(int& d) : depth(++d) {}
+            ~Gathering() { --depth; }
+        } gathering(gatheringContents_);
+        contents = contentsForType(savingFileType(), &error);
+    }
     if (!contents) {
         state_ |= DocumentState::SavingError;
         lastError_ = error;

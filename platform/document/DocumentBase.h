@@ -131,6 +131,9 @@ private:
     std::vector<NotificationObserver> undoObservers_;
     std::shared_ptr<DispatchQueue> fileAccessQueue_;
     std::shared_ptr<Timer> autosaveTimer_;
+    // Saves whose contents are being gathered: that may run the main loop (waiting for
+    // the document's own operations), and an autosave due meanwhile waits for them.
+    int gatheringContents_ = 0;
     std::optional<FileVersion> fileVersion_;
     ErrorPtr lastError_;
 };

@@ -95,17 +95,22 @@ vec4 composite(vec4 src, vec4 dst, int mode) {
 }
 
 // A colour as the framebuffer stores it (eight bits a channel, rounded to nearest, ties
-// to even) and as a texture read then gives it back: with eleven significant bits, the
-// rest cut off. Stored levels k have the exponent of the largest power of two p ≤ k,
-// so the last kept bit is worth p / 2^18.
+// to even) and as a texture read then gives it back: level k / 255 with eleven
+// significant bits, the rest cut off. k / 255 is k's bits repeated every eight places,
+// so those eleven bits are k / 256 plus k cut to its three leading bits, / 65536
+// (exactly 1 for k = 255, whose quotient has the next exponent). Only multiplications
+// by powers of two, floors and comparisons, so the value is exact and cheap.
 vec4 stored(vec4 c) {
     vec4 x = clamp(c, 0.0, 1.0) * 255.0;
     vec4 k = floor(x + 0.5);
-    k -= vec4(equal(k - x, vec4(0.5))) * mod(k, 2.0);
-    vec4 p = vec4(1.0) + step(2.0, k) + 2.0 * step(4.0, k) + 4.0 * step(8.0, k) + 8.0 * step(16.0, k) +
-             16.0 * step(32.0, k) + 32.0 * step(64.0, k) + 64.0 * step(128.0, k);
-    vec4 bit = p / 262144.0;
-    return floor((k / 255.0) / bit) * bit;
+    // A tie n + 0.5 with n even went up to the odd n + 1: x / 2 - 1/4 is whole only then.
+    k -= vec4(equal(fract(x * 0.5 - 0.25), vec4(0.0)));
+    // k cut to its three leading bits: floor(k / m) * m with m = max(1, 2^(e - 2)), 2^e <= k.
+    vec4 s8 = step(8.0, k), s16 = step(16.0, k), s32 = step(32.0, k), s64 = step(64.0, k), s128 = step(128.0, k);
+    vec4 m = 1.0 + s8 + 2.0 * s16 + 4.0 * s32 + 8.0 * s64 + 16.0 * s128;
+    vec4 inverseM = 1.0 - 0.5 * s8 - 0.25 * s16 - 0.125 * s32 - 0.0625 * s64 - 0.03125 * s128;
+    vec4 leading = floor(k * inverseM) * m;
+    return k * (1.0 / 256.0) + leading * (1.0 / 65536.0) + step(254.5, k) * (1.0 / 2048.0);
 }
 
 #define LAYER(image, tint, mode) \

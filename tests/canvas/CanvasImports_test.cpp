@@ -1,14 +1,17 @@
 // Pictures and PSD layers brought onto an open drawing (files written by ImageMagick and
-// psd-tools), clipping masks, the pasteboard and drops: what each adds, that one undo
-// takes exactly that away, and that unreadable input changes nothing and is reported.
+// psd-tools), clipping masks, the pasteboard and drops: what each adds (pictures float as
+// a sticker over a new layer until put down), that one undo takes exactly that away,
+// and that unreadable input changes nothing and is reported.
 
 #include "canvas/support/CanvasScreenFixture.h"
 #include "documents/psd/PSDTestSupport.h"
 
 #include "canvas/layers/ImportedPictures.h"
+#include "canvas/stickers/StickerBarViewController.h"
 #include "documents/Document.h"
 #include "documents/model/PaperSettings.h"
 #include "engine/layers/EngineLayer.h"
+#include "engine/sticker/CanvasSticker.h"
 #include "platform/pasteboard/Pasteboard.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +41,26 @@ protected:
         for (std::size_t i = 0; i < document->layers().size(); ++i) out.push_back(layerPixels(i));
         return out;
     }
+    bool isTransparent(std::size_t index) {
+        const auto pixels = layerPixels(index);
+        for (std::size_t i = 3; i < pixels.size(); i += 4)
+            if (pixels[i] != 0) return false;
+        return true;
+    }
+    // Puts the floating sticker down with the bar's own button.
+    void validate() {
+        ASSERT_TRUE(screen->isPresentingStickerBar());
+        auto bar = std::dynamic_pointer_cast<StickerBarViewController>(screen->childViewControllers().back());
+        ASSERT_TRUE(bar);
+        bar->validateButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        EXPECT_FALSE(canvasHasSticker(canvas()));
+        EXPECT_FALSE(screen->isPresentingStickerBar());
+        frames(1);  // the put-down is its own undo step
+    }
     std::vector<std::shared_ptr<Layer>> layersBefore;
 };
 
-TEST_F(CanvasImportsTest, PNGBecomesALayerAboveTheCurrentOneAndOneUndoTakesItAway) {
+TEST_F(CanvasImportsTest, PNGFloatsOverANewLayerUntilPutDownAndOneUndoTakesItAway) {
     showSmallDrawing();
     // Two layers so that "above the current one" is not simply "on top".
     document->insertLayerAtIndex(2);
@@ -58,6 +77,14 @@ TEST_F(CanvasImportsTest, PNGBecomesALayerAboveTheCurrentOneAndOneUndoTakesItAwa
     EXPECT_EQ(document->layerIndex(), 2u);
     EXPECT_EQ(document->layers()[1], layersBefore[1]);
     EXPECT_EQ(document->layers()[3], layersBefore[2]);
+    // The picture floats over its empty layer, with the bar to place it.
+    EXPECT_TRUE(canvasHasSticker(canvas()));
+    EXPECT_TRUE(isTransparent(2));
+    EXPECT_TRUE(screen->isPresentingStickerBar());
+    EXPECT_TRUE(screen->isColorMixerHidden());
+    frames(1);
+
+    validate();
     // Centred at its own size: columns 22–41, rows 19–28 (top-down).
     EXPECT_EQ(layerPixel(2, 22, 19), (std::array<uint8_t, 4>{255, 0, 0, 255}));
     const auto blue = layerPixel(2, 41, 28);
@@ -67,11 +94,21 @@ TEST_F(CanvasImportsTest, PNGBecomesALayerAboveTheCurrentOneAndOneUndoTakesItAwa
     EXPECT_EQ(layerPixel(2, 22, 29)[3], 0);
     EXPECT_FALSE(layerIsEmpty(document->layers()[2]->engineLayer));
 
+    // Undo the put-down: floating again, with its bar; undo the import: all gone.
     screen->undo(screen.get());
+    EXPECT_TRUE(canvasHasSticker(canvas()));
+    EXPECT_TRUE(isTransparent(2));
+    EXPECT_TRUE(screen->isPresentingStickerBar());
+    screen->undo(screen.get());
+    EXPECT_FALSE(canvasHasSticker(canvas()));
+    EXPECT_FALSE(screen->isPresentingStickerBar());
     EXPECT_EQ(document->layers(), layersBefore);
     EXPECT_EQ(allPixels(), pixelsBefore);
     screen->redo(screen.get());
     ASSERT_EQ(document->layers().size(), 4u);
+    EXPECT_TRUE(canvasHasSticker(canvas()));
+    screen->redo(screen.get());
+    EXPECT_FALSE(canvasHasSticker(canvas()));
     EXPECT_EQ(layerPixel(2, 22, 19), (std::array<uint8_t, 4>{255, 0, 0, 255}));
 
     // The import reaches the file.
@@ -99,6 +136,7 @@ TEST_F(CanvasImportsTest, LargePicturesAreScaledDownToFitThePaper) {
     QImage wide(128, 48, QImage::Format_RGBA8888);
     wide.fill(QColor(0, 200, 0));
     ASSERT_TRUE(screen->importImage(wide));
+    validate();
     EXPECT_EQ(layerPixel(2, 0, 12), (std::array<uint8_t, 4>{0, 200, 0, 255}));
     EXPECT_EQ(layerPixel(2, 63, 35), (std::array<uint8_t, 4>{0, 200, 0, 255}));
     EXPECT_EQ(layerPixel(2, 0, 11)[3], 0);
@@ -233,8 +271,17 @@ TEST_F(CanvasImportsTest, CopyAndPasteGoThroughTheSystemClipboard) {
 
     ASSERT_TRUE(screen->paste());
     ASSERT_EQ(document->layers().size(), 3u);
-    EXPECT_EQ(layerPixels(2), layerPixels(1));
+    EXPECT_TRUE(canvasHasSticker(canvas()));
     frames(1);
+    screen->undo(screen.get());
+    EXPECT_EQ(document->layers().size(), 2u);
+    EXPECT_FALSE(canvasHasSticker(canvas()));
+    frames(1);
+    ASSERT_TRUE(screen->paste());
+    frames(1);
+    validate();
+    EXPECT_EQ(layerPixels(2), layerPixels(1));
+    screen->undo(screen.get());
     screen->undo(screen.get());
     EXPECT_EQ(document->layers().size(), 2u);
     frames(1);
@@ -256,6 +303,7 @@ TEST_F(CanvasImportsTest, DropsImportTheFirstPictureOverTheCanvasOnly) {
     EXPECT_EQ(screen->dropSessionDidUpdate({500, 500}), platform::DropOperation::Cancel);
     ASSERT_TRUE(screen->performDrop(items));
     ASSERT_EQ(document->layers().size(), 3u);
+    validate();
     EXPECT_EQ(layerPixel(2, 30, 22), (std::array<uint8_t, 4>{0, 0, 255, 255}));
     // Image data without a file.
     QImage red(2, 2, QImage::Format_RGBA8888);
@@ -280,6 +328,7 @@ TEST_F(CanvasImportsTest, PickedPSDOffersANewDrawingOrOneFlatLayer) {
     EXPECT_EQ(offered[2].title, "Flat");
     offered[2].handler();
     ASSERT_EQ(document->layers().size(), 3u);
+    validate();
     EXPECT_EQ(layerPixel(2, 5, 5)[3], testing::fixtureSample(9, 5, 5, 3));
 
     std::shared_ptr<Document> displayed;

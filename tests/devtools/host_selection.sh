@@ -1,7 +1,7 @@
 #!/bin/sh
 # host_selection.sh HOST OUTDIR: a lasso cut moved and put down, and a bucket fill inside a
-# frame, replayed by the host; the callbacks are checked in its log and the layers with
-# ImageMagick.
+# frame and its reveal, replayed by the host; the callbacks are checked in its log, the
+# layers and frames with ImageMagick.
 set -eu
 host=$1
 out=$2/host-selection
@@ -37,3 +37,22 @@ same() { [ "$(compare -metric AE "$out/frame.png[$1]" "$out/filled.png[$1]" null
 same 40x5+0+19
 same 5x30+35+0
 [ "$(channel "$out/filled.png" 2 2 a)" = 0 ]
+
+# The same frame filled from outside: the reveal spreads from the tap over the next frames
+# (near the tap filled, the far corner not yet), and its end is the frame of a fill that
+# landed at once.
+frames() { i=0; while [ $i -lt "$1" ]; do echo frame; i=$((i + 1)); done; }
+fillScript() {
+    printf '%s\n' 'resize 40 30' 'create 0' 'select 0' 'transform 20 15 40 30 0' \
+        'tool xmls/fill.xml' 'colour 0 0 1' "set-int FloodAnimationEnabled $1" \
+        'paint 0 6 6 12 2 0 0 0 255' 'paint 0 6 16 12 2 0 0 0 255' \
+        'paint 0 6 6 2 12 0 0 0 255' 'paint 0 16 6 2 12 0 0 0 255' 'frame' 'flood-fill 1 1'
+}
+{ fillScript 0; echo frame; echo "write $out/plain.png"; } | "$host" script - --size 40x30 > /dev/null
+{ fillScript 1; frames 3; echo "write $out/reveal.png"; frames 40; echo "write $out/revealed.png"; } |
+    "$host" script - --size 40x30 > /dev/null
+[ "$(channel "$out/reveal.png" 2 2 b)" = 255 ] || { echo "the reveal does not start at the tap" >&2; exit 1; }
+[ "$(channel "$out/reveal.png" 38 28 a)" = 0 ] || { echo "the reveal covers the far corner at once" >&2; exit 1; }
+[ "$(channel "$out/plain.png" 38 28 b)" = 255 ]
+[ "$(compare -metric AE "$out/plain.png" "$out/revealed.png" null: 2>&1)" = 0 ] ||
+    { echo "the revealed frame differs from the plain fill" >&2; exit 1; }

@@ -21,6 +21,9 @@ void CanvasScreenTest::SetUp() {
 void CanvasScreenTest::TearDown() {
     if (screen) screen->stopRendering();
     if (window) window->setRootViewController(nullptr);
+    // Bars still sliding away finish: an animation left on the shared clock would hold
+    // the screen's views past the end of the program.
+    FrameClock::shared().advanceFrames(60);
     if (document) document->setEngineHost(nullptr);
     screen.reset();
     window.reset();
@@ -30,13 +33,15 @@ void CanvasScreenTest::TearDown() {
     FrameClock::shared().useRealTime();
 }
 
-void CanvasScreenTest::show(const std::shared_ptr<Document>& shown) {
+void CanvasScreenTest::show(const std::shared_ptr<Document>& shown,
+                            const std::function<void(CanvasViewController&)>& beforeShowing) {
     document = shown;
     screen = CanvasViewController::canvasViewController(document);
     screen->playSound = [this](const std::string& name) { sounds.push_back(name); };
     screen->presentToast = [this](const std::string& title, const std::string&) { toasts.push_back(title); };
     screen->presentAlert = [this](const std::string& title, const std::string&) { alerts.push_back(title); };
     document->setEngineHost(screen);
+    if (beforeShowing) beforeShowing(*screen);
     window = platform::Window::create(platform::Rect(0, 0, 160, 120));
     window->setRootViewController(screen);
     window->makeKeyAndVisible();

@@ -10,6 +10,7 @@
 #include "platform/view/input/Touch.h"
 
 #include <QImage>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,9 @@ protected:
     void TearDown() override;
 
     // Shows the drawing in a new screen and renders until the canvas holds its layers.
-    void show(const std::shared_ptr<Document>& document);
+    // `beforeShowing` runs on the new screen before it has a window or a canvas.
+    void show(const std::shared_ptr<Document>& document,
+              const std::function<void(CanvasViewController&)>& beforeShowing = {});
     // Creates a drawing of that name and shows it.
     void showNewDrawing(const std::string& name);
     // Saves, takes the canvas down, closes and opens the file again (none on failure).

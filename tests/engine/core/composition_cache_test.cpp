@@ -64,6 +64,19 @@ protected:
 
     EngineLayer* layer(uint32_t index) { return canvasGetLayer(canvas, index); }
 
+    // The cache keeps one texture, and it is none of the paper's: a rebuild lends it the
+    // paper's other buffer and may keep that one, handing its own to the paper.
+    void expectOneTextureOfItsOwn(const char* what) {
+        EngineLayer* cached = compositionCacheBelowCurrent(canvas);
+        ASSERT_NE(cached, nullptr) << what;
+        EngineLayer* paper = canvas->paperLayer;
+        GLuint own = cached->buffers[cached->currentBuffer].texture;
+        EXPECT_EQ(cached->buffers[1 - cached->currentBuffer].texture, 0u) << what;
+        EXPECT_NE(own, paper->buffers[0].texture) << what;
+        EXPECT_NE(own, paper->buffers[1].texture) << what;
+        EXPECT_NE(paper->buffers[0].texture, paper->buffers[1].texture) << what;
+    }
+
     std::mt19937 random{11};
 };
 
@@ -117,7 +130,7 @@ TEST_F(CompositionCache, EveryChangeBelowTheCurrentLayerRebuildsIt) {
         change.apply();
         EXPECT_EQ(compositionCacheBelowCurrent(canvas), nullptr) << change.what;
         composeAll();
-        EXPECT_NE(compositionCacheBelowCurrent(canvas), nullptr) << change.what;
+        expectOneTextureOfItsOwn(change.what);
         EXPECT_EQ(paper(), reference()) << change.what;
     }
 }
@@ -141,23 +154,28 @@ TEST_F(CompositionCache, ChangesAtOrAboveTheCurrentLayerKeepIt) {
 
 TEST_F(CompositionCache, ADirtyRectangleAfterAChangeBelowLeavesTheRestOfThePaper) {
     composeAll();
-    std::vector<uint8_t> before = paper();
     // A new current layer changes what the cache stands for, but not the picture; a
-    // rectangle of a layer below changes, marked dirty as undo marks it.
-    canvasSelectLayer(canvas, 5);
-    canvasSynchronized(canvas, [&] {
-        cvTextureWritePixels(layerGetTexture(layer(4)), randomPixels(16 * 8).data(), 10, 40, 16, 8);
-    });
-    frame(10, kHeight - 48, 16, 8);  // paper rows run top-down, the layer's bottom-up
-    // Later frames elsewhere take the rebuilt cache, which must hold the whole paper.
-    frame(60, 5, 20, 30);
-    frame(0, 0, 8, 8);
-    std::vector<uint8_t> after = paper();
-    EXPECT_EQ(after, reference());
-    size_t changed = 0;
-    for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
-    EXPECT_GT(changed, 0u);
-    EXPECT_LE(changed, 16u * 8 * 4) << "only the written rectangle changed";
+    // rectangle of the bottom layer changes, marked dirty as undo marks it. The rebuild
+    // borrows the paper's other buffer, which the rectangle's composition needs back.
+    // Over five layers the cache ends in its own texture, over three in the borrowed one.
+    for (uint32_t current : {5u, 3u}) {
+        SCOPED_TRACE(current);
+        std::vector<uint8_t> before = paper();
+        canvasSelectLayer(canvas, current);
+        canvasSynchronized(canvas, [&] {
+            cvTextureWritePixels(layerGetTexture(layer(0)), randomPixels(16 * 8).data(), 10, 40, 16, 8);
+        });
+        frame(10, kHeight - 48, 16, 8);  // paper rows run top-down, the layer's bottom-up
+        // Later frames elsewhere take the rebuilt cache, which must hold the whole paper.
+        frame(60, 5, 20, 30);
+        frame(0, 0, 8, 8);
+        std::vector<uint8_t> after = paper();
+        EXPECT_EQ(after, reference());
+        size_t changed = 0;
+        for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
+        EXPECT_GT(changed, 0u);
+        EXPECT_LE(changed, 16u * 8 * 4) << "only the written rectangle changed";
+    }
 }
 
 TEST_F(CompositionCache, NoCacheWithoutLayersBelowOrWhileOff) {

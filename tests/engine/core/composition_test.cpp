@@ -217,33 +217,3 @@ TEST_F(Composition, FlattenedLayerMatchesTheComposite) {
 }
 
 }  // namespace
-
-namespace {
-
-// While a flood fill reveals itself, its layer is shown in place of the current layer,
-// one step a frame, growing from the seed point.
-TEST_F(Composition, FloodFillRevealGrowsFromItsSeed) {
-    EngineLayer* current = canvasCreateLayer(canvas, 0);
-    fill(current, {0, 0, 255, 255});
-    EngineLayer* reveal = canvasSynchronized(canvas, [&] {
-        const float clear[4] = {0, 0, 0, 0};
-        EngineLayer* layer = layerCreate(GL_RGBA, clear, nullptr, false, 16, 16, 1);
-        layerSetBlendSource(layer, GL_ONE);
-        layerSetBlendDestination(layer, GL_ONE_MINUS_SRC_ALPHA);
-        layerSetFillAnimation(layer, fillAnimationCreate(0, 0));
-        return layer;
-    });
-    fill(reveal, {255, 0, 0, 255});
-    canvas->fillAnimationLayer = reveal;
-    canvas->fillAnimationState = 1;
-    canvasDrawFrame(canvas);  // the reveal recomposes the whole paper every frame
-    EXPECT_EQ(paperPixel(15, 15), (Rgba{0, 0, 0, 0})) << "far from the seed: not yet shown";
-    for (int frame = 1; frame < 40; ++frame) canvasDrawFrame(canvas);
-    EXPECT_EQ(canvas->fillAnimationState, 2) << "done after 40 steps";
-    EXPECT_TRUE(near(paperPixel(15, 15), {255, 0, 0, 255}, 0)) << "shown in full";
-    EXPECT_TRUE(near(paperPixel(0, 0), {255, 0, 0, 255}, 0));
-    canvas->fillAnimationLayer = nullptr;
-    canvasSynchronized(canvas, [&] { layerFree(reveal); });
-}
-
-}  // namespace

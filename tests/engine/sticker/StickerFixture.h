@@ -6,9 +6,11 @@
 
 #include "../undo/UndoFixture.h"
 
+#include "engine/presets/PresetSettings.h"
 #include "engine/selection/Selection.h"
 #include "engine/sticker/CanvasSticker.h"
 #include "engine/sticker/EngineSticker.h"
+#include "engine/tools/CanvasTools.h"
 #include "engine/undo/EngineUndo.h"
 
 #include <string>
@@ -66,6 +68,17 @@ protected:
     void TearDown() override {
         UndoFixture::TearDown();
         StickerEvents::current() = nullptr;
+    }
+
+    // The fill tool in the given tool slots, painting blue.
+    void useBlueFillTool(uint32_t slots = kToolSlotStylus) {
+        canvasSetTool(canvas, "xmls/fill.xml", slots);
+        if (slots & kToolSlotStylus) setBlue(canvasGetStylusTool(canvas));
+        if (slots & kToolSlotFinger) setBlue(canvasGetFingerTool(canvas));
+    }
+    void setBlue(EnginePreset* tool) {
+        ASSERT_NE(tool, nullptr);
+        canvasSynchronized(canvas, [&] { presetSetColor(tool, 0, 0, 1); });
     }
 
     // A box in paper pixels, top-down; the layer then has paint, as after a stroke.

@@ -14,10 +14,7 @@ class FillTest : public StickerFixture {
 protected:
     void SetUp() override {
         StickerFixture::SetUp();
-        canvasSetTool(canvas, "xmls/fill.xml", kToolSlotStylus);
-        EnginePreset* tool = canvasGetStylusTool(canvas);
-        ASSERT_NE(tool, nullptr);
-        canvasSynchronized(canvas, [&] { presetSetColor(tool, 0, 0, 1); });
+        useBlueFillTool();
     }
     // A closed black frame, top-down columns and rows 6 to 17, two pixels thick.
     void paintFrame() {

@@ -130,5 +130,44 @@ TEST(DocumentBaseTest, UndoGroupsCountAsChangesAndAutosaveFollows) {
     RunLoop::main().setClock(SystemClock::shared());
 }
 
+// Gathering a document's contents may run the main loop (a drawing waits there for its
+// own operations). An autosave that falls due meanwhile comes after that save: started
+// inside it, each save would start another one and never end on a slow disk.
+TEST(DocumentBaseTest, AnAutosaveDueWhileContentsAreGatheredComesAfterThatSave) {
+    class SlowDocument : public TextDocument {
+    public:
+        using TextDocument::TextDocument;
+        int depth = 0, deepest = 0, gathered = 0;
+
+    protected:
+        std::shared_ptr<FileWrapper> contentsForType(const std::string& type, ErrorPtr* error) override {
+            deepest = std::max(deepest, ++depth);
+            if (++gathered == 2) {
+                // The first autosave: an edit lands, and its own autosave falls due.
+                text = "edited while saving";
+                updateChangeCount(ChangeKind::Done);
+                RunLoop::main().advance(autosavingDelay() + 1);
+            }
+            auto contents = TextDocument::contentsForType(type, error);
+            --depth;
+            return contents;
+        }
+    };
+    testing::TemporaryFolder folder;
+    auto clock = std::make_shared<VirtualClock>(50);
+    RunLoop::main().setClock(clock);
+    auto path = folder / "slow.txt";
+    auto document = std::make_shared<SlowDocument>(path);
+    document->text = "new";
+    ASSERT_TRUE(run([&](auto done) { document->saveToURL(path, SaveOperation::ForCreating, done); }));
+    document->updateChangeCount(ChangeKind::Done);
+    RunLoop::main().advance(document->autosavingDelay());
+    ASSERT_TRUE(pump([&] { return document->gathered >= 2 && !document->hasUnsavedChanges(); }));
+    EXPECT_EQ(document->deepest, 1);
+    EXPECT_EQ(contentsOf(path), "edited while saving");
+    ASSERT_TRUE(run([&](auto done) { document->closeWithCompletionHandler(done); }));
+    RunLoop::main().setClock(SystemClock::shared());
+}
+
 }  // namespace
 }  // namespace lumigra::platform

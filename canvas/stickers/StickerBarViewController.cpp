@@ -1,0 +1,86 @@
+#include "canvas/stickers/StickerBarViewController.h"
+
+#include "canvas/screen/CanvasViewController.h"
+#include "platform/view/controls/Label.h"
+#include "platform/view/controls/SystemSymbols.h"
+#include "platform/view/layout/StackView.h"
+
+namespace lumigra {
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<Button> barButton(const std::string& title, const std::string& symbol) {
+    auto button = Button::create(ButtonType::System);
+    button->setTitle(title, ControlStateNormal);
+    button->setTitleColor(ViewColor::white(), ControlStateNormal);
+    if (!symbol.empty()) button->setImage(systemSymbolImage(symbol, 15, ViewColor::white()), ControlStateNormal);
+    button->setContentEdgeInsets({6, 10, 6, 10});
+    return button;
+}
+
+}  // namespace
+
+std::shared_ptr<StickerBarViewController> StickerBarViewController::stickerBarViewController() {
+    auto bar = ViewController::make<StickerBarViewController>();
+    bar->preferredContentSize = {380, 52};
+    return bar;
+}
+
+std::shared_ptr<StickerBarViewController> StickerBarViewController::stickerAndPatternBarViewController() {
+    auto bar = stickerBarViewController();
+    bar->allowsPatternCreation_ = true;
+    return bar;
+}
+
+std::shared_ptr<CanvasViewController> StickerBarViewController::canvasViewController() const {
+    return std::dynamic_pointer_cast<CanvasViewController>(parentViewController());
+}
+
+void StickerBarViewController::loadView() {
+    auto root = View::make();
+    root->setBackgroundColor(ViewColor::gray(0.15, 0.92));
+    root->layer()->setCornerRadius(14);
+    root->layer()->maskedCorners = MinXMinYCorner | MaxXMinYCorner;
+
+    std::weak_ptr<StickerBarViewController> weak = self<StickerBarViewController>();
+    auto act = [weak](void (StickerBarViewController::*action)()) {
+        return [weak, action](Control&) {
+            if (auto bar = weak.lock()) (bar.get()->*action)();
+        };
+    };
+    fitButton_ = barButton("Fit", "");
+    cancelButton_ = barButton("Cancel", "xmark");
+    validateButton_ = barButton("Validate", "checkmark");
+    fitButton_->addAction(act(&StickerBarViewController::fit), ControlEventTouchUpInside);
+    cancelButton_->addAction(act(&StickerBarViewController::cancel), ControlEventTouchUpInside);
+    validateButton_->addAction(act(&StickerBarViewController::validate), ControlEventTouchUpInside);
+
+    auto row = StackView::create(LayoutAxis::Horizontal);
+    row->setDistribution(StackDistribution::FillEqually);
+    row->setAlignment(StackAlignment::Center);
+    row->setSpacing(4);
+    row->setTranslatesAutoresizingMaskIntoConstraints(false);
+    for (const auto& button : {fitButton_, cancelButton_, validateButton_}) row->addArrangedSubview(button);
+    root->addSubview(row);
+    LayoutConstraint::activateConstraints({row->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 8),
+                                           row->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -8),
+                                           row->topAnchor().constraintEqualTo(root->topAnchor(), 4),
+                                           row->bottomAnchor().constraintEqualTo(root->bottomAnchor(), -4)});
+    setView(root);
+}
+
+void StickerBarViewController::fit() {
+    if (auto screen = canvasViewController()) screen->fitSticker();
+}
+
+void StickerBarViewController::cancel() {
+    if (auto screen = canvasViewController()) screen->cancelSticker();
+}
+
+void StickerBarViewController::validate() {
+    if (auto screen = canvasViewController()) screen->validateSticker();
+}
+
+}  // namespace lumigra
