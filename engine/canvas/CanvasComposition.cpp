@@ -79,8 +79,11 @@ public:
         batchLength_ = compositionBatchLength(canvas);
     }
 
+    // Starts on the target cleared to its paper. The clear waits for the first flush: a
+    // first batch can start from the paper colour instead and spare it.
     void startCleared() {
-        layerClear(target_);
+        layerSetEmpty(target_, true);
+        clearPending_ = true;
         backdrop_ = target_;
         swapFirst_ = true;
     }
@@ -151,9 +154,25 @@ private:
         drawOver(layer, bounds_);
     }
 
+    void clearIfPending() {
+        if (!clearPending_) return;
+        clearPending_ = false;
+        layerClear(target_);
+    }
+
+    // Every draw onto the target comes after a flush, so the flush settles a pending
+    // clear: a first batch starts from the paper colour, anything else clears first.
     void flushRun() {
         int length = runLength_;
         runLength_ = 0;
+        if (length > 1 && clearPending_ && compositionCanStartFromPaperColor(target_) &&
+            compositionDrawBatch(canvas_, target_, nullptr, true, run_, length)) {
+            clearPending_ = false;
+            backdrop_ = target_;
+            swapFirst_ = true;
+            return;
+        }
+        clearIfPending();
         if (length > 1 && compositionDrawBatch(canvas_, target_, backdrop_, swapFirst_, run_, length)) {
             backdrop_ = target_;
             swapFirst_ = true;
@@ -163,7 +182,8 @@ private:
     }
 
     void composeLayer(uint32_t i, EngineLayer* layer) {
-        if (static_cast<int64_t>(i) == guidesIndex_) {
+        // Hidden guides do not break a run of layers.
+        if (static_cast<int64_t>(i) == guidesIndex_ && guidesIsVisible(canvas_->guides)) {
             flushRun();
             drawGuidesOver();
         }
@@ -214,6 +234,7 @@ private:
     EngineLayer* target_;
     EngineLayer* backdrop_ = nullptr;
     bool swapFirst_ = true;
+    bool clearPending_ = false;
     EngineLayer* base_ = nullptr;
     int64_t guidesIndex_ = -1;
     float bounds_[4] = {0, 0, 0, 0};

@@ -59,9 +59,10 @@ void bindUnit(GLuint texture, const float tint[4], int unit, EngineProgram* prog
 }
 
 // One program per count and sequence of modes, kept by the canvas for its context.
-EngineProgram* batchProgram(EngineCanvas* canvas, EngineLayer* const* layers, int count) {
-    std::string key = "layersBatchShader:";
+EngineProgram* batchProgram(EngineCanvas* canvas, EngineLayer* const* layers, int count, bool backdropIsColor) {
+    std::string key = backdropIsColor ? "layersBatchShader:c" : "layersBatchShader:";
     std::string prelude = "#define layerCount " + std::to_string(count) + "\n";
+    if (backdropIsColor) prelude += "#define backdropIsColor\n";
     for (int i = 0; i < count; ++i) {
         uint32_t mode = plainMode(layers[i]->compositingMode);
         key += static_cast<char>('0' + mode);
@@ -155,13 +156,21 @@ bool compositionIsPlainLayer(const EngineLayer* layer, const EngineLayer* target
            (near(layer->rotation, 0) || near(layer->rotation, kTwoPi));
 }
 
+bool compositionCanStartFromPaperColor(const EngineLayer* target) {
+    if (!target || target->alphaLayer || (target->paperTexture && target->paperTexture->glTexture)) return false;
+    return std::all_of(std::begin(target->paperColor), std::end(target->paperColor),
+                       [](float c) { return c == 0.0f || c == 1.0f; });
+}
+
 bool compositionDrawBatch(EngineCanvas* canvas, EngineLayer* target, EngineLayer* backdrop, bool swapFirst,
                           EngineLayer* const* layers, int count) {
-    EngineProgram* program = count > 0 ? batchProgram(canvas, layers, count) : nullptr;
+    bool backdropIsColor = !backdrop;
+    if (backdropIsColor && !compositionCanStartFromPaperColor(target)) return false;
+    EngineProgram* program = count > 0 ? batchProgram(canvas, layers, count, backdropIsColor) : nullptr;
     if (!program) return false;
     if (swapFirst) layerSwapBuffers(target);
     // Each layer keeps the backdrop it would have had when drawn on its own.
-    for (int i = 0; i < count; ++i) layerSetAuxiliaryLayer(layers[i], i == 0 ? backdrop : target);
+    for (int i = 0; i < count; ++i) layerSetAuxiliaryLayer(layers[i], i == 0 && backdrop ? backdrop : target);
     layerBind(target);
 
     const float* b = target->bounds;
@@ -174,8 +183,17 @@ bool compositionDrawBatch(EngineCanvas* canvas, EngineLayer* target, EngineLayer
 
     glStateSetBlend(GL_ONE, GL_ZERO);
     float tint[4];
-    premultiplied(backdrop->color, tint);
-    bindUnit(layerGetTexture(backdrop), tint, 0, program);
+    if (backdropIsColor) {
+        // The backdrop tint still applies: the cleared target would have been read with it.
+        premultiplied(target->color, tint);
+        glStateSetColor(tint, 0, program);
+        glStateUseProgram(program);
+        GLint base = programUniformLocation(program, "backdropColor");
+        if (base >= 0) glUniform4fv(base, 1, target->paperColor);
+    } else {
+        premultiplied(backdrop->color, tint);
+        bindUnit(layerGetTexture(backdrop), tint, 0, program);
+    }
     for (int i = 0; i < count; ++i) {
         premultiplied(layers[i]->color, tint);
         bindUnit(layerGetTexture(layers[i]), tint, i + 1, program);

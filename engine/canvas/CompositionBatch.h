@@ -21,10 +21,16 @@ int compositionBatchLength(const EngineCanvas* canvas);
 bool compositionIsPlainLayer(const EngineLayer* layer, const EngineLayer* target);
 // Draws the layers, bottom first, over the backdrop's current buffer into the target's
 // other one, inside whatever scissor box is set; with swapFirst the target's buffers are
-// swapped first (the backdrop is then the target's newest pixels). Answers false, having
+// swapped first (the backdrop is then the target's newest pixels). With no backdrop the
+// layers start from the target's paper colour, as if it had just been cleared. Answers false, having
 // drawn nothing, when no batch program could be built.
 bool compositionDrawBatch(EngineCanvas* canvas, EngineLayer* target, EngineLayer* backdrop, bool swapFirst,
                           EngineLayer* const* layers, int count);
+// Whether a target just cleared could instead be left alone and a batch started from its
+// paper colour (compositionDrawBatch with no backdrop): plain paper colour, no paper
+// texture or alpha layer, and every channel 0 or 1, which a texture read gives back
+// exactly. That saves the clear and one texture read per pixel.
+bool compositionCanStartFromPaperColor(const EngineLayer* target);
 // Releases the canvas's batch programs; the caller holds the canvas's GL context.
 void compositionReleasePrograms(EngineCanvas* canvas);
 // Batching is on by default; off, every layer is drawn on its own (for comparisons).

@@ -70,6 +70,9 @@ uniform sampler2D inputImageTexture13;
 uniform sampler2D inputImageTexture14;
 uniform sampler2D inputImageTexture15;
 uniform vec4 color;
+// With backdropIsColor the run starts on a target just cleared to this colour (each
+// channel 0 or 1, which a texture read gives back unchanged) instead of reading it.
+uniform vec4 backdropColor;
 uniform vec4 color1;
 uniform vec4 color2;
 uniform vec4 color3;
@@ -117,7 +120,11 @@ vec4 stored(vec4 c) {
     below = stored(composite(texture2D(image, textureCoordinate) * tint, below * color, mode));
 
 void main() {
+#ifdef backdropIsColor
+    vec4 below = backdropColor;
+#else
     vec4 below = texture2D(inputImageTexture, textureCoordinate);
+#endif
     LAYER(inputImageTexture1, color1, layerMode1)
 #if layerCount >= 2
     LAYER(inputImageTexture2, color2, layerMode2)

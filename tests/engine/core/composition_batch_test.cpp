@@ -60,6 +60,20 @@ TEST_F(CompositionBatch, MatchesLayerByLayerCompositionByteForByte) {
     EXPECT_EQ(differing, 0u);
 }
 
+TEST_F(CompositionBatch, MatchesLayerByLayerOnEveryPaper) {
+    // A first batch starts from the paper colour where the paper is plain (transparent,
+    // or white when its texture cannot be loaded) and over the cleared paper otherwise.
+    for (const char* paper : {"papers/Pressgrain.paper.png", "papers/no such paper.png"}) {
+        SCOPED_TRACE(paper);
+        canvasSetStringParameter(canvas, "BackgroundTexturePath", paper);
+        canvasResize(canvas, 192, 128);
+        std::vector<uint8_t> single = composed(false);
+        std::vector<uint8_t> batched = composed(true);
+        EXPECT_TRUE(single == batched);
+        EXPECT_NE(single[3], 0) << "the paper shows under the layers";
+    }
+}
+
 TEST_F(CompositionBatch, LongRunsFillEveryTextureUnitAndStillMatch) {
     // Every layer plain, so runs are as long as the GL allows (past the eight units the
     // GL state mirror keeps).
