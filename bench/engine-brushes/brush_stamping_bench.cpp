@@ -4,8 +4,9 @@
 // dab centres for both. Reports dabs per second for each and our rate over theirs.
 // Where the engine's time goes is reported beside the rates: issuing the stroke (our
 // stamping and the driver's vertex work, on this thread), rasterising it (until glFinish
-// returns) and reading the region back, each per stroke, and the process's CPU time per
-// stroke (all rasteriser threads), which a busy machine disturbs less than the clock.
+// returns) and reading the region back, each per stroke; and CPU times, which a busy
+// machine disturbs less than the clock: this thread's while issuing, and the whole
+// process's (all rasteriser threads) per stroke.
 // Also the time of one smudge frame on a layer of that size.
 
 #include "devtools/host/HeadlessEngineHost.h"
@@ -63,11 +64,18 @@ double processCpuSeconds()
            1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Time of one stroke's phases, summed over the iterations.
 struct StrokeSplit {
-    double issue = 0, raster = 0, readBack = 0, cpu = 0;
+    double issue = 0, issueCpu = 0, raster = 0, readBack = 0, cpu = 0;
 };
 
 struct EngineStroke {
@@ -113,6 +121,7 @@ struct EngineStroke {
             float rect[4];
             brushRectSetEmpty(rect);
             const auto issueStart = Clock::now();
+            const double issueCpuStart = threadCpuSeconds();
             brush->beginStroke();
             for (size_t i = 1; i < path.size(); ++i) {
                 EngineBrushSegment segment;
@@ -129,6 +138,7 @@ struct EngineStroke {
             }
             brush->flush(EngineBrushFlush{1, 0, 0, nullptr});
             brush->endStroke();
+            const double issueCpu = threadCpuSeconds() - issueCpuStart;
             const auto rasterStart = Clock::now();
             glFinish();
             const auto readStart = Clock::now();
@@ -141,6 +151,7 @@ struct EngineStroke {
             layerReadPixels(layer, x0, kHeight - y1, x1 - x0, y1 - y0, readBack.data());
             if (split) {
                 split->issue += seconds(rasterStart - issueStart);
+                split->issueCpu += issueCpu;
                 split->raster += seconds(readStart - rasterStart);
                 split->readBack += seconds(Clock::now() - readStart);
             }
@@ -209,6 +220,7 @@ void BM_Stamping(benchmark::State& state)
     state.counters["ratio"] = mypaintRate > 0 ? engineRate / mypaintRate : 0;
     const double perStroke = state.iterations() > 0 ? 1000.0 / static_cast<double>(state.iterations()) : 0;
     state.counters["issue_ms"] = split.issue * perStroke;
+    state.counters["issue_cpu_ms"] = split.issueCpu * perStroke;
     state.counters["raster_ms"] = split.raster * perStroke;
     state.counters["readback_ms"] = split.readBack * perStroke;
     state.counters["engine_cpu_ms"] = split.cpu * perStroke;
