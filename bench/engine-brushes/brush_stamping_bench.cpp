@@ -2,6 +2,11 @@
 // spaced a quarter of the radius apart, drawn by our brush on llvmpipe (the touched
 // region read back at the end) and by libmypaint on its fixed tiled surface, the same
 // dab centres for both. Reports dabs per second for each and our rate over theirs.
+// Where the engine's time goes is reported beside the rates: issuing the stroke (our
+// stamping and the driver's vertex work, on this thread), rasterising it (until glFinish
+// returns) and reading the region back, each per stroke; and CPU times, which a busy
+// machine disturbs less than the clock: this thread's while issuing, and the whole
+// process's (all rasteriser threads) per stroke.
 // Also the time of one smudge frame on a layer of that size.
 
 #include "devtools/host/HeadlessEngineHost.h"
@@ -19,6 +24,8 @@ extern "C" {
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
+#include <sys/resource.h>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -48,6 +55,28 @@ int recordCentre(EngineCanvas*, const EngineBrushStamp& stamp, EngineBrushStamp*
     copies[0] = stamp;
     return 1;
 }
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Time of one stroke's phases, summed over the iterations.
+struct StrokeSplit {
+    double issue = 0, issueCpu = 0, raster = 0, readBack = 0, cpu = 0;
+};
 
 struct EngineStroke {
     explicit EngineStroke(float diameter) : host(64, 64)
@@ -80,9 +109,10 @@ struct EngineStroke {
 
     // Draws the stroke, flushing every 16 segments as frames would, and reads the
     // touched region back. Answers the dabs laid.
-    int draw(const std::vector<std::array<float, 2>>& path)
+    int draw(const std::vector<std::array<float, 2>>& path, StrokeSplit* split = nullptr)
     {
         int dabs = 0;
+        const double cpuStart = processCpuSeconds();
         canvasSynchronized(canvas, [&] {
             layerBind(layer);
             glStateSelectProjection();
@@ -90,6 +120,8 @@ struct EngineStroke {
             glStateSelectNone();
             float rect[4];
             brushRectSetEmpty(rect);
+            const auto issueStart = Clock::now();
+            const double issueCpuStart = threadCpuSeconds();
             brush->beginStroke();
             for (size_t i = 1; i < path.size(); ++i) {
                 EngineBrushSegment segment;
@@ -106,6 +138,10 @@ struct EngineStroke {
             }
             brush->flush(EngineBrushFlush{1, 0, 0, nullptr});
             brush->endStroke();
+            const double issueCpu = threadCpuSeconds() - issueCpuStart;
+            const auto rasterStart = Clock::now();
+            glFinish();
+            const auto readStart = Clock::now();
             dabs = brush->quadsDrawn;
             const int x0 = std::max(0, static_cast<int>(rect[0]));
             const int y0 = std::max(0, static_cast<int>(rect[1]));
@@ -113,7 +149,14 @@ struct EngineStroke {
             const int y1 = std::min(kHeight, static_cast<int>(std::ceil(rect[1] + rect[3])));
             readBack.resize(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4);
             layerReadPixels(layer, x0, kHeight - y1, x1 - x0, y1 - y0, readBack.data());
+            if (split) {
+                split->issue += seconds(rasterStart - issueStart);
+                split->issueCpu += issueCpu;
+                split->raster += seconds(readStart - rasterStart);
+                split->readBack += seconds(Clock::now() - readStart);
+            }
         });
+        if (split) split->cpu += processCpuSeconds() - cpuStart;
         return dabs;
     }
 
@@ -158,9 +201,10 @@ void BM_Stamping(benchmark::State& state)
 
     double engineSeconds = 0, mypaintSeconds = 0;
     long long engineDabs = 0, mypaintDabs = 0;
+    StrokeSplit split;
     for (auto _ : state) {
         auto start = Clock::now();
-        engineDabs += engine.draw(path);
+        engineDabs += engine.draw(path, &split);
         auto middle = Clock::now();
         mypaint.draw(centres, diameter);
         auto end = Clock::now();
@@ -174,6 +218,12 @@ void BM_Stamping(benchmark::State& state)
     state.counters["engine_dabs_per_s"] = engineRate;
     state.counters["libmypaint_dabs_per_s"] = mypaintRate;
     state.counters["ratio"] = mypaintRate > 0 ? engineRate / mypaintRate : 0;
+    const double perStroke = state.iterations() > 0 ? 1000.0 / static_cast<double>(state.iterations()) : 0;
+    state.counters["issue_ms"] = split.issue * perStroke;
+    state.counters["issue_cpu_ms"] = split.issueCpu * perStroke;
+    state.counters["raster_ms"] = split.raster * perStroke;
+    state.counters["readback_ms"] = split.readBack * perStroke;
+    state.counters["engine_cpu_ms"] = split.cpu * perStroke;
 }
 
 BENCHMARK(BM_Stamping)->Arg(8)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -197,6 +197,10 @@ public:
     std::array<Vertex, kBrushBatchQuads * 4> vertices{};
     std::array<TextureVertex, kBrushBatchQuads * 4> textureVertices{};
 
+    // Room for the copies the canvas makes of each stamp, kept here so laying a stamp
+    // does not clear a fresh array of every possible copy.
+    std::array<EngineBrushStamp, kBrushMaxStampCopies> stampCopies{};
+
     struct Saved;
     Saved* saved = nullptr;
 };

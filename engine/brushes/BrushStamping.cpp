@@ -129,7 +129,7 @@ void layStamp(Brush& brush, const StampInput& in)
         pickUpColor(brush, c[0], c[1], S.scale);
 
     const EngineBrushStamp stamp = makeStamp(c[0], c[1], h, sx, sy, R);
-    EngineBrushStamp copies[kBrushMaxStampCopies];
+    EngineBrushStamp* copies = brush.stampCopies.data();
     int count = brushSymmetricDabs(brush.canvas(), stamp, copies);
     bool writeColor = mixingActive(brush) && brush.mixing.writeBack;
     for (int i = 0; i < count; ++i) {

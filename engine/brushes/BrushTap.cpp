@@ -54,7 +54,7 @@ void Brush::drawTap(const EngineBrushTap& T)
     const float h = r * (settings.dabTextures.empty() ? dabRatio : settings.dabRatio);
     const float sx = 1, sy = settings.squash;
     const EngineBrushStamp stamp = makeStamp(x, y, h, sx, sy, R);
-    EngineBrushStamp copies[kBrushMaxStampCopies];
+    EngineBrushStamp* copies = stampCopies.data();
     const int count = brushSymmetricDabs(canvas(), stamp, copies);
     float rect[4];
     brushRectSetEmpty(rect);
