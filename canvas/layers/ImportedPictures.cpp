@@ -6,18 +6,6 @@
 
 namespace lumigra {
 
-RasterImage rasterImageWithImage(const QImage& image) {
-    if (image.isNull()) return {};
-    const QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
-    RasterImage out;
-    out.width = straight.width();
-    out.height = straight.height();
-    out.rgba.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
-    const std::size_t row = std::size_t(out.width) * 4;
-    for (int y = 0; y < out.height; ++y) std::memcpy(out.rgba.data() + std::size_t(y) * row, straight.constScanLine(y), row);
-    return out;
-}
-
 QImage imageWithRasterImage(const RasterImage& image) {
     if (image.isEmpty()) return {};
     QImage out(image.width, image.height, QImage::Format_RGBA8888);

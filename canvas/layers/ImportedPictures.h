@@ -1,6 +1,6 @@
 #pragma once
 
-// Pictures brought onto a drawing from outside: conversion from the platform's images
+// Pictures brought onto a drawing from outside: conversion to the platform's images
 // and their placement on the paper.
 
 #include "documents/codec/RasterImage.h"
@@ -9,8 +9,7 @@
 
 namespace lumigra {
 
-// Straight RGBA, rows top-down; empty for a null image.
-RasterImage rasterImageWithImage(const QImage& image);
+// The picture as a Qt image (straight RGBA); null for an empty one.
 QImage imageWithRasterImage(const RasterImage& image);
 
 // Where a picture of `width` × `height` lands on a paper: centred, at its own size when it

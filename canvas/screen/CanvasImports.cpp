@@ -321,7 +321,7 @@ void CanvasViewController::addDropInteraction() {
             auto provider = item->itemProvider();
             if (!provider || !provider->hasRepresentationConformingTo(platform::types::kImage)) continue;
             if (auto file = provider->fileURL()) {
-                if (auto screen = weak.lock()) screen->performDrop({{*file, std::nullopt}});
+                if (auto screen = weak.lock()) screen->performDrop({{.file = *file}});
                 return;
             }
             // Image data: loaded in the background, imported on the main queue.

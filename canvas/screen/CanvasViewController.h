@@ -82,9 +82,9 @@ struct AlertChoice {
 // One item dropped onto the canvas: a file, or image data. A shape dragged from the
 // fill tools carries the size it takes where it is dropped (points).
 struct CanvasDropItem {
-    std::optional<std::filesystem::path> file;
-    std::optional<QImage> image;
-    std::optional<platform::Size> shapeSizeAtDrop;
+    std::optional<std::filesystem::path> file = std::nullopt;
+    std::optional<QImage> image = std::nullopt;
+    std::optional<platform::Size> shapeSizeAtDrop = std::nullopt;
 };
 
 // The current ruler as the canvas screen drives it: what it sets in the engine

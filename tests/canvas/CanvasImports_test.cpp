@@ -205,7 +205,7 @@ TEST_F(CanvasImportsTest, UnreadableFilesChangeNothingAndAreReported) {
         EXPECT_EQ(alerts, std::vector<std::string>{"Import"}) << file;
     }
     // Drops take pictures only.
-    EXPECT_FALSE(screen->canHandleDrop({{folder / "notes.txt", std::nullopt}}));
+    EXPECT_FALSE(screen->canHandleDrop({{.file = folder / "notes.txt"}}));
     EXPECT_FALSE(screen->canHandleDrop({}));
 }
 
@@ -297,7 +297,7 @@ TEST_F(CanvasImportsTest, CopyAndPasteGoThroughTheSystemClipboard) {
 TEST_F(CanvasImportsTest, DropsImportTheFirstPictureOverTheCanvasOnly) {
     showSmallDrawing();
     const fs::path png = magick("dropped.png", "-size 4x4 xc:'rgb(0,0,255)'");
-    std::vector<CanvasDropItem> items{{folder / "notes.txt", std::nullopt}, {png, std::nullopt}};
+    std::vector<CanvasDropItem> items{{.file = folder / "notes.txt"}, {.file = png}};
     EXPECT_TRUE(screen->canHandleDrop(items));
     EXPECT_EQ(screen->dropSessionDidUpdate({80, 60}), platform::DropOperation::Copy);
     EXPECT_EQ(screen->dropSessionDidUpdate({500, 500}), platform::DropOperation::Cancel);
@@ -308,7 +308,7 @@ TEST_F(CanvasImportsTest, DropsImportTheFirstPictureOverTheCanvasOnly) {
     // Image data without a file.
     QImage red(2, 2, QImage::Format_RGBA8888);
     red.fill(Qt::red);
-    ASSERT_TRUE(screen->performDrop({{std::nullopt, red}}));
+    ASSERT_TRUE(screen->performDrop({{.image = red}}));
     EXPECT_EQ(document->layers().size(), 4u);
 }
 

@@ -170,7 +170,7 @@ TEST_F(CanvasStickersTest, EngineMadeStickersBringTheBarAndCancelRestoresTheLaye
 // with the tool colour, and leaves the colour mixer visible; a photo hides it.
 TEST_F(CanvasStickersTest, DroppedShapeTakesItsPlaceSizeAndTint) {
     showSmallDrawing();
-    ASSERT_TRUE(screen->performDrop({{std::nullopt, filled(4, 4, QColor(255, 255, 255)), platform::Size{40, 30}}},
+    ASSERT_TRUE(screen->performDrop({{.image = filled(4, 4, QColor(255, 255, 255)), .shapeSizeAtDrop = platform::Size{40, 30}}},
                                     {70, 50}));
     auto placed = placement();
     ASSERT_TRUE(placed);
@@ -189,7 +189,7 @@ TEST_F(CanvasStickersTest, DroppedShapeTakesItsPlaceSizeAndTint) {
     EXPECT_EQ(layerPixel(2, 19, 14)[3], 0);
     EXPECT_EQ(layerPixel(2, 36, 25)[3], 0);
 
-    ASSERT_TRUE(screen->performDrop({{std::nullopt, filled(4, 4, QColor(255, 255, 255))}}));
+    ASSERT_TRUE(screen->performDrop({{.image = filled(4, 4, QColor(255, 255, 255))}}));
     EXPECT_FALSE(tinted());
     EXPECT_TRUE(screen->isColorMixerHidden());
 }
