@@ -10,11 +10,13 @@ std::atomic<float (*)(EngineCanvas*)> scaleReader{nullptr};
 
 } // namespace
 
-void installElementCanvasAccess(const ElementCanvasAccess& access)
+ElementCanvasAccess installElementCanvasAccess(const ElementCanvasAccess& access)
 {
-    boolReader = access.boolSetting;
-    floatReader = access.floatSetting;
-    scaleReader = access.scale;
+    ElementCanvasAccess previous;
+    previous.boolSetting = boolReader.exchange(access.boolSetting);
+    previous.floatSetting = floatReader.exchange(access.floatSetting);
+    previous.scale = scaleReader.exchange(access.scale);
+    return previous;
 }
 
 bool elementCanvasBoolSetting(EngineCanvas* canvas, const char* name, bool fallback)

@@ -13,8 +13,8 @@ struct ElementCanvasAccess {
 };
 
 // Replaces the readers; a null member keeps answering the default. Install once, before
-// strokes run.
-void installElementCanvasAccess(const ElementCanvasAccess& access);
+// strokes run. Answers the readers it replaces, so a stand-in can put them back.
+ElementCanvasAccess installElementCanvasAccess(const ElementCanvasAccess& access);
 
 bool elementCanvasBoolSetting(EngineCanvas* canvas, const char* name, bool fallback);
 float elementCanvasFloatSetting(EngineCanvas* canvas, const char* name, float fallback);

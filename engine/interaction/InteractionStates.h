@@ -37,9 +37,9 @@ EngineInteractionState* stateStickerCopyDragCreate(const EngineTouchEvent* a, co
 EngineInteractionState* stateStickerPinchRotateCreate(const EngineTouchEvent* a, const EngineTouchEvent* b);
 
 // How a tool performs a tap. Tools install it; without one a tap warns the host that
-// no tool is set.
+// no tool is set. Answers the one it replaces, so a stand-in can put it back.
 using EngineToolTapFunction = void (*)(EnginePreset* tool, EngineTouchEvent* event);
-void interactionSetToolTap(EngineToolTapFunction tap);
+EngineToolTapFunction interactionSetToolTap(EngineToolTapFunction tap);
 
 // A touch has moved beyond tolerance when its distance from the reference point
 // exceeds the finger's or the pencil's tolerance in view pixels.

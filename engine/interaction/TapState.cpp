@@ -42,4 +42,8 @@ struct TapState : EngineInteractionState {
 
 EngineInteractionState* stateTapCreate(const EngineTouchEvent* ended) { return new TapState(ended); }
 
-void interactionSetToolTap(EngineToolTapFunction tap) { toolTap = tap; }
+EngineToolTapFunction interactionSetToolTap(EngineToolTapFunction tap) {
+    EngineToolTapFunction previous = toolTap;
+    toolTap = tap;
+    return previous;
+}

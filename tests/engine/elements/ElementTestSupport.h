@@ -21,9 +21,11 @@ namespace lumigra::testing {
 // Routes element reads of canvas settings to the EngineCanvas above while alive.
 class FakeCanvasAccess {
 public:
+    // The canvas's own readers come back afterwards: later tests in this process draw
+    // through real canvases.
     FakeCanvasAccess()
     {
-        installElementCanvasAccess({
+        canvasReaders_ = installElementCanvasAccess({
             [](EngineCanvas* canvas, const char* name, bool fallback) {
                 auto found = canvas->settings.find(name);
                 return found != canvas->settings.end() ? found->second != 0.0f : fallback;
@@ -35,7 +37,10 @@ public:
             [](EngineCanvas* canvas) { return canvas->scale; },
         });
     }
-    ~FakeCanvasAccess() { installElementCanvasAccess({}); }
+    ~FakeCanvasAccess() { installElementCanvasAccess(canvasReaders_); }
+
+private:
+    ElementCanvasAccess canvasReaders_;
 };
 
 struct RecordedChange {

@@ -18,10 +18,12 @@ protected:
     void SetUp() override {
         InteractionFixture::SetUp();
         taps.clear();
-        interactionSetToolTap([](EnginePreset* tool, EngineTouchEvent* e) { taps.push_back({tool, e->x, e->y, e->phase}); });
+        // The tools' own tap goes back afterwards: later tests in this process tap real tools.
+        toolsTap = interactionSetToolTap(
+            [](EnginePreset* tool, EngineTouchEvent* e) { taps.push_back({tool, e->x, e->y, e->phase}); });
     }
     void TearDown() override {
-        interactionSetToolTap(nullptr);
+        interactionSetToolTap(toolsTap);
         canvas->fingerTool = canvas->stylusTool = nullptr;
         InteractionFixture::TearDown();
     }
@@ -34,6 +36,7 @@ protected:
         }
     }
     EnginePreset* fakeTool = reinterpret_cast<EnginePreset*>(&taps);
+    EngineToolTapFunction toolsTap = nullptr;
 };
 
 TEST_F(Interaction, ATapReachesTheToolAtTheNextFrame) {
