@@ -4,6 +4,7 @@
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/canvas/EngineGuides.h"
 #include "engine/layers/EngineLayer.h"
+#include "engine/layers/LayerLook.h"
 #include "engine/textures/EngineTexture.h"
 #include "engine/textures/PixelTextures.h"
 
@@ -42,13 +43,9 @@ struct GrainKey {
 struct LayerKey {
     const EngineLayer* layer = nullptr;
     PixelsKey pixels;
-    uint32_t compositingMode = 0, alphaMode = 0, blendSource = 0, blendDestination = 0;
-    float alphaLevel = 0, wetOpacity = 0;
-    float color[4] = {0, 0, 0, 0};
+    EngineLayerLook look;
     float grainColor[4] = {0, 0, 0, 0};
-    float center[2] = {0, 0}, size[2] = {0, 0};
-    float rotation = 0;
-    uint8_t hidden = 0, grouped = 0, eraser = 0, compositeAlphaLocked = 0;
+    uint8_t hidden = 0, grouped = 0, eraser = 0;
     const EngineLayer* alphaLayer = nullptr;
     PixelsKey alphaPixels;
     const EngineLayer* maskLayer = nullptr;
@@ -80,21 +77,11 @@ LayerKey keyOf(const EngineLayer* layer) {
     LayerKey key;
     key.layer = layer;
     key.pixels = pixelsOf(layer);
-    key.compositingMode = layer->compositingMode;
-    key.alphaMode = layer->alphaMode;
-    key.blendSource = layer->blendSource;
-    key.blendDestination = layer->blendDestination;
-    key.alphaLevel = layer->alphaLevel;
-    key.wetOpacity = layer->wetOpacity;
-    std::copy_n(layer->color, 4, key.color);
+    key.look = layerGetLook(layer);
     std::copy_n(layer->grainColor, 4, key.grainColor);
-    std::copy_n(layer->center, 2, key.center);
-    std::copy_n(layer->size, 2, key.size);
-    key.rotation = layer->rotation;
     key.hidden = layer->hidden;
     key.grouped = layer->grouped;
     key.eraser = layer->eraser;
-    key.compositeAlphaLocked = layer->compositeAlphaLocked;
     key.alphaLayer = layer->alphaLayer;
     key.alphaPixels = pixelsOf(layer->alphaLayer);
     key.maskLayer = layer->maskLayer;

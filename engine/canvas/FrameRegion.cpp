@@ -42,18 +42,8 @@ EngineFrameView currentView(const EngineCanvas* canvas, int32_t target) {
     const EngineLayer* paper = canvas->paperLayer;
     view.paper = paper;
     if (!paper) return view;
-    std::copy(paper->center, paper->center + 2, view.center);
-    std::copy(paper->size, paper->size + 2, view.size);
-    view.rotation = paper->rotation;
-    std::copy(paper->color, paper->color + 4, view.color);
-    view.blendSource = paper->blendSource;
-    view.blendDestination = paper->blendDestination;
+    view.paperLook = layerGetLook(paper);
     view.program = paper->program;
-    view.compositingMode = paper->compositingMode;
-    view.alphaMode = paper->alphaMode;
-    view.alphaLevel = paper->alphaLevel;
-    view.wetOpacity = paper->wetOpacity;
-    view.compositeAlphaLocked = paper->compositeAlphaLocked;
     return view;
 }
 

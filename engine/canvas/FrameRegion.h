@@ -11,6 +11,8 @@
 // background, paper pixels written outside the frame's composition, pattern editing,
 // a running fill reveal, a paper drawn with a backdrop, mask or grain.
 
+#include "engine/layers/LayerLook.h"
+
 #include <cstdint>
 
 struct EngineCanvas;
@@ -38,15 +40,8 @@ struct EngineFrameView {
     float background[4] = {0, 0, 0, 0};
     int32_t patternEditing = 0;
     const EngineLayer* paper = nullptr;
-    float center[2] = {0, 0};
-    float size[2] = {0, 0};
-    float rotation = 0;
-    float color[4] = {0, 0, 0, 0};
-    uint32_t blendSource = 0, blendDestination = 0;
+    EngineLayerLook paperLook;
     const EngineProgram* program = nullptr;
-    uint32_t compositingMode = 0, alphaMode = 0;
-    float alphaLevel = 0, wetOpacity = 0;
-    uint8_t compositeAlphaLocked = 0;
 
     bool operator==(const EngineFrameView&) const = default;
 };
