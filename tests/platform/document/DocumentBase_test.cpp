@@ -97,10 +97,16 @@ TEST(DocumentBaseTest, OpenSaveCloseAndTheRegistry) {
     ASSERT_TRUE(missing->lastError());
 }
 
+// The main loop on a virtual clock for one test; the system clock comes back however
+// the test ends.
+struct VirtualMainClock {
+    VirtualMainClock() { RunLoop::main().setClock(std::make_shared<VirtualClock>(50)); }
+    ~VirtualMainClock() { RunLoop::main().setClock(SystemClock::shared()); }
+};
+
 TEST(DocumentBaseTest, UndoGroupsCountAsChangesAndAutosaveFollows) {
     testing::TemporaryFolder folder;
-    auto clock = std::make_shared<VirtualClock>(50);
-    RunLoop::main().setClock(clock);
+    VirtualMainClock clock;
     auto path = folder / "auto.txt";
     auto document = std::make_shared<TextDocument>(path);
     document->text = "new";
@@ -127,7 +133,6 @@ TEST(DocumentBaseTest, UndoGroupsCountAsChangesAndAutosaveFollows) {
     ASSERT_TRUE(pump([&] { return !document->hasUnsavedChanges(); }));
     EXPECT_EQ(contentsOf(path), "autosaved");
     ASSERT_TRUE(run([&](auto done) { document->closeWithCompletionHandler(done); }));
-    RunLoop::main().setClock(SystemClock::shared());
 }
 
 // Gathering a document's contents may run the main loop (a drawing waits there for its
@@ -154,8 +159,7 @@ TEST(DocumentBaseTest, AnAutosaveDueWhileContentsAreGatheredComesAfterThatSave) 
         }
     };
     testing::TemporaryFolder folder;
-    auto clock = std::make_shared<VirtualClock>(50);
-    RunLoop::main().setClock(clock);
+    VirtualMainClock clock;
     auto path = folder / "slow.txt";
     auto document = std::make_shared<SlowDocument>(path);
     document->text = "new";
@@ -166,7 +170,6 @@ TEST(DocumentBaseTest, AnAutosaveDueWhileContentsAreGatheredComesAfterThatSave) 
     EXPECT_EQ(document->deepest, 1);
     EXPECT_EQ(contentsOf(path), "edited while saving");
     ASSERT_TRUE(run([&](auto done) { document->closeWithCompletionHandler(done); }));
-    RunLoop::main().setClock(SystemClock::shared());
 }
 
 }  // namespace
