@@ -1,4 +1,5 @@
-// Stamping throughput: one long wave across a 2048 × 1536 layer with round soft dabs,
+// Stamping throughput: one long wave across a 2048 × 1536 layer with round soft dabs
+// of the same size and softness for both (see EngineStroke),
 // spaced a quarter of the radius apart, drawn by our brush on llvmpipe (the touched
 // region read back at the end) and by libmypaint on its fixed tiled surface, the same
 // dab centres for both. Reports dabs per second for each and our rate over theirs.
@@ -88,14 +89,21 @@ struct EngineStroke {
             layer = layerCreate(GL_RGBA, clear, nullptr, false, kWidth, kHeight, 1);
             brush = brushCreate();
             brush->bindCanvas(canvas);
-            brushSetWidth(brush, diameter);
-            brush->flow = 0.125f;  // 2 · radius · flow = radius / 4
+            // The same soft round dab as libmypaint's of that diameter at hardness 0.5:
+            // opaque out to a quarter of the diameter, fading to nothing at its edge.
+            // Our generated dab blurs a hard disc of the brush width with a Gaussian whose
+            // reach (2σ + 1) lies outside that width, so the disc is half the diameter and
+            // the blur fills the outer quarter: the dab covers exactly diameter × diameter
+            // pixels, as libmypaint's does.
+            brushSetWidth(brush, diameter / 2);
+            brush->flow = 0.25f;  // width · flow = (diameter / 2) / 4 = radius / 4
             const float colour[4] = {0.1f, 0.2f, 0.6f, 0.5f};
             brushSetColor(brush, colour);
             brush->setShader("coloredPremultipliedAlphaOnlyShader");
             char name[32];
-            std::snprintf(name, sizeof name, "brushDab:%g", diameter / 8);
+            std::snprintf(name, sizeof name, "brushDab:%g", (diameter / 4 - 1) / 2);
             brushSetBrushName(brush, name, 1);
+            footprint = diameter * brush->dabRatio * brush->dabCoverage / 2;
         });
     }
     ~EngineStroke()
@@ -161,6 +169,7 @@ struct EngineStroke {
     }
 
     HeadlessEngineHost host;
+    float footprint = 0;  // side of the quad one dab draws, in pixels
     EngineCanvas* canvas = nullptr;
     EngineLayer* layer = nullptr;
     Brush* brush = nullptr;
@@ -215,6 +224,7 @@ void BM_Stamping(benchmark::State& state)
     const double engineRate = engineSeconds > 0 ? static_cast<double>(engineDabs) / engineSeconds : 0;
     const double mypaintRate = mypaintSeconds > 0 ? static_cast<double>(mypaintDabs) / mypaintSeconds : 0;
     state.counters["dabs"] = static_cast<double>(centres.size());
+    state.counters["dab_quad_px"] = engine.footprint;
     state.counters["engine_dabs_per_s"] = engineRate;
     state.counters["libmypaint_dabs_per_s"] = mypaintRate;
     state.counters["ratio"] = mypaintRate > 0 ? engineRate / mypaintRate : 0;

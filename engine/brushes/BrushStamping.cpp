@@ -286,6 +286,20 @@ void bind(Brush& brush, bool tap)
     brush.bound = 1;
 }
 
+// A long run of stamps is handed to the driver every so many quads. A software
+// rasteriser then paints what came before while the stamping goes on, instead of
+// starting on the whole stroke only when its pixels are needed; a GPU driver takes
+// the flush as the hint it is.
+void submitNowAndThen(int quads)
+{
+    constexpr int kQuadsPerSubmit = 2048;  // measured best on llvmpipe between 1024 and 4096
+    static int sinceSubmit = 0;
+    sinceSubmit += quads;
+    if (sinceSubmit < kQuadsPerSubmit) return;
+    sinceSubmit = 0;
+    glFlush();
+}
+
 }  // namespace
 
 void drawBatch(Brush& brush, bool tap)
@@ -298,8 +312,7 @@ void drawBatch(Brush& brush, bool tap)
     // them until the brush unbinds, so later batches draw without sending them again.
     auto draw = [&] {
         if (brush.matricesSent) {
-            glStateUseProgram(program);
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_BYTE, kIndexTable.data());
+            glStateDrawElementsAgain(GL_TRIANGLES, count, GL_UNSIGNED_BYTE, kIndexTable.data(), program);
             return;
         }
         glStateDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_BYTE, kIndexTable.data(), program);
@@ -318,6 +331,7 @@ void drawBatch(Brush& brush, bool tap)
         }
     }
     brush.quadsDrawn += brush.batchQuads;
+    submitNowAndThen(brush.batchQuads);
     brush.batchQuads = brush.positionCount = brush.colorCount = 0;
 }
 
@@ -331,9 +345,9 @@ void unbind(Brush& brush)
     if (brush.textureSettings.texture) {
         glStateSetTexCoordArray(nullptr, 1, 0, program);
         glStateSetColorArray(nullptr, 1, 0, program);
-        glStateSetTexture(0, 1, nullptr);
+        glStateReleaseTexture(1);
     }
-    glStateSetTexture(0, 0, nullptr);
+    glStateReleaseTexture(0);
     glStateSelectNone();
     brush.boundProgram = nullptr;
     brush.bound = 0;

@@ -1,6 +1,8 @@
 #include "engine/gl/EngineGLState.h"
 
+#include "engine/gl/AttributeArrays.h"
 #include "engine/gl/EngineProgram.h"
+#include "engine/gl/TextureReleases.h"
 
 #include <cmath>
 #include <cstdio>
@@ -80,11 +82,10 @@ void setAttributeArray(EngineProgram* program, const std::string& name, int comp
     GLint location = programAttributeLocation(program, name.c_str());
     if (location < 0) return;
     if (!pointer) {
-        glDisableVertexAttribArray(static_cast<GLuint>(location));
+        attributeArrayRelease(static_cast<GLuint>(location));
         return;
     }
-    glEnableVertexAttribArray(static_cast<GLuint>(location));
-    glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, stride, pointer);
+    attributeArraySet(static_cast<GLuint>(location), components, pointer, stride);
 }
 
 void clearReferences(EngineGLState& state, EngineProgram* program) {
@@ -165,12 +166,18 @@ void glStateApply(const EngineGLState* state) {
 }
 
 void glStatePush(const EngineGLState* state) {
+    // A new body of work, maybe on another context: what GL holds is not known.
+    attributeArraysForget();
     store().stack.push_back(current());
     glStateApply(state);
 }
 
 void glStatePop(EngineGLState* out) {
     if (out) *out = current();
+    // Nothing let go of may stay enabled or bound past the body of work that let go of it.
+    attributeArraysSettle();
+    textureReleasesSettle();
+    attributeArraysForget();
     if (store().stack.empty()) return;
     EngineGLState saved = store().stack.back();
     store().stack.pop_back();
@@ -355,6 +362,7 @@ void glStateSetTexture(GLuint texture, int unit, EngineProgram* program) {
     EngineGLUnit& slot = current().units[unit];
     slot.textureProgram = program;
     slot.texture = texture;
+    textureReleaseCancel(unit);
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, texture);
     if (!usable(program)) return;
@@ -364,7 +372,22 @@ void glStateSetTexture(GLuint texture, int unit, EngineProgram* program) {
     glUniform1i(location, unit);
 }
 
+void glStateReleaseTexture(int unit) {
+    if (unit < 0 || unit >= 8) return;
+    EngineGLUnit& slot = current().units[unit];
+    const GLuint held = slot.texture;
+    slot.textureProgram = nullptr;
+    slot.texture = 0;
+    textureReleaseLater(unit, held);
+}
+
 namespace {
+
+// What was let go of lazily is really let go of before anything draws with it.
+void settleReleases() {
+    attributeArraysSettle();
+    textureReleasesSettle();
+}
 
 void setMatrices(EngineProgram* program) {
     if (!usable(program)) return;
@@ -379,11 +402,19 @@ void setMatrices(EngineProgram* program) {
 
 void glStateDrawArrays(GLenum mode, GLint first, GLsizei count, EngineProgram* program) {
     setMatrices(program);
+    settleReleases();
     glDrawArrays(mode, first, count);
 }
 
 void glStateDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices, EngineProgram* program) {
     setMatrices(program);
+    settleReleases();
+    glDrawElements(mode, count, type, indices);
+}
+
+void glStateDrawElementsAgain(GLenum mode, GLsizei count, GLenum type, const void* indices, EngineProgram* program) {
+    glStateUseProgram(program);
+    settleReleases();
     glDrawElements(mode, count, type, indices);
 }
 

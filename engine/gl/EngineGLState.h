@@ -104,8 +104,15 @@ void glStateSetColorArray(const void* pointer, int index, int32_t stride, Engine
 void glStateSetTexCoordArray(const void* pointer, int unit, int32_t stride, EngineProgram* program);
 void glStateSetTexture(GLuint texture, int unit, EngineProgram* program);
 
+// Lets go of the texture on a unit as glStateSetTexture(0, unit, nullptr) would; GL
+// keeps it bound until some other draw, a texture deletion or the end of the body of
+// work, so binding it again right after costs nothing.
+void glStateReleaseTexture(int unit);
 void glStateDrawArrays(GLenum mode, GLint first, GLsizei count, EngineProgram* program);
 void glStateDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices, EngineProgram* program);
+// Draws again with a program that already has the current matrices (sent by an earlier
+// glStateDrawElements that nothing has changed since).
+void glStateDrawElementsAgain(GLenum mode, GLsizei count, GLenum type, const void* indices, EngineProgram* program);
 
 // Clears every reference to a program that is going away, here and in saved records.
 void glStateForgetProgram(EngineProgram* program);

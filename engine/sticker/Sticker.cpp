@@ -2,6 +2,7 @@
 
 #include "engine/cache/CacheData.h"
 #include "engine/gl/EngineGLState.h"
+#include "engine/gl/TextureReleases.h"
 #include "engine/gl/EngineProgram.h"
 #include "engine/selection/Placement.h"
 #include "engine/selection/PointPath.h"
@@ -88,7 +89,10 @@ void stickerFree(EngineSticker* sticker) {
     if (!sticker) return;
     programRelease(sticker->program);
     programRelease(sticker->outlineProgram);
-    if (sticker->texture) glDeleteTextures(1, &sticker->texture);
+    if (sticker->texture) {
+        textureReleasesSettle();
+        glDeleteTextures(1, &sticker->texture);
+    }
     pathFree(sticker->outline);
     cacheBlockFree(sticker->pixels);
     delete sticker;

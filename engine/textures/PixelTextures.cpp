@@ -1,6 +1,7 @@
 #include "engine/textures/PixelTextures.h"
 
 #include "engine/gl/EngineGLState.h"
+#include "engine/gl/TextureReleases.h"
 
 #include <atomic>
 #include <cstddef>
@@ -74,6 +75,8 @@ bool cvTextureCreate(uint32_t width, uint32_t height, GLenum glFormat, const voi
 }
 
 void cvTextureDelete(GLuint texture) {
+    // A unit noted for a lazy release must not hold a name GL may hand out again.
+    textureReleasesSettle();
     glDeleteTextures(1, &texture);
     Store* store = currentStore(false);
     if (!store || !store->textures.erase(texture) || !store->textures.empty()) return;
