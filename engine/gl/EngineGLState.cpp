@@ -76,6 +76,13 @@ std::string indexedName(const char* base, int index) {
 
 bool usable(EngineProgram* program) { return program && program->glProgram; }
 
+// What was let go of lazily is really let go of before anything draws with it, and
+// before the body of work that let go of it ends.
+void settleReleases() {
+    attributeArraysSettle();
+    textureReleasesSettle();
+}
+
 void setAttributeArray(EngineProgram* program, const std::string& name, int components, const void* pointer,
                        int32_t stride) {
     if (!usable(program)) return;
@@ -174,9 +181,7 @@ void glStatePush(const EngineGLState* state) {
 
 void glStatePop(EngineGLState* out) {
     if (out) *out = current();
-    // Nothing let go of may stay enabled or bound past the body of work that let go of it.
-    attributeArraysSettle();
-    textureReleasesSettle();
+    settleReleases();
     attributeArraysForget();
     if (store().stack.empty()) return;
     EngineGLState saved = store().stack.back();
@@ -382,12 +387,6 @@ void glStateReleaseTexture(int unit) {
 }
 
 namespace {
-
-// What was let go of lazily is really let go of before anything draws with it.
-void settleReleases() {
-    attributeArraysSettle();
-    textureReleasesSettle();
-}
 
 void setMatrices(EngineProgram* program) {
     if (!usable(program)) return;
