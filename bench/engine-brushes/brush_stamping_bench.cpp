@@ -103,7 +103,7 @@ struct EngineStroke {
             char name[32];
             std::snprintf(name, sizeof name, "brushDab:%g", (diameter / 4 - 1) / 2);
             brushSetBrushName(brush, name, 1);
-            footprint = diameter * brush->dabRatio * brush->dabCoverage / 2;
+            footprint = brushGetWidth(brush) * brush->dabRatio * brush->dabCoverage;
         });
     }
     ~EngineStroke()
