@@ -104,13 +104,18 @@ struct VirtualMainClock {
     ~VirtualMainClock() { RunLoop::main().setClock(SystemClock::shared()); }
 };
 
+// Writes a new document's file for the first time, with the text "new".
+bool saveNewDocument(const std::shared_ptr<TextDocument>& document, const std::filesystem::path& path) {
+    document->text = "new";
+    return run([&](auto done) { document->saveToURL(path, SaveOperation::ForCreating, done); });
+}
+
 TEST(DocumentBaseTest, UndoGroupsCountAsChangesAndAutosaveFollows) {
     testing::TemporaryFolder folder;
     VirtualMainClock clock;
     auto path = folder / "auto.txt";
     auto document = std::make_shared<TextDocument>(path);
-    document->text = "new";
-    ASSERT_TRUE(run([&](auto done) { document->saveToURL(path, SaveOperation::ForCreating, done); }));
+    ASSERT_TRUE(saveNewDocument(document, path));
 
     auto& undo = document->undoManager();
     // An action whose undo registers its redo, as real ones do.
@@ -162,8 +167,7 @@ TEST(DocumentBaseTest, AnAutosaveDueWhileContentsAreGatheredComesAfterThatSave) 
     VirtualMainClock clock;
     auto path = folder / "slow.txt";
     auto document = std::make_shared<SlowDocument>(path);
-    document->text = "new";
-    ASSERT_TRUE(run([&](auto done) { document->saveToURL(path, SaveOperation::ForCreating, done); }));
+    ASSERT_TRUE(saveNewDocument(document, path));
     document->updateChangeCount(ChangeKind::Done);
     RunLoop::main().advance(document->autosavingDelay());
     ASSERT_TRUE(pump([&] { return document->gathered >= 2 && !document->hasUnsavedChanges(); }));
