@@ -117,7 +117,9 @@ TEST_F(BuiltInPresetStrokes, EachPresetPaintsAlongItsStrokeAndNowhereElse) {
     const auto sheetFolder = home ? std::filesystem::path(home).parent_path() / "contact-sheet"
                                   : std::filesystem::temp_directory_path() / "lumigra-contact-sheet";
     std::filesystem::create_directories(sheetFolder);
-    std::string montage = "montage -label '%t' -geometry +2+2 -tile 2x";
+    // A named font: ImageMagick's default one comes from Ghostscript's fonts, which a
+    // minimal system lacks; DejaVu comes with the install script.
+    std::string montage = "montage -font DejaVu-Sans -label '%t' -geometry +2+2 -tile 2x";
     std::vector<std::string> blank;
 
     for (const auto& name : resourcesIn("xmls", ".xml")) {
