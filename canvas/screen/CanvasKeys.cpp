@@ -24,11 +24,15 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasViewController::keyCommands() con
     std::vector<std::shared_ptr<KeyCommand>> commands{
         command("z", KeyModifierCommand, "Undo", [](CanvasViewController& s) { s.undo(&s); }),
         command("z", KeyModifierCommand | KeyModifierShift, "Redo", [](CanvasViewController& s) { s.redo(&s); }),
-        command("0", KeyModifierCommand, "Resize to fill", [](CanvasViewController& s) { s.canvasView()->sizeToFill(); }),
-        command("1", KeyModifierCommand, "Resize to fit",
-                [](CanvasViewController& s) { s.canvasView()->setDefaultWindowSizeAnimated(true); }),
+        command("0", KeyModifierCommand, "Fill the window", [](CanvasViewController& s) { s.canvasView()->sizeToFill(); }),
+        command("1", KeyModifierCommand, "Fit in the window", [](CanvasViewController& s) { s.canvasView()->sizeToFit(); }),
         command("-", KeyModifierCommand, "Zoom out", [](CanvasViewController& s) { s.canvasView()->zoomOut(1.25); }),
+        // "+" shares its key with "=" on most layouts: a laptop has no keypad, so Ctrl+=
+        // and Ctrl+Shift+= zoom in as the keypad's Ctrl++ does.
         command("+", KeyModifierCommand, "Zoom in", [](CanvasViewController& s) { s.canvasView()->zoomIn(1.25); }),
+        command("+", KeyModifierCommand | KeyModifierShift, "Zoom in",
+                [](CanvasViewController& s) { s.canvasView()->zoomIn(1.25); }),
+        command("=", KeyModifierCommand, "Zoom in", [](CanvasViewController& s) { s.canvasView()->zoomIn(1.25); }),
         command("c", KeyModifierCommand, "Copy", [](CanvasViewController& s) {
             if (s.canSenderInteract(nullptr)) s.copyCurrentLayer();
         }),

@@ -12,6 +12,7 @@
 #include "platform/view/alerts/AlertController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/view/animation/FrameClock.h"
+#include "ui/screens/ViewControllerUtils.h"
 
 namespace lumigra {
 
@@ -43,8 +44,10 @@ std::shared_ptr<CanvasViewController> CanvasViewController::canvasViewController
     auto screen = ViewController::make<CanvasViewController>();
     screen->document_ = document;
     screen->playSound = [](const std::string& name) { platform::logInfo("sound: " + name); };
-    screen->presentToast = [](const std::string& title, const std::string&) { platform::logInfo("toast: " + title); };
     std::weak_ptr<CanvasViewController> weak = screen;
+    screen->presentToast = [weak](const std::string& title, const std::string& image) {
+        if (auto shown = weak.lock()) shown->showToast(title, image);
+    };
     screen->presentChoices = [weak](const std::string& title, const std::string& message,
                                     std::vector<AlertChoice> choices) {
         platform::logWarning(title + ": " + message);
@@ -64,7 +67,8 @@ std::shared_ptr<CanvasViewController> CanvasViewController::canvasViewController
             alert->addAction(action);
             if (choice.preferred) alert->setPreferredAction(action);
         }
-        shown->presentViewController(alert, true);
+        // A toast still showing makes way for the alert.
+        ViewControllerUtils::presentViewController(*shown, alert, true, {});
     };
     screen->presentAlert = [weak](const std::string& title, const std::string& message) {
         if (auto shown = weak.lock()) shown->presentChoices(title, message, {{"OK", AlertChoice::Style::cancel, true, {}}});

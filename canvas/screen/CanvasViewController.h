@@ -302,7 +302,11 @@ public:
     // Leaving the canvas: saves and closes; a failed save is told to the user.
     void closeDocument(std::function<void(bool saved)> completion);
 
-    // Hooks the app points at its stand-ins (defaults log).
+    // The toolkit's toast over the screen (logged too); only the log while the screen is
+    // in no window. A toast still showing makes way for the new one.
+    void showToast(const std::string& title, const std::string& imageName);
+
+    // Hooks the app points at its stand-ins (defaults log; toasts show with showToast).
     std::function<void(const std::string& name)> playSound;
     std::function<void(const std::string& title, const std::string& image)> presentToast;
     std::function<void(const std::string& title, const std::string& message)> presentAlert;

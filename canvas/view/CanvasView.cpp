@@ -149,6 +149,8 @@ void CanvasView::initialize() {
         canvasSetFloatParameter(canvas_, "AngleThreshold", 0);
         // An opaque system blue in the engine's alpha-first form.
         canvasSetStringParameter(canvas_, "PatternRectangleColor", "#ff007aff");
+        // A soft dark shade around the paper: its edge shows on any paper.
+        canvasSetStringParameter(canvas_, "PaperEdgeColor", "#59000000");
         updateBackgroundColor();
         touches_.clear();
         parameters_.clear();
@@ -334,7 +336,10 @@ void CanvasView::setDefaultWindowSizeAnimated(bool animated) {
     if (!animated && canvasTransformUpdateBlock) canvasTransformUpdateBlock(canvas_, previous, defaultCanvasTransform_);
 }
 
-void CanvasView::sizeToFill() {
+void CanvasView::sizeToFill() { scaleToWindow(true); }
+void CanvasView::sizeToFit() { scaleToWindow(false); }
+
+void CanvasView::scaleToWindow(bool cover) {
     if (!canvas_) return;
     AffineTransform fill;
     classSynchronizeBlock([&] {
@@ -348,7 +353,8 @@ void CanvasView::sizeToFill() {
         double rx, ry;
         if (std::abs(std::atan2(t.b, t.a)) < 0.00001) rx = windowWidth_ / dw, ry = windowHeight_ / dh;
         else rx = windowWidth_ / dh, ry = windowHeight_ / dw;
-        double f = std::min(rx, ry);
+        // Filling covers the window with paper; fitting shows all of it.
+        double f = cover ? std::max(rx, ry) : std::min(rx, ry);
         fill = t.scaledBy(f, f);
     });
     setCanvasTransform(fill);

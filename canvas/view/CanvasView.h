@@ -66,7 +66,10 @@ public:
     void resetWindowSize() { windowWidth_ = windowHeight_ = -1; }
     void setDefaultWindowSizeAnimated(bool animated);
     virtual void setDefaultWindowSize() { setDefaultWindowSizeAnimated(false); }
+    // The paper at the default turn and centre, as large as covers the window (fill) or
+    // as large as shows all of it (fit).
     void sizeToFill();
+    void sizeToFit();
     void zoomIn(double factor);
     void zoomOut(double factor) { zoomIn(1 / factor); }
 
@@ -206,6 +209,7 @@ private:
     void drawRect();
     void readBackFrame();
     void ensureDrawableSize();
+    void scaleToWindow(bool cover);
 
     std::unique_ptr<platform::HeadlessGLContext> gl_;
     int bindDepth_ = 0;  // the engine's and our own bindings nest

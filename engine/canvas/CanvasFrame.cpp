@@ -10,6 +10,7 @@
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/overlays/Cursor.h"
+#include "engine/overlays/PaperEdge.h"
 #include "engine/overlays/RectangleOutline.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionDrawing.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr float kEpsilon = 0.00001f;
 constexpr double kPi = 3.14159265358979323846;
+// How far the shade around the paper reaches, in points.
+constexpr float kPaperEdgeReach = 6;
 
 bool isNothing(const float rect[4]) {
     return std::fabs(rect[0]) < kEpsilon && std::fabs(rect[1]) < kEpsilon && std::fabs(rect[2] + 1) < kEpsilon &&
@@ -125,12 +128,28 @@ void drawPatternFrame(EngineCanvas* canvas) {
                          2 * canvas->scale);
 }
 
+// The shade around the paper in "PaperEdgeColor" (alpha first; none: no shade), so the
+// paper's edge shows even where paper and window look alike.
+void drawPaperEdgeShade(EngineCanvas* canvas) {
+    const char* text = canvasGetStringParameter(canvas, "PaperEdgeColor");
+    unsigned a = 0, red = 0, green = 0, blue = 0;
+    if (!text || std::sscanf(text, "#%02x%02x%02x%02x", &a, &red, &green, &blue) != 4 || a == 0) return;
+    if (!canvas->colorProgram) canvas->colorProgram = programGet("colorShader");
+    const float alpha = a / 255.f;
+    const float colour[4] = {red / 255.f * alpha, green / 255.f * alpha, blue / 255.f * alpha, alpha};
+    const EngineLayer* paper = canvas->paperLayer;
+    drawPaperEdge(canvas->colorProgram, colour, 0, 0, static_cast<float>(canvas->windowWidth),
+                  static_cast<float>(canvas->windowHeight), paper->center[0], paper->center[1], paper->size[0],
+                  paper->size[1], paper->rotation, kPaperEdgeReach * canvas->scale);
+}
+
 void drawFrameContents(EngineCanvas* canvas) {
     EngineLayer* paper = canvas->paperLayer;
     float W = static_cast<float>(canvas->windowWidth), H = static_cast<float>(canvas->windowHeight);
     if (!paper) {
         // Nothing of the paper to show; the overlays below still are.
     } else if (canvas->patternEditing == 0) {
+        drawPaperEdgeShade(canvas);
         layerDrawTransformed(paper, 0, 0, W, H);
     } else if (canvas->patternEditing == 1) {
         layerDrawTransformed(paper, 0, 0, W, H);

@@ -39,7 +39,11 @@ void Chaikin::addPoint(Point point, EngineFloatList& output)
         history_[2] = point;
     }
 
-    if (count_ == 2) {
+    // An open curve keeps its first point: corner cutting alone would begin the line
+    // three eighths of the way along its first segment.
+    if (count_ == 1) {
+        appendBlend(output, 1.0f, point.x, point.y, 0.0f, point.x, point.y);
+    } else if (count_ == 2) {
         const Point& h0 = history_[0];
         const Point& h1 = history_[1];
         appendBlend(output, 0.625f, h0.x, h0.y, 0.375f, h1.x, h1.y);

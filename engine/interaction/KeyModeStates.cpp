@@ -13,10 +13,16 @@ namespace {
 bool isCommand(uint64_t usage) { return usage == kKeyLeftCommand || usage == kKeyRightCommand; }
 bool isAlt(uint64_t usage) { return usage == kKeyLeftAlt || usage == kKeyRightAlt; }
 
-// Leaving the keyboard modes for idle takes their tool cursor away.
-void goIdle(EngineCanvas* canvas) {
-    canvasFreeCursor(canvas);
-    canvasSetState(canvas, stateIdleCreate(false));
+bool isKeyState(int32_t state) { return state >= kStateZoomInKeys && state <= kStateHandDrag; }
+
+void goIdle(EngineCanvas* canvas) { canvasSetState(canvas, stateIdleCreate(false)); }
+
+// The tool cursor belongs to the keyboard modes and their drags: whatever ends them (the
+// key's release, a view change that settles the paper, another gesture) takes it away.
+// The state that follows has entered already and may have put up a cursor of its own.
+void dropToolCursor(EngineCanvas* canvas) {
+    if (canvas->state && isKeyState(canvas->state->number())) return;
+    for (uint32_t mode : {kCursorZoomIn, kCursorZoomOut, kCursorHand}) canvasFreeCursorOfMode(canvas, mode);
 }
 
 uint32_t cursorModeOf(int32_t state) {
@@ -32,6 +38,8 @@ struct KeyModeState : EngineInteractionState {
     explicit KeyModeState(int32_t number) { type = number; }
 
     void enter(EngineCanvas* canvas) override { canvasReplaceCursor(canvas, cursorModeOf(type)); }
+
+    void exit(EngineCanvas* canvas) override { dropToolCursor(canvas); }
 
     void hover(EngineHoverEvent* event) override { canvasMoveCursor(event->canvas, event->x, event->y); }
 
@@ -115,7 +123,10 @@ struct KeyDragState : EngineInteractionState {
             goIdle(canvas);
     }
 
-    void exit(EngineCanvas* canvas) override { restoreLasso(canvas); }
+    void exit(EngineCanvas* canvas) override {
+        restoreLasso(canvas);
+        dropToolCursor(canvas);
+    }
 
     // The rectangle between the press and the touch, as a marching-ants outline. It
     // stands in for the user's lasso, which comes back when the drag ends.

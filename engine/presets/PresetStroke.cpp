@@ -529,6 +529,9 @@ void presetBeginStroke(EnginePreset* preset, EngineTouchEvent* point)
     if (isDrawing(preset)) {
         if (EngineBrush* brush = brushOf(preset))
             brush->beginStroke();
+        // The press point is the stroke's first point: a fast pen's first move lands tens
+        // of pixels away, and a stroke begun there leaves a gap where the pen came down.
+        addPoint(preset, point);
     } else if (isCurrent(preset)) {
         presetBeginLasso(preset);
     }

@@ -16,7 +16,7 @@ EngineSticker* canvasGetSticker(EngineCanvas* canvas);
 EngineSticker* canvasCreateSticker(EngineCanvas* canvas, uint32_t width, uint32_t height, uint32_t format,
                                    const uint8_t* pixels, bool copyable, bool autorotate);
 void canvasSetStickerTransform(EngineCanvas* canvas, float cx, float cy, float w, float h, float rotation);
-// Shows the sticker at the paper's centre at its pixel size (shrunk to fit the paper).
+// Shows the sticker on the paper's centre, turned with it, as large as the paper holds.
 void canvasFitSticker(EngineCanvas* canvas);
 // Tinted stickers take the stylus tool's colour (else the finger tool's).
 void canvasSetStickerTinted(EngineCanvas* canvas, bool tinted);

@@ -14,6 +14,7 @@
 #include "engine/undo/EngineUndo.h"
 #include "engine/undo/UndoRegistration.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,8 +29,15 @@ void setPlacement(EngineSticker* s, const EnginePlacement& p) {
     stickerSetRotation(s, p.rotation);
 }
 
-// Shrinks (w, h) to fit (limitW, limitH) keeping the aspect.
-void limitSize(float& w, float& h, float limitW, float limitH) {
+// Shrinks (w, h) to fit (limitW, limitH) keeping the aspect; with `grow`, a smaller size
+// grows until it touches the limit too.
+void limitSize(float& w, float& h, float limitW, float limitH, bool grow = false) {
+    if (grow && w > 0 && h > 0) {
+        const float factor = std::min(limitW / w, limitH / h);
+        w *= factor;
+        h *= factor;
+        return;
+    }
     if (w > limitW) {
         h = h * limitW / w;
         w = limitW;
@@ -40,18 +48,20 @@ void limitSize(float& w, float& h, float limitW, float limitH) {
     }
 }
 
-void fit(EngineCanvas* canvas, EngineSticker* s) {
+// Centres the sticker on the paper, turned with it, at its own pixel size, shrunk to
+// the paper when larger; `toPaper` makes it as large as the paper holds instead.
+void fit(EngineCanvas* canvas, EngineSticker* s, bool toPaper = false) {
     const EngineLayer* paper = canvas->paperLayer;
     if (!paper || canvas->paperWidth <= 0 || canvas->paperHeight <= 0) return;
     auto pw = static_cast<float>(canvas->paperWidth), ph = static_cast<float>(canvas->paperHeight);
     const float dw = paper->size[0], dh = paper->size[1], rho = paper->rotation, phi = canvas->fitRotation;
     float w = static_cast<float>(s->width), h = static_cast<float>(s->height);
     if (s->autorotate && std::fabs(phi) >= 1e-5f) {
-        limitSize(w, h, ph, pw);
+        limitSize(w, h, ph, pw, toPaper);
         stickerSetSize(s, w * dh / ph, h * dw / pw);
         stickerSetRotation(s, rho - phi);
     } else {
-        limitSize(w, h, pw, ph);
+        limitSize(w, h, pw, ph, toPaper);
         stickerSetSize(s, w * dw / pw, h * dh / ph);
         stickerSetRotation(s, rho);
     }
@@ -140,7 +150,7 @@ void canvasSetStickerTransform(EngineCanvas* canvas, float cx, float cy, float w
 
 void canvasFitSticker(EngineCanvas* canvas) {
     canvasSynchronized(canvas, [&] {
-        if (canvas->sticker) fit(canvas, canvas->sticker);
+        if (canvas->sticker) fit(canvas, canvas->sticker, true);
     });
 }
 

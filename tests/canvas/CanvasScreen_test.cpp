@@ -159,6 +159,8 @@ TEST_F(CanvasScreenReactionTest, CutPixelsKeepTheirBytesPerPixel) {
 
 TEST_F(CanvasScreenReactionTest, PreferencesBecomeEngineSettings) {
     auto set = [](const char* id, platform::Value v) { Preference::preferenceWithIdentifier(id)->setValue(v); };
+    // Out of the box a stroke is finished to where the pen lifted.
+    EXPECT_EQ(canvasGetIntParameter(canvas(), "ToolAutocomplete"), 1);
     set("eyedropper", platform::Value(false));
     set("rotation", platform::Value(false));
     set("play-audio", platform::Value(false));

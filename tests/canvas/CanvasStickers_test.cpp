@@ -107,9 +107,23 @@ TEST_F(CanvasStickersTest, BarAndKeysFitCancelAndValidateADraggedSticker) {
     EXPECT_FLOAT_EQ(dragged->y, 45);
     EXPECT_TRUE(isTransparent(2));  // a drag paints nothing
 
+    // Fit brings it back to the centre, as large as the paper holds: the 64 × 48 paper
+    // takes the square 48 paper pixels a side, 120 view pixels.
     shown->fitButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
     frames(1);
-    EXPECT_FLOAT_EQ(placement()->x, 80);
+    auto refitted = placement();
+    ASSERT_TRUE(refitted);
+    EXPECT_FLOAT_EQ(refitted->x, 80);
+    EXPECT_FLOAT_EQ(refitted->y, 60);
+    EXPECT_FLOAT_EQ(refitted->w, 120);
+    EXPECT_FLOAT_EQ(refitted->h, 120);
+    // Undo takes the fit back.
+    document->undoManager().undo();
+    frames(1);
+    EXPECT_FLOAT_EQ(placement()->w, 20);
+    EXPECT_FLOAT_EQ(placement()->x, 110);
+    shown->fitButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(1);
     stroke({{80, 60}, {70, 60}, {60, 60}, {60, 60}});
     EXPECT_FLOAT_EQ(placement()->x, 60);
 

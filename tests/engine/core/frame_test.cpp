@@ -72,6 +72,31 @@ TEST_F(Frames, BackgroundOutsideThePaperAndThePaperInside) {
     EXPECT_EQ(at(12, 12), (Rgba{0, 0, 255, 255}));
 }
 
+// With "PaperEdgeColor" set, a shade darkest at the paper's edge fades outward into the
+// background; the paper itself and the window further out keep their pixels.
+TEST_F(Frames, ThePaperEdgeShadesTheWindowJustOutsideThePaper) {
+    canvasResize(canvas, 8, 8);
+    EngineLayer* layer = canvasCreateLayer(canvas, 0);
+    fill(layer, {0, 255, 0, 255});
+    canvasSetBackgroundColor(canvas, 0, 0, 1, 1);
+    canvasSetTransform(canvas, 4, 4, 8, 8, 0);
+    canvasDrawFrame(canvas);
+    const auto plain = host->readFrame();
+    // Like any change outside the paper, it shows once the host redraws the window.
+    canvasSetStringParameter(canvas, "PaperEdgeColor", "#80000000");
+    canvasInvalidateDrawable(canvas);
+    canvasDrawFrame(canvas);
+    const auto shaded = host->readFrame();
+    auto blue = [](const std::vector<uint8_t>& frame, int x, int y) { return frame[(static_cast<size_t>(y) * 16 + x) * 4 + 2]; };
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(blue(shaded, x, y), blue(plain, x, y)) << "paper at " << x << "," << y;
+    EXPECT_LT(blue(shaded, 8, 4), 200);                       // at the edge
+    EXPECT_GT(blue(shaded, 11, 4), blue(shaded, 8, 4));       // fading out
+    EXPECT_LT(blue(shaded, 11, 4), 255);
+    EXPECT_EQ(blue(shaded, 15, 15), 255);                     // beyond its reach
+    EXPECT_EQ(blue(shaded, 14, 4), blue(plain, 14, 4));
+}
+
 TEST_F(Frames, FittingPicksTheRotationThatFillsTheArea) {
     struct Case {
         int paperWidth, paperHeight, fitWidth, fitHeight;

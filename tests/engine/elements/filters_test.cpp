@@ -30,7 +30,8 @@ TEST(Chaikin, CutsCornersOfThePointsSoFar)
 {
     Chaikin chaikin;
     chaikin.beginStroke(0);
-    expectPoints(run(chaikin, {0, 0}, 0), {});
+    // An open line keeps its first point.
+    expectPoints(run(chaikin, {0, 0}, 0), {0, 0});
     expectPoints(run(chaikin, {8, 0}, 1), {3, 0, 5, 0});
     expectPoints(run(chaikin, {8, 8}, 2), {6.5, 0.5, 7.5, 1.5, 8, 3, 8, 5});
     // Only the last three points count: (8,0), (8,8), (16,8).
@@ -42,11 +43,11 @@ TEST(Chaikin, BatchGivesTheSamePointsAsSinglesAndStrokesStartAfresh)
     Chaikin chaikin;
     chaikin.beginStroke(0);
     const EngineFloatList input{0, 0, 8, 0, 8, 8};
-    expectPoints(run(chaikin, input, 0), {3, 0, 5, 0, 6.5, 0.5, 7.5, 1.5, 8, 3, 8, 5});
+    expectPoints(run(chaikin, input, 0), {0, 0, 3, 0, 5, 0, 6.5, 0.5, 7.5, 1.5, 8, 3, 8, 5});
     chaikin.endStroke();
 
     chaikin.beginStroke(10);
-    expectPoints(run(chaikin, {100, 100}, 10), {});
+    expectPoints(run(chaikin, {100, 100}, 10), {100, 100});
     expectPoints(run(chaikin, {108, 100}, 11), {103, 100, 105, 100});
 }
 
@@ -135,10 +136,11 @@ TEST_F(PT1Test, CompositeOfChaikinThenPT1SharesTheCallTimeAmongTheFourPoints)
     compositeFilterAddChild(composite, pt1Create, pt1Free);
 
     composite->beginStroke(0);
-    run(*composite, {0, 0}, 0);                              // Chaikin: nothing yet
-    const EngineFloatList second = run(*composite, {8, 0}, 10000); // (3,0) (5,0): PT1 passes the first
+    expectPoints(run(*composite, {0, 0}, 0), {0, 0});        // Chaikin keeps the first point; PT1 passes it
+    const EngineFloatList second = run(*composite, {8, 0}, 10000); // (3,0) (5,0), 5 ms each
     const double a2 = std::exp(-0.005 / 0.03);
-    expectPoints(second, {3, 0, float(5 + (3 - 5) * a2), 0});
+    const double x1 = 3 + (0 - 3) * a2;
+    expectPoints(second, {float(x1), 0, float(5 + (x1 - 5) * a2), 0});
 
     const EngineFloatList third = run(*composite, {8, 8}, 26667);
     // Four Chaikin points share 16.667 ms: dt = 4.16675 ms each.

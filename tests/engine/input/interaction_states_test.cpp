@@ -221,6 +221,32 @@ TEST_F(Interaction, HandDragReturnsToTheHandModeWhileSpaceIsHeld) {
     EXPECT_EQ(state(), kStateHandKeys);
 }
 
+// The magnifier and the hand belong to the keyboard modes: a mode that ends any way, its
+// key's release or a view change that settles the paper while the key is still down,
+// leaves no tool cursor on the canvas; a drag from the mode keeps it while it drags.
+TEST_F(Interaction, TheToolCursorLeavesWithTheKeyboardModes) {
+    canvasKeyPressed(canvas, micros(), kKeyLeftCommand);
+    frame();
+    ASSERT_NE(canvas->cursor, nullptr);
+    canvasSetWindowSize(canvas, 64, 64, 64, 48, 1, true);
+    frame();
+    EXPECT_EQ(state(), kStateSettle);
+    EXPECT_EQ(canvas->cursor, nullptr);
+    canvasKeyReleased(canvas, micros(), kKeyLeftCommand);
+    wait(0.5f);
+
+    canvasKeyPressed(canvas, micros(), kKeySpace);
+    canvasTouchBegan(canvas, "a", micros(), 10, 10);
+    frame();
+    EXPECT_EQ(state(), kStateHandDrag);
+    EXPECT_NE(canvas->cursor, nullptr);
+    canvasKeyReleased(canvas, micros(), kKeySpace);
+    canvasTouchEnded(canvas, "a", micros(), 20, 10);
+    frame();
+    EXPECT_EQ(state(), kStateIdle);
+    EXPECT_EQ(canvas->cursor, nullptr);
+}
+
 TEST_F(Interaction, HoverShowsTheCursorUntilThePencilPausesOrLands) {
     canvasHover(canvas, 1, 10, 10, 0.5f);
     frame();

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace lumigra::testing {
 namespace {
@@ -20,6 +22,8 @@ protected:
     {
         PresetFixture::SetUp();
         canvasSetTimeSource(canvas, [this] { return clock; });
+        if (paperWidth != 64 || paperHeight != 64)
+            canvasResize(canvas, paperWidth, paperHeight);
         canvasSynchronized(canvas, [&] {
             canvasCreateLayer(canvas, 0);
             canvasSelectLayer(canvas, 0);
@@ -51,6 +55,7 @@ protected:
     }
 
     int64_t clock = 1'000'000;
+    int paperWidth = 64, paperHeight = 64;
 };
 
 TEST_F(DrawingState, AQueuedPencilDragPaintsTheLayer)
@@ -74,6 +79,84 @@ TEST_F(DrawingState, AQueuedPencilDragPaintsTheLayer)
     EXPECT_EQ(canvasGetState(canvas), kStateIdle);
     EXPECT_EQ(canvas->activeTool, nullptr); // the stroke's hold on its tool ended with it
     EXPECT_GT(paintedPixels(), 40);
+}
+
+// A fast pen: 3000 px/s sampled every 8 ms, so the first move lands 24 px from where the
+// pen came down and the smoothing filter trails the pen by tens of pixels. The stroke
+// still covers the whole path, from the press point to where the pen lifted: its ends
+// are where a slow stroke's are.
+class FastStroke : public DrawingState {
+protected:
+    FastStroke()
+    {
+        windowWidth = paperWidth = 512;
+        windowHeight = paperHeight = 128;
+    }
+
+    void drag(bool pencil, float fromX, float toX, float y, float speed)
+    {
+        constexpr float kIntervalSeconds = 0.008f;
+        const float step = speed * kIntervalSeconds * (toX > fromX ? 1.0f : -1.0f);
+        const int moves = static_cast<int>(std::ceil(std::fabs(toX - fromX) / std::fabs(step)));
+        for (int i = 0; i <= moves; ++i) {
+            const float x = i == moves ? toX : fromX + step * static_cast<float>(i);
+            const auto time = static_cast<uint64_t>(clock);
+            const int32_t phase = i == 0 ? kTouchBegan : i == moves ? kTouchEnded : kTouchMoved;
+            if (pencil && phase == kTouchBegan) canvasPencilTouchBegan(canvas, "p", time, x, y, 0.5f, 1.2f, 1, 0);
+            else if (pencil && phase == kTouchMoved) canvasPencilTouchMoved(canvas, "p", time, x, y, 0.5f, 1.2f, 1, 0);
+            else if (pencil) canvasPencilTouchEnded(canvas, "p", time, x, y, 0.5f, 1.2f, 1, 0);
+            else if (phase == kTouchBegan) canvasTouchBegan(canvas, "f", time, x, y);
+            else if (phase == kTouchMoved) canvasTouchMoved(canvas, "f", time, x, y);
+            else canvasTouchEnded(canvas, "f", time, x, y);
+            clock += static_cast<int64_t>(kIntervalSeconds * 1e6f);
+            canvasDrawFrame(canvas);
+        }
+        frame();
+        frame();
+    }
+
+    // The first and last painted columns of the rows around y (top-down), or {-1, -1}.
+    std::pair<int, int> paintedSpan(int y)
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(paperWidth) * paperHeight * 4);
+        canvasSynchronized(canvas,
+                           [&] { layerReadPixels(canvasGetLayer(canvas, 0), 0, 0, paperWidth, paperHeight, pixels.data()); });
+        int first = -1, last = -1;
+        for (int row = paperHeight - 1 - y - 3; row <= paperHeight - 1 - y + 3; ++row)
+            for (int x = 0; x < paperWidth; ++x)
+                if (pixels[(static_cast<size_t>(row) * paperWidth + x) * 4 + 3] > 32) {
+                    first = first < 0 ? x : std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return {first, last};
+    }
+};
+
+TEST_F(FastStroke, BeginsWhereThePenCameDownAndEndsWhereItLifted)
+{
+    struct Case {
+        const char* name;
+        bool pencil;
+        float fromX, toX;
+    };
+    auto span = [&](const Case& c, float speed) {
+        canvasSynchronized(canvas, [&] { layerClear(canvasGetLayer(canvas, 0)); });
+        drag(c.pencil, c.fromX, c.toX, 64, speed);
+        return paintedSpan(64);
+    };
+    for (const Case& c : {Case{"pencil, rightwards", true, 40, 470}, Case{"finger, rightwards", false, 40, 470},
+                          Case{"pencil, leftwards", true, 470, 40}}) {
+        SCOPED_TRACE(c.name);
+        const auto slow = span(c, 300);
+        const auto fast = span(c, 3000);
+        ASSERT_GE(slow.first, 0) << "nothing painted";
+        // The slow stroke is the reference: the pen's width and its pressure ramp decide
+        // where paint shows at either end, not the pen's speed.
+        EXPECT_LE(std::abs(slow.first - 40), 6);
+        EXPECT_LE(std::abs(slow.second - 470), 6);
+        EXPECT_LE(std::abs(fast.first - slow.first), 2) << "fast " << fast.first << ", slow " << slow.first;
+        EXPECT_LE(std::abs(fast.second - slow.second), 2) << "fast " << fast.second << ", slow " << slow.second;
+    }
 }
 
 // The host that paints a stroke itself: it sees every sample in paper pixels and paints

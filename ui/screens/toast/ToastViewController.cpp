@@ -50,16 +50,33 @@ ToastViewController::keyCommandContainer() {
     return hook;
 }
 
-std::vector<std::shared_ptr<platform::KeyCommand>> ToastViewController::keyCommands() const {
+std::shared_ptr<ViewController> ToastViewController::screenBelow() const {
     auto below = presentingViewController();
-    if (!below) return {};
+    if (!below) return nullptr;
     if (auto& hook = keyCommandContainer())
         if (auto inner = hook(below)) below = inner;
     if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(below))
-        if (auto top = nav->topViewController()) return top->keyCommands();
+        if (auto top = nav->topViewController()) return top;
     if (auto stack = std::dynamic_pointer_cast<StackViewController>(below))
-        if (auto top = stack->topViewController()) return top->keyCommands();
-    return below->keyCommands();
+        if (auto top = stack->topViewController()) return top;
+    return below;
+}
+
+std::vector<std::shared_ptr<platform::KeyCommand>> ToastViewController::keyCommands() const {
+    auto below = screenBelow();
+    return below ? below->keyCommands() : std::vector<std::shared_ptr<platform::KeyCommand>>{};
+}
+
+// A key held across the toast (Ctrl after Ctrl+Z) is let go while it shows: the release
+// belongs to the screen below as much as the press did.
+bool ToastViewController::pressesBegan(const std::vector<platform::KeyPress>& presses) {
+    auto below = screenBelow();
+    return below && below->pressesBegan(presses);
+}
+
+bool ToastViewController::pressesEnded(const std::vector<platform::KeyPress>& presses) {
+    auto below = screenBelow();
+    return below && below->pressesEnded(presses);
 }
 
 void ToastViewController::loadView() {

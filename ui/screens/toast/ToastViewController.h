@@ -32,6 +32,9 @@ public:
     QFont titleFont() const;
     // The shortcuts of the screen below stay available while the toast is up.
     std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
+    // Key presses and releases go to the screen below too.
+    bool pressesBegan(const std::vector<platform::KeyPress>& presses) override;
+    bool pressesEnded(const std::vector<platform::KeyPress>& presses) override;
     // The container screen whose top screen answers the key commands, for screens that
     // wrap one (the library's split view gives its root navigation controller).
     static std::function<std::shared_ptr<platform::ViewController>(const std::shared_ptr<platform::ViewController>&)>&
@@ -43,6 +46,8 @@ public:
 
 protected:
     ToastViewController() = default;
+    // The screen that answers keys while the toast shows.
+    std::shared_ptr<platform::ViewController> screenBelow() const;
     friend class platform::ViewController;
 };
 
