@@ -11,6 +11,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lumigra::testing {
@@ -154,6 +155,65 @@ TEST_F(ToolGestures, ASecondFingerOnADraggedStickerPinchesItAndLiftingItDragsAga
     frame();
     EXPECT_EQ(canvasGetState(canvas), kStateIdle);
     EXPECT_TRUE(canvasHasSticker(canvas));
+}
+
+// Two fingers panning over a copyable floating sticker stamp a copy where it was and carry
+// the sticker on with their midpoint (state 17); the stamp and the move are undone step
+// by step. Over a sticker that may not be copied the same fingers pan the view instead.
+TEST_F(ToolGestures, TwoFingersPanningACopyableStickerLeaveACopyBehind) {
+    for (bool copyable : {true, false}) {
+        SCOPED_TRACE(copyable ? "copyable" : "not copyable");
+        std::vector<uint8_t> pixels(8 * 8 * 4);
+        for (size_t i = 0; i < pixels.size(); i += 4) std::copy(kRed.begin(), kRed.end(), pixels.begin() + i);
+        canvasCreateSticker(canvas, 8, 8, GL_RGBA, pixels.data(), copyable, false);
+        EngineSticker* sticker = canvasGetSticker(canvas);
+        ASSERT_NE(sticker, nullptr);
+        ASSERT_NEAR(sticker->centerX, 20, 1e-3) << "shown at the paper's centre, columns 16–23";
+        const auto t = [this] { return static_cast<uint64_t>(clock); };
+
+        canvasTouchBegan(canvas, "a", t(), 18, 15);
+        canvasTouchBegan(canvas, "b", t(), 22, 15);
+        frame();
+        for (int step = 1; step <= 8; ++step) {
+            canvasTouchMoved(canvas, "a", t(), 18.0f + step, 15);
+            frame();
+            canvasTouchMoved(canvas, "b", t(), 22.0f + step, 15);
+            frame();
+        }
+        if (!copyable) {
+            EXPECT_EQ(canvasGetState(canvas), kStatePan);
+            EXPECT_TRUE(near(at(20, 15), kClear)) << "nothing stamped";
+            canvasTouchEnded(canvas, "a", t(), 26, 15);
+            canvasTouchEnded(canvas, "b", t(), 30, 15);
+            frame();
+            canvasRemoveSticker(canvas);
+            continue;
+        }
+        EXPECT_EQ(canvasGetState(canvas), kStateStickerCopyDrag);
+        canvasTouchEnded(canvas, "a", t(), 26, 15);
+        frame();
+        EXPECT_EQ(canvasGetState(canvas), kStateStickerDrag) << "the finger left drags on";
+        canvasTouchEnded(canvas, "b", t(), 30, 15);
+        frame();
+        EXPECT_EQ(canvasGetState(canvas), kStateIdle);
+
+        ASSERT_EQ(canvasGetSticker(canvas), sticker) << "the sticker floats on";
+        EXPECT_NEAR(sticker->centerX, 28, 1e-3) << "moved with the fingers' midpoint";
+        EXPECT_NEAR(sticker->centerY, 15, 1e-3);
+        EXPECT_TRUE(near(at(16, 15), kRed)) << "the copy is where the sticker was";
+        EXPECT_TRUE(near(at(23, 12), kRed));
+        EXPECT_TRUE(near(at(26, 15), kClear)) << "the moved sticker is not in the layer";
+
+        // Undoing the moves puts the sticker back over its copy; the step before them
+        // takes the copy away.
+        for (int step = 0; step < 3 && std::fabs(sticker->centerX - 20) > 1e-3; ++step) ASSERT_TRUE(stack->undo());
+        EXPECT_NEAR(sticker->centerX, 20, 1e-3) << "undo puts the sticker back";
+        EXPECT_TRUE(near(at(16, 15), kRed));
+        ASSERT_TRUE(stack->undo());
+        EXPECT_TRUE(near(at(16, 15), kClear)) << "the next undo takes the copy away";
+        EXPECT_EQ(canvasGetSticker(canvas), sticker);
+        canvasRemoveSticker(canvas);
+    }
 }
 
 }  // namespace
