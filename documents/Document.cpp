@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <unistd.h>
 
 namespace lumigra {
@@ -402,14 +403,21 @@ void Document::waitUntilAllOperationsAreFinished() { operationQueue_->waitUntilA
 void Document::initializeCanvas(EngineCanvas* canvas) {
     if (!canvas) return;
     waitUntilAllOperationsAreFinished();
-    // Decode in parallel; a layer whose contents do not decode starts empty.
-    std::vector<std::optional<RasterImage>> images(layers_.size());
+    // Decode in parallel; a layer whose contents do not decode (or find no memory) starts
+    // empty and keeps its file contents.
+    std::vector<std::shared_ptr<const RasterImage>> images(layers_.size());
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         if (!layers_[i]->fileContents) continue;
         if ((images[i] = layers_[i]->takeDecodedContents())) continue;
         auto* contents = &*layers_[i]->fileContents;
         auto* target = &images[i];
-        addOperationWithBlock([contents, target] { *target = decodePNG(*contents); });
+        addOperationWithBlock([contents, target] {
+            try {
+                if (auto image = decodePNG(*contents)) *target = std::make_shared<const RasterImage>(std::move(*image));
+            } catch (const std::bad_alloc&) {
+                platform::logWarning("Not enough memory to decode a layer");
+            }
+        });
     }
     waitUntilAllOperationsAreFinished();
     auto paper = paperSettings_.size();
@@ -423,7 +431,7 @@ void Document::initializeCanvas(EngineCanvas* canvas) {
             if (!layer->engineLayer) continue;
             layer->width = static_cast<int>(layerGetWidth(layer->engineLayer));
             layer->height = static_cast<int>(layerGetHeight(layer->engineLayer));
-            layer->initializeLayerWithImage(images[i] ? &*images[i] : nullptr, i == 0 ? &paperSettings_ : nullptr);
+            layer->initializeLayerWithImage(images[i].get(), i == 0 ? &paperSettings_ : nullptr);
         }
         if (layerIndex_ < layers_.size()) canvasSelectLayer(canvas, static_cast<std::uint32_t>(layerIndex_));
     });
@@ -586,7 +594,15 @@ bool Document::readFromURL(const std::filesystem::path& url, ErrorPtr* error) {
         if (error) *error = documentError(DocumentErrorCode::AlreadyOpened);
         return false;
     }
-    return performReadFromURL(url, error);
+    // A file may declare more than there is memory for: it is refused, never the end of
+    // the program. (Loading on the main queue catches its own.)
+    try {
+        return performReadFromURL(url, error);
+    } catch (const std::bad_alloc&) {
+        platform::logWarning("Not enough memory to open " + url.string());
+        if (error) *error = documentError(DocumentErrorCode::CannotOpen);
+        return false;
+    }
 }
 
 bool Document::performReadFromURL(const std::filesystem::path& url, ErrorPtr* error) {

@@ -127,7 +127,9 @@ public:
     void selectLayerAtIndex(std::size_t index);
     // Layer structure changes, carried out in the model and the engine at once and
     // undoable on the document's undo manager. Out-of-range indexes or a missing canvas
-    // make them do nothing.
+    // make them do nothing; so does adding a layer when the drawing holds as many as it
+    // may (canAddLayer), since a file with more would not open again.
+    bool canAddLayer() const;
     void insertLayerAtIndex(std::size_t index);
     void deleteLayerAtIndex(std::size_t index);
     void moveLayerAtIndex(std::size_t from, std::size_t to);

@@ -4,6 +4,8 @@
 
 #include "documents/Document.h"
 
+#include "documents/codec/DrawingLimits.h"
+
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/layers/EngineLayer.h"
 
@@ -76,9 +78,15 @@ void Document::restoreLayer(const LayerState& state, std::size_t index) {
     post(DocumentNotification::LayersDidUpdate, {{DocumentNotification::kInsertedLayer, state.layer}});
 }
 
+bool Document::canAddLayer() const {
+    const auto paper = paperSettings_.size();
+    return isWithinDrawingLayerLimits(layers_.size() + 1, static_cast<long long>(paper.width),
+                                      static_cast<long long>(paper.height));
+}
+
 void Document::insertLayerAtIndex(std::size_t index) {
     EngineCanvas* canvas = layerCanvas();
-    if (index > layers_.size() || !canvas) return;
+    if (index > layers_.size() || !canvas || !canAddLayer()) return;
     auto layer = makeLayer();
     bool created = false;
     engineHost_->synchronizeBlock([&] {
@@ -130,7 +138,7 @@ void Document::moveLayerAtIndex(std::size_t from, std::size_t to) {
 
 void Document::copyLayerAtIndex(std::size_t from, std::size_t to) {
     EngineCanvas* canvas = layerCanvas();
-    if (from >= layers_.size() || to > layers_.size() || !canvas) return;
+    if (from >= layers_.size() || to > layers_.size() || !canvas || !canAddLayer()) return;
     auto layer = makeLayer();
     engineHost_->synchronizeBlock([&] {
         const auto before = canvasGetLayerCount(canvas);

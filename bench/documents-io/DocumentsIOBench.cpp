@@ -1,5 +1,6 @@
 // Save and open of a 2048×1536 drawing with 10 painted layers as LMZ and as an LMT
-// package, next to libpng alone encoding and decoding the same layers in the same run.
+// package, next to libpng alone encoding and decoding the same layers in the same run;
+// and the read of a drawing's long colour list.
 // Saving a drawing whose layers are already encoded costs the zip and the write; the
 // reference is what encoding the layers would cost, which a save after painting adds.
 
@@ -7,6 +8,7 @@
 #include "documents/formats/LMZDocument.h"
 #include "platform/files/PosixFile.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/PropertyListFile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -147,6 +149,18 @@ void BM_UnpackLMZ(benchmark::State& state) {
     }
 }
 
+// The properties of a drawing whose colour list names one colour 100,000 times, as a
+// binary property list (a few kilobytes zipped): read whole, once per iteration. Read by
+// an indexed walk of the array this took about a minute.
+void BM_ParseLongColourList(benchmark::State& state) {
+    const platform::Array colours(100000, platform::Value("#ff0000"));
+    const std::string bytes = platform::serializePropertyList(platform::Value(platform::Dictionary{{"Colors", colours}}),
+                                                              platform::PropertyListFormat::Binary);
+    for (auto _ : state) benchmark::DoNotOptimize(platform::parsePropertyList(bytes));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
+BENCHMARK(BM_ParseLongColourList)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LibpngEncodeLayers)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SaveLMZ)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SaveLMT)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -59,11 +59,6 @@ TiffHandle openTiff(MemoryCursor& cursor) {
 
 }  // namespace
 
-bool isWithinDrawingLimits(long long width, long long height) {
-    return width > 0 && height > 0 && width <= kMaximumDrawingSide && height <= kMaximumDrawingSide &&
-           width * height <= kMaximumDrawingPixels;
-}
-
 ImageFileKind imageFileKind(std::span<const std::uint8_t> data) {
     static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (data.size() >= 8 && std::memcmp(data.data(), png, 8) == 0) return ImageFileKind::png;

@@ -4,6 +4,7 @@
 // headers first, so an image beyond the drawing limits is refused before any pixel is
 // allocated.
 
+#include "documents/codec/DrawingLimits.h"
 #include "documents/codec/RasterImage.h"
 
 #include <optional>
@@ -12,11 +13,6 @@
 #include <utility>
 
 namespace lumigra {
-
-// The largest drawing the app makes: 8000 pixels a side and 16,777,216 pixels.
-inline constexpr int kMaximumDrawingSide = 8000;
-inline constexpr long long kMaximumDrawingPixels = 16777216;
-bool isWithinDrawingLimits(long long width, long long height);
 
 enum class ImageFileKind { png, jpeg, tiff, unknown };
 ImageFileKind imageFileKind(std::span<const std::uint8_t> data);

@@ -1,5 +1,7 @@
 #include "documents/codec/RasterImage.h"
 
+#include "documents/codec/DrawingLimits.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -37,6 +39,12 @@ std::optional<RasterImage> decodePNG(std::span<const std::uint8_t> data) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
+    // No image of ours is larger than a drawing: a header that says otherwise would have
+    // the pixels allocated before the data is found wanting.
+    if (!isWithinDrawingLimits(png.width, png.height)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
     png.format = PNG_FORMAT_RGBA;
     RasterImage image;
     image.width = static_cast<int>(png.width);
@@ -148,6 +156,10 @@ std::optional<RasterImage> decodeJPEG(std::span<const std::uint8_t> data) {
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
+    if (!isWithinDrawingLimits(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
     jpeg_start_decompress(&info);
     image.width = static_cast<int>(info.output_width);
     image.height = static_cast<int>(info.output_height);

@@ -55,7 +55,8 @@ struct RasterImage {
     bool isFullyTransparent() const;
 };
 
-// nullopt when the bytes are not a PNG libpng can read, or it reports damage.
+// nullopt when the bytes are not a PNG libpng can read, it reports damage, or the image
+// is larger than a drawing (DrawingLimits.h), checked before any pixel is allocated.
 std::optional<RasterImage> decodePNG(std::span<const std::uint8_t> data);
 // Empty when encoding fails.
 std::vector<std::uint8_t> encodePNG(const RasterImage& image);

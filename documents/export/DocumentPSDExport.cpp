@@ -1,6 +1,7 @@
 #include "documents/export/DocumentPSDExport.h"
 
 #include "documents/Document.h"
+#include "documents/codec/DrawingLimits.h"
 #include "documents/formats/UnopenedDocument.h"
 
 namespace lumigra {
@@ -16,15 +17,29 @@ std::vector<std::uint8_t> canvasSizedPixels(const RasterImage& image, int width,
     return {scaled.rgba.begin(), scaled.rgba.end()};
 }
 
+// A PSD our own reader would refuse is never written: the drawing must be within the
+// limits it reads (and an open drawing is, unless layers were added past them).
+std::optional<std::string> refusalOfDrawing(long long width, long long height, std::size_t layers) {
+    if (width <= 0 || height <= 0) return std::nullopt;  // no size: the callers say so themselves
+    if (!isWithinDrawingLimits(width, height)) return "the drawing is larger than a PSD file of this app may be";
+    if (!isWithinDrawingLayerLimits(layers, width, height))
+        return "the drawing has more layers than a PSD file of its size may hold";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PSDDrawing> psdDrawingForDocument(Document& document, std::string* reason) {
-    document.downloadLayerContents();
     PSDDrawing drawing;
     const auto size = document.paperSettings().size();
     drawing.width = static_cast<int>(size.width);
     drawing.height = static_cast<int>(size.height);
     const auto& layers = document.layers();
+    if (auto refusal = refusalOfDrawing(drawing.width, drawing.height, layers.size())) {
+        if (reason) *reason = *refusal;
+        return std::nullopt;
+    }
+    document.downloadLayerContents();
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const auto& layer = *layers[i];
         PSDDrawingLayer out;
@@ -65,13 +80,16 @@ std::optional<PSDDrawing> psdDrawingForDocumentAtURL(const std::filesystem::path
 
     PSDDrawing drawing;
     std::optional<std::size_t> unreadable;
+    std::optional<std::string> refusal;
     const bool walked = enumerateLayersForDocumentAtURL(
         url,
         [&](const UnopenedLayerBegin& begin) {
             drawing.width = static_cast<int>(begin.width);
             drawing.height = static_cast<int>(begin.height);
+            refusal = refusalOfDrawing(drawing.width, drawing.height, begin.layerCount);
         },
         [&](const RasterImage* image, bool hidden, int compositingMode, float opacity) {
+            if (refusal) return;  // nothing is gathered for a drawing that is not written
             const std::size_t index = drawing.layers.size();
             if (!image && index < layerHasFile.size() && layerHasFile[index] && !unreadable) unreadable = index;
             PSDDrawingLayer out;
@@ -85,6 +103,7 @@ std::optional<PSDDrawing> psdDrawingForDocumentAtURL(const std::filesystem::path
         },
         nullptr);
     if (!walked) return fail("the drawing's properties cannot be read");
+    if (refusal) return fail(*refusal);
     // A layer that cannot be read stops the export, as for an open drawing.
     if (unreadable) return fail("the contents of layer " + std::to_string(*unreadable) + " cannot be read");
     if (drawing.width <= 0 || drawing.height <= 0) return fail("the drawing has no size");
@@ -94,6 +113,8 @@ std::optional<PSDDrawing> psdDrawingForDocumentAtURL(const std::filesystem::path
 PSDWriteResult createPSDFile(const PSDDrawing& drawing, const std::filesystem::path& path, PSDWriter* writer) {
     PSDWriter own;
     PSDWriter& target = writer ? *writer : own;
+    if (auto refusal = refusalOfDrawing(drawing.width, drawing.height, drawing.layers.size()))
+        return {PSDWriteResult::Status::failed, *refusal};
     target.documentWidth = drawing.width;
     target.documentHeight = drawing.height;
     if (PSDWriteResult added = psdAddDrawingLayers(target, drawing); !added.written()) return added;

@@ -1,13 +1,16 @@
 #include "documents/formats/LMTDocument.h"
 
+#include "documents/codec/DrawingLimits.h"
 #include "documents/codec/EnginePixels.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/layers/EngineLayer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyListFile.h"
 
+#include <atomic>
 #include <cmath>
-#include <mutex>
+#include <map>
+#include <new>
 #include <sstream>
 
 namespace lumigra {
@@ -20,7 +23,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kProperties = "Properties.plist";
+constexpr const char* kProperties = LMTDocument::kPropertiesEntry;
 constexpr const char* kQuickLook = "QuickLook";
 constexpr const char* kPreview = "Preview.jpg";
 constexpr const char* kThumbnail = "Thumbnail.png";
@@ -171,10 +174,28 @@ std::shared_ptr<FileWrapper> LMTDocument::contentsForType(const std::string&, Er
     return package;
 }
 
-bool LMTDocument::loadFromContents(const std::shared_ptr<FileWrapper>& contents, const std::string&, ErrorPtr* error) {
+bool LMTDocument::loadFromContents(const std::shared_ptr<FileWrapper>& contents, const std::string& type, ErrorPtr* error) {
+    // A file may declare more than there is memory for: it is refused, never the end of
+    // the program, and the document keeps what it had.
+    try {
+        return loadPackage(contents, type, error);
+    } catch (const std::bad_alloc&) {
+        platform::logWarning("Cannot open " + fileURL().string() + ": there is not enough memory for it");
+        if (error) *error = documentError(DocumentErrorCode::CannotOpen);
+        return false;
+    }
+}
+
+bool LMTDocument::loadPackage(const std::shared_ptr<FileWrapper>& contents, const std::string&, ErrorPtr* error) {
     LoadingScope loading(*this);
     auto fail = [error](DocumentErrorCode code) {
         if (error) *error = documentError(code);
+        return false;
+    };
+    // A drawing larger than the app makes is refused with its reason in the log.
+    auto refuse = [this, error](const std::string& reason) {
+        platform::logWarning("Cannot open " + fileURL().string() + ": " + reason);
+        if (error) *error = documentError(DocumentErrorCode::CannotOpen);
         return false;
     };
     if (!contents || !contents->isDirectory()) return fail(DocumentErrorCode::EmptyFile);
@@ -237,49 +258,55 @@ bool LMTDocument::loadFromContents(const std::shared_ptr<FileWrapper>& contents,
     if (colorList.empty()) colorList = lastColors();
 
     // Layers: every named file must be there and must decode; a damaged layer fails
-    // the open rather than coming back empty and being saved over.
+    // the open rather than coming back empty and being saved over. Before anything is
+    // decoded the drawing must fit the limits of one the app makes, whatever the file
+    // declares; a file named by several layers is decoded once and its pixels shared.
+    const Array* layerList = root["Layers"].asArray();
+    const std::size_t layerCount = layerList ? layerList->size() : 0;
+    if (layerCount > kMaximumDrawingLayers) return refuse("it has " + std::to_string(layerCount) + " layers, more than a drawing may hold");
+    struct LayerFile {
+        const std::vector<std::uint8_t>* bytes = nullptr;
+        std::vector<Layer*> layers;
+        std::optional<RasterImage> image;
+    };
+    std::map<std::string, LayerFile> files;
     std::vector<std::shared_ptr<Layer>> layers;
-    std::vector<int> decodeFailed;
+    std::uint64_t heldBytes = 0;
     auto self = std::static_pointer_cast<Document>(shared_from_this());
-    if (auto list = root["Layers"].asArray()) {
-        for (const auto& entry : *list) {
-            auto layer = Layer::layer();
-            layer->document = self;
-            layer->alphaLocked = boolOf(entry["AlphaLocked"]);
-            layer->grouped = boolOf(entry["Grouped"]);
-            layer->compositingMode = static_cast<int>(entry["CompositingMode"].numberAsInteger().value_or(0));
-            layer->hidden = boolOf(entry["Hidden"]);
-            layer->opacity = static_cast<float>(entry["Opacity"].numberAsDouble().value_or(0));
-            if (auto file = entry["File"].asString()) {
-                auto child = platform::isPlainFileName(*file) ? contents->childNamed(*file) : nullptr;
-                if (!child || !child->isRegularFile()) return fail(DocumentErrorCode::MissingLayerFile);
-                layer->fileContents = child->regularFileContents();
+    std::optional<std::pair<int, int>> firstImageSize;
+    for (std::size_t i = 0; i < layerCount; ++i) {
+        const Value& entry = (*layerList)[i];
+        auto layer = Layer::layer();
+        layer->document = self;
+        layer->alphaLocked = boolOf(entry["AlphaLocked"]);
+        layer->grouped = boolOf(entry["Grouped"]);
+        layer->compositingMode = static_cast<int>(entry["CompositingMode"].numberAsInteger().value_or(0));
+        layer->hidden = boolOf(entry["Hidden"]);
+        layer->opacity = static_cast<float>(entry["Opacity"].numberAsDouble().value_or(0));
+        if (auto file = entry["File"].asString()) {
+            auto child = platform::isPlainFileName(*file) ? contents->childNamed(*file) : nullptr;
+            if (!child || !child->isRegularFile()) return fail(DocumentErrorCode::MissingLayerFile);
+            const auto& bytes = child->regularFileContents();
+            // Each layer holds its own copy of the bytes.
+            if (bytes.size() > kMaximumDrawingLayerBytes - heldBytes) return refuse("its layer files hold more bytes than a drawing may");
+            heldBytes += bytes.size();
+            LayerFile& shared = files[*file];
+            if (!shared.bytes) {
+                // The size from the header: a file beyond the limits is never decoded.
+                auto size = pngSize(bytes);
+                if (!size) return fail(DocumentErrorCode::MissingLayerFile);
+                if (!isWithinDrawingLimits(size->first, size->second))
+                    return refuse("a layer image is " + std::to_string(size->first) + " × " + std::to_string(size->second) +
+                                  " pixels, more than a drawing may be");
+                if (!firstImageSize) firstImageSize = size;
+                shared.bytes = &bytes;
             }
-            layers.push_back(layer);
+            shared.layers.push_back(layer.get());
+            layer->fileContents = bytes;
         }
+        layers.push_back(layer);
     }
-    std::mutex sizeMutex;
-    std::vector<std::optional<std::pair<int, int>>> sizes(layers.size());
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (!layers[i]->fileContents) continue;
-        const auto* data = &*layers[i]->fileContents;
-        auto* target = &sizes[i];
-        auto* layer = layers[i].get();
-        addOperationWithBlock([data, target, layer] {
-            // A full decode: libpng checks every chunk's CRC and the image data. The
-            // pixels are kept for the canvas, which would otherwise decode them again.
-            if (auto image = decodePNG(*data)) {
-                *target = std::pair{image->width, image->height};
-                layer->keepDecodedContents(std::move(*image));
-            }
-        });
-    }
-    waitUntilAllOperationsAreFinished();
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (!layers[i]->fileContents) continue;
-        if (!sizes[i]) return fail(DocumentErrorCode::MissingLayerFile);
-        if (!size) size = PaperSettings::paperSizeString(sizes[i]->first, sizes[i]->second, 240);
-    }
+    if (!size && firstImageSize) size = PaperSettings::paperSizeString(firstImageSize->first, firstImageSize->second, 240);
     if (!size) return fail(DocumentErrorCode::EmptyFile);
 
     PaperSettings paper = PaperSettings::settingsWith(*size, paperColor, grain);
@@ -287,6 +314,41 @@ bool LMTDocument::loadFromContents(const std::shared_ptr<FileWrapper>& contents,
     // A paper without area cannot be drawn on; the canvas would fall back to a layer of
     // its own that the drawing does not have.
     if (paperSize.width <= 0 || paperSize.height <= 0) return fail(DocumentErrorCode::EmptyFile);
+    // The paper takes the limits of a new drawing; the layers, each of the paper's size,
+    // and the images they are decoded from, those of the memory one drawing may take.
+    if (!isWithinDrawingLimits(static_cast<long long>(paperSize.width), static_cast<long long>(paperSize.height)))
+        return refuse("its paper is " + *size + ", more than a drawing may be");
+    if (!isWithinDrawingLayerLimits(layers.size(), static_cast<long long>(paperSize.width),
+                                    static_cast<long long>(paperSize.height)))
+        return refuse("its " + std::to_string(layers.size()) + " layers of " + *size + " need more memory than a drawing may take");
+    std::uint64_t imageBytes = 0;
+    for (const auto& [name, file] : files) {
+        auto [width, height] = *pngSize(*file.bytes);
+        imageBytes += static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4;
+    }
+    if (imageBytes > kMaximumDrawingLayerBytes) return refuse("its layer images need more memory than a drawing may take");
+
+    std::atomic<bool> outOfMemory{false};
+    for (auto& [name, file] : files) {
+        LayerFile* target = &file;
+        addOperationWithBlock([target, &outOfMemory] {
+            // A full decode: libpng checks every chunk's CRC and the image data. The
+            // pixels are kept for the canvas, which would otherwise decode them again.
+            try {
+                target->image = decodePNG(*target->bytes);
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+        });
+    }
+    waitUntilAllOperationsAreFinished();
+    if (outOfMemory) return refuse("there is not enough memory for its layers");
+    for (auto& [name, file] : files) {
+        if (!file.image) return fail(DocumentErrorCode::MissingLayerFile);
+        Layer* first = file.layers.front();
+        first->keepDecodedContents(std::move(*file.image));
+        for (Layer* other : file.layers) other->decodedContents = first->decodedContents;
+    }
     for (auto& layer : layers) {
         layer->width = static_cast<int>(paperSize.width);
         layer->height = static_cast<int>(paperSize.height);
@@ -333,6 +395,16 @@ std::optional<Dictionary> LMTDocument::rotateProperties(const Dictionary& proper
     }
     rotated["Paper"] = newPaper;
     return rotated;
+}
+
+std::set<std::string> LMTDocument::packageEntriesRead(const Dictionary& properties) {
+    std::set<std::string> entries{kProperties, std::string(kQuickLook) + "/" + kPreview,
+                                  std::string(kQuickLook) + "/" + kThumbnail};
+    auto layers = properties.find("Layers");
+    if (const Array* list = layers != properties.end() ? layers->second.asArray() : nullptr)
+        for (const auto& layer : *list)
+            if (auto file = layer["File"].asString(); file && platform::isPlainFileName(*file)) entries.insert(*file);
+    return entries;
 }
 
 std::optional<Dictionary> LMTDocument::propertiesForDocumentAtURL(const std::filesystem::path& url) {

@@ -6,6 +6,8 @@
 #include "documents/Document.h"
 #include "platform/foundation/Value.h"
 
+#include <set>
+
 namespace lumigra {
 
 class LMTDocument : public Document {
@@ -35,6 +37,11 @@ public:
     // A package read from an unopened file: its properties, or nothing.
     static std::optional<platform::Dictionary> propertiesForDocumentAtURL(const std::filesystem::path& url);
 
+    // The package entries the reader reads for these properties ("Properties.plist",
+    // the layer files they name, the QuickLook images); a zipped file inflates no other.
+    static std::set<std::string> packageEntriesRead(const platform::Dictionary& properties);
+    static constexpr const char* kPropertiesEntry = "Properties.plist";
+
     // The activity a drawing was made for, as its properties describe it.
     const std::optional<platform::Dictionary>& activity() const { return activity_; }
 
@@ -54,6 +61,8 @@ protected:
     std::optional<platform::Dictionary> activity_;
 
 private:
+    bool loadPackage(const std::shared_ptr<platform::FileWrapper>& contents, const std::string& type,
+                     platform::ErrorPtr* error);
     void loadActivity(const platform::Dictionary& properties);
 };
 

@@ -1,5 +1,6 @@
 #include "documents/formats/LMZDocument.h"
 
+#include "documents/codec/DrawingLimits.h"
 #include "documents/lmz/LMZContainer.h"
 #include "documents/zip/FileWrapperZip.h"
 #include "platform/files/AtomicFileWriter.h"
@@ -31,6 +32,50 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::pa
         return std::nullopt;
     }
     return bytes;
+}
+
+// What the entries a reader inflates may declare: one entry no more than a layer PNG of
+// the largest drawing stored without compression needs (with room to spare), the
+// properties far less, and all together no more than a drawing's layers take decoded.
+constexpr std::uint64_t kMaximumEntryBytes = 2 * 4 * std::uint64_t(kMaximumDrawingPixels);
+constexpr std::uint64_t kMaximumPropertiesBytes = std::uint64_t(64) << 20;
+
+ZipUnpackOptions entriesRead(std::function<bool(const std::string&)> wanted, std::uint64_t maximumEntryBytes) {
+    ZipUnpackOptions options;
+    options.wanted = std::move(wanted);
+    options.maximumEntryBytes = maximumEntryBytes;
+    options.maximumTotalBytes = kMaximumDrawingLayerBytes;
+    return options;
+}
+
+// The archive's properties alone, or nothing when there are none to read (the caller
+// sees the unpacking's status).
+std::optional<Dictionary> archiveProperties(std::span<const std::uint8_t> archive, ZipUnpacking& unpacking) {
+    unpacking = fileWrapperWithCompressedData(
+        archive, entriesRead([](const std::string& path) { return path == LMTDocument::kPropertiesEntry; },
+                             kMaximumPropertiesBytes));
+    if (!unpacking.complete()) return std::nullopt;
+    auto file = unpacking.root->childNamed(LMTDocument::kPropertiesEntry);
+    if (!file || !file->isRegularFile()) return std::nullopt;
+    const auto& bytes = file->regularFileContents();
+    auto list = platform::parsePropertyList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!list || !list->asDictionary()) return std::nullopt;
+    return *list->asDictionary();
+}
+
+// Rotation inflates and rewrites every entry: each, and all together, must declare no
+// more than an open drawing may hold.
+bool isWithinRotationBounds(std::span<const std::uint8_t> archive) {
+    const ZipDirectory directory = readZipDirectory(archive);
+    std::uint64_t total = 0;
+    for (const ZipEntryInfo& entry : directory.entries) {
+        if (entry.uncompressedSize > kMaximumEntryBytes || entry.uncompressedSize > kMaximumDrawingLayerBytes - total) {
+            platform::logWarning("The entry \"" + entry.path + "\" declares more bytes than a drawing may hold");
+            return false;
+        }
+        total += entry.uncompressedSize;
+    }
+    return true;
 }
 
 std::string lastComponent(const std::string& entry) {
@@ -86,11 +131,23 @@ std::shared_ptr<FileWrapper> LMZDocument::packageForFileData(std::span<const std
     auto layout = parseLMZLayout(data);
     if (!layout) return fail(DocumentErrorCode::UnsupportedFormat);
     if (layout->archive.empty()) return FileWrapper::directory();  // the reader reports what is missing
-    auto unpacked = fileWrapperWithCompressedData(layout->archive);
+    // The properties first: they name the entries the drawing is read from, and only
+    // those are inflated, after their declared sizes were checked.
+    ZipUnpacking unpacked;
+    auto properties = archiveProperties(layout->archive, unpacked);
+    if (unpacked.complete()) {
+        const auto read = LMTDocument::packageEntriesRead(properties.value_or(Dictionary{}));
+        unpacked = fileWrapperWithCompressedData(
+            layout->archive, entriesRead([&read](const std::string& path) { return read.count(path) > 0; },
+                                         kMaximumEntryBytes));
+    }
     switch (unpacked.status) {
     case ZipUnpackStatus::Complete: return unpacked.root;
     case ZipUnpackStatus::NotAZip: return fail(DocumentErrorCode::EmptyFile);
     case ZipUnpackStatus::UnsafeEntryName: return fail(DocumentErrorCode::UnsupportedFormat);
+    case ZipUnpackStatus::TooLarge:
+        platform::logWarning("The entry \"" + unpacked.failedEntry + "\" declares more bytes than a drawing may hold");
+        return fail(DocumentErrorCode::CannotOpen);
     case ZipUnpackStatus::Damaged: {
         // A damaged layer is a layer file that cannot be had; anything else damaged
         // leaves no drawing to read.
@@ -163,18 +220,8 @@ std::optional<Dictionary> LMZDocument::propertiesForDocumentAtURL(const std::fil
     if (!bytes) return std::nullopt;
     auto layout = parseLMZLayout(*bytes);
     if (!layout) return std::nullopt;
-    std::optional<Dictionary> properties;
-    prepareForReadingZipByAccessor(layout->archive, [&](const std::string& path, platform::FileType type,
-                                                        const platform::FileAttributes&, const ZipDataProvider* provider,
-                                                        bool& stop) {
-        if (type != platform::FileType::Regular || path != "/Properties.plist" || !provider) return;
-        stop = true;
-        if (auto data = (*provider)()) {
-            auto list = platform::parsePropertyList(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
-            if (list && list->asDictionary()) properties = *list->asDictionary();
-        }
-    });
-    return properties;
+    ZipUnpacking unpacking;
+    return archiveProperties(layout->archive, unpacking);
 }
 
 void LMZDocument::rotateDocumentAtURL(const std::filesystem::path& url, double angle) {
@@ -184,7 +231,7 @@ void LMZDocument::rotateDocumentAtURL(const std::filesystem::path& url, double a
         auto bytes = readFileBytes(path, nullptr);
         if (!bytes) return;
         auto layout = parseLMZLayout(*bytes);
-        if (!layout) return;
+        if (!layout || !isWithinRotationBounds(layout->archive)) return;
         std::vector<std::uint8_t> thumbnail;
         if (!layout->thumbnail.empty())
             if (auto image = decodePNG(layout->thumbnail)) thumbnail = encodePNG(rotateImage(*image, angle));

@@ -1,6 +1,7 @@
 #include "documents/formats/UnopenedDocument.h"
 
 #include "documents/Document.h"
+#include "documents/codec/DrawingLimits.h"
 #include "documents/formats/LMTDocument.h"
 #include "documents/formats/LMZDocument.h"
 #include "documents/psd/PSDComposite.h"
@@ -91,6 +92,18 @@ std::optional<UnopenedPackage> UnopenedPackage::read(const std::filesystem::path
     auto properties = parseProperties(package.read_({"Properties.plist"}));
     if (!properties) return std::nullopt;
     package.properties_ = std::move(*properties);
+    // A drawing beyond the limits the app opens is none of ours: no preview, layer walk
+    // or export allocates for what it declares.
+    const Value root(package.properties_);
+    const auto* layers = root["Layers"].asArray();
+    const std::size_t layerCount = layers ? layers->size() : 0;
+    if (layerCount > kMaximumDrawingLayers) return std::nullopt;
+    if (auto paper = paperOf(root)) {
+        auto size = paper->size();
+        const auto width = static_cast<long long>(size.width), height = static_cast<long long>(size.height);
+        if (!isWithinDrawingLimits(width, height) || !isWithinDrawingLayerLimits(layerCount, width, height))
+            return std::nullopt;
+    }
     return package;
 }
 

@@ -69,13 +69,13 @@ void Layer::keepDecodedContents(RasterImage image) {
     decodedContents = std::make_shared<DecodedContents>(DecodedContents{std::move(image), fileContents->size(), crc32(*fileContents)});
 }
 
-std::optional<RasterImage> Layer::takeDecodedContents() {
+std::shared_ptr<const RasterImage> Layer::takeDecodedContents() {
     auto kept = std::move(decodedContents);
     decodedContents.reset();
     // The contents may have been replaced since they were read.
     if (!kept || !fileContents || fileContents->size() != kept->size || crc32(*fileContents) != kept->crc)
-        return std::nullopt;
-    return std::move(kept->image);
+        return nullptr;
+    return std::shared_ptr<const RasterImage>(kept, &kept->image);
 }
 
 void Layer::updateAllFields() {

@@ -34,7 +34,8 @@ public:
     // PNG bytes, or none for a layer without contents.
     std::optional<std::vector<std::uint8_t>> fileContents;
     // The file contents already decoded while the drawing was read, kept for the hand-over
-    // to the canvas so that no layer is decoded twice; dropped once used.
+    // to the canvas so that no layer is decoded twice; dropped once used. Layers with the
+    // same file contents may share one.
     struct DecodedContents {
         RasterImage image;
         std::size_t size = 0;     // of the file contents it was decoded from
@@ -43,8 +44,9 @@ public:
     std::shared_ptr<DecodedContents> decodedContents;
     // Keeps `image` as the decoded form of the current file contents.
     void keepDecodedContents(RasterImage image);
-    // The kept image when it still matches the file contents; the cache is dropped.
-    std::optional<RasterImage> takeDecodedContents();
+    // The kept image when it still matches the file contents (shared, not copied, with
+    // other layers holding it); the cache is dropped.
+    std::shared_ptr<const RasterImage> takeDecodedContents();
     EngineLayer* engineLayer = nullptr;
     bool alphaLocked = false;
     bool grouped = false;

@@ -355,6 +355,11 @@ std::vector<PSDReadLayer> readLayerInfo(Cursor in, int canvasWidth, int canvasHe
         if (layerBytes > psdMaximumLayerBytes)
             refuse("The layers of this file need more memory than a drawing may use");
     }
+    const auto pixelLayers = std::count_if(records.begin(), records.end(), [](const LayerInfoRecord& record) {
+        return record.layer.kind == PSDLayerKind::pixel;
+    });
+    if (!isWithinDrawingLayerLimits(size_t(pixelLayers), canvasWidth, canvasHeight))
+        refuse("This file has more layers than a drawing of its size can hold");
     std::vector<Cursor> channelData;
     for (const LayerInfoRecord& record : records) {
         uint64_t length = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/codec/DrawingLimits.h"
 #include "documents/psd/PSDBlendModes.h"
 #include "documents/psd/PSDError.h"
 
@@ -49,11 +50,12 @@ struct PSDReadResult {
 };
 
 // The app's limits for a drawing: 8000 pixels a side and 16,777,216 pixels.
-constexpr int psdMaximumSide = 8000;
-constexpr int64_t psdMaximumPixels = 16777216;
+constexpr int psdMaximumSide = kMaximumDrawingSide;
+constexpr int64_t psdMaximumPixels = kMaximumDrawingPixels;
 // Decoded layer pixels one file may ask for, so that a small file cannot demand more
-// memory than a large drawing needs.
-constexpr int64_t psdMaximumLayerBytes = int64_t(1) << 30;
+// memory than a large drawing needs. The pixel layers, each placed into a canvas-sized
+// layer on import, must also fit a drawing's layer limits.
+constexpr int64_t psdMaximumLayerBytes = int64_t(kMaximumDrawingLayerBytes);
 
 // Reads an 8-bit RGB PSD with its layers (raw, PackBits, zip and zip-with-prediction
 // channels). Anything else, and any damaged or oversized file, gives an error; nothing is

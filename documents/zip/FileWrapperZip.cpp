@@ -60,39 +60,59 @@ std::shared_ptr<FileWrapper> createDirectoryAtPath(const std::shared_ptr<FileWra
     return current;
 }
 
-ZipUnpacking fileWrapperWithCompressedData(std::span<const std::uint8_t> data) {
+ZipUnpacking fileWrapperWithCompressedData(std::span<const std::uint8_t> data, const ZipUnpackOptions& options) {
     ZipUnpacking unpacking;
     unpacking.root = FileWrapper::directory();
-    const auto walk = prepareForReadingZipInParallel(
-        data, [&](const std::string& name, FileType type, const FileAttributes& attributes,
-                  const ZipDataProvider* provider, bool& stop) {
-            const auto refuse = [&](ZipUnpackStatus status) {
-                unpacking.status = status;
-                unpacking.failedEntry = name;
-                stop = true;
-            };
-            const auto components = packagePathOf(name, type);
-            if (!components) return refuse(ZipUnpackStatus::UnsafeEntryName);
-            const std::span<const std::string_view> all(*components);
-            const auto folderPath = type == FileType::Directory ? all : all.first(all.empty() ? 0 : all.size() - 1);
-            const auto folder = createDirectoryAtPath(unpacking.root, joined(folderPath), attributes);
-            // A file and a folder of the same name cannot both exist: the archive is damaged.
-            if (!folder) return refuse(ZipUnpackStatus::Damaged);
-            if (type != FileType::Regular) return;
+    const auto refuse = [&](ZipUnpackStatus status, const std::string& name) {
+        unpacking.status = status;
+        unpacking.failedEntry = name;
+        return unpacking;
+    };
+    const ZipDirectory directory = readZipDirectory(data);
+    if (directory.status == ZipWalkResult::NotAZip) return refuse(ZipUnpackStatus::NotAZip, {});
 
-            auto contents = (*provider)();
-            if (!contents) return refuse(ZipUnpackStatus::Damaged);
-            auto file = FileWrapper::regularFile(std::move(*contents));
-            file->setFileAttributes(attributes);
-            if (!file->setPreferredFilename(std::string(all.back())) || folder->childNamed(all.back()) ||
-                !folder->addFileWrapper(file)) {
-                return refuse(ZipUnpackStatus::Damaged);
-            }
-        });
-    if (unpacking.status == ZipUnpackStatus::Complete) {
-        if (walk == ZipWalkResult::NotAZip) unpacking.status = ZipUnpackStatus::NotAZip;
-        if (walk == ZipWalkResult::Damaged) unpacking.status = ZipUnpackStatus::Damaged;
+    // Every name first, then the declared sizes of the entries to read, all before a byte
+    // is inflated: a small file may declare gigabytes.
+    std::vector<std::vector<std::string_view>> paths;
+    std::vector<const ZipEntryInfo*> selected;
+    std::vector<bool> isSelected;
+    std::uint64_t total = 0;
+    for (const ZipEntryInfo& entry : directory.entries) {
+        auto components = packagePathOf(entry.path, entry.type);
+        if (!components) return refuse(ZipUnpackStatus::UnsafeEntryName, entry.path);
+        const bool read = entry.type == FileType::Regular && (!options.wanted || options.wanted(joined(*components)));
+        if (read) {
+            if (entry.uncompressedSize > options.maximumEntryBytes || entry.uncompressedSize > options.maximumTotalBytes - total)
+                return refuse(ZipUnpackStatus::TooLarge, entry.path);
+            total += entry.uncompressedSize;
+            selected.push_back(&entry);
+        }
+        isSelected.push_back(read);
+        paths.push_back(std::move(*components));
     }
+    auto inflated = inflateZipEntries(data, selected);
+
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+        const ZipEntryInfo& entry = directory.entries[i];
+        if (entry.type == FileType::Regular && !isSelected[i]) continue;
+        const std::span<const std::string_view> all(paths[i]);
+        const auto folderPath = entry.type == FileType::Directory ? all : all.first(all.empty() ? 0 : all.size() - 1);
+        const auto folder = createDirectoryAtPath(unpacking.root, joined(folderPath), entry.attributes);
+        // A file and a folder of the same name cannot both exist: the archive is damaged.
+        if (!folder) return refuse(ZipUnpackStatus::Damaged, entry.path);
+        if (entry.type != FileType::Regular) continue;
+
+        auto& contents = inflated[next++];
+        if (!contents) return refuse(ZipUnpackStatus::Damaged, entry.path);
+        auto file = FileWrapper::regularFile(std::move(*contents));
+        file->setFileAttributes(entry.attributes);
+        if (!file->setPreferredFilename(std::string(all.back())) || folder->childNamed(all.back()) ||
+            !folder->addFileWrapper(file)) {
+            return refuse(ZipUnpackStatus::Damaged, entry.path);
+        }
+    }
+    if (directory.status == ZipWalkResult::Damaged) unpacking.status = ZipUnpackStatus::Damaged;
     return unpacking;
 }
 

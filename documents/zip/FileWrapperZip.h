@@ -6,6 +6,8 @@
 #include "documents/zip/ZipArchive.h"
 #include "platform/files/FileWrapper.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,6 +24,19 @@ enum class ZipUnpackStatus {
     NotAZip,          // the bytes hold no archive (an empty buffer included)
     Damaged,          // an entry is damaged or its CRC does not match
     UnsafeEntryName,  // an entry name with "..", "." or an empty component
+    TooLarge,         // the entries to read declare more bytes than allowed
+};
+
+// Which entries to read and how much they may hold.
+struct ZipUnpackOptions {
+    // Takes an entry's path inside the package ("Properties.plist", "QuickLook/Thumbnail.png")
+    // and says whether to inflate it; entries left out are not in the tree. Every regular
+    // file is read when not set.
+    std::function<bool(const std::string& path)> wanted;
+    // The declared size of one entry read, and of all of them together, checked before
+    // anything is inflated.
+    std::uint64_t maximumEntryBytes = UINT64_MAX;
+    std::uint64_t maximumTotalBytes = UINT64_MAX;
 };
 
 struct ZipUnpacking {
@@ -36,8 +51,9 @@ struct ZipUnpacking {
 
 // The tree of the archive's entries. Entry names may start with "/" (the form our
 // files use) or not; "\" counts as "/". Symbolic links only make their parent folder
-// exist. Callers must check `status`: a partial tree is never a whole document.
-ZipUnpacking fileWrapperWithCompressedData(std::span<const std::uint8_t> data);
+// exist. Every name is checked, but only the entries asked for are inflated. Callers
+// must check `status`: a partial tree is never a whole document.
+ZipUnpacking fileWrapperWithCompressedData(std::span<const std::uint8_t> data, const ZipUnpackOptions& options = {});
 
 // Finds or creates the chain of folders named by a "/"-separated path under `root`,
 // new folders taking the given attributes, and returns the last one. Empty components

@@ -54,15 +54,8 @@ bool isEmptyArchive(std::span<const std::uint8_t> data) {
 }
 
 
-// The current entry's name, kind and attributes.
-struct EntryHeader {
-    std::string path;
-    FileType type = FileType::Regular;
-    FileAttributes attributes;
-    std::uint64_t uncompressedSize = 0;
-};
-
-bool readEntryHeader(unzFile archive, EntryHeader& header) {
+// The current entry's name, kind, attributes and declared size.
+bool readEntryHeader(unzFile archive, ZipEntryInfo& header) {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
     std::string path(info.size_filename + 1, '\0');
@@ -85,6 +78,13 @@ bool readEntryHeader(unzFile archive, EntryHeader& header) {
     header.attributes.posixPermissions = static_cast<std::uint32_t>((info.external_fa >> 16) & ~0xF000u & 0xFFFFu);
     header.uncompressedSize = info.uncompressed_size;
     return true;
+}
+
+unz64_file_pos positionOf(const ZipEntryInfo& entry) {
+    unz64_file_pos position{};
+    position.pos_in_zip_directory = entry.directoryOffset;
+    position.num_of_file = entry.entryNumber;
+    return position;
 }
 
 // Opens the archive over the reader (minizip keeps a copy of the callbacks); nullptr for
@@ -145,7 +145,7 @@ ZipWalkResult prepareForReadingZipByAccessor(std::span<const std::uint8_t> data,
     }
     ZipWalkResult result = ZipWalkResult::Complete;
     while (true) {
-        EntryHeader header;
+        ZipEntryInfo header;
         if (unzOpenCurrentFile(archive) != UNZ_OK || !readEntryHeader(archive, header)) {
             unzCloseCurrentFile(archive);
             result = ZipWalkResult::Damaged;
@@ -185,37 +185,36 @@ ZipWalkResult prepareForReadingZipByAccessor(std::span<const std::uint8_t> data,
     return result;
 }
 
-ZipWalkResult prepareForReadingZipInParallel(std::span<const std::uint8_t> data, const ZipEntryAccessor& accessor) {
-    if (!accessor) return ZipWalkResult::NotAZip;
-    if (isEmptyArchive(data)) return ZipWalkResult::Complete;
-    struct Entry {
-        EntryHeader header;
-        unz64_file_pos position{};
-        std::optional<std::vector<std::uint8_t>> bytes;
-    };
-    std::vector<Entry> entries;
-    ZipWalkResult result = ZipWalkResult::Complete;
-    {
-        // First the directory, with one reader: names, kinds and where each entry lies.
-        NSDataReader reader(data);
-        bool empty = false;
-        unzFile archive = openArchive(reader, empty);
-        if (!archive) return empty ? ZipWalkResult::Complete : ZipWalkResult::NotAZip;
-        for (int step = unzGoToFirstFile(archive);; step = unzGoToNextFile(archive)) {
-            if (step == UNZ_END_OF_LIST_OF_FILE) break;
-            Entry entry;
-            if (step != UNZ_OK || !readEntryHeader(archive, entry.header) ||
-                unzGetFilePos64(archive, &entry.position) != UNZ_OK) {
-                // The entries before the damage are still delivered, as the lazy walk does.
-                result = ZipWalkResult::Damaged;
-                break;
-            }
-            entries.push_back(std::move(entry));
-        }
-        unzClose(archive);
+ZipDirectory readZipDirectory(std::span<const std::uint8_t> data) {
+    ZipDirectory directory;
+    if (isEmptyArchive(data)) return directory;
+    NSDataReader reader(data);
+    bool empty = false;
+    unzFile archive = openArchive(reader, empty);
+    if (!archive) {
+        if (!empty) directory.status = ZipWalkResult::NotAZip;
+        return directory;
     }
-    // Then the data, inflated and checked by several readers at once, each with its own
-    // view of the bytes.
+    for (int step = unzGoToFirstFile(archive);; step = unzGoToNextFile(archive)) {
+        if (step == UNZ_END_OF_LIST_OF_FILE) break;
+        ZipEntryInfo entry;
+        unz64_file_pos position{};
+        if (step != UNZ_OK || !readEntryHeader(archive, entry) || unzGetFilePos64(archive, &position) != UNZ_OK) {
+            directory.status = ZipWalkResult::Damaged;
+            break;
+        }
+        entry.directoryOffset = position.pos_in_zip_directory;
+        entry.entryNumber = position.num_of_file;
+        directory.entries.push_back(std::move(entry));
+    }
+    unzClose(archive);
+    return directory;
+}
+
+std::vector<std::optional<std::vector<std::uint8_t>>> inflateZipEntries(std::span<const std::uint8_t> data,
+                                                                        std::span<const ZipEntryInfo* const> entries) {
+    std::vector<std::optional<std::vector<std::uint8_t>>> results(entries.size());
+    // Several readers at once, each with its own view of the bytes.
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         NSDataReader reader(data);
@@ -223,10 +222,11 @@ ZipWalkResult prepareForReadingZipInParallel(std::span<const std::uint8_t> data,
         unzFile archive = openArchive(reader, empty);
         if (!archive) return;
         for (std::size_t i = next++; i < entries.size(); i = next++) {
-            Entry& entry = entries[i];
-            if (entry.header.type != FileType::Regular) continue;
-            if (unzGoToFilePos64(archive, &entry.position) != UNZ_OK || unzOpenCurrentFile(archive) != UNZ_OK) continue;
-            entry.bytes = readOpenEntry(archive, entry.header.uncompressedSize);
+            const ZipEntryInfo& entry = *entries[i];
+            if (entry.type != FileType::Regular) continue;
+            unz64_file_pos position = positionOf(entry);
+            if (unzGoToFilePos64(archive, &position) != UNZ_OK || unzOpenCurrentFile(archive) != UNZ_OK) continue;
+            results[i] = readOpenEntry(archive, entry.uncompressedSize);
         }
         unzClose(archive);
     };
@@ -235,26 +235,39 @@ ZipWalkResult prepareForReadingZipInParallel(std::span<const std::uint8_t> data,
     for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(work);
     work();
     for (auto& thread : threads) thread.join();
+    return results;
+}
 
-    for (Entry& entry : entries) {
-        const bool regular = entry.header.type == FileType::Regular;
+ZipWalkResult prepareForReadingZipInParallel(std::span<const std::uint8_t> data, const ZipEntryAccessor& accessor) {
+    if (!accessor) return ZipWalkResult::NotAZip;
+    // First the directory: names, kinds and where each entry lies; then every entry's
+    // data, inflated and checked several at a time.
+    ZipDirectory directory = readZipDirectory(data);
+    if (directory.status == ZipWalkResult::NotAZip) return directory.status;
+    std::vector<const ZipEntryInfo*> all;
+    for (const ZipEntryInfo& entry : directory.entries) all.push_back(&entry);
+    auto inflated = inflateZipEntries(data, all);
+
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+        const ZipEntryInfo& entry = directory.entries[i];
+        const bool regular = entry.type == FileType::Regular;
         // The inflated bytes are handed over, not copied (layers are megabytes); a
         // second request, which the walk allows, inflates the entry again.
         bool handedOver = false;
-        const bool damagedEntry = regular && !entry.bytes;
+        const bool damagedEntry = regular && !inflated[i];
         const ZipDataProvider provider = [&]() -> std::optional<std::vector<std::uint8_t>> {
             if (!handedOver) {
                 handedOver = true;
-                return std::move(entry.bytes);
+                return std::move(inflated[i]);
             }
-            return readEntryAgain(data, entry.position, entry.header.uncompressedSize);
+            return readEntryAgain(data, positionOf(entry), entry.uncompressedSize);
         };
         bool stop = false;
-        accessor(entry.header.path, entry.header.type, entry.header.attributes, regular ? &provider : nullptr, stop);
+        accessor(entry.path, entry.type, entry.attributes, regular ? &provider : nullptr, stop);
         if (damagedEntry) return ZipWalkResult::Damaged;
         if (stop) return ZipWalkResult::Complete;
     }
-    return result;
+    return directory.status;
 }
 
 bool prepareForWritingZipByAccessor(std::vector<std::uint8_t>& data, const std::function<void(const ZipFileWriter&)>& block) {

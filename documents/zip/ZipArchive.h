@@ -43,6 +43,31 @@ ZipWalkResult prepareForReadingZipByAccessor(std::span<const std::uint8_t> data,
 // checked first, several entries at a time, then the accessor sees the entries in order.
 ZipWalkResult prepareForReadingZipInParallel(std::span<const std::uint8_t> data, const ZipEntryAccessor& accessor);
 
+// One entry as the archive's directory describes it, read without inflating anything.
+struct ZipEntryInfo {
+    std::string path;  // "\" already turned into "/"
+    FileType type = FileType::Regular;
+    FileAttributes attributes;
+    // What the directory declares; minizip never inflates more than this, and an entry
+    // whose data holds more fails its CRC check.
+    std::uint64_t uncompressedSize = 0;
+    // Where minizip finds the entry again.
+    std::uint64_t directoryOffset = 0;
+    std::uint64_t entryNumber = 0;
+};
+
+struct ZipDirectory {
+    // Damaged: the directory breaks off; the entries before the damage are listed.
+    ZipWalkResult status = ZipWalkResult::Complete;
+    std::vector<ZipEntryInfo> entries;
+};
+ZipDirectory readZipDirectory(std::span<const std::uint8_t> data);
+
+// Inflates and checks the given regular-file entries of `data`, several at a time: one
+// result per entry in the same order, nullopt for a damaged one.
+std::vector<std::optional<std::vector<std::uint8_t>>> inflateZipEntries(std::span<const std::uint8_t> data,
+                                                                        std::span<const ZipEntryInfo* const> entries);
+
 // Adds one entry: a path, the attributes to record (modification date, POSIX
 // permissions) and the bytes. Returns false when minizip could not write it.
 using ZipFileWriter = std::function<bool(const std::string& path, const FileAttributes& attributes,

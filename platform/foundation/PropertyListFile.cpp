@@ -1,6 +1,7 @@
 #include "platform/foundation/PropertyListFile.h"
 
 #include "platform/files/AtomicFileWriter.h"
+#include "platform/foundation/PropertyListBounds.h"
 
 #include <plist/plist.h>
 
@@ -72,14 +73,23 @@ std::optional<Value> fromNode(plist_t node, int depth) {
         return Value(static_cast<long long>(v));
     }
     case PLIST_ARRAY: {
+        // By iteration: an indexed get walks the list from its start every time.
         Array array;
-        uint32_t n = plist_array_get_size(node);
-        array.reserve(n);
-        for (uint32_t i = 0; i < n; ++i) {
-            auto item = fromNode(plist_array_get_item(node, i), depth + 1);
-            if (!item) return std::nullopt;
+        array.reserve(plist_array_get_size(node));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        while (true) {
+            plist_t value = nullptr;
+            plist_array_next_item(node, it, &value);
+            if (!value) break;
+            auto item = fromNode(value, depth + 1);
+            if (!item) {
+                std::free(it);
+                return std::nullopt;
+            }
             array.push_back(std::move(*item));
         }
+        std::free(it);
         return Value(std::move(array));
     }
     case PLIST_DICT: {
@@ -164,6 +174,11 @@ std::optional<Value> parsePropertyList(std::string_view bytes, ErrorPtr* error, 
         return std::nullopt;
     }
     bool binary = plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (!isWithinPropertyListBounds(bytes, binary)) {
+        setError(error, Error::make(Error::kCocoaDomain, FileErrorCode::PropertyListReadCorrupt,
+                                    "The property list is nested too deeply or holds too many values."));
+        return std::nullopt;
+    }
     plist_t root = nullptr;
     if (binary) plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     else plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);

@@ -168,23 +168,35 @@ TEST(PSDReader, RefusesWhatTheAppCannotOpen)
 }
 
 // Many large layers in a small file: refused by their sizes before anything is decoded.
+// So are many one-pixel layers, which the import would place into as many canvas-sized
+// layers.
 TEST(PSDReader, RefusesLayersNeedingMoreMemoryThanADrawing)
 {
-    ByteBuilder file;
-    file.header(8000, 2000);
-    ByteBuilder info;
-    info.value(40, 2);
-    for (int i = 0; i < 40; ++i) {
-        info.value(0, 4).value(0, 4).value(2000, 4).value(8000, 4).value(1, 2).value(0, 2).value(2, 4);
-        info.raw("8BIMnorm").value(255, 1).zeros(3).value(12, 4).value(0, 4).value(0, 4).value(3, 1).raw("abc");
+    auto layeredFile = [](int32_t bottom, int32_t right) {
+        ByteBuilder file;
+        file.header(8000, 2000);
+        ByteBuilder info;
+        // 70 layers: 70 canvas-sized layers of 64 MB are past the 4 GiB a drawing's layers may take.
+        info.value(70, 2);
+        for (int i = 0; i < 70; ++i) {
+            info.value(0, 4).value(0, 4).value(uint32_t(bottom), 4).value(uint32_t(right), 4).value(1, 2).value(0, 2).value(2, 4);
+            info.raw("8BIMnorm").value(255, 1).zeros(3).value(12, 4).value(0, 4).value(0, 4).value(3, 1).raw("abc");
+        }
+        for (int i = 0; i < 70; ++i)
+            info.value(0, 2);
+        file.value(info.bytes.size() + 4, 4).value(info.bytes.size(), 4);
+        file.bytes.insert(file.bytes.end(), info.bytes.begin(), info.bytes.end());
+        return file.bytes;
+    };
+    const std::pair<std::vector<uint8_t>, const char*> cases[] = {
+        {layeredFile(2000, 8000), "more memory"},
+        {layeredFile(1, 1), "more layers"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        PSDReadResult result = readPSDData(bytes.data(), bytes.size());
+        ASSERT_TRUE(result.error) << reason;
+        EXPECT_NE(result.error->reason.find(reason), std::string::npos) << result.error->reason;
     }
-    for (int i = 0; i < 40; ++i)
-        info.value(0, 2);
-    file.value(info.bytes.size() + 4, 4).value(info.bytes.size(), 4);
-    file.bytes.insert(file.bytes.end(), info.bytes.begin(), info.bytes.end());
-    PSDReadResult result = readPSDData(file.bytes.data(), file.bytes.size());
-    ASSERT_TRUE(result.error);
-    EXPECT_NE(result.error->reason.find("more memory"), std::string::npos) << result.error->reason;
 }
 
 std::vector<uint8_t> smallLayeredFile()

@@ -211,6 +211,40 @@ TEST_F(ZipFromPython, RefusesDamagedAndTruncatedArchives) {
     EXPECT_EQ(fileWrapperWithCompressedData(bytesOf("no archive here")).status, ZipUnpackStatus::NotAZip);
 }
 
+TEST_F(ZipFromPython, InflatesOnlyTheEntriesAskedForAfterCheckingTheirDeclaredSizes) {
+    const auto archive = withCorruptedStoredEntry(
+        pythonArchive("z.writestr('Properties.plist', b'<plist/>', zipfile.ZIP_STORED)\n"
+                      "z.writestr('Unused/Layer~9.png', b'SECRET-PIXELS' * 4, zipfile.ZIP_STORED)\n"),
+        "SECRET");
+    const auto directory = readZipDirectory(archive);
+    ASSERT_EQ(directory.entries.size(), 2u);
+    EXPECT_EQ(directory.entries[1].uncompressedSize, 52u);
+
+    struct Case {
+        const char* name;
+        ZipUnpackOptions options;
+        ZipUnpackStatus status;
+        std::string failedEntry;
+    };
+    const auto onlyProperties = [](const std::string& path) { return path == "Properties.plist"; };
+    const Case cases[] = {
+        // The spoilt entry is left alone, and its folder is not made.
+        {"properties only", {onlyProperties}, ZipUnpackStatus::Complete, ""},
+        {"every entry", {}, ZipUnpackStatus::Damaged, "Unused/Layer~9.png"},
+        {"an entry past its bound", {nullptr, 51}, ZipUnpackStatus::TooLarge, "Unused/Layer~9.png"},
+        {"entries past the total", {nullptr, 100, 59}, ZipUnpackStatus::TooLarge, "Unused/Layer~9.png"},
+        {"within both", {onlyProperties, 8, 8}, ZipUnpackStatus::Complete, ""},
+    };
+    for (const auto& c : cases) {
+        const auto unpacked = fileWrapperWithCompressedData(archive, c.options);
+        EXPECT_EQ(unpacked.status, c.status) << c.name;
+        EXPECT_EQ(unpacked.failedEntry, c.failedEntry) << c.name;
+        if (c.status != ZipUnpackStatus::Complete) continue;
+        EXPECT_EQ(unpacked.root->childNamed("Properties.plist")->regularFileContents(), bytesOf("<plist/>")) << c.name;
+        EXPECT_FALSE(unpacked.root->childNamed("Unused")) << c.name;
+    }
+}
+
 TEST(ZipArchive, DeflatedEntryWithWrongCrcIsDamaged) {
     auto tree = FileWrapper::directory();
     tree->addRegularFile(Bytes(3000, 'z'), "Layer~1.png");

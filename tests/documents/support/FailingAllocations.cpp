@@ -1,0 +1,33 @@
+#include "documents/support/FailingAllocations.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<std::size_t> largestAllowed{SIZE_MAX};
+
+void* allocate(std::size_t size) {
+    if (size > largestAllowed.load(std::memory_order_relaxed)) throw std::bad_alloc();
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+namespace lumigra::testing {
+
+FailingLargeAllocations::FailingLargeAllocations(std::size_t bytes) { largestAllowed = bytes; }
+FailingLargeAllocations::~FailingLargeAllocations() { largestAllowed = SIZE_MAX; }
+
+}  // namespace lumigra::testing
+
+// The replaceable global allocation functions (the aligned forms keep the library's).
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
