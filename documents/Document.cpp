@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <thread>
 #include <unistd.h>
 
 namespace lumigra {
@@ -402,28 +404,41 @@ void Document::waitUntilAllOperationsAreFinished() { operationQueue_->waitUntilA
 void Document::initializeCanvas(EngineCanvas* canvas) {
     if (!canvas) return;
     waitUntilAllOperationsAreFinished();
-    // Decode in parallel; a layer whose contents do not decode starts empty.
-    std::vector<std::optional<RasterImage>> images(layers_.size());
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
-        if (!layers_[i]->fileContents) continue;
-        if ((images[i] = layers_[i]->takeDecodedContents())) continue;
-        auto* contents = &*layers_[i]->fileContents;
-        auto* target = &images[i];
-        addOperationWithBlock([contents, target] { *target = decodePNG(*contents); });
-    }
-    waitUntilAllOperationsAreFinished();
     auto paper = paperSettings_.size();
     canvasResize(canvas, static_cast<int>(paper.width), static_cast<int>(paper.height));
     guidesSettings_.applyToCanvas(canvas);
+    // One layer at a time: each layer's pixels (kept from reading, else decoded on the
+    // queue a few layers ahead) go into its engine layer and are let go of at once, so a
+    // large drawing's pixels are never held twice over. A layer whose contents do not
+    // decode starts empty.
+    const std::size_t count = layers_.size();
+    const std::size_t ahead = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::future<std::optional<RasterImage>>> images(count);
+    auto prepare = [&](std::size_t i) {
+        if (i >= count) return;
+        std::promise<std::optional<RasterImage>> ready;
+        if (auto kept = layers_[i]->takeDecodedContents(); kept || !layers_[i]->fileContents) {
+            ready.set_value(std::move(kept));
+            images[i] = ready.get_future();
+            return;
+        }
+        auto decode = std::make_shared<std::packaged_task<std::optional<RasterImage>()>>(
+            [contents = &*layers_[i]->fileContents] { return decodePNG(*contents); });
+        images[i] = decode->get_future();
+        addOperationWithBlock([decode] { (*decode)(); });
+    };
+    for (std::size_t i = 0; i < ahead; ++i) prepare(i);
     // Engine layers are GL textures: the lock and the canvas's context both.
     canvasSynchronized(canvas, [&] {
-        for (std::size_t i = 0; i < layers_.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::optional<RasterImage> image = images[i].get();
+            prepare(i + ahead);
             auto& layer = layers_[i];
             layer->engineLayer = canvasCreateLayer(canvas, static_cast<std::uint32_t>(i));
             if (!layer->engineLayer) continue;
             layer->width = static_cast<int>(layerGetWidth(layer->engineLayer));
             layer->height = static_cast<int>(layerGetHeight(layer->engineLayer));
-            layer->initializeLayerWithImage(images[i] ? &*images[i] : nullptr, i == 0 ? &paperSettings_ : nullptr);
+            layer->initializeLayerWithImage(std::move(image), i == 0 ? &paperSettings_ : nullptr);
         }
         if (layerIndex_ < layers_.size()) canvasSelectLayer(canvas, static_cast<std::uint32_t>(layerIndex_));
     });
