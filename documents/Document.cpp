@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <new>
+#include <thread>
 #include <unistd.h>
 
 namespace lumigra {
@@ -403,35 +405,54 @@ void Document::waitUntilAllOperationsAreFinished() { operationQueue_->waitUntilA
 void Document::initializeCanvas(EngineCanvas* canvas) {
     if (!canvas) return;
     waitUntilAllOperationsAreFinished();
-    // Decode in parallel; a layer whose contents do not decode (or find no memory) starts
-    // empty and keeps its file contents.
-    std::vector<std::shared_ptr<const RasterImage>> images(layers_.size());
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
-        if (!layers_[i]->fileContents) continue;
-        if ((images[i] = layers_[i]->takeDecodedContents())) continue;
-        auto* contents = &*layers_[i]->fileContents;
-        auto* target = &images[i];
-        addOperationWithBlock([contents, target] {
-            try {
-                if (auto image = decodePNG(*contents)) *target = std::make_shared<const RasterImage>(std::move(*image));
-            } catch (const std::bad_alloc&) {
-                platform::logWarning("Not enough memory to decode a layer");
-            }
-        });
-    }
-    waitUntilAllOperationsAreFinished();
     auto paper = paperSettings_.size();
     canvasResize(canvas, static_cast<int>(paper.width), static_cast<int>(paper.height));
     guidesSettings_.applyToCanvas(canvas);
+    // One layer at a time: each layer's pixels (kept from reading, else decoded on the
+    // queue a few layers ahead) go into its engine layer and are let go of at once, so a
+    // large drawing's pixels are never held twice over. A layer whose contents do not
+    // decode (or finds no memory) starts empty and keeps its file contents. A file that
+    // several layers name was decoded once and stays shared: each upload copies it.
+    struct LayerPixels {
+        std::optional<RasterImage> owned;
+        std::shared_ptr<const RasterImage> shared;
+    };
+    const std::size_t count = layers_.size();
+    const std::size_t ahead = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::future<LayerPixels>> images(count);
+    auto prepare = [&](std::size_t i) {
+        if (i >= count) return;
+        std::promise<LayerPixels> ready;
+        if (auto kept = layers_[i]->takeDecodedContents(); kept || !layers_[i]->fileContents) {
+            ready.set_value(LayerPixels{std::nullopt, std::move(kept)});
+            images[i] = ready.get_future();
+            return;
+        }
+        auto decode = std::make_shared<std::packaged_task<LayerPixels()>>(
+            [contents = &*layers_[i]->fileContents] {
+                try {
+                    return LayerPixels{decodePNG(*contents), nullptr};
+                } catch (const std::bad_alloc&) {
+                    platform::logWarning("Not enough memory to decode a layer");
+                    return LayerPixels{};
+                }
+            });
+        images[i] = decode->get_future();
+        addOperationWithBlock([decode] { (*decode)(); });
+    };
+    for (std::size_t i = 0; i < ahead; ++i) prepare(i);
     // Engine layers are GL textures: the lock and the canvas's context both.
     canvasSynchronized(canvas, [&] {
-        for (std::size_t i = 0; i < layers_.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
+            LayerPixels pixels = images[i].get();
+            prepare(i + ahead);
             auto& layer = layers_[i];
             layer->engineLayer = canvasCreateLayer(canvas, static_cast<std::uint32_t>(i));
             if (!layer->engineLayer) continue;
             layer->width = static_cast<int>(layerGetWidth(layer->engineLayer));
             layer->height = static_cast<int>(layerGetHeight(layer->engineLayer));
-            layer->initializeLayerWithImage(images[i].get(), i == 0 ? &paperSettings_ : nullptr);
+            if (pixels.shared) layer->initializeLayerWithImage(pixels.shared.get(), i == 0 ? &paperSettings_ : nullptr);
+            else layer->initializeLayerWithImage(std::move(pixels.owned), i == 0 ? &paperSettings_ : nullptr);
         }
         if (layerIndex_ < layers_.size()) canvasSelectLayer(canvas, static_cast<std::uint32_t>(layerIndex_));
     });

@@ -2,50 +2,66 @@
 
 #include "engine/layers/EngineLayer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace lumigra {
 
+namespace {
+
+// Engine rows run bottom-up, an image's top-down: the same swap turns either into the other.
+void flipRows(PixelBuffer& pixels, std::size_t rowBytes, int height) {
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels.begin() + std::ptrdiff_t(top * rowBytes), pixels.begin() + std::ptrdiff_t((top + 1) * rowBytes),
+                         pixels.begin() + std::ptrdiff_t(bottom * rowBytes));
+}
+
+}  // namespace
+
+// Both directions convert in place in the one full-size buffer they hand on: a layer of a
+// large drawing is tens of megabytes, and a second copy would live as long as the first.
 RasterImage imageWithEngineLayer(EngineLayer* layer) {
     RasterImage image;
     if (!layer) return image;
     image.width = static_cast<int>(layerGetPixelWidth(layer));
     image.height = static_cast<int>(layerGetPixelHeight(layer));
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
-    std::vector<std::uint8_t> raw(rowBytes * image.height);
-    layerReadPixels(layer, 0, 0, image.width, image.height, raw.data());
-    image.rgba.resize(raw.size());
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* source = raw.data() + (image.height - 1 - y) * rowBytes;
-        std::uint8_t* target = image.rgba.data() + y * rowBytes;
-        for (int x = 0; x < image.width; ++x) {
-            unsigned a = source[x * 4 + 3];
-            target[x * 4 + 3] = static_cast<std::uint8_t>(a);
-            for (int c = 0; c < 3; ++c)
-                target[x * 4 + c] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (source[x * 4 + c] * 255u + a / 2) / a));
-        }
+    image.rgba.resize(rowBytes * image.height);
+    layerReadPixels(layer, 0, 0, image.width, image.height, image.rgba.data());
+    flipRows(image.rgba, rowBytes, image.height);
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        std::uint8_t* pixel = image.rgba.data() + i;
+        const unsigned a = pixel[3];
+        for (int c = 0; c < 3; ++c)
+            pixel[c] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (pixel[c] * 255u + a / 2) / a));
     }
     return image;
 }
 
-void drawImageIntoEngineLayer(EngineLayer* layer, const RasterImage& source) {
+void drawImageIntoEngineLayer(EngineLayer* layer, RasterImage&& source) {
     if (!layer) return;
     const int width = static_cast<int>(layerGetPixelWidth(layer));
     const int height = static_cast<int>(layerGetPixelHeight(layer));
-    const RasterImage& image =
-        (source.width == width && source.height == height) ? source : scaleImage(source, width, height);
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> raw(rowBytes * height);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* from = image.rgba.data() + y * rowBytes;
-        std::uint8_t* to = raw.data() + (height - 1 - y) * rowBytes;
-        for (int x = 0; x < width; ++x) {
-            unsigned a = from[x * 4 + 3];
-            for (int c = 0; c < 3; ++c) to[x * 4 + c] = static_cast<std::uint8_t>((from[x * 4 + c] * a + 127) / 255);
-            to[x * 4 + 3] = static_cast<std::uint8_t>(a);
-        }
+    // Taken over (or scaled and dropped), so its pixels go when the upload is done.
+    RasterImage image = (source.width == width && source.height == height) ? std::move(source)
+                                                                             : scaleImage(source, width, height);
+    source = RasterImage{};
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        std::uint8_t* pixel = image.rgba.data() + i;
+        const unsigned a = pixel[3];
+        for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((pixel[c] * a + 127) / 255);
     }
-    layerWritePixels(layer, raw.data());
+    flipRows(image.rgba, static_cast<std::size_t>(width) * 4, height);
+    layerWritePixels(layer, image.rgba.data());
+}
+
+void drawImageIntoEngineLayer(EngineLayer* layer, const RasterImage& source) {
+    if (!layer) return;
+    const bool sameSize = static_cast<int>(layerGetPixelWidth(layer)) == source.width &&
+                          static_cast<int>(layerGetPixelHeight(layer)) == source.height;
+    drawImageIntoEngineLayer(layer, sameSize ? RasterImage(source)
+                                             : scaleImage(source, static_cast<int>(layerGetPixelWidth(layer)),
+                                                          static_cast<int>(layerGetPixelHeight(layer))));
 }
 
 }  // namespace lumigra

@@ -12,5 +12,8 @@ namespace lumigra {
 RasterImage imageWithEngineLayer(EngineLayer* layer);
 // Draws the image into the layer's pixels, scaled to the layer when the sizes differ.
 void drawImageIntoEngineLayer(EngineLayer* layer, const RasterImage& image);
+// The same, using the image's own pixels as the upload's buffer: it is left empty, and no
+// second full-size copy is made.
+void drawImageIntoEngineLayer(EngineLayer* layer, RasterImage&& image);
 
 }  // namespace lumigra

@@ -23,6 +23,10 @@ bool Layer::isDirty() const {
 }
 
 void Layer::initializeLayerWithImage(const RasterImage* image, const PaperSettings* paperOfPaperLayer) {
+    initializeLayerWithImage(image ? std::optional<RasterImage>(*image) : std::nullopt, paperOfPaperLayer);
+}
+
+void Layer::initializeLayerWithImage(std::optional<RasterImage> image, const PaperSettings* paperOfPaperLayer) {
     if (!engineLayer) return;
     if (paperOfPaperLayer) paperOfPaperLayer->applyToLayer(engineLayer);
     layerSetAlphaLocked(engineLayer, alphaLocked);
@@ -31,7 +35,7 @@ void Layer::initializeLayerWithImage(const RasterImage* image, const PaperSettin
     layerSetCompositingMode(engineLayer, static_cast<std::uint32_t>(compositingMode));
     layerSetOpacity(engineLayer, opacity / 100.0f);
     if (image && !image->isEmpty()) {
-        drawImageIntoEngineLayer(engineLayer, *image);
+        drawImageIntoEngineLayer(engineLayer, std::move(*image));
     } else {
         layerClear(engineLayer);
         layerSetEmpty(engineLayer, true);

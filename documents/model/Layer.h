@@ -60,6 +60,8 @@ public:
     // Pushes the fields into the engine layer and draws the image into it, or clears it
     // without one. The paper layer gets the paper first. Call under the engine lock.
     void initializeLayerWithImage(const RasterImage* image, const PaperSettings* paperOfPaperLayer);
+    // The same with an image whose pixels are used up by the upload (none stay behind).
+    void initializeLayerWithImage(std::optional<RasterImage> image, const PaperSettings* paperOfPaperLayer);
 
     // When dirty: copies the engine pixels now (the caller holds the engine lock) and
     // hands the PNG encoding to `schedule`, which runs it later (the document's queue).

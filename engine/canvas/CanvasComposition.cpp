@@ -4,6 +4,7 @@
 // current one taken from the composition cache when it holds them.
 
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/CanvasScratch.h"
 
 #include "engine/canvas/CompositionBatch.h"
 #include "engine/canvas/CompositionCache.h"
@@ -213,7 +214,7 @@ private:
             flushRun();
             if (grouped && base_) {
                 layerSetAuxiliaryLayer(shown, takeBackdrop());
-                EngineLayer* scratch = canvas_->scratchLayer;
+                EngineLayer* scratch = canvasScratchLayer(canvas_);
                 canvasDrawClippedLayer(canvas_, base_, shown);
                 layerSetAuxiliaryLayer(scratch, shown->auxiliaryLayer);
                 layerSetOpacity(scratch, layerGetOpacity(shown));
@@ -262,7 +263,7 @@ EngineCompositionCache* rebuildCache(EngineCanvas* canvas, uint32_t span) {
 void canvasDrawClippedLayer(EngineCanvas* canvas, EngineLayer* base, EngineLayer* grouped) {
     // The grouped layer inside the base's coverage, at full strength: its own opacity
     // and mode apply when the scratch layer is composited.
-    EngineLayer* scratch = canvas->scratchLayer;
+    EngineLayer* scratch = canvasScratchLayer(canvas);
     EngineLayer* auxiliary = grouped->auxiliaryLayer;
     grouped->auxiliaryLayer = base;
     layerBind(scratch);

@@ -1,4 +1,5 @@
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/CanvasScratch.h"
 #include "engine/canvas/CompositionCache.h"
 #include "engine/selection/Placement.h"
 #include "engine/sticker/EngineSticker.h"
@@ -218,15 +219,12 @@ void canvasResize(EngineCanvas* canvas, int width, int height) {
         const char* texturePath = canvasGetStringParameter(canvas, "BackgroundTexturePath");
         float paperColour[4] = {0, 0, 0, 0};
         if (texturePath) paperColour[0] = paperColour[1] = paperColour[2] = paperColour[3] = 1;
-        const float transparent[4] = {0, 0, 0, 0};
         auto w = static_cast<float>(width), h = static_cast<float>(height);
         canvas->paperLayer = layerCreate(GL_RGBA, paperColour, nullptr, true, w, h, canvas->scale);
-        canvas->scratchLayer = layerCreate(GL_RGBA, transparent, nullptr, false, w, h, canvas->scale);
         layerSetPaperTexture(canvas->paperLayer, texturePath);
         layerClear(canvas->paperLayer);
         layerSwapBuffers(canvas->paperLayer);
         layerClear(canvas->paperLayer);
-        layerClear(canvas->scratchLayer);
 
         canvasFitView(canvas, false);
         canvasUnionDirtyRect(canvas, 0, 0, -1, -1);
@@ -240,6 +238,32 @@ void canvasResize(EngineCanvas* canvas, int width, int height) {
         canvas->patternRestCenter[0] = canvas->patternRestCenter[1] = 0;
         canvas->patternOffsetPending = 0;
     });
+}
+
+EngineLayer* canvasScratchLayer(EngineCanvas* canvas) {
+    if (canvas->scratchLayer || !canvas->paperLayer) return canvas->scratchLayer;
+    // Sized and scaled as the paper was made, as if it had been made with it.
+    const float transparent[4] = {0, 0, 0, 0};
+    EngineLayer* paper = canvas->paperLayer;
+    EngineLayer* scratch = layerCreate(GL_RGBA, transparent, nullptr, false, paper->width, paper->height, paper->scale);
+    if (!scratch) return nullptr;
+    // It may be made in the middle of a drawing (a composition scissored to the dirty
+    // rectangle): the whole layer is cleared, and the caller's target, viewport, scissor
+    // and clear colour are left as they were.
+    GLint framebuffer = 0, viewport[4] = {0, 0, 0, 0};
+    GLfloat clearColour[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissored) glDisable(GL_SCISSOR_TEST);
+    layerClear(scratch);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    canvas->scratchLayer = scratch;
+    return scratch;
 }
 
 void canvasSetWindowSize(EngineCanvas* canvas, int windowWidth, int windowHeight, int fitWidth, int fitHeight,

@@ -2,6 +2,7 @@
 
 #include "engine/brushes/EngineBrush.h"
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/CanvasScratch.h"
 #include "engine/fill/FloodAnimation.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/layers/LayerCopy.h"
@@ -37,7 +38,7 @@ int32_t currentIndex(EngineCanvas* canvas) {
 // through the CPU). Answers the layer holding the copy and whether the caller owns it.
 EngineLayer* backdropCopy(EngineCanvas* canvas, int32_t x, int32_t y, int32_t w, int32_t h, bool* owned) {
     EngineLayer* current = canvas->currentLayer;
-    EngineLayer* scratch = canvas->scratchLayer;
+    EngineLayer* scratch = canvasScratchLayer(canvas);
     *owned = false;
     if (!scratch || layerGetPixelWidth(scratch) != layerGetPixelWidth(current) ||
         layerGetPixelHeight(scratch) != layerGetPixelHeight(current)) {

@@ -1,6 +1,7 @@
 #include "engine/passes/PassLayers.h"
 
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/CanvasScratch.h"
 #include "engine/undo/EngineUndo.h"
 
 #include <GLES2/gl2.h>
@@ -87,7 +88,7 @@ int32_t passCurrentLayerIndex(EngineCanvas* canvas) {
 }
 
 void canvasClipByRulerMask(EngineCanvas* canvas, EngineLayer* rulerMask, EngineLayer* layer, bool scissorToDirty) {
-    if (!rulerMask || !layer || !canvas->scratchLayer) return;
+    if (!rulerMask || !layer || !canvasScratchLayer(canvas)) return;
     const float* d = canvas->dirtyRect;
     if (scissorToDirty) {
         if (d[2] <= 0 || d[3] <= 0) return;
@@ -97,7 +98,7 @@ void canvasClipByRulerMask(EngineCanvas* canvas, EngineLayer* rulerMask, EngineL
                   static_cast<GLsizei>(d[3]));
     }
     canvasDrawClippedLayer(canvas, layer, rulerMask);
-    EngineLayer* scratch = canvas->scratchLayer;
+    EngineLayer* scratch = canvasScratchLayer(canvas);
     EngineLayer* backdrop = layerGetAuxiliaryLayer(scratch);
     layerSetAuxiliaryLayer(scratch, nullptr);
     layerBind(layer);

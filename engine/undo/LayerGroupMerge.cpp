@@ -1,6 +1,7 @@
 // Merging a clipping group (a base layer and the grouped layers above it) into one
 // layer, with undo.
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/CanvasScratch.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/undo/EngineUndo.h"
@@ -26,7 +27,7 @@ bool groupedAt(EngineCanvas* canvas, uint32_t position) {
 
 void canvasMergeLayerGroupWithUndo(EngineCanvas* canvas, uint32_t index) {
     canvasSynchronized(canvas, [&] {
-        if (index < 1 || !undoLayerAt(canvas, index) || !canvas->scratchLayer) return;
+        if (index < 1 || !undoLayerAt(canvas, index) || !canvasScratchLayer(canvas)) return;
         uint32_t base = index;
         while (base > 1 && groupedAt(canvas, base)) --base;
         if (base == index && !groupedAt(canvas, index + 1)) return;
@@ -53,7 +54,7 @@ void canvasMergeLayerGroupWithUndo(EngineCanvas* canvas, uint32_t index) {
             layerSetEmpty(targets[1], false);
         }
         glEnable(GL_CULL_FACE);
-        EngineLayer* scratch = canvas->scratchLayer;
+        EngineLayer* scratch = canvasScratchLayer(canvas);
         for (uint32_t n = base + 1; n <= base + groupedCount; ++n) {
             EngineLayer* layer = undoLayerAt(canvas, n);
             if (layerIsHidden(layer)) continue;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace lumigra {
 namespace {
 
@@ -96,6 +98,57 @@ TEST_F(EngineHandOverTest, HandOverUsesTheReadPixelsOnlyWhileTheyMatchTheContent
     EXPECT_EQ(pixels(2), green.rgba);
     EXPECT_EQ(pixels(3), blue.rgba);
     EXPECT_FALSE(document->layers()[2]->decodedContents);
+    document->destroyCanvas(host->canvas());
+    document->setEngineHost(nullptr);
+    document->waitUntilAllOperationsAreFinished();
+}
+
+}  // namespace
+}  // namespace lumigra
+
+namespace lumigra {
+namespace {
+
+// More layers than are decoded ahead of the hand-over, some with the pixels kept from
+// reading and some decoded on the queue: each engine layer gets its own layer's pixels,
+// the right way up, and they come back unchanged.
+TEST_F(EngineHandOverTest, EachLayerReachesItsOwnEngineLayerTheRightWayUp) {
+    auto url = folder / "Many.lmz";
+    auto created = testing::createSync(url).document;
+    ASSERT_TRUE(created);
+    auto picture = [](int seed) {
+        RasterImage image = RasterImage::filled(64, 48, 0, 0, 0);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                std::uint8_t* p = image.pixel(x, y);
+                p[0] = std::uint8_t(seed * 31), p[1] = std::uint8_t(y * 5), p[2] = std::uint8_t(x * 3 + seed);
+            }
+        return image;
+    };
+    constexpr int drawn = 7;
+    for (int i = 1; i <= drawn; ++i) created->addLayerWithImage(picture(i));
+    ASSERT_TRUE(testing::closeSync(created));
+
+    auto document = testing::openSync(url).document;
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->layers().size(), std::size_t(drawn + 2));
+    // Every other layer's contents replaced since reading: those are decoded again.
+    for (std::size_t i = 3; i < document->layers().size(); i += 2)
+        document->layers()[i]->fileContents = encodePNG(picture(int(i) + 40));
+    auto host = std::make_shared<HeadlessDocumentHost>();
+    document->setEngineHost(host);
+    document->initializeCanvas(host->canvas());
+    for (std::size_t i = 2; i < document->layers().size(); ++i) {
+        const RasterImage expected = picture(i % 2 ? int(i) + 40 : int(i) - 1);
+        EngineLayer* layer = document->layers()[i]->engineLayer;
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(canvasSynchronized(host->canvas(), [&] { return imageWithEngineLayer(layer).rgba; }), expected.rgba)
+            << "layer " << i;
+        // The engine keeps rows bottom-up: its first row is the picture's last.
+        std::vector<std::uint8_t> bottomRow(64 * 4);
+        canvasSynchronized(host->canvas(), [&] { layerReadPixels(layer, 0, 0, 64, 1, bottomRow.data()); });
+        EXPECT_TRUE(std::equal(bottomRow.begin(), bottomRow.end(), expected.pixel(0, 47))) << "layer " << i;
+    }
     document->destroyCanvas(host->canvas());
     document->setEngineHost(nullptr);
     document->waitUntilAllOperationsAreFinished();

@@ -1,28 +1,11 @@
 #pragma once
 
-// A document engine host on a headless engine canvas: the canvas screen's part in tests.
+// The document tests' engine host: the headless one the benchmarks use too.
 
-#include "devtools/host/HeadlessEngineHost.h"
-#include "documents/DocumentEngineHost.h"
-#include "engine/canvas/EngineCanvas.h"
+#include "devtools/host/HeadlessDocumentHost.h"
 
 namespace lumigra::testing {
 
-class HeadlessDocumentHost : public DocumentEngineHost {
-public:
-    HeadlessDocumentHost(int width = 64, int height = 48) : host(width, height), canvas_(host.createCanvas()) {}
-    ~HeadlessDocumentHost() override { canvasDestroy(canvas_); }
-    EngineCanvas* canvas() override { return canvas_; }
-    void synchronizeBlock(const std::function<void()>& block) override { canvasSynchronized(canvas_, [&] { block(); }); }
-    bool isReady() override { return canvasIsReady(canvas_); }
-    bool isIdle() override { return true; }
-    bool isWet() override { return false; }
-    void imprintCanvas() override {}
-
-    devtools::HeadlessEngineHost host;
-
-private:
-    EngineCanvas* canvas_;
-};
+using devtools::HeadlessDocumentHost;
 
 }  // namespace lumigra::testing
