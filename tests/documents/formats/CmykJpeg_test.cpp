@@ -36,7 +36,7 @@ TEST(CmykJpeg, DecodesToTheColoursImageMagickReads) {
 
         const auto bytes = testing::readBytes(path);
         ImageFileResult decoded = decodeImageFile(bytes);
-        ASSERT_TRUE(decoded.image) << decoded.error;
+        ASSERT_TRUE(decoded.image) << decoded.reason;
         const RasterImage& image = *decoded.image;
         ASSERT_EQ(theirs.output.size(), static_cast<std::size_t>(image.width) * image.height * 3);
         int worst = 0;

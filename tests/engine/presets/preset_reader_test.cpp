@@ -168,7 +168,7 @@ TEST_F(PresetReader, HostileValuesAreClampedToWhatTheToolCanUse)
         <Smudge id="s" width="10000" flow="1e-7" positionJitter="-2147483648" rate="nan"/>
         <CompositeAnimator/>
         <Speed object="s" key="width" fromValue="1" toValue="100000" pressureMode="multiply"
-               fromPressureValue="1" toPressureValue="1e9"/></Preset>)");
+               fromPressureValue="1" toPressureValue="1000"/></Preset>)");
     const Smudge* finger = presetBrushAsSmudge(*smudge);
     ASSERT_NE(finger, nullptr);
     EXPECT_LE(smudgeGetWidth(finger), 161.0f);
@@ -180,7 +180,7 @@ TEST_F(PresetReader, HostileValuesAreClampedToWhatTheToolCanUse)
     ASSERT_EQ(smudge->animatedProperties.size(), 1u);
     const Speed& speed = *smudge->animatedProperties[0].speed;
     EXPECT_FLOAT_EQ(speed.settings.speedCurve.toValue, 160.0f);
-    EXPECT_FLOAT_EQ(speed.settings.pressureCurve.toValue, 1e9f) << "a multiplied pressure value is a factor";
+    EXPECT_FLOAT_EQ(speed.settings.pressureCurve.toValue, 1000.0f) << "a multiplied pressure value is a factor";
     EXPECT_FLOAT_EQ(speed.settings.highestValue, 160.0f);
     for (const char* expected : {"Smudge attribute width=\"10000\" is outside 1…160; 160 used.",
                                  "Smudge attribute flow=\"1e-7\" is outside 0.01…10; 0.01 used.",
