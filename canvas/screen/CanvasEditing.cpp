@@ -147,12 +147,16 @@ void CanvasViewController::closeDocument(std::function<void(bool)> completion) {
     }
     stopRendering();
     std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
-    document->closeWithCompletionHandler([weak, completion](bool saved) {
+    document->closeWithCompletionHandler([weak, document, completion](bool saved) {
         if (!saved) {
-            // Never dropped: the user learns that the drawing was not written.
-            platform::logError("The drawing could not be saved when leaving the canvas.");
+            // Never dropped: the user learns that the drawing was not written, and why.
+            const platform::ErrorPtr& error = document->lastError();
+            const std::string reason = error ? error->localizedFailureReason() : std::string();
+            platform::logError("The drawing could not be saved when leaving the canvas" +
+                               (error ? ": " + error->localizedDescription() : std::string(".")));
             if (auto screen = weak.lock())
-                screen->presentAlert("Cannot Save", "The drawing could not be saved. Your latest changes may be lost.");
+                screen->presentAlert("Cannot Save", "The drawing could not be saved. " + (reason.empty() ? "" : reason + " ") +
+                                                        "Your latest changes may be lost.");
         }
         if (completion) completion(saved);
     });

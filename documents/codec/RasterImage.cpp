@@ -96,6 +96,20 @@ void jpegErrorExit(j_common_ptr info) {
 
 void jpegSilence(j_common_ptr) {}
 
+// One row of CMYK samples to RGBA. Files with an Adobe marker (those of print software
+// and ImageMagick alike) store the inks inverted, 255 for no ink, as other readers assume.
+void cmykRowToRGBA(const std::uint8_t* cmyk, int width, bool inverted, std::uint8_t* rgba) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint8_t* ink = cmyk + x * 4;
+        const unsigned black = inverted ? ink[3] : 255u - ink[3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned colour = inverted ? ink[c] : 255u - ink[c];
+            rgba[x * 4 + c] = static_cast<std::uint8_t>((colour * black + 127) / 255);
+        }
+        rgba[x * 4 + 3] = 255;
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> encodeJPEG(const RasterImage& image, double quality) {
@@ -155,21 +169,28 @@ std::optional<RasterImage> decodeJPEG(std::span<const std::uint8_t> data) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
     if (!isWithinDrawingLimits(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
+    // libjpeg turns YCCK into CMYK but converts neither to RGB: that is done here.
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    const bool inverted = cmyk && info.saw_Adobe_marker;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);
     image.width = static_cast<int>(info.output_width);
     image.height = static_cast<int>(info.output_height);
     image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-    row.resize(static_cast<std::size_t>(image.width) * 3);
+    row.resize(static_cast<std::size_t>(image.width) * (cmyk ? 4 : 3));
     while (info.output_scanline < info.output_height) {
         int y = static_cast<int>(info.output_scanline);
         JSAMPROW rows[1] = {row.data()};
         jpeg_read_scanlines(&info, rows, 1);
         std::uint8_t* target = image.pixel(0, y);
+        if (cmyk) {
+            cmykRowToRGBA(row.data(), image.width, inverted, target);
+            continue;
+        }
         for (int x = 0; x < image.width; ++x) {
             std::memcpy(target + x * 4, row.data() + x * 3, 3);
             target[x * 4 + 3] = 255;

@@ -446,6 +446,7 @@ void Brush::drawSegment(const EngineBrushSegment& S)
         if (debug) break;
         const float advance = 2 * radius * F;
         if (advance <= 0) break;  // a zero flow would never move on
+        if (s + advance == s) break;  // nor would a step too short to change s
         s += advance;
         if (s < L) {
             strokeDistance += advance;

@@ -293,8 +293,10 @@ void Smudge::drawSegment(const EngineBrushSegment& S)
         while (true) {
             if (advanceFirst) {
                 advanceFirst = false;
-                s += stepLength;
-                if (s >= L) break;
+                // A step too short to move s on (far along a long segment) ends it.
+                const float next = s + stepLength;
+                if (next >= L || next == s) break;
+                s = next;
                 positionX += dx * stepLength;
                 positionY += dy * stepLength;
             }

@@ -118,6 +118,11 @@ void Speed::apply(float value, float distance) const
     // target as a record it is not.
     if (speedCheckBinding(*this) != SpeedBinding::Usable || !key_)
         return;
+    // Pressure products and slider scaling may reach past the property's range.
+    if (value < settings.lowestValue)
+        value = settings.lowestValue;
+    else if (value > settings.highestValue)
+        value = settings.highestValue;
     setter_({target_, key_->c_str(), value, distance});
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/elements/EngineAnimator.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,9 @@ struct SpeedSettings {
     float startSpeedMaxCoef = 1.0f;
     float pressureRatio = 1.0f;
     int32_t pressureMode = 0; // 1: the speed value times the pressure value
+    // The range the target property can take; every value applied is kept inside it.
+    float lowestValue = -std::numeric_limits<float>::infinity();
+    float highestValue = std::numeric_limits<float>::infinity();
     SpeedCurve speedCurve;
     SpeedCurve pressureCurve; // its input is the pressure itself; fromInput/toInput unused
 };

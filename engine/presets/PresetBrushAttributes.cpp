@@ -3,6 +3,7 @@
 #include "engine/gl/EngineProgram.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/presets/PresetBrushKinds.h"
+#include "engine/presets/PresetLimits.h"
 #include "engine/presets/PresetReaderContext.h"
 #include "engine/presets/PresetValues.h"
 #include "engine/resources/EngineLog.h"
@@ -114,13 +115,7 @@ const std::unordered_map<std::string, BrushAttribute>& brushAttributeTable()
         {"mixRateIn", {[](R& r, const char* v) { r.brush->mixing.mixRateIn = readF(v); }, -1}},
         {"mixRateOut", {[](R& r, const char* v) { r.brush->mixing.mixRateOut = readF(v); }, -1}},
         {"mixPeriod", {[](R& r, const char* v) { r.brush->mixing.mixPeriod = presetReadInt(v); }, -1}},
-        // The delayed colour writes wait in a ring of fixed size; a longer delay would
-        // index past it.
-        {"mixWriteDelay",
-         {[](R& r, const char* v) {
-              r.brush->mixing.mixWriteDelay = std::clamp(presetReadInt(v), 0, kBrushMixRingSlots - 1);
-          },
-          -1}},
+        {"mixWriteDelay", {[](R& r, const char* v) { r.brush->mixing.mixWriteDelay = presetReadInt(v); }, -1}},
         {"mixStampScale", {[](R& r, const char* v) { r.brush->mixing.mixStampScale = readF(v); }, -1}},
         {"mixWithTransparency", {[](R& r, const char* v) { r.brush->mixing.mixWithTransparency = presetReadBool(v); }, -1}},
         {"mixStartDistance", {[](R& r, const char* v) { r.brush->mixing.mixStartDistance = readF(v); }, -1}},
@@ -236,6 +231,7 @@ void presetReadBrushElement(PresetReaderContext& context, PresetAttributes attri
     BrushReading reading{brush, canvas != nullptr ? canvas->scale : 1.0f, kAllTapBits};
     const auto& table = brushAttributeTable();
     const char* id = nullptr;
+    std::string clamped;
     for (PresetAttributes cursor = attributes; cursor[0] != nullptr; cursor += 2) {
         if (std::strcmp(cursor[0], "id") == 0) {
             id = cursor[1];
@@ -246,7 +242,10 @@ void presetReadBrushElement(PresetReaderContext& context, PresetAttributes attri
             engineLog(2, kLogTag, "Unknown Brush attribute %s.\n", cursor[0]);
             continue;
         }
-        entry->second.set(reading, cursor[1]);
+        const char* value = presetLimitText(PresetLimitScope::Brush, cursor[0], cursor[1], clamped);
+        if (value == nullptr)
+            continue;
+        entry->second.set(reading, value);
         if (entry->second.tapBit >= 0)
             reading.tapBits &= ~(1u << entry->second.tapBit);
     }

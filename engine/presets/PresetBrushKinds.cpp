@@ -7,6 +7,7 @@
 #include "engine/brushes/Smudge.h"
 #include "engine/presets/EnginePreset.h"
 #include "engine/presets/PresetKinds.h"
+#include "engine/presets/PresetLimits.h"
 #include "engine/presets/PresetReaderContext.h"
 #include "engine/presets/PresetValues.h"
 #include "engine/resources/EngineLog.h"
@@ -38,8 +39,9 @@ using KindSetter = void (*)(Kind& kind, const char* value);
 // setter, anything else outside the table is logged.
 template <class Kind>
 void applyTable(PresetReaderContext& context, const char** attributes, Kind& kind, EnginePropertySetter setter,
-                const std::unordered_map<std::string, KindSetter<Kind>>& table)
+                PresetLimitScope scope, const std::unordered_map<std::string, KindSetter<Kind>>& table)
 {
+    std::string clamped;
     for (const char** cursor = attributes; cursor[0] != nullptr; cursor += 2) {
         if (is(cursor[0], "id")) {
             context.ids[cursor[1]] = PresetIdEntry{&kind, setter};
@@ -48,8 +50,8 @@ void applyTable(PresetReaderContext& context, const char** attributes, Kind& kin
         const auto entry = table.find(cursor[0]);
         if (entry == table.end())
             engineLog(2, kLogTag, "Unknown Brush attribute %s.\n", cursor[0]);
-        else
-            entry->second(kind, cursor[1]);
+        else if (const char* value = presetLimitText(scope, cursor[0], cursor[1], clamped))
+            entry->second(kind, value);
     }
 }
 
@@ -64,7 +66,7 @@ void readDual(PresetReaderContext& context, const char** attributes)
         {"alphaModeLevel", [](Dual& d, const char* v) { dualSetAlphaModeLevel(&d, presetReadFloat(v)); }},
         {"alphaModeWetOpacity", [](Dual& d, const char* v) { dualSetAlphaModeWetOpacity(&d, presetReadFloat(v)); }},
     };
-    applyTable(context, attributes, *dual, nullptr, table);
+    applyTable(context, attributes, *dual, nullptr, PresetLimitScope::Dual, table);
     preset.alphaMode = dualGetAlphaMode(dual);
     installBrush(context, dual, dualFree);
 }
@@ -106,7 +108,7 @@ void readSmudge(PresetReaderContext& context, const char** attributes)
         {"rate", [](Smudge& s, const char* v) { smudgeSetRate(&s, presetReadFloat(v)); }},
         {"opacity", [](Smudge& s, const char* v) { smudgeSetOpacity(&s, presetReadFloat(v)); }},
     };
-    applyTable(context, attributes, *smudge, smudgeSetProperty, table);
+    applyTable(context, attributes, *smudge, smudgeSetProperty, PresetLimitScope::Smudge, table);
     installBrush(context, smudge, smudgeFree);
 }
 
@@ -137,7 +139,7 @@ void readPixelator(PresetReaderContext& context, const char** attributes)
     };
     // The cells are drawn for the canvas the preset belongs to; bind before reading.
     pixelator->bindCanvas(context.preset->canvas);
-    applyTable(context, attributes, *pixelator, pixelatorSetProperty, table);
+    applyTable(context, attributes, *pixelator, pixelatorSetProperty, PresetLimitScope::Pixelator, table);
     installBrush(context, pixelator, pixelatorFree);
 }
 
@@ -188,12 +190,16 @@ float presetBrushBaseValue(EngineElement* target, const char* key, float toValue
 void presetBrushScaleSizeRange(EnginePreset& preset)
 {
     float width = 0.0f;
-    if (const Pixelator* pixelator = presetBrushAsPixelator(preset))
+    PresetLimitScope kind = PresetLimitScope::Pixelator;
+    if (const Pixelator* pixelator = presetBrushAsPixelator(preset)) {
         width = pixelatorGetWidth(pixelator);
-    else if (const Smudge* smudge = presetBrushAsSmudge(preset))
+    } else if (const Smudge* smudge = presetBrushAsSmudge(preset)) {
         width = smudgeGetWidth(smudge);
-    else
+        kind = PresetLimitScope::Smudge;
+    } else {
         return;
+    }
     preset.layerMinBrushWidth *= width;
     preset.layerMaxBrushWidth *= width;
+    presetLimitSizeRange(preset, kind);
 }

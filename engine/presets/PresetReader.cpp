@@ -7,6 +7,7 @@
 #include "engine/presets/EnginePreset.h"
 #include "engine/presets/PresetBrushKinds.h"
 #include "engine/presets/PresetEngineHooks.h"
+#include "engine/presets/PresetLimits.h"
 #include "engine/presets/PresetReaderContext.h"
 #include "engine/presets/PresetValues.h"
 #include "engine/resources/EngineLog.h"
@@ -131,12 +132,15 @@ const std::unordered_map<std::string, PresetSetter>& presetAttributeTable()
 void readPreset(PresetReaderContext& context, PresetAttributes attributes)
 {
     const auto& table = presetAttributeTable();
+    std::string clamped;
     for (PresetAttributes cursor = attributes; cursor[0] != nullptr; cursor += 2) {
         const auto entry = table.find(cursor[0]);
-        if (entry == table.end())
+        if (entry == table.end()) {
             engineLog(2, kLogTag, "Unknown Preset attribute %s.\n", cursor[0]);
-        else
-            entry->second(*context.preset, cursor[1]);
+            continue;
+        }
+        if (const char* value = presetLimitText(PresetLimitScope::Preset, cursor[0], cursor[1], clamped))
+            entry->second(*context.preset, value);
     }
 }
 
@@ -253,6 +257,7 @@ void readSpeed(PresetReaderContext& context, PresetAttributes attributes)
 
     const char* objectId = nullptr;
     const auto& table = speedAttributeTable();
+    std::string clamped;
     for (PresetAttributes cursor = attributes; cursor[0] != nullptr; cursor += 2) {
         const char* name = cursor[0];
         const char* value = cursor[1];
@@ -270,8 +275,8 @@ void readSpeed(PresetReaderContext& context, PresetAttributes attributes)
         const auto setter = table.find(name);
         if (setter == table.end())
             engineLog(2, kLogTag, "Unknown Speed attribute %s.\n", name);
-        else
-            setter->second(*speed, value);
+        else if (const char* limited = presetLimitText(PresetLimitScope::Speed, name, value, clamped))
+            setter->second(*speed, limited);
     }
 
     // A Speed that could set nothing, or would write through a setter of another kind,
@@ -280,6 +285,7 @@ void readSpeed(PresetReaderContext& context, PresetAttributes attributes)
         speedFree(speed);
         return;
     }
+    presetLimitSpeed(*speed);
 
     PresetAnimatedProperty property;
     property.speed = speed;

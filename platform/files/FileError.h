@@ -15,8 +15,12 @@ namespace lumigra::platform {
 inline constexpr const char* kPOSIXErrorDomain = "NSPOSIXErrorDomain";
 inline constexpr long kFileWriteInvalidFileNameCode = 514;
 
-// errno of the failed call, with the operation and path in the description.
+// errno of the failed call, with the operation and path in the description and the
+// reason a user can act on (fileFailureReason) as its failure reason.
 ErrorPtr posixFileError(int errorNumber, const std::string& what);
+// The reason behind a failed file operation in a sentence for the user: no space left,
+// a read-only disk, no permission, a folder that is gone, …
+std::string fileFailureReason(int errorNumber);
 ErrorPtr cancelledFileError(const std::string& what);
 ErrorPtr invalidFileNameError(const std::string& name);
 

@@ -22,6 +22,8 @@ public:
     // User-info keys.
     static constexpr const char* kLocalizedDescriptionKey = "NSLocalizedDescription";
     static constexpr const char* kLocalizedTitleKey = "NSLocalizedTitle";
+    // Why it failed, in a sentence a user can act on ("There is no space left on the disk.").
+    static constexpr const char* kLocalizedFailureReasonKey = "NSLocalizedFailureReason";
     static constexpr const char* kFilePathKey = "NSFilePath";
 
     Error(std::string domain, long code, Dictionary userInfo = {}, ErrorPtr underlying = nullptr,
@@ -45,6 +47,9 @@ public:
 
     // The description from the user info, else a generic text naming domain and code.
     std::string localizedDescription() const;
+    // The failure reason of this error or, failing that, of the first underlying error
+    // that has one; empty when none says why.
+    std::string localizedFailureReason() const;
 
     bool is(const std::string& domain, long code) const { return domain_ == domain && code_ == code; }
 

@@ -246,6 +246,9 @@ TEST_F(LeavingTest, AFailedSaveWhenLeavingIsToldToTheUser) {
     EXPECT_FALSE(saved);
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back(), "Cannot Save");
+    // It says why, not only that it failed.
+    EXPECT_EQ(alertMessages.back(),
+              "The drawing could not be saved. The folder of the file no longer exists. Your latest changes may be lost.");
 }
 
 }  // namespace

@@ -39,7 +39,10 @@ void CanvasScreenTest::show(const std::shared_ptr<Document>& shown,
     screen = CanvasViewController::canvasViewController(document);
     screen->playSound = [this](const std::string& name) { sounds.push_back(name); };
     screen->presentToast = [this](const std::string& title, const std::string&) { toasts.push_back(title); };
-    screen->presentAlert = [this](const std::string& title, const std::string&) { alerts.push_back(title); };
+    screen->presentAlert = [this](const std::string& title, const std::string& message) {
+        alerts.push_back(title);
+        alertMessages.push_back(message);
+    };
     document->setEngineHost(screen);
     if (beforeShowing) beforeShowing(*screen);
     window = platform::Window::create(platform::Rect(0, 0, 160, 120));

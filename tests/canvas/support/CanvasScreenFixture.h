@@ -46,7 +46,7 @@ protected:
     std::shared_ptr<Document> document;
     std::shared_ptr<CanvasViewController> screen;
     std::shared_ptr<platform::Window> window;
-    std::vector<std::string> sounds, toasts, alerts;
+    std::vector<std::string> sounds, toasts, alerts, alertMessages;
 };
 
 }  // namespace lumigra::testing

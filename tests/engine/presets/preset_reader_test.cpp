@@ -3,6 +3,7 @@
 #include "engine/brushes/Brush.h"
 #include "engine/brushes/Dual.h"
 #include "engine/brushes/Pixelator.h"
+#include "engine/brushes/Smudge.h"
 #include "engine/elements/Chaikin.h"
 #include "engine/elements/CompositeAnimator.h"
 #include "engine/elements/CompositeFilter.h"
@@ -156,6 +157,68 @@ TEST_F(PresetReader, MixWriteDelayStaysInsideTheRing)
     EXPECT_EQ(presetBrushAsBrush(*large)->mixing.mixWriteDelay, kBrushMixRingSlots - 1);
     EXPECT_TRUE(log.contains("Unknown Brush attribute nonsense.\n"));
     release(large);
+}
+
+// Values no tool can use (endless stepping, huge allocations, integer overflow, NaN)
+// are clamped to the tool's range as the preset is read, each with a warning.
+TEST_F(PresetReader, HostileValuesAreClampedToWhatTheToolCanUse)
+{
+    CapturedLog log;
+    EnginePreset* smudge = read(R"(<Preset layerMaxBrushWidth="1e30">
+        <Smudge id="s" width="10000" flow="1e-7" positionJitter="-2147483648" rate="nan"/>
+        <CompositeAnimator/>
+        <Speed object="s" key="width" fromValue="1" toValue="100000" pressureMode="multiply"
+               fromPressureValue="1" toPressureValue="1000"/></Preset>)");
+    const Smudge* finger = presetBrushAsSmudge(*smudge);
+    ASSERT_NE(finger, nullptr);
+    EXPECT_LE(smudgeGetWidth(finger), 161.0f);
+    EXPECT_FLOAT_EQ(finger->flow, 0.01f);
+    EXPECT_FLOAT_EQ(finger->positionJitter, -4.0f);
+    EXPECT_FLOAT_EQ(finger->rate, 0.0f) << "a value that is not a number leaves the default";
+    // The size slider's range and the animated width stay inside the smudge's range too.
+    EXPECT_LE(smudge->layerMaxBrushWidth, 160.0f);
+    ASSERT_EQ(smudge->animatedProperties.size(), 1u);
+    const Speed& speed = *smudge->animatedProperties[0].speed;
+    EXPECT_FLOAT_EQ(speed.settings.speedCurve.toValue, 160.0f);
+    EXPECT_FLOAT_EQ(speed.settings.pressureCurve.toValue, 1000.0f) << "a multiplied pressure value is a factor";
+    EXPECT_FLOAT_EQ(speed.settings.highestValue, 160.0f);
+    for (const char* expected : {"Smudge attribute width=\"10000\" is outside 1…160; 160 used.",
+                                 "Smudge attribute flow=\"1e-7\" is outside 0.01…10; 0.01 used.",
+                                 "Smudge attribute positionJitter=\"-2147483648\" is outside -4…4; -4 used.",
+                                 "Smudge attribute rate=\"nan\" is not a number; ignored.",
+                                 "Preset attribute layerMaxBrushWidth=\"1e30\" is outside 0…10; 10 used.",
+                                 "Speed toValue 100000 for \"width\" is outside 1…160; 160 used."})
+        EXPECT_TRUE(log.contains(expected)) << expected;
+    release(smudge);
+
+    EnginePreset* pixel = read(R"(<Pixelator width="0.0001"/>)");
+    EXPECT_FLOAT_EQ(pixelatorGetWidth(presetBrushAsPixelator(*pixel)), 1.0f);
+    release(pixel);
+
+    EnginePreset* brush = read(R"(<Preset layerDarkenEdgesBlurMultiplier="2147483647" layerDarkenEdgesSize="inf">
+        <Brush flow="1e-7" jittersFlow="1e-30" squash="0" tiltFlow="1e9" brushWidth="-inf" mixPeriod="99999999"/>
+        </Preset>)");
+    const Brush* stamping = presetBrushAsBrush(*brush);
+    ASSERT_NE(stamping, nullptr);
+    EXPECT_FLOAT_EQ(stamping->flow, 0.01f);
+    EXPECT_FLOAT_EQ(stamping->jittersFlow, 1.0f);
+    EXPECT_FLOAT_EQ(stamping->squash, 0.25f);
+    EXPECT_FLOAT_EQ(stamping->tiltFlow, 10.0f);
+    EXPECT_FLOAT_EQ(brushGetWidth(stamping), 0.0f);
+    EXPECT_EQ(stamping->mixing.mixPeriod, 1000);
+    EXPECT_EQ(brush->darkenEdges[0].blurMultiplier, 8);
+    EXPECT_FLOAT_EQ(brush->darkenEdges[0].size, 16.0f);
+    release(brush);
+}
+
+// An exact 0 means "off" for flows and jitter periods and is read without a word.
+TEST_F(PresetReader, ZeroFlowsStayOffWithoutAWarning)
+{
+    CapturedLog log;
+    EnginePreset* preset = read(R"(<r><Brush flow="0" jittersFlow="0"/><Smudge flow="0"/></r>)");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FLOAT_EQ(presetBrushAsSmudge(*preset)->flow, 0.0f);
+    release(preset);
 }
 
 TEST_F(PresetReader, SpeedsBindToEarlierIdsAndRecordTheirValues)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 namespace lumigra::testing {
@@ -255,6 +256,34 @@ TEST_F(PresetStroke, SamplesAtTheStartInstantKeepTheStrokeFinite)
         EXPECT_TRUE(std::isfinite(presetGetBrushDisplayWidth(preset, true)));
     });
     release(preset);
+}
+
+// Presets whose values once made a stroke step forever (a tiny flow, a tiny cell) or
+// allocate without bound: read, they draw a stroke that ends and changes the paper.
+TEST_F(PresetStroke, HostilePresetsStillDrawStrokesThatEnd)
+{
+    const char* documents[] = {
+        R"(<Preset><Smudge width="10000" flow="1e-7" positionJitter="-2147483648"/></Preset>)",
+        R"(<Preset><Pixelator width="0.0001" color.a="1" shader="colorShader" blendSrcFactor="1" blendDstFactor="771"/></Preset>)",
+        R"(<Preset><Brush brushWidth="8" color.a="1" flow="1e-9" squash="0" jittersFlow="1e-30" positionJitter="1e30"
+               brushName="dabs/ink.mipmap0.png" shader="coloredPremultipliedAlphaOnlyShader" blendSrcFactor="1"
+               blendDstFactor="771"/></Preset>)",
+    };
+    for (const char* document : documents) {
+        SCOPED_TRACE(document);
+        // Paint to smudge.
+        EnginePreset* pen = canvasSynchronized(canvas, [&] { return presetLoad(canvas, "xmls/pen.01.xml"); });
+        drawStroke(pen, 10, 118, 48, 0.8f, 0.8f);
+        release(pen);
+        const std::vector<uint8_t> before = bytes(layer);
+        EnginePreset* preset = canvasSynchronized(canvas, [&] {
+            return presetCreateFromXML(canvas, reinterpret_cast<const uint8_t*>(document), std::strlen(document));
+        });
+        ASSERT_NE(preset, nullptr);
+        drawStroke(preset, 20, 100, 40, 0.5f, 1.0f);
+        release(preset);
+        EXPECT_NE(bytes(layer), before);
+    }
 }
 
 TEST_F(PresetStroke, StrokesWithoutAToolWarnTheHost)

@@ -1,10 +1,13 @@
 #include "platform/files/AtomicFileWriter.h"
+#include "platform/files/PosixFile.h"
 
 #include "common/ExternalTool.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,6 +63,35 @@ TEST(AtomicFileWriter, RefusesBadTargetsAndLeavesNothing) {
     EXPECT_EQ(overFolder.error()->domain(), kPOSIXErrorDomain);
     EXPECT_FALSE(writeFileAtomically(folder / "..", bytesOf("x")));
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"package.lmt"});
+}
+
+// A failed write says why in words a user can act on, for each way a real disk refuses.
+TEST(AtomicFileWriter, FailuresCarryAReasonForTheUser) {
+    testing::TemporaryFolder folder;
+    const auto reasonOf = [](const FileResult& result) {
+        return result ? std::string("(written)") : result.error()->localizedFailureReason();
+    };
+    // sysfs lets nobody, root included, create a file; mounted read-only it says so instead.
+    const auto refused = writeFileAtomically("/sys/kernel/Drawing.lmz", bytesOf("x"));
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error()->code() == EACCES || refused.error()->code() == EROFS) << refused.error()->code();
+    EXPECT_EQ(reasonOf(refused), fileFailureReason(static_cast<int>(refused.error()->code())));
+    EXPECT_TRUE(reasonOf(refused).find("permission") != std::string::npos ||
+                reasonOf(refused).find("read-only") != std::string::npos)
+        << reasonOf(refused);
+
+    // A file where the drawing's folder should be.
+    std::ofstream(folder / "Drawings") << "not a folder";
+    EXPECT_EQ(reasonOf(writeFileAtomically(folder / "Drawings" / "Drawing.lmz", bytesOf("x"))),
+              "The folder of the file no longer exists.");
+
+    // A full disk: every write to /dev/full fails as one would.
+    posix::FileDescriptor full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(full.valid());
+    const auto written = posix::writeAll(full.get(), bytesOf("paint"), "/dev/full");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error()->code(), ENOSPC);
+    EXPECT_EQ(reasonOf(written), "There is no space left on the disk.");
 }
 
 TEST(AtomicFileWriter, SwapsAPackageWithAndWithoutExchange) {
