@@ -582,7 +582,7 @@ std::filesystem::path Document::conflictCopyURL() const {
     return candidate;
 }
 
-void Document::saveToURL(const std::filesystem::path& url, SaveOperation operation, Completion completion) {
+void Document::performSave(const std::filesystem::path& url, SaveOperation operation, Completion completion) {
     setLastColors(colors_);
     setLastColor0(color0_);
     setLastColor1(color1_);
@@ -590,12 +590,12 @@ void Document::saveToURL(const std::filesystem::path& url, SaveOperation operati
     if (operation == SaveOperation::ForOverwriting && ownFile && !hasConflicts_ && fileChangedOnDisk())
         presentedItemDidChange();  // refused below: marks the conflict
     if (!hasConflicts_ || !ownFile || operation == SaveOperation::ForCreating) {
-        DocumentBase::saveToURL(url, operation, std::move(completion));
+        DocumentBase::performSave(url, operation, std::move(completion));
         return;
     }
     auto copy = conflictCopyURL();
     auto self = std::static_pointer_cast<Document>(shared_from_this());
-    DocumentBase::saveToURL(copy, SaveOperation::ForCreating, [self, copy, completion = std::move(completion)](bool ok) {
+    DocumentBase::performSave(copy, SaveOperation::ForCreating, [self, copy, completion = std::move(completion)](bool ok) {
         if (ok) {
             self->hasConflicts_ = false;
             // The copy now holds this drawing's contents and the file keeps the other

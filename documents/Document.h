@@ -157,8 +157,6 @@ public:
 
     virtual std::optional<RasterImage> thumbnailImage() const = 0;
 
-    // Saving: a document with conflicts saves to a copy beside its file.
-    void saveToURL(const std::filesystem::path& url, platform::SaveOperation operation, Completion completion) override;
     void autosaveWithCompletionHandler(Completion completion) override;
     double autosavingDelay() const override { return 5; }
     // Pending changes older than this are saved at the next quiet moment even while the
@@ -187,6 +185,8 @@ public:
 
 protected:
     explicit Document(std::filesystem::path url);
+    // Saving: a document with conflicts saves to a copy beside its file.
+    void performSave(const std::filesystem::path& url, platform::SaveOperation operation, Completion completion) override;
     bool readFromURL(const std::filesystem::path& url, platform::ErrorPtr* error) override;
     // Format classes read the file here (file-access queue); the default reads it from disk.
     virtual bool performReadFromURL(const std::filesystem::path& url, platform::ErrorPtr* error);

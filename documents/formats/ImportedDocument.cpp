@@ -22,16 +22,16 @@ void ImportedDocument::openWithCompletionHandler(Completion completion) {
     });
 }
 
-void ImportedDocument::saveToURL(const std::filesystem::path& url, platform::SaveOperation operation,
+void ImportedDocument::performSave(const std::filesystem::path& url, platform::SaveOperation operation,
                                  Completion completion) {
     const bool ownFile = platform::canonicalFilePath(url) == platform::canonicalFilePath(fileURL());
     if (!ownFile || fileType() == kLMZType) {
-        LMZDocument::saveToURL(url, operation, std::move(completion));
+        LMZDocument::performSave(url, operation, std::move(completion));
         return;
     }
     auto converted = convertedDrawingURL(fileURL());
     auto self = std::static_pointer_cast<ImportedDocument>(shared_from_this());
-    LMZDocument::saveToURL(converted, platform::SaveOperation::ForCreating,
+    LMZDocument::performSave(converted, platform::SaveOperation::ForCreating,
                            [self, converted, completion = std::move(completion)](bool ok) {
                                if (ok) {
                                    self->setFileType(kLMZType);

@@ -33,7 +33,6 @@ class ImportedDocument : public LMZDocument {
 public:
     std::string savingFileType() const override { return kLMZType; }
     void openWithCompletionHandler(Completion completion) override;
-    void saveToURL(const std::filesystem::path& url, platform::SaveOperation operation, Completion completion) override;
 
     // Where the converted drawing of the file at `url` goes: a free ".lmz" name beside it.
     static std::filesystem::path convertedDrawingURL(const std::filesystem::path& url);
@@ -46,6 +45,8 @@ public:
 
 protected:
     explicit ImportedDocument(std::filesystem::path url) : LMZDocument(std::move(url)) {}
+    // The first save of an import writes the converted drawing beside the imported file.
+    void performSave(const std::filesystem::path& url, platform::SaveOperation operation, Completion completion) override;
     // Loads a drawing built on the file-access queue on the main queue.
     bool loadImportedDrawing(const ImportedDrawing& drawing, const std::string& type, platform::ErrorPtr* error);
 };

@@ -68,12 +68,6 @@ void DocumentBase::scheduleAutosave() {
         auto self = weak.lock();
         if (!self || (self->state_ & DocumentState::Closed)) return;
         self->autosaveTimer_.reset();
-        // A save inside a save would start again each time the delay passes while the
-        // outer one waits, and never end: this one comes after it.
-        if (self->gatheringContents_ > 0) {
-            self->scheduleAutosave();
-            return;
-        }
         self->autosaveWithCompletionHandler([weak](bool) {
             // Changes made meanwhile get their own autosave.
             if (auto again = weak.lock(); again && again->hasUnsavedChanges()) again->scheduleAutosave();
@@ -87,11 +81,67 @@ void DocumentBase::cancelAutosave() {
 }
 
 void DocumentBase::autosaveWithCompletionHandler(Completion completion) {
-    if (!hasUnsavedChanges() || (state_ & DocumentState::Closed)) {
+    if (state_ & DocumentState::Closed) {
         if (completion) completion(true);
         return;
     }
-    saveToURL(fileURL_, SaveOperation::ForOverwriting, std::move(completion));
+    requestSave(std::nullopt, SaveOperation::ForOverwriting, true, std::move(completion));
+}
+
+void DocumentBase::saveToURL(const std::filesystem::path& url, SaveOperation operation, Completion completion) {
+    const bool ownFile = canonicalFilePath(url) == canonicalFilePath(fileURL_);
+    requestSave(ownFile ? std::nullopt : std::optional(url), operation, false, std::move(completion));
+}
+
+void DocumentBase::requestSave(std::optional<std::filesystem::path> url, SaveOperation operation,
+                               bool onlyWithChanges, Completion completion) {
+    if (!saving_) {
+        if (onlyWithChanges && !hasUnsavedChanges()) {
+            if (completion) completion(true);
+            return;
+        }
+        startSave({std::move(url), operation, onlyWithChanges, {std::move(completion)}});
+        return;
+    }
+    auto sameFile = [&](const std::optional<std::filesystem::path>& other) {
+        if (!url || !other) return !url && !other;
+        return canonicalFilePath(*url) == canonicalFilePath(*other);
+    };
+    for (auto& pending : pendingSaves_) {
+        if (pending.operation != operation || !sameFile(pending.url)) continue;
+        pending.onlyWithChanges = pending.onlyWithChanges && onlyWithChanges;
+        pending.completions.push_back(std::move(completion));
+        return;
+    }
+    pendingSaves_.push_back({std::move(url), operation, onlyWithChanges, {std::move(completion)}});
+}
+
+void DocumentBase::startSave(SaveRequest request) {
+    saving_ = true;
+    auto self = shared_from_this();
+    auto completions = std::make_shared<std::vector<Completion>>(std::move(request.completions));
+    performSave(request.url.value_or(fileURL_), request.operation, [self, completions](bool ok) {
+        // Saves asked for by these completions wait for their turn like the others.
+        for (auto& completion : *completions)
+            if (completion) completion(ok);
+        self->startNextSave();
+    });
+}
+
+void DocumentBase::startNextSave() {
+    while (!pendingSaves_.empty()) {
+        SaveRequest next = std::move(pendingSaves_.front());
+        pendingSaves_.pop_front();
+        if (next.onlyWithChanges && (!hasUnsavedChanges() || (state_ & DocumentState::Closed))) {
+            // The save that just ended wrote what this one was for.
+            for (auto& completion : next.completions)
+                if (completion) completion(true);
+            continue;
+        }
+        startSave(std::move(next));
+        return;
+    }
+    saving_ = false;
 }
 
 void DocumentBase::registerAsOpen() {
@@ -157,17 +207,9 @@ void DocumentBase::setAtomicWriteStepObserver(std::function<void(AtomicWriteStep
 
 const AtomicWriteOptions& DocumentBase::atomicWriteOptions() { return writeOptions(); }
 
-void DocumentBase::saveToURL(const std::filesystem::path& url, SaveOperation operation, Completion completion) {
+void DocumentBase::performSave(const std::filesystem::path& url, SaveOperation operation, Completion completion) {
     ErrorPtr error;
-    std::shared_ptr<FileWrapper> contents;
-    {
-        struct Gathering {
-            int& depth;
-            explicit Gathering(int& d) : depth(++d) {}
-            ~Gathering() { --depth; }
-        } gathering(gatheringContents_);
-        contents = contentsForType(savingFileType(), &error);
-    }
+    std::shared_ptr<FileWrapper> contents = contentsForType(savingFileType(), &error);
     if (!contents) {
         state_ |= DocumentState::SavingError;
         lastError_ = error;
@@ -234,11 +276,12 @@ void DocumentBase::closeWithCompletionHandler(Completion completion) {
             });
         });
     };
-    if (hasUnsavedChanges() && !(state_ & DocumentState::Closed)) {
-        saveToURL(fileURL_, SaveOperation::ForOverwriting, finish);
-    } else {
+    if (state_ & DocumentState::Closed) {
         finish(true);
+        return;
     }
+    // After a save that is running, and only when something is still unsaved then.
+    requestSave(std::nullopt, SaveOperation::ForOverwriting, true, finish);
 }
 
 bool DocumentBase::fileChangedOnDisk() const {

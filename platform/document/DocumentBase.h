@@ -18,11 +18,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumigra::platform {
 
@@ -69,10 +71,18 @@ public:
     bool isAutosaveScheduled() const;
 
     virtual void openWithCompletionHandler(Completion completion);
-    virtual void saveToURL(const std::filesystem::path& url, SaveOperation operation, Completion completion);
+    // Saves the document to `url`. One save of a document runs at a time: a save asked
+    // for while one runs starts after it, and the saves asked for meanwhile to the same
+    // file with the same operation become one save, every completion called with its
+    // result. A save to the document's own file goes to the file the document has when
+    // it starts (an earlier save may have moved it to a copy).
+    void saveToURL(const std::filesystem::path& url, SaveOperation operation, Completion completion);
+    // Whether a save is running (from gathering the contents to the completion).
+    bool isSaving() const { return saving_; }
     // Saves unsaved changes, then closes; the document is unregistered.
     virtual void closeWithCompletionHandler(Completion completion);
-    // Saves to the document's own URL when it has unsaved changes.
+    // Saves to the document's own URL when it has unsaved changes (when its turn comes,
+    // after a save that is running).
     virtual void autosaveWithCompletionHandler(Completion completion);
 
     // Whether the file on disk differs from the one read or last saved.
@@ -96,6 +106,11 @@ public:
     void performPresenterNotification(std::function<void()> notification) override;
 
 protected:
+    // One save, started by saveToURL only: gathers the contents (main thread), writes
+    // them on the file-access queue and calls the completion on the main queue. A
+    // subclass that saves differently (to a copy, converted) overrides it and calls the
+    // base's for the writes it makes.
+    virtual void performSave(const std::filesystem::path& url, SaveOperation operation, Completion completion);
     // Writing: the document's contents as a file wrapper (main thread).
     virtual std::shared_ptr<FileWrapper> contentsForType(const std::string& type, ErrorPtr* error) = 0;
     // Loading what readFromURL found (main thread).
@@ -117,6 +132,18 @@ protected:
     DispatchQueue& fileAccessQueue() { return *fileAccessQueue_; }
 
 private:
+    // A save asked for while another runs. No url means the document's own file.
+    struct SaveRequest {
+        std::optional<std::filesystem::path> url;
+        SaveOperation operation;
+        // Autosaves and the save before closing: nothing to do once nothing is unsaved.
+        bool onlyWithChanges;
+        std::vector<Completion> completions;
+    };
+    void requestSave(std::optional<std::filesystem::path> url, SaveOperation operation, bool onlyWithChanges,
+                     Completion completion);
+    void startSave(SaveRequest request);
+    void startNextSave();
     void scheduleAutosave();
     void cancelAutosave();
     void finishSave(bool ok, ErrorPtr error, const std::filesystem::path& url, SaveOperation operation,
@@ -131,9 +158,8 @@ private:
     std::vector<NotificationObserver> undoObservers_;
     std::shared_ptr<DispatchQueue> fileAccessQueue_;
     std::shared_ptr<Timer> autosaveTimer_;
-    // Saves whose contents are being gathered: that may run the main loop (waiting for
-    // the document's own operations), and an autosave due meanwhile waits for them.
-    int gatheringContents_ = 0;
+    bool saving_ = false;
+    std::deque<SaveRequest> pendingSaves_;
     std::optional<FileVersion> fileVersion_;
     ErrorPtr lastError_;
 };

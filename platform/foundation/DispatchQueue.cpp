@@ -1,6 +1,7 @@
 #include "platform/foundation/DispatchQueue.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TaskScheduler.h"
 
@@ -58,17 +59,19 @@ void DispatchQueue::async(std::function<void()> block) { add(std::move(block), f
 void DispatchQueue::asyncBarrier(std::function<void()> block) { add(std::move(block), true); }
 
 void DispatchQueue::waitFor(const std::function<void()>& block, bool barrier) {
-    if (isCurrent()) {
+    // The main thread is the main queue's one thread: its blocks there run at once.
+    if (isCurrent() || (kind_ == Kind::Main && isMainThread())) {
         block();
         return;
     }
     std::promise<void> finished;
     auto future = finished.get_future();
-    add([&] { block(); finished.set_value(); }, barrier);
-    if (kind_ == Kind::Main && isMainThread()) {
-        // Called on the main thread from inside another queue's scope: keep the loop going.
-        RunLoop::main().runUntil([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 1e9);
-    }
+    std::function<void()> body = [&] { block(); finished.set_value(); };
+    // A hop to the main queue from an operation that the main thread may be waiting for:
+    // that wait runs it, else neither would go on.
+    if (kind_ == Kind::Main)
+        if (OperationQueue* queue = OperationQueue::current()) body = queue->mainThreadHandOff().add(std::move(body));
+    add(std::move(body), barrier);
     future.wait();
 }
 

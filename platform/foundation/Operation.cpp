@@ -1,7 +1,7 @@
 #include "platform/foundation/Operation.h"
 
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/MainThreadHandOff.h"
 #include "platform/foundation/WorkerPool.h"
 
 namespace lumigra::platform {
@@ -50,8 +50,13 @@ std::function<void()> Operation::completionBlock() const {
 }
 
 void Operation::waitUntilFinished() {
-    if (isMainThread()) {
-        RunLoop::main().runUntil([this] { return isFinished(); }, 1e9);
+    std::shared_ptr<MainThreadHandOff> handOff;
+    {
+        std::lock_guard lock(mutex_);
+        handOff = handOff_.lock();
+    }
+    if (handOff && isMainThread()) {
+        handOff->wait([this] { return isFinished(); });
         return;
     }
     std::unique_lock lock(mutex_);
@@ -98,6 +103,11 @@ void Operation::setFinished(bool finished) {
     finishedCondition_.notify_all();
     if (completion) WorkerPool::shared().submit(std::move(completion));
     for (auto& hook : hooks) hook();
+}
+
+void Operation::setHandOff(const std::shared_ptr<MainThreadHandOff>& handOff) {
+    std::lock_guard lock(mutex_);
+    handOff_ = handOff;
 }
 
 void Operation::whenFinished(std::function<void()> hook) {

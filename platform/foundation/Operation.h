@@ -15,6 +15,7 @@
 
 namespace lumigra::platform {
 
+class MainThreadHandOff;
 class OperationQueue;
 
 class Operation : public std::enable_shared_from_this<Operation> {
@@ -42,7 +43,8 @@ public:
     void setCompletionBlock(std::function<void()> block);
     std::function<void()> completionBlock() const;
 
-    // Blocks until finished (on the main thread it keeps the main run loop going).
+    // Blocks until finished. On the main thread, an operation of a queue waits as the
+    // queue does (running only the queue's main-thread work), never running the main loop.
     void waitUntilFinished();
 
     // Called with the key of each state change; returns an id for removal.
@@ -61,6 +63,8 @@ private:
     void notifyState(const std::string& key);
     // The queue's hook, run once when the operation finishes.
     void whenFinished(std::function<void()> hook);
+    // The hand-off of the queue the operation was added to.
+    void setHandOff(const std::shared_ptr<MainThreadHandOff>& handOff);
 
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> executing_{false};
@@ -71,6 +75,7 @@ private:
     std::vector<std::shared_ptr<Operation>> dependencies_;
     std::function<void()> completionBlock_;
     std::vector<std::function<void()>> finishHooks_;
+    std::weak_ptr<MainThreadHandOff> handOff_;
     std::vector<std::pair<int, std::function<void(const std::string&)>>> stateObservers_;
     int nextObserverId_ = 1;
 };

@@ -1,6 +1,7 @@
 #include "platform/foundation/OperationQueue.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MainThreadHandOff.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TaskScheduler.h"
 
@@ -13,7 +14,14 @@ thread_local OperationQueue* currentOperationQueue = nullptr;
 }  // namespace
 
 OperationQueue::OperationQueue(std::string name, bool isMain) : name_(std::move(name)), isMain_(isMain) {
-    scheduler_ = std::make_shared<TaskScheduler>(TaskScheduler::executor(isMain), isMain ? 1 : 0);
+    TaskScheduler::Executor executor = TaskScheduler::executor(isMain);
+    if (isMain) {
+        // The main queue's operations are its main-thread work: a wait for the queue runs them.
+        executor = [handOff = handOff_](std::function<void()> work) {
+            RunLoop::main().perform(handOff->add(std::move(work)));
+        };
+    }
+    scheduler_ = std::make_shared<TaskScheduler>(std::move(executor), isMain ? 1 : 0);
 }
 
 std::shared_ptr<OperationQueue> OperationQueue::main() {
@@ -35,6 +43,7 @@ void OperationQueue::enqueue(const std::shared_ptr<Operation>& operation, bool b
         std::lock_guard lock(mutex_);
         operations_.push_back(operation);
     }
+    operation->setHandOff(handOff_);
     auto self = shared_from_this();
     scheduler_->add(
         [self, operation](std::function<void()> done) {
@@ -92,8 +101,8 @@ void OperationQueue::cancelAllOperations() {
 }
 
 void OperationQueue::waitUntilAllOperationsAreFinished() {
-    if (isMainThread() && (isMain_ || currentOperationQueue == nullptr)) {
-        RunLoop::main().runUntil([this] { return operationCount() == 0; }, 1e9);
+    if (isMainThread()) {
+        handOff_->wait([this] { return operationCount() == 0; });
         return;
     }
     std::unique_lock lock(mutex_);
@@ -106,9 +115,12 @@ std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {
 }
 
 void OperationQueue::removeFinished(const Operation* operation) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(operations_, [operation](const auto& op) { return op.get() == operation; });
-    if (operations_.empty()) emptied_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(operations_, [operation](const auto& op) { return op.get() == operation; });
+        if (operations_.empty()) emptied_.notify_all();
+    }
+    handOff_->wake();
 }
 
 }  // namespace lumigra::platform

@@ -140,9 +140,9 @@ TEST(DocumentBaseTest, UndoGroupsCountAsChangesAndAutosaveFollows) {
     ASSERT_TRUE(run([&](auto done) { document->closeWithCompletionHandler(done); }));
 }
 
-// Gathering a document's contents may run the main loop (a drawing waits there for its
-// own operations). An autosave that falls due meanwhile comes after that save: started
-// inside it, each save would start another one and never end on a slow disk.
+// An autosave that falls due while a save runs (here while its contents are gathered,
+// with the main loop run from inside) comes after that save: started inside it, each
+// save would start another one and never end on a slow disk.
 TEST(DocumentBaseTest, AnAutosaveDueWhileContentsAreGatheredComesAfterThatSave) {
     class SlowDocument : public TextDocument {
     public:
@@ -173,6 +173,54 @@ TEST(DocumentBaseTest, AnAutosaveDueWhileContentsAreGatheredComesAfterThatSave) 
     ASSERT_TRUE(pump([&] { return document->gathered >= 2 && !document->hasUnsavedChanges(); }));
     EXPECT_EQ(document->deepest, 1);
     EXPECT_EQ(contentsOf(path), "edited while saving");
+    ASSERT_TRUE(run([&](auto done) { document->closeWithCompletionHandler(done); }));
+}
+
+// One save of a document at a time: saves asked for while one runs wait for it, those
+// to the same file with the same operation become one save, and every completion is
+// called.
+TEST(DocumentBaseTest, SavesAskedForWhileOneRunsAreCoalescedIntoOneAfterIt) {
+    class CountingDocument : public TextDocument {
+    public:
+        using TextDocument::TextDocument;
+        std::vector<std::string> gathered;
+
+    protected:
+        std::shared_ptr<FileWrapper> contentsForType(const std::string& type, ErrorPtr* error) override {
+            gathered.push_back(text);
+            return TextDocument::contentsForType(type, error);
+        }
+    };
+    testing::TemporaryFolder folder;
+    auto path = folder / "many.txt";
+    auto document = std::make_shared<CountingDocument>(path);
+    document->text = "new";
+    ASSERT_TRUE(run([&](auto done) { document->saveToURL(path, SaveOperation::ForCreating, done); }));
+    document->gathered.clear();
+
+    std::vector<std::pair<std::string, bool>> results;
+    auto note = [&](std::string name) { return [&results, name](bool ok) { results.emplace_back(name, ok); }; };
+    document->text = "first";
+    document->updateChangeCount(ChangeKind::Done);
+    document->saveToURL(path, SaveOperation::ForOverwriting, note("running"));
+    EXPECT_TRUE(document->isSaving());
+    document->text = "second";
+    document->updateChangeCount(ChangeKind::Done);
+    document->saveToURL(folder / "copy.txt", SaveOperation::ForCreating, note("copy"));
+    document->saveToURL(path, SaveOperation::ForOverwriting, note("again"));
+    document->autosaveWithCompletionHandler(note("autosave"));
+    document->saveToURL(folder.path() / "." / "many.txt", SaveOperation::ForOverwriting, note("same file"));
+    // Nothing more was gathered while the first save runs.
+    EXPECT_EQ(document->gathered, std::vector<std::string>{"first"});
+    ASSERT_TRUE(pump([&] { return results.size() == 5; }));
+    EXPECT_FALSE(document->isSaving());
+    EXPECT_EQ(document->gathered, (std::vector<std::string>{"first", "second", "second"}));
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"running", true}, {"copy", true}, {"again", true}, {"autosave", true}, {"same file", true}};
+    EXPECT_EQ(results, expected);
+    EXPECT_EQ(contentsOf(path), "second");
+    EXPECT_EQ(contentsOf(folder / "copy.txt"), "second");
+    EXPECT_FALSE(document->hasUnsavedChanges());
     ASSERT_TRUE(run([&](auto done) { document->closeWithCompletionHandler(done); }));
 }
 

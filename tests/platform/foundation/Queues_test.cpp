@@ -141,3 +141,36 @@ TEST(OperationQueue, MainQueueRunsOnTheMainThreadInOrder) {
     OperationQueue::main()->waitUntilAllOperationsAreFinished();
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
+
+// A wait on the main thread runs only what the awaited queue hands to the main thread (a
+// synchronous hop to the main queue, or the main queue's own operations): a timer or a
+// task that falls due meanwhile waits for the loop, so the waiting code is never entered
+// again from inside its own wait.
+TEST(OperationQueue, AWaitOnTheMainThreadRunsOnlyTheAwaitedQueuesMainThreadWork) {
+    auto& loop = RunLoop::main();
+    int timerFired = 0, tasksRan = 0;
+    auto timer = loop.scheduleTimer(0, false, [&](Timer&) { ++timerFired; });
+    loop.perform([&] { ++tasksRan; });
+
+    auto queue = OperationQueue::make("awaited");
+    std::atomic<bool> hopped{false};
+    queue->addOperation([&] {
+        std::this_thread::sleep_for(10ms);
+        DispatchQueue::main()->sync([&] { hopped = isMainThread(); });
+    });
+    auto slow = queue->addOperation([] { std::this_thread::sleep_for(20ms); });
+    slow->waitUntilFinished();
+    queue->waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(hopped.load());
+
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i) OperationQueue::main()->addOperation([&, i] { order.push_back(i); });
+    OperationQueue::main()->waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+
+    EXPECT_EQ(timerFired, 0);
+    EXPECT_EQ(tasksRan, 0);
+    loop.runUntilIdle();
+    EXPECT_EQ(timerFired, 1);
+    EXPECT_EQ(tasksRan, 1);
+}

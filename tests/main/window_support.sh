@@ -1,0 +1,98 @@
+# Helpers for the window tests, sourced by them: an Xvfb display, the app on a drawing
+# made by lumigra-docs, screenshots probed with ImageMagick and the saved drawing's
+# current layer read with Python's zipfile. Skips (77) where a tool is missing.
+#   window_setup OUT    checks the tools, makes OUT, starts Xvfb and exports DISPLAY
+#   open_drawing APP DOCS NAME SIZE   makes OUT/NAME, runs APP on it and waits for its
+#                       first frame and its tool; sets $drawing and $app_pid
+
+for tool in Xvfb xdotool import convert python3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+app_pid= xvfb=
+window_cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+}
+trap window_cleanup EXIT
+
+window_setup() {
+  out=$1
+  rm -rf "$out" && mkdir -p "$out/home"
+  chmod 700 "$out/home"
+  # A private temporary folder also keeps the single-instance socket private: a
+  # Lumigra running elsewhere on the machine must not take the test's drawing.
+  mkdir -p "$out/home/tmp"
+  export LUMIGRA_HOME="$out/home" XDG_RUNTIME_DIR="$out/home" TMPDIR="$out/home/tmp"
+  exec 3>"$out/display"
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -1 "$out/display")"
+}
+
+# The darkest red (0-255) in a short screen column centred on x,y: the pen draws a thin
+# line a pixel or two off the pointer's path, so the probe crosses the line rather than
+# hitting one pixel.
+red_at() { convert "$1" -crop "1x17+$2+$(($3 - 8))" +repage -format "%[fx:int(255*minima.r)]" info:; }
+
+# shot_until NAME X Y OP VALUE: takes screenshot NAME until the red at X,Y passes
+# `test RED OP VALUE`, for up to 20 s (a loaded machine may take a while to show a
+# frame); prints that red.
+shot_until() {
+  local name=$1 x=$2 y=$3 op=$4 value=$5 red deadline=$((SECONDS + 20))
+  while :; do
+    import -window root "$out/$name.png"
+    red=$(red_at "$out/$name.png" "$x" "$y")
+    { [ "$red" "$op" "$value" ] || [ "$SECONDS" -ge "$deadline" ]; } && break
+    sleep 0.2
+  done
+  echo "$red"
+}
+
+open_drawing() {
+  local app=$1 docs=$2 name=$3 size=$4 drawn=0 deadline
+  drawing="$out/$name"
+  "$docs" create "$drawing" "$size" >/dev/null || fail "cannot make the fixture drawing"
+  cp "$drawing" "$out/fixture.lmz"
+  "$app" "$drawing" >"$out/app.log" 2>&1 &
+  app_pid=$!
+  xdotool search --sync --onlyvisible --name "$name" >/dev/null 2>&1 || fail "no window"
+  # The window is one flat colour until the canvas draws its first frame (the fixture's
+  # paper is a pattern).
+  deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    import -window root "$out/before.png"
+    drawn=$(convert "$out/before.png" -crop 1024x768+0+0 -format "%[fx:standard_deviation > 0.05 ? 1 : 0]" info:)
+    [ "$drawn" = 1 ] && break
+    sleep 0.2
+  done
+  [ "$drawn" = 1 ] || fail "the canvas never drew the drawing"
+  # The pen loads in the background; a drag before it is in the slot paints nothing.
+  deadline=$((SECONDS + 20))
+  until grep -q "tool loaded:" "$out/app.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+  grep -q "tool loaded:" "$out/app.log" || fail "the app never loaded its tool"
+}
+
+# Waits up to SECONDS for the app to end by itself.
+app_ended_within() {
+  for _ in $(seq $(($1 * 10))); do kill -0 "$app_pid" 2>/dev/null || { app_pid=; return 0; }; sleep 0.1; done
+  return 1
+}
+
+# current_layer_png DRAWING PNG: writes the drawing's current layer to PNG.
+current_layer_png() {
+  python3 - "$1" "$2" <<'PY'
+import plistlib, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    index = plistlib.loads(z.read("/Properties.plist"))["LayerIndex"]
+    open(sys.argv[2], "wb").write(z.read("/Layer~%d.png" % index))
+PY
+}
+
+# black_pixels PNG X Y: how many opaque black pixels a layer holds in a 17-pixel column
+# centred on paper point X,Y.
+black_pixels() { convert "$1" -crop "1x17+$2+$(($3 - 8))" +repage -depth 8 txt:- | grep -c "(0,0,0,255)"; }
+
