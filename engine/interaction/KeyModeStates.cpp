@@ -32,6 +32,8 @@ struct KeyModeState : EngineInteractionState {
     explicit KeyModeState(int32_t number) { type = number; }
 
     void enter(EngineCanvas* canvas) override { canvasReplaceCursor(canvas, cursorModeOf(type)); }
+    // A held key only waits for input.
+    bool needsFrames() const override { return false; }
 
     void hover(EngineHoverEvent* event) override { canvasMoveCursor(event->canvas, event->x, event->y); }
 
