@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
@@ -76,32 +78,39 @@ std::string run(const std::string& command) {
 }
 
 struct Usage {
-    double cpuSeconds = 0;
-    unsigned long long switches = 0;
+    double cpuSeconds = 0;                           // the whole process, ended threads too
+    std::map<std::string, unsigned long long> switches;  // context switches by thread
 };
 
-// Every thread's user and system time and context switches, summed.
+unsigned long long switchesSince(const Usage& before, const Usage& after) {
+    unsigned long long total = 0;
+    for (const auto& [thread, count] : after.switches) {
+        auto it = before.switches.find(thread);
+        total += count - (it == before.switches.end() ? 0 : std::min(count, it->second));
+    }
+    return total;
+}
+
 std::optional<Usage> usageOf(pid_t pid) {
-    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::error_code error;
-    Usage usage;
+    const fs::path process = "/proc/" + std::to_string(pid);
+    std::ifstream stat(process / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
     unsigned long long ticks = 0;
-    for (const auto& task : fs::directory_iterator(tasks, error)) {
-        std::ifstream stat(task.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // Fields after the command name, which is in parentheses and may hold spaces.
-        std::istringstream rest(line.substr(line.rfind(')') + 2));
-        std::string field;
-        for (int i = 3; i <= 15 && rest >> field; ++i)
-            if (i == 14 || i == 15) ticks += std::stoull(field);
+    for (int i = 3; i <= 15 && rest >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stoull(field);
+    Usage usage;
+    usage.cpuSeconds = double(ticks) / double(::sysconf(_SC_CLK_TCK));
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator(process / "task", error)) {
         std::ifstream status(task.path() / "status");
         while (std::getline(status, line))
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                usage.switches += std::stoull(line.substr(line.find(':') + 1));
+                usage.switches[task.path().filename().string()] += std::stoull(line.substr(line.find(':') + 1));
     }
-    if (error) return std::nullopt;
-    usage.cpuSeconds = double(ticks) / double(::sysconf(_SC_CLK_TCK));
     return usage;
 }
 
@@ -175,7 +184,7 @@ void BM_IdleWindow(benchmark::State& state) {
             break;
         }
         state.counters["cpu_percent"] = 100 * (after->cpuSeconds - before->cpuSeconds) / seconds;
-        state.counters["wakeups_per_second"] = double(after->switches - before->switches) / seconds;
+        state.counters["wakeups_per_second"] = double(switchesSince(*before, *after)) / seconds;
     }
 }
 
