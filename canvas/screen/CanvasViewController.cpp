@@ -153,7 +153,11 @@ void CanvasViewController::loadView() {
 
 void CanvasViewController::viewDidLoad() { addDropInteraction(); }
 
-void CanvasViewController::viewDidLayoutSubviews() { canvasView_->setFrame(view()->bounds()); }
+void CanvasViewController::viewDidLayoutSubviews() {
+    canvasView_->setFrame(view()->bounds());
+    // A new size is drawn by the next frame, at rest or not.
+    canvasView_->requestFrame();
+}
 
 void CanvasViewController::viewWillAppear(bool) {
     startRendering();
@@ -185,9 +189,18 @@ void CanvasViewController::performStartRendering() {
     canvasView_->setFrame(view()->bounds());
     canvasView_->initialize();
     std::weak_ptr<CanvasView> weakView = canvasView_;
-    displayLink_ = platform::DisplayLink::create([weakView](platform::DisplayLink&) {
-        if (auto view = weakView.lock()) view->display();
+    displayLink_ = platform::DisplayLink::create([weakView](platform::DisplayLink& link) {
+        auto view = weakView.lock();
+        if (!view) return;
+        view->display();
+        // At rest the link asks for no frames: an idle window costs nothing. Any change
+        // the view shows asks again (input, the engine's frame requests, a resize).
+        link.setResting(!view->needsFrame());
     });
+    std::weak_ptr<platform::DisplayLink> weakLink = displayLink_;
+    canvasView_->frameRequestBlock = [weakLink] {
+        if (auto link = weakLink.lock()) link->setResting(false);
+    };
     displayLink_->start();
 }
 

@@ -5,11 +5,14 @@
 #include "engine/input/EngineInputEvents.h"
 #include "engine/layers/EngineLayer.h"
 #include "platform/gl/HeadlessGLContext.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/input/Touch.h"
 
 #include <QPainter>
 #include <QUuid>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -34,6 +37,27 @@ EngineWord runBlock(void* argument) {
 
 }  // namespace
 
+// The view as the engine's frame requests see it: they may come from any thread (a tool
+// or document load under the engine lock) and reach the view on the main run loop.
+struct CanvasView::FrameRequests : std::enable_shared_from_this<FrameRequests> {
+    std::weak_ptr<CanvasView> view;
+    std::atomic<bool> posted{false};
+
+    static void requested(void* data) { static_cast<FrameRequests*>(data)->request(); }
+
+    void request() {
+        if (platform::isMainThread()) {
+            if (auto shown = view.lock()) shown->requestFrame();
+            return;
+        }
+        if (posted.exchange(true)) return;
+        platform::RunLoop::main().perform([self = shared_from_this()] {
+            self->posted = false;
+            if (auto shown = self->view.lock()) shown->requestFrame();
+        });
+    }
+};
+
 CanvasView::CanvasView() {
     setBackgroundColor(platform::ViewColor{0.9, 0.9, 0.9, 1});
     multipleTouchEnabled = true;
@@ -42,6 +66,8 @@ CanvasView::CanvasView() {
 
 void CanvasView::didCreate() {
     platform::View::didCreate();
+    frameRequests_ = std::make_shared<FrameRequests>();
+    frameRequests_->view = std::static_pointer_cast<CanvasView>(shared_from_this());
     addScrollGestureRecognizer();
     addHoverGestureRecognizer();
 }
@@ -80,6 +106,8 @@ void CanvasView::synchronizeBlock(const std::function<void()>& block) {
     if (!block) return;
     if (canvas_) {
         canvasSynchronize(canvas_, &runBlock, const_cast<std::function<void()>*>(&block));
+        // Whatever the block changed, the next frame checks.
+        requestFrame();
         return;
     }
     std::weak_ptr<bool> alive = alive_;
@@ -140,6 +168,7 @@ void CanvasView::initialize() {
         if (!canvas_) return;
         // The drawable is a framebuffer object: it keeps the last frame's pixels.
         canvasSetDrawableKeepsContents(canvas_, true);
+        if (frameRequests_) canvasSetFrameRequestHandler(canvas_, &FrameRequests::requested, frameRequests_.get());
         // The engine's clock (long press, undo-gesture delays, drying) runs on the view
         // layer's time line, the one touch timestamps come from: in the app both are real
         // time; in tests both are the virtual clock, so a slow machine cannot turn a held
@@ -191,12 +220,33 @@ void CanvasView::destroy() {
 }
 
 void CanvasView::display() {
+    if (!needsFrame()) return;
     std::weak_ptr<bool> alive = alive_;
+    insideDisplay_ = true;
     classSynchronizeBlock([&] {
         if (alive.expired()) return;
         drawRect();
         displaying_ = true;
     });
+    insideDisplay_ = false;
+}
+
+bool CanvasView::needsFrame() {
+    if (!canvas_) return false;
+    if (!gl_ || gl_->width() != drawableWidth() || gl_->height() != drawableHeight() || frame_.isNull()) return true;
+    if (needsUpdateCallbacks_ || drawableWidth() != windowWidth_ || drawableHeight() != windowHeight_) return true;
+    if (canvasGetWidth(canvas_) == 0) return true;
+    return canvasNeedsFrame(canvas_);
+}
+
+void CanvasView::requestFrame() {
+    if (!platform::isMainThread()) {
+        if (frameRequests_) frameRequests_->request();
+        return;
+    }
+    // The frame being drawn asks itself afterwards (needsFrame).
+    if (insideDisplay_) return;
+    if (frameRequestBlock) frameRequestBlock();
 }
 
 void CanvasView::drawRect() {
@@ -231,7 +281,10 @@ void CanvasView::drawRect() {
         canvasDrawFrame(canvas_);
         readBackFrame();
     });
-    setNeedsDisplay();
+    // A frame that drew nothing (an input that changed nothing on screen) leaves the
+    // window as it was.
+    const EngineFrameMemory& memory = canvas_->frameMemory;
+    if (memory.drewWhole || !memory.drawn.empty()) setNeedsDisplay();
 }
 
 void CanvasView::readBackFrame() {

@@ -54,8 +54,16 @@ public:
 
     void initialize();
     void destroy();
-    // One frame: size checks, the first-frame set-up, one engine frame, read-back.
+    // One frame: size checks, the first-frame set-up, one engine frame, read-back; nothing
+    // when the view already shows everything (see needsFrame).
     void display();
+    // Whether a frame drawn now would show anything new: a size or set-up to apply, or
+    // an engine frame with work (input, a change, an animation, a reveal, a sticker).
+    bool needsFrame();
+    // Something may have changed that the view shows: whoever drives display() starts
+    // again (frameRequestBlock). Safe from any thread; the engine calls it on changes.
+    void requestFrame();
+    std::function<void()> frameRequestBlock;
 
     // Transform of the paper in view points (see canvasTransform in the notes below).
     platform::AffineTransform canvasTransform();
@@ -232,6 +240,10 @@ private:
     QImage frame_;
     uint64_t framesReadBack_ = 0;  // the engine's frame count frame_ shows
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The engine's frame requests, from any thread, reach the view through this.
+    struct FrameRequests;
+    std::shared_ptr<FrameRequests> frameRequests_;
+    bool insideDisplay_ = false;
 };
 
 }  // namespace lumigra

@@ -62,6 +62,41 @@ void stepClock(EngineCanvas* canvas) {
     } while (elapsed > 0);
 }
 
+// The canvas came to rest after its last frame, and a host may have drawn none since. The
+// pause is skipped in one step rather than caught up frame by frame: no state waited on
+// the clock, and input replayed next must see the present time (a press after a long
+// rest is not a long press). The state sees the new time once, so delays that ran out
+// during the pause (the undo lock) have.
+void resumeClock(EngineCanvas* canvas) {
+    const auto period = static_cast<int64_t>(canvas->framePeriodMicros);
+    const int64_t elapsed = canvas->now() - canvas->lastTickMicros;
+    if (period <= 0 || elapsed < period) return;
+    const int64_t steps = elapsed / period;
+    canvas->clockTime += static_cast<float>(static_cast<double>(steps) * canvas->framePeriodSeconds);
+    canvas->lastTickMicros += steps * period;
+    canvasUpdateState(canvas, canvas->clockTime, canvas->framePeriodSeconds);
+}
+
+bool soundWaitsForUpdates(const EngineCanvas* canvas) {
+    return canvas->soundDevice && soundDeviceNeedsUpdates(canvas->soundDevice);
+}
+
+// Everything but the view: work the next frame has to do whatever the drawable shows.
+bool frameHasWork(EngineCanvas* canvas) {
+    if (!queueIsEmpty(canvas->inputIncoming->queue) || !queueIsEmpty(canvas->stateChangeTasks->queue)) return true;
+    if (canvas->dirtyRect[2] > 0 && canvas->dirtyRect[3] > 0) return true;
+    if (canvas->state && canvas->state->needsFrames()) return true;
+    return canvas->fillAnimationLayer || canvas->fillAnimationState != 0 || canvas->sticker || canvas->selection ||
+           soundWaitsForUpdates(canvas);
+}
+
+bool needsFrame(EngineCanvas* canvas) {
+    if (canvas->windowWidth < 0 || canvas->windowHeight < 0) return false;
+    if (frameHasWork(canvas)) return true;
+    // A drawable that keeps nothing shows nothing until the host draws a frame into it.
+    return !canvas->frameMemory.drawableKeepsContents || !frameShowsCanvas(canvas);
+}
+
 // Composes the dirty rectangle into the paper and answers the paper pixels it drew
 // (rows from the top).
 EnginePixelBox recompose(EngineCanvas* canvas) {
@@ -174,6 +209,10 @@ void frameBody(EngineCanvas* canvas) {
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
 
+    if (canvas->atRest) {
+        resumeClock(canvas);
+        if (canvas->soundDevice) soundDeviceSetPaused(canvas->soundDevice, false);
+    }
     canvasReplayInput(canvas);
     stepClock(canvas);
     const bool paperUntouched = framePaperUntouched(canvas);
@@ -193,6 +232,8 @@ void frameBody(EngineCanvas* canvas) {
         glDisable(GL_SCISSOR_TEST);
     }
     frameRemember(canvas, plan);
+    canvas->atRest = !frameHasWork(canvas);
+    if (canvas->atRest && canvas->soundDevice) soundDeviceSetPaused(canvas->soundDevice, true);
 }
 
 }  // namespace
@@ -201,8 +242,25 @@ void canvasDrawFrame(EngineCanvas* canvas) {
     canvasSynchronized(canvas, [&] { frameBody(canvas); });
 }
 
+bool canvasNeedsFrame(EngineCanvas* canvas) {
+    // Synchronized: the paper's write stamps are kept per GL context.
+    return canvasSynchronized(canvas, [&] { return needsFrame(canvas); });
+}
+
+void canvasSetFrameRequestHandler(EngineCanvas* canvas, void (*handler)(void*), void* data) {
+    canvasLocked([&] {
+        canvas->frameRequest = handler;
+        canvas->frameRequestData = data;
+    });
+}
+
+void canvasRequestFrame(EngineCanvas* canvas) {
+    if (canvas->frameRequest) canvas->frameRequest(canvas->frameRequestData);
+}
+
 void canvasQueueInput(EngineCanvas* canvas, void* argument, EngineTaskFunction run, EngineTaskFunction cleanup) {
     taskQueuePush(canvas->inputIncoming, argument, run, cleanup);
+    canvasRequestFrame(canvas);
 }
 
 void canvasResize(EngineCanvas* canvas, int width, int height) {
@@ -275,6 +333,7 @@ void canvasSetWindowSize(EngineCanvas* canvas, int windowWidth, int windowHeight
         canvas->fitHeight = fitHeight;
         canvas->scale = scale;
         if (canvas->paperLayer) canvasFitView(canvas, animated);
+        canvasRequestFrame(canvas);
     });
 }
 
@@ -300,6 +359,7 @@ void canvasSetBackgroundColor(EngineCanvas* canvas, float r, float g, float b, f
         canvas->backgroundColor[1] = g;
         canvas->backgroundColor[2] = b;
         canvas->backgroundColor[3] = a;
+        canvasRequestFrame(canvas);
     });
 }
 
@@ -337,6 +397,7 @@ void canvasSetNeedsDisplayInRect(EngineCanvas* canvas, int x, int y, int w, int 
 }
 
 void canvasUnionDirtyRect(EngineCanvas* canvas, float x, float y, float w, float h) {
+    canvasRequestFrame(canvas);
     float* d = canvas->dirtyRect;
     const float argument[4] = {x, y, w, h};
     if (isNothing(argument)) {
@@ -440,6 +501,7 @@ void canvasWritePaperTransform(EngineCanvas* canvas, const float centre[2], cons
     change.newWidth = paper->size[0];
     change.newHeight = paper->size[1];
     change.newRotation = paper->rotation;
+    canvasRequestFrame(canvas);
     if (canvas->callbacks.canvasTransformChanged) canvas->callbacks.canvasTransformChanged(&change);
 }
 

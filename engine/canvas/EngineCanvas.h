@@ -98,6 +98,12 @@ struct EngineCanvas {
     uint64_t undoRegistrations = 0;
     // What the last frame left in the host's drawable (partial redraws).
     EngineFrameMemory frameMemory;
+    // The last frame left nothing to step or draw, so the host may have drawn none since:
+    // the next frame skips the pause instead of catching it up.
+    bool atRest = false;
+    // Told when something the next frame shows has changed (see canvasSetFrameRequestHandler).
+    void (*frameRequest)(void*) = nullptr;
+    void* frameRequestData = nullptr;
     // Microseconds of wall-clock time; the time of day unless a host or test sets it.
     std::function<int64_t()> now;
 };
@@ -189,6 +195,18 @@ const char* canvasGetStringParameter(EngineCanvas* canvas, const char* name);
 
 // Frame and view transform. Paper positions run top-down; layer rows bottom-up.
 void canvasDrawFrame(EngineCanvas* canvas);
+// Whether a frame drawn now would show or step anything: queued input, a dirty rectangle,
+// a state that waits on the clock, a fill reveal, a floating sticker or lasso (their
+// outlines march), a sound about to start, or a view, paper or overlay unlike what the
+// last frame left in the drawable. A host may skip frames while it answers no. Binds the
+// host's drawable, as a synchronized call does.
+bool canvasNeedsFrame(EngineCanvas* canvas);
+// The host's handler is called, on whichever thread made the change, when something the
+// next frame shows changes (input queued, a dirty rectangle, a state switch, the view
+// moved or resized, the drawable lost), so a host that stopped drawing at rest starts
+// again. It may run under the engine lock: it should only note the request.
+void canvasSetFrameRequestHandler(EngineCanvas* canvas, void (*handler)(void* data), void* data);
+void canvasRequestFrame(EngineCanvas* canvas);
 // The host declares whether its drawable keeps its pixels from one frame to the next (a
 // framebuffer object does). Then a frame draws only what changed since the last one;
 // otherwise, and until a host declares it, every frame draws the whole window.

@@ -49,6 +49,10 @@ struct EngineInteractionState {
     virtual void scroll(EngineScrollEvent*) {}
     virtual void hover(EngineHoverEvent*) {}
     virtual void update(const EngineStateUpdate&) {}
+    // Whether the state must see the clock move while no input arrives (a long press to
+    // time, a gesture or animation under way). A host may stop drawing frames while the
+    // canvas's state answers no; a state that does not say wants them.
+    virtual bool needsFrames() const { return true; }
     // Runs just before the state is freed, after its successor has entered.
     virtual void exit(EngineCanvas*) {}
 };

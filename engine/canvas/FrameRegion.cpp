@@ -70,22 +70,22 @@ EnginePixelBox paperBoxInWindow(EngineCanvas* canvas, const EnginePixelBox& chan
 
 // The widest line any overlay leaves set: the cursor's crosshair is drawn with the
 // line width in force when its turn comes.
-float widestLine(const EngineCanvas* canvas) {
-    float width = std::max(1.0f, std::fabs(glStateCurrent()->lineWidth));
+float widestLine(const EngineCanvas* canvas, float glLineWidth) {
+    float width = std::max(1.0f, std::fabs(glLineWidth));
     if (const EngineSticker* s = canvas->sticker) width = std::max(width, std::fabs(s->outlineWidth * s->scale));
     if (const EngineSelection* s = canvas->selection)
         width = std::max(width, std::fabs(s->lineWidth * s->lineWidthFactor));
     return width;
 }
 
-EnginePixelBox overlayBox(const EngineCanvas* canvas) {
+EnginePixelBox overlayBox(const EngineCanvas* canvas, float glLineWidth) {
     EnginePixelBox box;
     float rect[4];
     if (canvas->sticker && stickerGetDrawnBounds(canvas->sticker, rect))
         box = pixelBoxUnion(box, pixelBoxAround(rect, kOverlayMargin));
     if (canvas->selection && selectionGetOutlineBounds(canvas->selection, rect))
         box = pixelBoxUnion(box, pixelBoxAround(rect, kOverlayMargin));
-    if (canvas->cursor && cursorGetDrawnBounds(canvas->cursor, widestLine(canvas), rect))
+    if (canvas->cursor && cursorGetDrawnBounds(canvas->cursor, widestLine(canvas, glLineWidth), rect))
         box = pixelBoxUnion(box, pixelBoxAround(rect, kOverlayMargin));
     return box;
 }
@@ -122,7 +122,8 @@ bool framePaperUntouched(const EngineCanvas* canvas) {
 EngineFramePlan framePlan(EngineCanvas* canvas, int32_t target, bool paperUntouched, const EnginePixelBox& paperChanged) {
     EngineFramePlan plan;
     plan.view = currentView(canvas, target);
-    plan.overlays = overlayBox(canvas);
+    plan.overlayLineWidth = glStateCurrent()->lineWidth;
+    plan.overlays = overlayBox(canvas, plan.overlayLineWidth);
     const EngineFrameMemory& memory = canvas->frameMemory;
     const EngineLayer* paper = canvas->paperLayer;
     const bool bounded = memory.drawableKeepsContents && memory.valid && memory.view == plan.view && paperUntouched &&
@@ -145,19 +146,30 @@ void frameRemember(EngineCanvas* canvas, const EngineFramePlan& plan) {
     memory.valid = memory.drawableKeepsContents;
     memory.view = plan.view;
     memory.overlays = plan.overlays;
+    memory.overlayLineWidth = plan.overlayLineWidth;
     memory.drewWhole = plan.whole;
     memory.drawn = plan.box;
     ++memory.frames;
     readPaperStamps(canvas->paperLayer, memory.paperStamps);
 }
 
+bool frameShowsCanvas(EngineCanvas* canvas) {
+    const EngineFrameMemory& memory = canvas->frameMemory;
+    return memory.valid && memory.view == currentView(canvas, memory.view.target) && framePaperUntouched(canvas) &&
+           overlayBox(canvas, memory.overlayLineWidth) == memory.overlays;
+}
+
 void canvasSetDrawableKeepsContents(EngineCanvas* canvas, bool keeps) {
     canvasLocked([&] {
         canvas->frameMemory.drawableKeepsContents = keeps;
         canvas->frameMemory.valid = false;
+        canvasRequestFrame(canvas);
     });
 }
 
 void canvasInvalidateDrawable(EngineCanvas* canvas) {
-    canvasLocked([&] { canvas->frameMemory.valid = false; });
+    canvasLocked([&] {
+        canvas->frameMemory.valid = false;
+        canvasRequestFrame(canvas);
+    });
 }

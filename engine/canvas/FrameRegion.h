@@ -53,6 +53,7 @@ struct EngineFrameMemory {
     EngineFrameView view;
     uint64_t paperStamps[2] = {0, 0};    // the paper's buffers as that frame left them
     EnginePixelBox overlays;             // where that frame drew its overlays
+    float overlayLineWidth = 1;          // the GL line width those overlays were measured with
     bool drewWhole = true;               // that frame drew the whole window, else `drawn`
     EnginePixelBox drawn;
     uint64_t frames = 0;                 // frames drawn so far, so a reader can tell it missed one
@@ -63,6 +64,7 @@ struct EngineFramePlan {
     EnginePixelBox box;     // otherwise only this (empty: nothing to draw)
     EngineFrameView view;
     EnginePixelBox overlays;
+    float overlayLineWidth = 1;
 };
 
 // Before the composition: whether the paper's pixels are as the last frame left them.
@@ -73,3 +75,6 @@ EngineFramePlan framePlan(EngineCanvas* canvas, int32_t target, bool paperUntouc
                           const EnginePixelBox& paperChanged);
 // After drawing the plan: the drawable now shows this frame.
 void frameRemember(EngineCanvas* canvas, const EngineFramePlan& plan);
+// Whether the drawable still shows what a frame drawn now would, the paper's pending
+// composition aside: the same view, paper pixels and overlay places as the last frame.
+bool frameShowsCanvas(EngineCanvas* canvas);

@@ -16,6 +16,9 @@ struct IdleState : EngineInteractionState {
     void hover(EngineHoverEvent* event) override;
     void update(const EngineStateUpdate& step) override;
     void exit(EngineCanvas* canvas) override;
+    // Only a held touch waits on the clock (a long press); the undo lock's delay is
+    // measured whenever the clock next moves.
+    bool needsFrames() const override { return !touches.empty(); }
 
     // Samples of the first held touch, began first; the drawing state takes them over.
     std::vector<TouchCopy> touches;

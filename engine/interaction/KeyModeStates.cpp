@@ -38,6 +38,8 @@ struct KeyModeState : EngineInteractionState {
     explicit KeyModeState(int32_t number) { type = number; }
 
     void enter(EngineCanvas* canvas) override { canvasReplaceCursor(canvas, cursorModeOf(type)); }
+    // A held key only waits for input.
+    bool needsFrames() const override { return false; }
 
     void exit(EngineCanvas* canvas) override { dropToolCursor(canvas); }
 

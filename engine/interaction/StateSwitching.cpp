@@ -42,6 +42,7 @@ void canvasSetState(EngineCanvas* canvas, EngineInteractionState* state) {
     }
     EngineInteractionState* old = canvas->state;
     canvas->state = state;
+    canvasRequestFrame(canvas);
     taskQueuePush(canvas->stateChangeTasks, report, runReport, freeReport);
     state->enter(canvas);
     taskQueueRunAll(canvas->stateChangeTasks);

@@ -20,6 +20,7 @@ struct EngineSoundDevice {
   ALCcontext* context = nullptr;
   std::vector<EngineSoundSource*> sources;
   float volume = 1;               // the listener gain, kept for a device without output
+  bool paused = false;            // mixing stopped while the canvas rests
 };
 
 struct EngineSoundBuffer {
@@ -64,6 +65,11 @@ float soundDeviceGetVolume(EngineSoundDevice* device);
 void soundDeviceResume(EngineSoundDevice* device);
 void soundDeviceSuspend(EngineSoundDevice* device);
 void soundDeviceUpdate(EngineSoundDevice* device);
+// Whether an update has work: a source waiting to start, or one playing to its end.
+bool soundDeviceNeedsUpdates(const EngineSoundDevice* device);
+// Stops or restarts the device's mixing (where OpenAL can pause a device): a canvas at
+// rest plays nothing, and a mixer left running wakes the processor all the time.
+void soundDeviceSetPaused(EngineSoundDevice* device, bool paused);
 void soundDeviceAddSource(EngineSoundDevice* device, EngineSoundSource* source);
 void soundDeviceRemoveSource(EngineSoundDevice* device, EngineSoundSource* source);
 

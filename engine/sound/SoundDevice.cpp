@@ -70,6 +70,25 @@ void soundDeviceUpdate(EngineSoundDevice* device) {
   for (EngineSoundSource* source : device->sources) soundSourceUpdate(source);
 }
 
+void soundDeviceSetPaused(EngineSoundDevice* device, bool paused) {
+  if (!device->device || device->paused == paused) return;
+  if (!alcIsExtensionPresent(device->device, "ALC_SOFT_pause_device")) return;
+  using DeviceFunction = void(ALC_APIENTRY*)(ALCdevice*);
+  auto function = reinterpret_cast<DeviceFunction>(
+      alcGetProcAddress(device->device, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+  if (!function) return;
+  function(device->device);
+  device->paused = paused;
+}
+
+bool soundDeviceNeedsUpdates(const EngineSoundDevice* device) {
+  if (!device->context) return false;
+  return std::any_of(device->sources.begin(), device->sources.end(), [](const EngineSoundSource* source) {
+    return source->alSource && (source->state == kSoundSourcePlayRequested ||
+                                (source->state == kSoundSourcePlaying && !source->looping));
+  });
+}
+
 void soundDeviceAddSource(EngineSoundDevice* device, EngineSoundSource* source) {
   auto& sources = device->sources;
   if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);

@@ -91,7 +91,7 @@ void FrameClock::removeDisplayLink(const DisplayLink* link) {
 bool FrameClock::wantsFrames() const {
     if (!timers_.empty() || !beforeFrame_.empty()) return true;
     for (const auto& w : links_)
-        if (auto l = w.lock(); l && l->isValid() && !l->paused) return true;
+        if (auto l = w.lock(); l && l->isValid() && !l->paused && !l->isResting()) return true;
     return busyProbe_ && busyProbe_();
 }
 
@@ -133,6 +133,12 @@ std::shared_ptr<DisplayLink> DisplayLink::create(std::function<void(DisplayLink&
 }
 
 void DisplayLink::start() { FrameClock::shared().addDisplayLink(shared_from_this()); }
+
+void DisplayLink::setResting(bool resting) {
+    if (resting_ == resting) return;
+    resting_ = resting;
+    if (!resting && valid_ && !paused) FrameClock::shared().noteWantsFrames();
+}
 
 void DisplayLink::invalidate() {
     valid_ = false;

@@ -91,6 +91,11 @@ public:
     void invalidate();
     bool isValid() const { return valid_; }
     bool paused = false;
+    // A resting link still fires on every frame that runs for another reason, but asks
+    // for none itself: the clock stops when nothing else wants frames. Waking it asks
+    // for frames again.
+    void setResting(bool resting);
+    bool isResting() const { return resting_; }
 
     double timestamp() const { return timestamp_; }
     double targetTimestamp() const { return targetTimestamp_; }
@@ -101,6 +106,7 @@ private:
     void fire(double previous, double time);
     std::function<void(DisplayLink&)> callback_;
     bool valid_ = true;
+    bool resting_ = false;
     double timestamp_ = 0, targetTimestamp_ = 0, duration_ = 0;
 };
 
