@@ -17,6 +17,9 @@ namespace lumigra {
 inline constexpr int kMaximumDrawingSide = 8000;
 inline constexpr long long kMaximumDrawingPixels = 16777216;
 bool isWithinDrawingLimits(long long width, long long height);
+// Why a picture of this size is refused, for the user: "it is W × H pixels; …". Every
+// refusal of a too large picture says this, whichever way the picture came.
+std::string drawingLimitsReason(long long width, long long height);
 
 enum class ImageFileKind { png, jpeg, tiff, unknown };
 ImageFileKind imageFileKind(std::span<const std::uint8_t> data);
