@@ -9,7 +9,9 @@ for tool in Xvfb xdotool import convert python3; do
 done
 rm -rf "$out" && mkdir -p "$out/home"
 chmod 700 "$out/home"
-export LUMIGRA_HOME="$out/home" XDG_RUNTIME_DIR="$out/home"
+# A temporary folder of its own: the single-instance socket lives there, so a Lumigra
+# running elsewhere on the machine is not handed the drawing.
+export LUMIGRA_HOME="$out/home" XDG_RUNTIME_DIR="$out/home" TMPDIR="$out/home"
 
 exec 3>"$out/display"
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
