@@ -139,7 +139,11 @@ void Document::openDocumentWithContentsOfURL(const std::filesystem::path& url, b
     }
     document->openWithCompletionHandler([document, url, display, handler](bool ok) {
         if (!ok) {
-            if (handler) handler(nullptr, false, documentError(DocumentErrorCode::CannotOpen));
+            // Always "cannot open"; the reader's own error, when it gave one, says why.
+            auto general = documentError(DocumentErrorCode::CannotOpen);
+            auto error = std::make_shared<const platform::Error>(general->domain(), general->code(), general->userInfo(),
+                                                                 document->lastError());
+            if (handler) handler(nullptr, false, error);
             return;
         }
         setLastOpenedDocumentURL(url);

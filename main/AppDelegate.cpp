@@ -4,6 +4,8 @@
 #include "app/preferences/Preferences.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/DocumentTypes.h"
+#include "main/OpenFailure.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Log.h"
 #include "ui/views/SmallExtensions.h"
@@ -54,10 +56,6 @@ std::filesystem::path AppDelegate::libraryFolder() {
 }
 
 std::filesystem::path AppDelegate::folderURL() const {
-    if (auto last = Document::lastOpenedDocumentURL()) {
-        std::error_code error;
-        if (std::filesystem::is_directory(last->parent_path(), error)) return last->parent_path();
-    }
     std::error_code error;
     std::filesystem::create_directories(libraryFolder(), error);
     return libraryFolder();
@@ -68,8 +66,10 @@ std::filesystem::path AppDelegate::incrementingVersion(const std::filesystem::pa
 }
 
 bool AppDelegate::openURL(const std::filesystem::path& url, Completion completion) {
-    if (!filePredicate(url)) {
-        platform::logWarning("Not a drawing Lumigra opens: " + url.string());
+    if (auto reason = OpenFailure::reasonBeforeReading(url)) {
+        platform::logWarning("Lumigra cannot open " + url.string() + ": " + *reason);
+        auto error = OpenFailure::error(*reason);
+        platform::DispatchQueue::main()->async([completion, error] { if (completion) completion(false, error); });
         return false;
     }
     openDocumentAtURL(std::filesystem::absolute(url), std::move(completion));
@@ -77,11 +77,24 @@ bool AppDelegate::openURL(const std::filesystem::path& url, Completion completio
 }
 
 void AppDelegate::openDocumentAtURL(const std::filesystem::path& url, Completion completion) {
-    Document::openDocumentWithContentsOfURL(url, true,
-                                            [this, completion](std::shared_ptr<Document> document, bool,
-                                                               platform::ErrorPtr error) {
-                                                documentWasOpened(document, error, completion);
-                                            });
+    Document::openDocumentWithContentsOfURL(
+        url, true, [this, url, completion](std::shared_ptr<Document> document, bool, platform::ErrorPtr error) {
+            if (!document) error = OpenFailure::error(OpenFailure::reasonAfterReading(url, error));
+            documentWasOpened(document, error, completion);
+        });
+}
+
+void AppDelegate::open(const std::filesystem::path& url) {
+    auto done = [this, url](bool ok, platform::ErrorPtr error) {
+        if (ok || !openFailurePresenter) return;
+        std::string reason = error ? error->localizedDescription() : std::string();
+        if (url.empty())
+            reason = "Lumigra could not write it in " + libraryFolder().string() + "." +
+                     (reason.empty() ? "" : " (" + reason + ")");
+        openFailurePresenter(url, reason);
+    };
+    if (url.empty()) createDocumentWithCompletionHandler(done);
+    else openURL(url, done);
 }
 
 void AppDelegate::createDocumentWithCompletionHandler(Completion completion) {

@@ -23,20 +23,27 @@ public:
     void didFinishLaunching();
     static bool hasMoreThanFiveSecondsPassedSinceLaunch();
 
-    // Where drawings made or handed over from outside go: the folder of the last opened
-    // drawing, else the library folder (made when missing).
+    // Where new drawings go: the library folder (made when missing), whatever drawing
+    // was opened last.
     std::filesystem::path folderURL() const;
     static std::filesystem::path libraryFolder();
     // The URL in the same folder whose name's version number is raised until free
     // ("Drawing.lmz", "Drawing 2.lmz", …).
     static std::filesystem::path incrementingVersion(const std::filesystem::path& url);
 
-    // A drawing given by path: our own formats open in place; anything else is refused.
+    // A drawing given by path: our own formats open in place; anything else is refused
+    // (false) before it is read. Either way a failure reaches the completion with an
+    // error whose description says why (see OpenFailure); the file is never written.
     bool openURL(const std::filesystem::path& url, Completion completion = nullptr);
     void openDocumentAtURL(const std::filesystem::path& url, Completion completion);
     void createDocumentWithCompletionHandler(Completion completion);
+    // The command line's and a second launch's request: the drawing at the path, or a
+    // new drawing for an empty one. A drawing that opens goes to `documentPresenter`, a
+    // failure to `openFailurePresenter` with the path (empty: a new drawing) and why.
+    void open(const std::filesystem::path& url);
 
     std::function<void(const std::shared_ptr<Document>&)> documentPresenter;
+    std::function<void(const std::filesystem::path& url, const std::string& reason)> openFailurePresenter;
 
 private:
     void documentWasOpened(const std::shared_ptr<Document>& document, platform::ErrorPtr error, Completion completion);

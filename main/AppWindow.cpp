@@ -2,10 +2,13 @@
 
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/Document.h"
+#include "main/OpenFailure.h"
+#include "platform/view/alerts/AlertController.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -25,6 +28,9 @@ void AppWindow::showDocument(const std::shared_ptr<Document>& document) {
         screen->displayDocument = [this](const std::shared_ptr<Document>& shown) { showDocument(shown); };
         screen->canvasView()->setContentScaleFactor(devicePixelRatio());
         document_ = document;
+        // An alert of a drawing that did not open goes with the screen it is over.
+        if (auto shown = window()->rootViewController(); shown && shown->presentedViewController())
+            shown->dismissViewControllerAnimated(false);
         window()->setRootViewController(screen);
         setTitle(QString::fromStdString(document->fileURL().filename().string()) + " — Lumigra");
         requestActivate();
@@ -47,6 +53,42 @@ void AppWindow::closeDrawing(std::function<void(bool)> then) {
         }
         then(saved);
     });
+}
+
+void AppWindow::showOpenFailure(const std::filesystem::path& url, const std::string& reason,
+                                std::function<void()> newDrawing) {
+    const std::string title = url.empty() ? std::string("A new drawing could not be made") : OpenFailure::title(url);
+    if (auto screen = canvasScreen()) {
+        // The drawing shown stays: the user is told, nothing more.
+        screen->presentAlert(title, reason);
+        return;
+    }
+    // No drawing to fall back on: a plain screen under an alert with the way on.
+    auto root = platform::ViewController::make<platform::ViewController>();
+    root->view()->setBackgroundColor(platform::ViewColor{0.9, 0.9, 0.9, 1});
+    window()->setRootViewController(root);
+    setTitle("Lumigra");
+    auto alert = platform::AlertController::alertControllerWithTitle(
+        title, reason + "\n\nStart a new drawing in the library instead, or quit.");
+    auto start = platform::AlertAction::actionWithTitle(
+        "New Drawing", platform::AlertActionStyle::Default,
+        [newDrawing = std::move(newDrawing)](platform::AlertAction&) { if (newDrawing) newDrawing(); });
+    alert->addAction(platform::AlertAction::actionWithTitle("Quit", platform::AlertActionStyle::Cancel,
+                                                            [this](platform::AlertAction&) { close(); }));
+    alert->addAction(start);
+    alert->setPreferredAction(start);
+    root->presentViewController(alert, false);
+    requestActivate();
+    update();
+}
+
+void AppWindow::keyPressEvent(QKeyEvent* e) {
+    // Without a drawing no screen answers Ctrl+W: the window does, as with a drawing.
+    if (!canvasScreen() && e->key() == Qt::Key_W && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        close();
+        return;
+    }
+    WindowHost::keyPressEvent(e);
 }
 
 void AppWindow::exposeEvent(QExposeEvent* e) {

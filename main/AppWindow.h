@@ -5,7 +5,10 @@
 
 #include "platform/view/host/WindowHost.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace lumigra {
 
@@ -18,9 +21,14 @@ public:
     // Shows the drawing's canvas screen (closing the one shown before).
     void showDocument(const std::shared_ptr<Document>& document);
     std::shared_ptr<CanvasViewController> canvasScreen() const;
+    // A drawing that did not open: over the drawing shown, an alert that says why; with
+    // none shown, an alert that says why and offers a new drawing (`newDrawing`) or
+    // quitting. Ctrl+W and the close button close the window in either case.
+    void showOpenFailure(const std::filesystem::path& url, const std::string& reason, std::function<void()> newDrawing);
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void exposeEvent(QExposeEvent* event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "canvas/view/CanvasView.h"
 #include "main/AppDelegate.h"
 #include "main/AppWindow.h"
+#include "main/CommandLine.h"
 #include "main/SingleInstance.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/foundation/QtRunLoopDriver.h"
@@ -12,23 +13,26 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace lumigra;
 
 int main(int argc, char** argv) {
-    std::string drawing;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::puts("lumigra [DRAWING]\n"
-                      "  DRAWING  a .lmz or .lmt drawing to open; without one a new drawing is made\n"
-                      "           in the library folder. A running Lumigra opens it instead.");
-            return 0;
-        }
-        drawing = argv[i];
+    // Answered before any window or display is touched.
+    const CommandLine line = CommandLine::parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    switch (line.action) {
+    case CommandLine::Action::help: std::fputs(CommandLine::usage().c_str(), stdout); return 0;
+    case CommandLine::Action::version: std::fputs(CommandLine::version().c_str(), stdout); return 0;
+    case CommandLine::Action::refuse:
+        std::fprintf(stderr, "lumigra: %s\n%s", line.problem.c_str(), CommandLine::usage().c_str());
+        return 2;
+    case CommandLine::Action::run: break;
     }
+    std::string drawing = line.drawing;
     if (!drawing.empty()) {
         std::error_code error;
         drawing = std::filesystem::absolute(drawing, error).string();
@@ -60,15 +64,12 @@ int main(int argc, char** argv) {
     host.setTitle("Lumigra");
     host.show();
     delegate.documentPresenter = [&host](const std::shared_ptr<Document>& document) { host.showDocument(document); };
-
-    auto open = [&delegate](const std::string& path) {
-        auto done = [path](bool ok, platform::ErrorPtr) {
-            if (!ok) std::fprintf(stderr, "lumigra: cannot open %s\n", path.empty() ? "a new drawing" : path.c_str());
-        };
-        if (path.empty()) delegate.createDocumentWithCompletionHandler(done);
-        else if (!delegate.openURL(path, done)) std::fprintf(stderr, "lumigra: not a drawing: %s\n", path.c_str());
+    delegate.openFailurePresenter = [&host, &delegate](const std::filesystem::path& url, const std::string& reason) {
+        std::fprintf(stderr, "lumigra: cannot open %s: %s\n", url.empty() ? "a new drawing" : url.c_str(),
+                     reason.c_str());
+        host.showOpenFailure(url, reason, [&delegate] { delegate.open({}); });
     };
-    instance.listen(open);
-    open(drawing);
+    instance.listen([&delegate](const std::string& path) { delegate.open(path); });
+    delegate.open(drawing);
     return app.exec();
 }

@@ -145,7 +145,8 @@ bool CanvasViewController::importPicture(const QImage& image, platform::Point ce
         return false;
     }
     if (!isWithinDrawingLimits(image.width(), image.height())) {
-        reportImportFailure("The picture is too large to import.");
+        reportImportFailure("The picture could not be imported: " + drawingLimitsReason(image.width(), image.height()) +
+                            ".");
         return false;
     }
     return importSticker(Sticker::stickerWithImage(platform::Image(image), center, size, colored, true));
@@ -264,7 +265,12 @@ bool CanvasViewController::cutCurrentLayer() {
 bool CanvasViewController::canPaste() const { return platform::Pasteboard::generalPasteboard().hasImages(); }
 
 bool CanvasViewController::paste() {
-    auto image = platform::Pasteboard::generalPasteboard().image();
+    // Encoded bytes are sized from their header before anything is decoded: a picture
+    // too large for a drawing is refused with its reason, where Qt's own decoding would
+    // give up on it silently.
+    auto& pasteboard = platform::Pasteboard::generalPasteboard();
+    if (auto bytes = pasteboard.encodedImage()) return importData(*bytes, "Pasted picture");
+    auto image = pasteboard.image();
     if (!image) {
         playSound("nope02");
         presentToast("Nope", "lm20.nope");

@@ -166,6 +166,8 @@ void CanvasViewController::didLoadTool() {
     platform::logInfo("tool loaded: " + (loadedToolCase_.empty() ? std::string("none") : loadedToolCase_));
     updateColorAndLoadDrawingTool(false);
     applyToolAdjustments();
+    // Touches kept while the first tool loaded paint with it now.
+    canvasView_->releaseHeldTouches();
     importStickerIfNeeded();
     if (toolDidLoadObserver) toolDidLoadObserver();
 }

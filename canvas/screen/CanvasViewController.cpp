@@ -187,6 +187,8 @@ void CanvasViewController::performStartRendering() {
     installViewBlocks();
     view()->layoutIfNeeded();
     canvasView_->setFrame(view()->bounds());
+    // Until the first tool is in the engine's slots a stroke would paint nothing.
+    canvasView_->holdTouches();
     canvasView_->initialize();
     std::weak_ptr<CanvasView> weakView = canvasView_;
     displayLink_ = platform::DisplayLink::create([weakView](platform::DisplayLink& link) {
@@ -292,6 +294,8 @@ void CanvasViewController::canvasWasInitialized(EngineCanvas* canvas) {
     if (document) document->initializeCanvas(canvas);
     updateCanvasPreferences();
     updateTool();
+    // No tool to wait for: the touches go to the engine as they are.
+    if (auto tool = this->tool(); !tool || !tool->isLoadable()) canvasView_->releaseHeldTouches();
     updateRuler();
     observeCanvasPreferences(true);
 }

@@ -12,6 +12,7 @@
 
 #include <QUuid>
 #include <cmath>
+#include <utility>
 
 namespace lumigra {
 
@@ -71,42 +72,64 @@ void CanvasView::handleTouches(const TouchSet& touches) {
 void CanvasView::handleTouch(const Touch& touch, const std::string& uuid) {
     if (!canvas_) return;
     platform::Point p = touch.locationInView(this);
-    const float x = float(p.x * contentScale_), y = float(p.y * contentScale_);
-    const uint64_t time = touchTime(uuid, touch.timestamp);
-    int32_t phase;
+    TouchSample sample;
+    sample.uuid = uuid;
+    sample.x = float(p.x * contentScale_);
+    sample.y = float(p.y * contentScale_);
+    sample.time = touchTime(uuid, touch.timestamp);
     switch (touch.phase) {
-    case TouchPhase::Began: phase = kTouchBegan; break;
+    case TouchPhase::Began: sample.phase = kTouchBegan; break;
     case TouchPhase::Moved:
-    case TouchPhase::Stationary: phase = kTouchMoved; break;
+    case TouchPhase::Stationary: sample.phase = kTouchMoved; break;
     case TouchPhase::Ended:
-    case TouchPhase::Cancelled: phase = kTouchEnded; break;
+    case TouchPhase::Cancelled: sample.phase = kTouchEnded; break;
     default: return;
     }
-    const bool pencil = TouchUtils::supportsCoalescing(touch);
-    float force = 0;
-    if (pencil) {
-        force = float(TouchUtils::calibratedForce(touch));
-        Angles sample{float(touch.altitudeAngle), float(std::cos(touch.azimuthAngle)),
-                      float(std::sin(touch.azimuthAngle))};
+    sample.pencil = TouchUtils::supportsCoalescing(touch);
+    if (sample.pencil) {
+        sample.force = float(TouchUtils::calibratedForce(touch));
+        sample.angles = {float(touch.altitudeAngle), float(std::cos(touch.azimuthAngle)),
+                         float(std::sin(touch.azimuthAngle))};
         // A lifting pen reports unsteady angles: its last event keeps the previous ones.
-        Angles used = sample;
-        if (phase == kTouchEnded) {
+        if (sample.phase == kTouchEnded) {
             auto it = parameters_.find(uuid);
-            if (it != parameters_.end()) used = it->second;
+            if (it != parameters_.end()) sample.angles = it->second;
         }
-        const char* id = uuid.c_str();
-        if (phase == kTouchBegan)
-            canvasPencilTouchBegan(canvas_, id, time, x, y, force, used.altitude, used.azimuthX, used.azimuthY);
-        else if (phase == kTouchMoved)
-            canvasPencilTouchMoved(canvas_, id, time, x, y, force, used.altitude, used.azimuthX, used.azimuthY);
-        else
-            canvasPencilTouchEnded(canvas_, id, time, x, y, force, used.altitude, used.azimuthX, used.azimuthY);
-        parameters_[uuid] = used;
-    } else {
-        if (phase == kTouchBegan) canvasTouchBegan(canvas_, uuid.c_str(), time, x, y);
-        else if (phase == kTouchMoved) canvasTouchMoved(canvas_, uuid.c_str(), time, x, y);
-        else canvasTouchEnded(canvas_, uuid.c_str(), time, x, y);
+        parameters_[uuid] = sample.angles;
     }
+    if (holdingTouches_) heldTouches_.push_back(std::move(sample));
+    else sendTouch(sample);
+}
+
+void CanvasView::sendTouch(const TouchSample& sample) {
+    const char* id = sample.uuid.c_str();
+    const Angles& a = sample.angles;
+    if (sample.pencil) {
+        if (sample.phase == kTouchBegan)
+            canvasPencilTouchBegan(canvas_, id, sample.time, sample.x, sample.y, sample.force, a.altitude, a.azimuthX,
+                                   a.azimuthY);
+        else if (sample.phase == kTouchMoved)
+            canvasPencilTouchMoved(canvas_, id, sample.time, sample.x, sample.y, sample.force, a.altitude, a.azimuthX,
+                                   a.azimuthY);
+        else
+            canvasPencilTouchEnded(canvas_, id, sample.time, sample.x, sample.y, sample.force, a.altitude, a.azimuthX,
+                                   a.azimuthY);
+    } else if (sample.phase == kTouchBegan) {
+        canvasTouchBegan(canvas_, id, sample.time, sample.x, sample.y);
+    } else if (sample.phase == kTouchMoved) {
+        canvasTouchMoved(canvas_, id, sample.time, sample.x, sample.y);
+    } else {
+        canvasTouchEnded(canvas_, id, sample.time, sample.x, sample.y);
+    }
+}
+
+void CanvasView::holdTouches() { holdingTouches_ = true; }
+
+void CanvasView::releaseHeldTouches() {
+    holdingTouches_ = false;
+    std::vector<TouchSample> held = std::exchange(heldTouches_, {});
+    if (!canvas_) return;
+    for (const auto& sample : held) sendTouch(sample);
 }
 
 void CanvasView::keyPressed(int64_t usage, double timestamp) {

@@ -187,6 +187,9 @@ void CanvasView::initialize() {
 }
 
 void CanvasView::destroy() {
+    // Touches kept for this canvas are nothing to the next one.
+    heldTouches_.clear();
+    holdingTouches_ = false;
     if (displaying_) {
         synchronizeBlock([&] {
             if (canvasDestructionBlock && canvas_) {

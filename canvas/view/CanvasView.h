@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lumigra::platform {
 class HeadlessGLContext;
@@ -177,7 +178,8 @@ public:
     void bindDrawable();
     void afterSynchronize();
 
-    // Input (all queued for the next frame; dropped without a canvas).
+    // Input (all queued for the next frame; dropped without a canvas; touches held, see
+    // holdTouches).
     void touchesBegan(const platform::TouchSet& touches, const platform::Event& event) override;
     void touchesMoved(const platform::TouchSet& touches, const platform::Event& event) override;
     void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
@@ -194,6 +196,12 @@ public:
     void addHoverGestureRecognizer();
     // Identifiers of the touches in flight.
     std::vector<std::string> touchIdentifiers() const;
+    // Touches that come while the canvas has no tool to draw with yet are kept, in order,
+    // and handed to the engine on release: a stroke begun the moment the window appears
+    // is painted once the tool is in. A new canvas holds them until released.
+    void holdTouches();
+    void releaseHeldTouches();
+    bool isHoldingTouches() const { return holdingTouches_; }
 
     // Engine transform ↔ affine form in view points.
     static platform::AffineTransform affineFromEngine(float cx, float cy, float w, float h, float r, double paperW,
@@ -211,6 +219,16 @@ private:
         std::shared_ptr<platform::Touch> touch;
         uint64_t lastTime = 0;
     };
+    // One touch sample as the engine takes it.
+    struct TouchSample {
+        std::string uuid;
+        int32_t phase = 0;
+        bool pencil = false;
+        uint64_t time = 0;
+        float x = 0, y = 0, force = 0;
+        Angles angles;
+    };
+    void sendTouch(const TouchSample& sample);
     std::string uuidOf(const platform::Touch& touch) const;
     void handleTouches(const platform::TouchSet& touches);
     uint64_t touchTime(const std::string& uuid, double seconds);
@@ -223,6 +241,8 @@ private:
     int bindDepth_ = 0;  // the engine's and our own bindings nest
     std::map<std::string, LiveTouch> touches_;
     std::map<std::string, Angles> parameters_;
+    bool holdingTouches_ = false;
+    std::vector<TouchSample> heldTouches_;
     bool needsUpdateCallbacks_ = false;
     bool transform_ = false;
     int32_t dx_ = 0, dy_ = 0;

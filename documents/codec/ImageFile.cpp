@@ -59,6 +59,12 @@ TiffHandle openTiff(MemoryCursor& cursor) {
 
 }  // namespace
 
+std::string drawingLimitsReason(long long width, long long height) {
+    static_assert(kMaximumDrawingSide == 8000 && kMaximumDrawingPixels == 16777216, "the words below name the limits");
+    return "it is " + std::to_string(width) + " × " + std::to_string(height) +
+           " pixels; a drawing holds at most 8000 pixels a side and 16,777,216 pixels in all";
+}
+
 ImageFileKind imageFileKind(std::span<const std::uint8_t> data) {
     static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (data.size() >= 8 && std::memcmp(data.data(), png, 8) == 0) return ImageFileKind::png;
@@ -119,8 +125,7 @@ ImageFileResult decodeImageFile(std::span<const std::uint8_t> data) {
     auto size = imageFileSize(data);
     if (!size) return {std::nullopt, "not a PNG, JPEG or TIFF image"};
     if (!isWithinDrawingLimits(size->first, size->second))
-        return {std::nullopt, "the image is " + std::to_string(size->first) + " × " + std::to_string(size->second) +
-                                  " pixels, more than a drawing can hold"};
+        return {std::nullopt, drawingLimitsReason(size->first, size->second)};
     std::optional<RasterImage> image;
     switch (imageFileKind(data)) {
     case ImageFileKind::png: image = decodePNG(data); break;

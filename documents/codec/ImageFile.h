@@ -14,6 +14,10 @@
 
 namespace lumigra {
 
+// Why a picture of this size is refused, for the user: "it is W × H pixels; …". Every
+// refusal of a too large picture says this, whichever way the picture came.
+std::string drawingLimitsReason(long long width, long long height);
+
 enum class ImageFileKind { png, jpeg, tiff, unknown };
 ImageFileKind imageFileKind(std::span<const std::uint8_t> data);
 

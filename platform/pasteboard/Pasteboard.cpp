@@ -18,10 +18,31 @@ Pasteboard& Pasteboard::generalPasteboard() {
     return pasteboard;
 }
 
+namespace {
+// The encoded forms we read ourselves, most common first.
+const char* const kEncodedImageTypes[] = {"image/png", "image/jpeg", "image/tiff"};
+}  // namespace
+
 bool Pasteboard::hasImages() const {
     auto board = clipboard();
     const QMimeData* data = board ? board->mimeData() : nullptr;
-    return data && data->hasImage();
+    if (!data) return false;
+    if (data->hasImage()) return true;
+    for (const char* type : kEncodedImageTypes)
+        if (data->hasFormat(type)) return true;
+    return false;
+}
+
+std::optional<std::vector<std::uint8_t>> Pasteboard::encodedImage() const {
+    auto board = clipboard();
+    const QMimeData* data = board ? board->mimeData() : nullptr;
+    if (!data) return std::nullopt;
+    for (const char* type : kEncodedImageTypes) {
+        if (!data->hasFormat(type)) continue;
+        const QByteArray bytes = data->data(type);
+        if (!bytes.isEmpty()) return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    }
+    return std::nullopt;
 }
 
 std::optional<QImage> Pasteboard::image() const {

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QString>
 #include <filesystem>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace lumigra::platform {
 
@@ -18,6 +20,9 @@ public:
     bool hasImages() const;
     // The picture on the pasteboard, if any.
     std::optional<QImage> image() const;
+    // A picture's file bytes (PNG, JPEG or TIFF) as the program that put it there wrote
+    // them, not decoded: a reader can size it from its header before allocating pixels.
+    std::optional<std::vector<std::uint8_t>> encodedImage() const;
     // Puts the picture on the pasteboard, replacing what it held; false without a
     // clipboard.
     bool setImage(const QImage& image);

@@ -180,8 +180,11 @@ void AlertController::layoutBox() {
         v->setFrame(Rect(0, y, width, content_->preferredContentSize.height));
         y += content_->preferredContentSize.height + 8;
     }
-    // Two actions sit side by side (cancel first); more stack with cancel last.
-    const bool pair = style_ == AlertControllerStyle::Alert && actions_.size() == 2;
+    // Two actions sit side by side (cancel first) when both titles fit half the box with
+    // a margin; otherwise, and with more, they stack with cancel last.
+    bool pair = style_ == AlertControllerStyle::Alert && actions_.size() == 2;
+    for (const auto& button : buttons_)
+        if (pair && button->intrinsicContentSize().width > width / 2 - 16) pair = false;
     std::vector<size_t> order(actions_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_partition(order.begin(), order.end(), [&](size_t i) {

@@ -34,7 +34,7 @@ void CanvasScreenTest::TearDown() {
 }
 
 void CanvasScreenTest::show(const std::shared_ptr<Document>& shown,
-                            const std::function<void(CanvasViewController&)>& beforeShowing) {
+                            const std::function<void(CanvasViewController&)>& beforeShowing, bool waitForTool) {
     document = shown;
     screen = CanvasViewController::canvasViewController(document);
     screen->playSound = [this](const std::string& name) { sounds.push_back(name); };
@@ -49,6 +49,10 @@ void CanvasScreenTest::show(const std::shared_ptr<Document>& shown,
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
+    if (!waitForTool) {
+        FrameClock::shared().advanceFrames(2);
+        return;
+    }
     // The canvas loads its first tool in the background; a drawing is ready to paint
     // once that load is back on the main queue.
     auto toolLoaded = std::make_shared<bool>(false);
@@ -76,7 +80,7 @@ std::shared_ptr<Document> CanvasScreenTest::saveCloseAndReopen() {
 
 void CanvasScreenTest::frames(int count) {
     FrameClock::shared().advanceFrames(count);
-    platform::RunLoop::main().runOnce();
+    if (framesRunMainQueue) platform::RunLoop::main().runOnce();
 }
 
 void CanvasScreenTest::stroke(const std::vector<StrokePoint>& points, platform::TouchType type, double force) {

@@ -22,14 +22,19 @@ protected:
     void TearDown() override;
 
     // Shows the drawing in a new screen and renders until the canvas holds its layers.
-    // `beforeShowing` runs on the new screen before it has a window or a canvas.
+    // `beforeShowing` runs on the new screen before it has a window or a canvas. Unless
+    // `waitForTool` is false, waits until the first tool is loaded; if it is false, only
+    // frames are drawn (the main queue does not run), so the tool is not loaded yet.
     void show(const std::shared_ptr<Document>& document,
-              const std::function<void(CanvasViewController&)>& beforeShowing = {});
+              const std::function<void(CanvasViewController&)>& beforeShowing = {}, bool waitForTool = true);
     // Creates a drawing of that name and shows it.
     void showNewDrawing(const std::string& name);
     // Saves, takes the canvas down, closes and opens the file again (none on failure).
     std::shared_ptr<Document> saveCloseAndReopen();
+    // Draws frames, then runs the main queue once (unless `framesRunMainQueue` is off:
+    // then background work that answers on the main queue, a tool load, waits).
     void frames(int count = 1);
+    bool framesRunMainQueue = true;
     EngineCanvas* canvas() const { return screen->canvasView()->canvas(); }
 
     // A finger (or pen) stroke through the canvas view's touch methods, in view points.

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Opens a damaged drawing in the app under Xvfb. The window shows an alert over a plain
+# screen (screenshots are read with ImageMagick); Ctrl+W quits; Escape (Quit) quits;
+# Return (New Drawing) opens a new drawing made in the library folder, which Ctrl+W then
+# saves. The damaged file is never written.
+set -u
+app=$1 docs=$2 out=$3
+for tool in Xvfb xdotool import convert python3 sha256sum; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+rm -rf "$out" && mkdir -p "$out/home"
+chmod 700 "$out/home"
+# A temporary folder of its own: the single-instance socket lives there, so a Lumigra
+# running elsewhere on the machine is not handed the drawing.
+export LUMIGRA_HOME="$out/home" XDG_RUNTIME_DIR="$out/home" TMPDIR="$out/home"
+
+exec 3>"$out/display"
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$out/display")"
+
+fail() { echo "FAIL: $*"; exit 1; }
+# Mean brightness (0-255) of a box of the screen.
+brightness() { convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*mean)]" info:; }
+# Starts the app on the damaged drawing and waits until its window shows the alert: a
+# light box in the middle of the 1024 x 768 window over a darker, dimmed screen.
+start_with_alert() {
+  local name=$1 deadline=$((SECONDS + 20)) box=0 around=0
+  "$app" "$broken" >"$out/$name.log" 2>&1 &
+  app_pid=$!
+  xdotool search --sync --onlyvisible --name "Lumigra" >/dev/null 2>&1 || fail "$name: no window"
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    import -window root "$out/$name.png"
+    box=$(brightness "$out/$name.png" 200x40+412+364)
+    around=$(brightness "$out/$name.png" 200x100+20+20)
+    [ "$box" -gt $((around + 15)) ] && break
+    sleep 0.2
+  done
+  [ "$box" -gt $((around + 15)) ] || fail "$name: no alert box in the window (middle $box, around $around)"
+  grep -q "cannot open $broken: It is damaged" "$out/$name.log" || fail "$name: the log does not say why"
+}
+# Waits for the app to end; fails unless it ends with status 0.
+expect_exit() {
+  local status
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "$1: the app did not end"
+  wait "$app_pid"; status=$?
+  app_pid=
+  [ "$status" = 0 ] || fail "$1: the app ended with status $status"
+}
+unchanged() {
+  [ "$(sha256sum <"$broken") $(stat -c %Y.%y "$broken")" = "$fingerprint" ] || fail "$1: the damaged file was written"
+}
+
+broken="$out/Broken.lmz"
+"$docs" create "$broken" 640x480 >/dev/null || fail "cannot make the fixture drawing"
+head -c "$(($(stat -c %s "$broken") / 2))" "$broken" >"$out/half" && mv "$out/half" "$broken"
+touch -d "2020-01-01 12:00" "$broken"
+fingerprint="$(sha256sum <"$broken") $(stat -c %Y.%y "$broken")"
+
+start_with_alert ctrl-w
+xdotool key ctrl+w
+expect_exit "Ctrl+W"
+unchanged "Ctrl+W"
+
+start_with_alert escape
+xdotool key Escape
+expect_exit "Escape"
+unchanged "Escape"
+
+start_with_alert new-drawing
+xdotool key Return
+xdotool search --sync --onlyvisible --name "Lumigra.lmz" >/dev/null 2>&1 || fail "New Drawing showed no drawing"
+sleep 1
+import -window root "$out/new-drawing-shown.png"
+xdotool key ctrl+w
+expect_exit "Ctrl+W on the new drawing"
+unchanged "New Drawing"
+made="$LUMIGRA_HOME/data/Drawings/Lumigra.lmz"
+python3 -c "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).testzip()" "$made" ||
+  fail "the new drawing is not in the library folder ($made)"
+[ "$(ls "$out")" = "$(ls "$out" | grep -v '^Lumigra')" ] || fail "a drawing was made beside the damaged one"
+echo "OK: alert shown, Ctrl+W and Escape quit, New Drawing made $made (screenshots in $out)"
