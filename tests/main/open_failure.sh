@@ -4,29 +4,11 @@
 # Return (New Drawing) opens a new drawing made in the library folder, which Ctrl+W then
 # saves. The damaged file is never written.
 set -u
-app=$1 docs=$2 out=$3
-for tool in Xvfb xdotool import convert python3 sha256sum; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-rm -rf "$out" && mkdir -p "$out/home"
-chmod 700 "$out/home"
-# A temporary folder of its own: the single-instance socket lives there, so a Lumigra
-# running elsewhere on the machine is not handed the drawing.
-export LUMIGRA_HOME="$out/home" XDG_RUNTIME_DIR="$out/home" TMPDIR="$out/home"
+app=$1 docs=$2
+command -v sha256sum >/dev/null || { echo "SKIP: sha256sum is not installed"; exit 77; }
+source "$(dirname "$0")/window_support.sh"
+window_setup "$3"
 
-exec 3>"$out/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$out/display")"
-
-fail() { echo "FAIL: $*"; exit 1; }
 # Mean brightness (0-255) of a box of the screen.
 brightness() { convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*mean)]" info:; }
 # Starts the app on the damaged drawing and waits until its window shows the alert: a
