@@ -37,12 +37,9 @@ xdotool key ctrl+w
 app_ended_within 30 || fail "the app did not end within 30 s of Ctrl+W"
 
 current_layer_png "$drawing" "$out/saved-layer.png" || fail "cannot read the saved drawing"
-missing= found=0
-for i in $(seq 0 $((strokes - 1))); do
-  if [ "$(black_pixels "$out/saved-layer.png" 312 $(($(row "$i") * 10 / 16)))" -gt 0 ]; then found=$((found + 1)); else missing="$missing $i"; fi
-done
-# Still open: the first and the last stroke of the minute may come out of the probe
-# column (they are on screen); every stroke in between must be in the file.
-[ "$found" -ge $((strokes - 2)) ] || fail "strokes missing from the saved drawing:$missing"
-[ -z "$missing" ] || echo "NOTE: strokes not found in the saved drawing's probe column:$missing"
+current_layer_png "$out/fixture.lmz" "$out/fixture-layer.png" || fail "cannot read the fixture drawing"
+# Every stroke crosses the middle column of the paper once (the view may show the paper
+# at any scale, so strokes are counted rather than probed at computed points).
+crossings=$(stroke_crossings "$out/saved-layer.png" "$out/fixture-layer.png" 320)
+[ "$crossings" = "$strokes" ] || fail "the saved drawing holds $crossings of the $strokes strokes"
 echo "OK: a minute of strokes, undo and redo, saved on Ctrl+W (screenshots in $out)"

@@ -95,4 +95,16 @@ PY
 # black_pixels PNG X Y: how many opaque black pixels a layer holds in a 17-pixel column
 # centred on paper point X,Y.
 black_pixels() { convert "$1" -crop "1x17+$2+$(($3 - 8))" +repage -depth 8 txt:- | grep -c "(0,0,0,255)"; }
+# stroke_crossings PNG BEFORE X: how many separate runs of changed pixels a column of a
+# layer holds against the layer before: one per stroke that crossed it (the layer may
+# hold a pattern of its own, and a thin line may be opaque in no pixel).
+stroke_crossings() {
+  local column="1x100000+$3+0"
+  paste -d' ' <(convert "$1" -crop "$column" +repage -depth 8 txt:- | cut -d' ' -f2) \
+              <(convert "$2" -crop "$column" +repage -depth 8 txt:- | cut -d' ' -f2) |
+    awk 'NR > 1 { split($1, a, /[(),]/); split($2, b, /[(),]/); d = 0
+                  for (i = 2; i <= 5; i++) d += (a[i] > b[i] ? a[i] - b[i] : b[i] - a[i])
+                  changed = d > 24; if (changed && !was) runs++; was = changed }
+         END { print runs + 0 }'
+}
 
