@@ -428,7 +428,12 @@ void Document::initializeCanvas(EngineCanvas* canvas) {
         if (i >= count) return;
         std::promise<LayerPixels> ready;
         if (auto kept = layers_[i]->takeDecodedContents(); kept || !layers_[i]->fileContents) {
-            ready.set_value(LayerPixels{std::nullopt, std::move(kept)});
+            LayerPixels pixels;
+            // A decode no other layer shares is used up by the upload like a fresh one (the
+            // kept image is a mutable object, handed out read-only for the shared case).
+            if (kept && kept.use_count() == 1) pixels.owned = std::move(const_cast<RasterImage&>(*kept));
+            else pixels.shared = std::move(kept);
+            ready.set_value(std::move(pixels));
             images[i] = ready.get_future();
             return;
         }
