@@ -8,6 +8,7 @@
 #include "engine/drawstate/CanvasGuides.h"
 #include "engine/layers/EngineLayer.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -57,7 +58,13 @@ Document::Document(std::filesystem::path url) : DocumentBase(std::move(url)) {
     operationQueue_->setMaxConcurrentOperationCount(64);
 }
 
-Document::~Document() = default;
+Document::~Document() {
+    // The engine host is the drawing's screen, whose views live on the main thread; the
+    // last hold on a document may go on a worker (an operation that kept it), so the
+    // screen is let go of on the main thread.
+    if (engineHost_ && !platform::isMainThread())
+        platform::RunLoop::main().perform([host = std::move(engineHost_)]() mutable { host.reset(); });
+}
 
 // MARK: registry
 

@@ -2,9 +2,15 @@
 
 #include "documents/support/DocumentTestSupport.h"
 
+#include "common/MainLoop.h"
+#include "documents/DocumentEngineHost.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace lumigra {
 namespace {
@@ -145,6 +151,35 @@ TEST_F(DocumentLifeCycleTest, ErrorsOfEachFailingStep) {
     auto broken = openSync(folder / "Taken.lmz");
     EXPECT_FALSE(broken.document);
     EXPECT_TRUE(isDocumentError(broken.error, DocumentErrorCode::CannotOpen));
+}
+
+// A screen standing in for the drawing's engine host: where it is let go of.
+class ScreenHost : public DocumentEngineHost {
+public:
+    explicit ScreenHost(std::atomic<int>& releasedOnMain) : releasedOnMain_(releasedOnMain) {}
+    ~ScreenHost() override { releasedOnMain_ = platform::isMainThread() ? 1 : 2; }
+    EngineCanvas* canvas() override { return nullptr; }
+    void synchronizeBlock(const std::function<void()>& block) override { block(); }
+    bool isReady() override { return false; }
+    bool isIdle() override { return true; }
+    bool isWet() override { return false; }
+    void imprintCanvas() override {}
+
+private:
+    std::atomic<int>& releasedOnMain_;
+};
+
+// The last hold on a document may go on a worker; its screen (views) goes on the main
+// thread all the same.
+TEST_F(DocumentLifeCycleTest, TheEngineHostIsLetGoOfOnTheMainThreadWhereverTheDocumentEnds) {
+    std::atomic<int> released{0};
+    auto document = testing::createSync(folder / "Host.lmz").document;
+    ASSERT_TRUE(document);
+    document->setEngineHost(std::make_shared<ScreenHost>(released));
+    ASSERT_TRUE(testing::closeSync(document));
+    std::thread([held = std::move(document)]() mutable { held.reset(); }).join();
+    ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return released != 0; }));
+    EXPECT_EQ(released, 1);
 }
 
 }  // namespace
