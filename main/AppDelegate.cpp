@@ -4,9 +4,11 @@
 #include "app/preferences/Preferences.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/DocumentTypes.h"
+#include "engine/resources/EngineResources.h"
 #include "main/OpenFailure.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "ui/views/SmallExtensions.h"
 
@@ -36,6 +38,9 @@ AppDelegate& AppDelegate::shared() {
 
 void AppDelegate::didFinishLaunching() {
     launchTime_ = monotonicSeconds();
+    // The engine reads its textures and presets from the same folder as everything else,
+    // wherever the program was installed.
+    resourceSetRoot(platform::Bundle::main().path());
     (void)CoreDataManager::sharedManager();
     TouchUtils::setPressureSettingsSource([] {
         StylusPressureSettings settings;
@@ -72,8 +77,28 @@ bool AppDelegate::openURL(const std::filesystem::path& url, Completion completio
         platform::DispatchQueue::main()->async([completion, error] { if (completion) completion(false, error); });
         return false;
     }
-    openDocumentAtURL(std::filesystem::absolute(url), std::move(completion));
+    if (importedFilePredicate(url)) importCopyOf(std::filesystem::absolute(url), std::move(completion));
+    else openDocumentAtURL(std::filesystem::absolute(url), std::move(completion));
     return true;
+}
+
+void AppDelegate::importCopyOf(const std::filesystem::path& url, Completion completion) {
+    std::error_code error;
+    const auto copy = incrementingVersion(folderURL() / url.filename());
+    if (!std::filesystem::copy_file(url, copy, std::filesystem::copy_options::none, error)) {
+        platform::logInfo("Error while copying document: " + error.message());
+        auto failure = OpenFailure::error("Lumigra could not copy it into the library (" + error.message() + ").");
+        platform::DispatchQueue::main()->async([completion, failure] { if (completion) completion(false, failure); });
+        return;
+    }
+    openDocumentAtURL(copy, [copy, completion](bool success, platform::ErrorPtr failure) {
+        // The copy is ours: a picture that cannot be read leaves nothing behind in the library.
+        if (!success) {
+            std::error_code ignored;
+            std::filesystem::remove(copy, ignored);
+        }
+        if (completion) completion(success, failure);
+    });
 }
 
 void AppDelegate::openDocumentAtURL(const std::filesystem::path& url, Completion completion) {
@@ -95,6 +120,12 @@ void AppDelegate::open(const std::filesystem::path& url) {
     };
     if (url.empty()) createDocumentWithCompletionHandler(done);
     else openURL(url, done);
+}
+
+void AppDelegate::openLastDrawing(bool newWhenNone) {
+    std::error_code error;
+    if (auto last = Document::lastOpenedDocumentURL(); last && std::filesystem::exists(*last, error)) open(*last);
+    else if (newWhenNone) open({});
 }
 
 void AppDelegate::createDocumentWithCompletionHandler(Completion completion) {

@@ -31,8 +31,9 @@ public:
     // ("Drawing.lmz", "Drawing 2.lmz", …).
     static std::filesystem::path incrementingVersion(const std::filesystem::path& url);
 
-    // A drawing given by path: our own formats open in place; anything else is refused
-    // (false) before it is read. Either way a failure reaches the completion with an
+    // A drawing given by path: our own formats open in place; a picture or PSD is copied
+    // into the library and the copy opens as a new drawing (the user's file is never
+    // moved, changed or removed); anything else is refused (false) before it is read. Either way a failure reaches the completion with an
     // error whose description says why (see OpenFailure); the file is never written.
     bool openURL(const std::filesystem::path& url, Completion completion = nullptr);
     void openDocumentAtURL(const std::filesystem::path& url, Completion completion);
@@ -41,11 +42,17 @@ public:
     // new drawing for an empty one. A drawing that opens goes to `documentPresenter`, a
     // failure to `openFailurePresenter` with the path (empty: a new drawing) and why.
     void open(const std::filesystem::path& url);
+    // The desktop entry's "last drawing" action: the drawing opened last when it is still
+    // there; with none, a new drawing at launch (`newWhenNone`), otherwise nothing.
+    void openLastDrawing(bool newWhenNone);
+    // What a second launch hands over for openLastDrawing (never an absolute path).
+    static constexpr const char* kLastDrawingRequest = "--last";
 
     std::function<void(const std::shared_ptr<Document>&)> documentPresenter;
     std::function<void(const std::filesystem::path& url, const std::string& reason)> openFailurePresenter;
 
 private:
+    void importCopyOf(const std::filesystem::path& url, Completion completion);
     void documentWasOpened(const std::shared_ptr<Document>& document, platform::ErrorPtr error, Completion completion);
     double launchTime_ = 0;
 };

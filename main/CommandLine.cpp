@@ -5,30 +5,43 @@ namespace lumigra {
 CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     CommandLine line;
     bool options = true;
+    bool chosen = false;  // a drawing, --new or --last was given
+    auto oneAtATime = [&](const std::string& argument) {
+        const std::string first = line.lastDrawing ? "--last" : line.drawing.empty() ? "--new" : line.drawing;
+        return CommandLine{Action::refuse, {}, false, "one drawing at a time (" + first + " and " + argument + ")"};
+    };
     for (const auto& argument : arguments) {
         if (options && argument == "--") {
             options = false;
         } else if (options && (argument == "--help" || argument == "-h")) {
-            return {Action::help, {}, {}};
+            return {Action::help, {}, false, {}};
         } else if (options && (argument == "--version" || argument == "-V")) {
-            return {Action::version, {}, {}};
+            return {Action::version, {}, false, {}};
+        } else if (options && (argument == "--new" || argument == "--last")) {
+            if (chosen) return oneAtATime(argument);
+            line.lastDrawing = argument == "--last";
+            chosen = true;
         } else if (options && argument.size() > 1 && argument[0] == '-') {
-            return {Action::refuse, {}, "unknown option " + argument};
-        } else if (!line.drawing.empty()) {
-            return {Action::refuse, {}, "one drawing at a time (" + line.drawing + " and " + argument + ")"};
+            return {Action::refuse, {}, false, "unknown option " + argument};
+        } else if (chosen) {
+            return oneAtATime(argument);
         } else if (argument.empty()) {
-            return {Action::refuse, {}, "an empty drawing name"};
+            return {Action::refuse, {}, false, "an empty drawing name"};
         } else {
             line.drawing = argument;
+            chosen = true;
         }
     }
     return line;
 }
 
 std::string CommandLine::usage() {
-    return "Usage: lumigra [DRAWING]\n"
-           "  DRAWING        a .lmz or .lmt drawing to open; without one a new drawing is made\n"
-           "                 in the library folder. A running Lumigra opens it instead.\n"
+    return "Usage: lumigra [--new | --last | DRAWING]\n"
+           "  DRAWING        a .lmz or .lmt drawing to open, or a PNG, JPEG, TIFF or PSD picture\n"
+           "                 to copy into the library as a new drawing. A running Lumigra opens\n"
+           "                 it instead.\n"
+           "  --new          a new drawing in the library folder (also without any argument)\n"
+           "  --last         the drawing opened last; a running Lumigra with none does nothing\n"
            "  -h, --help     print this help and exit\n"
            "  -V, --version  print the version and exit\n";
 }

@@ -26,7 +26,9 @@ std::optional<std::string> OpenFailure::reasonBeforeReading(const std::filesyste
     const bool folder = std::filesystem::is_directory(status);
     // A folder with our extension may be a drawing package; any other folder is not one.
     if (folder && !filePredicate(url)) return "It is a folder, not a drawing.";
-    if (!filePredicate(url)) return "It is not a drawing: Lumigra opens its own .lmz and .lmt drawings.";
+    if (!filePredicate(url) && !importedFilePredicate(url))
+        return "It is not a drawing: Lumigra opens its own .lmz and .lmt drawings, and PNG, JPEG, TIFF and PSD "
+               "pictures as new drawings.";
     if (::access(url.c_str(), folder ? R_OK | X_OK : R_OK) != 0) return "Lumigra is not allowed to read it.";
     if (!folder && std::filesystem::file_size(url, error) == 0 && !error) return "The file is empty.";
     return std::nullopt;

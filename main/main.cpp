@@ -1,5 +1,7 @@
-// lumigra [DRAWING]: opens the drawing (.lmz or .lmt), or a new drawing in the library
-// folder when none is given. A second launch hands its drawing to the running program.
+// lumigra [--new | --last | DRAWING]: opens the drawing (.lmz or .lmt; a picture or PSD
+// becomes a new drawing in the library), the drawing opened last, or a new drawing in the
+// library folder when none is given. A second launch hands its request to the running
+// program.
 
 #include "canvas/view/CanvasView.h"
 #include "main/AppDelegate.h"
@@ -7,11 +9,13 @@
 #include "main/CommandLine.h"
 #include "main/SingleInstance.h"
 #include "platform/files/AtomicFileWriter.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/QtRunLoopDriver.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/view/core/Window.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +24,17 @@
 #include <vector>
 
 using namespace lumigra;
+
+namespace {
+// The generated icon at each size it comes in, for the window and the task bar.
+QIcon applicationIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
+        icon.addFile(QString::fromStdString(platform::Bundle::main().path() + "/icons/lumigra-" +
+                                            std::to_string(size) + ".png"));
+    return icon;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     // Answered before any window or display is touched.
@@ -43,10 +58,16 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QGuiApplication app(argc, argv);
     app.setApplicationName("Lumigra");
+    // The desktop entry's name, so the window is matched to its menu entry and icon.
+    app.setDesktopFileName("lumigra");
+    app.setWindowIcon(applicationIcon());
 
     SingleInstance instance;
-    if (instance.handOver(drawing)) {
-        std::printf("lumigra: handed %s to the running Lumigra\n", drawing.empty() ? "a new drawing" : drawing.c_str());
+    // Paths are absolute, so the running program cannot take this request for a drawing.
+    const std::string request = line.lastDrawing ? std::string(AppDelegate::kLastDrawingRequest) : drawing;
+    if (instance.handOver(request)) {
+        std::printf("lumigra: handed %s to the running Lumigra\n",
+                    line.lastDrawing ? "the last drawing" : drawing.empty() ? "a new drawing" : drawing.c_str());
         return 0;
     }
 
@@ -69,7 +90,11 @@ int main(int argc, char** argv) {
                      reason.c_str());
         host.showOpenFailure(url, reason, [&delegate] { delegate.open({}); });
     };
-    instance.listen([&delegate](const std::string& path) { delegate.open(path); });
-    delegate.open(drawing);
+    instance.listen([&delegate](const std::string& request) {
+        if (request == AppDelegate::kLastDrawingRequest) delegate.openLastDrawing(false);
+        else delegate.open(request);
+    });
+    if (line.lastDrawing) delegate.openLastDrawing(true);
+    else delegate.open(drawing);
     return app.exec();
 }

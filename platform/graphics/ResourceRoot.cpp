@@ -1,12 +1,9 @@
 #include "platform/graphics/ResourceRoot.h"
 
-#include <cstdlib>
+#include "platform/foundation/Bundle.h"
 
 namespace lumigra::platform {
 
-std::filesystem::path graphicsResourceRoot() {
-    if (const char* root = std::getenv("LUMIGRA_RESOURCES"); root && *root) return root;
-    return std::filesystem::current_path() / "resources";
-}
+std::filesystem::path graphicsResourceRoot() { return Bundle::main().path(); }
 
 }  // namespace lumigra::platform

@@ -1,13 +1,13 @@
 #pragma once
 
-// Where the graphics layer finds its built-in resources (colour table, fonts, assets).
-// One function, so that it can follow the bundle once the app has one.
+// Where the graphics layer finds its built-in resources (colour table, fonts, assets):
+// the main bundle's folder, so an installed program finds them beside itself as a build
+// does, and $LUMIGRA_RESOURCES still points everything elsewhere.
 
 #include <filesystem>
 
 namespace lumigra::platform {
 
-// LUMIGRA_RESOURCES when set, else "resources" beside the working directory.
 std::filesystem::path graphicsResourceRoot();
 
 }  // namespace lumigra::platform

@@ -14,6 +14,7 @@ TEST(CommandLineTest, OptionsAreAnsweredAndAnythingElseIsOneDrawing) {
         std::vector<std::string> arguments;
         Action action;
         std::string drawing;
+        bool last = false;
     };
     const Case cases[] = {
         {{}, Action::run, ""},
@@ -32,12 +33,20 @@ TEST(CommandLineTest, OptionsAreAnsweredAndAnythingElseIsOneDrawing) {
         {{"-x", "Sketch.lmz"}, Action::refuse, ""},
         {{"One.lmz", "Two.lmz"}, Action::refuse, ""},
         {{""}, Action::refuse, ""},
+        // The desktop entry's actions: a new drawing, the drawing opened last.
+        {{"--new"}, Action::run, ""},
+        {{"--last"}, Action::run, "", true},
+        {{"--", "--last"}, Action::run, "--last"},
+        {{"--last", "Sketch.lmz"}, Action::refuse, ""},
+        {{"Sketch.lmz", "--new"}, Action::refuse, ""},
+        {{"--new", "--last"}, Action::refuse, ""},
     };
     for (const auto& c : cases) {
         const CommandLine line = CommandLine::parse(c.arguments);
         const std::string shown = ::testing::PrintToString(c.arguments);
         EXPECT_EQ(line.action, c.action) << shown;
         EXPECT_EQ(line.drawing, c.drawing) << shown;
+        EXPECT_EQ(line.lastDrawing, c.last) << shown;
         EXPECT_EQ(line.problem.empty(), c.action != Action::refuse) << shown;
     }
     EXPECT_NE(CommandLine::usage().find("--version"), std::string::npos);

@@ -114,7 +114,8 @@ TEST_F(OpenFailureTest, EachFailureIsExplainedOfferingANewDrawingAndNeverWritesT
     const Case cases[] = {
         {"Damaged.lmz", damagedReason, "damaged-lmz.png"},
         {"Notes.lmz", damagedReason, "text-named-lmz.png"},
-        {"notes.txt", "It is not a drawing: Lumigra opens its own .lmz and .lmt drawings.", "text-file.png"},
+        {"notes.txt", "It is not a drawing: Lumigra opens its own .lmz and .lmt drawings, and PNG, JPEG, TIFF and PSD",
+         "text-file.png"},
         {"Missing.lmz", "There is no “Missing.lmz” in " + folder.path().string() + ".", "missing-path.png"},
         {"Pictures", "It is a folder, not a drawing.", "directory.png"},
         {"Empty.lmt", "The folder does not hold a Lumigra drawing that can be read.", "folder-named-lmt.png"},

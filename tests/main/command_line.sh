@@ -12,7 +12,7 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 out=$("$app" --version) || fail "--version exited with $?"
 [[ "$out" =~ ^Lumigra\ [0-9]+\.[0-9]+ ]] || fail "--version printed: $out"
 out=$("$app" --help) || fail "--help exited with $?"
-[[ "$out" == *"Usage: lumigra [DRAWING]"* && "$out" == *"--version"* ]] || fail "--help printed: $out"
+[[ "$out" == *"Usage: lumigra [--new | --last | DRAWING]"* && "$out" == *"--version"* ]] || fail "--help printed: $out"
 "$app" --verison >/dev/null 2>"$home/err"; status=$?
 [ "$status" = 2 ] || fail "a mistyped option exited with $status"
 grep -q "unknown option --verison" "$home/err" || fail "a mistyped option said: $(cat "$home/err")"

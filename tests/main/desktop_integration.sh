@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The installed program as a desktop sees it: `cmake --install` into a private prefix, the
+# menu entry passes desktop-file-validate, xdg-mime recognises a drawing (by its name and
+# by its header) and names Lumigra its default program; then the entry's own command,
+# started from / without LUMIGRA_RESOURCES, opens a picture handed to it: the picture is
+# copied into the library as a new drawing, painted on and saved, and the user's file is
+# left as it was.
+set -u
+build=$1 docs=$2
+source "$(dirname "$0")/window_support.sh"
+for tool in desktop-file-validate xdg-mime update-mime-database update-desktop-database md5sum; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+window_setup "$3"
+
+prefix=$out/prefix
+cmake --install "$build" --prefix "$prefix" >"$out/install.log" 2>&1 || fail "cmake --install failed: $(tail -3 "$out/install.log")"
+entry=$prefix/share/applications/lumigra.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate refused the entry"
+for size in 16 32 48 128 256 512; do
+  [ "$(identify -format %wx%h "$prefix/share/icons/hicolor/${size}x${size}/apps/lumigra.png")" = "${size}x${size}" ] ||
+    fail "no ${size}x${size} icon"
+done
+
+# File types, as a file manager looks them up.
+update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database failed"
+update-desktop-database "$prefix/share/applications" || fail "update-desktop-database failed"
+"$docs" create "$out/Sketch.lmz" 320x240 >/dev/null || fail "cannot make a drawing"
+cp "$out/Sketch.lmz" "$out/sketch-without-extension"
+export XDG_DATA_HOME=$prefix/share XDG_CONFIG_HOME=$out/config
+for file in Sketch.lmz sketch-without-extension; do
+  type=$(xdg-mime query filetype "$out/$file")
+  [ "$type" = application/x-lumigra-lmz ] || fail "xdg-mime took $file for $type"
+done
+[ "$(xdg-mime query default application/x-lumigra-lmz)" = lumigra.desktop ] || fail "Lumigra is not the drawings' program"
+[ "$(xdg-mime query default image/vnd.adobe.photoshop)" = lumigra.desktop ] || fail "Lumigra does not offer to open PSD files"
+
+# The entry's command on a picture kept outside the library.
+mkdir -p "$out/Pictures"
+picture="$out/Pictures/Red Square.png"
+convert -size 400x300 "xc:rgb(200,30,40)" "$picture" || fail "cannot make the picture"
+sum=$(md5sum <"$picture")
+command=$(sed -n 's/^Exec=\(.*\) %F$/\1/p' "$entry" | head -1)
+[ -x "$command" ] || fail "the entry's command is not the installed program: $command"
+(cd / && exec env -u LUMIGRA_RESOURCES "$command" "$picture" >"$out/app.log" 2>&1) &
+app_pid=$!
+xdotool search --sync --onlyvisible --name "Red Square.png" >/dev/null 2>&1 || fail "no window for the picture"
+deadline=$((SECONDS + 20))
+until grep -q "tool loaded:" "$out/app.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+grep -q "tool loaded:" "$out/app.log" || fail "the installed program never loaded its tool (resources?)"
+red=$(shot_until picture 512 384 -gt 150)
+[ "$red" -gt 150 ] || fail "the window does not show the picture (red $red)"
+
+xdotool mousemove 300 380 mousedown 1
+for x in 340 380 420 460 500 540 580 620 660 700; do xdotool mousemove "$x" 380; sleep 0.03; done
+xdotool mouseup 1
+[ "$(shot_until stroke 500 380 -lt 100)" -lt 100 ] || fail "no stroke on the picture"
+xdotool key ctrl+w
+app_ended_within 10 || fail "the app did not end after its window closed"
+
+library=$LUMIGRA_HOME/data/Drawings
+[ -f "$library/Red Square.lmz" ] || fail "no drawing made in the library: $(ls "$library")"
+[ "$(md5sum <"$picture")" = "$sum" ] || fail "the user's picture changed"
+[ "$(ls "$out/Pictures")" = "Red Square.png" ] || fail "files appeared beside the user's picture: $(ls "$out/Pictures")"
+current_layer_png "$library/Red Square.lmz" "$out/saved-layer.png" || fail "cannot read the saved drawing"
+convert "$out/saved-layer.png" -format "%[fx:p{10,10}.r > 0.7 && p{10,10}.g < 0.2 ? 1 : 0]" info: | grep -q 1 ||
+  fail "the saved layer does not hold the picture"
+echo "OK: installed, recognised, and the entry's command made a drawing of a picture (screenshots in $out)"
