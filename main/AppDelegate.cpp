@@ -2,6 +2,7 @@
 
 #include "app/coredata/CoreDataManager.h"
 #include "app/preferences/Preferences.h"
+#include "app/services/ServiceBridge.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/DocumentTypes.h"
 #include "engine/resources/EngineResources.h"
@@ -10,6 +11,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "ui/screens/ViewControllerUtils.h"
 #include "ui/views/SmallExtensions.h"
 
 #include <chrono>
@@ -41,6 +43,9 @@ void AppDelegate::didFinishLaunching() {
     // The engine reads its textures and presets from the same folder as everything else,
     // wherever the program was installed.
     resourceSetRoot(platform::Bundle::main().path());
+    // Every presentation goes through the toolkit's rules (stacks, dismissable screens).
+    ViewControllerUtils::installPresentReplacement();
+    ServiceBridge::setupAppDelegate();
     (void)CoreDataManager::sharedManager();
     TouchUtils::setPressureSettingsSource([] {
         StylusPressureSettings settings;

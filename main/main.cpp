@@ -4,6 +4,7 @@
 // program.
 
 #include "canvas/view/CanvasView.h"
+#include "app/services/ServiceBridge.h"
 #include "main/AppDelegate.h"
 #include "main/AppWindow.h"
 #include "main/CommandLine.h"
@@ -94,6 +95,14 @@ int main(int argc, char** argv) {
         if (request == AppDelegate::kLastDrawingRequest) delegate.openLastDrawing(false);
         else delegate.open(request);
     });
+    // The app going out of sight (minimised, another workspace) and coming back.
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, [hidden = false](Qt::ApplicationState state) mutable {
+        const bool nowHidden = state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
+        if (nowHidden == hidden) return;
+        hidden = nowHidden;
+        ServiceBridge::sendEventWithName(hidden ? "ce_app_did_enter_background" : "ce_app_will_enter_foreground");
+    });
+    ServiceBridge::startAnalyticsWithCompletionHandler(nullptr);
     if (line.lastDrawing) delegate.openLastDrawing(true);
     else delegate.open(drawing);
     return app.exec();
