@@ -3,6 +3,7 @@
 #include "app/coredata/CoreDataManager.h"
 #include "app/preferences/Preferences.h"
 #include "app/services/ServiceBridge.h"
+#include "app/stylus/StylusesManager.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/DocumentTypes.h"
 #include "engine/resources/EngineResources.h"
@@ -46,6 +47,8 @@ void AppDelegate::didFinishLaunching() {
     // Every presentation goes through the toolkit's rules (stacks, dismissable screens).
     ViewControllerUtils::installPresentReplacement();
     ServiceBridge::setupAppDelegate();
+    // Listens for the first pen from now on.
+    (void)StylusesManager::sharedManager();
     (void)CoreDataManager::sharedManager();
     TouchUtils::setPressureSettingsSource([] {
         StylusPressureSettings settings;

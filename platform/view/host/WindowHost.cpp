@@ -3,6 +3,7 @@
 
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Layer.h"
+#include "platform/view/core/PencilWatch.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/dragdrop/DragDropController.h"
 #include "platform/view/host/WindowDragDrop.h"
@@ -140,6 +141,8 @@ void WindowHost::tabletEvent(QTabletEvent* e) {
     s.altitude = angles.altitude;
     s.azimuth = angles.azimuth;
     Point p{e->position().x(), e->position().y()};
+    const bool touching = e->type() == QEvent::TabletPress || touches_->isDown(kPencilTouch);
+    if (e->type() == QEvent::TabletPress || e->type() == QEvent::TabletMove) PencilWatch::shared().sawPencil(!touching);
     switch (e->type()) {
     case QEvent::TabletPress: touches_->down(kPencilTouch, p, s); break;
     case QEvent::TabletMove:
