@@ -3,6 +3,7 @@
 #include "app/coredata/CoreDataManager.h"
 #include "app/preferences/Preferences.h"
 #include "app/services/ServiceBridge.h"
+#include "app/sound/AudioManager.h"
 #include "app/stylus/StylusesManager.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/DocumentTypes.h"
@@ -46,6 +47,8 @@ void AppDelegate::didFinishLaunching() {
     resourceSetRoot(platform::Bundle::main().path());
     // Every presentation goes through the toolkit's rules (stacks, dismissable screens).
     ViewControllerUtils::installPresentReplacement();
+    // Buttons click and screens play their cues while "play-audio" is on.
+    AudioManager::sharedManager().setup();
     ServiceBridge::setupAppDelegate();
     // Listens for the first pen from now on.
     (void)StylusesManager::sharedManager();

@@ -5,6 +5,7 @@
 
 #include "canvas/view/CanvasView.h"
 #include "app/services/ServiceBridge.h"
+#include "app/sound/AudioManager.h"
 #include "main/AppDelegate.h"
 #include "main/AppWindow.h"
 #include "main/CommandLine.h"
@@ -105,5 +106,7 @@ int main(int argc, char** argv) {
     ServiceBridge::startAnalyticsWithCompletionHandler(nullptr);
     if (line.lastDrawing) delegate.openLastDrawing(true);
     else delegate.open(drawing);
-    return app.exec();
+    const int status = app.exec();
+    AudioManager::sharedManager().terminate();
+    return status;
 }

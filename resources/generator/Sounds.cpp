@@ -3,8 +3,7 @@
 // each loop is steady in level and carries the texture of its medium.
 #include "resources/generator/Generators.h"
 #include "resources/generator/Random.h"
-
-#include <sndfile.h>
+#include "resources/generator/SoundSynthesis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,38 +13,6 @@
 namespace lumigra::generator {
 
 namespace {
-constexpr int kRate = 22050;
-constexpr double kPi = 3.141592653589793;
-
-// A biquad section (the usual audio-cookbook coefficients), run in direct form I.
-class Biquad {
-public:
-    static Biquad bandPass(double centre, double q) {
-        const double w = 2 * kPi * centre / kRate, alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
-        return Biquad(alpha / a0, 0, -alpha / a0, -2 * std::cos(w) / a0, (1 - alpha) / a0);
-    }
-    static Biquad lowPass(double cutoff, double q = 0.707) {
-        const double w = 2 * kPi * cutoff / kRate, alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha;
-        return Biquad((1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0);
-    }
-    static Biquad highPass(double cutoff, double q = 0.707) {
-        const double w = 2 * kPi * cutoff / kRate, alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha;
-        return Biquad((1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0);
-    }
-    double operator()(double x) {
-        const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-        x2_ = x1_;
-        x1_ = x;
-        y2_ = y1_;
-        y1_ = y;
-        return y;
-    }
-
-private:
-    Biquad(double b0, double b1, double b2, double a1, double a2) : b0_(b0), b1_(b1), b2_(b2), a1_(a1), a2_(a2) {}
-    double b0_, b1_, b2_, a1_, a2_;
-    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
-};
 
 // What a medium sounds like, as a recipe over white noise.
 struct Recipe {
@@ -94,20 +61,6 @@ std::vector<double> synthesise(const Recipe& recipe, std::uint64_t seed) {
     return samples;
 }
 
-void writeAiff(const std::filesystem::path& path, const std::vector<double>& samples) {
-    std::filesystem::create_directories(path.parent_path());
-    const auto temporary = path.string() + ".part";
-    SF_INFO info{};
-    info.samplerate = kRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &info);
-    if (!file) throw std::runtime_error("cannot write " + temporary + ": " + sf_strerror(nullptr));
-    const auto written = sf_write_double(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
-    if (written != static_cast<sf_count_t>(samples.size())) throw std::runtime_error("short write of " + temporary);
-    std::filesystem::rename(temporary, path);
-}
 }  // namespace
 
 void generateSounds(const std::filesystem::path& root) {
