@@ -4,11 +4,13 @@
 // program.
 
 #include "canvas/view/CanvasView.h"
+#include "app/config/Config.h"
 #include "app/services/ServiceBridge.h"
 #include "app/sound/AudioManager.h"
 #include "main/AppDelegate.h"
 #include "main/AppWindow.h"
 #include "main/CommandLine.h"
+#include "main/ConsoleLog.h"
 #include "main/SingleInstance.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/foundation/Bundle.h"
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Only the running program keeps a log: a launch that handed over its drawing ended above.
+    if (!Config::isDebugBuild()) ConsoleLog::redirectConsole();
     platform::QtRunLoopDriver driver(platform::RunLoop::main());
     AppDelegate& delegate = AppDelegate::shared();
     delegate.didFinishLaunching();
