@@ -2,6 +2,7 @@
 
 #include "documents/codec/DrawingLimits.h"
 #include "documents/codec/EnginePixels.h"
+#include "documents/formats/LayerComposite.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/layers/EngineLayer.h"
 #include "platform/foundation/Log.h"
@@ -83,6 +84,21 @@ void LMTDocument::setPreviewImage(const RasterImage& image) {
     thumbnail_ = encodePNG(*thumbnailImage_);
 }
 
+RasterImage LMTDocument::previewComposedFromLayers() const {
+    // Half the paper size, as the canvas renders it; white when no layer can be read.
+    auto paper = paperSettings().size();
+    const int width = std::max(1, static_cast<int>(paper.width * 0.5));
+    const int height = std::max(1, static_cast<int>(paper.height * 0.5));
+    LayerComposite composite(static_cast<int>(paper.width), static_cast<int>(paper.height));
+    for (const auto& layer : layers()) {
+        if (layer->hidden || !layer->fileContents) continue;
+        // One layer decoded at a time: a large drawing never holds all of them at once.
+        if (auto image = decodePNG(*layer->fileContents)) composite.draw(*image, layer->compositingMode, layer->opacity / 100.0f);
+    }
+    if (auto image = std::move(composite).image()) return scaleImage(*image, width, height);
+    return RasterImage::filled(width, height, 255, 255, 255);
+}
+
 void LMTDocument::downloadPreviewFromCanvas(EngineCanvas* canvas) {
     if (!canvas) return;
     auto paper = paperSettings().size();
@@ -160,12 +176,7 @@ std::shared_ptr<FileWrapper> LMTDocument::contentsForType(const std::string&, Er
     }
     package->addRegularFile(std::vector<std::uint8_t>(xml.begin(), xml.end()), kProperties);
 
-    if (!preview_) {
-        // Saved before it was ever shown: a white placeholder of half the paper size.
-        auto paper = paperSettings().size();
-        setPreviewImage(RasterImage::filled(static_cast<int>(paper.width * 0.5), static_cast<int>(paper.height * 0.5),
-                                            255, 255, 255));
-    }
+    if (!preview_) setPreviewImage(previewComposedFromLayers());
     auto quickLook = FileWrapper::directory();
     if (preview_) quickLook->addRegularFile(*preview_, kPreview);
     if (thumbnail_) quickLook->addRegularFile(*thumbnail_, kThumbnail);

@@ -47,6 +47,9 @@ public:
 
     // Makes the preview and thumbnail from a flattened image of the drawing.
     void setPreviewImage(const RasterImage& image);
+    // The preview of a drawing saved without ever being shown (an import, a drawing made
+    // by a program): its layers composed without a canvas, at half the paper size.
+    RasterImage previewComposedFromLayers() const;
 
 protected:
     explicit LMTDocument(std::filesystem::path url) : Document(std::move(url)) {}

@@ -22,6 +22,8 @@ ImportedDrawing PSDDocument::importedDrawing(PSDDrawing drawing) {
     imported.height = drawing.height;
     imported.colors = Document::defaultColors();
     imported.layerIndex = static_cast<std::size_t>(std::max(0, drawing.layerIndex()));
+    imported.dpi = drawing.dpi;
+    imported.warnings = std::move(drawing.warnings);
     // The preview starts transparent; visible layers are drawn in with their blend.
     RasterImage composite = RasterImage::filled(drawing.width, drawing.height, 0, 0, 0, 0);
     for (auto& layer : drawing.layers) {
@@ -37,7 +39,7 @@ ImportedDrawing PSDDocument::importedDrawing(PSDDrawing drawing) {
             if (!layer.hidden)
                 psdDrawPixels({composite.rgba.data(), composite.width, composite.height},
                               {image.rgba.data(), image.width, image.height}, 0, 0, layer.opacity / 100.0f,
-                              psdImportPreviewBlend(layer.compositingMode));
+                              psdBlendForCompositingMode(layer.compositingMode));
             out.image = std::move(image);
         }
         imported.layers.push_back(std::move(out));
@@ -53,8 +55,11 @@ ImportedDrawing PSDDocument::importedDrawing(PSDDrawing drawing) {
 bool PSDDocument::performReadFromURL(const std::filesystem::path& url, ErrorPtr* error) {
     PSDReadResult read = readPSDFile(url.string());
     if (!read.document) {
-        platform::logWarning("Cannot import " + url.string() + ": " + (read.error ? read.error->reason : "unknown"));
-        if (error) *error = documentError(DocumentErrorCode::EmptyFile);
+        const std::string reason = read.error ? read.error->reason : std::string();
+        platform::logWarning("Cannot import " + url.string() + ": " + (reason.empty() ? "unknown" : reason));
+        // The reader's reason ("16-bit PSD files are not supported, only 8-bit") is what the
+        // open-failure alert shows.
+        if (error) *error = documentError(DocumentErrorCode::EmptyFile, reason);
         return false;
     }
     return loadImportedDrawing(importedDrawing(psdDrawingFromDocument(std::move(*read.document))), kPSDType, error);
