@@ -115,7 +115,10 @@ void LMTDocument::downloadPreviewFromCanvas(EngineCanvas* canvas) {
 
 void LMTDocument::destroyCanvas(EngineCanvas* canvas) {
     Document::destroyCanvas(canvas);
-    if (canvas) canvasSynchronized(canvas, [&] { downloadPreviewFromCanvas(canvas); });
+    if (canvas) {
+        canvasSynchronized(canvas, [&] { downloadPreviewFromCanvas(canvas); });
+        previewFollowsCanvas_ = true;  // the last picture of the canvas is the drawing's
+    }
 }
 
 Dictionary LMTDocument::propertiesForWriting() const {
@@ -148,9 +151,26 @@ Dictionary LMTDocument::propertiesForWriting() const {
     return properties;
 }
 
+std::size_t LMTDocument::layersSignature() const {
+    std::size_t seed = layers().size();
+    auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    for (const auto& layer : layers()) {
+        const auto& contents = layer->fileContents;
+        mix(contents ? std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(contents->data()),
+                                                                      contents->size()))
+                     : 0);
+        mix(static_cast<std::size_t>(layer->hidden));
+        mix(static_cast<std::size_t>(layer->compositingMode));
+        mix(std::hash<float>{}(layer->opacity));
+    }
+    return seed;
+}
+
 std::shared_ptr<FileWrapper> LMTDocument::contentsForType(const std::string&, ErrorPtr* error) {
+    bool previewFromCanvas = false;
     if (auto host = engineHost()) {
         if (host->isReady() && host->canvas()) {
+            previewFromCanvas = true;
             auto schedule = operationScheduler();
             host->synchronizeBlock([&] {
                 downloadPreviewFromCanvas(host->canvas());
@@ -176,7 +196,15 @@ std::shared_ptr<FileWrapper> LMTDocument::contentsForType(const std::string&, Er
     }
     package->addRegularFile(std::vector<std::uint8_t>(xml.begin(), xml.end()), kProperties);
 
-    if (!preview_) setPreviewImage(previewComposedFromLayers());
+    // Without a canvas (an import, a drawing made by a program, one saved after its canvas
+    // went) the preview is composed from the layers whenever they changed since it was made.
+    const std::size_t signature = layersSignature();
+    if (previewFromCanvas || previewFollowsCanvas_) {
+        previewFollowsCanvas_ = false;
+    } else if (!preview_ || previewSignature_ != signature) {
+        setPreviewImage(previewComposedFromLayers());
+    }
+    previewSignature_ = signature;
     auto quickLook = FileWrapper::directory();
     if (preview_) quickLook->addRegularFile(*preview_, kPreview);
     if (thumbnail_) quickLook->addRegularFile(*thumbnail_, kThumbnail);
@@ -376,6 +404,7 @@ bool LMTDocument::loadPackage(const std::shared_ptr<FileWrapper>& contents, cons
     setColors(colorList);
     std::size_t layerIndex = static_cast<std::size_t>(std::max<std::int64_t>(0, root["LayerIndex"].numberAsInteger().value_or(0)));
     replaceModel(std::move(layers), layerIndex, paper, guides);
+    previewSignature_ = layersSignature();  // the stored preview shows these layers
     loadActivity(properties);
     return true;
 }
