@@ -90,10 +90,15 @@ RasterImage LMTDocument::previewComposedFromLayers() const {
     const int width = std::max(1, static_cast<int>(paper.width * 0.5));
     const int height = std::max(1, static_cast<int>(paper.height * 0.5));
     LayerComposite composite(static_cast<int>(paper.width), static_cast<int>(paper.height));
-    for (const auto& layer : layers()) {
-        if (layer->hidden || !layer->fileContents) continue;
+    const auto& all = layers();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Layer& layer = *all[i];
+        const CompositeLayerLook look{layer.hidden, layer.grouped, layer.compositingMode, layer.opacity / 100.0f};
+        const bool nextIsGrouped = i + 1 < all.size() && all[i + 1]->grouped;
         // One layer decoded at a time: a large drawing never holds all of them at once.
-        if (auto image = decodePNG(*layer->fileContents)) composite.draw(*image, layer->compositingMode, layer->opacity / 100.0f);
+        std::optional<RasterImage> image;
+        if (layer.fileContents && LayerComposite::isNeeded(i, look, nextIsGrouped)) image = decodePNG(*layer.fileContents);
+        composite.add(i, image ? &*image : nullptr, look);
     }
     if (auto image = std::move(composite).image()) return scaleImage(*image, width, height);
     return RasterImage::filled(width, height, 255, 255, 255);

@@ -123,14 +123,20 @@ std::optional<RasterImage> previewImageForDocumentAtURL(const std::filesystem::p
         auto size = paper->size();
         composite = LayerComposite(static_cast<int>(size.width), static_cast<int>(size.height));
     }
+    auto lookOf = [](const Value& layer) {
+        return CompositeLayerLook{layer["Hidden"].numberAsInteger().value_or(0) != 0,
+                                  layer["Grouped"].numberAsInteger().value_or(0) != 0,
+                                  static_cast<int>(layer["CompositingMode"].numberAsInteger().value_or(0)),
+                                  static_cast<float>(layer["Opacity"].numberAsDouble().value_or(100) / 100.0)};
+    };
     for (std::size_t i = hideFirstLayer ? 1 : 0; i < layers->size(); ++i) {
         const Value& layer = (*layers)[i];
-        auto file = layer["File"].asString();
-        if (!file || layer["Hidden"].numberAsInteger().value_or(0) != 0) continue;
-        auto image = package->image(*file);
-        if (!image) continue;
-        composite.draw(*image, static_cast<int>(layer["CompositingMode"].numberAsInteger().value_or(0)),
-                       static_cast<float>(layer["Opacity"].numberAsDouble().value_or(100) / 100.0));
+        const CompositeLayerLook look = lookOf(layer);
+        const bool nextIsGrouped = i + 1 < layers->size() && lookOf((*layers)[i + 1]).grouped;
+        std::optional<RasterImage> image;
+        if (auto file = layer["File"].asString(); file && LayerComposite::isNeeded(i, look, nextIsGrouped))
+            image = package->image(*file);
+        composite.add(i, image ? &*image : nullptr, look);
     }
     return std::move(composite).image();
 }

@@ -148,4 +148,37 @@ void psdDrawPixels(PSDPixels target, PSDConstPixels source, int x, int y, float 
     }
 }
 
+void PSDClippingBase::set(PSDConstPixels layer, int x, int y)
+{
+    coverage_.assign(size_t(width_) * size_t(height_), 0);
+    if (!layer.data)
+        return;
+    for (int ly = 0; ly < layer.height; ++ly) {
+        int ty = y + ly;
+        if (ty < 0 || ty >= height_)
+            continue;
+        for (int lx = 0; lx < layer.width; ++lx) {
+            int tx = x + lx;
+            if (tx >= 0 && tx < width_)
+                coverage_[size_t(ty) * size_t(width_) + size_t(tx)] =
+                    layer.data[(size_t(ly) * size_t(layer.width) + size_t(lx)) * 4 + 3];
+        }
+    }
+}
+
+std::vector<uint8_t> PSDClippingBase::clipped(PSDConstPixels layer, int x, int y) const
+{
+    std::vector<uint8_t> out(layer.data, layer.data + size_t(layer.width) * size_t(layer.height) * 4);
+    for (int ly = 0; ly < layer.height; ++ly)
+        for (int lx = 0; lx < layer.width; ++lx) {
+            int tx = x + lx, ty = y + ly;
+            unsigned cover = tx >= 0 && tx < width_ && ty >= 0 && ty < height_ && !coverage_.empty()
+                ? coverage_[size_t(ty) * size_t(width_) + size_t(tx)]
+                : 0;
+            uint8_t& alpha = out[(size_t(ly) * size_t(layer.width) + size_t(lx)) * 4 + 3];
+            alpha = uint8_t((alpha * cover + 127) / 255);
+        }
+    return out;
+}
+
 } // namespace lumigra

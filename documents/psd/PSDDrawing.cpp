@@ -139,7 +139,8 @@ PSDWriteResult psdAddDrawingLayers(PSDWriter& writer, PSDDrawing drawing)
 {
     size_t expected = size_t(drawing.width) * size_t(drawing.height) * 4;
     writer.resolution = drawing.dpi;
-    for (PSDDrawingLayer& layer : drawing.layers) {
+    for (size_t index = 0; index < drawing.layers.size(); ++index) {
+        PSDDrawingLayer& layer = drawing.layers[index];
         PSDLayerImage image{std::move(layer.pixels), drawing.width, drawing.height};
         if (image.pixels.empty())
             image.pixels.assign(expected, 0);
@@ -148,7 +149,9 @@ PSDWriteResult psdAddDrawingLayers(PSDWriter& writer, PSDDrawing drawing)
         settings.opacity = layer.opacity / 100.0f;
         settings.visible = !layer.hidden;
         settings.blendMode = psdBlendIndexForCompositingMode(layer.compositingMode);
-        settings.grouped = layer.grouped;
+        // The paper and the layer above it never clip in a drawing: written unclipped, so
+        // that readers compose them the same.
+        settings.grouped = layer.grouped && index >= 2;
         settings.alphaLocked = layer.alphaLocked;
         if (PSDWriteResult added = writer.addLayer(std::move(image), std::move(settings)); !added.written())
             return added;

@@ -214,12 +214,28 @@ void PSDWriter::preprocess()
     }
     if (!flattenedData && width() > 0 && height() > 0) {
         std::vector<uint8_t> composite(size_t(width()) * size_t(height()) * 4, 255);
-        for (const PSDLayer& layer : layers) {
+        // A clipped layer shows only where the nearest unclipped layer below it has
+        // coverage, as readers of the file compose it.
+        PSDClippingBase base(width(), height());
+        bool haveBase = false;
+        for (size_t i = 0; i < layers.size(); ++i) {
+            const PSDLayer& layer = layers[i];
+            PSDConstPixels pixels{layer.imageData.data(), layer.rect.width, layer.rect.height};
+            const bool clipped = layer.grouped && haveBase;
+            if (!clipped) {
+                haveBase = true;
+                if (i + 1 < layers.size() && layers[i + 1].grouped)  // only a base in use is kept
+                    base.set(pixels, layer.rect.x, layer.rect.y);
+            }
             if (!layer.visible)
                 continue;
-            psdDrawPixels({composite.data(), width(), height()},
-                          {layer.imageData.data(), layer.rect.width, layer.rect.height}, layer.rect.x,
-                          layer.rect.y, layer.opacity, psdCompositeBlendForIndex(layer.blendMode));
+            std::vector<uint8_t> inBase;
+            if (clipped) {
+                inBase = base.clipped(pixels, layer.rect.x, layer.rect.y);
+                pixels.data = inBase.data();
+            }
+            psdDrawPixels({composite.data(), width(), height()}, pixels, layer.rect.x, layer.rect.y, layer.opacity,
+                          psdCompositeBlendForIndex(layer.blendMode));
         }
         flattenedData = std::move(composite);
     }

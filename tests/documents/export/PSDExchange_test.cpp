@@ -10,10 +10,12 @@
 #include "documents/codec/EnginePixels.h"
 #include "documents/export/DocumentPSDExport.h"
 #include "documents/formats/ImportedDocument.h"
+#include "documents/formats/LMTDocument.h"
 #include "engine/layers/EngineLayer.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -74,27 +76,34 @@ TEST_F(PSDExchangeTest, PsdToolsReadsEveryModeOfAnExport) {
     }
 }
 
-// The merged image of an export is the canvas's own composite: every mode composed by the
-// engine, read back from the file by psd-tools.
-TEST_F(PSDExchangeTest, MergedImageOfAnExportIsTheCanvasComposite) {
-    constexpr int bands = 24, bandWidth = 2, width = bands * bandWidth, height = 4;
-    Document::setLastPaperSettings(PaperSettings::settingsWith("48x4x132", "#ffffff", "<<none>>"));
+// The merged image of an export, and the preview of a drawing saved without a canvas, are
+// the canvas's own composite: every mode and a clipping group composed by the engine, the
+// merged image read back from the file by psd-tools.
+TEST_F(PSDExchangeTest, MergedImageAndUnshownPreviewAreTheCanvasComposite) {
+    constexpr int modes = 24, bands = modes + 2, bandWidth = 4, width = bands * bandWidth, height = 8;
+    Document::setLastPaperSettings(PaperSettings::settingsWith("104x8x132", "#ffffff", "<<none>>"));
     auto document = testing::createSync(folder / "Modes.lmz").document;
     ASSERT_TRUE(document);
     ASSERT_EQ(document->paperSettings().size().width, width);
-    document->addLayerWithImage(RasterImage::filled(width, height, 200, 120, 40, 255));
-    // Each mode's layer covers its own band, translucent, at 80 % opacity.
-    for (int mode = 0; mode < bands; ++mode) {
-        RasterImage band = RasterImage::filled(width, height, 0, 0, 0, 0);
+    auto bandsImage = [&](int first, int last, std::array<std::uint8_t, 4> colour) {
+        RasterImage image = RasterImage::filled(width, height, 0, 0, 0, 0);
         for (int y = 0; y < height; ++y)
-            for (int x = mode * bandWidth; x < (mode + 1) * bandWidth; ++x) {
-                std::uint8_t* p = band.rgba.data() + (y * width + x) * 4;
-                p[0] = 60, p[1] = 150, p[2] = 90, p[3] = 204;
-            }
-        auto layer = document->addLayerWithImage(band);
+            for (int x = first * bandWidth; x < (last + 1) * bandWidth; ++x)
+                std::copy(colour.begin(), colour.end(), image.rgba.data() + (y * width + x) * 4);
+        return image;
+    };
+    document->addLayerWithImage(bandsImage(0, modes - 1, {200, 120, 40, 255}));
+    // Each mode's layer covers its own band, translucent, at 80 % opacity.
+    for (int mode = 0; mode < modes; ++mode) {
+        auto layer = document->addLayerWithImage(bandsImage(mode, mode, {60, 150, 90, 204}));
         layer->compositingMode = mode;
         layer->opacity = 80;
     }
+    // A clipping group: its base covers the first of the last two bands, the clipped layer
+    // both; only the first shows it.
+    document->addLayerWithImage(bandsImage(modes, modes, {20, 200, 60, 255}));
+    document->addLayerWithImage(bandsImage(modes, modes + 1, {220, 30, 30, 204}))->grouped = true;
+
     std::string reason;
     auto drawing = psdDrawingForDocument(*document, &reason);
     ASSERT_TRUE(drawing) << reason;
@@ -103,25 +112,35 @@ TEST_F(PSDExchangeTest, MergedImageOfAnExportIsTheCanvasComposite) {
     readWithPsdTools(out);
     const auto merged = testing::readBytes(pixels / "composite.rgba");
     ASSERT_EQ(merged.size(), static_cast<std::size_t>(width * height * 4));
+    auto lmt = std::dynamic_pointer_cast<LMTDocument>(document);
+    ASSERT_TRUE(lmt);
+    const RasterImage preview = lmt->previewComposedFromLayers();
+    ASSERT_EQ(preview.width, width / 2);
 
     auto host = std::make_shared<testing::HeadlessDocumentHost>(width, height);
     document->setEngineHost(host);
     document->initializeCanvas(host->canvas());
-    RasterImage canvas = canvasSynchronized(host->canvas(), [&] {
-        EngineLayer* flattened = canvasCreateFlattenedLayer(host->canvas(), width, height, false, 0);
-        RasterImage image = imageWithEngineLayer(flattened);
-        layerFree(flattened);
-        return image;
-    });
+    auto flattened = [&](int w, int h) {
+        return canvasSynchronized(host->canvas(), [&] {
+            EngineLayer* layer = canvasCreateFlattenedLayer(host->canvas(), w, h, false, 0);
+            RasterImage image = imageWithEngineLayer(layer);
+            layerFree(layer);
+            return image;
+        });
+    };
+    const RasterImage canvas = flattened(width, height), half = flattened(width / 2, height / 2);
     document->destroyCanvas(host->canvas());
     document->setEngineHost(nullptr);
     ASSERT_EQ(canvas.width, width);
-    for (int mode = 0; mode < bands; ++mode)
+    for (int band = 0; band < bands; ++band)
         for (int c = 0; c < 4; ++c) {
-            const int x = mode * bandWidth, y = 1;
+            const int x = band * bandWidth + 1, y = 3;
             EXPECT_NEAR(merged[static_cast<std::size_t>((y * width + x) * 4 + c)], canvas.pixel(x, y)[c], 2)
-                << "mode " << mode << " channel " << c;
+                << "band " << band << " channel " << c;
+            EXPECT_NEAR(preview.pixel(x / 2, y / 2)[c], half.pixel(x / 2, y / 2)[c], 2)
+                << "preview, band " << band << " channel " << c;
         }
+    EXPECT_NEAR(canvas.pixel(modes * bandWidth + bandWidth + 1, 3)[1], 255, 1) << "outside its base the clipped layer is not seen";
     document->updateChangeCount(platform::ChangeKind::Cleared);
     testing::closeSync(document);
 }
