@@ -1,6 +1,6 @@
 #include "documents/formats/PSDDocument.h"
 
-#include "documents/psd/PSDComposite.h"
+#include "documents/formats/LayerComposite.h"
 #include "documents/psd/PSDReader.h"
 #include "platform/foundation/Log.h"
 
@@ -24,9 +24,10 @@ ImportedDrawing PSDDocument::importedDrawing(PSDDrawing drawing) {
     imported.layerIndex = static_cast<std::size_t>(std::max(0, drawing.layerIndex()));
     imported.dpi = drawing.dpi;
     imported.warnings = std::move(drawing.warnings);
-    // The preview starts transparent; visible layers are drawn in with their blend.
-    RasterImage composite = RasterImage::filled(drawing.width, drawing.height, 0, 0, 0, 0);
-    for (auto& layer : drawing.layers) {
+    // The preview starts transparent; layers are drawn in as the canvas composes them.
+    LayerComposite composite(drawing.width, drawing.height);
+    for (std::size_t i = 0; i < drawing.layers.size(); ++i) {
+        auto& layer = drawing.layers[i];
         ImportedLayer out;
         out.compositingMode = layer.compositingMode;
         out.opacity = layer.opacity;
@@ -34,19 +35,17 @@ ImportedDrawing PSDDocument::importedDrawing(PSDDrawing drawing) {
         out.alphaLocked = layer.alphaLocked;
         out.grouped = layer.grouped;
         if (!layer.pixels.empty()) {
-            RasterImage image{drawing.width, drawing.height, PixelBuffer(layer.pixels.begin(), layer.pixels.end())};
+            out.image = RasterImage{drawing.width, drawing.height, PixelBuffer(layer.pixels.begin(), layer.pixels.end())};
             layer.pixels = {};
-            if (!layer.hidden)
-                psdDrawPixels({composite.rgba.data(), composite.width, composite.height},
-                              {image.rgba.data(), image.width, image.height}, 0, 0, layer.opacity / 100.0f,
-                              psdBlendForCompositingMode(layer.compositingMode));
-            out.image = std::move(image);
         }
+        composite.add(i, out.image ? &*out.image : nullptr,
+                      {layer.hidden, layer.grouped, layer.compositingMode, layer.opacity / 100.0f});
         imported.layers.push_back(std::move(out));
     }
+    const RasterImage flattened = std::move(composite).image().value_or(RasterImage::filled(drawing.width, drawing.height, 0, 0, 0, 0));
     const int previewWidth = std::max(1, static_cast<int>(std::lround(drawing.width * 0.5)));
     const int previewHeight = std::max(1, static_cast<int>(std::lround(drawing.height * 0.5)));
-    imported.preview = scaleImage(composite, previewWidth, previewHeight);
+    imported.preview = scaleImage(flattened, previewWidth, previewHeight);
     auto [w, h] = thumbnailSize(previewWidth, previewHeight);
     imported.thumbnail = (w == previewWidth && h == previewHeight) ? imported.preview : scaleImage(imported.preview, w, h);
     return imported;
