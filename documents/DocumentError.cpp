@@ -23,6 +23,14 @@ platform::ErrorPtr documentError(DocumentErrorCode code) {
                                  platform::Bundle::main().localizedString(key, key));
 }
 
+platform::ErrorPtr documentError(DocumentErrorCode code, const std::string& failureReason) {
+    auto general = documentError(code);
+    if (failureReason.empty()) return general;
+    platform::Dictionary userInfo = general->userInfo();
+    userInfo[platform::Error::kLocalizedFailureReasonKey] = failureReason;
+    return std::make_shared<const platform::Error>(general->domain(), general->code(), std::move(userInfo));
+}
+
 bool isDocumentError(const platform::ErrorPtr& error, DocumentErrorCode code) {
     return error && error->is(kDocumentErrorDomain, static_cast<long>(code));
 }

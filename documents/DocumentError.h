@@ -21,6 +21,9 @@ enum class DocumentErrorCode : long {
 };
 
 platform::ErrorPtr documentError(DocumentErrorCode code);
+// The same error with why it failed, in a sentence the person can act on ("16-bit PSD
+// files are not supported, only 8-bit"), under the failure-reason key of its user info.
+platform::ErrorPtr documentError(DocumentErrorCode code, const std::string& failureReason);
 bool isDocumentError(const platform::ErrorPtr& error, DocumentErrorCode code);
 
 }  // namespace lumigra

@@ -35,6 +35,10 @@ std::optional<std::string> OpenFailure::reasonBeforeReading(const std::filesyste
 }
 
 std::string OpenFailure::reasonAfterReading(const std::filesystem::path& url, const platform::ErrorPtr& error) {
+    // A reader that says why it refused a file ("16-bit PSD files are not supported") is
+    // taken at its word.
+    if (std::string why = error ? error->localizedFailureReason() : std::string(); !why.empty())
+        return why.back() == '.' ? why : why + ".";
     std::string reason = std::filesystem::is_directory(url) ? "The folder does not hold a Lumigra drawing that can be read."
                                                             : "It is damaged, or is not a Lumigra drawing.";
     // The reader's own words where they tell more than "damaged": the general ones

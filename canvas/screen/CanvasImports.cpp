@@ -56,6 +56,7 @@ struct PSDLayers {
     std::vector<ImportedLayer> layers;
     RasterImage flattened;
     std::string reason;
+    std::vector<std::string> warnings;  // what did not come over as it was
 };
 
 PSDLayers readPSDLayers(const std::vector<std::uint8_t>& bytes) {
@@ -69,6 +70,7 @@ PSDLayers readPSDLayers(const std::vector<std::uint8_t>& bytes) {
     if (const auto& composite = read.document->composite; composite.size() == std::size_t(width) * std::size_t(height) * 4)
         out.flattened = RasterImage{width, height, PixelBuffer(composite.begin(), composite.end())};
     PSDDrawing drawing = psdDrawingFromDocument(std::move(*read.document));
+    out.warnings = std::move(drawing.warnings);
     for (auto& layer : drawing.layers) {
         ImportedLayer imported;
         if (!layer.pixels.empty())
@@ -176,7 +178,13 @@ bool CanvasViewController::importData(const std::vector<std::uint8_t>& bytes, co
         reportImportFailure("“" + name + "” could not be imported: " + psd.reason + ".");
         return false;
     }
-    return importLayers(psd.layers);
+    if (!importLayers(psd.layers)) return false;
+    if (!psd.warnings.empty()) {
+        std::string message = "“" + name + "” was imported with changes.";
+        for (const auto& warning : psd.warnings) message += " " + warning;
+        presentAlert("Import", message);
+    }
+    return true;
 }
 
 void CanvasViewController::imagePickerDidSelectImage(const std::optional<QImage>& image,
@@ -232,7 +240,11 @@ void CanvasViewController::importPSDDocumentAtURL(const std::filesystem::path& u
                 if (!opened) {
                     platform::logError("🛑 Error while opening document at url " + target.string() + " : " +
                                        (error ? error->localizedDescription() : "unknown error"));
-                    if (screen) screen->presentAlert("Import", "The PSD file could not be opened as a drawing.");
+                    // The reader's reason, when it gave one ("16-bit PSD files are not supported").
+                    const std::string why = error ? error->localizedFailureReason() : std::string();
+                    if (screen)
+                        screen->presentAlert("Import", "The PSD file could not be opened as a drawing" +
+                                                           (why.empty() ? std::string(".") : ": " + why + "."));
                     return;
                 }
                 if (screen && screen->displayDocument) screen->displayDocument(opened);

@@ -34,6 +34,7 @@ std::optional<PSDDrawing> psdDrawingForDocument(Document& document, std::string*
     const auto size = document.paperSettings().size();
     drawing.width = static_cast<int>(size.width);
     drawing.height = static_cast<int>(size.height);
+    drawing.dpi = static_cast<int>(document.paperSettings().dpi());
     const auto& layers = document.layers();
     if (auto refusal = refusalOfDrawing(drawing.width, drawing.height, layers.size())) {
         if (reason) *reason = *refusal;
@@ -86,6 +87,7 @@ std::optional<PSDDrawing> psdDrawingForDocumentAtURL(const std::filesystem::path
         [&](const UnopenedLayerBegin& begin) {
             drawing.width = static_cast<int>(begin.width);
             drawing.height = static_cast<int>(begin.height);
+            drawing.dpi = static_cast<int>(begin.dpi);
             refusal = refusalOfDrawing(drawing.width, drawing.height, begin.layerCount);
         },
         [&](const RasterImage* image, bool hidden, int compositingMode, float opacity) {

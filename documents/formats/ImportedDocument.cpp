@@ -1,5 +1,6 @@
 #include "documents/formats/ImportedDocument.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyListFile.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ std::shared_ptr<FileWrapper> ImportedDocument::packageForDrawing(const ImportedD
                                     {"Hidden", Value(false)}})},
         {"Layers", Value(std::move(layers))},
         {"LayerIndex", Value(static_cast<std::int64_t>(drawing.layerIndex))},
-        {"Paper", Value(Dictionary{{"Size", Value(PaperSettings::paperSizeString(drawing.width, drawing.height, 240))},
+        {"Paper", Value(Dictionary{{"Size", Value(PaperSettings::paperSizeString(drawing.width, drawing.height, drawing.dpi))},
                                    {"Color", Value(std::string("#ffffff"))},
                                    {"Grain", Value(std::string(PaperSettings::kNoGrain))}})},
     };
@@ -117,6 +118,8 @@ std::shared_ptr<FileWrapper> ImportedDocument::packageForDrawing(const ImportedD
 bool ImportedDocument::loadImportedDrawing(const ImportedDrawing& drawing, const std::string& type, ErrorPtr* error) {
     auto package = packageForDrawing(drawing, error);
     if (!package) return false;
+    for (const auto& warning : drawing.warnings) platform::logWarning("Importing " + fileURL().string() + ": " + warning);
+    importWarnings_ = drawing.warnings;
     return loadOnMainQueue([&](ErrorPtr* loadError) { return loadFromContents(package, type, loadError); }, error);
 }
 

@@ -27,6 +27,9 @@ struct ImportedDrawing {
     std::vector<Color> colors;
     RasterImage preview;
     RasterImage thumbnail;
+    int dpi = 240;  // the paper's resolution
+    // What the import could not carry over as it was, for the person who opened the file.
+    std::vector<std::string> warnings;
 };
 
 class ImportedDocument : public LMZDocument {
@@ -43,12 +46,20 @@ public:
     // longer side becomes 512.
     static std::pair<int, int> thumbnailSize(int width, int height);
 
+    // What the import could not carry over as it was (a blend mode the drawing has none
+    // for, a group's mode), one sentence each; empty when it all came over. Set once the
+    // drawing is read; a screen that shows the drawing should tell the person.
+    const std::vector<std::string>& importWarnings() const { return importWarnings_; }
+
 protected:
     explicit ImportedDocument(std::filesystem::path url) : LMZDocument(std::move(url)) {}
     // The first save of an import writes the converted drawing beside the imported file.
     void performSave(const std::filesystem::path& url, platform::SaveOperation operation, Completion completion) override;
     // Loads a drawing built on the file-access queue on the main queue.
     bool loadImportedDrawing(const ImportedDrawing& drawing, const std::string& type, platform::ErrorPtr* error);
+
+private:
+    std::vector<std::string> importWarnings_;
 };
 
 }  // namespace lumigra

@@ -2,6 +2,7 @@
 
 #include "documents/codec/DrawingLimits.h"
 #include "documents/codec/EnginePixels.h"
+#include "documents/formats/LayerComposite.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/layers/EngineLayer.h"
 #include "platform/foundation/Log.h"
@@ -83,6 +84,26 @@ void LMTDocument::setPreviewImage(const RasterImage& image) {
     thumbnail_ = encodePNG(*thumbnailImage_);
 }
 
+RasterImage LMTDocument::previewComposedFromLayers() const {
+    // Half the paper size, as the canvas renders it; white when no layer can be read.
+    auto paper = paperSettings().size();
+    const int width = std::max(1, static_cast<int>(paper.width * 0.5));
+    const int height = std::max(1, static_cast<int>(paper.height * 0.5));
+    LayerComposite composite(static_cast<int>(paper.width), static_cast<int>(paper.height));
+    const auto& all = layers();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Layer& layer = *all[i];
+        const CompositeLayerLook look{layer.hidden, layer.grouped, layer.compositingMode, layer.opacity / 100.0f};
+        const bool nextIsGrouped = i + 1 < all.size() && all[i + 1]->grouped;
+        // One layer decoded at a time: a large drawing never holds all of them at once.
+        std::optional<RasterImage> image;
+        if (layer.fileContents && LayerComposite::isNeeded(i, look, nextIsGrouped)) image = decodePNG(*layer.fileContents);
+        composite.add(i, image ? &*image : nullptr, look);
+    }
+    if (auto image = std::move(composite).image()) return scaleImage(*image, width, height);
+    return RasterImage::filled(width, height, 255, 255, 255);
+}
+
 void LMTDocument::downloadPreviewFromCanvas(EngineCanvas* canvas) {
     if (!canvas) return;
     auto paper = paperSettings().size();
@@ -99,7 +120,10 @@ void LMTDocument::downloadPreviewFromCanvas(EngineCanvas* canvas) {
 
 void LMTDocument::destroyCanvas(EngineCanvas* canvas) {
     Document::destroyCanvas(canvas);
-    if (canvas) canvasSynchronized(canvas, [&] { downloadPreviewFromCanvas(canvas); });
+    if (canvas) {
+        canvasSynchronized(canvas, [&] { downloadPreviewFromCanvas(canvas); });
+        previewFollowsCanvas_ = true;  // the last picture of the canvas is the drawing's
+    }
 }
 
 Dictionary LMTDocument::propertiesForWriting() const {
@@ -132,9 +156,26 @@ Dictionary LMTDocument::propertiesForWriting() const {
     return properties;
 }
 
+std::size_t LMTDocument::layersSignature() const {
+    std::size_t seed = layers().size();
+    auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    for (const auto& layer : layers()) {
+        const auto& contents = layer->fileContents;
+        mix(contents ? std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(contents->data()),
+                                                                      contents->size()))
+                     : 0);
+        mix(static_cast<std::size_t>(layer->hidden));
+        mix(static_cast<std::size_t>(layer->compositingMode));
+        mix(std::hash<float>{}(layer->opacity));
+    }
+    return seed;
+}
+
 std::shared_ptr<FileWrapper> LMTDocument::contentsForType(const std::string&, ErrorPtr* error) {
+    bool previewFromCanvas = false;
     if (auto host = engineHost()) {
         if (host->isReady() && host->canvas()) {
+            previewFromCanvas = true;
             auto schedule = operationScheduler();
             host->synchronizeBlock([&] {
                 downloadPreviewFromCanvas(host->canvas());
@@ -160,12 +201,15 @@ std::shared_ptr<FileWrapper> LMTDocument::contentsForType(const std::string&, Er
     }
     package->addRegularFile(std::vector<std::uint8_t>(xml.begin(), xml.end()), kProperties);
 
-    if (!preview_) {
-        // Saved before it was ever shown: a white placeholder of half the paper size.
-        auto paper = paperSettings().size();
-        setPreviewImage(RasterImage::filled(static_cast<int>(paper.width * 0.5), static_cast<int>(paper.height * 0.5),
-                                            255, 255, 255));
+    // Without a canvas (an import, a drawing made by a program, one saved after its canvas
+    // went) the preview is composed from the layers whenever they changed since it was made.
+    const std::size_t signature = layersSignature();
+    if (previewFromCanvas || previewFollowsCanvas_) {
+        previewFollowsCanvas_ = false;
+    } else if (!preview_ || previewSignature_ != signature) {
+        setPreviewImage(previewComposedFromLayers());
     }
+    previewSignature_ = signature;
     auto quickLook = FileWrapper::directory();
     if (preview_) quickLook->addRegularFile(*preview_, kPreview);
     if (thumbnail_) quickLook->addRegularFile(*thumbnail_, kThumbnail);
@@ -365,6 +409,7 @@ bool LMTDocument::loadPackage(const std::shared_ptr<FileWrapper>& contents, cons
     setColors(colorList);
     std::size_t layerIndex = static_cast<std::size_t>(std::max<std::int64_t>(0, root["LayerIndex"].numberAsInteger().value_or(0)));
     replaceModel(std::move(layers), layerIndex, paper, guides);
+    previewSignature_ = layersSignature();  // the stored preview shows these layers
     loadActivity(properties);
     return true;
 }

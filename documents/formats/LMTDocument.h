@@ -47,6 +47,12 @@ public:
 
     // Makes the preview and thumbnail from a flattened image of the drawing.
     void setPreviewImage(const RasterImage& image);
+    // The preview of a drawing saved without ever being shown (an import, a drawing made
+    // by a program): its layers composed without a canvas, at half the paper size.
+    RasterImage previewComposedFromLayers() const;
+    // Tells apart the layers' contents and looks, so that a preview made from other
+    // layers is seen to be out of date.
+    std::size_t layersSignature() const;
 
 protected:
     explicit LMTDocument(std::filesystem::path url) : Document(std::move(url)) {}
@@ -59,6 +65,10 @@ protected:
     std::optional<RasterImage> thumbnailImage_;
     ContentsProvider contentsProvider_;
     std::optional<platform::Dictionary> activity_;
+    // The layers the preview shows, by signature; whether the preview was last taken from
+    // a canvas that has gone since (it then shows the layers as they are).
+    std::size_t previewSignature_ = 0;
+    bool previewFollowsCanvas_ = false;
 
 private:
     bool loadPackage(const std::shared_ptr<platform::FileWrapper>& contents, const std::string& type,

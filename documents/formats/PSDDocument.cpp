@@ -1,6 +1,6 @@
 #include "documents/formats/PSDDocument.h"
 
-#include "documents/psd/PSDComposite.h"
+#include "documents/formats/LayerComposite.h"
 #include "documents/psd/PSDReader.h"
 #include "platform/foundation/Log.h"
 
@@ -22,9 +22,12 @@ ImportedDrawing PSDDocument::importedDrawing(PSDDrawing drawing) {
     imported.height = drawing.height;
     imported.colors = Document::defaultColors();
     imported.layerIndex = static_cast<std::size_t>(std::max(0, drawing.layerIndex()));
-    // The preview starts transparent; visible layers are drawn in with their blend.
-    RasterImage composite = RasterImage::filled(drawing.width, drawing.height, 0, 0, 0, 0);
-    for (auto& layer : drawing.layers) {
+    imported.dpi = drawing.dpi;
+    imported.warnings = std::move(drawing.warnings);
+    // The preview starts transparent; layers are drawn in as the canvas composes them.
+    LayerComposite composite(drawing.width, drawing.height);
+    for (std::size_t i = 0; i < drawing.layers.size(); ++i) {
+        auto& layer = drawing.layers[i];
         ImportedLayer out;
         out.compositingMode = layer.compositingMode;
         out.opacity = layer.opacity;
@@ -32,19 +35,17 @@ ImportedDrawing PSDDocument::importedDrawing(PSDDrawing drawing) {
         out.alphaLocked = layer.alphaLocked;
         out.grouped = layer.grouped;
         if (!layer.pixels.empty()) {
-            RasterImage image{drawing.width, drawing.height, PixelBuffer(layer.pixels.begin(), layer.pixels.end())};
+            out.image = RasterImage{drawing.width, drawing.height, PixelBuffer(layer.pixels.begin(), layer.pixels.end())};
             layer.pixels = {};
-            if (!layer.hidden)
-                psdDrawPixels({composite.rgba.data(), composite.width, composite.height},
-                              {image.rgba.data(), image.width, image.height}, 0, 0, layer.opacity / 100.0f,
-                              psdImportPreviewBlend(layer.compositingMode));
-            out.image = std::move(image);
         }
+        composite.add(i, out.image ? &*out.image : nullptr,
+                      {layer.hidden, layer.grouped, layer.compositingMode, layer.opacity / 100.0f});
         imported.layers.push_back(std::move(out));
     }
+    const RasterImage flattened = std::move(composite).image().value_or(RasterImage::filled(drawing.width, drawing.height, 0, 0, 0, 0));
     const int previewWidth = std::max(1, static_cast<int>(std::lround(drawing.width * 0.5)));
     const int previewHeight = std::max(1, static_cast<int>(std::lround(drawing.height * 0.5)));
-    imported.preview = scaleImage(composite, previewWidth, previewHeight);
+    imported.preview = scaleImage(flattened, previewWidth, previewHeight);
     auto [w, h] = thumbnailSize(previewWidth, previewHeight);
     imported.thumbnail = (w == previewWidth && h == previewHeight) ? imported.preview : scaleImage(imported.preview, w, h);
     return imported;
@@ -53,8 +54,11 @@ ImportedDrawing PSDDocument::importedDrawing(PSDDrawing drawing) {
 bool PSDDocument::performReadFromURL(const std::filesystem::path& url, ErrorPtr* error) {
     PSDReadResult read = readPSDFile(url.string());
     if (!read.document) {
-        platform::logWarning("Cannot import " + url.string() + ": " + (read.error ? read.error->reason : "unknown"));
-        if (error) *error = documentError(DocumentErrorCode::EmptyFile);
+        const std::string reason = read.error ? read.error->reason : std::string();
+        platform::logWarning("Cannot import " + url.string() + ": " + (reason.empty() ? "unknown" : reason));
+        // The reader's reason ("16-bit PSD files are not supported, only 8-bit") is what the
+        // open-failure alert shows.
+        if (error) *error = documentError(DocumentErrorCode::EmptyFile, reason);
         return false;
     }
     return loadImportedDrawing(importedDrawing(psdDrawingFromDocument(std::move(*read.document))), kPSDType, error);

@@ -4,7 +4,7 @@
 #include "documents/codec/DrawingLimits.h"
 #include "documents/formats/LMTDocument.h"
 #include "documents/formats/LMZDocument.h"
-#include "documents/psd/PSDComposite.h"
+#include "documents/formats/LayerComposite.h"
 #include "platform/files/FileWrapper.h"
 #include "platform/foundation/PropertyListFile.h"
 
@@ -44,15 +44,6 @@ std::optional<PaperSettings> paperOf(const Value& root) {
     auto size = root["Paper"]["Size"].asString();
     if (!size) return std::nullopt;
     return PaperSettings::settingsWithSize(*size);
-}
-
-PSDBlend previewBlend(int compositingMode) {
-    switch (compositingMode) {
-    case 1:
-    case 5: return PSDBlend::multiply;
-    case 2: return PSDBlend::screen;
-    default: return PSDBlend::normal;
-    }
 }
 
 }  // namespace
@@ -127,29 +118,27 @@ std::optional<RasterImage> previewImageForDocumentAtURL(const std::filesystem::p
     const Value root(package->properties());
     const auto* layers = root["Layers"].asArray();
     if (!layers) return std::nullopt;
-    std::optional<RasterImage> canvas;
+    LayerComposite composite;
     if (auto paper = paperOf(root)) {
         auto size = paper->size();
-        if (size.width >= 1 && size.height >= 1)
-            canvas = RasterImage::filled(static_cast<int>(size.width), static_cast<int>(size.height), 0, 0, 0, 0);
+        composite = LayerComposite(static_cast<int>(size.width), static_cast<int>(size.height));
     }
-    bool drewAny = false;
+    auto lookOf = [](const Value& layer) {
+        return CompositeLayerLook{layer["Hidden"].numberAsInteger().value_or(0) != 0,
+                                  layer["Grouped"].numberAsInteger().value_or(0) != 0,
+                                  static_cast<int>(layer["CompositingMode"].numberAsInteger().value_or(0)),
+                                  static_cast<float>(layer["Opacity"].numberAsDouble().value_or(100) / 100.0)};
+    };
     for (std::size_t i = hideFirstLayer ? 1 : 0; i < layers->size(); ++i) {
         const Value& layer = (*layers)[i];
-        auto file = layer["File"].asString();
-        if (!file || layer["Hidden"].numberAsInteger().value_or(0) != 0) continue;
-        auto image = package->image(*file);
-        if (!image) continue;
-        if (!canvas) canvas = RasterImage::filled(image->width, image->height, 0, 0, 0, 0);
-        if (image->width != canvas->width || image->height != canvas->height)
-            image = scaleImage(*image, canvas->width, canvas->height);
-        psdDrawPixels({canvas->rgba.data(), canvas->width, canvas->height}, {image->rgba.data(), image->width, image->height},
-                      0, 0, static_cast<float>(layer["Opacity"].numberAsDouble().value_or(100) / 100.0),
-                      previewBlend(static_cast<int>(layer["CompositingMode"].numberAsInteger().value_or(0))));
-        drewAny = true;
+        const CompositeLayerLook look = lookOf(layer);
+        const bool nextIsGrouped = i + 1 < layers->size() && lookOf((*layers)[i + 1]).grouped;
+        std::optional<RasterImage> image;
+        if (auto file = layer["File"].asString(); file && LayerComposite::isNeeded(i, look, nextIsGrouped))
+            image = package->image(*file);
+        composite.add(i, image ? &*image : nullptr, look);
     }
-    if (!drewAny) return std::nullopt;
-    return canvas;
+    return std::move(composite).image();
 }
 
 std::optional<RasterImage> previewImageWithTransparentBackgroundForDocumentAtURL(const std::filesystem::path& url) {

@@ -12,14 +12,44 @@ constexpr std::array<const char*, 28> writerKeys = {
     "diff", "smud", "fsub", "fdiv", "hue ", "sat ", "colr", "lum ",
 };
 
-constexpr std::array<const char*, 24> readerKeys = {
-    "norm", "diss", "dark", "mul ", "idiv", "lbrn", "lite", "scrn", "div ", "lddg", "over", "sLit",
-    "hLit", "vLit", "lLit", "pLit", "hMix", "diff", "smud", "hue ", "sat ", "colr", "lum ", "pass",
+// The compositing mode each writer index stands for; -1 where the drawing has none.
+constexpr std::array<int, 28> writerIndexModes = {
+    0, 0, -1, 4, 1, 6, 7, 10, 3, 2,
+    8, 9, -1, 11, 12, 13, 14, 15, 16, 17,
+    18, 19, -1, -1, 20, 21, 22, 23,
 };
 
-// Compositing modes of the reader values 1–22 ("diss" to "lum ").
-constexpr std::array<int, 22> importModes = {
-    6, 4, 1, 7, 8, 3, 2, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+constexpr std::array<const char*, 28> readerKeys = {
+    "norm", "diss", "dark", "mul ", "idiv", "lbrn", "lite", "scrn", "div ", "lddg", "over", "sLit",
+    "hLit", "vLit", "lLit", "pLit", "hMix", "diff", "smud", "hue ", "sat ", "colr", "lum ", "pass",
+    "dkCl", "lgCl", "fsub", "fdiv",
+};
+
+// Compositing modes of the reader values, as the engine numbers its modes: 6 colour burn,
+// 7 linear burn, 8 colour dodge, 9 linear dodge, 10 darker colour. Keys without a mode of
+// their own take the nearest one: dissolve and the arithmetic modes normal, lighter colour
+// lighten.
+struct ReaderMode {
+    int mode;
+    bool exact;
+};
+constexpr std::array<ReaderMode, 28> importModes = {{
+    {0, true}, {0, false}, {4, true}, {1, true}, {6, true}, {7, true}, {3, true}, {2, true},
+    {8, true}, {9, true}, {11, true}, {12, true}, {13, true}, {14, true}, {15, true}, {16, true},
+    {17, true}, {18, true}, {19, true}, {20, true}, {21, true}, {22, true}, {23, true}, {0, true},
+    {10, true}, {3, false}, {0, false}, {0, false},
+}};
+
+// Writer index by compositing mode 0–23 (auto is written as multiply).
+constexpr std::array<int32_t, 24> exportIndices = {
+    1, 4, 9, 8, 3, 4, 5, 6, 10, 11, 7, 13, 14, 15, 16, 17, 18, 19, 20, 21, 24, 25, 26, 27,
+};
+
+constexpr std::array<const char*, 24> modeNames = {
+    "Normal", "Multiply", "Screen", "Lighten", "Darken", "Auto", "Color Burn", "Linear Burn",
+    "Color Dodge", "Linear Dodge", "Darker Color", "Overlay", "Soft Light", "Hard Light", "Vivid Light",
+    "Linear Light", "Pin Light", "Hard Mix", "Difference", "Exclusion", "Hue", "Saturation", "Color",
+    "Luminosity",
 };
 
 PSDBlendKey keyOf(const char* text) { return {text[0], text[1], text[2], text[3]}; }
@@ -35,33 +65,44 @@ std::optional<PSDBlendKey> psdBlendKeyForIndex(int32_t index)
 
 PSDBlend psdCompositeBlendForIndex(int32_t index)
 {
-    switch (index) {
-    case 3: return PSDBlend::darken;
-    case 4: return PSDBlend::multiply;
-    case 5: return PSDBlend::colorBurn;
-    case 8: return PSDBlend::lighten;
-    case 9: return PSDBlend::screen;
-    case 10: return PSDBlend::colorDodge;
-    case 13: return PSDBlend::overlay;
-    case 14: return PSDBlend::softLight;
-    case 15: return PSDBlend::hardLight;
-    case 20: return PSDBlend::difference;
-    case 21: return PSDBlend::exclusion;
-    case 24: return PSDBlend::hue;
-    case 25: return PSDBlend::saturation;
-    case 26: return PSDBlend::color;
-    case 27: return PSDBlend::luminosity;
-    default: return PSDBlend::normal;
-    }
+    if (index < 0 || index >= int32_t(writerIndexModes.size()))
+        return PSDBlend::normal;
+    return psdBlendForCompositingMode(writerIndexModes[size_t(index)]);
 }
 
 int32_t psdBlendIndexForCompositingMode(int compositingMode)
 {
+    if (compositingMode < 0 || compositingMode >= int(exportIndices.size()))
+        return 1;  // the mask modes and anything unknown as normal
+    return exportIndices[size_t(compositingMode)];
+}
+
+PSDBlend psdBlendForCompositingMode(int compositingMode)
+{
     switch (compositingMode) {
-    case 1: return 4;   // Darken is written as multiply
-    case 2: return 9;   // Brighten as screen
-    case 5: return 4;
-    default: return 1;  // everything else, Overlay and Color included, as normal
+    case 1: case 5: return PSDBlend::multiply;
+    case 2: return PSDBlend::screen;
+    case 3: return PSDBlend::lighten;
+    case 4: return PSDBlend::darken;
+    case 6: return PSDBlend::colorBurn;
+    case 7: return PSDBlend::linearBurn;
+    case 8: return PSDBlend::colorDodge;
+    case 9: return PSDBlend::linearDodge;
+    case 10: return PSDBlend::darkerColor;
+    case 11: return PSDBlend::overlay;
+    case 12: return PSDBlend::softLight;
+    case 13: return PSDBlend::hardLight;
+    case 14: return PSDBlend::vividLight;
+    case 15: return PSDBlend::linearLight;
+    case 16: return PSDBlend::pinLight;
+    case 17: return PSDBlend::hardMix;
+    case 18: return PSDBlend::difference;
+    case 19: return PSDBlend::exclusion;
+    case 20: return PSDBlend::hue;
+    case 21: return PSDBlend::saturation;
+    case 22: return PSDBlend::color;
+    case 23: return PSDBlend::luminosity;
+    default: return PSDBlend::normal;
     }
 }
 
@@ -75,33 +116,43 @@ std::optional<int> psdReaderBlendValue(const PSDBlendKey& key)
 
 int psdCompositingModeForReaderValue(int readerValue)
 {
-    if (readerValue < 1 || readerValue > int(importModes.size()))
+    if (readerValue < 0 || readerValue >= int(importModes.size()))
         return 0;
-    return importModes[size_t(readerValue - 1)];
+    return importModes[size_t(readerValue)].mode;
 }
 
-PSDBlend psdImportPreviewBlend(int compositingMode)
+bool psdReaderValueIsExact(int readerValue)
 {
-    switch (compositingMode) {
-    case 1: return PSDBlend::multiply;
-    case 2: return PSDBlend::screen;
-    case 3: return PSDBlend::lighten;
-    case 4: return PSDBlend::darken;
-    case 7: case 8: return PSDBlend::colorBurn;
-    case 9: case 10: return PSDBlend::colorDodge;
-    case 11: return PSDBlend::overlay;
-    case 12: return PSDBlend::softLight;
-    case 13: case 14: case 15: case 16: case 17: return PSDBlend::hardLight;
-    case 18: return PSDBlend::difference;
-    case 19: return PSDBlend::exclusion;
-    case 20: return PSDBlend::hue;
-    case 21: return PSDBlend::saturation;
-    case 22: return PSDBlend::color;
-    case 23: return PSDBlend::luminosity;
-    default: return PSDBlend::normal;
-    }
+    return readerValue >= 0 && readerValue < int(importModes.size()) && importModes[size_t(readerValue)].exact;
 }
 
-std::string psdBlendKeyString(const PSDBlendKey& key) { return std::string(key.begin(), key.end()); }
+std::string psdBlendModeName(const PSDBlendKey& key)
+{
+    static constexpr std::pair<const char*, const char*> others[] = {
+        {"diss", "Dissolve"}, {"lgCl", "Lighter Color"}, {"fsub", "Subtract"}, {"fdiv", "Divide"},
+        {"pass", "Pass Through"}, {"norm", "Normal"},
+    };
+    for (auto [k, name] : others)
+        if (keyOf(k) == key)
+            return name;
+    if (std::optional<int> value = psdReaderBlendValue(key))
+        return psdCompositingModeName(psdCompositingModeForReaderValue(*value));
+    return "\"" + psdBlendKeyString(key) + "\"";
+}
+
+std::string psdCompositingModeName(int compositingMode)
+{
+    if (compositingMode < 0 || compositingMode >= int(modeNames.size()))
+        return "Normal";
+    return modeNames[size_t(compositingMode)];
+}
+
+std::string psdBlendKeyString(const PSDBlendKey& key)
+{
+    std::string text;
+    for (char c : key)
+        text += (c >= 0x20 && c < 0x7f) ? c : '?';
+    return text;
+}
 
 } // namespace lumigra

@@ -20,6 +20,20 @@ float softLight(float b, float s)
     return b + (2 * s - 1) * (d - b);
 }
 
+float colorBurn(float b, float s)
+{
+    if (b >= 1) return 1;
+    return s <= 0 ? 0 : 1 - std::min(1.0f, (1 - b) / s);
+}
+
+float colorDodge(float b, float s)
+{
+    if (b <= 0) return 0;
+    return s >= 1 ? 1 : std::min(1.0f, b / (1 - s));
+}
+
+// The same blend functions as the canvas's compositing programs, so that a composite
+// made here looks like the drawing on screen.
 float separable(PSDBlend blend, float b, float s)
 {
     switch (blend) {
@@ -28,12 +42,14 @@ float separable(PSDBlend blend, float b, float s)
     case PSDBlend::overlay: return hardLight(s, b);
     case PSDBlend::darken: return std::min(b, s);
     case PSDBlend::lighten: return std::max(b, s);
-    case PSDBlend::colorDodge:
-        if (b <= 0) return 0;
-        return s >= 1 ? 1 : std::min(1.0f, b / (1 - s));
-    case PSDBlend::colorBurn:
-        if (b >= 1) return 1;
-        return s <= 0 ? 0 : 1 - std::min(1.0f, (1 - b) / s);
+    case PSDBlend::colorDodge: return colorDodge(b, s);
+    case PSDBlend::colorBurn: return colorBurn(b, s);
+    case PSDBlend::linearBurn: return std::max(b + s - 1, 0.0f);
+    case PSDBlend::linearDodge: return std::min(b + s, 1.0f);
+    case PSDBlend::vividLight: return s <= 0.5f ? colorBurn(b, 2 * s) : colorDodge(b, 2 * s - 1);
+    case PSDBlend::linearLight: return std::clamp(b + 2 * s - 1, 0.0f, 1.0f);
+    case PSDBlend::pinLight: return s <= 0.5f ? std::min(b, 2 * s) : std::max(b, 2 * s - 1);
+    case PSDBlend::hardMix: return b + s >= 1 ? 1.0f : 0.0f;
     case PSDBlend::hardLight: return hardLight(b, s);
     case PSDBlend::softLight: return softLight(b, s);
     case PSDBlend::difference: return std::fabs(b - s);
@@ -89,6 +105,7 @@ RGB blendColor(PSDBlend blend, RGB b, RGB s)
     case PSDBlend::saturation: return setLum(setSat(b, sat(s)), lum(b));
     case PSDBlend::color: return setLum(s, lum(b));
     case PSDBlend::luminosity: return setLum(b, lum(s));
+    case PSDBlend::darkerColor: return lum(s) < lum(b) ? s : b;
     default: return {separable(blend, b.r, s.r), separable(blend, b.g, s.g), separable(blend, b.b, s.b)};
     }
 }
@@ -129,6 +146,39 @@ void psdDrawPixels(PSDPixels target, PSDConstPixels source, int x, int y, float 
             d[3] = toByte(ao);
         }
     }
+}
+
+void PSDClippingBase::set(PSDConstPixels layer, int x, int y)
+{
+    coverage_.assign(size_t(width_) * size_t(height_), 0);
+    if (!layer.data)
+        return;
+    for (int ly = 0; ly < layer.height; ++ly) {
+        int ty = y + ly;
+        if (ty < 0 || ty >= height_)
+            continue;
+        for (int lx = 0; lx < layer.width; ++lx) {
+            int tx = x + lx;
+            if (tx >= 0 && tx < width_)
+                coverage_[size_t(ty) * size_t(width_) + size_t(tx)] =
+                    layer.data[(size_t(ly) * size_t(layer.width) + size_t(lx)) * 4 + 3];
+        }
+    }
+}
+
+std::vector<uint8_t> PSDClippingBase::clipped(PSDConstPixels layer, int x, int y) const
+{
+    std::vector<uint8_t> out(layer.data, layer.data + size_t(layer.width) * size_t(layer.height) * 4);
+    for (int ly = 0; ly < layer.height; ++ly)
+        for (int lx = 0; lx < layer.width; ++lx) {
+            int tx = x + lx, ty = y + ly;
+            unsigned cover = tx >= 0 && tx < width_ && ty >= 0 && ty < height_ && !coverage_.empty()
+                ? coverage_[size_t(ty) * size_t(width_) + size_t(tx)]
+                : 0;
+            uint8_t& alpha = out[(size_t(ly) * size_t(layer.width) + size_t(lx)) * 4 + 3];
+            alpha = uint8_t((alpha * cover + 127) / 255);
+        }
+    return out;
 }
 
 } // namespace lumigra

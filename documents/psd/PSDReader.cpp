@@ -76,10 +76,53 @@ struct ChannelInfo {
     uint32_t length;
 };
 
+// A layer's user mask: its rectangle in the document, the value outside it and how
+// strongly it applies (density 255 is full strength).
+struct UserMask {
+    int32_t top = 0, left = 0, bottom = 0, right = 0;
+    uint8_t defaultColor = 0;
+    uint8_t density = 255;
+    std::vector<uint8_t> values;  // (right - left) × (bottom - top), once decoded
+
+    int64_t width() const { return int64_t(right) - left; }
+    int64_t height() const { return int64_t(bottom) - top; }
+};
+
 struct LayerInfoRecord {
     PSDReadLayer layer;
     std::vector<ChannelInfo> channels;
+    std::optional<UserMask> mask;
 };
+
+// The layer mask data: the user mask's rectangle, default colour and flags, the real
+// mask's fields when there is room for them, then the mask parameters when the flags say
+// there are some (the order psd-tools and the files it reads use). A disabled mask, or one
+// without a rectangle, is left out.
+std::optional<UserMask> readMaskData(Cursor data)
+{
+    const size_t length = data.remaining();
+    if (length < 18)
+        return std::nullopt;
+    UserMask mask;
+    mask.top = data.i32("a layer mask");
+    mask.left = data.i32("a layer mask");
+    mask.bottom = data.i32("a layer mask");
+    mask.right = data.i32("a layer mask");
+    mask.defaultColor = data.u8("a layer mask");
+    uint8_t flags = data.u8("a layer mask");
+    if (mask.width() < 0 || mask.height() < 0 || mask.width() > formatMaximumSide || mask.height() > formatMaximumSide)
+        refuse("A layer mask's bounds are damaged or too large");
+    if (length >= 36)
+        data.skip(18, "a layer mask");  // the real mask: flags, background and rectangle
+    if ((flags & 0x10) && data.remaining() >= 1) {
+        uint8_t parameters = data.u8("a layer mask");
+        if ((parameters & 1) && data.remaining() >= 1)
+            mask.density = data.u8("a layer mask");
+    }
+    if (flags & 0x02)
+        return std::nullopt;  // disabled
+    return mask;
+}
 
 std::string utf8FromUtf16(const uint8_t* units, size_t count)
 {
@@ -142,6 +185,9 @@ void readTaggedBlocks(Cursor blocks, PSDReadLayer& layer)
                 layer.kind = PSDLayerKind::groupStart;
             else if (type == 3)
                 layer.kind = PSDLayerKind::groupEnd;
+            // The group's own blend mode follows when the marker names one.
+            if (block.remaining() >= 8 && block.key("a group marker") == PSDBlendKey{'8', 'B', 'I', 'M'})
+                layer.blendKey = block.key("a group marker");
         } else if (key == PSDBlendKey{'l', 'u', 'n', 'i'}) {
             uint32_t count = block.u32("a layer name");
             layer.name = utf8FromUtf16(block.take(uint64_t(count) * 2, "a layer name"), count);
@@ -187,7 +233,7 @@ LayerInfoRecord readLayerRecord(Cursor& in)
     in.skip(1, "a layer record");
 
     Cursor extra = in.section(in.u32("a layer record"), "a layer record");
-    extra.skip(extra.u32("a layer mask"), "a layer mask");
+    record.mask = readMaskData(extra.section(extra.u32("a layer mask"), "a layer mask"));
     extra.skip(extra.u32("a layer's blending ranges"), "a layer's blending ranges");
     uint8_t nameLength = extra.u8("a layer name");
     const uint8_t* name = extra.take(nameLength, "a layer name");
@@ -195,14 +241,11 @@ LayerInfoRecord readLayerRecord(Cursor& in)
     extra.skip((4 - (nameLength + 1) % 4) % 4, "a layer name");  // padded to four bytes
     readTaggedBlocks(extra, layer);
 
-    if (layer.kind == PSDLayerKind::pixel) {
-        std::optional<int> value = psdReaderBlendValue(layer.blendKey);
-        if (!value)
-            refuse("A layer uses the unsupported blend mode \"" + psdBlendKeyString(layer.blendKey) + "\"");
-        layer.blendValue = *value;
-    } else {
-        layer.blendValue = psdReaderBlendValue(layer.blendKey).value_or(0);
-    }
+    // A key the reader does not know is no reason to refuse the file: the import says what
+    // it made of it.
+    layer.blendValue = psdReaderBlendValue(layer.blendKey).value_or(-1);
+    if (layer.kind != PSDLayerKind::pixel)
+        record.mask.reset();
     return record;
 }
 
@@ -269,6 +312,25 @@ void decodePlane(uint16_t compression, const uint8_t* data, size_t length, int64
     }
 }
 
+// Multiplies the layer's alpha by its user mask: the mask's value inside its rectangle,
+// its default colour outside, weakened by its density.
+void applyUserMask(PSDReadLayer& layer, const UserMask& mask)
+{
+    for (int y = 0; y < layer.pixelsHeight; ++y) {
+        int64_t documentY = int64_t(layer.pixelsTop) + y;
+        uint8_t* alpha = layer.pixels.data() + size_t(y) * size_t(layer.pixelsWidth) * 4 + 3;
+        for (int x = 0; x < layer.pixelsWidth; ++x, alpha += 4) {
+            int64_t documentX = int64_t(layer.pixelsLeft) + x;
+            bool inside = documentX >= mask.left && documentX < mask.right && documentY >= mask.top
+                && documentY < mask.bottom;
+            unsigned value = inside ? mask.values[size_t((documentY - mask.top) * mask.width() + (documentX - mask.left))]
+                                    : mask.defaultColor;
+            unsigned effective = 255 - (255 - value) * mask.density / 255;
+            *alpha = uint8_t((*alpha * effective + 127) / 255);
+        }
+    }
+}
+
 // Decodes one layer's channels from `in`, which holds exactly that layer's channel data.
 void readLayerChannels(Cursor in, LayerInfoRecord& record, int canvasWidth, int canvasHeight)
 {
@@ -288,9 +350,19 @@ void readLayerChannels(Cursor in, LayerInfoRecord& record, int canvasWidth, int 
     }
     for (const ChannelInfo& channel : record.channels) {
         Cursor data = in.section(channel.length, "a layer's image data");
+        if (wanted && channel.id == -2 && record.mask && data.remaining() >= 2) {
+            UserMask& mask = *record.mask;
+            uint16_t compression = data.u16("a layer mask's image data");
+            mask.values.assign(size_t(mask.width() * mask.height()), mask.defaultColor);
+            decodePlane(compression, data.here(), data.remaining(), mask.width(), mask.height(),
+                        [&](int64_t y, const uint8_t* row) {
+                            std::memcpy(mask.values.data() + size_t(y * mask.width()), row, size_t(mask.width()));
+                        });
+            continue;
+        }
         int offset = channel.id >= 0 && channel.id <= 2 ? channel.id : channel.id == -1 ? 3 : -1;
         if (!wanted || offset < 0 || data.remaining() < 2)
-            continue;  // masks and extra channels are skipped by their length
+            continue;  // other masks and extra channels are skipped by their length
         uint16_t compression = data.u16("a layer's image data");
         decodePlane(compression, data.here(), data.remaining(), width, height,
                     [&](int64_t y, const uint8_t* row) {
@@ -304,6 +376,8 @@ void readLayerChannels(Cursor in, LayerInfoRecord& record, int canvasWidth, int 
                             target[x * 4] = source[x];
                     });
     }
+    if (wanted && record.mask && !record.mask->values.empty())
+        applyUserMask(layer, *record.mask);
 }
 
 // Layers decode independently, a few at a time; the first failure in layer order is the
@@ -352,6 +426,8 @@ std::vector<PSDReadLayer> readLayerInfo(Cursor in, int canvasWidth, int canvasHe
         int64_t h = std::min<int64_t>(layer.bottom, canvasHeight) - std::max<int64_t>(layer.top, 0);
         if (w > 0 && h > 0)
             layerBytes += w * h * 4;
+        if (const std::optional<UserMask>& mask = records.back().mask)
+            layerBytes += mask->width() * mask->height();
         if (layerBytes > psdMaximumLayerBytes)
             refuse("The layers of this file need more memory than a drawing may use");
     }
@@ -422,6 +498,34 @@ std::vector<uint8_t> readComposite(Cursor& in, int width, int height, int channe
     return pixels;
 }
 
+// The horizontal resolution of the resolution resource (1005), in pixels per inch; the
+// other resources are passed over. Nothing when the file has none or it is out of reason.
+std::optional<double> readResolution(Cursor resources)
+{
+    std::optional<double> resolution;
+    try {
+        while (resources.remaining() >= 12) {
+            if (std::memcmp(resources.take(4, "the image resources"), "8BIM", 4) != 0)
+                break;  // what follows is not ours to read; the layers do not depend on it
+            uint16_t id = resources.u16("the image resources");
+            uint8_t nameLength = resources.u8("the image resources");
+            resources.skip(nameLength + (nameLength % 2 == 0 ? 1 : 0), "the image resources");
+            uint32_t size = resources.u32("the image resources");
+            Cursor data = resources.section(size, "the image resources");
+            if (size % 2 == 1 && resources.remaining() > 0)
+                resources.skip(1, "the image resources");
+            if (id == 1005 && data.remaining() >= 4) {
+                double value = data.u32("the resolution") / 65536.0;
+                if (value >= 1 && value <= 30000)
+                    resolution = value;
+            }
+        }
+    } catch (const Refused&) {
+        // A damaged resource section costs the resolution, not the file.
+    }
+    return resolution;
+}
+
 PSDReadDocument readDocument(Cursor in)
 {
     if (in.remaining() < 4 || std::memcmp(in.take(4, "the header"), "8BPS", 4) != 0)
@@ -455,7 +559,7 @@ PSDReadDocument readDocument(Cursor in)
     document.width = int(width);
     document.height = int(height);
     in.skip(in.u32("the colour mode data"), "the colour mode data");
-    in.skip(in.u32("the image resources"), "the image resources");
+    document.resolution = readResolution(in.section(in.u32("the image resources"), "the image resources"));
     Cursor layerAndMask = in.section(in.u32("the layer section"), "the layer section");
     if (layerAndMask.remaining() >= 4) {
         Cursor layerInfo = layerAndMask.section(layerAndMask.u32("the layer list"), "the layer list");

@@ -23,8 +23,9 @@ struct PSDReadLayer {
     PSDLayerKind kind = PSDLayerKind::pixel;
     std::string name;                 // the Unicode name when the file has one
     int32_t top = 0, left = 0, bottom = 0, right = 0;
+    // The record's key; a group's is the one its group marker names when it names one.
     PSDBlendKey blendKey{'n', 'o', 'r', 'm'};
-    int blendValue = 0;               // the reader's blend value, 0–23
+    int blendValue = 0;               // the reader's blend value, -1 for a key it does not know
     uint8_t opacity = 255;
     bool clipping = false;
     bool transparencyProtected = false;
@@ -40,6 +41,8 @@ struct PSDReadLayer {
 struct PSDReadDocument {
     int width = 0;
     int height = 0;
+    // Pixels per inch from the resolution resource; nothing when the file has none.
+    std::optional<double> resolution;
     std::vector<PSDReadLayer> layers;  // bottom first
     std::vector<uint8_t> composite;    // the merged image, straight RGBA, width × height
 };
@@ -58,7 +61,8 @@ constexpr int64_t psdMaximumPixels = kMaximumDrawingPixels;
 constexpr int64_t psdMaximumLayerBytes = int64_t(kMaximumDrawingLayerBytes);
 
 // Reads an 8-bit RGB PSD with its layers (raw, PackBits, zip and zip-with-prediction
-// channels). Anything else, and any damaged or oversized file, gives an error; nothing is
+// channels); a layer's user mask (with its density and default colour) is applied to its
+// alpha. Anything else, and any damaged or oversized file, gives an error; nothing is
 // allocated for sizes beyond the limits above.
 PSDReadResult readPSDData(const uint8_t* bytes, size_t count);
 PSDReadResult readPSDFile(const std::string& path);

@@ -27,27 +27,79 @@ using Status = PSDWriteResult::Status;
 
 // The largest side a version 1 PSD can hold.
 constexpr int maximumSide = 30000;
-constexpr int nameLength = 15;
 
 PSDWriteResult failed(std::string reason) { return {Status::failed, std::move(reason)}; }
 PSDWriteResult cancelledResult() { return {Status::cancelled, "The export was cancelled"}; }
 PSDWriteResult success() { return {Status::written, {}}; }
 
-// The layer's name, one space, padded with spaces or cut to 15 characters, in ASCII: each
-// character outside ASCII becomes one "?".
-std::array<char, nameLength> recordName(const std::string& name)
+// The legacy name: the layer's name in ASCII (each character outside ASCII becomes one
+// "?"), at most 255 bytes, as a Pascal string padded with zero bytes to a multiple of four.
+std::vector<uint8_t> pascalName(const std::string& name)
 {
-    std::array<char, nameLength> out;
-    out.fill(' ');
-    size_t n = 0;
+    std::vector<uint8_t> out(1, 0);
     for (unsigned char c : name) {
-        if (n == nameLength)
+        if (out.size() == 256)
             break;
         if (c >= 0x80 && c < 0xc0)
             continue;  // continuation byte of a character already written
-        out[n++] = c < 0x80 ? char(c) : '?';
+        out.push_back(c < 0x80 ? c : '?');
     }
+    out[0] = uint8_t(out.size() - 1);
+    out.resize((out.size() + 3) / 4 * 4, 0);
     return out;
+}
+
+// UTF-16 code units of a UTF-8 name; a malformed sequence becomes U+FFFD.
+std::vector<uint16_t> utf16Units(const std::string& name)
+{
+    std::vector<uint16_t> units;
+    for (size_t i = 0; i < name.size();) {
+        unsigned char c = uint8_t(name[i]);
+        int extra = c < 0x80 ? 0 : (c & 0xe0) == 0xc0 ? 1 : (c & 0xf0) == 0xe0 ? 2 : (c & 0xf8) == 0xf0 ? 3 : -1;
+        uint32_t code = extra == 0 ? c : extra == 1 ? (c & 0x1f) : extra == 2 ? (c & 0x0f) : (c & 0x07);
+        bool valid = extra >= 0;
+        for (int k = 1; valid && k <= extra; ++k) {
+            if (i + size_t(k) >= name.size() || (uint8_t(name[i + size_t(k)]) & 0xc0) != 0x80)
+                valid = false;
+            else
+                code = (code << 6) | (uint8_t(name[i + size_t(k)]) & 0x3f);
+        }
+        if (!valid || code > 0x10ffff || (code >= 0xd800 && code < 0xe000)) {
+            units.push_back(0xfffd);
+            ++i;
+            continue;
+        }
+        i += size_t(extra) + 1;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            units.push_back(uint16_t(0xd800 + (code >> 10)));
+            units.push_back(uint16_t(0xdc00 + (code & 0x3ff)));
+        } else {
+            units.push_back(uint16_t(code));
+        }
+    }
+    return units;
+}
+
+// The Unicode name block ("luni"): the count of UTF-16 units and the units, padded to a
+// multiple of four bytes.
+std::vector<uint8_t> unicodeNameBlock(const std::string& name)
+{
+    std::vector<uint16_t> units = utf16Units(name);
+    std::vector<uint8_t> data;
+    auto put = [&data](uint64_t value, int length) {
+        for (int i = length - 1; i >= 0; --i)
+            data.push_back(uint8_t(value >> (8 * i)));
+    };
+    put(units.size(), 4);
+    for (uint16_t unit : units)
+        put(unit, 2);
+    data.resize((data.size() + 3) / 4 * 4, 0);
+    std::vector<uint8_t> block = {'8', 'B', 'I', 'M', 'l', 'u', 'n', 'i'};
+    for (int i = 3; i >= 0; --i)
+        block.push_back(uint8_t(data.size() >> (8 * i)));
+    block.insert(block.end(), data.begin(), data.end());
+    return block;
 }
 
 void unpremultiply(std::vector<uint8_t>& pixels)
@@ -162,12 +214,28 @@ void PSDWriter::preprocess()
     }
     if (!flattenedData && width() > 0 && height() > 0) {
         std::vector<uint8_t> composite(size_t(width()) * size_t(height()) * 4, 255);
-        for (const PSDLayer& layer : layers) {
+        // A clipped layer shows only where the nearest unclipped layer below it has
+        // coverage, as readers of the file compose it.
+        PSDClippingBase base(width(), height());
+        bool haveBase = false;
+        for (size_t i = 0; i < layers.size(); ++i) {
+            const PSDLayer& layer = layers[i];
+            PSDConstPixels pixels{layer.imageData.data(), layer.rect.width, layer.rect.height};
+            const bool clipped = layer.grouped && haveBase;
+            if (!clipped) {
+                haveBase = true;
+                if (i + 1 < layers.size() && layers[i + 1].grouped)  // only a base in use is kept
+                    base.set(pixels, layer.rect.x, layer.rect.y);
+            }
             if (!layer.visible)
                 continue;
-            psdDrawPixels({composite.data(), width(), height()},
-                          {layer.imageData.data(), layer.rect.width, layer.rect.height}, layer.rect.x,
-                          layer.rect.y, layer.opacity, psdCompositeBlendForIndex(layer.blendMode));
+            std::vector<uint8_t> inBase;
+            if (clipped) {
+                inBase = base.clipped(pixels, layer.rect.x, layer.rect.y);
+                pixels.data = inBase.data();
+            }
+            psdDrawPixels({composite.data(), width(), height()}, pixels, layer.rect.x, layer.rect.y, layer.opacity,
+                          psdCompositeBlendForIndex(layer.blendMode));
         }
         flattenedData = std::move(composite);
     }
@@ -248,13 +316,16 @@ PSDWriteResult PSDWriter::createPSDData(std::vector<uint8_t>& data)
 
 bool PSDWriter::writeHeader(PSDSink& sink) const
 {
-    static constexpr uint8_t resources[42] = {
-        // resolution: 72 pixels per inch both ways, shown in inches
+    // Resolution in pixels per inch as 16.16 fixed point, shown in inches, both ways; then
+    // the layer state: the bottom layer is the target.
+    const uint32_t fixedResolution = uint32_t(std::lround(std::clamp(resolution, 1.0, 30000.0) * 65536.0));
+    uint8_t resources[42] = {
         '8', 'B', 'I', 'M', 0x03, 0xed, 0, 0, 0, 0, 0, 16,
-        0x00, 0x48, 0x00, 0x00, 0, 1, 0, 1, 0x00, 0x48, 0x00, 0x00, 0, 1, 0, 1,
-        // layer state: the bottom layer is the target
+        0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1,
         '8', 'B', 'I', 'M', 0x04, 0x00, 0, 0, 0, 0, 0, 2, 0, 0,
     };
+    for (int i = 0; i < 4; ++i)
+        resources[12 + i] = resources[20 + i] = uint8_t(fixedResolution >> (8 * (3 - i)));
     static constexpr uint8_t reserved[6] = {};
     return sink.write("8BPS", 4) && sink.writeValue(1, 2) && sink.write(reserved, 6)
         && sink.writeValue(uint64_t(layerChannelCount), 2) && sink.writeValue(uint64_t(height()), 4)
@@ -278,10 +349,11 @@ bool PSDWriter::writeLayerRecord(PSDSink& sink, const PSDLayer& layer, std::vect
     uint8_t opacity = uint8_t(std::floor(layer.opacity * 255.0f + 0.5f));
     uint8_t flags = uint8_t((layer.visible ? 0 : 2) | (layer.alphaLocked ? 1 : 0));
     uint8_t fields[4] = {opacity, uint8_t(layer.grouped ? 1 : 0), flags, 0};
-    std::array<char, nameLength> name = recordName(layer.name);
+    std::vector<uint8_t> name = pascalName(layer.name);
+    std::vector<uint8_t> unicodeName = unicodeNameBlock(layer.name);
     return ok && sink.write("8BIM", 4) && sink.write(key.data(), 4) && sink.write(fields, 4)
-        && sink.writeValue(24, 4) && sink.writeValue(0, 4) && sink.writeValue(0, 4)
-        && sink.writeValue(nameLength, 1) && sink.write(name.data(), nameLength);
+        && sink.writeValue(8 + name.size() + unicodeName.size(), 4) && sink.writeValue(0, 4) && sink.writeValue(0, 4)
+        && sink.write(name.data(), name.size()) && sink.write(unicodeName.data(), unicodeName.size());
 }
 
 PSDWriteResult PSDWriter::writeChannels(PSDSink& sink, const PSDLayer& layer, const uint64_t* lengthFields) const

@@ -81,6 +81,8 @@ public:
     double documentHeight = 0;
     std::vector<PSDLayer> layers;         // bottom to top
     int32_t layerChannelCount = 4;
+    // Pixels per inch, written as the file's resolution.
+    double resolution = 72;
     // RGBA of the merged image (width × height × 4); made from the visible layers over
     // opaque white when not set.
     std::optional<std::vector<uint8_t>> flattenedData;

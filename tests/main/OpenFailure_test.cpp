@@ -3,6 +3,7 @@
 
 #include "main/AppDelegate.h"
 #include "main/AppWindow.h"
+#include "main/OpenFailure.h"
 
 #include "common/QtApplication.h"
 #include "documents/support/DocumentTestSupport.h"
@@ -90,6 +91,16 @@ protected:
     std::vector<std::shared_ptr<Document>> presented;
     int failures = 0;
 };
+
+// A reader that says why it refused a file is quoted rather than "damaged".
+TEST(OpenFailureReason, AReaderThatSaysWhyIsTakenAtItsWord) {
+    auto cause = documentError(DocumentErrorCode::EmptyFile, "16-bit PSD files are not supported, only 8-bit");
+    auto general = documentError(DocumentErrorCode::CannotOpen);
+    auto error = std::make_shared<const platform::Error>(general->domain(), general->code(), general->userInfo(), cause);
+    EXPECT_EQ(OpenFailure::reasonAfterReading("/drawings/Deep.psd", error), "16-bit PSD files are not supported, only 8-bit.");
+    EXPECT_EQ(OpenFailure::reasonAfterReading("/drawings/Cut.lmz", documentError(DocumentErrorCode::EmptyFile)),
+              "It is damaged, or is not a Lumigra drawing.");
+}
 
 TEST_F(OpenFailureTest, EachFailureIsExplainedOfferingANewDrawingAndNeverWritesTheFile) {
     // A real drawing cut in half, as a copy broken off mid-way leaves it.

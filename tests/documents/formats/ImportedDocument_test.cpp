@@ -181,10 +181,12 @@ TEST_F(ImportedDocumentTest, DrawingExportsAsPSDThatPsdToolsReads) {
                                            testing::shellQuoted(out.string()) + " " + testing::shellQuoted(dir.path().string()));
     ASSERT_EQ(seen.exitCode, 0) << seen.output;
     const std::string box = std::to_string(width) + "\t" + std::to_string(height);
+    const std::string dpi = std::to_string(static_cast<int>(document->paperSettings().dpi()));
     EXPECT_EQ(seen.output, "size " + std::to_string(width) + " " + std::to_string(height) + "\n" +
-                               "layer\tLayer 1        \tnorm\t255\t1\t0\t0\t0\t0\t" + box + "\n" +
-                               "layer\tLayer 2        \tnorm\t255\t1\t0\t0\t0\t0\t" + box + "\n" +
-                               "layer\tLayer 3        \tmul \t128\t0\t0\t0\t0\t0\t" + box + "\n");
+                               "resolution " + dpi + "\n" +
+                               "layer\tLayer 1\tnorm\t255\t1\t0\t0\t0\t0\t" + box + "\n" +
+                               "layer\tLayer 2\tnorm\t255\t1\t0\t0\t0\t0\t" + box + "\n" +
+                               "layer\tLayer 3\tmul \t128\t0\t0\t0\t0\t0\t" + box + "\n");
     EXPECT_EQ(testing::readBytes(dir.path() / "layer-2.rgba"), std::vector<std::uint8_t>(red.rgba.begin(), red.rgba.end()));
 
     // Importing the export gives the layers back.

@@ -161,9 +161,8 @@ TEST(PSDReader, RefusesWhatTheAppCannotOpen)
         EXPECT_STREQ(PSDError::domain, "DocumentErrorDomain");
         EXPECT_NE(result.error->reason.find(c.reason), std::string::npos) << result.error->reason;
     }
-    PSDReadResult unknownBlend = readPSDFile((testing::psdFixtures() / "unknown-blend.psd").string());
-    ASSERT_TRUE(unknownBlend.error);
-    EXPECT_NE(unknownBlend.error->reason.find("\"fsub\""), std::string::npos);
+    // A blend key is never a reason to refuse: the import says what it made of it.
+    EXPECT_TRUE(readPSDFile((testing::psdFixtures() / "unknown-blend.psd").string()).document);
     EXPECT_TRUE(readPSDFile((testing::psdFixtures() / "missing.psd").string()).error);
 }
 

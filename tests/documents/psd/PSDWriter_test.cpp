@@ -16,7 +16,8 @@ namespace {
 using testing::TemporaryFolder;
 
 constexpr size_t firstRecord = 86;  // header 26, mode data 4, resources 4 + 42, section lengths 8, count 2
-constexpr size_t recordSize = 82;
+// A record of a layer named "A": the 4-byte Pascal name and a 20-byte Unicode name block.
+constexpr size_t recordSize = 90;
 
 uint32_t be32(const std::vector<uint8_t>& b, size_t at)
 {
@@ -67,7 +68,8 @@ TEST(PSDWriter, LaysOutHeaderResourcesRecordsAndMergedRows)
     EXPECT_EQ(be32(b, 26), 0u);
     EXPECT_EQ(be32(b, 30), 42u);
     EXPECT_EQ(be16(b, 38), 1005);
-    EXPECT_EQ(be32(b, 46), 0x00480000u);  // 72 pixels per inch
+    EXPECT_EQ(be32(b, 46), 0x00480000u);  // 72 pixels per inch unless told
+    EXPECT_EQ(be32(b, 54), 0x00480000u);
     EXPECT_EQ(be16(b, 66), 1024);
 
     uint32_t sectionLength = be32(b, 76), infoLength = be32(b, 80);
@@ -82,8 +84,13 @@ TEST(PSDWriter, LaysOutHeaderResourcesRecordsAndMergedRows)
     EXPECT_EQ(be16(b, r + 24), 1);
     EXPECT_EQ(be16(b, r + 30), 2);
     EXPECT_EQ(be16(b, r + 36), 0xffff);
-    EXPECT_EQ(be32(b, r + 54), 24u);  // extra data: empty mask and ranges, 16-byte name
-    EXPECT_EQ(b[r + 66], 15);
+    EXPECT_EQ(be32(b, r + 54), 32u);  // extra data: empty mask and ranges, 4-byte name, "luni"
+    EXPECT_EQ(b[r + 66], 1);
+    EXPECT_EQ(std::string(b.begin() + long(r + 67), b.begin() + long(r + 70)), std::string("A\0\0", 3));
+    EXPECT_EQ(std::string(b.begin() + long(r + 70), b.begin() + long(r + 78)), "8BIMluni");
+    EXPECT_EQ(be32(b, r + 78), 8u);  // count and one unit, padded to four bytes
+    EXPECT_EQ(be32(b, r + 82), 1u);
+    EXPECT_EQ(be16(b, r + 86), 'A');
 
     // Channel data: compression 2 and a zlib stream, the lengths as the record lists them.
     size_t channel = r + recordSize;
@@ -105,22 +112,25 @@ TEST(PSDWriter, WritesRecordFieldsFromLayerSettings)
 {
     struct Case {
         PSDLayerSettings settings;
-        std::string name;
+        std::string pascalName;  // the legacy name, ASCII
         std::string key;
         uint8_t opacity, clipping, flags;
     };
+    const std::string longName(300, 'n');
     const Case cases[] = {
-        {{.name = "Background layer name"}, "Background laye", "norm", 255, 0, 0},
-        {{.name = "A", .opacity = 0.5f}, "A              ", "norm", 128, 0, 0},
-        {{.name = "Hidden", .visible = false}, "Hidden         ", "norm", 255, 0, 2},
-        {{.name = "Multiply", .blendMode = 4}, "Multiply       ", "mul ", 255, 0, 0},
-        {{.name = "Out of table", .blendMode = 28}, "Out of table   ", "norm", 255, 0, 0},
-        {{.name = "Negative", .blendMode = -1}, "Negative       ", "norm", 255, 0, 0},
-        {{.name = "Clip", .grouped = true, .alphaLocked = true}, "Clip           ", "norm", 255, 1, 1},
-        {{.name = "Grüße"}, "Gr??e          ", "norm", 255, 0, 0},
+        {{.name = "Background layer name"}, "Background layer name", "norm", 255, 0, 0},
+        {{.name = "A", .opacity = 0.5f}, "A", "norm", 128, 0, 0},
+        {{.name = "Hidden", .visible = false}, "Hidden", "norm", 255, 0, 2},
+        {{.name = "Multiply", .blendMode = 4}, "Multiply", "mul ", 255, 0, 0},
+        {{.name = "Out of table", .blendMode = 28}, "Out of table", "norm", 255, 0, 0},
+        {{.name = "Negative", .blendMode = -1}, "Negative", "norm", 255, 0, 0},
+        {{.name = "Clip", .grouped = true, .alphaLocked = true}, "Clip", "norm", 255, 1, 1},
+        {{.name = "Grüße ✓ 𝄞"}, "Gr??e ? ?", "norm", 255, 0, 0},
+        {{.name = ""}, "", "norm", 255, 0, 0},
+        {{.name = longName}, longName.substr(0, 255), "norm", 255, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.settings.name.substr(0, 20));
         PSDWriter writer(3, 3);
         ASSERT_TRUE(writer.addLayer(solid(3, 3, {0, 0, 0, 255}), c.settings).written());
         std::vector<uint8_t> b = writeToMemory(writer);
@@ -129,7 +139,31 @@ TEST(PSDWriter, WritesRecordFieldsFromLayerSettings)
         EXPECT_EQ(b[r + 50], c.opacity);
         EXPECT_EQ(b[r + 51], c.clipping);
         EXPECT_EQ(b[r + 52], c.flags);
-        EXPECT_EQ(std::string(b.begin() + long(r + 67), b.begin() + long(r + 82)), c.name);
+        // The Pascal name, padded with zero bytes to a multiple of four.
+        const size_t length = b[r + 66], padded = (length + 1 + 3) / 4 * 4;
+        EXPECT_EQ(std::string(b.begin() + long(r + 67), b.begin() + long(r + 67 + length)), c.pascalName);
+        for (size_t i = length + 1; i < padded; ++i)
+            EXPECT_EQ(b[r + 66 + i], 0) << i;
+        EXPECT_EQ(std::string(b.begin() + long(r + 66 + padded), b.begin() + long(r + 74 + padded)), "8BIMluni");
+        // The Unicode name carries the whole name.
+        PSDReadResult read = readPSDData(b.data(), b.size());
+        ASSERT_TRUE(read.document) << read.error->reason;
+        EXPECT_EQ(read.document->layers[0].name, c.settings.name);
+    }
+}
+
+TEST(PSDWriter, WritesTheResolutionItIsGiven)
+{
+    for (double dpi : {132.0, 300.0, 72.0}) {
+        PSDWriter writer(3, 3);
+        writer.resolution = dpi;
+        ASSERT_TRUE(writer.addLayer(solid(3, 3, {0, 0, 0, 255}), {.name = "A"}).written());
+        std::vector<uint8_t> b = writeToMemory(writer);
+        EXPECT_EQ(be32(b, 46), uint32_t(dpi * 65536)) << dpi;
+        EXPECT_EQ(be32(b, 54), uint32_t(dpi * 65536)) << dpi;
+        PSDReadResult read = readPSDData(b.data(), b.size());
+        ASSERT_TRUE(read.document);
+        EXPECT_EQ(read.document->resolution, dpi);
     }
 }
 
@@ -306,9 +340,10 @@ TEST(PSDWriter, IndependentReadersSeeTheLayers)
     ASSERT_EQ(inspected.exitCode, 0) << inspected.output;
     EXPECT_EQ(inspected.output,
               "size 40 30\n"
-              "layer\tLayer 1        \tnorm\t255\t1\t0\t0\t0\t0\t40\t30\n"
-              "layer\tLayer 2        \tscrn\t128\t1\t0\t0\t0\t0\t40\t30\n"
-              "layer\tOffset         \tmul \t255\t0\t0\t0\t5\t7\t17\t17\n");
+              "resolution 72\n"
+              "layer\tLayer 1\tnorm\t255\t1\t0\t0\t0\t0\t40\t30\n"
+              "layer\tLayer 2\tscrn\t128\t1\t0\t0\t0\t0\t40\t30\n"
+              "layer\tOffset\tmul \t255\t0\t0\t0\t5\t7\t17\t17\n");
     EXPECT_EQ(testing::readBytes((dir / "layer-0.rgba").string()), base.pixels);
     EXPECT_EQ(testing::readBytes((dir / "layer-1.rgba").string()), pattern(40, 30, 1).pixels);
     EXPECT_EQ(testing::readBytes((dir / "layer-2.rgba").string()), pattern(12, 10, 2).pixels);

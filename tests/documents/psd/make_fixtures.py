@@ -13,7 +13,7 @@ from psd_tools.psd.header import FileHeader
 from psd_tools.psd.image_data import ImageData
 from psd_tools.psd.layer_and_mask import (ChannelData, ChannelDataList, ChannelImageData, ChannelInfo,
                                           LayerAndMaskInformation, LayerFlags, LayerInfo, LayerRecord,
-                                          LayerRecords, MaskData)
+                                          LayerRecords, MaskData, MaskFlags, MaskParameters)
 from psd_tools.psd.tagged_blocks import TaggedBlocks
 
 WIDTH, HEIGHT = 64, 48
@@ -30,8 +30,15 @@ def plane(layer, width, height, channel):
     return bytes(sample(layer, x, y, channel) for y in range(height) for x in range(width))
 
 
+def mask_value(x, y):
+    """The value of a fixture user mask at (x, y) in the mask's own coordinates."""
+    return (x * 40 + y * 70) % 256
+
+
 def pixel_layer(index, name, rect, compression, blend=BlendMode.NORMAL, opacity=255, visible=True,
-                protected=False, clipping=False, mask=False, unicode_name=None):
+                protected=False, clipping=False, mask=None, unicode_name=None):
+    """`mask` is None or (rect, background, density, values): a user mask of its own size
+    whose values follow mask_value() unless `values` gives one value for all."""
     top, left, bottom, right = rect
     width, height = right - left, bottom - top
     channels = ChannelDataList()
@@ -43,12 +50,19 @@ def pixel_layer(index, name, rect, compression, blend=BlendMode.NORMAL, opacity=
         channels.append(data)
         infos.append(ChannelInfo(id=channel_id, length=data._length))
     mask_data = None
-    if mask:  # a user mask of its own size, which the import skips
+    if mask:
+        (mask_top, mask_left, mask_bottom, mask_right), background, density, value = mask
+        mask_width, mask_height = mask_right - mask_left, mask_bottom - mask_top
         data = ChannelData(compression=Compression.RLE)
-        data.set_data(bytes([200]) * (5 * 4), 5, 4, 8)
+        values = bytes(mask_value(x, y) if value is None else value
+                       for y in range(mask_height) for x in range(mask_width))
+        data.set_data(values, mask_width, mask_height, 8)
         channels.append(data)
         infos.append(ChannelInfo(id=ChannelID.USER_LAYER_MASK, length=data._length))
-        mask_data = MaskData(top=top, left=left, bottom=top + 4, right=left + 5)
+        flags = MaskFlags(parameters_applied=density is not None)
+        parameters = MaskParameters(user_mask_density=density) if density is not None else None
+        mask_data = MaskData(top=mask_top, left=mask_left, bottom=mask_bottom, right=mask_right,
+                             background_color=background, flags=flags, parameters=parameters)
     blocks = TaggedBlocks()
     if unicode_name:
         blocks.set_data(Tag.UNICODE_LAYER_NAME, unicode_name)
@@ -59,15 +73,20 @@ def pixel_layer(index, name, rect, compression, blend=BlendMode.NORMAL, opacity=
     return record, channels
 
 
-def divider(name, kind, blend=BlendMode.NORMAL):
+def divider(name, kind, blend=BlendMode.NORMAL, opacity=255, visible=True, marker_blend=None):
+    """A group record; `marker_blend` is the group's mode as its marker block names it."""
     blocks = TaggedBlocks()
-    blocks.set_data(Tag.SECTION_DIVIDER_SETTING, kind)
+    if marker_blend is None:
+        blocks.set_data(Tag.SECTION_DIVIDER_SETTING, kind)
+    else:
+        blocks.set_data(Tag.SECTION_DIVIDER_SETTING, kind, signature=b'8BIM', blend_mode=marker_blend)
     channels = ChannelDataList()
     infos = []
     for channel_id in (ChannelID.TRANSPARENCY_MASK, ChannelID.CHANNEL_0, ChannelID.CHANNEL_1, ChannelID.CHANNEL_2):
         channels.append(ChannelData(compression=Compression.RAW))
         infos.append(ChannelInfo(id=channel_id, length=2))
-    record = LayerRecord(channel_info=infos, blend_mode=blend, name=name, tagged_blocks=blocks)
+    record = LayerRecord(channel_info=infos, blend_mode=blend, name=name, tagged_blocks=blocks, opacity=opacity,
+                         flags=LayerFlags(visible=visible))
     return record, channels
 
 
@@ -100,7 +119,7 @@ def main(out):
         pixel_layer(1, 'Packed offset', (30, 20, 40, 30), Compression.RLE, blend=BlendMode.MULTIPLY, opacity=128),
         pixel_layer(2, 'Zip hidden', (5, 6, 25, 36), Compression.ZIP, visible=False, protected=True, clipping=True),
         pixel_layer(3, 'Predicted edge', (-3, -5, 17, 15), Compression.ZIP_WITH_PREDICTION,
-                    blend=BlendMode.SCREEN, mask=True),
+                    blend=BlendMode.SCREEN, mask=((-3, -5, 1, 0), 255, None, 255)),
         divider('</Layer group>', SectionDivider.BOUNDING_SECTION_DIVIDER),
         pixel_layer(4, 'In group', (40, 50, 48, 64), Compression.RLE, blend=BlendMode.OVERLAY,
                     unicode_name='Grüße ✓'),
@@ -111,6 +130,32 @@ def main(out):
     save(out / 'flat-raw.psd', [], channels=4, compression=Compression.RAW)
     save(out / 'unknown-blend.psd', [
         pixel_layer(0, 'Subtract', (0, 0, 8, 8), Compression.RAW, blend=BlendMode.SUBTRACT),
+    ])
+    # One small layer per blend key, named by the key.
+    save(out / 'every-blend.psd', [
+        pixel_layer(i, mode.value.decode('ascii'), (0, 0, 2, 2), Compression.RAW, blend=mode)
+        for i, mode in enumerate(BlendMode)
+    ])
+    # Bottom first: a hidden group, a half-opaque group holding a multiply group.
+    save(out / 'groups.psd', [
+        pixel_layer(0, 'Base', (0, 0, HEIGHT, WIDTH), Compression.RAW),
+        divider('</Layer group>', SectionDivider.BOUNDING_SECTION_DIVIDER),
+        pixel_layer(1, 'Hidden child', (0, 0, 8, 8), Compression.RAW),
+        divider('Hidden group', SectionDivider.CLOSED_FOLDER, blend=BlendMode.PASS_THROUGH, visible=False),
+        divider('</Layer group>', SectionDivider.BOUNDING_SECTION_DIVIDER),
+        pixel_layer(2, 'Half child', (0, 0, 8, 8), Compression.RAW, opacity=128),
+        divider('</Layer group>', SectionDivider.BOUNDING_SECTION_DIVIDER),
+        pixel_layer(3, 'Inner child', (0, 0, 8, 8), Compression.RAW),
+        pixel_layer(4, 'Inner screen', (0, 0, 8, 8), Compression.RAW, blend=BlendMode.SCREEN),
+        divider('Inner', SectionDivider.OPEN_FOLDER, marker_blend=BlendMode.MULTIPLY),
+        divider('Half group', SectionDivider.OPEN_FOLDER, blend=BlendMode.PASS_THROUGH, opacity=128),
+        pixel_layer(5, 'Outside', (0, 0, 8, 8), Compression.RAW),
+    ])
+    # User masks: values inside their rectangle, transparent outside; then one at density
+    # 128 that hides everything inside its rectangle and nothing outside.
+    save(out / 'masked.psd', [
+        pixel_layer(0, 'Masked', (0, 0, HEIGHT, WIDTH), Compression.RAW, mask=((2, 3, 6, 8), 0, None, None)),
+        pixel_layer(1, 'Half masked', (10, 10, 20, 20), Compression.ZIP, mask=((12, 12, 16, 16), 255, 128, 0)),
     ])
 
 

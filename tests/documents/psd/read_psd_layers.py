@@ -2,7 +2,8 @@
 
     read_psd_layers.py FILE OUTDIR
 
-Prints "size WIDTH HEIGHT" and, per layer bottom first, a tab-separated line
+Prints "size WIDTH HEIGHT", "resolution DPI" (the horizontal resolution, "none" without
+one) and, per layer bottom first, a tab-separated line
 "layer NAME KEY OPACITY VISIBLE PROTECTED CLIPPING LEFT TOP RIGHT BOTTOM"; writes every
 layer's pixels as OUTDIR/layer-N.rgba and the merged image as OUTDIR/composite.rgba.
 """
@@ -16,6 +17,8 @@ def main(path, out):
     out = Path(out)
     psd = PSDImage.open(path)
     print('size', psd.width, psd.height)
+    resolution = psd.image_resources.get_data(1005)
+    print('resolution', 'none' if resolution is None else f'{resolution.horizontal / 65536:g}')
     for index, layer in enumerate(psd._layers):
         record = layer._record
         print('\t'.join(str(v) for v in (
