@@ -5,6 +5,7 @@
 // make folders and drawings on disk.
 
 #include "app/coredata/CoreDataManager.h"
+#include "common/MainLoop.h"
 #include "common/TestHome.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/disk/LibraryNames.h"
