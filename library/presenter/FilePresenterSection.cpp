@@ -166,6 +166,12 @@ void FilePresenterSection::sortURLs(std::vector<Path>& urls) const {
 }
 
 std::vector<Path> FilePresenterSection::presentedURLs() const {
+    auto urls = listedURLs();
+    sortURLs(urls);
+    return urls;
+}
+
+std::vector<Path> FilePresenterSection::listedURLs() const {
     const Path folder = directory();
     std::vector<Path> urls;
     std::error_code error;
@@ -175,7 +181,6 @@ std::vector<Path> FilePresenterSection::presentedURLs() const {
         platform::logWarning("Error while reading " + folder.string() + ":\n" + error.message());
         return {};
     }
-    sortURLs(urls);
     return urls;
 }
 
@@ -304,84 +309,96 @@ std::optional<FilePresenterSection::UpdateReport> FilePresenterSection::updateIt
 std::optional<SectionChange> FilePresenterSection::reloadItems(const std::optional<Path>& inserting,
                                                                const std::optional<Path>& deleting,
                                                                const std::optional<ResourceValues>& values) {
+    // The held items are sorted and keep the values they sort by, so only the entries
+    // that came, went or changed are read: a folder of thousands of drawings compares in
+    // the time of one listing of names.
     SectionChange change;
     {
         std::lock_guard lock(mutex_);
         const auto H = headers_.size();
-        const auto old = itemsURLs();
-        const auto now = presentedURLs();
+        const auto listing = listedURLs();
+        std::unordered_map<std::string, const Path*> listed;
+        listed.reserve(listing.size());
+        for (const auto& url : listing) listed.emplace(entryKey(url), &url);
 
-        // Membership by entry, a placeholder and its file counting as one.
-        std::unordered_set<std::string> oldKeys, newKeys;
-        for (const auto& url : old) oldKeys.insert(entryKey(url));
-        for (const auto& url : now) newKeys.insert(entryKey(url));
-        std::vector<std::size_t> gone, added;
-        for (std::size_t i = 0; i < old.size(); ++i)
-            if (!newKeys.count(entryKey(old[i]))) gone.push_back(i);
-        for (std::size_t j = 0; j < now.size(); ++j)
-            if (!oldKeys.count(entryKey(now[j]))) added.push_back(j);
+        const auto makeFresh = [&](const Path& url) { return makeItem(url, values ? resourceKeys_ : 0, values); };
+        const std::optional<std::string> insertingKey = inserting ? std::optional(entryKey(*inserting)) : std::nullopt;
 
-        const auto makeFresh = [&](const Path& url) {
-            auto fresh = makeItem(url, values ? resourceKeys_ : 0, values);
-            return fresh;
-        };
-
-        if (!gone.empty() || !added.empty()) {
-            for (auto i : gone) {
+        // Gone: held entries the folder no longer has (rows as they were).
+        std::unordered_set<std::string> held;
+        held.reserve(items_.size());
+        std::vector<Item> kept;
+        kept.reserve(items_.size());
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            const auto url = items_[i]->url();
+            auto key = entryKey(url);
+            if (!listed.count(key)) {
                 change.deleted.push_back(i + H);
-                if (deleting && isEqualToUbiquitousURL(*deleting, old[i])) change.from = i + H;
+                if (deleting && isEqualToUbiquitousURL(*deleting, url)) change.from = i + H;
+            } else {
+                kept.push_back(items_[i]);
+                held.insert(std::move(key));
             }
-            for (auto it = gone.rbegin(); it != gone.rend(); ++it)
-                items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*it));
-            for (auto j : added) {
-                const auto at = items_.begin() + static_cast<std::ptrdiff_t>(std::min(j, items_.size()));
-                if (inserting && isEqualToUbiquitousURL(*inserting, now[j])) {
-                    change.to = j + H;
-                    items_.insert(at, makeFresh(*inserting));
-                    if (change.from) {
-                        std::erase(change.deleted, *change.from);
-                        continue;
-                    }
-                } else {
-                    items_.insert(at, bareItem(now[j]));
+        }
+        // Came: entries not held, each placed where its values sort it.
+        std::vector<Item> arrived;
+        for (const auto& url : listing)
+            if (!held.count(entryKey(url)))
+                arrived.push_back(insertingKey && entryKey(url) == *insertingKey ? makeFresh(*inserting) : bareItem(url));
+
+        if (!change.deleted.empty() || !arrived.empty()) {
+            items_ = std::move(kept);
+            for (const auto& item : arrived) {
+                const auto index = *insertionIndexOfItem(*item);
+                items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), item);
+            }
+            for (const auto& item : arrived) {
+                const auto row = static_cast<std::size_t>(std::find(items_.begin(), items_.end(), item) - items_.begin()) + H;
+                const bool isInserting = insertingKey && entryKey(item->url()) == *insertingKey;
+                if (isInserting) change.to = row;
+                if (isInserting && change.from) {
+                    std::erase(change.deleted, *change.from);  // a rename: one move, not two changes
+                    continue;
                 }
-                change.inserted.push_back(j + H);
+                change.inserted.push_back(row);
             }
+            std::sort(change.inserted.begin(), change.inserted.end());
             if (change.from == change.to) {
                 change.reload = change.from;
                 change.from = change.to = std::nullopt;
             }
         } else if (inserting) {
-            std::optional<std::size_t> from, to;
-            for (std::size_t i = 0; i < old.size() && !from; ++i)
-                if (isEqualToUbiquitousURL(*inserting, old[i])) from = i;
-            for (std::size_t j = 0; j < now.size() && !to; ++j)
-                if (isEqualToUbiquitousURL(*inserting, now[j])) to = j;
-            if (!from && !to) {
+            std::optional<std::size_t> from;
+            for (std::size_t i = 0; i < items_.size() && !from; ++i)
+                if (entryKey(items_[i]->url()) == *insertingKey) from = i;
+            const auto found = listed.find(*insertingKey);
+            if (!from || found == listed.end()) {
                 platform::logWarning("reloadedIndex == NSNotfound for " + inserting->string());
-            } else if (from && to && *from == *to) {
-                const auto k = *from;
-                auto fresh = makeFresh(*inserting);
-                if (values || !isEqualToURL(items_[k]->url(), fresh->url())) {
-                    if (values) {
-                        // What was read, with the given values laid over it.
-                        auto read = resourceValuesAtURL(*inserting, resourceKeys_);
-                        auto given = *values;
-                        if (!(given.present & kResourceName)) given.name = read.name;
-                        if (!(given.present & kResourceThumbnail)) given.thumbnail = read.thumbnail;
-                        if (!(given.present & kResourceThumbnailSize)) given.thumbnailSize = read.thumbnailSize;
-                        given.present |= read.present;
-                        fresh->setResourceValues(given);
-                    }
-                    items_[k] = fresh;
-                    change.reload = k + H;
+            } else {
+                auto held = items_[*from];
+                auto fresh = makeFresh(*found->second);
+                if (values) {
+                    // What was read, with the given values laid over it.
+                    auto read = resourceValuesAtURL(*found->second, resourceKeys_);
+                    auto given = *values;
+                    if (!(given.present & kResourceName)) given.name = read.name;
+                    if (!(given.present & kResourceThumbnail)) given.thumbnail = read.thumbnail;
+                    if (!(given.present & kResourceThumbnailSize)) given.thumbnailSize = read.thumbnailSize;
+                    given.present |= read.present;
+                    fresh->setResourceValues(given);
                 }
-            } else if (from && to) {
                 items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*from));
-                items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(std::min(*to, items_.size())),
-                              makeFresh(*inserting));
-                change.from = *from + H;
-                change.to = *to + H;
+                const auto to = *insertionIndexOfItem(*fresh);
+                if (to != *from) {
+                    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(to), fresh);
+                    change.from = *from + H;
+                    change.to = to + H;
+                } else if (values || !isEqualToURL(held->url(), fresh->url())) {
+                    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(to), fresh);
+                    change.reload = to + H;
+                } else {
+                    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(to), held);  // nothing new
+                }
             }
         }
     }

@@ -113,6 +113,8 @@ public:
 private:
     int compareItems(const FilePresenterItem& a, const FilePresenterItem& b) const;
     void sortURLs(std::vector<Path>& urls) const;
+    // The entries that pass, unsorted.
+    std::vector<Path> listedURLs() const;
     Item bareItem(const Path& url) const;
 
     Predicate predicate_;

@@ -3,6 +3,7 @@
 #include "platform/foundation/DispatchQueue.h"
 
 #include <random>
+#include <set>
 
 namespace lumigra::library {
 
@@ -104,14 +105,21 @@ void FolderPresenter::watch() {
 }
 
 void FolderPresenter::handleEvents(const std::vector<DirectoryEvent>& events) {
+    // One change per entry: an entry that appeared in this batch is read whole anyway,
+    // so its later writes add nothing.
     std::vector<DirectoryEvent> entries;
-    for (const auto& event : events)
-        if (event.kind != DirectoryEvent::Kind::FolderGone) entries.push_back(event);
+    std::set<Path> appeared;
+    for (const auto& event : events) {
+        if (event.kind == DirectoryEvent::Kind::FolderGone) continue;
+        if (event.kind == DirectoryEvent::Kind::Changed && appeared.count(event.path) && itemExists(event.path)) continue;
+        if (event.kind != DirectoryEvent::Kind::Changed) appeared.insert(event.path);
+        entries.push_back(event);
+    }
     if (entries.size() > kBatchAsOneListing) {
         // One listing shows every arrival and departure; changed files still reload.
         itemsDidChange(std::nullopt, std::nullopt);
         for (const auto& event : entries)
-            if (event.kind == DirectoryEvent::Kind::Changed && itemExists(event.path)) itemsDidChange(event.path, std::nullopt);
+            if (event.kind == DirectoryEvent::Kind::Changed && itemExists(event.path)) fileDidChange(event.path);
         return;
     }
     for (const auto& event : entries) {
@@ -119,7 +127,7 @@ void FolderPresenter::handleEvents(const std::vector<DirectoryEvent>& events) {
         case DirectoryEvent::Kind::Appeared: itemsDidChange(event.path, std::nullopt); break;
         case DirectoryEvent::Kind::Moved: itemsDidChange(event.path, event.from); break;
         case DirectoryEvent::Kind::Changed:
-            if (itemExists(event.path)) itemsDidChange(event.path, std::nullopt);
+            if (itemExists(event.path)) fileDidChange(event.path);
             else itemsDidChange(std::nullopt, event.path);
             break;
         case DirectoryEvent::Kind::FolderGone: break;
@@ -131,17 +139,24 @@ void FolderPresenter::itemsDidChange(const std::optional<Path>& inserting, const
                                      const std::optional<ResourceValues>& values) {
     std::weak_ptr<FolderPresenter> weak = weak_from_this();
     worker_->async([weak, inserting, deleting, values] {
-        if (auto strong = weak.lock()) strong->compare(inserting, deleting, values);
+        if (auto strong = weak.lock()) strong->compare(inserting, deleting, values, false);
+    });
+}
+
+void FolderPresenter::fileDidChange(const Path& file) {
+    std::weak_ptr<FolderPresenter> weak = weak_from_this();
+    worker_->async([weak, file] {
+        if (auto strong = weak.lock()) strong->compare(file, std::nullopt, std::nullopt, true);
     });
 }
 
 void FolderPresenter::compare(const std::optional<Path>& inserting, const std::optional<Path>& deleting,
-                              const std::optional<ResourceValues>& values) {
+                              const std::optional<ResourceValues>& values, bool rewritten) {
     for (std::size_t i = 0; i < sections_.size(); ++i) {
         auto& section = sections_[i];
         // A file written again brings its new values (its new thumbnail) with it.
         std::optional<ResourceValues> fresh = values;
-        if (!fresh && inserting && section->indexOfItemWithURL(*inserting) && section->evaluatePredicate(*inserting))
+        if (!fresh && rewritten && inserting && section->evaluatePredicate(*inserting))
             fresh = section->resourceValuesAtURL(*inserting, section->resourceKeys());
         auto change = section->reloadItems(inserting, deleting, fresh);
         if (!change) continue;

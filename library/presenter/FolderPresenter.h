@@ -63,8 +63,10 @@ private:
     FolderPresenter(Path folder, std::vector<Section> sections);
     void watch();
     void handleEvents(const std::vector<DirectoryEvent>& events);
+    // A file written again: its row reloads with what it now holds.
+    void fileDidChange(const Path& file);
     void compare(const std::optional<Path>& inserting, const std::optional<Path>& deleting,
-                 const std::optional<ResourceValues>& values);
+                 const std::optional<ResourceValues>& values, bool rewritten);
 
     mutable std::mutex mutex_;
     Path folder_;

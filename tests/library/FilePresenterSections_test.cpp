@@ -227,26 +227,24 @@ TEST_F(SectionsTest, AFolderChangedByAnotherProcessIsFollowedRowByRow) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     const std::vector<std::string> expected{"A.lmz", "C.lmz", "E.lmz"};
-    bool settled = false;
-    ASSERT_TRUE(testing::pumpMainLoopUntil([&] {
-        if (itemNames(*presenter->sections()[0]) != expected) return false;
-        presenter->afterPendingChanges([&] { settled = true; });
-        return true;
-    }));
-    ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return settled; }));
-    presenter->stop();
-
     std::size_t inserts = 0, deletes = 0, moves = 0, reloads = 0;
-    for (const auto& change : heard) {
-        inserts += change.inserted.size();
-        deletes += change.deleted.size();
-        moves += change.from && change.to ? 1 : 0;
-        reloads += change.reload ? 1 : 0;
-    }
+    const auto count = [&] {
+        inserts = deletes = moves = reloads = 0;
+        for (const auto& change : heard) {
+            inserts += change.inserted.size();
+            deletes += change.deleted.size();
+            moves += change.from && change.to ? 1 : 0;
+            reloads += change.reload ? 1 : 0;
+        }
+        // The last write (C again) reaches the sections a debounce after the writer ended.
+        return itemNames(*presenter->sections()[0]) == expected && reloads >= 1;
+    };
+    ASSERT_TRUE(testing::pumpMainLoopUntil(count));
+    presenter->stop();
     EXPECT_EQ(inserts, 2u);  // A, C
     EXPECT_EQ(deletes, 1u);  // D
     EXPECT_EQ(moves, 1u);    // B to E
-    EXPECT_GE(reloads, 1u);  // C written again
+    EXPECT_EQ(reloads, 1u);  // C written again
 }
 
 }  // namespace
