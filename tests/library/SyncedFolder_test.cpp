@@ -3,6 +3,11 @@
 
 #include "library/sync/DirectorySyncProvider.h"
 #include "library/sync/DownloadOperation.h"
+#include "library/sync/LibraryCloudMove.h"
+#include "platform/files/FileCoordinator.h"
+#include "ui/screens/cloud/CloudServices.h"
+
+#include <thread>
 #include "platform/files/FileError.h"
 #include "support/FakeSyncedFolderProvider.h"
 #include "support/LibraryFixture.h"
@@ -146,6 +151,68 @@ TEST_F(SyncedFolderTest, TheDirectoryProviderCopiesFromTheSyncSource) {
     EXPECT_FALSE(download(folder / ".Lost.lmz.icloud", lost));
     ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return lost.completions > 0; }));
     EXPECT_TRUE(lost.error);
+}
+
+}  // namespace
+}  // namespace lumigra::library
+
+namespace lumigra::library {
+namespace {
+
+class CloudMoveTest : public testing::LibraryTest {};
+
+TEST_F(CloudMoveTest, LocalFoldersMoveAndTheLastDrawingFollowsOnlyWhenItsFolderArrived) {
+    const auto synced = std::filesystem::path(home) / "Sync";
+    std::filesystem::create_directories(synced);
+    SyncedFolder::setProvider(std::make_shared<testing::FakeSyncedFolderProvider>(synced));
+    LibraryFileOperations::setDefaultTimeout(std::chrono::milliseconds(200));
+    for (const bool lastInStuckFolder : {false, true}) {
+        SCOPED_TRACE(lastInStuckFolder ? "last drawing in the folder that stays" : "last drawing in a folder that moves");
+        std::filesystem::remove_all(documents);
+        std::filesystem::remove_all(synced);
+        std::filesystem::create_directories(synced);
+        const auto moving = makeFolder("Desk|Moving"), stuck = makeFolder("Desk|Stuck");
+        makeFolder("Laptop|Theirs");
+        const auto last = makeFile((lastInStuckFolder ? stuck : moving) / "Last.lmz");
+        std::optional<Path> remembered = last;
+        LibraryCloudMove::setLastDocument({[&] { return remembered; }, [&](const Path& p) { remembered = p; }});
+
+        std::atomic<bool> holding{false}, release{false};
+        std::thread other([&] {
+            platform::FileCoordinator coordinator;
+            coordinator.coordinateWritingItemAtURL(stuck, {}, [&](const Path&) {
+                holding = true;
+                while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            });
+        });
+        while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto moves = LibraryCloudMove::moveLocalFoldersToSyncedFolder(nullptr);
+        release = true;
+        other.join();
+
+        ASSERT_EQ(moves.size(), 2u);  // this machine's folders only
+        for (const auto& move : moves) {
+            if (move.from == moving) EXPECT_EQ(move.to, synced / "Desk|Moving");
+            else EXPECT_FALSE(move.to);
+        }
+        EXPECT_TRUE(std::filesystem::exists(stuck));
+        EXPECT_EQ(remembered, lastInStuckFolder ? last : synced / "Desk|Moving" / "Last.lmz");
+        EXPECT_TRUE(std::filesystem::exists(*remembered));
+    }
+    LibraryCloudMove::setLastDocument({});
+}
+
+TEST_F(CloudMoveTest, TheCloudEntryAsksTheLibrary) {
+    LibraryCloudMove::installCloudServices();
+    auto& services = CloudServices::shared();
+    EXPECT_FALSE(services.isICloudAvailable());
+    EXPECT_FALSE(services.preferenceValue("icloud-sync"));
+    EXPECT_TRUE(services.preferenceValue("icloud-share-folders"));
+    services.setPreferenceValue("icloud-sync", true);
+    EXPECT_TRUE(SyncedFolder::isSyncEnabled());
+    SyncedFolder::setProvider(std::make_shared<testing::FakeSyncedFolderProvider>(std::filesystem::path(home)));
+    EXPECT_TRUE(services.checkICloudAvailability(true));
+    CloudServices::shared() = {};
 }
 
 }  // namespace
