@@ -126,11 +126,12 @@ bool LibraryLayout::isEmptyFolder(const Path& folder) {
 
 bool LibraryLayout::isHiddenFolder(const Path& folder) { return itemExists(folder / kHiddenMarkerName); }
 
-void LibraryLayout::setFolderHidden(const Path& folder, bool hidden) {
+void LibraryLayout::setFolderHidden(const Path& folder, bool hidden,
+                                    const std::shared_ptr<platform::FilePresenter>& presenter) {
     if (hidden == isHiddenFolder(folder)) return;
     const Path marker = folder / kHiddenMarkerName;
     const std::string failure = hidden ? "Error while hidding folder: " : "Error while un-hidding folder: ";
-    platform::FileCoordinator coordinator;
+    platform::FileCoordinator coordinator(presenter);
     auto result = coordinator.coordinateWritingItemAtURL(marker, {}, [&](const Path& url) {
         std::error_code error;
         if (hidden) fs::create_directory(url, error);

@@ -9,8 +9,10 @@
 // file (".folder…png").
 
 #include "library/disk/LibraryURL.h"
+#include "platform/files/FileCoordinator.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,7 +54,8 @@ public:
     static bool isEmptyFolder(const Path& folder);
     static bool isHiddenFolder(const Path& folder);
     // Creates or removes the ".hidden" marker, coordinated; failures are logged.
-    static void setFolderHidden(const Path& folder, bool hidden);
+    static void setFolderHidden(const Path& folder, bool hidden,
+                                const std::shared_ptr<platform::FilePresenter>& presenter = nullptr);
     static bool isHiddenURL(const Path& path);
     // An appearance file or its placeholder.
     static bool isFolderSettingsURL(const Path& path);
