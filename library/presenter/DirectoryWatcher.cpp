@@ -82,7 +82,9 @@ void DirectoryWatcher::run() {
                 const auto* event = reinterpret_cast<const inotify_event*>(at);
                 at += sizeof(inotify_event) + event->len;
                 const Path path = event->len ? folder_ / event->name : folder_;
-                if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+                if (event->mask & IN_Q_OVERFLOW) {
+                    pending.push_back({DirectoryEvent::Kind::Lost, folder_, std::nullopt});
+                } else if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
                     if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF))
                         pending.push_back({DirectoryEvent::Kind::FolderGone, folder_, std::nullopt});
                 } else if (event->mask & IN_MOVED_FROM) {

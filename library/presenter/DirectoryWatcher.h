@@ -19,7 +19,8 @@
 namespace lumigra::library {
 
 struct DirectoryEvent {
-    enum class Kind { Appeared, Moved, Changed, FolderGone };
+    // Lost: the kernel dropped events (too many at once); compare everything again.
+    enum class Kind { Appeared, Moved, Changed, FolderGone, Lost };
     Kind kind;
     Path path;                // the entry (its new path for a move)
     std::optional<Path> from;  // a move's old path

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -115,7 +116,9 @@ void FolderPresenter::handleEvents(const std::vector<DirectoryEvent>& events) {
         if (event.kind != DirectoryEvent::Kind::Changed) appeared.insert(event.path);
         entries.push_back(event);
     }
-    if (entries.size() > kBatchAsOneListing) {
+    const bool lost = std::any_of(entries.begin(), entries.end(),
+                                  [](const DirectoryEvent& e) { return e.kind == DirectoryEvent::Kind::Lost; });
+    if (lost || entries.size() > kBatchAsOneListing) {
         // One listing shows every arrival and departure; changed files still reload.
         itemsDidChange(std::nullopt, std::nullopt);
         for (const auto& event : entries)
@@ -130,7 +133,8 @@ void FolderPresenter::handleEvents(const std::vector<DirectoryEvent>& events) {
             if (itemExists(event.path)) fileDidChange(event.path);
             else itemsDidChange(std::nullopt, event.path);
             break;
-        case DirectoryEvent::Kind::FolderGone: break;
+        case DirectoryEvent::Kind::FolderGone:
+        case DirectoryEvent::Kind::Lost: break;
         }
     }
 }
