@@ -5,6 +5,7 @@
 #include <list>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 
 namespace lumigra::platform {
 
@@ -97,46 +98,105 @@ FileCoordinator::~FileCoordinator() = default;
 
 FileResult FileCoordinator::coordinateReadingItemAtURL(const std::filesystem::path& path, Timeout timeout,
                                                        const std::function<void(const std::filesystem::path&)>& accessor) {
-    return coordinate(path, false, timeout, accessor);
+    return coordinate({{path, false}}, timeout, [&] {
+        if (accessor) accessor(path);
+    });
 }
 
 FileResult FileCoordinator::coordinateWritingItemAtURL(const std::filesystem::path& path, Timeout timeout,
                                                        const std::function<void(const std::filesystem::path&)>& accessor) {
-    return coordinate(path, true, timeout, accessor);
+    return coordinate({{path, true}}, timeout, [&] {
+        if (accessor) accessor(path);
+    });
 }
 
-FileResult FileCoordinator::coordinate(const std::filesystem::path& path, bool writing, Timeout timeout,
-                                       const std::function<void(const std::filesystem::path&)>& accessor) {
-    const auto canonical = canonicalFilePath(path);
+FileResult FileCoordinator::coordinateWritingItemsAtURLs(const std::filesystem::path& first,
+                                                         const std::filesystem::path& second, Timeout timeout,
+                                                         const PairAccessor& accessor) {
+    return coordinate({{first, true}, {second, true}}, timeout, [&] {
+        if (accessor) accessor(first, second);
+    });
+}
+
+FileResult FileCoordinator::coordinateReadingItemAtURLWritingItemAtURL(const std::filesystem::path& read,
+                                                                       const std::filesystem::path& write,
+                                                                       Timeout timeout, const PairAccessor& accessor) {
+    return coordinate({{read, false}, {write, true}}, timeout, [&] {
+        if (accessor) accessor(read, write);
+    });
+}
+
+FileResult FileCoordinator::prepareForBatch(Timeout timeout, const BatchAccessor& accessor) {
+    if (isCancelled()) return cancelledFileError("batch");
+    // The batch itself claims nothing: its items claim one by one. The watchdog ends the
+    // batch at the deadline unless the accessor reported it complete.
+    struct Watch {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool complete = false;
+    };
+    auto watch = std::make_shared<Watch>();
+    auto completion = [watch] {
+        std::lock_guard lock(watch->mutex);
+        watch->complete = true;
+        watch->done.notify_all();
+    };
+    if (timeout.count() > 0) {
+        std::thread([watch, cancellation = cancellation_, deadline = std::chrono::steady_clock::now() + timeout] {
+            std::unique_lock lock(watch->mutex);
+            if (watch->done.wait_until(lock, deadline, [&] { return watch->complete; })) return;
+            lock.unlock();
+            auto& state = registry();
+            std::lock_guard registryLock(state.mutex);
+            cancellation->cancelled = true;
+            state.changed.notify_all();
+        }).detach();
+    }
+    if (accessor) accessor(completion);
+    else completion();
+    return {};
+}
+
+FileResult FileCoordinator::coordinate(const std::vector<Item>& items, Timeout timeout,
+                                       const std::function<void()>& accessor) {
+    std::vector<Claim> wanted;
+    for (const auto& item : items) wanted.push_back(Claim{canonicalFilePath(item.path), item.writing, this});
+    const auto describe = [&] {
+        std::string what;
+        for (const auto& item : items) what += std::string(what.empty() ? "" : ", ") + (item.writing ? "write " : "read ") + item.path.string();
+        return what;
+    };
     auto& state = registry();
-    std::list<Claim>::iterator claim;
+    std::vector<std::list<Claim>::iterator> claims;
     {
         std::unique_lock lock(state.mutex);
-        const auto ready = [&] { return cancelled_ || !conflicts(state, canonical, writing, this); };
+        const auto blocked = [&] {
+            return std::any_of(wanted.begin(), wanted.end(),
+                               [&](const Claim& c) { return conflicts(state, c.path, c.writing, this); });
+        };
+        const auto ready = [&] { return cancellation_->cancelled || !blocked(); };
         if (timeout.count() > 0) {
             state.changed.wait_until(lock, std::chrono::steady_clock::now() + timeout, ready);
         } else {
             state.changed.wait(lock, ready);
         }
-        if (cancelled_ || conflicts(state, canonical, writing, this)) {
-            return cancelledFileError(std::string(writing ? "write " : "read ") + path.string());
-        }
-        claim = state.claims.insert(state.claims.end(), Claim{canonical, writing, this});
+        if (cancellation_->cancelled || blocked()) return cancelledFileError(describe());
+        for (const auto& claim : wanted) claims.push_back(state.claims.insert(state.claims.end(), claim));
     }
 
     const auto release = [&] {
         std::lock_guard lock(state.mutex);
-        state.claims.erase(claim);
+        for (auto claim : claims) state.claims.erase(claim);
         state.changed.notify_all();
     };
     try {
-        if (accessor) accessor(path);
+        if (accessor) accessor();
     } catch (...) {
         release();
         throw;
     }
     release();
-    if (!writing) return {};
+    if (std::none_of(wanted.begin(), wanted.end(), [](const Claim& c) { return c.writing; })) return {};
 
     // Tell the other presenters once the claim is gone, so that they may read at once.
     std::vector<std::shared_ptr<FilePresenter>> presenters;
@@ -155,7 +215,10 @@ FileResult FileCoordinator::coordinate(const std::filesystem::path& path, bool w
                 moved = true;
             }
         }
-        if (!moved && isSameOrInside(shown, canonical)) {
+        const bool touched = std::any_of(wanted.begin(), wanted.end(), [&](const Claim& c) {
+            return c.writing && isSameOrInside(shown, c.path);
+        });
+        if (!moved && touched) {
             presenter->performPresenterNotification([presenter] { presenter->presentedItemDidChange(); });
         }
     }
@@ -169,8 +232,13 @@ void FileCoordinator::itemAtURLDidMoveToURL(const std::filesystem::path& oldPath
 void FileCoordinator::cancel() {
     auto& state = registry();
     std::lock_guard lock(state.mutex);
-    cancelled_ = true;
+    cancellation_->cancelled = true;
     state.changed.notify_all();
+}
+
+bool FileCoordinator::isCancelled() const {
+    std::lock_guard lock(registry().mutex);
+    return cancellation_->cancelled;
 }
 
 void FileCoordinator::addFilePresenter(const std::shared_ptr<FilePresenter>& presenter) {

@@ -59,6 +59,24 @@ public:
     FileResult coordinateWritingItemAtURL(const std::filesystem::path& path, Timeout timeout,
                                           const std::function<void(const std::filesystem::path&)>& accessor);
 
+    // Two items at once (a move writes its source and its destination; a copy reads one
+    // and writes the other): both claims are taken together, so two movers in opposite
+    // directions never hold one item each and wait for the other.
+    using PairAccessor = std::function<void(const std::filesystem::path&, const std::filesystem::path&)>;
+    FileResult coordinateWritingItemsAtURLs(const std::filesystem::path& first, const std::filesystem::path& second,
+                                            Timeout timeout, const PairAccessor& accessor);
+    FileResult coordinateReadingItemAtURLWritingItemAtURL(const std::filesystem::path& read,
+                                                          const std::filesystem::path& write, Timeout timeout,
+                                                          const PairAccessor& accessor);
+
+    // A batch of items done one after the other by the accessor, each through its own
+    // coordinated call on this coordinator (with a zero time-out). The accessor is handed
+    // a completion to call once the whole batch is done, on any thread. With a time-out,
+    // a batch not complete by then is cancelled: the items not yet granted fail with the
+    // cancellation error. Without an accessor the batch completes at once.
+    using BatchAccessor = std::function<void(std::function<void()> completion)>;
+    FileResult prepareForBatch(Timeout timeout, const BatchAccessor& accessor);
+
     // Called by a writer that moved an item, inside its write: presenters of the item
     // hear of the new path once the write ends.
     void itemAtURLDidMoveToURL(const std::filesystem::path& oldPath, const std::filesystem::path& newPath);
@@ -73,12 +91,23 @@ public:
     static void removeFilePresenter(const FilePresenter& presenter);
     static std::vector<std::shared_ptr<FilePresenter>> filePresenters();
 
+    bool isCancelled() const;
+
+    // Guarded by the registry's lock; shared with a batch's watchdog, which may outlive
+    // the coordinator.
+    struct Cancellation {
+        bool cancelled = false;
+    };
+
 private:
-    FileResult coordinate(const std::filesystem::path& path, bool writing, Timeout timeout,
-                          const std::function<void(const std::filesystem::path&)>& accessor);
+    struct Item {
+        std::filesystem::path path;
+        bool writing;
+    };
+    FileResult coordinate(const std::vector<Item>& items, Timeout timeout, const std::function<void()>& accessor);
 
     std::shared_ptr<FilePresenter> filePresenter_;
-    bool cancelled_ = false;  // guarded by the registry's lock
+    std::shared_ptr<Cancellation> cancellation_ = std::make_shared<Cancellation>();
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> pendingMoves_;
 };
 

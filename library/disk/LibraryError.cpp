@@ -1,0 +1,31 @@
+#include "library/disk/LibraryError.h"
+
+#include "ui/foundation/Localization.h"
+
+namespace lumigra::library {
+
+platform::ErrorPtr libraryError(LibraryErrorCode code) {
+    const char* title = "";
+    const char* message = "";
+    switch (code) {
+    case LibraryErrorCode::TrashEmpty:
+        title = "Trash Folder";
+        message = "Your trash folder is empty !";
+        break;
+    case LibraryErrorCode::FolderKeptForSync:
+        title = "Delete";
+        message = "This folder contains synchronized files that are still in the iCloud Drive. All the local files "
+                  "were moved to trash but the folder won't be deleted until all its files are downloaded locally.";
+        break;
+    case LibraryErrorCode::FolderExists:
+        title = "Folder Exists";
+        message = "This folder already exists.";
+        break;
+    }
+    platform::Dictionary info;
+    info[platform::Error::kLocalizedTitleKey] = localizedValue(title);
+    info[platform::Error::kLocalizedDescriptionKey] = localizedValue(message);
+    return std::make_shared<const platform::Error>(kLibraryErrorDomain, static_cast<long>(code), std::move(info));
+}
+
+}  // namespace lumigra::library

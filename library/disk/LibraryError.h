@@ -1,0 +1,20 @@
+#pragma once
+
+// The library's errors ("FileManagerErrorDomain"): each with a title and a message from
+// the strings table, for the alerts of the library screens.
+
+#include "platform/foundation/Error.h"
+
+namespace lumigra::library {
+
+inline constexpr const char* kLibraryErrorDomain = "FileManagerErrorDomain";
+
+enum class LibraryErrorCode : long {
+    TrashEmpty = 0,          // "Trash Folder": the trash is empty
+    FolderKeptForSync = 1,   // "Delete": drawings still only in the synced folder keep it
+    FolderExists = 2,        // "Folder Exists"
+};
+
+platform::ErrorPtr libraryError(LibraryErrorCode code);
+
+}  // namespace lumigra::library

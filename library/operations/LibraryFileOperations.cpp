@@ -1,0 +1,443 @@
+#include "library/operations/LibraryFileOperations.h"
+
+#include "documents/Document.h"
+#include "documents/DocumentTypes.h"
+#include "library/appearance/FolderSettings.h"
+#include "library/disk/DurableCopy.h"
+#include "library/disk/LibraryLayout.h"
+#include "library/disk/LibraryNames.h"
+#include "library/disk/TrashRecord.h"
+#include "library/sync/SyncedFolder.h"
+#include "platform/files/AtomicFileWriter.h"
+#include "platform/foundation/Log.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdio.h>
+
+namespace lumigra::library {
+
+namespace fs = std::filesystem;
+using platform::FileCoordinator;
+using platform::logWarning;
+
+namespace {
+
+struct Settings {
+    std::mutex mutex;
+    LibraryFileOperations::Timeout timeout{5000};
+    LibraryFileOperations::DocumentCloser closer;
+    LibraryFileOperations::StepObserver observer;
+    bool forceCopy = false;
+};
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
+void step(const std::string& name, const Path& item) {
+    LibraryFileOperations::StepObserver observer;
+    {
+        std::lock_guard lock(settings().mutex);
+        observer = settings().observer;
+    }
+    if (observer) observer(name, item);
+}
+
+bool forceCopy() {
+    std::lock_guard lock(settings().mutex);
+    return settings().forceCopy;
+}
+
+void closeDocuments(const std::vector<Path>& paths, LibraryFileOperations::Completion then) {
+    LibraryFileOperations::DocumentCloser closer;
+    {
+        std::lock_guard lock(settings().mutex);
+        closer = settings().closer;
+    }
+    if (closer) closer(paths, std::move(then));
+    else Document::closeDocumentsAtURLs(paths, std::move(then));
+}
+
+std::string describe(const std::error_code& error) { return error.message(); }
+
+// A drawing of the library: one of our own documents, or a picture or PSD waiting to be
+// imported. Anything else in a folder (markers, the cover) may go with the folder.
+bool isDrawing(const Path& path) { return filePredicate(path) || importedFilePredicate(path); }
+bool isDrawingPlaceholder(const Path& path) { return isUbiquitous(path) && isDrawing(syncURL(path)); }
+
+// Renames without ever replacing what is already there.
+int renameNoReplace(const Path& from, const Path& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+}
+
+// The move itself, inside the coordinated write. True when the item is at `to`.
+bool performMove(const Path& from, const Path& to) {
+    std::error_code error;
+    if (!itemExists(to.parent_path())) {
+        fs::create_directories(to.parent_path(), error);
+        if (error) {
+            logWarning("Error moving file at URL " + from.string() + ":\n" + describe(error));
+            return false;
+        }
+    }
+    if (!forceCopy()) {
+        if (renameNoReplace(from, to) == 0) {
+            syncFolder(to.parent_path());
+            syncFolder(from.parent_path());
+            step("placed", from);
+            return true;
+        }
+        if (errno != EXDEV) {
+            logWarning("Error moving file at URL " + from.string() + ":\n" + std::error_code(errno, std::generic_category()).message());
+            return false;
+        }
+    }
+    // Another file system: a complete hidden copy first, then its name, then the source.
+    const Path hidden = to.parent_path() / ("." + to.filename().string() + ".moving");
+    fs::remove_all(hidden, error);
+    if (auto failure = copyItemDurably(from, hidden)) {
+        fs::remove_all(hidden, error);
+        logWarning("Error moving file at URL " + from.string() + ":\n" + failure->localizedDescription());
+        return false;
+    }
+    syncFolder(to.parent_path());
+    step("copied", from);
+    if (renameNoReplace(hidden, to) != 0) {
+        const auto reason = std::error_code(errno, std::generic_category()).message();
+        fs::remove_all(hidden, error);
+        logWarning("Error moving file at URL " + from.string() + ":\n" + reason);
+        return false;
+    }
+    syncFolder(to.parent_path());
+    step("placed", from);
+    fs::remove_all(from, error);
+    if (error) logWarning("Error moving file at URL " + from.string() + ":\n" + describe(error));
+    syncFolder(from.parent_path());
+    step("removed", from);
+    return true;
+}
+
+// Destinations for the sources, numbered in order, none taken twice.
+std::vector<Path> plannedDestinations(const std::vector<Path>& sources, const Path& folder) {
+    std::vector<Path> destinations;
+    std::set<std::string> chosen;
+    for (const auto& source : sources) {
+        const auto name = fileNameByIncrementingVersion(source.filename().string(), folder, chosen);
+        chosen.insert(name);
+        destinations.push_back(folder / name);
+    }
+    return destinations;
+}
+
+using ItemOperation = std::function<void(std::size_t index, FileCoordinator&, LibraryFileOperations::Timeout,
+                                         const LibraryFileOperations::Completion&)>;
+
+// Closes the documents, then runs the items: one on a coordinator of its own, several in
+// one timed batch whose items complete one by one.
+void runBatch(const std::vector<Path>& sources, const Presenter& presenter, ItemOperation item,
+              const std::string& failure, LibraryFileOperations::Completion completion) {
+    closeDocuments(sources, [=] {
+        const auto timeout = LibraryFileOperations::defaultTimeout();
+        if (sources.size() == 1) {
+            FileCoordinator coordinator(presenter);
+            item(0, coordinator, timeout, {});
+        } else if (sources.size() > 1) {
+            FileCoordinator coordinator(presenter);
+            const auto result = coordinator.prepareForBatch(timeout, [&](std::function<void()> batchDone) {
+                std::size_t remaining = sources.size();
+                for (std::size_t i = 0; i < sources.size(); ++i)
+                    item(i, coordinator, LibraryFileOperations::Timeout{0}, [&] {
+                        if (--remaining == 0) batchDone();
+                    });
+            });
+            if (!result) {
+                std::string names;
+                for (const auto& source : sources) names += "\n" + source.string();
+                logWarning(failure + names + ":\n" + result.error()->localizedDescription());
+            }
+        }
+        if (completion) completion();
+    });
+}
+
+}  // namespace
+
+LibraryFileOperations::Timeout LibraryFileOperations::defaultTimeout() {
+    std::lock_guard lock(settings().mutex);
+    return settings().timeout;
+}
+
+void LibraryFileOperations::setDefaultTimeout(Timeout timeout) {
+    std::lock_guard lock(settings().mutex);
+    settings().timeout = timeout;
+}
+
+void LibraryFileOperations::setDocumentCloser(DocumentCloser closer) {
+    std::lock_guard lock(settings().mutex);
+    settings().closer = std::move(closer);
+}
+
+void LibraryFileOperations::setStepObserver(StepObserver observer) {
+    std::lock_guard lock(settings().mutex);
+    settings().observer = std::move(observer);
+}
+
+void LibraryFileOperations::setForceCopyMoves(bool force) {
+    std::lock_guard lock(settings().mutex);
+    settings().forceCopy = force;
+}
+
+// --- folders ---
+
+void LibraryFileOperations::createFolder(const Path& folder, const Presenter& presenter) {
+    FileCoordinator coordinator(presenter);
+    const auto result = coordinator.coordinateWritingItemAtURL(folder, defaultTimeout(), [&](const Path& url) {
+        std::error_code error;
+        fs::create_directories(url, error);
+        if (error) {
+            logWarning("Error creating folder at URL " + url.string() + ":\n" + describe(error));
+            return;
+        }
+        auto appearance = FolderSettings::defaultSettings();
+        const auto png = appearance.backgroundPNGRepresentation();
+        const Path file = url / appearance.resultingURL().filename();
+        if (auto written = platform::writeFileAtomically(file, png); !written)
+            logWarning("Error creating folder preview at URL " + url.string() + ":\n" + written.error()->localizedDescription());
+        if (!SyncedFolder::sharesFolders()) {
+            fs::create_directory(url / kHiddenMarkerName, error);
+            if (error) logWarning("Error hidding folder at URL " + url.string() + ":\n" + describe(error));
+        }
+    });
+    if (!result) logWarning("Error creating folder at URL " + folder.string() + ":\n" + result.error()->localizedDescription());
+}
+
+Path LibraryFileOperations::renameFolder(const Path& folder, const std::string& title, const Presenter&) {
+    const auto old = splitFolderName(folder.filename().string());
+    if (title == old.title) return folder;
+    const auto wanted = fileNameWithTitle(folderNameByStandardizingName(title), old.owner);
+    const auto name = fileNameByIncrementingVersion(wanted, folder.parent_path());
+    const auto chosen = splitFolderName(name).title;
+    if (isReservedTitle(chosen) || chosen == old.title) return folder;
+    // No presenter: every presenter, the caller's too, hears of the move.
+    const Path target = folder.parent_path() / name;
+    FileCoordinator coordinator;
+    moveFile(folder, target, coordinator, defaultTimeout());
+    return itemExists(target) && !itemExists(folder) ? target : folder;
+}
+
+std::optional<Path> LibraryFileOperations::moveFolder(const Path& folder, const Path& documents, const Presenter&) {
+    if (isEqualToURL(folder.parent_path(), documents)) return folder;
+    auto split = splitFolderName(folder.filename().string());
+    if (split.owner.empty()) split.owner = deviceName();
+    const auto name = fileNameByIncrementingVersion(
+        fileNameWithTitle(folderNameByStandardizingName(split.title), split.owner), documents);
+    if (isReservedTitle(splitFolderName(name).title)) return std::nullopt;
+    const Path target = documents / name;
+    FileCoordinator coordinator;
+    moveFile(folder, target, coordinator, defaultTimeout());
+    if (itemExists(target) && !itemExists(folder)) return target;
+    return std::nullopt;
+}
+
+void LibraryFileOperations::removeFolder(const Path& folder, bool checkOwner, const Presenter& presenter,
+                                         std::function<void(const Path&, RemoveFolderResult)> completion) {
+    const auto finish = [folder, completion](RemoveFolderResult result) {
+        if (completion) completion(folder, result);
+    };
+    if (checkOwner && !isFileOwned(folder.filename().string())) {
+        finish(RemoveFolderResult::NotOwned);
+        return;
+    }
+    std::vector<Path> drawings;
+    for (auto& entry : LibraryLayout::contentsOfDirectory(folder))
+        if (isDrawing(entry)) drawings.push_back(std::move(entry));
+
+    // Once every drawing has been handled (each on its own), look again: the folder goes
+    // only when nothing worth keeping is left in it.
+    const auto afterTrash = [folder, presenter, finish] {
+        bool drawingLeft = false, placeholderLeft = false;
+        for (const auto& entry : LibraryLayout::contentsOfDirectory(folder)) {
+            drawingLeft |= isDrawing(entry);
+            placeholderLeft |= isDrawingPlaceholder(entry);
+        }
+        if (drawingLeft) {
+            logWarning("Folder kept at URL " + folder.string() + ": some drawings could not be moved to the trash");
+            finish(RemoveFolderResult::KeptWithDrawings);
+        } else if (placeholderLeft) {
+            finish(RemoveFolderResult::KeptForSync);
+        } else {
+            removeFile(folder, presenter);
+            finish(RemoveFolderResult::Removed);
+        }
+    };
+    if (drawings.empty()) afterTrash();
+    else trashFiles(drawings, presenter, afterTrash);
+}
+
+// --- one item ---
+
+void LibraryFileOperations::removeFile(const Path& path, FileCoordinator& coordinator, Timeout timeout,
+                                       const Completion& completion) {
+    const auto result = coordinator.coordinateWritingItemAtURL(path, timeout, [&](const Path& url) {
+        std::error_code error;
+        fs::remove_all(url, error);
+        if (error) logWarning("Error removing file at URL " + url.string() + ":\n" + describe(error));
+        else syncFolder(url.parent_path());
+    });
+    if (!result) logWarning("Error removing file at URL " + path.string() + ":\n" + result.error()->localizedDescription());
+    if (completion) completion();
+}
+
+void LibraryFileOperations::moveFile(const Path& from, const Path& to, FileCoordinator& coordinator, Timeout timeout,
+                                     const Completion& completion) {
+    const auto result = coordinator.coordinateWritingItemsAtURLs(from, to, timeout, [&](const Path& a, const Path& b) {
+        if (performMove(a, b)) coordinator.itemAtURLDidMoveToURL(a, b);
+    });
+    if (!result) logWarning("Error moving file at URL " + from.string() + ":\n" + result.error()->localizedDescription());
+    if (completion) completion();
+}
+
+void LibraryFileOperations::copyFile(const Path& from, const Path& to, FileCoordinator& coordinator, Timeout timeout,
+                                     const Completion& completion) {
+    const auto result =
+        coordinator.coordinateReadingItemAtURLWritingItemAtURL(from, to, timeout, [&](const Path& a, const Path& b) {
+            std::error_code error;
+            if (!itemExists(b.parent_path())) fs::create_directories(b.parent_path(), error);
+            // A complete hidden copy, then its name: a cut-off copy never looks like a drawing.
+            const Path hidden = b.parent_path() / ("." + b.filename().string() + ".moving");
+            fs::remove_all(hidden, error);
+            auto failure = copyItemDurably(a, hidden);
+            if (!failure && renameNoReplace(hidden, b) != 0)
+                failure = platform::posixFileError(errno, "copy to " + b.string());
+            if (failure) {
+                fs::remove_all(hidden, error);
+                logWarning("Error copying file at URL " + a.string() + ":\n" + failure->localizedDescription());
+            } else {
+                syncFolder(b.parent_path());
+            }
+        });
+    if (!result) logWarning("Error copying file at URL " + from.string() + ":\n" + result.error()->localizedDescription());
+    if (completion) completion();
+}
+
+void LibraryFileOperations::removeFile(const Path& path, const Presenter& presenter) {
+    FileCoordinator coordinator(presenter);
+    removeFile(path, coordinator, defaultTimeout());
+}
+
+Path LibraryFileOperations::moveFile(const Path& from, const Path& to, const Presenter& presenter) {
+    const Path target = to.parent_path() / fileNameByIncrementingVersion(to.filename().string(), to.parent_path());
+    FileCoordinator coordinator(presenter);
+    moveFile(from, target, coordinator, defaultTimeout());
+    return target;
+}
+
+Path LibraryFileOperations::copyFile(const Path& from, const Path& to, const Presenter& presenter) {
+    const Path target = to.parent_path() / fileNameByIncrementingVersion(to.filename().string(), to.parent_path());
+    FileCoordinator coordinator(presenter);
+    copyFile(from, target, coordinator, defaultTimeout());
+    return target;
+}
+
+// --- several items ---
+
+void LibraryFileOperations::removeFiles(const std::vector<Path>& paths, const Presenter& presenter, Completion completion) {
+    runBatch(paths, presenter,
+             [paths](std::size_t i, FileCoordinator& coordinator, Timeout timeout, const Completion& done) {
+                 removeFile(paths[i], coordinator, timeout, done);
+             },
+             "Error removing files:", std::move(completion));
+}
+
+std::vector<Path> LibraryFileOperations::moveFiles(const std::vector<Path>& paths, const Path& folder,
+                                                   const Presenter& presenter, Completion completion) {
+    auto destinations = plannedDestinations(paths, folder);
+    runBatch(paths, presenter,
+             [paths, destinations](std::size_t i, FileCoordinator& coordinator, Timeout timeout, const Completion& done) {
+                 moveFile(paths[i], destinations[i], coordinator, timeout, done);
+             },
+             "Error moving files at URLs", std::move(completion));
+    return destinations;
+}
+
+std::vector<Path> LibraryFileOperations::copyFiles(const std::vector<Path>& paths, const Path& folder,
+                                                   const Presenter& presenter, Completion completion) {
+    auto destinations = plannedDestinations(paths, folder);
+    runBatch(paths, presenter,
+             [paths, destinations](std::size_t i, FileCoordinator& coordinator, Timeout timeout, const Completion& done) {
+                 copyFile(paths[i], destinations[i], coordinator, timeout, done);
+             },
+             "Error copying files:", std::move(completion));
+    return destinations;
+}
+
+// --- the trash ---
+
+std::vector<Path> LibraryFileOperations::trashFiles(const std::vector<Path>& paths, const Presenter& presenter,
+                                                    Completion completion) {
+    const Path trash = LibraryLayout::trashURL();
+    auto destinations = plannedDestinations(paths, trash);
+    runBatch(paths, presenter,
+             [paths, destinations](std::size_t i, FileCoordinator& coordinator, Timeout timeout, const Completion& done) {
+                 const auto& source = paths[i];
+                 step("planned", source);
+                 TrashRecord::record(source, std::chrono::system_clock::now(), source.parent_path());
+                 step("recorded", source);
+                 moveFile(source, destinations[i], coordinator, timeout, [&] {
+                     // A drawing that stayed is not in the trash: it keeps no trash time.
+                     if (itemExists(source) && !itemExists(destinations[i])) TrashRecord::clear(source);
+                     if (done) done();
+                 });
+             },
+             "Error moving files at URLs", std::move(completion));
+    return destinations;
+}
+
+std::vector<Path> LibraryFileOperations::restoreFiles(const std::vector<Path>& trashed, const Presenter& presenter,
+                                                      Completion completion) {
+    // Back to the folder each came from, numbered among the others going there.
+    std::map<std::string, std::set<std::string>> chosen;
+    std::vector<Path> destinations;
+    for (const auto& item : trashed) {
+        Path folder = TrashRecord::origin(item).value_or(LibraryLayout::nextFolderURL());
+        if (!isDirectory(folder)) createFolder(folder, presenter);
+        auto& taken = chosen[folder.string()];
+        const auto name = fileNameByIncrementingVersion(item.filename().string(), folder, taken);
+        taken.insert(name);
+        destinations.push_back(folder / name);
+    }
+    runBatch(trashed, presenter,
+             [trashed, destinations](std::size_t i, FileCoordinator& coordinator, Timeout timeout, const Completion& done) {
+                 moveFile(trashed[i], destinations[i], coordinator, timeout, [&] {
+                     if (itemExists(destinations[i])) TrashRecord::clear(destinations[i]);
+                     if (done) done();
+                 });
+             },
+             "Error moving files at URLs", std::move(completion));
+    return destinations;
+}
+
+void LibraryFileOperations::emptyTrash(FileTime trashedBefore, const Presenter& presenter, Completion completion) {
+    std::vector<Path> old;
+    for (auto& entry : LibraryLayout::contentsOfDirectory(LibraryLayout::trashURL())) {
+        const auto trashed = TrashRecord::trashedDate(entry);
+        if (trashed && *trashed < trashedBefore) old.push_back(std::move(entry));
+    }
+    removeFiles(old, presenter, std::move(completion));
+}
+
+void LibraryFileOperations::sweepLeftovers(const Path& folder) {
+    for (const auto& entry : LibraryLayout::contentsOfDirectory(folder)) {
+        const auto name = entry.filename().string();
+        if (name.starts_with(".") && name.ends_with(".moving")) {
+            std::error_code error;
+            fs::remove_all(entry, error);
+        }
+    }
+}
+
+}  // namespace lumigra::library

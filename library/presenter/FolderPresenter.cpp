@@ -1,0 +1,217 @@
+#include "library/presenter/FolderPresenter.h"
+
+#include "platform/foundation/DispatchQueue.h"
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+namespace lumigra::library {
+
+namespace {
+
+std::string makeIdentifier() {
+    std::random_device device;
+    std::mt19937_64 random(device());
+    const auto a = random(), b = random();
+    char text[40];
+    std::snprintf(text, sizeof text, "%08X-%04X-4%03X-%04X-%012llX", static_cast<unsigned>(a >> 32),
+                  static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>(a & 0xFFF),
+                  static_cast<unsigned>(0x8000 | ((b >> 48) & 0x3FFF)),
+                  static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
+    return text;
+}
+
+// So many events at once are compared as one listing, not one by one.
+constexpr std::size_t kBatchAsOneListing = 8;
+
+}  // namespace
+
+std::shared_ptr<FolderPresenter> FolderPresenter::make(Path folder, std::vector<Section> sections) {
+    auto presenter = std::shared_ptr<FolderPresenter>(new FolderPresenter(std::move(folder), std::move(sections)));
+    std::weak_ptr<FolderPresenter> weak = presenter;
+    for (auto& section : presenter->sections_)
+        section->setDirectory([weak] {
+            auto strong = weak.lock();
+            return strong ? strong->presentedItemURL() : Path();
+        });
+    return presenter;
+}
+
+FolderPresenter::FolderPresenter(Path folder, std::vector<Section> sections)
+    : folder_(std::move(folder)),
+      sections_(std::move(sections)),
+      worker_(platform::DispatchQueue::makeSerial("library.presenter")),
+      sourceIdentifier_(makeIdentifier()) {}
+
+FolderPresenter::~FolderPresenter() {
+    std::unique_ptr<DirectoryWatcher> watcher;
+    {
+        std::lock_guard lock(mutex_);
+        watcher = std::move(watcher_);
+    }
+}
+
+void FolderPresenter::setChangeHandler(ChangeHandler handler) {
+    std::lock_guard lock(mutex_);
+    changeHandler_ = std::move(handler);
+}
+
+void FolderPresenter::setReloadHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    reloadHandler_ = std::move(handler);
+}
+
+void FolderPresenter::start() {
+    {
+        std::lock_guard lock(mutex_);
+        if (started_) return;
+        started_ = true;
+    }
+    platform::FileCoordinator::addFilePresenter(shared_from_this());
+    watch();
+    for (auto& section : sections_) section->reloadData();
+    std::function<void()> reloaded;
+    {
+        std::lock_guard lock(mutex_);
+        reloaded = reloadHandler_;
+    }
+    if (reloaded) reloaded();
+}
+
+void FolderPresenter::stop() {
+    std::unique_ptr<DirectoryWatcher> watcher;
+    {
+        std::lock_guard lock(mutex_);
+        if (!started_) return;
+        started_ = false;
+        watcher = std::move(watcher_);
+    }
+    platform::FileCoordinator::removeFilePresenter(*this);
+    watcher.reset();
+}
+
+bool FolderPresenter::isStarted() const {
+    std::lock_guard lock(mutex_);
+    return started_;
+}
+
+void FolderPresenter::watch() {
+    std::weak_ptr<FolderPresenter> weak = weak_from_this();
+    auto watcher = std::make_unique<DirectoryWatcher>(presentedItemURL(), [weak](std::vector<DirectoryEvent> events) {
+        if (auto strong = weak.lock()) strong->handleEvents(events);
+    });
+    std::lock_guard lock(mutex_);
+    watcher_ = std::move(watcher);
+}
+
+void FolderPresenter::handleEvents(const std::vector<DirectoryEvent>& events) {
+    // One change per entry: an entry that appeared in this batch is read whole anyway,
+    // so its later writes add nothing.
+    std::vector<DirectoryEvent> entries;
+    std::set<Path> appeared;
+    for (const auto& event : events) {
+        if (event.kind == DirectoryEvent::Kind::FolderGone) continue;
+        if (event.kind == DirectoryEvent::Kind::Changed && appeared.count(event.path) && itemExists(event.path)) continue;
+        if (event.kind != DirectoryEvent::Kind::Changed) appeared.insert(event.path);
+        entries.push_back(event);
+    }
+    const bool lost = std::any_of(entries.begin(), entries.end(),
+                                  [](const DirectoryEvent& e) { return e.kind == DirectoryEvent::Kind::Lost; });
+    if (lost || entries.size() > kBatchAsOneListing) {
+        // One listing shows every arrival and departure; changed files still reload.
+        itemsDidChange(std::nullopt, std::nullopt);
+        for (const auto& event : entries)
+            if (event.kind == DirectoryEvent::Kind::Changed && itemExists(event.path)) fileDidChange(event.path);
+        return;
+    }
+    for (const auto& event : entries) {
+        switch (event.kind) {
+        case DirectoryEvent::Kind::Appeared: itemsDidChange(event.path, std::nullopt); break;
+        case DirectoryEvent::Kind::Moved: itemsDidChange(event.path, event.from); break;
+        case DirectoryEvent::Kind::Changed:
+            if (itemExists(event.path)) fileDidChange(event.path);
+            else itemsDidChange(std::nullopt, event.path);
+            break;
+        case DirectoryEvent::Kind::FolderGone:
+        case DirectoryEvent::Kind::Lost: break;
+        }
+    }
+}
+
+void FolderPresenter::itemsDidChange(const std::optional<Path>& inserting, const std::optional<Path>& deleting,
+                                     const std::optional<ResourceValues>& values) {
+    std::weak_ptr<FolderPresenter> weak = weak_from_this();
+    worker_->async([weak, inserting, deleting, values] {
+        if (auto strong = weak.lock()) strong->compare(inserting, deleting, values, false);
+    });
+}
+
+void FolderPresenter::fileDidChange(const Path& file) {
+    std::weak_ptr<FolderPresenter> weak = weak_from_this();
+    worker_->async([weak, file] {
+        if (auto strong = weak.lock()) strong->compare(file, std::nullopt, std::nullopt, true);
+    });
+}
+
+void FolderPresenter::compare(const std::optional<Path>& inserting, const std::optional<Path>& deleting,
+                              const std::optional<ResourceValues>& values, bool rewritten) {
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        auto& section = sections_[i];
+        // A file written again brings its new values (its new thumbnail) with it.
+        std::optional<ResourceValues> fresh = values;
+        if (!fresh && rewritten && inserting && section->evaluatePredicate(*inserting))
+            fresh = section->resourceValuesAtURL(*inserting, section->resourceKeys());
+        auto change = section->reloadItems(inserting, deleting, fresh);
+        if (!change) continue;
+        std::weak_ptr<FolderPresenter> weak = weak_from_this();
+        platform::DispatchQueue::main()->async([weak, i, change = *change] {
+            auto strong = weak.lock();
+            if (!strong) return;
+            ChangeHandler handler;
+            {
+                std::lock_guard lock(strong->mutex_);
+                handler = strong->changeHandler_;
+            }
+            if (handler) handler(i, change);
+        });
+    }
+}
+
+void FolderPresenter::reorderSection(std::size_t index,
+                                     std::function<void(std::vector<std::pair<std::size_t, std::size_t>>)> moves) {
+    if (index >= sections_.size()) return;
+    auto section = sections_[index];
+    worker_->async([section, moves = std::move(moves)] {
+        auto result = section->reorderData();
+        platform::DispatchQueue::main()->async([moves, result = std::move(result)] {
+            if (moves) moves(result);
+        });
+    });
+}
+
+void FolderPresenter::afterPendingChanges(std::function<void()> block) {
+    worker_->async([block = std::move(block)] { platform::DispatchQueue::main()->async(block); });
+}
+
+Path FolderPresenter::presentedItemURL() const {
+    std::lock_guard lock(mutex_);
+    return folder_;
+}
+
+void FolderPresenter::presentedItemDidMoveToURL(const Path& newPath) {
+    bool started = false;
+    {
+        std::lock_guard lock(mutex_);
+        folder_ = newPath;
+        started = started_;
+    }
+    for (auto& section : sections_) section->parentDidMoveToURL(newPath);
+    if (started) watch();  // the old watch may not follow a move across folders
+}
+
+void FolderPresenter::performPresenterNotification(std::function<void()> notification) {
+    worker_->async(std::move(notification));
+}
+
+}  // namespace lumigra::library

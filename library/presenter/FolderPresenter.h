@@ -1,0 +1,82 @@
+#pragma once
+
+// The model under a library screen that shows a folder: its sections, kept in step with
+// the disk while the screen is up. start() (the screen appearing, or the app coming
+// back) lists every section afresh and starts following the folder; stop() lets go.
+// Changes come from the folder's watcher (any process) and from coordinated writers of
+// this one; each is compared in every section on the presenter's worker queue, and the
+// rows that changed reach the change handler on the main queue, one report per changed
+// section. The presenter follows its folder when it moves.
+
+#include "library/presenter/DirectoryWatcher.h"
+#include "library/presenter/FilePresenterSection.h"
+#include "platform/files/FileCoordinator.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace lumigra::platform {
+class DispatchQueue;
+}
+
+namespace lumigra::library {
+
+class FolderPresenter : public platform::FilePresenter, public std::enable_shared_from_this<FolderPresenter> {
+public:
+    using Section = std::shared_ptr<FilePresenterSection>;
+    using ChangeHandler = std::function<void(std::size_t section, const SectionChange& change)>;
+
+    static std::shared_ptr<FolderPresenter> make(Path folder, std::vector<Section> sections);
+    ~FolderPresenter() override;
+
+    const std::vector<Section>& sections() const { return sections_; }
+    // Called on the main queue.
+    void setChangeHandler(ChangeHandler handler);
+    void setReloadHandler(std::function<void()> handler);
+
+    void start();
+    void stop();
+    bool isStarted() const;
+
+    // Something at `inserting` came or changed and something at `deleting` went (either
+    // may be empty): every section compares again, on the worker queue.
+    void itemsDidChange(const std::optional<Path>& inserting, const std::optional<Path>& deleting,
+                        const std::optional<ResourceValues>& values = std::nullopt);
+    // After a section's sort descriptors changed: its moves, on the main queue.
+    void reorderSection(std::size_t section, std::function<void(std::vector<std::pair<std::size_t, std::size_t>>)> moves);
+    // Runs after every change queued so far has been compared.
+    void afterPendingChanges(std::function<void()> block);
+
+    // A per-screen identity carried by the library's notifications, so a screen can
+    // ignore what it posted itself.
+    const std::string& sourceIdentifier() const { return sourceIdentifier_; }
+
+    // FilePresenter.
+    Path presentedItemURL() const override;
+    void presentedItemDidMoveToURL(const Path& newPath) override;
+    void performPresenterNotification(std::function<void()> notification) override;
+
+private:
+    FolderPresenter(Path folder, std::vector<Section> sections);
+    void watch();
+    void handleEvents(const std::vector<DirectoryEvent>& events);
+    // A file written again: its row reloads with what it now holds.
+    void fileDidChange(const Path& file);
+    void compare(const std::optional<Path>& inserting, const std::optional<Path>& deleting,
+                 const std::optional<ResourceValues>& values, bool rewritten);
+
+    mutable std::mutex mutex_;
+    Path folder_;
+    std::vector<Section> sections_;
+    std::shared_ptr<platform::DispatchQueue> worker_;
+    std::unique_ptr<DirectoryWatcher> watcher_;
+    ChangeHandler changeHandler_;
+    std::function<void()> reloadHandler_;
+    bool started_ = false;
+    std::string sourceIdentifier_;
+};
+
+}  // namespace lumigra::library

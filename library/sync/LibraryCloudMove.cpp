@@ -1,0 +1,88 @@
+#include "library/sync/LibraryCloudMove.h"
+
+#include "app/preferences/UserDefaultsKeys.h"
+#include "canvas/screen/CanvasViewController.h"
+#include "library/disk/LibraryLayout.h"
+#include "library/records/FolderInfo.h"
+#include "library/sync/SyncedFolder.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "ui/screens/cloud/CloudServices.h"
+
+#include <mutex>
+
+namespace lumigra::library {
+
+namespace {
+
+std::mutex& lastDocumentMutex() {
+    static std::mutex m;
+    return m;
+}
+LibraryCloudMove::LastDocument& lastDocument() {
+    static LibraryCloudMove::LastDocument bookmark;
+    return bookmark;
+}
+
+LibraryCloudMove::LastDocument currentLastDocument() {
+    std::lock_guard lock(lastDocumentMutex());
+    auto bookmark = lastDocument();
+    if (!bookmark.read) bookmark.read = [] { return CanvasViewController::lastWorkingDocumentURL(); };
+    if (!bookmark.write) bookmark.write = [](const Path& url) { CanvasViewController::setLastWorkingDocumentURL(url); };
+    return bookmark;
+}
+
+// The path of `item` under `moved` when it lay inside `folder`.
+std::optional<Path> relocated(const Path& item, const Path& folder, const Path& moved) {
+    const Path inner(standardizedPath(item)), outer(standardizedPath(folder));
+    auto o = outer.begin();
+    auto i = inner.begin();
+    for (; o != outer.end(); ++o, ++i)
+        if (i == inner.end() || *i != *o) return std::nullopt;
+    Path result = moved;
+    for (; i != inner.end(); ++i) result /= *i;
+    return result;
+}
+
+}  // namespace
+
+void LibraryCloudMove::setLastDocument(LastDocument bookmark) {
+    std::lock_guard lock(lastDocumentMutex());
+    lastDocument() = std::move(bookmark);
+}
+
+std::vector<FolderMove> LibraryCloudMove::moveLocalFoldersToSyncedFolder(const Presenter& presenter) {
+    std::vector<FolderMove> moves;
+    const Path target = LibraryLayout::cloudDocumentsDirectory(true);
+    if (isEqualToURL(target, LibraryLayout::localDocumentsDirectory())) return moves;
+    const auto bookmark = currentLastDocument();
+    const auto last = bookmark.read();
+    for (const auto& folder : LibraryLayout::ownerFolders(LibraryLayout::localDocumentsDirectory())) {
+        auto moved = LibraryFileOperations::moveFolder(folder, target, presenter);
+        if (!moved) {
+            platform::logWarning("Folder " + folder.string() + " stays on this machine: it could not be moved");
+        } else {
+            FolderInfo::updateURL(*moved, folder);
+            if (last)
+                if (auto now = relocated(*last, folder, *moved)) bookmark.write(*now);
+        }
+        moves.push_back({folder, moved});
+    }
+    return moves;
+}
+
+void LibraryCloudMove::installCloudServices() {
+    auto& services = CloudServices::shared();
+    services.isICloudAvailable = [] { return LibraryLayout::isCloudAvailable(); };
+    services.checkICloudAvailability = [](bool retry) { return LibraryLayout::isCloudAvailable(retry); };
+    services.preferenceValue = [](const std::string& preference) {
+        if (preference == kCloudSyncPreference) return SyncedFolder::isSyncEnabled();
+        if (preference == kShareFoldersPreference) return SyncedFolder::sharesFolders();
+        return platform::UserDefaults::standard().boolForKey(formattedKey(preference));
+    };
+    services.setPreferenceValue = [](const std::string& preference, bool value) {
+        platform::UserDefaults::standard().setBool(formattedKey(preference), value);
+    };
+}
+
+}  // namespace lumigra::library
