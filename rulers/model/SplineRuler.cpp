@@ -71,15 +71,13 @@ platform::BezierPath SplineRuler::bezierPath() const {
     return path;
 }
 
-void SplineRuler::drawMaskInRect(platform::GraphicsContext& context, const platform::Rect& rect) {
-    const double w = rect.width(), h = rect.height();
-    const Point shift{w / 2, h / 2};
-    const Point f = from_ + shift, k0 = control0_ + shift, k1 = control1_ + shift, t = to_ + shift;
-    const Point e0 = rectBorderIntersectionWithLine(0, 0, w, h, f, k0);
-    const Point e1 = rectBorderIntersectionWithLine(0, 0, w, h, t, k1);
-
-    std::vector<Point> points = {{0, 0}, {w, 0}, {w, h}, {0, h}, e0, e1};
-    auto angle = [&](Point p) { return std::atan2(p.y - h / 2, p.x - w / 2); };
+platform::BezierPath SplineRuler::regionBeside(const platform::Rect& rect, Point f, Point k0, Point k1, Point t) {
+    const double x = rect.minX(), y = rect.minY(), w = rect.width(), h = rect.height();
+    const Point e0 = rectBorderIntersectionWithLine(x, y, w, h, f - Point{x, y}, k0 - Point{x, y});
+    const Point e1 = rectBorderIntersectionWithLine(x, y, w, h, t - Point{x, y}, k1 - Point{x, y});
+    const Point centre{x + w / 2, y + h / 2};
+    std::vector<Point> points = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, e0, e1};
+    auto angle = [&](Point p) { return std::atan2(p.y - centre.y, p.x - centre.x); };
     std::stable_sort(points.begin(), points.end(), [&](Point a, Point b) { return angle(a) < angle(b); });
     const size_t startIndex = size_t(std::find(points.begin(), points.end(), e1) - points.begin());
 
@@ -96,12 +94,20 @@ void SplineRuler::drawMaskInRect(platform::GraphicsContext& context, const platf
     region.lineTo(t);
     region.lineTo(e1);
     region.close();
+    return region;
+}
+
+void SplineRuler::drawMaskInRect(platform::GraphicsContext& context, const platform::Rect& rect) {
+    // The stored points, not the calibrated ones, and not the transform: the spline is
+    // edited by its points alone.
+    const Point shift{rect.width() / 2, rect.height() / 2};
+    platform::BezierPath region = regionBeside({0, 0, rect.width(), rect.height()}, from_ + shift, control0_ + shift,
+                                               control1_ + shift, to_ + shift);
     if (guide() == kGuideOver) {
         context.fillPath(region);
         return;
     }
-    platform::BezierPath outside = PathUtils::bezierPathWithClippingPaths({region});
-    context.fillPath(outside);
+    context.fillPath(PathUtils::bezierPathWithClippingPaths({region}));
 }
 
 }  // namespace lumigra

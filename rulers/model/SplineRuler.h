@@ -26,6 +26,12 @@ public:
     // The nearest point of the ray that leaves `start` away from `direction`.
     platform::Point nearestPointTo(platform::Point point, platform::Point start, platform::Point direction) const;
 
+    // The part of the rectangle between the curve, extended along its end tangents to the
+    // rectangle's border, and the border swept from the `to` side to the `from` side in
+    // ascending angle about the rectangle's centre. Points in the rectangle's coordinates.
+    static platform::BezierPath regionBeside(const platform::Rect& rect, platform::Point from, platform::Point control0,
+                                             platform::Point control1, platform::Point to);
+
     void setup() override;
     platform::BezierPath bezierPath() const override;
     double angleAnchor() const override { return std::numbers::pi / 4; }
