@@ -179,6 +179,25 @@ QColor RulerOverlayView::overlayPathFillColor() const {
     return namedColor(paperHasGrain_ ? "ruler.overlay.path.fill.default" : "ruler.overlay.path.fill.paper");
 }
 
+QPainterPath RulerOverlayView::visiblePart(const platform::BezierPath& path, double margin) const {
+    QPainterPath painted = path.toQPainterPath();
+    const platform::Rect b = bounds().insetBy(-margin - 2, -margin - 2);
+    const QRectF visible(b.minX(), b.minY(), b.width(), b.height());
+    if (visible.contains(painted.controlPointRect())) return painted;
+    QPainterPath window;
+    window.addRect(visible);
+    return painted.intersected(window);
+}
+
+void RulerOverlayView::fillBody(QPainter& painter, const platform::BezierPath& path) const {
+    // The line drawn over the body's edge smooths it: the fill itself goes without
+    // antialiasing, which a turned shape many times the screen's size makes costly.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillPath(visiblePart(path), overlayPathFillColor());
+    painter.restore();
+}
+
 void RulerOverlayView::drawLinePath(QPainter& painter) const {
     QPen pen(overlayPathStrokeColor(), 1);
     if (shouldDisplayLineDash()) {

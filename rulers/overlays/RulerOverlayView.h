@@ -17,6 +17,7 @@
 #include "rulers/model/Ruler.h"
 
 #include <QColor>
+#include <QPainterPath>
 
 #include <memory>
 
@@ -86,6 +87,12 @@ protected:
     // Strokes the line path 1 point wide, dashed in the mask modes.
     void drawLinePath(QPainter& painter) const;
     QColor namedColor(const char* name) const;
+    // The part of a path inside the view (with a margin for wide strokes): the
+    // rasterizer's cost follows the path's extent, and a turned ruler's body or a zoomed
+    // outline reaches far beyond the screen.
+    QPainterPath visiblePart(const platform::BezierPath& path, double margin = 0) const;
+    // Shades a closed path with the fill colour.
+    void fillBody(QPainter& painter, const platform::BezierPath& path) const;
     // Ruler space ↔ view points.
     platform::Point rulerPoint(platform::Point viewPoint) const { return canvasTransform_.inverted().apply(viewPoint); }
 

@@ -43,7 +43,7 @@ void TransformedRulerGuideOverlayView::draw(QPainter& painter, const platform::R
         painter.strokePath(interactivePath().toQPainterPath(), QPen(overlayPathFillColor(), 2 * kInteractiveGuideSize));
         painter.restore();
     } else {
-        painter.fillPath(interactivePath().toQPainterPath(), overlayPathFillColor());
+        fillBody(painter, interactivePath());
     }
     RulerOverlayView::draw(painter, rect);
 }

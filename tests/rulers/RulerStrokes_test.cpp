@@ -10,7 +10,12 @@
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/drawstate/CanvasGuides.h"
 #include "engine/tools/CanvasTools.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "rulers/bar/CanvasRulerScreens.h"
+#include "rulers/bar/RulerBarDetailViewController.h"
+#include "rulers/bar/RulerBarListViewController.h"
 #include "rulers/model/EllipseRuler.h"
+#include "rulers/overlays/RulerOverlayViewController.h"
 #include "rulers/model/GraduatedRuler.h"
 #include "rulers/model/GridRuler.h"
 #include "rulers/model/RulerIdentifiers.h"
@@ -356,6 +361,43 @@ TEST_F(RulerStrokesTest, RulersOutliveTheDrawingAndItsCopiesAreSaved) {
     EXPECT_EQ(paint().patches(), 4) << "the saved layer holds the four copies";
     use(current);
     EXPECT_EQ(canvas()->symmetryMode, 2);
+}
+
+TEST_F(RulerStrokesTest, TheBarsAndTheOverlayDriveTheEngineThroughTheScreen) {
+    showPaper("Screens.lmz");
+    auto screens = std::make_shared<CanvasRulerScreens>(screen);
+    // Choosing the ellipse in the list hands it to the engine with its transforms.
+    auto list = RulerBarListViewController::listViewController();
+    list->screens = screens;
+    list->loadViewIfNeeded();
+    list->chooseRuler(ruler<Ruler>(rulers::kEllipse));
+    EXPECT_EQ(screen->ruler, ruler<Ruler>(rulers::kEllipse));
+    EXPECT_TRUE(screen->canvasView()->transformTouchBlock());
+
+    // Its overlay over the canvas: moves are continuous, only the lift reaches the engine.
+    auto overlay = RulerOverlayViewController::rulerOverlayViewControllerWithIdentifier(rulers::kEllipse);
+    overlay->setCanvasScreen(screen);
+    overlay->loadViewIfNeeded();
+    auto ellipse = ruler<EllipseRuler>(rulers::kEllipse);
+    ellipse->setGuide(TransformedRuler::kGuideUnder);
+    platform::NotificationCenter::defaultCenter().post(kRulerOverlayRulerDidUpdateNotification, overlay.get(),
+                                                       {{kIsUpdateContinuous, true}});
+    EXPECT_FALSE(canvasHasRulerMask(canvas())) << "a continuous update leaves the engine alone";
+    platform::NotificationCenter::defaultCenter().post(kRulerOverlayRulerDidUpdateNotification, overlay.get(),
+                                                       {{kIsUpdateContinuous, false}});
+    EXPECT_TRUE(canvasHasRulerMask(canvas()));
+    EXPECT_FALSE(screen->canvasView()->transformTouchBlock());
+
+    // "Change Ruler": no ruler, and the engine has no constraint left.
+    auto detail = RulerBarDetailViewController::detailViewController(rulers::kEllipse);
+    detail->screens = screens;
+    detail->loadViewIfNeeded();
+    detail->changeRuler();
+    EXPECT_FALSE(screen->ruler);
+    EXPECT_FALSE(canvasHasRulerMask(canvas()));
+    EXPECT_EQ(canvas()->symmetryMode, 0);
+    EXPECT_EQ(canvas()->straightLine, 0);
+    EXPECT_EQ(canvas()->gridSpacing, 0u);
 }
 
 }  // namespace
