@@ -3,7 +3,7 @@
 
 #include "canvas/screen/CanvasViewController.h"
 
-#include "engine/drawstate/CanvasGuides.h"
+#include "canvas/view/RulerConstraints.h"
 
 namespace lumigra {
 
@@ -15,11 +15,7 @@ void CanvasViewController::updateRuler() {
                 ruler->applyToCanvas(canvas);
                 return;
             }
-            // No ruler: every constraint a ruler may have set is lifted.
-            canvasSetSymmetry(canvas, 0);
-            canvasSetStraightLine(canvas, false);
-            canvasSetGridSpacing(canvas, 0);
-            canvasSetRulerMask(canvas, nullptr, 0, 0, 0);
+            liftRulerConstraints(canvas);
         });
     }
     std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();

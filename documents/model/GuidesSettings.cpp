@@ -25,8 +25,18 @@ void GuidesSettings::updateTypeWithFileName(const char* fileName) {
     type_ = fileName && *fileName ? std::filesystem::path(fileName).stem().string() : kNoGuides;
 }
 
+const std::vector<std::string>& GuidesSettings::knownTypes() {
+    static const std::vector<std::string> types = {"squares", "squares.4lines", "45", "55", "calligraphic"};
+    return types;
+}
+
+bool GuidesSettings::isKnownType(const std::string& type) {
+    const auto& types = knownTypes();
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
 std::optional<std::string> GuidesSettings::guidesFileName() const {
-    if (type_ == kNoGuides) return std::nullopt;
+    if (!isKnownType(type_)) return std::nullopt;
     return "guides/" + type_ + ".xml";
 }
 
@@ -40,7 +50,7 @@ void GuidesSettings::applyToCanvas(EngineCanvas* canvas) const {
 }
 
 std::optional<QImage> GuidesSettings::layerImageWithSize(int width, int height) const {
-    if (type_ == kNoGuides || width <= 0 || height <= 0) return std::nullopt;
+    if (!isKnownType(type_) || width <= 0 || height <= 0) return std::nullopt;
     const QImage tile((platform::graphicsResourceRoot() / "guides" / (type_ + ".png")).string().c_str());
     if (tile.isNull()) return std::nullopt;
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -59,12 +69,12 @@ std::optional<QImage> GuidesSettings::layerImageWithSize(int width, int height) 
     return image;
 }
 
-bool GuidesSettings::isScaleEqual(const GuidesSettings& other) const {
-    return std::fabs(static_cast<float>(scale_) - static_cast<float>(other.scale_)) < 0.00001f;
+long long GuidesSettings::scaleKey() const {
+    return std::llround(static_cast<double>(static_cast<float>(scale_)) / 0.00001);
 }
 
 std::size_t GuidesSettings::hash() const {
-    return std::hash<std::string>{}(type_) * 31 + std::hash<long long>{}(std::llround(scale_ * 10000));
+    return std::hash<std::string>{}(type_) * 31 + std::hash<long long>{}(scaleKey());
 }
 
 }  // namespace lumigra

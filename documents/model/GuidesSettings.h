@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct EngineCanvas;
 
@@ -23,6 +24,11 @@ public:
     // Opacity of the tint in the preview image, and of the overlay in the engine.
     static constexpr double layerOpacity() { return 0.09; }
     static constexpr double defaultOpacity() { return 0.3; }
+
+    // The guides the app ships ("guides/<type>.xml" and ".png"). Only these name a file:
+    // a type read from a drawing is kept as it is but shows no guides unless it is one.
+    static const std::vector<std::string>& knownTypes();
+    static bool isKnownType(const std::string& type);
 
     // A missing type is "<<none>>"; a scale below 0.5 becomes the default, any other is
     // limited to 0.5-2.
@@ -43,7 +49,8 @@ public:
     // without its extension (none: "<<none>>"); the scale is taken as it is.
     void updateTypeWithFileName(const char* fileName);
     void updateScale(double scale) { scale_ = scale; }
-    // The engine's image descriptor of the type ("guides/<type>.xml"); none for no guides.
+    // The engine's image descriptor of the type ("guides/<type>.xml"); none for no guides
+    // or a type that is not known.
     std::optional<std::string> guidesFileName() const;
     // Sets the engine's guides texture, scale, opacity and hidden flag, in that order.
     void applyToCanvas(EngineCanvas* canvas) const;
@@ -53,13 +60,16 @@ public:
     std::optional<QImage> layerImageWithSize(int width, int height) const;
 
     bool isTypeEqual(const GuidesSettings& other) const { return type_ == other.type_; }
-    // Scales equal in single precision to within 0.00001.
-    bool isScaleEqual(const GuidesSettings& other) const;
+    // Scales equal once rounded to steps of 0.00001 (in single precision): one rule that
+    // equality and the hash share, so equal settings always hash alike.
+    bool isScaleEqual(const GuidesSettings& other) const { return scaleKey() == other.scaleKey(); }
     // Type and scale; whether the guides are hidden does not count.
     bool operator==(const GuidesSettings& other) const { return isTypeEqual(other) && isScaleEqual(other); }
     std::size_t hash() const;
 
 private:
+    long long scaleKey() const;
+
     std::string type_ = kNoGuides;
     double scale_ = 1;
     bool hidden_ = false;

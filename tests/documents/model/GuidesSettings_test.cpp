@@ -50,6 +50,34 @@ TEST(GuidesSettings, EqualityIgnoresHiddenAndTinyScaleDifferences) {
     EXPECT_FALSE(a == GuidesSettings::settingsWith("55", 1));
 }
 
+TEST(GuidesSettings, EqualSettingsAlwaysHashAlike) {
+    // Near every rounding step of the scale: whenever two settings compare equal, their
+    // hashes agree.
+    int equalPairs = 0;
+    for (double scale = 0.5; scale <= 2; scale += 0.0000137)
+        for (double step : {0.0000004, 0.0000021, 0.0000049, 0.0000051, 0.0000099}) {
+            const auto a = GuidesSettings::settingsWith("45", scale), b = GuidesSettings::settingsWith("45", scale + step);
+            if (!(a == b)) continue;
+            ++equalPairs;
+            ASSERT_EQ(a.hash(), b.hash()) << scale << " and " << scale + step;
+        }
+    EXPECT_GT(equalPairs, 0);
+}
+
+TEST(GuidesSettings, OnlyKnownTypesNameAFile) {
+    for (const std::string& type : GuidesSettings::knownTypes()) {
+        EXPECT_EQ(GuidesSettings::settingsWithType(type).guidesFileName(), "guides/" + type + ".xml");
+        EXPECT_TRUE(GuidesSettings::settingsWithType(type).layerImageWithSize(8, 8)) << type;
+    }
+    // Read from a drawing: kept as it is (saved back unchanged), but it names no file.
+    for (const char* type : {"../../../etc/passwd", "squares/../../x", "", "Squares", "45.xml"}) {
+        const auto settings = GuidesSettings::settingsWithType(type);
+        EXPECT_EQ(settings.type(), type);
+        EXPECT_FALSE(settings.guidesFileName()) << type;
+        EXPECT_FALSE(settings.layerImageWithSize(8, 8)) << type;
+    }
+}
+
 TEST(GuidesSettings, ApplyingSetsTheEngineOverlay) {
     testing::HeadlessDocumentHost host;
     EngineCanvas* canvas = host.canvas();

@@ -1,0 +1,14 @@
+#pragma once
+
+// Lifts every constraint a ruler may have set on the engine: symmetry, straight line,
+// grid and the ruler mask. Wet paint is dried while the mask still clips it, so taking
+// the mask away never lets a wet stroke spread past where the mask held it.
+// Call under the engine lock.
+
+struct EngineCanvas;
+
+namespace lumigra {
+
+void liftRulerConstraints(EngineCanvas* canvas);
+
+}  // namespace lumigra

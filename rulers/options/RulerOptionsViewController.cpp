@@ -1,0 +1,49 @@
+#include "rulers/options/RulerOptionsViewController.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/NamedColors.h"
+#include "rulers/options/GridOptionsViewController.h"
+#include "rulers/options/ShapeOptionsViewController.h"
+#include "rulers/options/SymmetryOptionsViewController.h"
+#include "ui/views/ToolkitSupport.h"
+
+namespace lumigra {
+
+bool RulerOptionsViewController::rulerNeedsOptionsButton(const Ruler& ruler) {
+    return dynamic_cast<const SymmetryRuler*>(&ruler) || dynamic_cast<const GridRuler*>(&ruler) ||
+           dynamic_cast<const ShapeRuler*>(&ruler);
+}
+
+std::shared_ptr<RulerOptionsViewController> RulerOptionsViewController::rulerOptionViewControllerWithRuler(
+    const std::shared_ptr<Ruler>& ruler) {
+    std::shared_ptr<RulerOptionsViewController> card;
+    if (std::dynamic_pointer_cast<SymmetryRuler>(ruler)) card.reset(new SymmetryOptionsViewController());
+    else if (std::dynamic_pointer_cast<GridRuler>(ruler)) card.reset(new GridOptionsViewController());
+    else if (std::dynamic_pointer_cast<ShapeRuler>(ruler)) card.reset(new ShapeOptionsViewController());
+    if (card) card->ruler_ = ruler;
+    return card;
+}
+
+platform::ViewColor RulerOptionsViewController::namedViewColor(const char* name, platform::ViewColor fallback) const {
+    const auto color = platform::namedColor(name);
+    return color ? toViewColor(*color) : fallback;
+}
+
+void RulerOptionsViewController::loadView() {
+    auto card = platform::View::make();
+    const platform::Size size = preferredContentSizeForCard();
+    card->setBounds({0, 0, size.width, size.height});
+    card->setBackgroundColor(namedViewColor("ruler.options.background", platform::ViewColor::white()));
+    card->layer()->setCornerRadius(10);
+    card->setClipsToBounds(true);
+    preferredContentSize = size;
+    setView(card);
+    populate(*card);
+}
+
+void RulerOptionsViewController::rulerDidChange() {
+    platform::NotificationCenter::defaultCenter().post(kRulerOptionsRulerDidUpdateNotification, this);
+    if (auto screens = this->screens.lock()) screens->updateRuler();
+}
+
+}  // namespace lumigra
