@@ -9,6 +9,8 @@
 #include "documents/DocumentTypes.h"
 #include "engine/resources/EngineResources.h"
 #include "main/OpenFailure.h"
+#include "main/launch/LaunchTasks.h"
+#include "library/disk/LibraryLayout.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
@@ -67,14 +69,23 @@ bool AppDelegate::hasMoreThanFiveSecondsPassedSinceLaunch() {
     return monotonicSeconds() - shared().launchTime_ > 5.0;
 }
 
-std::filesystem::path AppDelegate::libraryFolder() {
-    return std::filesystem::path(platform::AppPaths::dataDirectory()) / "Drawings";
-}
+std::filesystem::path AppDelegate::libraryFolder() { return library::LibraryLayout::documentsDirectory(); }
 
 std::filesystem::path AppDelegate::folderURL() const {
-    std::error_code error;
-    std::filesystem::create_directories(libraryFolder(), error);
-    return libraryFolder();
+    const auto documents = libraryFolder();
+    // The folder of the drawing opened last, only when it is one of the library's folders.
+    if (auto last = Document::lastOpenedDocumentURL()) {
+        const auto folder = last->parent_path();
+        if (library::isDirectory(folder) && library::isEqualToURL(folder.parent_path(), documents) &&
+            library::LibraryLayout::isLibraryFolder(folder))
+            return folder;
+    }
+    auto folders = library::LibraryLayout::userFolders(documents);
+    if (folders.empty()) {
+        LaunchTasks::createFirstDirectoryIfNeeded(documents);
+        folders = library::LibraryLayout::userFolders(documents);
+    }
+    return folders.empty() ? documents : folders.front();
 }
 
 std::filesystem::path AppDelegate::incrementingVersion(const std::filesystem::path& url) {

@@ -23,8 +23,9 @@ public:
     void didFinishLaunching();
     static bool hasMoreThanFiveSecondsPassedSinceLaunch();
 
-    // Where new drawings go: the library folder (made when missing), whatever drawing
-    // was opened last.
+    // Where new and handed-over drawings go: the folder of the drawing opened last when
+    // it is one of the library's folders, else the library's first folder (made when the
+    // library has none). `libraryFolder` is the documents folder that holds them.
     std::filesystem::path folderURL() const;
     static std::filesystem::path libraryFolder();
     // The URL in the same folder whose name's version number is raised until free

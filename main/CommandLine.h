@@ -14,6 +14,7 @@ struct CommandLine {
     Action action = Action::run;
     std::string drawing;       // run: the drawing given, as given (empty: a new drawing)
     bool lastDrawing = false;  // run: the drawing opened last (--last, the desktop entry's action)
+    bool newDrawing = false;   // run: a new drawing even when there is a drawing to reopen (--new)
     std::string problem;       // refuse: what is wrong, for stderr
 
     // The arguments after the program's name. "--" ends the options, so a drawing whose

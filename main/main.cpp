@@ -1,7 +1,7 @@
 // lumigra [--new | --last | DRAWING]: opens the drawing (.lmz or .lmt; a picture or PSD
-// becomes a new drawing in the library), the drawing opened last, or a new drawing in the
-// library folder when none is given. A second launch hands its request to the running
-// program.
+// becomes a new drawing in the library); without one, the start screen runs the launch
+// tasks and reopens the library's drawing worked on last (a new drawing with --new or
+// when there is none). A second launch hands its request to the running program.
 
 #include "canvas/view/CanvasView.h"
 #include "app/config/Config.h"
@@ -12,6 +12,7 @@
 #include "main/CommandLine.h"
 #include "main/ConsoleLog.h"
 #include "main/SingleInstance.h"
+#include "main/launch/StartViewController.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/QtRunLoopDriver.h"
@@ -90,8 +91,19 @@ int main(int argc, char** argv) {
     AppWindow host(window);
     host.setTitle("Lumigra");
     host.show();
-    delegate.documentPresenter = [&host](const std::shared_ptr<Document>& document) { host.showDocument(document); };
-    delegate.openFailurePresenter = [&host, &delegate](const std::filesystem::path& url, const std::string& reason) {
+    // A plain launch (no drawing named) shows the start screen while the launch tasks run;
+    // a drawing handed over by another program or the command line opens at once.
+    std::shared_ptr<StartViewController> start;
+    auto startScreenLeaves = [&start] {
+        if (auto leaving = std::exchange(start, nullptr)) leaving->transitionOut();
+    };
+    delegate.documentPresenter = [&host, startScreenLeaves](const std::shared_ptr<Document>& document) {
+        host.showDocument(document);
+        startScreenLeaves();
+    };
+    delegate.openFailurePresenter = [&host, &delegate, startScreenLeaves](const std::filesystem::path& url,
+                                                                          const std::string& reason) {
+        startScreenLeaves();
         std::fprintf(stderr, "lumigra: cannot open %s: %s\n", url.empty() ? "a new drawing" : url.c_str(),
                      reason.c_str());
         host.showOpenFailure(url, reason, [&delegate] { delegate.open({}); });
@@ -107,9 +119,20 @@ int main(int argc, char** argv) {
         hidden = nowHidden;
         ServiceBridge::sendEventWithName(hidden ? "ce_app_did_enter_background" : "ce_app_will_enter_foreground");
     });
-    ServiceBridge::startAnalyticsWithCompletionHandler(nullptr);
-    if (line.lastDrawing) delegate.openLastDrawing(true);
-    else delegate.open(drawing);
+    if (!drawing.empty()) {
+        ServiceBridge::startAnalyticsWithCompletionHandler(nullptr);
+        delegate.open(drawing);
+    } else {
+        start = std::make_shared<StartViewController>();
+        auto startView = start->view();
+        startView->setFrame(window->bounds());
+        startView->autoresizingMask = platform::FlexibleWidth | platform::FlexibleHeight;
+        window->addSubview(startView);
+        // The drawing worked on last comes back, unless a new one was asked for.
+        start->runLaunchTasks([&delegate, newDrawing = line.newDrawing](std::optional<std::filesystem::path> last) {
+            delegate.open(last && !newDrawing ? *last : std::filesystem::path());
+        });
+    }
     const int status = app.exec();
     AudioManager::sharedManager().terminate();
     return status;

@@ -50,7 +50,8 @@ protected:
     }
     std::vector<fs::path> library() const {
         std::vector<fs::path> names;
-        for (const auto& entry : fs::directory_iterator(AppDelegate::libraryFolder())) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(AppDelegate::shared().folderURL()))
+            names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -73,8 +74,9 @@ TEST_F(HandedOverFilesTest, APictureBecomesANewDrawingFromACopyAndTheUsersFileIs
     answer([&] { AppDelegate::shared().open(original); });
     ASSERT_EQ(presented.size(), 2u);
     EXPECT_EQ(failures, 0);
-    EXPECT_EQ(presented[0]->fileURL(), AppDelegate::libraryFolder() / "Holiday.png");
-    EXPECT_EQ(presented[1]->fileURL(), AppDelegate::libraryFolder() / "Holiday 2.png");
+    EXPECT_EQ(presented[0]->fileURL().filename(), "Holiday.png");
+    EXPECT_EQ(presented[0]->fileURL().parent_path().parent_path(), AppDelegate::libraryFolder());
+    EXPECT_EQ(presented[1]->fileURL(), presented[0]->fileURL().parent_path() / "Holiday 2.png");
     EXPECT_EQ(testing::readBytes(original), bytes);
     EXPECT_EQ(fs::last_write_time(original), changed);
 
@@ -97,7 +99,7 @@ TEST_F(HandedOverFilesTest, TheLastDrawingActionReopensItOrDoesNothing) {
     answer([] { AppDelegate::shared().openLastDrawing(true); });
     ASSERT_EQ(presented.size(), 1u);
     const fs::path made = presented[0]->fileURL();
-    EXPECT_EQ(made.parent_path(), AppDelegate::libraryFolder());
+    EXPECT_EQ(made.parent_path().parent_path(), AppDelegate::libraryFolder());
 
     // The drawing opened last comes back.
     ASSERT_TRUE(testing::closeSync(presented[0]));

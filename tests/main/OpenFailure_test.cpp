@@ -173,14 +173,15 @@ TEST_F(OpenFailureTest, ANewDrawingGoesToTheLibraryFolderNeverBesideTheDrawingOp
         platform::FrameClock::shared().tick();
         return presented.size() == 1;
     }));
-    EXPECT_EQ(presented[0]->fileURL(), AppDelegate::libraryFolder() / "Lumigra.lmz");
+    EXPECT_EQ(presented[0]->fileURL().filename(), "Lumigra.lmz");
+    EXPECT_EQ(presented[0]->fileURL().parent_path().parent_path(), AppDelegate::libraryFolder());
     EXPECT_TRUE(fs::exists(presented[0]->fileURL()));
 
     // So does a launch without a drawing, after a drawing elsewhere was opened.
     ASSERT_TRUE(testing::openSync(elsewhere / "Last.lmz").document);
     open({});
     ASSERT_EQ(presented.size(), 2u);
-    EXPECT_EQ(presented[1]->fileURL(), AppDelegate::libraryFolder() / "Lumigra 2.lmz");
+    EXPECT_EQ(presented[1]->fileURL(), presented[0]->fileURL().parent_path() / "Lumigra 2.lmz");
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
     EXPECT_EQ(AppDelegate::libraryFolder(), fs::path(folder.path()) / "data" / "Drawings");
 }

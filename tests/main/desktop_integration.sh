@@ -58,11 +58,11 @@ xdotool mouseup 1
 xdotool key ctrl+w
 app_ended_within 10 || fail "the app did not end after its window closed"
 
-library=$LUMIGRA_HOME/data/Drawings
-[ -f "$library/Red Square.lmz" ] || fail "no drawing made in the library: $(ls "$library")"
+made=$(find "$LUMIGRA_HOME/data/Drawings" -name "Red Square.lmz" | head -1)
+[ -f "$made" ] || fail "no drawing made in the library: $(find "$LUMIGRA_HOME/data/Drawings")"
 [ "$(md5sum <"$picture")" = "$sum" ] || fail "the user's picture changed"
 [ "$(ls "$out/Pictures")" = "Red Square.png" ] || fail "files appeared beside the user's picture: $(ls "$out/Pictures")"
-current_layer_png "$library/Red Square.lmz" "$out/saved-layer.png" || fail "cannot read the saved drawing"
+current_layer_png "$made" "$out/saved-layer.png" || fail "cannot read the saved drawing"
 convert "$out/saved-layer.png" -format "%[fx:p{10,10}.r > 0.7 && p{10,10}.g < 0.2 ? 1 : 0]" info: | grep -q 1 ||
   fail "the saved layer does not hold the picture"
 echo "OK: installed, recognised, and the entry's command made a drawing of a picture (screenshots in $out)"

@@ -65,7 +65,7 @@ import -window root "$out/new-drawing-shown.png"
 xdotool key ctrl+w
 expect_exit "Ctrl+W on the new drawing"
 unchanged "New Drawing"
-made="$LUMIGRA_HOME/data/Drawings/Lumigra.lmz"
+made=$(find "$LUMIGRA_HOME/data/Drawings" -name Lumigra.lmz | head -1)
 python3 -c "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).testzip()" "$made" ||
   fail "the new drawing is not in the library folder ($made)"
 [ "$(ls "$out")" = "$(ls "$out" | grep -v '^Lumigra')" ] || fail "a drawing was made beside the damaged one"

@@ -1,0 +1,94 @@
+#include "main/launch/LaunchTasks.h"
+
+#include "documents/Document.h"
+#include "documents/DocumentTypes.h"
+#include "library/budget/StorageMetric.h"
+#include "library/disk/LibraryLayout.h"
+#include "library/disk/LibraryNames.h"
+#include "library/disk/LibraryURL.h"
+#include "library/operations/LibraryFileOperations.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Log.h"
+
+#include <QDateTime>
+
+namespace lumigra {
+
+namespace fs = std::filesystem;
+using library::LibraryFileOperations;
+using library::LibraryLayout;
+
+namespace {
+// Whether `path` lies inside `folder`, component by component.
+bool isInside(const fs::path& path, const fs::path& folder) {
+    const auto inner = fs::weakly_canonical(path), outer = fs::weakly_canonical(folder);
+    auto a = inner.begin();
+    for (auto b = outer.begin(); b != outer.end(); ++a, ++b)
+        if (a == inner.end() || *a != *b) return false;
+    return a != inner.end();
+}
+}  // namespace
+
+void LaunchTasks::moveOrphanFiles(const fs::path& documents) {
+    std::vector<fs::path> orphans;
+    for (const auto& entry : LibraryLayout::contentsOfDirectory(documents))
+        if (filePredicate(entry)) orphans.push_back(entry);
+    if (orphans.empty()) return;
+    const auto folder = LibraryLayout::nextFolderURL();
+    LibraryFileOperations::createFolder(folder, nullptr);
+    LibraryFileOperations::moveFiles(orphans, folder, nullptr);
+}
+
+void LaunchTasks::createFirstDirectoryIfNeeded(const fs::path& documents) {
+    if (!LibraryLayout::userFolders(documents).empty()) return;
+    LibraryFileOperations::createFolder(LibraryLayout::urlWithFolderName(library::kDefaultFolderName), nullptr);
+}
+
+std::chrono::system_clock::time_point LaunchTasks::calendarDaysBefore(std::chrono::system_clock::time_point now,
+                                                                      int days) {
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(milliseconds).addDays(-days);
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(local.toMSecsSinceEpoch()));
+}
+
+void LaunchTasks::deleteOldTrashFiles(std::chrono::system_clock::time_point now) {
+    LibraryFileOperations::emptyTrash(calendarDaysBefore(now, kTrashLifetimeDays), nullptr);
+}
+
+void LaunchTasks::deleteTemporaryFiles() {
+    // Only the app's own temporary folder: never a folder the system or the user shares.
+    const fs::path folder = platform::AppPaths::temporaryDirectory();
+    for (const auto& entry : LibraryLayout::contentsOfDirectory(folder)) {
+        bool refused = false;
+        library::StorageMetric::currentMetric().performWriteOperation(
+            library::StorageMetric::kFileSize, entry, 0, [&](const std::optional<library::Path>& admitted) {
+                if (!admitted) {
+                    refused = fs::exists(entry);
+                    return;
+                }
+                std::error_code error;
+                fs::remove_all(entry, error);
+                if (error) platform::logWarning("Error while deleting file at path: " + entry.string() + "; " + error.message());
+            });
+        if (refused) {
+            platform::logWarning("Disk writes limit reached");
+            return;
+        }
+    }
+}
+
+std::optional<fs::path> LaunchTasks::lastDrawing() {
+    const auto last = Document::lastOpenedDocumentURL();
+    if (!last || !library::itemExists(*last)) return std::nullopt;
+    if (isInside(*last, platform::AppPaths::temporaryDirectory())) {
+        platform::logInfo("Trying to open a temporary file: abort");
+        return std::nullopt;
+    }
+    // A drawing kept elsewhere (opened from the command line, say) is the user's own
+    // file: a launch does not reopen it behind their back.
+    if (!isInside(*last, LibraryLayout::localDocumentsDirectory()) && !isInside(*last, LibraryLayout::documentsDirectory()))
+        return std::nullopt;
+    return last;
+}
+
+}  // namespace lumigra

@@ -1,0 +1,35 @@
+#pragma once
+
+// What a launch does before the first screen settles: drawings lying loose in the
+// library go into a folder of their own, the library gets its first folder, drawings in
+// the trash for longer than 15 days go, the app's temporary files are swept within the
+// day's storage budget, and the drawing worked on last is found again. Each task logs
+// its failures and never stops the launch.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+namespace lumigra {
+
+class LaunchTasks {
+public:
+    static constexpr int kTrashLifetimeDays = 15;
+
+    // Drawings directly in the documents folder move into a new folder.
+    static void moveOrphanFiles(const std::filesystem::path& documents);
+    // A library without any folder gets the default one.
+    static void createFirstDirectoryIfNeeded(const std::filesystem::path& documents);
+    // Removes what was trashed more than 15 calendar days before `now` (daylight-saving
+    // changes in between do not shift the cut).
+    static void deleteOldTrashFiles(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+    // The day the cut falls on: `now` less `days` calendar days, at the same local time.
+    static std::chrono::system_clock::time_point calendarDaysBefore(std::chrono::system_clock::time_point now, int days);
+    // Removes the files of the app's own temporary folder while the storage budget allows.
+    static void deleteTemporaryFiles();
+    // The drawing opened last, when it is still there, lies inside the library and is not
+    // a temporary file.
+    static std::optional<std::filesystem::path> lastDrawing();
+};
+
+}  // namespace lumigra

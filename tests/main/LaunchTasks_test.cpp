@@ -1,0 +1,138 @@
+// The launch's tidying on a real temporary library: loose drawings go into a folder, an
+// empty library gets its first folder, the trash keeps what is 15 days old or younger,
+// the app's temporary files are swept, and only a drawing of the library is reopened.
+
+#include "main/launch/LaunchTasks.h"
+
+#include "documents/support/DocumentTestSupport.h"
+#include "library/budget/StorageMetric.h"
+#include "library/disk/LibraryLayout.h"
+#include "library/disk/TrashRecord.h"
+#include "library/operations/LibraryFileOperations.h"
+#include "platform/foundation/AppPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+namespace lumigra {
+namespace {
+
+namespace fs = std::filesystem;
+using library::LibraryLayout;
+using namespace std::chrono;
+
+class LaunchTasksTest : public testing::DocumentTest {
+protected:
+    fs::path documents() const { return LibraryLayout::localDocumentsDirectory(); }
+    fs::path drawing(const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        auto made = testing::createSync(path).document;
+        EXPECT_TRUE(made);
+        if (made) testing::closeSync(made);
+        return path;
+    }
+};
+
+TEST_F(LaunchTasksTest, LooseDrawingsGoIntoAFolderAndAnEmptyLibraryGetsItsFirst) {
+    LaunchTasks::createFirstDirectoryIfNeeded(documents());
+    ASSERT_EQ(LibraryLayout::userFolders(documents()).size(), 1u);
+    LaunchTasks::createFirstDirectoryIfNeeded(documents());
+    EXPECT_EQ(LibraryLayout::userFolders(documents()).size(), 1u);
+
+    drawing(documents() / "Loose.lmz");
+    drawing(documents() / "Also loose.lmz");
+    LaunchTasks::moveOrphanFiles(documents());
+    ASSERT_TRUE(testing::pumpUntil([&] { return !fs::exists(documents() / "Loose.lmz"); }));
+    const auto folders = LibraryLayout::userFolders(documents());
+    ASSERT_EQ(folders.size(), 2u);
+    int found = 0;
+    for (const auto& folder : folders)
+        found += fs::exists(folder / "Loose.lmz") + fs::exists(folder / "Also loose.lmz");
+    EXPECT_EQ(found, 2);
+}
+
+TEST_F(LaunchTasksTest, TheTrashKeepsFifteenDaysByTheTimeEachDrawingWasTrashed) {
+    // Trash times are kept to the second.
+    const auto now = floor<seconds>(system_clock::now());
+    const fs::path trash = LibraryLayout::trashURL();
+    fs::create_directories(trash);
+    struct Case {
+        const char* name;
+        system_clock::time_point trashed;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"Old.lmz", LaunchTasks::calendarDaysBefore(now, 16), false},
+        {"Just over.lmz", LaunchTasks::calendarDaysBefore(now, 15) - seconds(1), false},
+        {"Fifteen days.lmz", LaunchTasks::calendarDaysBefore(now, 15), true},
+        {"Yesterday.lmz", now - hours(24), true},
+    };
+    for (const auto& c : cases) {
+        drawing(trash / c.name);
+        // Opened and saved today: only the trash time counts.
+        ASSERT_TRUE(library::TrashRecord::record(trash / c.name, c.trashed, documents()));
+    }
+    LaunchTasks::deleteOldTrashFiles(now);
+    testing::pumpUntil([&] { return !fs::exists(trash / "Old.lmz"); });
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(trash / c.name), c.stays) << c.name;
+}
+
+TEST_F(LaunchTasksTest, FifteenDaysAreCalendarDaysAcrossADaylightSavingChange) {
+    setenv("TZ", "Europe/Paris", 1);
+    tzset();
+    // 10 April 2026, noon in Paris; summer time began on 29 March.
+    std::tm noon{};
+    noon.tm_year = 2026 - 1900, noon.tm_mon = 3, noon.tm_mday = 10, noon.tm_hour = 12, noon.tm_isdst = -1;
+    const auto now = system_clock::from_time_t(std::mktime(&noon));
+    const auto cut = LaunchTasks::calendarDaysBefore(now, 15);
+    EXPECT_EQ(duration_cast<hours>(now - cut).count(), 15 * 24 - 1);
+    const std::time_t cutTime = system_clock::to_time_t(cut);
+    std::tm local{};
+    localtime_r(&cutTime, &local);
+    EXPECT_EQ(local.tm_mday, 26);
+    EXPECT_EQ(local.tm_hour, 12);
+    unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(LaunchTasksTest, TemporaryFilesOfTheAppAreSweptAndNothingElse) {
+    const fs::path temporary = platform::AppPaths::temporaryDirectory();
+    std::ofstream(temporary / "export.png") << "leftover";
+    fs::create_directories(temporary / "folder");
+    testing::TemporaryFolder elsewhere;
+    std::ofstream(elsewhere / "keep.txt") << "the user's";
+    // The day's budget of a new install starts spent: the files wait for a later launch.
+    auto clock = std::make_shared<system_clock::time_point>(system_clock::now());
+    library::StorageMetric::resetCurrentMetric([clock] { return *clock; });
+    LaunchTasks::deleteTemporaryFiles();
+    EXPECT_TRUE(fs::exists(temporary / "export.png"));
+    *clock += hours(25);
+    LaunchTasks::deleteTemporaryFiles();
+    EXPECT_FALSE(fs::exists(temporary / "export.png"));
+    EXPECT_FALSE(fs::exists(temporary / "folder"));
+    EXPECT_TRUE(fs::exists(elsewhere / "keep.txt"));
+    library::StorageMetric::resetCurrentMetric();
+}
+
+TEST_F(LaunchTasksTest, OnlyADrawingOfTheLibraryIsReopened) {
+    EXPECT_FALSE(LaunchTasks::lastDrawing());
+    const auto inLibrary = drawing(documents() / "Folder" / "Mine.lmz");
+    EXPECT_EQ(LaunchTasks::lastDrawing(), inLibrary);
+
+    testing::TemporaryFolder elsewhere;
+    drawing(elsewhere / "Yours.lmz");
+    EXPECT_FALSE(LaunchTasks::lastDrawing());
+
+    drawing(fs::path(platform::AppPaths::temporaryDirectory()) / "Export.lmz");
+    EXPECT_FALSE(LaunchTasks::lastDrawing());
+
+    drawing(documents() / "Folder" / "Gone.lmz");
+    fs::remove(documents() / "Folder" / "Gone.lmz");
+    EXPECT_FALSE(LaunchTasks::lastDrawing());
+}
+
+}  // namespace
+}  // namespace lumigra
