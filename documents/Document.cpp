@@ -1,5 +1,7 @@
 #include "documents/Document.h"
 
+#include "documents/codec/PNGBands.h"
+
 #include "engine/drawstate/CanvasGuides.h"
 
 #include "documents/codec/RasterImage.h"
@@ -424,10 +426,16 @@ void Document::initializeCanvas(EngineCanvas* canvas) {
     // large drawing's pixels are never held twice over. A layer whose contents do not
     // decode (or finds no memory) starts empty and keeps its file contents. A file that
     // several layers name was decoded once and stays shared: each upload copies it.
+    //
+    // Contents this program wrote (8-bit RGBA PNGs of the paper's size) are not decoded
+    // ahead at all: they go in a band of rows at a time as their layer's turn comes, so
+    // no decoded image sits beside the engine's layers and paper.
     struct LayerPixels {
         std::optional<RasterImage> owned;
         std::shared_ptr<const RasterImage> shared;
+        bool banded = false;
     };
+    const int paperWidth = static_cast<int>(paper.width), paperHeight = static_cast<int>(paper.height);
     const std::size_t count = layers_.size();
     const std::size_t ahead = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
     std::vector<std::future<LayerPixels>> images(count);
@@ -441,6 +449,11 @@ void Document::initializeCanvas(EngineCanvas* canvas) {
             if (kept && kept.use_count() == 1) pixels.owned = std::move(const_cast<RasterImage&>(*kept));
             else pixels.shared = std::move(kept);
             ready.set_value(std::move(pixels));
+            images[i] = ready.get_future();
+            return;
+        }
+        if (pngReadsInBands(*layers_[i]->fileContents, paperWidth, paperHeight)) {
+            ready.set_value(LayerPixels{std::nullopt, nullptr, true});
             images[i] = ready.get_future();
             return;
         }
@@ -467,7 +480,8 @@ void Document::initializeCanvas(EngineCanvas* canvas) {
             if (!layer->engineLayer) continue;
             layer->width = static_cast<int>(layerGetWidth(layer->engineLayer));
             layer->height = static_cast<int>(layerGetHeight(layer->engineLayer));
-            if (pixels.shared) layer->initializeLayerWithImage(pixels.shared.get(), i == 0 ? &paperSettings_ : nullptr);
+            if (pixels.banded) layer->initializeLayerWithFileContents(i == 0 ? &paperSettings_ : nullptr);
+            else if (pixels.shared) layer->initializeLayerWithImage(pixels.shared.get(), i == 0 ? &paperSettings_ : nullptr);
             else layer->initializeLayerWithImage(std::move(pixels.owned), i == 0 ? &paperSettings_ : nullptr);
         }
         if (layerIndex_ < layers_.size()) canvasSelectLayer(canvas, static_cast<std::uint32_t>(layerIndex_));

@@ -5,9 +5,12 @@
 //
 // Each case runs in a fresh child process (this program again, told by its environment
 // to run that one case), so the figure is the high-water mark of a process that did only
-// that, not whatever earlier cases left behind. Counters, in MiB: peak_MiB (VmHWM at the
-// end), baseline_MiB (the process with its GL context, before opening), raw_MiB (the
-// layers' pixels: 5 × 4096 × 4096 × 4 bytes) and ratio = peak / raw.
+// that, not whatever earlier cases left behind. Counters, in MiB: peak_MiB (the whole
+// process's peak resident memory, VmHWM, over the case: libraries, GL driver and heap
+// alike), baseline_MiB (the process with its GL context, before opening), raw_MiB (the
+// layers' pixels: 5 × 4096 × 4096 × 4 bytes) and ratio = peak / raw. The second case
+// also gives the peak of each phase: open_MiB, stroke_MiB and save_MiB (the high-water
+// mark is reset between phases through /proc/self/clear_refs).
 
 #include "devtools/host/HeadlessDocumentHost.h"
 #include "documents/Document.h"
@@ -21,6 +24,7 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -163,9 +167,20 @@ bool openIntoCanvas(OpenDrawing& open, long& baselineKiB) {
     return canvasGetLayerCount(open.host->canvas()) == kLayerCount;
 }
 
+// Starts a new high-water mark at the present resident size.
+void resetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+struct PhasePeaks {
+    long stroke = 0, save = 0;  // KiB
+};
+
 // One pencil stroke across the middle of the window, then a save over the file.
-bool strokeAndSave(OpenDrawing& open) {
+bool strokeAndSave(OpenDrawing& open, PhasePeaks& peaks) {
     EngineCanvas* canvas = open.host->canvas();
+    resetPeak();
     canvasSetTool(canvas, "xmls/pencil.01.xml", kToolSlotFinger | kToolSlotStylus);
     open.frame();
     auto at = [&] { return static_cast<std::uint64_t>(open.clockMicros); };
@@ -180,23 +195,32 @@ bool strokeAndSave(OpenDrawing& open) {
     canvasPencilTouchEnded(canvas, "pen", at(), 1480, y, 0.5f, 1.2f, 1, 0);
     for (int settle = 0; settle < 10; ++settle) open.frame();
     if (!open.document->isDirty()) return false;
+    peaks.stroke = statusKiB("VmHWM");
+    resetPeak();
     bool saved = false, done = false;
     open.document->saveToURL(open.document->fileURL(), platform::SaveOperation::ForOverwriting, [&](bool ok) {
         saved = ok;
         done = true;
     });
     pump([&] { return done; });
+    peaks.save = statusKiB("VmHWM");
     return saved;
 }
 
-// Runs the case in this process and writes "<peak KiB> <baseline KiB>" (or "failed") to
-// the report descriptor, then leaves without tearing anything down.
+// Runs the case in this process and writes "<peak> <baseline> <open> <stroke> <save>"
+// in KiB (or "failed") to the report descriptor, then leaves without tearing anything down.
 [[noreturn]] void runChild(bool stroke, int reportFd) {
     useHome(std::getenv(kHomeVariable));
     OpenDrawing open;
     long baselineKiB = 0;
-    bool ok = openIntoCanvas(open, baselineKiB) && (!stroke || strokeAndSave(open));
-    std::string report = ok ? std::to_string(statusKiB("VmHWM")) + " " + std::to_string(baselineKiB) : "failed";
+    PhasePeaks peaks;
+    bool ok = openIntoCanvas(open, baselineKiB);
+    const long openKiB = statusKiB("VmHWM");
+    ok = ok && (!stroke || strokeAndSave(open, peaks));
+    const long peakKiB = std::max({openKiB, peaks.stroke, peaks.save});
+    std::string report = ok ? std::to_string(peakKiB) + " " + std::to_string(baselineKiB) + " " + std::to_string(openKiB) +
+                                  " " + std::to_string(peaks.stroke) + " " + std::to_string(peaks.save)
+                            : "failed";
     [[maybe_unused]] auto written = ::write(reportFd, report.data(), report.size());
     ::close(reportFd);
     std::_Exit(ok ? 0 : 1);
@@ -206,7 +230,7 @@ bool strokeAndSave(OpenDrawing& open) {
 
 struct ChildReport {
     bool ok = false;
-    double peakMiB = 0, baselineMiB = 0, seconds = 0;
+    double peakMiB = 0, baselineMiB = 0, openMiB = 0, strokeMiB = 0, saveMiB = 0, seconds = 0;
 };
 
 ChildReport runInChild(const std::string& benchmarkName) {
@@ -243,13 +267,16 @@ ChildReport runInChild(const std::string& benchmarkName) {
     int status = 0;
     if (spawned == 0) ::waitpid(child, &status, 0);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    long peak = 0, baseline = 0;
+    long peak = 0, baseline = 0, opened = 0, stroked = 0, saved = 0;
     if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(report.c_str(), "%ld %ld", &peak, &baseline) != 2)
+        std::sscanf(report.c_str(), "%ld %ld %ld %ld %ld", &peak, &baseline, &opened, &stroked, &saved) != 5)
         return result;
     result.ok = true;
     result.peakMiB = double(peak) / 1024.0;
     result.baselineMiB = double(baseline) / 1024.0;
+    result.openMiB = double(opened) / 1024.0;
+    result.strokeMiB = double(stroked) / 1024.0;
+    result.saveMiB = double(saved) / 1024.0;
     return result;
 }
 
@@ -266,6 +293,11 @@ void peakMemoryBench(benchmark::State& state, const char* name, bool stroke) {
         state.counters["baseline_MiB"] = report.baselineMiB;
         state.counters["raw_MiB"] = kRawMiB;
         state.counters["ratio"] = report.peakMiB / kRawMiB;
+        if (stroke) {
+            state.counters["open_MiB"] = report.openMiB;
+            state.counters["stroke_MiB"] = report.strokeMiB;
+            state.counters["save_MiB"] = report.saveMiB;
+        }
     }
 }
 

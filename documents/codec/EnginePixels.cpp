@@ -1,5 +1,6 @@
 #include "documents/codec/EnginePixels.h"
 
+#include "documents/codec/PNGBands.h"
 #include "engine/layers/EngineLayer.h"
 
 #include <algorithm>
@@ -14,6 +15,15 @@ void flipRows(PixelBuffer& pixels, std::size_t rowBytes, int height) {
     for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(pixels.begin() + std::ptrdiff_t(top * rowBytes), pixels.begin() + std::ptrdiff_t((top + 1) * rowBytes),
                          pixels.begin() + std::ptrdiff_t(bottom * rowBytes));
+}
+
+// Straight alpha to the engine's premultiplied alpha, in place.
+void premultiply(std::uint8_t* pixels, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; i += 4) {
+        std::uint8_t* pixel = pixels + i;
+        const unsigned a = pixel[3];
+        for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((pixel[c] * a + 127) / 255);
+    }
 }
 
 }  // namespace
@@ -46,13 +56,24 @@ void drawImageIntoEngineLayer(EngineLayer* layer, RasterImage&& source) {
     RasterImage image = (source.width == width && source.height == height) ? std::move(source)
                                                                              : scaleImage(source, width, height);
     source = RasterImage{};
-    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-        std::uint8_t* pixel = image.rgba.data() + i;
-        const unsigned a = pixel[3];
-        for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((pixel[c] * a + 127) / 255);
-    }
+    premultiply(image.rgba.data(), image.rgba.size());
     flipRows(image.rgba, static_cast<std::size_t>(width) * 4, height);
     layerWritePixels(layer, image.rgba.data());
+}
+
+bool drawPNGIntoEngineLayer(EngineLayer* layer, std::span<const std::uint8_t> png) {
+    if (!layer) return false;
+    const int width = static_cast<int>(layerGetPixelWidth(layer));
+    const int height = static_cast<int>(layerGetPixelHeight(layer));
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    const auto result = readPNGInBands(png, width, height, kPNGBandRows, [&](int first, int count, std::uint8_t* rows) {
+        premultiply(rows, rowBytes * static_cast<std::size_t>(count));
+        // The band's rows in the engine's bottom-up order, at its place from the bottom.
+        for (int top = 0, bottom = count - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(rows + top * rowBytes, rows + (top + 1) * rowBytes, rows + bottom * rowBytes);
+        layerWritePixelRows(layer, height - first - count, count, rows);
+    });
+    return result == PNGBandsResult::Read;
 }
 
 void drawImageIntoEngineLayer(EngineLayer* layer, const RasterImage& source) {

@@ -5,6 +5,9 @@
 
 #include "documents/codec/RasterImage.h"
 
+#include <cstdint>
+#include <span>
+
 struct EngineLayer;
 
 namespace lumigra {
@@ -15,5 +18,10 @@ void drawImageIntoEngineLayer(EngineLayer* layer, const RasterImage& image);
 // The same, using the image's own pixels as the upload's buffer: it is left empty, and no
 // second full-size copy is made.
 void drawImageIntoEngineLayer(EngineLayer* layer, RasterImage&& image);
+// Draws PNG bytes of the layer's own size into its pixels a band of rows at a time, so
+// the whole image is never held decoded (PNGBands.h). False, with the layer left as it
+// was or partly written, when the PNG cannot be read that way: the caller decodes it
+// whole instead.
+bool drawPNGIntoEngineLayer(EngineLayer* layer, std::span<const std::uint8_t> png);
 
 }  // namespace lumigra

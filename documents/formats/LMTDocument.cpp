@@ -2,6 +2,7 @@
 
 #include "documents/codec/DrawingLimits.h"
 #include "documents/codec/EnginePixels.h"
+#include "documents/codec/PNGBands.h"
 #include "documents/formats/LayerComposite.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/layers/EngineLayer.h"
@@ -312,6 +313,7 @@ bool LMTDocument::loadPackage(const std::shared_ptr<FileWrapper>& contents, cons
         const std::vector<std::uint8_t>* bytes = nullptr;
         std::vector<Layer*> layers;
         std::optional<RasterImage> image;
+        bool checkedInBands = false;  // read through and found whole, its pixels not kept
     };
     std::map<std::string, LayerFile> files;
     std::vector<std::shared_ptr<Layer>> layers;
@@ -373,11 +375,21 @@ bool LMTDocument::loadPackage(const std::shared_ptr<FileWrapper>& contents, cons
     if (imageBytes > kMaximumDrawingLayerBytes) return refuse("its layer images need more memory than a drawing may take");
 
     std::atomic<bool> outOfMemory{false};
+    const int paperWidth = static_cast<int>(paperSize.width), paperHeight = static_cast<int>(paperSize.height);
     for (auto& [name, file] : files) {
         LayerFile* target = &file;
-        addOperationWithBlock([target, &outOfMemory] {
-            // A full decode: libpng checks every chunk's CRC and the image data. The
-            // pixels are kept for the canvas, which would otherwise decode them again.
+        addOperationWithBlock([target, &outOfMemory, paperWidth, paperHeight] {
+            // A full decode: libpng checks every chunk's CRC and the image data. A layer
+            // image of one layer that the canvas reads in bands is checked a band at a
+            // time and its pixels are not kept: held for every layer at once they would
+            // double the drawing's memory until the canvas has them. Any other image is
+            // kept for the canvas, which would otherwise decode it again (once for all
+            // the layers that name it).
+            if (target->layers.size() == 1 && pngReadsInBands(*target->bytes, paperWidth, paperHeight) &&
+                checkPNGInBands(*target->bytes, paperWidth, paperHeight)) {
+                target->checkedInBands = true;
+                return;
+            }
             try {
                 target->image = decodePNG(*target->bytes);
             } catch (const std::bad_alloc&) {
@@ -388,6 +400,7 @@ bool LMTDocument::loadPackage(const std::shared_ptr<FileWrapper>& contents, cons
     waitUntilAllOperationsAreFinished();
     if (outOfMemory) return refuse("there is not enough memory for its layers");
     for (auto& [name, file] : files) {
+        if (file.checkedInBands) continue;
         if (!file.image) return fail(DocumentErrorCode::MissingLayerFile);
         Layer* first = file.layers.front();
         first->keepDecodedContents(std::move(*file.image));

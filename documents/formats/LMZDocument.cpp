@@ -113,14 +113,18 @@ std::shared_ptr<LMZDocument> LMZDocument::make(const std::filesystem::path& url)
 
 std::optional<std::vector<std::uint8_t>> LMZDocument::fileDataForContents(
     const FileWrapper& package, const std::optional<std::vector<std::uint8_t>>& thumbnail, ErrorPtr* error) {
-    auto archive = compressedData(package);
-    if (!archive || archive->empty()) {
+    std::span<const std::uint8_t> thumbnailBytes;
+    if (thumbnail) thumbnailBytes = *thumbnail;
+    // The archive goes straight after the header and thumbnail, into the one buffer that
+    // is written: a large drawing's archive is tens of megabytes, and copying it behind a
+    // header would hold it twice.
+    std::vector<std::uint8_t> data = lmzFileData(thumbnailBytes, {});
+    const std::size_t headerBytes = data.size();
+    if (!appendCompressedData(package, data) || data.size() == headerBytes) {
         if (error) *error = documentError(DocumentErrorCode::EmptyFile);
         return std::nullopt;
     }
-    std::span<const std::uint8_t> thumbnailBytes;
-    if (thumbnail) thumbnailBytes = *thumbnail;
-    return lmzFileData(thumbnailBytes, *archive);
+    return data;
 }
 
 std::shared_ptr<FileWrapper> LMZDocument::packageForFileData(std::span<const std::uint8_t> data, ErrorPtr* error) {

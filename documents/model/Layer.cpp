@@ -8,6 +8,7 @@
 #include "engine/canvas/EngineCanvas.h"
 #include "documents/model/PaperSettings.h"
 #include "engine/layers/EngineLayer.h"
+#include "platform/foundation/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,14 +27,40 @@ void Layer::initializeLayerWithImage(const RasterImage* image, const PaperSettin
     initializeLayerWithImage(image ? std::optional<RasterImage>(*image) : std::nullopt, paperOfPaperLayer);
 }
 
-void Layer::initializeLayerWithImage(std::optional<RasterImage> image, const PaperSettings* paperOfPaperLayer) {
-    if (!engineLayer) return;
+void Layer::pushFieldsIntoEngine(const PaperSettings* paperOfPaperLayer) {
     if (paperOfPaperLayer) paperOfPaperLayer->applyToLayer(engineLayer);
     layerSetAlphaLocked(engineLayer, alphaLocked);
     layerSetGrouped(engineLayer, grouped);
     layerSetHidden(engineLayer, hidden);
     layerSetCompositingMode(engineLayer, static_cast<std::uint32_t>(compositingMode));
     layerSetOpacity(engineLayer, opacity / 100.0f);
+}
+
+void Layer::initializeLayerWithFileContents(const PaperSettings* paperOfPaperLayer) {
+    if (!engineLayer) return;
+    if (!fileContents) {
+        initializeLayerWithImage(std::optional<RasterImage>{}, paperOfPaperLayer);
+        return;
+    }
+    pushFieldsIntoEngine(paperOfPaperLayer);
+    if (drawPNGIntoEngineLayer(engineLayer, *fileContents)) {
+        layerSetDirty(engineLayer, false);
+        return;
+    }
+    // Not readable in bands (or damaged part way): decoded whole, as any other file is.
+    std::optional<RasterImage> image;
+    try {
+        image = decodePNG(*fileContents);
+    } catch (const std::bad_alloc&) {
+        platform::logWarning("Not enough memory to decode a layer");
+        image.reset();
+    }
+    initializeLayerWithImage(std::move(image), paperOfPaperLayer);
+}
+
+void Layer::initializeLayerWithImage(std::optional<RasterImage> image, const PaperSettings* paperOfPaperLayer) {
+    if (!engineLayer) return;
+    pushFieldsIntoEngine(paperOfPaperLayer);
     if (image && !image->isEmpty()) {
         drawImageIntoEngineLayer(engineLayer, std::move(*image));
     } else {

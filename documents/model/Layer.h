@@ -62,6 +62,9 @@ public:
     void initializeLayerWithImage(const RasterImage* image, const PaperSettings* paperOfPaperLayer);
     // The same with an image whose pixels are used up by the upload (none stay behind).
     void initializeLayerWithImage(std::optional<RasterImage> image, const PaperSettings* paperOfPaperLayer);
+    // The same with the layer's own file contents, drawn in a band of rows at a time when
+    // they allow it (the whole image is never held decoded), else decoded whole.
+    void initializeLayerWithFileContents(const PaperSettings* paperOfPaperLayer);
 
     // When dirty: copies the engine pixels now (the caller holds the engine lock) and
     // hands the PNG encoding to `schedule`, which runs it later (the document's queue).
@@ -115,6 +118,7 @@ public:
 
 private:
     EngineCanvas* documentCanvas() const;
+    void pushFieldsIntoEngine(const PaperSettings* paperOfPaperLayer);
     void setEngineField(int field, float value);
 };
 

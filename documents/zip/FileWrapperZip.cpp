@@ -127,12 +127,33 @@ bool compressWithFileWriter(const FileWrapper& wrapper, const ZipFileWriter& wri
     return allWritten;
 }
 
-std::optional<std::vector<std::uint8_t>> compressedData(const FileWrapper& root) {
-    std::vector<std::uint8_t> data;
+namespace {
+
+// What an archive of the tree takes at most: its files' bytes (deflate stores what it
+// cannot shrink, a few bytes a block over), and room for each entry's headers.
+std::size_t archiveBound(const FileWrapper& wrapper) {
+    if (wrapper.isRegularFile()) {
+        const std::size_t size = wrapper.regularFileContents().size();
+        return size + size / 1000 + 1024;
+    }
+    std::size_t bound = 0;
+    for (const auto& [name, child] : wrapper.fileWrappers()) bound += archiveBound(*child) + name.size() * 2;
+    return bound;
+}
+
+}  // namespace
+
+bool appendCompressedData(const FileWrapper& root, std::vector<std::uint8_t>& data) {
+    data.reserve(data.size() + archiveBound(root) + 1024);
     bool entriesWritten = true;
     const bool archiveWritten = prepareForWritingZipByAccessor(
         data, [&](const ZipFileWriter& writer) { entriesWritten = compressWithFileWriter(root, writer, "/"); });
-    if (!archiveWritten || !entriesWritten) return std::nullopt;
+    return archiveWritten && entriesWritten;
+}
+
+std::optional<std::vector<std::uint8_t>> compressedData(const FileWrapper& root) {
+    std::vector<std::uint8_t> data;
+    if (!appendCompressedData(root, data)) return std::nullopt;
     return data;
 }
 

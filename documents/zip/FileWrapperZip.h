@@ -66,6 +66,10 @@ std::shared_ptr<FileWrapper> createDirectoryAtPath(const std::shared_ptr<FileWra
 // from the root with a leading "/"; folders get no entries of their own. nullopt when
 // minizip failed.
 std::optional<std::vector<std::uint8_t>> compressedData(const FileWrapper& root);
+// The same archive appended to `data` after the bytes it holds (a file's header), its
+// offsets counted from its own first byte, with room for it reserved first so the
+// buffer does not grow by doubling. False when minizip failed.
+bool appendCompressedData(const FileWrapper& root, std::vector<std::uint8_t>& data);
 
 // Writes the regular files of the tree under `path` through the writer. Returns true
 // for a folder or regular file (whose entries were all written), false otherwise.

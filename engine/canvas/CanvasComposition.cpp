@@ -285,7 +285,7 @@ void canvasComposeLayers(EngineCanvas* canvas, EngineLayer* target) {
         cache = compositionCacheFind(canvas, span);
         // A rebuild borrows the paper's other buffer, so it comes before that buffer is
         // brought in line for the rectangle.
-        if (!cache) cache = rebuildCache(canvas, span);
+        if (!cache && compositionCacheWorthBuilding(canvas, span)) cache = rebuildCache(canvas, span);
     }
     if (paper) compositionPaperPrepare(canvas, box);
     if (cache) {

@@ -141,6 +141,11 @@ struct EngineCompositionCache {
     std::vector<LayerKey> layers;
     EngineLayer* base = nullptr;
     bool empty = true;
+    // Before its layer exists: what the last composition without it found below the
+    // current layer, so the next one can tell whether a cache would have been used.
+    bool seenSpan = false;
+    PaperKey seenPaper;
+    std::vector<LayerKey> seenLayers;
 
     bool matches(const PaperKey& paperNow, const std::vector<LayerKey>& layersNow) const {
         return holdsSpan && paper == paperNow && layers == layersNow;
@@ -173,6 +178,23 @@ EngineCompositionCache* compositionCacheFind(EngineCanvas* canvas, uint32_t span
     EngineCompositionCache* cache = canvas->compositionCache;
     if (!cache || span == 0 || !cache->holdsSpan || cache->layers.size() != span) return nullptr;
     return cache->matches(paperKeyOf(canvas, span), layerKeys(canvas, span)) ? cache : nullptr;
+}
+
+bool compositionCacheWorthBuilding(EngineCanvas* canvas, uint32_t span) {
+    EngineCompositionCache*& cache = canvas->compositionCache;
+    if (!cache) cache = new EngineCompositionCache;
+    if (cache->layer) return true;
+    PaperKey paperNow = paperKeyOf(canvas, span);
+    std::vector<LayerKey> layersNow = layerKeys(canvas, span);
+    if (cache->seenSpan && cache->seenPaper == paperNow && cache->seenLayers == layersNow) {
+        cache->seenSpan = false;
+        cache->seenLayers.clear();
+        return true;
+    }
+    cache->seenSpan = true;
+    cache->seenPaper = paperNow;
+    cache->seenLayers = std::move(layersNow);
+    return false;
 }
 
 namespace {

@@ -45,6 +45,12 @@ void compositionCacheFree(EngineCanvas* canvas);
 uint32_t compositionCacheSpan(EngineCanvas* canvas, const EngineLayer* target);
 // The cache for a span, when it was built for exactly the present state of those layers.
 EngineCompositionCache* compositionCacheFind(EngineCanvas* canvas, uint32_t span);
+// Whether a composition without a cache for the span should build one. The cache costs a
+// paper-sized texture, so it is first made when it would be used: when the layers below
+// the current one are found unchanged since the last composition (a second frame of a
+// stroke, a slider on the current layer), never for a drawing that was only opened and
+// shown. Once made, it is rebuilt whenever it is missed.
+bool compositionCacheWorthBuilding(EngineCanvas* canvas, uint32_t span);
 // A cache to rebuild for a span: its two-buffer layer (made on first use) to compose the
 // span into, bottom first; compositionCacheStore records what it now holds.
 EngineLayer* compositionCacheTarget(EngineCanvas* canvas);

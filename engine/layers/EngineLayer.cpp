@@ -345,6 +345,12 @@ void layerWritePixels(EngineLayer* layer, const uint8_t* pixels) {
     layer->empty = 0;
 }
 
+void layerWritePixelRows(EngineLayer* layer, int y, int rowCount, const uint8_t* pixels) {
+    cvTextureWritePixels(currentTexture(layer), pixels, 0, y, static_cast<int>(layerGetPixelWidth(layer)), rowCount);
+    layer->dirty = 1;
+    layer->empty = 0;
+}
+
 void layerSampleColor(EngineLayer* layer, int x, int y, float rgba[4]) {
     int width = static_cast<int>(layer->width), height = static_cast<int>(layer->height);
     int blockWidth = std::min(3, width), blockHeight = std::min(3, height);

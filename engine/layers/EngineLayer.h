@@ -103,6 +103,9 @@ void layerReadPixels(EngineLayer* layer, int x, int y, int w, int h, uint8_t* ou
 // Replaces the current buffer's pixels (rows bottom-up); marks the layer dirty and not
 // empty.
 void layerWritePixels(EngineLayer* layer, const uint8_t* pixels);
+// Replaces rows [y, y + rowCount) of the current buffer (rows bottom-up, full width), so a
+// caller can fill a layer a band at a time; marks the layer dirty and not empty.
+void layerWritePixelRows(EngineLayer* layer, int y, int rowCount, const uint8_t* pixels);
 
 // Flags and values.
 uint32_t layerGetCompositingMode(const EngineLayer* layer);

@@ -156,3 +156,50 @@ TEST_F(EngineHandOverTest, EachLayerReachesItsOwnEngineLayerTheRightWayUp) {
 
 }  // namespace
 }  // namespace lumigra
+
+namespace lumigra {
+namespace {
+
+// A layer file this program wrote goes to the engine a band of rows at a time, never
+// decoded whole: the engine must hold exactly what the whole decode gives it, colours
+// premultiplied and rows bottom-up, and the file is still checked whole when read.
+TEST_F(EngineHandOverTest, ALayerReadInBandsHoldsWhatAWholeDecodeGives) {
+    auto url = folder / "Bands.lmz";
+    auto created = testing::createSync(url).document;
+    ASSERT_TRUE(created);
+    RasterImage picture = RasterImage::filled(64, 48, 0, 0, 0, 0);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = picture.pixel(x, y);
+            p[0] = std::uint8_t(x * 4), p[1] = std::uint8_t(255 - y * 5), p[2] = std::uint8_t(x * y), p[3] = std::uint8_t(x * 2 + y * 2);
+        }
+    created->addLayerWithImage(picture);
+    ASSERT_TRUE(testing::closeSync(created));
+
+    auto document = testing::openSync(url).document;
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->layers().size(), 3u);
+    EXPECT_FALSE(document->layers()[2]->decodedContents) << "checked in bands while reading, not kept";
+    auto host = std::make_shared<HeadlessDocumentHost>();
+    document->setEngineHost(host);
+    document->initializeCanvas(host->canvas());
+    EngineLayer* banded = document->layers()[2]->engineLayer;
+    ASSERT_TRUE(banded);
+    EXPECT_FALSE(document->layers()[2]->isDirty()) << "what was just loaded matches the file";
+    std::vector<std::uint8_t> got(64 * 48 * 4), expected(64 * 48 * 4);
+    canvasSynchronized(host->canvas(), [&] {
+        EngineLayer* whole = canvasCreateLayer(host->canvas(), 3);
+        ASSERT_TRUE(whole);
+        drawImageIntoEngineLayer(whole, *decodePNG(*document->layers()[2]->fileContents));
+        layerReadPixels(banded, 0, 0, 64, 48, got.data());
+        layerReadPixels(whole, 0, 0, 64, 48, expected.data());
+        canvasDeleteLayer(host->canvas(), 3);
+    });
+    EXPECT_EQ(got, expected);
+    document->destroyCanvas(host->canvas());
+    document->setEngineHost(nullptr);
+    document->waitUntilAllOperationsAreFinished();
+}
+
+}  // namespace
+}  // namespace lumigra

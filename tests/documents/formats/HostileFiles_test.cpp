@@ -192,9 +192,10 @@ TEST_F(HostileFilesTest, LayerImagesBeyondTheLimitsAreNeverDecoded) {
 TEST_F(HostileFilesTest, AnAllocationThatFailsRefusesTheFile) {
     // A 1024 × 1024 layer needs 4 MB decoded; with nothing above 2 MB to be had the
     // decode fails on a queue thread, and the file is refused instead of the program
-    // ending.
+    // ending. (Two layers name the file, so it is decoded whole to be shared; a file of
+    // one layer is only checked a band of rows at a time and needs no such allocation.)
     testing::writeBytes(folder / "big.png", encodePNG(RasterImage::filled(1024, 1024, 9, 9, 9)));
-    auto url = make("Memory.lmz", drawing("1024x1024x132", "[{'File': 'Layer~0.png'}]", ", 'entries': {'Layer~0.png': png}"),
+    auto url = make("Memory.lmz", drawing("1024x1024x132", "[{'File': 'Layer~0.png'}] * 2", ", 'entries': {'Layer~0.png': png}"),
                     folder / "big.png");
     const auto before = readBytes(url);
     testing::OpenResult opened;

@@ -80,7 +80,23 @@ protected:
     std::mt19937 random{11};
 };
 
+// The first composition leaves no cache: the second over the same layers makes it.
+TEST_F(CompositionCache, IsFirstMadeWhenTheLayersBelowStayTheSame) {
+    composeAll();
+    EXPECT_EQ(compositionCacheBelowCurrent(canvas), nullptr) << "a drawing shown once holds no cache";
+    EXPECT_EQ(paper(), reference());
+    canvasSelectLayer(canvas, 5);
+    composeAll();
+    EXPECT_EQ(compositionCacheBelowCurrent(canvas), nullptr) << "another current layer: other layers below";
+    canvasSynchronized(canvas, [&] { layerWritePixels(layer(5), randomPixels(kWidth * kHeight).data()); });
+    frame(10, 10, 30, 20);
+    EXPECT_NE(compositionCacheBelowCurrent(canvas), nullptr) << "the layers below stayed as they were";
+    expectOneTextureOfItsOwn("made on a dirty rectangle");
+    EXPECT_EQ(paper(), reference());
+}
+
 TEST_F(CompositionCache, EveryChangeBelowTheCurrentLayerRebuildsIt) {
+    composeAll();
     composeAll();
     ASSERT_NE(compositionCacheBelowCurrent(canvas), nullptr) << "a frame leaves the layers below the current one cached";
     EXPECT_EQ(paper(), reference());
@@ -137,6 +153,7 @@ TEST_F(CompositionCache, EveryChangeBelowTheCurrentLayerRebuildsIt) {
 
 TEST_F(CompositionCache, ChangesAtOrAboveTheCurrentLayerKeepIt) {
     composeAll();
+    composeAll();
     EngineLayer* cached = compositionCacheBelowCurrent(canvas);
     ASSERT_NE(cached, nullptr);
     auto stampOf = [&](EngineLayer* layer) {
@@ -153,6 +170,7 @@ TEST_F(CompositionCache, ChangesAtOrAboveTheCurrentLayerKeepIt) {
 }
 
 TEST_F(CompositionCache, ADirtyRectangleAfterAChangeBelowLeavesTheRestOfThePaper) {
+    composeAll();
     composeAll();
     // A new current layer changes what the cache stands for, but not the picture; a
     // rectangle of the bottom layer changes, marked dirty as undo marks it. The rebuild
@@ -189,6 +207,7 @@ TEST_F(CompositionCache, NoCacheWithoutLayersBelowOrWhileOff) {
     composeAll();
     EXPECT_EQ(compositionCacheBelowCurrent(canvas), nullptr);
     compositionSetCaching(true);
+    composeAll();
     composeAll();
     EXPECT_NE(compositionCacheBelowCurrent(canvas), nullptr);
     EXPECT_EQ(paper(), reference());
