@@ -72,15 +72,15 @@ void StickerBarViewController::loadView() {
 }
 
 void StickerBarViewController::fit() {
-    if (auto screen = canvasViewController()) screen->fitSticker();
+    if (auto screen = canvasViewController()) screen->stickers().fitSticker();
 }
 
 void StickerBarViewController::cancel() {
-    if (auto screen = canvasViewController()) screen->cancelSticker();
+    if (auto screen = canvasViewController()) screen->stickers().cancelSticker();
 }
 
 void StickerBarViewController::validate() {
-    if (auto screen = canvasViewController()) screen->validateSticker();
+    if (auto screen = canvasViewController()) screen->stickers().validateSticker();
 }
 
 }  // namespace lumigra
