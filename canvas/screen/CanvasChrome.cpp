@@ -8,6 +8,7 @@ void CanvasChrome::canvasTransformDidChange(const platform::AffineTransform&, co
     constexpr uint64_t kMagnifier = 1u << 4;
     if (to == screen_.canvasView()->defaultCanvasTransform()) dockOptions_ &= ~kMagnifier;
     else dockOptions_ |= kMagnifier;
+    screen_.presenters().canvasTransformDidChange(to);
 }
 
 }  // namespace lumigra

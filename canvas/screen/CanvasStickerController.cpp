@@ -87,10 +87,9 @@ void CanvasStickerController::presentStickerBarWithSourceView(const std::shared_
     colorMixerHidden_ = colorMixerHidden;
     auto bar = allowPatternCreation ? StickerBarViewController::stickerAndPatternBarViewController()
                                     : StickerBarViewController::stickerBarViewController();
-    auto presenter = ChildPresenter::presenterWithPresentingViewController<StickerBarPresenter>(
-        screen_.self<CanvasViewController>(), bar, sourceView);
-    screen_.presenters().stickerBarPresenter = presenter;
-    presenter->presentAnimated(animated);
+    auto presenter = CanvasChildPresenter::presenter<StickerBarPresenter>(
+        screen_.self<CanvasViewController>(), bar, {CanvasPanelKinds::stickerBar}, sourceView);
+    screen_.presenters().present(presenter, animated);
 }
 
 void CanvasStickerController::presentStickerBarWithSourceView(const std::shared_ptr<platform::View>& sourceView,
@@ -107,9 +106,7 @@ void CanvasStickerController::dismissStickerBarAnimated(bool animated) {
     if (!isPresentingStickerBar()) return;
     colorMixerHidden_ = false;
     // The slot empties at once, so a new bar may come while this one slides away.
-    auto presenter = std::move(screen_.presenters().stickerBarPresenter);
-    screen_.presenters().stickerBarPresenter.reset();
-    presenter->dismissAnimated(animated);
+    screen_.presenters().dismiss(CanvasPanelKinds::stickerBar, {}, animated);
 }
 
 void CanvasStickerController::fitSticker() {
@@ -145,7 +142,7 @@ void CanvasStickerController::validateSticker() {
 }
 
 bool CanvasStickerController::isPresentingStickerBar() const {
-    return screen_.presenters().stickerBarPresenter != nullptr;
+    return screen_.presenters().isPresenting(CanvasPanelKinds::stickerBar);
 }
 
 // ---- engine events

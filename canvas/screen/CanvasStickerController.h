@@ -39,6 +39,8 @@ public:
     // The colour mixer stand-in's visibility: hidden while the bar of a sticker that is
     // not coloured is shown.
     bool isColorMixerHidden() const { return colorMixerHidden_; }
+    // The bar left (however it was closed): the colour mixer shows again.
+    void stickerBarWasRemoved() { colorMixerHidden_ = false; }
 
     // The bar's actions. Fit: the sticker fitted to the paper and centred (one undo step).
     // Cancel: the sticker's own moves and the step that made it are undone. Validate:

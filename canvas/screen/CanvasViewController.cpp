@@ -47,6 +47,17 @@ void CanvasViewController::installAsDocumentHostFactory() {
     });
 }
 
+CanvasViewController::CanvasViewController() {
+    // A tool-settings panel opened for another tool than the current one leaves with
+    // that tool: the chooser's own comes back.
+    presenters_.presenterWasRemoved = [this](const CanvasChildPresenter& presenter) {
+        if (presenter.slot().kind == CanvasPanelKinds::stickerBar) stickers_.stickerBarWasRemoved();
+        if (presenter.slot().kind != CanvasPanelKinds::toolSettings || !tools_.overrideTool) return;
+        tools_.overrideTool.reset();
+        tools_.updateTool();
+    };
+}
+
 CanvasViewController::~CanvasViewController() {
     if (displayLink_) displayLink_->invalidate();
     // The view may outlive the screen (held by its window): it must not call back here.
@@ -124,6 +135,7 @@ void CanvasViewController::viewDidLayoutSubviews() {
 void CanvasViewController::viewWillAppear(bool) {
     startRendering();
     preferences_.observeScreenPreferences(true);
+    presenters_.subscribeAll();
     platform::NotificationCenter::defaultCenter().post("CanvasWillOpenNotification", nullptr);
     if (auto name = Document::lastOpenedDocumentURL()) platform::logWarning("Document name: " + name->filename().string());
 }
@@ -135,6 +147,7 @@ void CanvasViewController::viewWillDisappear(bool) {
 void CanvasViewController::viewDidDisappear(bool) {
     stopRendering();
     preferences_.observeScreenPreferences(false);
+    presenters_.unsubscribeAll();
 }
 
 // ---- rendering
@@ -209,6 +222,7 @@ void CanvasViewController::canvasWasInitialized(EngineCanvas* canvas) {
     // No tool to wait for: the touches go to the engine as they are.
     if (auto tool = tools_.tool(); !tool || !tool->isLoadable()) canvasView_->releaseHeldTouches();
     rulers_.updateRuler();
+    presenters_.canvasWasInitialized(canvas);
     preferences_.observeCanvasPreferences(true);
 }
 
@@ -219,6 +233,7 @@ void CanvasViewController::canvasWasDestroyed(EngineCanvas* canvas) {
     // and a bar still sliding away would outlive it.
     stickers_.dismissStickerBarAnimated(false);
     editing_.imprintCanvas();
+    presenters_.canvasWasDestroyed(canvas);
     tools_.willUnloadTool();
     if (auto document = this->document()) document->destroyCanvas(canvas);
 }

@@ -8,6 +8,7 @@
 // collaborator that owns each (CanvasEventHandlers.h); the screen itself answers the
 // canvas's creation and destruction, which concern them all.
 
+#include "canvas/presenters/CanvasPresenterRegistry.h"
 #include "canvas/screen/CanvasChrome.h"
 #include "canvas/screen/CanvasDocumentEvents.h"
 #include "canvas/screen/CanvasEditor.h"
@@ -15,7 +16,6 @@
 #include "canvas/screen/CanvasFeedback.h"
 #include "canvas/screen/CanvasImporter.h"
 #include "canvas/screen/CanvasKeys.h"
-#include "canvas/screen/CanvasPresenters.h"
 #include "canvas/screen/CanvasRulerBridge.h"
 #include "canvas/screen/CanvasStickerController.h"
 #include "canvas/screen/CanvasToolLoader.h"
@@ -75,8 +75,9 @@ public:
     CanvasImporter& imports() { return imports_; }
     const CanvasImporter& imports() const { return imports_; }
     CanvasEnginePreferences& enginePreferences() { return preferences_; }
-    CanvasPresenters& presenters() { return presenters_; }
-    const CanvasPresenters& presenters() const { return presenters_; }
+    // The registry of panels over the canvas (CanvasPresenterRegistry.h).
+    CanvasPresenterRegistry& presenters() { return presenters_; }
+    const CanvasPresenterRegistry& presenters() const { return presenters_; }
     CanvasChrome& chrome() { return chrome_; }
     const CanvasChrome& chrome() const { return chrome_; }
 
@@ -124,7 +125,7 @@ public:
     std::function<void()> closeRequested;
 
 private:
-    CanvasViewController() = default;
+    CanvasViewController();
     friend class platform::ViewController;
     // Points the view's event handlers at the collaborators.
     void installEventHandlers();
@@ -143,7 +144,7 @@ private:
     CanvasImporter imports_{*this};
     CanvasKeys keys_{*this};
     CanvasEnginePreferences preferences_{*this};
-    CanvasPresenters presenters_{*this};
+    CanvasPresenterRegistry presenters_{*this};
     CanvasChrome chrome_{*this};
 };
 

@@ -34,10 +34,6 @@ std::shared_ptr<StickerBarViewController> StickerBarViewController::stickerAndPa
     return bar;
 }
 
-std::shared_ptr<CanvasViewController> StickerBarViewController::canvasViewController() const {
-    return std::dynamic_pointer_cast<CanvasViewController>(parentViewController());
-}
-
 void StickerBarViewController::loadView() {
     auto root = View::make();
     root->setBackgroundColor(ViewColor::gray(0.15, 0.92));

@@ -3,6 +3,7 @@
 // warnings, cut pixels and closing.
 
 #include "canvas/support/CanvasScreenFixture.h"
+#include "canvas/support/TestPanels.h"
 
 #include "app/preferences/Preferences.h"
 #include "engine/sticker/CanvasSticker.h"
@@ -25,12 +26,18 @@ protected:
     }
 };
 
+// A tool-settings panel or pop-up refuses strokes and taps; the zen colour panel taps.
+std::shared_ptr<testing::TestPanelPresenter> settingsPresenter(const std::shared_ptr<CanvasViewController>& screen,
+                                                               const std::string& style) {
+    return testing::TestPanelPresenter::make(screen, {CanvasPanelKinds::toolSettings, style}, {7, 8});
+}
+
 TEST_F(CanvasScreenReactionTest, ASettingsPopUpTurnsTheFirstStrokeIntoClosingIt) {
     const auto before = layerPixels(1);
-    screen->presenters().toolSettingsPresenters["sliderspopup"] = std::make_shared<int>(0);
+    screen->presenters().present(settingsPresenter(screen, "sliderspopup"), false);
     stroke({{30, 60}, {60, 60}, {90, 60}});
     EXPECT_EQ(layerPixels(1), before);
-    EXPECT_TRUE(screen->presenters().toolSettingsPresenters.empty());
+    EXPECT_FALSE(screen->presenters().isPresentingAny(CanvasPanelKinds::toolSettings));
     // The next stroke draws.
     stroke({{30, 60}, {60, 60}, {90, 60}});
     EXPECT_NE(layerPixels(1), before);
@@ -48,27 +55,29 @@ TEST_F(CanvasScreenReactionTest, TheStateGate) {
         {nullptr, true, 7, true},   {nullptr, true, 8, false},   {"panel", false, 8, false},
         {nullptr, false, 8, true},  {"panel", false, 10, true},  {nullptr, true, 12, true},
     };
+    auto& presenters = screen->presenters();
     for (const Case& c : cases) {
-        screen->presenters().toolSettingsPresenters.clear();
-        if (c.panel) screen->presenters().toolSettingsPresenters[c.panel] = std::make_shared<int>(0);
-        screen->presenters().zenColorPresenter = c.zenColor ? std::make_shared<int>(0) : nullptr;
-        EXPECT_EQ(screen->presenters().canvasStateShouldChange(0, c.to), c.allowed) << (c.panel ? c.panel : "-") << " " << c.to;
+        presenters.dismissAllPresenters();
+        if (c.panel) presenters.present(settingsPresenter(screen, c.panel), false);
+        if (c.zenColor) presenters.present(testing::TestPanelPresenter::make(screen, {CanvasPanelKinds::zenColor}, {8}), false);
+        EXPECT_EQ(presenters.canvasStateShouldChange(0, c.to), c.allowed) << (c.panel ? c.panel : "-") << " " << c.to;
         // Strokes and taps close the panels either way; other states leave them.
-        if (c.to == 7 || c.to == 8) EXPECT_TRUE(screen->presenters().toolSettingsPresenters.empty() && !screen->presenters().zenColorPresenter);
-        else EXPECT_EQ(screen->presenters().toolSettingsPresenters.empty(), c.panel == nullptr);
+        if (c.to == 7 || c.to == 8) EXPECT_TRUE(presenters.allPresenters().empty());
+        else EXPECT_EQ(presenters.isPresentingAny(CanvasPanelKinds::toolSettings), c.panel != nullptr);
     }
 }
 
 TEST_F(CanvasScreenReactionTest, TheStateReactionClosesPanelsOnlyForLeavingStates) {
+    auto& presenters = screen->presenters();
     for (int state : {0, 1, 2, 3, 6, 4, 5, 7, 8, 11, 12, 13, 14}) {
-        screen->presenters().toolSettingsPresenters["panel"] = std::make_shared<int>(0);
-        screen->presenters().canvasStateDidChange(0, state);
-        EXPECT_FALSE(screen->presenters().toolSettingsPresenters.empty()) << state;
+        presenters.present(settingsPresenter(screen, "panel"), false);
+        presenters.canvasStateDidChange(0, state);
+        EXPECT_TRUE(presenters.isPresenting(CanvasPanelKinds::toolSettings, "panel")) << state;
     }
     for (int state : {9, 10, 15, 16}) {
-        screen->presenters().toolSettingsPresenters["panel"] = std::make_shared<int>(0);
-        screen->presenters().canvasStateDidChange(0, state);
-        EXPECT_TRUE(screen->presenters().toolSettingsPresenters.empty()) << state;
+        presenters.present(settingsPresenter(screen, "panel"), false);
+        presenters.canvasStateDidChange(0, state);
+        EXPECT_FALSE(presenters.isPresenting(CanvasPanelKinds::toolSettings, "panel")) << state;
     }
 }
 
