@@ -2,7 +2,9 @@
 
 #include "canvas/presenters/CanvasChildViewController.h"
 #include "canvas/screen/CanvasViewController.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/view/core/MainThread.h"
 
 #include <algorithm>
 
@@ -127,11 +129,23 @@ bool CanvasPresenterRegistry::canvasStateShouldChange(int32_t, int32_t to) {
     if (to != 7 && to != 8) return true;
     const auto shown = allPresenters();
     const bool refused = std::any_of(shown.begin(), shown.end(), [&](const auto& p) { return p->blocksCanvasState(to); });
-    dismissPresentersWithState(to, true);
+    onMainThread([to](CanvasPresenterRegistry& registry) { registry.dismissPresentersWithState(to, true); });
     return !refused;
 }
 
-void CanvasPresenterRegistry::canvasStateDidChange(int32_t, int32_t to) {
+void CanvasPresenterRegistry::onMainThread(std::function<void(CanvasPresenterRegistry&)> work) {
+    if (platform::isMainThread()) return work(*this);
+    // The engine reports from the thread of its operation (a tool load): the panels are
+    // views, changed on the main thread only.
+    std::weak_ptr<platform::Object> weak = screen_.weak_from_this();
+    platform::DispatchQueue::main()->async([weak, work] {
+        if (auto screen = std::dynamic_pointer_cast<CanvasViewController>(weak.lock())) work(screen->presenters());
+    });
+}
+
+void CanvasPresenterRegistry::canvasStateDidChange(int32_t from, int32_t to) {
+    if (!platform::isMainThread())
+        return onMainThread([from, to](CanvasPresenterRegistry& registry) { registry.canvasStateDidChange(from, to); });
     EngineCanvas* canvas = screen_.canvasView()->canvas();
     forEachChild([&](CanvasChildViewController& child) { child.canvasStateDidChange(canvas, to); });
     if (CanvasView::isIdle(to)) {

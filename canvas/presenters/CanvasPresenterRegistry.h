@@ -77,6 +77,8 @@ private:
         std::shared_ptr<CanvasChildPresenter> presenter;
     };
     void forEachChild(const std::function<void(CanvasChildViewController&)>& body) const;
+    // Runs the work now on the main thread, else later on it (while the screen lives).
+    void onMainThread(std::function<void(CanvasPresenterRegistry&)> work);
     CanvasViewController& screen_;
     std::vector<Entry> entries_;
 };

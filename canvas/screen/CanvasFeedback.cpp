@@ -41,6 +41,7 @@ void CanvasFeedback::installDefaults() {
         presentChoices(title, message, {{"OK", AlertChoice::Style::cancel, true, {}}});
     };
     presentHelpGroup = [](const std::string& group) { platform::logInfo("help: " + group); };
+    sendEvent = [](const std::string& name, const platform::Dictionary&) { platform::logInfo("event: " + name); };
     copyToPasteboard = [](const QImage& image) { return platform::Pasteboard::generalPasteboard().setImage(image); };
 }
 

@@ -5,6 +5,8 @@
 // may point elsewhere; by default sounds and help groups are logged, toasts and alerts
 // show over the screen, and pictures go to the general pasteboard.
 
+#include "platform/foundation/Value.h"
+
 #include <QImage>
 #include <functional>
 #include <memory>
@@ -34,6 +36,8 @@ public:
     std::function<void(const std::string& title, const std::string& message, std::vector<AlertChoice> choices)>
         presentChoices;
     std::function<void(const std::string& helpGroup)> presentHelpGroup;
+    // An analytics event ("ce_…" with "cp_…" parameters); logged by default.
+    std::function<void(const std::string& name, const platform::Dictionary& parameters)> sendEvent;
     // False when the picture could not be put on the pasteboard.
     std::function<bool(const QImage& image)> copyToPasteboard;
 

@@ -50,12 +50,21 @@ void CanvasViewController::installAsDocumentHostFactory() {
 CanvasViewController::CanvasViewController() {
     // A tool-settings panel opened for another tool than the current one leaves with
     // that tool: the chooser's own comes back.
+    presenters_.canvasDidBecomeIdle = [this] { chrome_.updateDryButton(); };
     presenters_.presenterWasRemoved = [this](const CanvasChildPresenter& presenter) {
         if (presenter.slot().kind == CanvasPanelKinds::stickerBar) stickers_.stickerBarWasRemoved();
         if (presenter.slot().kind != CanvasPanelKinds::toolSettings || !tools_.overrideTool) return;
         tools_.overrideTool.reset();
         tools_.updateTool();
     };
+}
+
+void CanvasViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    const platform::TraitCollection now = traitCollection();
+    if (now.horizontalSizeClass == previous.horizontalSizeClass && now.verticalSizeClass == previous.verticalSizeClass)
+        return;
+    chrome_.updateForDisplay();
+    presenters_.dismissAllPresenters();
 }
 
 CanvasViewController::~CanvasViewController() {
@@ -122,11 +131,21 @@ void CanvasViewController::loadView() {
     root->setBackgroundColor(platform::ViewColor{0.9, 0.9, 0.9, 1});
     root->addSubview(canvasView_);
     setView(root);
+    chrome_.installViews();
 }
 
 void CanvasViewController::viewDidLoad() { imports_.addDropInteraction(); }
 
 void CanvasViewController::viewDidLayoutSubviews() {
+    const platform::Size size = view()->bounds().size;
+    if (laidOutSize_.width > 0 && (size.width != laidOutSize_.width || size.height != laidOutSize_.height)) {
+        // A new window size: the panels close and the ruler goes, as the layout changes
+        // under them.
+        presenters_.dismissAllPresenters();
+        rulers_.disableRuler();
+        chrome_.updateUndoButton();
+    }
+    laidOutSize_ = size;
     canvasView_->setFrame(view()->bounds());
     // A new size is drawn by the next frame, at rest or not.
     canvasView_->requestFrame();
@@ -136,6 +155,10 @@ void CanvasViewController::viewWillAppear(bool) {
     startRendering();
     preferences_.observeScreenPreferences(true);
     presenters_.subscribeAll();
+    chrome_.observeUndoManager(true);
+    chrome_.updateDockOptions();
+    chrome_.updateZenModeDisplay();
+    chrome_.updateAllButtons();
     platform::NotificationCenter::defaultCenter().post("CanvasWillOpenNotification", nullptr);
     if (auto name = Document::lastOpenedDocumentURL()) platform::logWarning("Document name: " + name->filename().string());
 }
@@ -148,6 +171,7 @@ void CanvasViewController::viewDidDisappear(bool) {
     stopRendering();
     preferences_.observeScreenPreferences(false);
     presenters_.unsubscribeAll();
+    chrome_.observeUndoManager(false);
 }
 
 // ---- rendering

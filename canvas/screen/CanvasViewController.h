@@ -13,9 +13,11 @@
 #include "canvas/screen/CanvasDocumentEvents.h"
 #include "canvas/screen/CanvasEditor.h"
 #include "canvas/screen/CanvasEnginePreferences.h"
+#include "canvas/screen/CanvasExporter.h"
 #include "canvas/screen/CanvasFeedback.h"
 #include "canvas/screen/CanvasImporter.h"
 #include "canvas/screen/CanvasKeys.h"
+#include "canvas/screen/CanvasMenus.h"
 #include "canvas/screen/CanvasRulerBridge.h"
 #include "canvas/screen/CanvasStickerController.h"
 #include "canvas/screen/CanvasToolLoader.h"
@@ -78,6 +80,8 @@ public:
     // The registry of panels over the canvas (CanvasPresenterRegistry.h).
     CanvasPresenterRegistry& presenters() { return presenters_; }
     const CanvasPresenterRegistry& presenters() const { return presenters_; }
+    CanvasMenus& menus() { return menus_; }
+    CanvasExporter& exports() { return exports_; }
     CanvasChrome& chrome() { return chrome_; }
     const CanvasChrome& chrome() const { return chrome_; }
 
@@ -96,6 +100,8 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    // A new size class: zen mode and the dock follow, the panels close.
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
 
     // Rendering.
     void startRendering();
@@ -123,6 +129,8 @@ public:
     std::function<void(const std::shared_ptr<Document>& document)> displayDocument;
     // Ctrl+W: the app goes back to the library (here: closes the window).
     std::function<void()> closeRequested;
+    // Screen recording, started and stopped from the menu (the recorder sets them).
+    std::function<void()> startRecording, stopRecording;
 
 private:
     CanvasViewController();
@@ -145,7 +153,10 @@ private:
     CanvasKeys keys_{*this};
     CanvasEnginePreferences preferences_{*this};
     CanvasPresenterRegistry presenters_{*this};
+    CanvasMenus menus_{*this};
+    CanvasExporter exports_{*this};
     CanvasChrome chrome_{*this};
+    platform::Size laidOutSize_;
 };
 
 }  // namespace lumigra

@@ -214,7 +214,7 @@ TEST_F(CanvasInputTest, HoveringReachesTheEngineAsAPointer) {
     canvasSetIntParameter(canvas(), "CursorEnabled", 1);
     Event hover;
     hover.type = EventType::Hover;
-    hover.pointerLocation = {50, 50};
+    hover.pointerLocation = {85, 60};  // clear of the buttons around the drawing
     window->sendHoverEvent(hover);
     frames(2);
     EXPECT_NE(std::find(states.begin(), states.end(), 6), states.end());

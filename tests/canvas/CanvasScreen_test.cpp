@@ -119,10 +119,10 @@ TEST_F(CanvasScreenReactionTest, ZoomingBackToTheFitHidesTheMagnifier) {
     auto view = screen->canvasView();
     view->zoomIn(1.25);
     frames(1);
-    EXPECT_TRUE(screen->chrome().dockOptions() & (1u << 4));
+    EXPECT_TRUE(screen->chrome().dockOptions() & kDockMagnifier);
     view->setCanvasTransform(view->defaultCanvasTransform());
     frames(1);
-    EXPECT_FALSE(screen->chrome().dockOptions() & (1u << 4));
+    EXPECT_FALSE(screen->chrome().dockOptions() & kDockMagnifier);
 }
 
 TEST_F(CanvasScreenReactionTest, RepeatedMemoryWarningsAdviseWithManyLayers) {
