@@ -46,7 +46,7 @@ void AppWindow::closeDrawing(std::function<void(bool)> then) {
         then(true);
         return;
     }
-    screen->closeDocument([this, screen, then](bool saved) {
+    screen->editing().closeDocument([this, screen, then](bool saved) {
         if (saved && canvasScreen() == screen) {
             window()->setRootViewController(nullptr);
             document_.reset();
@@ -60,7 +60,7 @@ void AppWindow::showOpenFailure(const std::filesystem::path& url, const std::str
     const std::string title = url.empty() ? std::string("A new drawing could not be made") : OpenFailure::title(url);
     if (auto screen = canvasScreen()) {
         // The drawing shown stays: the user is told, nothing more.
-        screen->presentAlert(title, reason);
+        screen->feedback().presentAlert(title, reason);
         return;
     }
     // No drawing to fall back on: a plain screen under an alert with the way on.

@@ -1,5 +1,4 @@
-// Keyboard commands of the drawing screen (Ctrl plays Command), the sticker bar's keys
-// while it is shown, and key presses that reach the engine's keyboard modes.
+#include "canvas/screen/CanvasKeys.h"
 
 #include "canvas/screen/CanvasViewController.h"
 
@@ -12,9 +11,8 @@ using platform::KeyCommand;
 using platform::KeyModifierCommand;
 using platform::KeyModifierShift;
 
-std::vector<std::shared_ptr<KeyCommand>> CanvasViewController::keyCommands() const {
-    std::weak_ptr<CanvasViewController> weak =
-        std::const_pointer_cast<CanvasViewController>(self<CanvasViewController>());
+std::vector<std::shared_ptr<KeyCommand>> CanvasKeys::keyCommands() const {
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     auto command = [&](const std::string& input, unsigned flags, const std::string& title,
                        std::function<void(CanvasViewController&)> action) {
         return ResponderUtils::keyCommandWithInput(input, flags, title, [weak, action](KeyCommand&) {
@@ -22,8 +20,8 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasViewController::keyCommands() con
         });
     };
     std::vector<std::shared_ptr<KeyCommand>> commands{
-        command("z", KeyModifierCommand, "Undo", [](CanvasViewController& s) { s.undo(&s); }),
-        command("z", KeyModifierCommand | KeyModifierShift, "Redo", [](CanvasViewController& s) { s.redo(&s); }),
+        command("z", KeyModifierCommand, "Undo", [](CanvasViewController& s) { s.undoBridge().undo(&s); }),
+        command("z", KeyModifierCommand | KeyModifierShift, "Redo", [](CanvasViewController& s) { s.undoBridge().redo(&s); }),
         command("0", KeyModifierCommand, "Fill the window", [](CanvasViewController& s) { s.canvasView()->sizeToFill(); }),
         command("1", KeyModifierCommand, "Fit in the window", [](CanvasViewController& s) { s.canvasView()->sizeToFit(); }),
         command("-", KeyModifierCommand, "Zoom out", [](CanvasViewController& s) { s.canvasView()->zoomOut(1.25); }),
@@ -34,13 +32,13 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasViewController::keyCommands() con
                 [](CanvasViewController& s) { s.canvasView()->zoomIn(1.25); }),
         command("=", KeyModifierCommand, "Zoom in", [](CanvasViewController& s) { s.canvasView()->zoomIn(1.25); }),
         command("c", KeyModifierCommand, "Copy", [](CanvasViewController& s) {
-            if (s.canSenderInteract(nullptr)) s.copyCurrentLayer();
+            if (s.canSenderInteract(nullptr)) s.imports().copyCurrentLayer();
         }),
         command("x", KeyModifierCommand, "Cut", [](CanvasViewController& s) {
-            if (s.canSenderInteract(nullptr)) s.cutCurrentLayer();
+            if (s.canSenderInteract(nullptr)) s.imports().cutCurrentLayer();
         }),
         command("v", KeyModifierCommand, "Paste", [](CanvasViewController& s) {
-            if (s.canSenderInteract(nullptr)) s.paste();
+            if (s.canSenderInteract(nullptr)) s.imports().paste();
         }),
         command("w", KeyModifierCommand, "Close", [](CanvasViewController& s) {
             if (s.closeRequested) s.closeRequested();
@@ -48,24 +46,24 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasViewController::keyCommands() con
     };
     // The sticker bar's two answers from the keyboard, as a desktop user expects of a
     // floating selection: Return (or Enter) puts the sticker down, Escape throws it away.
-    if (isPresentingStickerBar()) {
+    if (screen_.stickers().isPresentingStickerBar()) {
         commands.push_back(command("\r", 0, "Put down sticker", [](CanvasViewController& s) {
-            if (s.canSenderInteract(nullptr)) s.validateSticker();
+            if (s.canSenderInteract(nullptr)) s.stickers().validateSticker();
         }));
         commands.push_back(command(platform::KeyInputEscape, 0, "Throw away sticker", [](CanvasViewController& s) {
-            if (s.canSenderInteract(nullptr)) s.cancelSticker();
+            if (s.canSenderInteract(nullptr)) s.stickers().cancelSticker();
         }));
     }
     return commands;
 }
 
-bool CanvasViewController::pressesBegan(const std::vector<platform::KeyPress>& presses) {
-    for (const auto& press : presses) canvasView_->keyPressed(press.keyCode, press.timestamp);
+bool CanvasKeys::pressesBegan(const std::vector<platform::KeyPress>& presses) {
+    for (const auto& press : presses) screen_.canvasView()->keyPressed(press.keyCode, press.timestamp);
     return true;
 }
 
-bool CanvasViewController::pressesEnded(const std::vector<platform::KeyPress>& presses) {
-    for (const auto& press : presses) canvasView_->keyReleased(press.keyCode, press.timestamp);
+bool CanvasKeys::pressesEnded(const std::vector<platform::KeyPress>& presses) {
+    for (const auto& press : presses) screen_.canvasView()->keyReleased(press.keyCode, press.timestamp);
     return true;
 }
 

@@ -30,53 +30,13 @@ const std::shared_ptr<platform::DispatchQueue>& lastWorkingDocumentQueue() {
     return queue;
 }
 
-bool isIdleState(int32_t state) { return CanvasView::isIdle(state); }
-
 }  // namespace
-
-StylusState& StylusState::shared() {
-    static StylusState state;
-    return state;
-}
 
 std::shared_ptr<CanvasViewController> CanvasViewController::canvasViewController(
     const std::shared_ptr<Document>& document) {
     auto screen = ViewController::make<CanvasViewController>();
     screen->document_ = document;
-    screen->playSound = [](const std::string& name) { platform::logInfo("sound: " + name); };
-    std::weak_ptr<CanvasViewController> weak = screen;
-    screen->presentToast = [weak](const std::string& title, const std::string& image) {
-        if (auto shown = weak.lock()) shown->showToast(title, image);
-    };
-    screen->presentChoices = [weak](const std::string& title, const std::string& message,
-                                    std::vector<AlertChoice> choices) {
-        platform::logWarning(title + ": " + message);
-        auto shown = weak.lock();
-        // A screen that is not in a window has nowhere to show it: the log keeps it.
-        if (!shown || !shown->isViewLoaded() || !shown->view()->window()) return;
-        auto alert = platform::AlertController::alertControllerWithTitle(
-            title, message.empty() ? std::nullopt : std::optional<std::string>(message));
-        for (auto& choice : choices) {
-            const auto style = choice.style == AlertChoice::Style::cancel        ? platform::AlertActionStyle::Cancel
-                               : choice.style == AlertChoice::Style::destructive ? platform::AlertActionStyle::Destructive
-                                                                                 : platform::AlertActionStyle::Default;
-            auto action = platform::AlertAction::actionWithTitle(
-                choice.title, style, [handler = choice.handler](platform::AlertAction&) {
-                    if (handler) handler();
-                });
-            alert->addAction(action);
-            if (choice.preferred) alert->setPreferredAction(action);
-        }
-        // A toast still showing makes way for the alert.
-        ViewControllerUtils::presentViewController(*shown, alert, true, {});
-    };
-    screen->presentAlert = [weak](const std::string& title, const std::string& message) {
-        if (auto shown = weak.lock()) shown->presentChoices(title, message, {{"OK", AlertChoice::Style::cancel, true, {}}});
-    };
-    screen->presentHelpGroup = [](const std::string& group) { platform::logInfo("help: " + group); };
-    screen->copyToPasteboard = [](const QImage& image) {
-        return platform::Pasteboard::generalPasteboard().setImage(image);
-    };
+    screen->documentEvents_ = std::make_unique<CanvasDocumentEvents>(document);
     return screen;
 }
 
@@ -87,8 +47,30 @@ void CanvasViewController::installAsDocumentHostFactory() {
     });
 }
 
+CanvasViewController::CanvasViewController() {
+    // A tool-settings panel opened for another tool than the current one leaves with
+    // that tool: the chooser's own comes back.
+    presenters_.canvasDidBecomeIdle = [this] { chrome_.updateDryButton(); };
+    presenters_.presenterWasRemoved = [this](const CanvasChildPresenter& presenter) {
+        if (presenter.slot().kind == CanvasPanelKinds::stickerBar) stickers_.stickerBarWasRemoved();
+        if (presenter.slot().kind != CanvasPanelKinds::toolSettings || !tools_.overrideTool) return;
+        tools_.overrideTool.reset();
+        tools_.updateTool();
+    };
+}
+
+void CanvasViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    const platform::TraitCollection now = traitCollection();
+    if (now.horizontalSizeClass == previous.horizontalSizeClass && now.verticalSizeClass == previous.verticalSizeClass)
+        return;
+    chrome_.updateForDisplay();
+    presenters_.dismissAllPresenters();
+}
+
 CanvasViewController::~CanvasViewController() {
     if (displayLink_) displayLink_->invalidate();
+    // The view may outlive the screen (held by its window): it must not call back here.
+    canvasView_->setEventHandlers({});
 }
 
 // ---- last working document
@@ -149,11 +131,21 @@ void CanvasViewController::loadView() {
     root->setBackgroundColor(platform::ViewColor{0.9, 0.9, 0.9, 1});
     root->addSubview(canvasView_);
     setView(root);
+    chrome_.installViews();
 }
 
-void CanvasViewController::viewDidLoad() { addDropInteraction(); }
+void CanvasViewController::viewDidLoad() { imports_.addDropInteraction(); }
 
 void CanvasViewController::viewDidLayoutSubviews() {
+    const platform::Size size = view()->bounds().size;
+    if (laidOutSize_.width > 0 && (size.width != laidOutSize_.width || size.height != laidOutSize_.height)) {
+        // A new window size: the panels close and the ruler goes, as the layout changes
+        // under them.
+        presenters_.dismissAllPresenters();
+        rulers_.disableRuler();
+        chrome_.updateUndoButton();
+    }
+    laidOutSize_ = size;
     canvasView_->setFrame(view()->bounds());
     // A new size is drawn by the next frame, at rest or not.
     canvasView_->requestFrame();
@@ -161,7 +153,12 @@ void CanvasViewController::viewDidLayoutSubviews() {
 
 void CanvasViewController::viewWillAppear(bool) {
     startRendering();
-    observeScreenPreferences(true);
+    preferences_.observeScreenPreferences(true);
+    presenters_.subscribeAll();
+    chrome_.observeUndoManager(true);
+    chrome_.updateDockOptions();
+    chrome_.updateZenModeDisplay();
+    chrome_.updateAllButtons();
     platform::NotificationCenter::defaultCenter().post("CanvasWillOpenNotification", nullptr);
     if (auto name = Document::lastOpenedDocumentURL()) platform::logWarning("Document name: " + name->filename().string());
 }
@@ -172,7 +169,9 @@ void CanvasViewController::viewWillDisappear(bool) {
 
 void CanvasViewController::viewDidDisappear(bool) {
     stopRendering();
-    observeScreenPreferences(false);
+    preferences_.observeScreenPreferences(false);
+    presenters_.unsubscribeAll();
+    chrome_.observeUndoManager(false);
 }
 
 // ---- rendering
@@ -184,7 +183,7 @@ void CanvasViewController::startRendering() {
 
 void CanvasViewController::performStartRendering() {
     if (displayLink_) return;
-    installViewBlocks();
+    installEventHandlers();
     view()->layoutIfNeeded();
     canvasView_->setFrame(view()->bounds());
     // Until the first tool is in the engine's slots a stroke would paint nothing.
@@ -213,153 +212,54 @@ void CanvasViewController::stopRendering() {
     canvasView_->destroy();
 }
 
-void CanvasViewController::installViewBlocks() {
-    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
-    auto& v = *canvasView_;
-    const void* viewSender = canvasView_.get();
-    v.canvasInitializationBlock = [weak](EngineCanvas* c) { if (auto s = weak.lock()) s->canvasWasInitialized(c); };
-    v.canvasDestructionBlock = [weak](EngineCanvas* c) { if (auto s = weak.lock()) s->canvasWasDestroyed(c); };
-    v.registerUndoBlock = [weak](EngineCanvas*, std::shared_ptr<UndoOperation> op) {
-        if (auto s = weak.lock()) s->registerUndoOperation(op);
-    };
-    v.rollbackBlock = [weak, viewSender](EngineCanvas*) { if (auto s = weak.lock()) s->rollback(viewSender); };
-    v.undoBlock = [weak, viewSender](EngineCanvas*) { if (auto s = weak.lock()) s->undo(viewSender); };
-    v.redoBlock = [weak, viewSender](EngineCanvas*) { if (auto s = weak.lock()) s->redo(viewSender); };
-    v.beginUndoGroupingBlock = [weak](EngineCanvas*) {
-        if (auto s = weak.lock()) if (auto d = s->document()) d->undoManager().beginUndoGrouping();
-    };
-    v.endUndoGroupingBlock = [weak](EngineCanvas*) {
-        if (auto s = weak.lock()) if (auto d = s->document()) d->undoManager().endUndoGrouping();
-    };
-    v.colorPickedBlock = [weak](EngineCanvas*, platform::Point, platform::Color color, bool) {
-        if (auto s = weak.lock()) s->setCurrentColor(color);
-    };
-    v.layerCutBlock = [weak](EngineCanvas*, EngineLayer* layer, int32_t w, int32_t h, const uint8_t* pixels) {
-        if (auto s = weak.lock()) s->copyImageWithPixels(pixels, w, h, layer ? int(layerGetBytesPerPixel(layer)) : 4);
-    };
-    v.layerCreationBlock = [weak](EngineCanvas* c, EngineLayer* l, int32_t i) {
-        if (auto s = weak.lock()) if (auto d = s->document()) d->canvasDidCreateLayer(c, l, std::size_t(i));
-    };
-    v.layerDeletionBlock = [weak](EngineCanvas* c, EngineLayer* l, int32_t i) {
-        if (auto s = weak.lock()) if (auto d = s->document()) d->canvasDidDeleteLayer(c, l, std::size_t(i));
-    };
-    v.layerMoveBlock = [weak](EngineCanvas* c, EngineLayer* l, int32_t from, int32_t to) {
-        if (auto s = weak.lock()) if (auto d = s->document()) d->canvasDidMoveLayer(c, l, std::size_t(from), std::size_t(to));
-    };
-    v.layerUpdateBlock = [weak](EngineCanvas* c, EngineLayer* l, int32_t field, int32_t i) {
-        if (auto s = weak.lock()) if (auto d = s->document()) d->canvasDidUpdateLayer(c, l, field, std::size_t(i));
-    };
-    // A sticker the engine made (a lasso cut, a layer lift, an undo that brings one
-    // back) gets the bar; one it let go takes the bar away.
-    v.stickerCreationBlock = [weak](EngineCanvas*, bool allowPatternCreation) {
-        if (auto s = weak.lock()) s->presentStickerBarWithSourceView(nullptr, allowPatternCreation, true);
-    };
-    v.stickerDeletionBlock = [weak](EngineCanvas*) { if (auto s = weak.lock()) s->dismissStickerBarAnimated(true); };
-    v.guidesUpdateBlock = [weak](EngineCanvas* c, int32_t field) {
-        if (auto s = weak.lock()) if (auto d = s->document()) d->canvasDidUpdateGuidesField(c, field);
-    };
-    v.canvasStateShouldUpdateBlock = [weak](EngineCanvas*, int32_t from, int32_t to) {
-        auto s = weak.lock();
-        return s ? s->canvasStateShouldUpdate(from, to) : false;
-    };
-    v.canvasStateUpdateBlock = [weak](EngineCanvas*, int32_t from, int32_t to) {
-        if (auto s = weak.lock()) s->canvasStateDidUpdate(from, to);
-    };
-    v.canvasTransformUpdateBlock = [weak](EngineCanvas*, const platform::AffineTransform&,
-                                          const platform::AffineTransform& to) {
-        if (auto s = weak.lock()) s->canvasTransformDidChange(to);
-    };
-    v.canvasWarningBlock = [weak](EngineCanvas*, int32_t code) {
-        auto s = weak.lock();
-        if (!s || code != 1 || !s->toolPath()) return;
-        s->presentAlert("Pencil connected and finger is set not to draw", "");
-    };
-    v.overrideDrawBlock = [weak](EngineCanvas*, float x, float y, bool initialization, float* opacity, int32_t* mode) {
-        auto s = weak.lock();
-        auto tool = s ? s->tool() : nullptr;
-        if (!tool) return false;
-        if (!initialization) {
-            tool->overrideDraw(x, y);
-            return true;
-        }
-        if (!tool->shouldOverrideDraw(x, y, opacity, mode)) return false;
-        if (mode) *mode = 0;
-        return true;
-    };
+void CanvasViewController::installEventHandlers() {
+    CanvasEventHandlers handlers;
+    handlers.lifecycle = this;
+    handlers.undo = &undo_;
+    handlers.layers = documentEvents_.get();
+    handlers.cut = &editing_;
+    handlers.stickers = &stickers_;
+    handlers.state = &presenters_;
+    handlers.transform = &chrome_;
+    handlers.colorPick = &tools_;
+    handlers.warnings = this;
+    handlers.drawOverride = &tools_;
+    handlers.points = &rulers_;
+    canvasView_->setEventHandlers(handlers);
+}
+
+void CanvasViewController::canvasWarning(int32_t code) {
+    if (code != 1 || !tools_.toolPath()) return;
+    feedback_.presentAlert("Pencil connected and finger is set not to draw", "");
+}
+
+bool CanvasViewController::canSenderInteract(const void* sender) {
+    return sender == canvasView_.get() || canvasView_->isIdle();
 }
 
 void CanvasViewController::canvasWasInitialized(EngineCanvas* canvas) {
     auto document = this->document();
     setLastWorkingDocumentURL(document ? std::optional(document->fileURL()) : std::nullopt);
     if (document) document->initializeCanvas(canvas);
-    updateCanvasPreferences();
-    updateTool();
+    preferences_.updateCanvasPreferences();
+    tools_.updateTool();
     // No tool to wait for: the touches go to the engine as they are.
-    if (auto tool = this->tool(); !tool || !tool->isLoadable()) canvasView_->releaseHeldTouches();
-    updateRuler();
-    observeCanvasPreferences(true);
+    if (auto tool = tools_.tool(); !tool || !tool->isLoadable()) canvasView_->releaseHeldTouches();
+    rulers_.updateRuler();
+    presenters_.canvasWasInitialized(canvas);
+    preferences_.observeCanvasPreferences(true);
 }
 
 void CanvasViewController::canvasWasDestroyed(EngineCanvas* canvas) {
     setLastWorkingDocumentURL(std::nullopt);
-    observeCanvasPreferences(false);
+    preferences_.observeCanvasPreferences(false);
     // At once: the screen may be on its way out (the window closing, the app quitting),
     // and a bar still sliding away would outlive it.
-    dismissStickerBarAnimated(false);
-    imprintCanvas();
-    willUnloadTool();
+    stickers_.dismissStickerBarAnimated(false);
+    editing_.imprintCanvas();
+    presenters_.canvasWasDestroyed(canvas);
+    tools_.willUnloadTool();
     if (auto document = this->document()) document->destroyCanvas(canvas);
-}
-
-// ---- interaction states
-
-bool CanvasViewController::canvasStateShouldUpdate(int32_t, int32_t to) {
-    const bool settingsShown = toolSettingsPresenters.count("panel") || toolSettingsPresenters.count("sliderspopup");
-    if (to == 7) {
-        dismissPresentersWithState(7);
-        return !settingsShown;
-    }
-    if (to == 8) {
-        const bool refuse = settingsShown || zenColorPresenter != nullptr;
-        dismissPresentersWithState(8);
-        return !refuse;
-    }
-    return true;
-}
-
-void CanvasViewController::canvasStateDidUpdate(int32_t, int32_t to) { canvasStateDidChange(to); }
-
-void CanvasViewController::canvasStateDidChange(int32_t state) {
-    constexpr uint32_t kBusyStates = 0x79B0;  // zoom rectangle, hand drag, drawing, tap, transforms
-    if (state >= 0 && state < 32 && ((kBusyStates >> state) & 1u)) return;
-    if (isIdleState(state)) return;
-    dismissPresentersWithState(state);
-}
-
-void CanvasViewController::dismissPresenter(std::shared_ptr<void>& presenter) { presenter.reset(); }
-
-void CanvasViewController::dismissPresentersWithState(int32_t) {
-    dismissPresenter(zenColorPresenter);
-    toolSettingsPresenters.clear();
-    if (overrideTool) {
-        overrideTool.reset();
-        updateTool();
-    }
-}
-
-void CanvasViewController::dismissAllPresenters() { dismissPresentersWithState(0); }
-
-void CanvasViewController::canvasTransformDidChange(const platform::AffineTransform& transform) {
-    constexpr uint64_t kMagnifier = 1u << 4;
-    if (transform == canvasView_->defaultCanvasTransform()) dockOptions_ &= ~kMagnifier;
-    else dockOptions_ |= kMagnifier;
-}
-
-// ---- edit commands shared with the document
-
-void CanvasViewController::imprintCanvas() {
-    dryCanvasIfNeeded();
-    putStickerIfNeeded();
 }
 
 }  // namespace lumigra

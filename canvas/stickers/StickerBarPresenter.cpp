@@ -7,10 +7,6 @@ namespace lumigra {
 
 using platform::LayoutConstraint;
 
-ViewControllerKind StickerBarPresenter::parentViewControllerClass() {
-    return ViewControllerKind::of<CanvasViewController>("CanvasViewController");
-}
-
 ViewControllerKind StickerBarPresenter::childViewControllerClass() {
     return ViewControllerKind::of<StickerBarViewController>("StickerBarViewController");
 }

@@ -3,15 +3,14 @@
 // Places the sticker bar on the canvas screen: centred at the bottom of the canvas view
 // at the bar's preferred size, sliding down out of sight when hidden.
 
-#include "ui/views/ChildPresenter.h"
+#include "canvas/presenters/CanvasChildPresenter.h"
 
 namespace lumigra {
 
-class StickerBarPresenter : public ChildPresenter {
+class StickerBarPresenter : public CanvasChildPresenter {
 public:
     static std::string className() { return "StickerBarPresenter"; }
     std::string presenterClassName() const override { return className(); }
-    static ViewControllerKind parentViewControllerClass();
     static ViewControllerKind childViewControllerClass();
 
     void addPresentedView() override;

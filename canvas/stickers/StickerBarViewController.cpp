@@ -34,10 +34,6 @@ std::shared_ptr<StickerBarViewController> StickerBarViewController::stickerAndPa
     return bar;
 }
 
-std::shared_ptr<CanvasViewController> StickerBarViewController::canvasViewController() const {
-    return std::dynamic_pointer_cast<CanvasViewController>(parentViewController());
-}
-
 void StickerBarViewController::loadView() {
     auto root = View::make();
     root->setBackgroundColor(ViewColor::gray(0.15, 0.92));
@@ -72,15 +68,15 @@ void StickerBarViewController::loadView() {
 }
 
 void StickerBarViewController::fit() {
-    if (auto screen = canvasViewController()) screen->fitSticker();
+    if (auto screen = canvasViewController()) screen->stickers().fitSticker();
 }
 
 void StickerBarViewController::cancel() {
-    if (auto screen = canvasViewController()) screen->cancelSticker();
+    if (auto screen = canvasViewController()) screen->stickers().cancelSticker();
 }
 
 void StickerBarViewController::validate() {
-    if (auto screen = canvasViewController()) screen->validateSticker();
+    if (auto screen = canvasViewController()) screen->stickers().validateSticker();
 }
 
 }  // namespace lumigra

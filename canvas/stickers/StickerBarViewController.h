@@ -4,7 +4,7 @@
 // cancel it (the step that made it is undone) or validate it (it is put down into the
 // current layer). Moving, scaling and turning the sticker are the canvas's own gestures.
 
-#include "platform/view/controllers/ViewController.h"
+#include "canvas/presenters/CanvasChildViewController.h"
 #include "platform/view/controls/Button.h"
 
 #include <memory>
@@ -13,7 +13,7 @@ namespace lumigra {
 
 class CanvasViewController;
 
-class StickerBarViewController : public platform::ViewController {
+class StickerBarViewController : public CanvasChildViewController {
 public:
     static std::shared_ptr<StickerBarViewController> stickerBarViewController();
     // The variant offered for stickers cut or lifted from a layer, which may become a
@@ -22,8 +22,6 @@ public:
     std::string className() const override { return "StickerBarViewController"; }
 
     bool allowsPatternCreation() const { return allowsPatternCreation_; }
-    // The canvas screen the bar is shown on (none once it left).
-    std::shared_ptr<CanvasViewController> canvasViewController() const;
 
     void loadView() override;
 

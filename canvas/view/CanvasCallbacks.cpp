@@ -1,8 +1,10 @@
 // The engine's callback table, app side: one plain function per slot, each turning the
-// engine's record into a call of the canvas view, which hands it to its block.
+// engine's record into a call of the handler that owns the event (CanvasEventHandlers.h).
+// The table's user data is the canvas view: it holds the drawable and the handlers.
 
 #include "canvas/undo/UndoOperation.h"
 #include "canvas/view/CanvasView.h"
+#include "engine/layers/EngineLayer.h"
 
 namespace lumigra {
 
@@ -11,44 +13,86 @@ using platform::AffineTransform;
 namespace {
 
 CanvasView* viewOf(void* userData) { return static_cast<CanvasView*>(userData); }
+const CanvasEventHandlers& handlersOf(void* userData) { return viewOf(userData)->eventHandlers(); }
 
 void canvasViewBindDrawable(void* u) { viewOf(u)->bindDrawable(); }
 void canvasViewAfterSynchronize(void* u) { viewOf(u)->afterSynchronize(); }
 void canvasViewDeleteDrawable(void*) {}
+
 void canvasViewRegisterUndo(EngineUndoCommand* c) {
-    viewOf(c->userData)->registerUndo(c->perform, c->dealloc, c->argument, c->name);
+    auto operation = UndoOperation::operationWithFunction(c->perform, c->dealloc, c->argument, c->name ? c->name : "");
+    // Without a handler nobody keeps the command: dropping the operation frees it now.
+    if (auto* undo = handlersOf(c->userData).undo) undo->registerUndoOperation(operation);
 }
-void canvasViewRollback(void* u) { viewOf(u)->rollback(); }
-void canvasViewUndo(void* u) { viewOf(u)->undo(); }
-void canvasViewRedo(void* u) { viewOf(u)->redo(); }
-void canvasViewBeginUndoGrouping(void* u) { viewOf(u)->beginUndoGrouping(); }
-void canvasViewEndUndoGrouping(void* u) { viewOf(u)->endUndoGrouping(); }
+void canvasViewRollback(void* u) { if (auto* h = handlersOf(u).undo) h->engineRollback(); }
+void canvasViewUndo(void* u) { if (auto* h = handlersOf(u).undo) h->engineUndo(); }
+void canvasViewRedo(void* u) { if (auto* h = handlersOf(u).undo) h->engineRedo(); }
+void canvasViewBeginUndoGrouping(void* u) { if (auto* h = handlersOf(u).undo) h->beginUndoGrouping(); }
+void canvasViewEndUndoGrouping(void* u) { if (auto* h = handlersOf(u).undo) h->endUndoGrouping(); }
+
 void canvasViewColorWasPicked(EngineColorPicked* i) {
-    viewOf(i->userData)->colorWasPicked(i->x, i->y, i->r, i->g, i->b, i->a, i->continuously != 0);
+    auto* handler = handlersOf(i->userData).colorPick;
+    if (!handler) return;
+    const double scale = viewOf(i->userData)->contentScaleFactor();
+    handler->colorWasPicked({i->x / scale, i->y / scale}, platform::Color::rgb(i->r, i->g, i->b, i->a),
+                            i->continuously != 0);
 }
 void canvasViewLayerWasCut(EngineLayerCut* i) {
-    viewOf(i->userData)->layerWasCut(i->layer, i->width, i->height, i->pixels);
+    if (auto* h = handlersOf(i->userData).cut)
+        h->layerWasCut(i->pixels, i->width, i->height, i->layer ? int(layerGetBytesPerPixel(i->layer)) : 4);
 }
-void canvasViewLayerWasCreated(EngineLayerEvent* e) { viewOf(e->userData)->layerWasCreated(e->layer, e->index); }
-void canvasViewLayerWasDeleted(EngineLayerEvent* e) { viewOf(e->userData)->layerWasDeleted(e->layer, e->index); }
-void canvasViewLayerWasMoved(EngineLayerEvent* e) { viewOf(e->userData)->layerWasMoved(e->layer, e->index, e->to); }
+
+EngineCanvas* canvasOf(void* u) { return viewOf(u)->canvas(); }
+void canvasViewLayerWasCreated(EngineLayerEvent* e) {
+    if (auto* h = handlersOf(e->userData).layers) h->layerWasCreated(canvasOf(e->userData), e->layer, e->index);
+}
+void canvasViewLayerWasDeleted(EngineLayerEvent* e) {
+    if (auto* h = handlersOf(e->userData).layers) h->layerWasDeleted(canvasOf(e->userData), e->layer, e->index);
+}
+void canvasViewLayerWasMoved(EngineLayerEvent* e) {
+    if (auto* h = handlersOf(e->userData).layers) h->layerWasMoved(canvasOf(e->userData), e->layer, e->index, e->to);
+}
 void canvasViewLayerFieldWasUpdated(EngineLayerEvent* e) {
-    viewOf(e->userData)->layerFieldWasUpdated(e->layer, e->field, e->index);
+    if (auto* h = handlersOf(e->userData).layers)
+        h->layerFieldWasUpdated(canvasOf(e->userData), e->layer, e->field, e->index);
 }
+void canvasViewGuidesFieldWasUpdated(EngineGuidesEvent* e) {
+    if (auto* h = handlersOf(e->userData).layers) h->guidesFieldWasUpdated(canvasOf(e->userData), e->field);
+}
+
 void canvasViewStickerWasCreated(EngineStickerEvent* e) {
-    viewOf(e->userData)->stickerWasCreated(e->allowPatternCreation != 0);
+    if (auto* h = handlersOf(e->userData).stickers) h->stickerWasCreated(e->allowPatternCreation != 0);
 }
-void canvasViewStickerWasDeleted(EngineStickerEvent* e) { viewOf(e->userData)->stickerWasDeleted(); }
-void canvasViewStickerFieldWasUpdated(EngineStickerEvent* e) { viewOf(e->userData)->stickerFieldWasUpdated(e->field); }
-void canvasViewGuidesFieldWasUpdated(EngineGuidesEvent* e) { viewOf(e->userData)->guidesFieldWasUpdated(e->field); }
+void canvasViewStickerWasDeleted(EngineStickerEvent* e) {
+    if (auto* h = handlersOf(e->userData).stickers) h->stickerWasDeleted();
+}
+void canvasViewStickerFieldWasUpdated(EngineStickerEvent* e) {
+    if (auto* h = handlersOf(e->userData).stickers) h->stickerFieldWasUpdated(e->field);
+}
+
 void canvasViewTransformTouch(EngineTouchTransform* t) {
-    viewOf(t->userData)->transformTouch(t->x, t->y, t->initialization != 0);
+    auto* handler = handlersOf(t->userData).points;
+    if (!handler) return;
+    const platform::Point p = handler->transformTouch({*t->x, *t->y}, t->initialization != 0);
+    *t->x = float(p.x);
+    *t->y = float(p.y);
 }
-void canvasViewTransformPoint(EnginePointTransform* p) { viewOf(p->userData)->transformPoint(p->x, p->y); }
+void canvasViewTransformPoint(EnginePointTransform* t) {
+    auto* handler = handlersOf(t->userData).points;
+    if (!handler) return;
+    const platform::Point p = handler->transformPoint({*t->x, *t->y});
+    *t->x = float(p.x);
+    *t->y = float(p.y);
+}
+
 uint8_t canvasViewStateShouldChange(EngineStateChange* c) {
-    return viewOf(c->userData)->canvasStateShouldChange(c->from, c->to) ? 1 : 0;
+    auto* handler = handlersOf(c->userData).state;
+    return !handler || handler->canvasStateShouldChange(c->from, c->to) ? 1 : 0;
 }
-void canvasViewStateChanged(EngineStateChange* c) { viewOf(c->userData)->canvasStateChanged(c->from, c->to); }
+void canvasViewStateChanged(EngineStateChange* c) {
+    auto* handler = handlersOf(c->userData).state;
+    if (handler && c->from != c->to) handler->canvasStateDidChange(c->from, c->to);
+}
 void canvasViewTransformChanged(EngineTransformChange* c) {
     CanvasView* view = viewOf(c->userData);
     EngineCanvas* canvas = view->canvas();
@@ -60,9 +104,10 @@ void canvasViewTransformChanged(EngineTransformChange* c) {
                                                       c->newRotation, w, h, s);
     view->canvasTransformChanged(from, to);
 }
-void canvasViewWarn(EngineWarning* w) { viewOf(w->userData)->warn(w->code); }
+void canvasViewWarn(EngineWarning* w) { if (auto* h = handlersOf(w->userData).warnings) h->canvasWarning(w->code); }
 uint8_t canvasViewOverrideDraw(EngineOverrideDraw* r) {
-    return viewOf(r->userData)->overrideDraw(r->x, r->y, r->initialization != 0, r->opacity, r->mode) ? 1 : 0;
+    auto* handler = handlersOf(r->userData).drawOverride;
+    return handler && handler->overrideDraw(r->x, r->y, r->initialization != 0, r->opacity, r->mode) ? 1 : 0;
 }
 
 }  // namespace
@@ -90,8 +135,9 @@ EngineCallbacks CanvasView::callbacks() const {
     t.stickerWasDeleted = &canvasViewStickerWasDeleted;
     t.stickerFieldWasUpdated = &canvasViewStickerFieldWasUpdated;
     t.guidesFieldWasUpdated = &canvasViewGuidesFieldWasUpdated;
-    t.transformTouch = transformTouchBlock_ ? &canvasViewTransformTouch : nullptr;
-    t.transformPoint = transformPointBlock_ ? &canvasViewTransformPoint : nullptr;
+    const bool ruler = handlers_.points != nullptr;
+    t.transformTouch = ruler && transformsTouches_ ? &canvasViewTransformTouch : nullptr;
+    t.transformPoint = ruler && transformsPoints_ ? &canvasViewTransformPoint : nullptr;
     t.canvasStateShouldChange = &canvasViewStateShouldChange;
     t.canvasStateChanged = &canvasViewStateChanged;
     t.canvasTransformChanged = &canvasViewTransformChanged;
@@ -106,85 +152,26 @@ void CanvasView::updateCallbacks() {
     needsUpdateCallbacks_ = false;
 }
 
-void CanvasView::setTransformTouchBlock(TouchTransformBlock block) {
-    transformTouchBlock_ = std::move(block);
+void CanvasView::setEventHandlers(const CanvasEventHandlers& handlers) {
+    if (handlers.points != handlers_.points) setNeedsUpdateCallbacks();
+    handlers_ = handlers;
+}
+
+void CanvasView::setTransformsTouches(bool transforms) {
+    if (transforms == transformsTouches_) return;
+    transformsTouches_ = transforms;
     setNeedsUpdateCallbacks();
 }
 
-void CanvasView::setTransformPointBlock(PointTransformBlock block) {
-    transformPointBlock_ = std::move(block);
+void CanvasView::setTransformsPoints(bool transforms) {
+    if (transforms == transformsPoints_) return;
+    transformsPoints_ = transforms;
     setNeedsUpdateCallbacks();
-}
-
-void CanvasView::registerUndo(void (*perform)(void*), void (*deallocator)(void*), void* argument, const char* name) {
-    auto operation = UndoOperation::operationWithFunction(perform, deallocator, argument, name ? name : "");
-    // Without a block nobody keeps the command: dropping the operation frees it now.
-    if (registerUndoBlock) registerUndoBlock(canvas_, std::move(operation));
-}
-
-void CanvasView::rollback() { if (rollbackBlock) rollbackBlock(canvas_); }
-void CanvasView::undo() { if (undoBlock) undoBlock(canvas_); }
-void CanvasView::redo() { if (redoBlock) redoBlock(canvas_); }
-void CanvasView::beginUndoGrouping() { if (beginUndoGroupingBlock) beginUndoGroupingBlock(canvas_); }
-void CanvasView::endUndoGrouping() { if (endUndoGroupingBlock) endUndoGroupingBlock(canvas_); }
-void CanvasView::stickerWasDeleted() { if (stickerDeletionBlock) stickerDeletionBlock(canvas_); }
-
-void CanvasView::colorWasPicked(float x, float y, float r, float g, float b, float a, bool continuously) {
-    if (!colorPickedBlock) return;
-    platform::Point location{x / contentScale_, y / contentScale_};
-    colorPickedBlock(canvas_, location, platform::Color::rgb(r, g, b, a), continuously);
-}
-
-void CanvasView::layerWasCut(EngineLayer* layer, int32_t width, int32_t height, const uint8_t* pixels) {
-    if (layerCutBlock) layerCutBlock(canvas_, layer, width, height, pixels);
-}
-void CanvasView::layerWasCreated(EngineLayer* layer, int32_t index) {
-    if (layerCreationBlock) layerCreationBlock(canvas_, layer, index);
-}
-void CanvasView::layerWasDeleted(EngineLayer* layer, int32_t index) {
-    if (layerDeletionBlock) layerDeletionBlock(canvas_, layer, index);
-}
-void CanvasView::layerWasMoved(EngineLayer* layer, int32_t from, int32_t to) {
-    if (layerMoveBlock) layerMoveBlock(canvas_, layer, from, to);
-}
-void CanvasView::layerFieldWasUpdated(EngineLayer* layer, int32_t field, int32_t index) {
-    if (layerUpdateBlock) layerUpdateBlock(canvas_, layer, field, index);
-}
-void CanvasView::stickerWasCreated(bool allow) { if (stickerCreationBlock) stickerCreationBlock(canvas_, allow); }
-void CanvasView::stickerFieldWasUpdated(int32_t field) { if (stickerUpdateBlock) stickerUpdateBlock(canvas_, field); }
-void CanvasView::guidesFieldWasUpdated(int32_t field) { if (guidesUpdateBlock) guidesUpdateBlock(canvas_, field); }
-
-void CanvasView::transformTouch(float* x, float* y, bool initialization) {
-    if (!transformTouchBlock_) return;
-    platform::Point p = transformTouchBlock_(canvas_, {*x, *y}, initialization);
-    *x = float(p.x);
-    *y = float(p.y);
-}
-
-void CanvasView::transformPoint(float* x, float* y) {
-    if (!transformPointBlock_) return;
-    platform::Point p = transformPointBlock_(canvas_, {*x, *y});
-    *x = float(p.x);
-    *y = float(p.y);
-}
-
-bool CanvasView::canvasStateShouldChange(int32_t from, int32_t to) {
-    return canvasStateShouldUpdateBlock ? canvasStateShouldUpdateBlock(canvas_, from, to) : true;
-}
-
-void CanvasView::canvasStateChanged(int32_t from, int32_t to) {
-    if (from != to && canvasStateUpdateBlock) canvasStateUpdateBlock(canvas_, from, to);
 }
 
 void CanvasView::canvasTransformChanged(const AffineTransform& from, const AffineTransform& to) {
     if (defaultCanvasTransform_ == AffineTransform{0, 0, 0, 0, 0, 0}) defaultCanvasTransform_ = to;
-    if (canvasTransformUpdateBlock) canvasTransformUpdateBlock(canvas_, from, to);
-}
-
-void CanvasView::warn(int32_t code) { if (canvasWarningBlock) canvasWarningBlock(canvas_, code); }
-
-bool CanvasView::overrideDraw(float x, float y, bool initialization, float* opacity, int32_t* mode) {
-    return overrideDrawBlock ? overrideDrawBlock(canvas_, x, y, initialization, opacity, mode) : false;
+    if (handlers_.transform) handlers_.transform->canvasTransformDidChange(from, to);
 }
 
 }  // namespace lumigra

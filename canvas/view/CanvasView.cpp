@@ -166,6 +166,7 @@ void CanvasView::initialize() {
         canvas_ = canvasCreate(windowWidth_, windowHeight_, screenW, screenH, 60, editingPattern_ ? 1 : 0, this, &table,
                                float(contentScale_));
         if (!canvas_) return;
+        initializationPending_ = true;
         // The drawable is a framebuffer object: it keeps the last frame's pixels.
         canvasSetDrawableKeepsContents(canvas_, true);
         if (frameRequests_) canvasSetFrameRequestHandler(canvas_, &FrameRequests::requested, frameRequests_.get());
@@ -192,11 +193,7 @@ void CanvasView::destroy() {
     holdingTouches_ = false;
     if (displaying_) {
         synchronizeBlock([&] {
-            if (canvasDestructionBlock && canvas_) {
-                auto block = std::move(canvasDestructionBlock);
-                canvasDestructionBlock = nullptr;
-                block(canvas_);
-            }
+            if (handlers_.lifecycle && canvas_) handlers_.lifecycle->canvasWasDestroyed(canvas_);
         });
         classSynchronizeBlock([&] {
             if (!canvas_) return;
@@ -267,10 +264,9 @@ void CanvasView::drawRect() {
     if (canvasGetWidth(canvas_) == 0) {
         synchronizeBlock([&] {
             if (canvasGetWidth(canvas_) != 0) return;
-            if (canvasInitializationBlock) {
-                auto block = std::move(canvasInitializationBlock);
-                canvasInitializationBlock = nullptr;
-                block(canvas_);
+            if (handlers_.lifecycle && initializationPending_) {
+                initializationPending_ = false;
+                handlers_.lifecycle->canvasWasInitialized(canvas_);
             } else {
                 canvasResize(canvas_, width, height);
                 canvasCreateLayer(canvas_, 0);
@@ -389,7 +385,7 @@ void CanvasView::setDefaultWindowSizeAnimated(bool animated) {
     AffineTransform previous = defaultCanvasTransform_;
     canvasSetWindowSize(canvas_, windowWidth_, windowHeight_, screenW, screenH, float(contentScale_), animated);
     defaultCanvasTransform_ = canvasTransform();
-    if (!animated && canvasTransformUpdateBlock) canvasTransformUpdateBlock(canvas_, previous, defaultCanvasTransform_);
+    if (!animated && handlers_.transform) handlers_.transform->canvasTransformDidChange(previous, defaultCanvasTransform_);
 }
 
 void CanvasView::sizeToFill() { scaleToWindow(true); }

@@ -5,9 +5,10 @@
 // into it, the pixels are read back and the view layer paints them, in a window and
 // headless alike. It keeps the user's view transform across a destruction and
 // re-creation of the canvas and across its own size changes, turns the engine's
-// callbacks into calls of its blocks, and turns touches, keys, scrolling and hovering
+// callbacks into calls of its event handlers, and turns touches, keys, scrolling and hovering
 // into queued engine input.
 
+#include "canvas/view/CanvasEventHandlers.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
@@ -117,61 +118,24 @@ public:
     // The last frame read back from the drawable, top row first.
     const QImage& frameImage() const { return frame_; }
 
-    // Event blocks, nil by default; the first argument is always the view's canvas.
-    std::function<void(EngineCanvas*)> canvasInitializationBlock, canvasDestructionBlock;
-    std::function<void(EngineCanvas*, std::shared_ptr<UndoOperation>)> registerUndoBlock;
-    std::function<void(EngineCanvas*)> rollbackBlock, undoBlock, redoBlock, beginUndoGroupingBlock,
-        endUndoGroupingBlock, stickerDeletionBlock;
-    std::function<void(EngineCanvas*, platform::Point, platform::Color, bool continuously)> colorPickedBlock;
-    std::function<void(EngineCanvas*, EngineLayer*, int32_t width, int32_t height, const uint8_t* pixels)> layerCutBlock;
-    std::function<void(EngineCanvas*, EngineLayer*, int32_t index)> layerCreationBlock, layerDeletionBlock;
-    std::function<void(EngineCanvas*, EngineLayer*, int32_t from, int32_t to)> layerMoveBlock;
-    std::function<void(EngineCanvas*, EngineLayer*, int32_t field, int32_t index)> layerUpdateBlock;
-    std::function<void(EngineCanvas*, bool allowPatternCreation)> stickerCreationBlock;
-    std::function<void(EngineCanvas*, int32_t)> stickerUpdateBlock, guidesUpdateBlock, canvasWarningBlock;
-    std::function<bool(EngineCanvas*, int32_t from, int32_t to)> canvasStateShouldUpdateBlock;
-    std::function<void(EngineCanvas*, int32_t from, int32_t to)> canvasStateUpdateBlock;
-    std::function<void(EngineCanvas*, const platform::AffineTransform& from, const platform::AffineTransform& to)>
-        canvasTransformUpdateBlock;
-    std::function<bool(EngineCanvas*, float x, float y, bool initialization, float* opacity, int32_t* mode)>
-        overrideDrawBlock;
-    using TouchTransformBlock = std::function<platform::Point(EngineCanvas*, platform::Point, bool initialization)>;
-    using PointTransformBlock = std::function<platform::Point(EngineCanvas*, platform::Point)>;
-    const TouchTransformBlock& transformTouchBlock() const { return transformTouchBlock_; }
-    const PointTransformBlock& transformPointBlock() const { return transformPointBlock_; }
-    void setTransformTouchBlock(TouchTransformBlock block);
-    void setTransformPointBlock(PointTransformBlock block);
+    // Who answers the engine's events (none owned; see CanvasEventHandlers.h).
+    const CanvasEventHandlers& eventHandlers() const { return handlers_; }
+    void setEventHandlers(const CanvasEventHandlers& handlers);
+    // Whether the point handler moves touches and stroke points (a ruler that does);
+    // the engine asks only then.
+    void setTransformsTouches(bool transforms);
+    void setTransformsPoints(bool transforms);
+    bool transformsTouches() const { return transformsTouches_; }
+    bool transformsPoints() const { return transformsPoints_; }
     void setNeedsUpdateCallbacks() { needsUpdateCallbacks_ = true; }
     bool needsUpdateCallbacks() const { return needsUpdateCallbacks_; }
 
     // The callback table this view hands the engine.
     EngineCallbacks callbacks() const;
     void updateCallbacks();
-
-    // The engine's events, called by the table's functions.
-    void registerUndo(void (*perform)(void*), void (*deallocator)(void*), void* argument, const char* name);
-    void rollback();
-    void undo();
-    void redo();
-    void beginUndoGrouping();
-    void endUndoGrouping();
-    void stickerWasDeleted();
-    void colorWasPicked(float x, float y, float r, float g, float b, float a, bool continuously);
-    void layerWasCut(EngineLayer* layer, int32_t width, int32_t height, const uint8_t* pixels);
-    void layerWasCreated(EngineLayer* layer, int32_t index);
-    void layerWasDeleted(EngineLayer* layer, int32_t index);
-    void layerWasMoved(EngineLayer* layer, int32_t from, int32_t to);
-    void layerFieldWasUpdated(EngineLayer* layer, int32_t field, int32_t index);
-    void stickerWasCreated(bool allowPatternCreation);
-    void stickerFieldWasUpdated(int32_t field);
-    void guidesFieldWasUpdated(int32_t field);
-    void transformTouch(float* x, float* y, bool initialization);
-    void transformPoint(float* x, float* y);
-    bool canvasStateShouldChange(int32_t from, int32_t to);
-    void canvasStateChanged(int32_t from, int32_t to);
+    // The engine moved the paper: the first transform is the default fit; then the
+    // transform handler is told.
     void canvasTransformChanged(const platform::AffineTransform& from, const platform::AffineTransform& to);
-    void warn(int32_t code);
-    bool overrideDraw(float x, float y, bool initialization, float* opacity, int32_t* mode);
 
     // The drawable: made current on the calling thread and bound; released after the
     // synchronized body, so another thread (a tool load) can take it next.
@@ -252,8 +216,9 @@ private:
     float rotation_ = 0;
     bool displaying_ = false;
     bool editingPattern_ = false;
-    TouchTransformBlock transformTouchBlock_;
-    PointTransformBlock transformPointBlock_;
+    CanvasEventHandlers handlers_;
+    bool transformsTouches_ = false, transformsPoints_ = false;
+    bool initializationPending_ = false;  // the lifecycle handler is told once per canvas
     EngineCanvas* canvas_ = nullptr;
     platform::AffineTransform defaultCanvasTransform_{0, 0, 0, 0, 0, 0};
     double contentScale_ = 1;

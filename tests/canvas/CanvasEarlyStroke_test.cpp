@@ -31,7 +31,7 @@ TEST_F(CanvasEarlyStrokeTest, AStrokeMadeBeforeTheToolLoadsIsPaintedOnceItIs) {
     ASSERT_TRUE(testing::createSync(url).document);
     bool loaded = false;
     show(testing::openSync(url).document,
-         [&](CanvasViewController& s) { s.toolDidLoadObserver = [&] { loaded = true; }; }, false);
+         [&](CanvasViewController& s) { s.tools().toolDidLoadObserver = [&] { loaded = true; }; }, false);
     ASSERT_NE(canvas(), nullptr);
     const std::size_t layer = document->layerIndex();
 

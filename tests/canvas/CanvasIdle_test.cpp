@@ -111,7 +111,7 @@ TEST_F(CanvasIdleTest, EveryChangeOnScreenAsksForFramesAndShowsInThem) {
          [&] {
              platform::Event hover;
              hover.type = platform::EventType::Hover;
-             hover.pointerLocation = {50, 50};
+             hover.pointerLocation = {85, 60};  // clear of the buttons around the drawing
              window->sendHoverEvent(hover);
          },
          nullptr, false},

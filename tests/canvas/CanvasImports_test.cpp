@@ -49,12 +49,12 @@ protected:
     }
     // Puts the floating sticker down with the bar's own button.
     void validate() {
-        ASSERT_TRUE(screen->isPresentingStickerBar());
+        ASSERT_TRUE(screen->stickers().isPresentingStickerBar());
         auto bar = std::dynamic_pointer_cast<StickerBarViewController>(screen->childViewControllers().back());
         ASSERT_TRUE(bar);
         bar->validateButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
         EXPECT_FALSE(canvasHasSticker(canvas()));
-        EXPECT_FALSE(screen->isPresentingStickerBar());
+        EXPECT_FALSE(screen->stickers().isPresentingStickerBar());
         frames(1);  // the put-down is its own undo step
     }
     std::vector<std::shared_ptr<Layer>> layersBefore;
@@ -72,7 +72,7 @@ TEST_F(CanvasImportsTest, PNGFloatsOverANewLayerUntilPutDownAndOneUndoTakesItAwa
     const fs::path png = magick("picture.png", "-size 10x10 xc:'rgb(255,0,0)' "
                                                "\\( -size 10x10 xc:'rgba(0,0,255,0.5)' \\) +append");
 
-    ASSERT_TRUE(screen->importFileAtURL(png));
+    ASSERT_TRUE(screen->imports().importFileAtURL(png));
     ASSERT_EQ(document->layers().size(), 4u);
     EXPECT_EQ(document->layerIndex(), 2u);
     EXPECT_EQ(document->layers()[1], layersBefore[1]);
@@ -80,8 +80,8 @@ TEST_F(CanvasImportsTest, PNGFloatsOverANewLayerUntilPutDownAndOneUndoTakesItAwa
     // The picture floats over its empty layer, with the bar to place it.
     EXPECT_TRUE(canvasHasSticker(canvas()));
     EXPECT_TRUE(isTransparent(2));
-    EXPECT_TRUE(screen->isPresentingStickerBar());
-    EXPECT_TRUE(screen->isColorMixerHidden());
+    EXPECT_TRUE(screen->stickers().isPresentingStickerBar());
+    EXPECT_TRUE(screen->stickers().isColorMixerHidden());
     frames(1);
 
     validate();
@@ -95,19 +95,19 @@ TEST_F(CanvasImportsTest, PNGFloatsOverANewLayerUntilPutDownAndOneUndoTakesItAwa
     EXPECT_FALSE(layerIsEmpty(document->layers()[2]->engineLayer));
 
     // Undo the put-down: floating again, with its bar; undo the import: all gone.
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     EXPECT_TRUE(canvasHasSticker(canvas()));
     EXPECT_TRUE(isTransparent(2));
-    EXPECT_TRUE(screen->isPresentingStickerBar());
-    screen->undo(screen.get());
+    EXPECT_TRUE(screen->stickers().isPresentingStickerBar());
+    screen->undoBridge().undo(screen.get());
     EXPECT_FALSE(canvasHasSticker(canvas()));
-    EXPECT_FALSE(screen->isPresentingStickerBar());
+    EXPECT_FALSE(screen->stickers().isPresentingStickerBar());
     EXPECT_EQ(document->layers(), layersBefore);
     EXPECT_EQ(allPixels(), pixelsBefore);
-    screen->redo(screen.get());
+    screen->undoBridge().redo(screen.get());
     ASSERT_EQ(document->layers().size(), 4u);
     EXPECT_TRUE(canvasHasSticker(canvas()));
-    screen->redo(screen.get());
+    screen->undoBridge().redo(screen.get());
     EXPECT_FALSE(canvasHasSticker(canvas()));
     EXPECT_EQ(layerPixel(2, 22, 19), (std::array<uint8_t, 4>{255, 0, 0, 255}));
 
@@ -135,7 +135,7 @@ TEST_F(CanvasImportsTest, LargePicturesAreScaledDownToFitThePaper) {
     showSmallDrawing();
     QImage wide(128, 48, QImage::Format_RGBA8888);
     wide.fill(QColor(0, 200, 0));
-    ASSERT_TRUE(screen->importImage(wide));
+    ASSERT_TRUE(screen->imports().importImage(wide));
     validate();
     EXPECT_EQ(layerPixel(2, 0, 12), (std::array<uint8_t, 4>{0, 200, 0, 255}));
     EXPECT_EQ(layerPixel(2, 63, 35), (std::array<uint8_t, 4>{0, 200, 0, 255}));
@@ -150,7 +150,7 @@ TEST_F(CanvasImportsTest, PSDLayersGoAboveTheCurrentLayerWithTheirModesAndFlags)
     layersBefore = document->layers();
     const auto pixelsBefore = allPixels();
 
-    ASSERT_TRUE(screen->importFileAtURL(psd));
+    ASSERT_TRUE(screen->imports().importFileAtURL(psd));
     const auto& layers = document->layers();
     ASSERT_EQ(layers.size(), 2u + 6u);  // the fixture's six pixel layers
     EXPECT_EQ(document->layerIndex(), 7u);
@@ -168,7 +168,7 @@ TEST_F(CanvasImportsTest, PSDLayersGoAboveTheCurrentLayerWithTheirModesAndFlags)
     EXPECT_EQ(layerPixel(3, 0, 0)[3], 0);
     EXPECT_EQ(layerPixel(3, 20, 30)[3], alpha);
 
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     EXPECT_EQ(document->layers(), layersBefore);
     EXPECT_EQ(allPixels(), pixelsBefore);
 }
@@ -179,7 +179,7 @@ TEST_F(CanvasImportsTest, ImageMagickPSDIsPlacedCentredOnALargerPaper) {
     const fs::path psd = magick("magick.psd", "-size 40x30 xc:'rgb(200,40,10)' "
                                               "\\( -size 40x30 gradient:'rgb(255,0,0)-rgb(0,0,255)' \\) "
                                               "\\( -size 10x8 xc:'rgb(0,255,0)' -repage +5+6 \\) -depth 8");
-    ASSERT_TRUE(screen->importFileAtURL(psd));
+    ASSERT_TRUE(screen->imports().importFileAtURL(psd));
     ASSERT_EQ(document->layers().size(), 4u);
     // Placed at (12, 9) on the paper.
     EXPECT_EQ(layerPixel(2, 12, 9)[0], 255);
@@ -198,15 +198,15 @@ TEST_F(CanvasImportsTest, UnreadableFilesChangeNothingAndAreReported) {
     for (const fs::path& file : {folder / "damaged.png", folder / "damaged.psd", folder / "missing.png", psd}) {
         alerts.clear();
         const auto undoCount = document->undoManager().undoCount();
-        EXPECT_FALSE(screen->importFileAtURL(file)) << file;
+        EXPECT_FALSE(screen->imports().importFileAtURL(file)) << file;
         EXPECT_EQ(document->layers().size(), 2u) << file;
         EXPECT_EQ(document->undoManager().undoCount(), undoCount) << file;
         EXPECT_EQ(document->undoManager().groupingLevel(), 0) << file;
         EXPECT_EQ(alerts, std::vector<std::string>{"Import"}) << file;
     }
     // Drops take pictures only.
-    EXPECT_FALSE(screen->canHandleDrop({{.file = folder / "notes.txt"}}));
-    EXPECT_FALSE(screen->canHandleDrop({}));
+    EXPECT_FALSE(screen->imports().canHandleDrop({{.file = folder / "notes.txt"}}));
+    EXPECT_FALSE(screen->imports().canHandleDrop({}));
 }
 
 TEST_F(CanvasImportsTest, ClippingMasksGoBelowTheLayerTheyClip) {
@@ -215,7 +215,7 @@ TEST_F(CanvasImportsTest, ClippingMasksGoBelowTheLayerTheyClip) {
     const auto painted = layerPixels(1);
     document->undoManager().removeAllActions();
     std::vector<std::string> help;
-    screen->presentHelpGroup = [&](const std::string& group) { help.push_back(group); };
+    screen->feedback().presentHelpGroup = [&](const std::string& group) { help.push_back(group); };
 
     struct Case {
         bool empty;
@@ -226,7 +226,7 @@ TEST_F(CanvasImportsTest, ClippingMasksGoBelowTheLayerTheyClip) {
     for (const Case& c : {Case{true, {0, 0, 0, 0}, "pen", "canvas.layer.mask-hide-content"},
                           Case{false, {128, 128, 128, 255}, "eraser", "canvas.layer.mask-show-content"}}) {
         help.clear();
-        screen->addClippingMaskAtIndex(1, c.empty);
+        screen->editing().addClippingMaskAtIndex(1, c.empty);
         ASSERT_EQ(document->layers().size(), 3u);
         auto mask = document->layers()[1], clipped = document->layers()[2];
         EXPECT_TRUE(mask->hidden && layerIsHidden(mask->engineLayer));
@@ -236,7 +236,7 @@ TEST_F(CanvasImportsTest, ClippingMasksGoBelowTheLayerTheyClip) {
         EXPECT_EQ(ToolCase::currentToolCaseIdentifier(), c.toolCase);
         EXPECT_EQ(help, std::vector<std::string>{c.help});
         // One undo step takes the mask and the grouping away.
-        screen->undo(screen.get());
+        screen->undoBridge().undo(screen.get());
         ASSERT_EQ(document->layers().size(), 2u);
         EXPECT_FALSE(document->layers()[1]->grouped);
         EXPECT_FALSE(layerIsGrouped(document->layers()[1]->engineLayer));
@@ -245,10 +245,10 @@ TEST_F(CanvasImportsTest, ClippingMasksGoBelowTheLayerTheyClip) {
     }
     // The alert's buttons choose the kind.
     std::vector<AlertChoice> offered;
-    screen->presentChoices = [&](const std::string&, const std::string&, std::vector<AlertChoice> choices) {
+    screen->feedback().presentChoices = [&](const std::string&, const std::string&, std::vector<AlertChoice> choices) {
         offered = std::move(choices);
     };
-    screen->presentClippingMaskInsertionAtIndex(1);
+    screen->editing().presentClippingMaskInsertionAtIndex(1);
     ASSERT_EQ(offered.size(), 2u);
     EXPECT_EQ(offered[0].title, "Show content");
     EXPECT_EQ(offered[1].title, "Hide content");
@@ -261,36 +261,36 @@ TEST_F(CanvasImportsTest, CopyAndPasteGoThroughTheSystemClipboard) {
     showSmallDrawing();
     ASSERT_TRUE(document->layers()[1]->fillWithColor(0, 0, 1, 1));
     frames(1);  // each edit its own undo step, as from separate events
-    ASSERT_TRUE(screen->copyCurrentLayer());
+    ASSERT_TRUE(screen->imports().copyCurrentLayer());
     EXPECT_EQ(toasts.back(), "Copied");
-    ASSERT_TRUE(screen->canPaste());
+    ASSERT_TRUE(screen->imports().canPaste());
     auto copied = platform::Pasteboard::generalPasteboard().image();
     ASSERT_TRUE(copied);
     EXPECT_EQ(copied->size(), QSize(64, 48));
     EXPECT_EQ(copied->pixelColor(10, 10), QColor(0, 0, 255));
 
-    ASSERT_TRUE(screen->paste());
+    ASSERT_TRUE(screen->imports().paste());
     ASSERT_EQ(document->layers().size(), 3u);
     EXPECT_TRUE(canvasHasSticker(canvas()));
     frames(1);
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     EXPECT_EQ(document->layers().size(), 2u);
     EXPECT_FALSE(canvasHasSticker(canvas()));
     frames(1);
-    ASSERT_TRUE(screen->paste());
+    ASSERT_TRUE(screen->imports().paste());
     frames(1);
     validate();
     EXPECT_EQ(layerPixels(2), layerPixels(1));
-    screen->undo(screen.get());
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     EXPECT_EQ(document->layers().size(), 2u);
     frames(1);
 
     // Cut: the layer is copied, then cleared with undo.
-    ASSERT_TRUE(screen->cutCurrentLayer());
+    ASSERT_TRUE(screen->imports().cutCurrentLayer());
     EXPECT_EQ(layerPixel(1, 10, 10)[3], 0);
     frames(1);
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     EXPECT_EQ(layerPixel(1, 10, 10), (std::array<uint8_t, 4>{0, 0, 255, 255}));
 }
 
@@ -298,17 +298,17 @@ TEST_F(CanvasImportsTest, DropsImportTheFirstPictureOverTheCanvasOnly) {
     showSmallDrawing();
     const fs::path png = magick("dropped.png", "-size 4x4 xc:'rgb(0,0,255)'");
     std::vector<CanvasDropItem> items{{.file = folder / "notes.txt"}, {.file = png}};
-    EXPECT_TRUE(screen->canHandleDrop(items));
-    EXPECT_EQ(screen->dropSessionDidUpdate({80, 60}), platform::DropOperation::Copy);
-    EXPECT_EQ(screen->dropSessionDidUpdate({500, 500}), platform::DropOperation::Cancel);
-    ASSERT_TRUE(screen->performDrop(items));
+    EXPECT_TRUE(screen->imports().canHandleDrop(items));
+    EXPECT_EQ(screen->imports().dropSessionDidUpdate({80, 60}), platform::DropOperation::Copy);
+    EXPECT_EQ(screen->imports().dropSessionDidUpdate({500, 500}), platform::DropOperation::Cancel);
+    ASSERT_TRUE(screen->imports().performDrop(items));
     ASSERT_EQ(document->layers().size(), 3u);
     validate();
     EXPECT_EQ(layerPixel(2, 30, 22), (std::array<uint8_t, 4>{0, 0, 255, 255}));
     // Image data without a file.
     QImage red(2, 2, QImage::Format_RGBA8888);
     red.fill(Qt::red);
-    ASSERT_TRUE(screen->performDrop({{.image = red}}));
+    ASSERT_TRUE(screen->imports().performDrop({{.image = red}}));
     EXPECT_EQ(document->layers().size(), 4u);
 }
 
@@ -317,11 +317,11 @@ TEST_F(CanvasImportsTest, PickedPSDOffersANewDrawingOrOneFlatLayer) {
     const fs::path psd = folder / "layered.psd";
     fs::copy_file(testing::psdFixtures() / "layered.psd", psd);
     std::vector<AlertChoice> offered;
-    screen->presentChoices = [&](const std::string&, const std::string& message, std::vector<AlertChoice> choices) {
+    screen->feedback().presentChoices = [&](const std::string&, const std::string& message, std::vector<AlertChoice> choices) {
         EXPECT_EQ(message, "Import this PSD file with all its layers as a new drawing or flattened?");
         offered = std::move(choices);
     };
-    screen->imagePickerDidSelectImage(std::nullopt, psd);
+    screen->imports().imagePickerDidSelectImage(std::nullopt, psd);
     ASSERT_EQ(offered.size(), 3u);
     EXPECT_EQ(offered[0].title, "New drawing");
     EXPECT_EQ(offered[1].title, "Cancel");

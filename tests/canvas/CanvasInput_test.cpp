@@ -132,7 +132,7 @@ TEST_F(CanvasInputTest, SpaceAndDragPans) {
 // first one's place, and Ctrl let go while a toast shows still ends the zoom mode.
 TEST_F(CanvasInputTest, UndoAndRedoShowToasts) {
     showNewDrawing("Toasts.lmz");
-    screen->presentToast = [this](const std::string& title, const std::string& image) { screen->showToast(title, image); };
+    screen->feedback().presentToast = [this](const std::string& title, const std::string& image) { screen->feedback().showToast(title, image); };
     auto toast = [&] { return std::dynamic_pointer_cast<ToastViewController>(screen->presentedViewController()); };
     const unsigned ctrl = platform::KeyModifierCommand, shift = platform::KeyModifierShift;
     key(0xE3, platform::KeyPress::Phase::Began);
@@ -194,19 +194,32 @@ TEST_F(CanvasInputTest, ScrollingWithCommandHeldZoomsAtThePointer) {
 
 TEST_F(CanvasInputTest, HoveringReachesTheEngineAsAPointer) {
     showNewDrawing("Hover.lmz");
-    std::vector<int32_t> states;
-    auto previous = screen->canvasView()->canvasStateUpdateBlock;
-    screen->canvasView()->canvasStateUpdateBlock = [&](EngineCanvas* c, int32_t from, int32_t to) {
-        states.push_back(to);
-        if (previous) previous(c, from, to);
-    };
+    // Listens to the state changes and hands them on to the screen's own handler.
+    struct StateRecorder : CanvasStateHandler {
+        CanvasStateHandler* next = nullptr;
+        std::vector<int32_t> states;
+        bool canvasStateShouldChange(int32_t from, int32_t to) override {
+            return next->canvasStateShouldChange(from, to);
+        }
+        void canvasStateDidChange(int32_t from, int32_t to) override {
+            states.push_back(to);
+            next->canvasStateDidChange(from, to);
+        }
+    } recorder;
+    auto handlers = screen->canvasView()->eventHandlers();
+    recorder.next = handlers.state;
+    handlers.state = &recorder;
+    screen->canvasView()->setEventHandlers(handlers);
+    const std::vector<int32_t>& states = recorder.states;
     canvasSetIntParameter(canvas(), "CursorEnabled", 1);
     Event hover;
     hover.type = EventType::Hover;
-    hover.pointerLocation = {50, 50};
+    hover.pointerLocation = {85, 60};  // clear of the buttons around the drawing
     window->sendHoverEvent(hover);
     frames(2);
     EXPECT_NE(std::find(states.begin(), states.end(), 6), states.end());
+    handlers.state = recorder.next;
+    screen->canvasView()->setEventHandlers(handlers);
 }
 
 }  // namespace

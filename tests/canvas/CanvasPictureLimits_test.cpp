@@ -44,7 +44,7 @@ class CanvasPictureLimitsTest : public testing::CanvasScreenTest {};
 TEST_F(CanvasPictureLimitsTest, TooLargePicturesAreRefusedWithOneReasonHoweverTheyCome) {
     showNewDrawing("Limits.lmz");
     std::vector<std::pair<std::string, std::string>> told;
-    screen->presentAlert = [&](const std::string& title, const std::string& message) { told.push_back({title, message}); };
+    screen->feedback().presentAlert = [&](const std::string& title, const std::string& message) { told.push_back({title, message}); };
     const std::size_t layers = document->layers().size(), undoSteps = document->undoManager().undoCount();
 
     struct Size {
@@ -61,13 +61,13 @@ TEST_F(CanvasPictureLimitsTest, TooLargePicturesAreRefusedWithOneReasonHoweverTh
 
         // Dropped or imported as a file.
         told.clear();
-        EXPECT_FALSE(screen->performDrop({{.file = file}}));
+        EXPECT_FALSE(screen->imports().performDrop({{.file = file}}));
         // Pasted from another program, which offers the PNG's bytes.
         auto* mime = new QMimeData;
         mime->setData("image/png", QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size())));
         QGuiApplication::clipboard()->setMimeData(mime);
-        EXPECT_TRUE(screen->canPaste());
-        EXPECT_FALSE(screen->paste());
+        EXPECT_TRUE(screen->imports().canPaste());
+        EXPECT_FALSE(screen->imports().paste());
 
         using Told = std::vector<std::pair<std::string, std::string>>;
         EXPECT_EQ(told, (Told{{"Import", "“" + file.filename().string() + "” could not be imported: " + reason},
@@ -80,7 +80,7 @@ TEST_F(CanvasPictureLimitsTest, TooLargePicturesAreRefusedWithOneReasonHoweverTh
     told.clear();
     QImage wide(8001, 2, QImage::Format_RGBA8888);
     wide.fill(Qt::red);
-    EXPECT_FALSE(screen->importImage(wide));
+    EXPECT_FALSE(screen->imports().importImage(wide));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].second, "The picture could not be imported: it is 8001 × 2 pixels; a drawing holds at most "
                               "8000 pixels a side and 16,777,216 pixels in all.");
@@ -91,7 +91,7 @@ TEST_F(CanvasPictureLimitsTest, TooLargePicturesAreRefusedWithOneReasonHoweverTh
         window->setFrame(platform::Rect(0, 0, 640, 480));
         window->layoutIfNeeded();
         frames(3);
-        screen->presentChoices("Import", "“big-12000x12000.png” could not be imported: " +
+        screen->feedback().presentChoices("Import", "“big-12000x12000.png” could not be imported: " +
                                              drawingLimitsReason(12000, 12000) + ".",
                                {{"OK", AlertChoice::Style::cancel, true, {}}});
         frames(30);

@@ -26,7 +26,7 @@ TEST_F(CanvasRoadTest, AStrokePaintsUndoesRedoesAndIsSaved) {
     EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() / 2).name().toStdString(), "#ffeedd");
 
     const auto before = layerPixels(1);
-    screen->setCurrentColor(platform::Color::rgb(0, 0, 1));
+    screen->tools().setCurrentColor(platform::Color::rgb(0, 0, 1));
     stroke({{30, 60}, {60, 60}, {90, 60}, {120, 60}});
     const auto painted = layerPixels(1);
     ASSERT_NE(painted, before);
@@ -39,10 +39,10 @@ TEST_F(CanvasRoadTest, AStrokePaintsUndoesRedoesAndIsSaved) {
     EXPECT_EQ(layerPixel(1, 1, 1)[3], 0);
 
     ASSERT_TRUE(document->undoManager().canUndo());
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     frames(1);
     EXPECT_EQ(layerPixels(1), before);
-    screen->redo(screen.get());
+    screen->undoBridge().redo(screen.get());
     frames(1);
     EXPECT_EQ(layerPixels(1), painted);
 
@@ -60,7 +60,7 @@ TEST_F(CanvasRoadTest, TheImageShownAfterPartialFramesIsTheWholeDrawable) {
     ASSERT_TRUE(testing::createSync(url).document);
     show(testing::openSync(url).document);
     ASSERT_NE(canvas(), nullptr);
-    screen->setCurrentColor(platform::Color::rgb(0, 0, 1));
+    screen->tools().setCurrentColor(platform::Color::rgb(0, 0, 1));
     stroke({{30, 60}, {60, 60}, {90, 60}, {120, 60}});
     frames(2);
     EXPECT_FALSE(canvas()->frameMemory.drewWhole) << "the stroke's frames redraw part of the window";

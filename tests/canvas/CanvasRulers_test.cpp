@@ -29,12 +29,12 @@ class CanvasRulersTest : public testing::CanvasScreenTest {};
 TEST_F(CanvasRulersTest, WithoutARulerPointsComeBackUnchanged) {
     showNewDrawing("NoRuler.lmz");
     for (auto ruler : {std::shared_ptr<CanvasRuler>(), std::make_shared<CanvasRuler>()}) {
-        screen->ruler = ruler;
-        screen->updateRuler();
-        EXPECT_EQ(screen->applyRulerToPoint({12.5, 40}), (platform::Point{12.5, 40}));
-        EXPECT_EQ(screen->applyRulerToTouchAtLocation({3, 4}, true), (platform::Point{3, 4}));
-        EXPECT_FALSE(screen->canvasView()->transformTouchBlock());
-        EXPECT_FALSE(screen->canvasView()->transformPointBlock());
+        screen->rulers().ruler = ruler;
+        screen->rulers().updateRuler();
+        EXPECT_EQ(screen->rulers().applyRulerToPoint({12.5, 40}), (platform::Point{12.5, 40}));
+        EXPECT_EQ(screen->rulers().applyRulerToTouchAtLocation({3, 4}, true), (platform::Point{3, 4}));
+        EXPECT_FALSE(screen->canvasView()->transformsTouches());
+        EXPECT_FALSE(screen->canvasView()->transformsPoints());
     }
 }
 
@@ -45,7 +45,7 @@ TEST_F(CanvasRulersTest, TheRulerWorksInPaperSpaceWhateverTheViewScale) {
     // Engine pixels (100, 60) are view points (50, 30), which map to this paper point.
     const platform::Point paper = transform.inverted().apply({50, 30});
     platform::Point seen;
-    const platform::Point back = screen->applyTransform(
+    const platform::Point back = screen->rulers().applyTransform(
         [&](platform::Point p) {
             seen = p;
             return platform::Point{p.x + 1, p.y};
@@ -64,9 +64,9 @@ TEST_F(CanvasRulersTest, ARulerThatMovesTouchesStraightensAStroke) {
     auto ruler = std::make_shared<HorizontalLineRuler>();
     // The paper's middle row in ruler space.
     ruler->y = screen->canvasView()->canvasTransform().inverted().apply({80, 60}).y;
-    screen->ruler = ruler;
-    screen->updateRuler();
-    ASSERT_TRUE(screen->canvasView()->transformTouchBlock());
+    screen->rulers().ruler = ruler;
+    screen->rulers().updateRuler();
+    ASSERT_TRUE(screen->canvasView()->transformsTouches());
     frames(1);  // the engine takes the new callback table with the next frame
 
     stroke({{50, 30}, {70, 50}, {90, 70}, {110, 90}});
@@ -82,9 +82,9 @@ TEST_F(CanvasRulersTest, ARulerThatMovesTouchesStraightensAStroke) {
             }
     EXPECT_GT(painted, 0);
 
-    screen->disableRuler();
-    EXPECT_FALSE(screen->ruler);
-    EXPECT_FALSE(screen->canvasView()->transformTouchBlock());
+    screen->rulers().disableRuler();
+    EXPECT_FALSE(screen->rulers().ruler);
+    EXPECT_FALSE(screen->canvasView()->transformsTouches());
 }
 
 }  // namespace

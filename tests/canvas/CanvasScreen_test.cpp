@@ -3,6 +3,7 @@
 // warnings, cut pixels and closing.
 
 #include "canvas/support/CanvasScreenFixture.h"
+#include "canvas/support/TestPanels.h"
 
 #include "app/preferences/Preferences.h"
 #include "engine/sticker/CanvasSticker.h"
@@ -25,12 +26,18 @@ protected:
     }
 };
 
+// A tool-settings panel or pop-up refuses strokes and taps; the zen colour panel taps.
+std::shared_ptr<testing::TestPanelPresenter> settingsPresenter(const std::shared_ptr<CanvasViewController>& screen,
+                                                               const std::string& style) {
+    return testing::TestPanelPresenter::make(screen, {CanvasPanelKinds::toolSettings, style}, {7, 8});
+}
+
 TEST_F(CanvasScreenReactionTest, ASettingsPopUpTurnsTheFirstStrokeIntoClosingIt) {
     const auto before = layerPixels(1);
-    screen->toolSettingsPresenters["sliderspopup"] = std::make_shared<int>(0);
+    screen->presenters().present(settingsPresenter(screen, "sliderspopup"), false);
     stroke({{30, 60}, {60, 60}, {90, 60}});
     EXPECT_EQ(layerPixels(1), before);
-    EXPECT_TRUE(screen->toolSettingsPresenters.empty());
+    EXPECT_FALSE(screen->presenters().isPresentingAny(CanvasPanelKinds::toolSettings));
     // The next stroke draws.
     stroke({{30, 60}, {60, 60}, {90, 60}});
     EXPECT_NE(layerPixels(1), before);
@@ -48,27 +55,29 @@ TEST_F(CanvasScreenReactionTest, TheStateGate) {
         {nullptr, true, 7, true},   {nullptr, true, 8, false},   {"panel", false, 8, false},
         {nullptr, false, 8, true},  {"panel", false, 10, true},  {nullptr, true, 12, true},
     };
+    auto& presenters = screen->presenters();
     for (const Case& c : cases) {
-        screen->toolSettingsPresenters.clear();
-        if (c.panel) screen->toolSettingsPresenters[c.panel] = std::make_shared<int>(0);
-        screen->zenColorPresenter = c.zenColor ? std::make_shared<int>(0) : nullptr;
-        EXPECT_EQ(screen->canvasStateShouldUpdate(0, c.to), c.allowed) << (c.panel ? c.panel : "-") << " " << c.to;
+        presenters.dismissAllPresenters();
+        if (c.panel) presenters.present(settingsPresenter(screen, c.panel), false);
+        if (c.zenColor) presenters.present(testing::TestPanelPresenter::make(screen, {CanvasPanelKinds::zenColor}, {8}), false);
+        EXPECT_EQ(presenters.canvasStateShouldChange(0, c.to), c.allowed) << (c.panel ? c.panel : "-") << " " << c.to;
         // Strokes and taps close the panels either way; other states leave them.
-        if (c.to == 7 || c.to == 8) EXPECT_TRUE(screen->toolSettingsPresenters.empty() && !screen->zenColorPresenter);
-        else EXPECT_EQ(screen->toolSettingsPresenters.empty(), c.panel == nullptr);
+        if (c.to == 7 || c.to == 8) EXPECT_TRUE(presenters.allPresenters().empty());
+        else EXPECT_EQ(presenters.isPresentingAny(CanvasPanelKinds::toolSettings), c.panel != nullptr);
     }
 }
 
 TEST_F(CanvasScreenReactionTest, TheStateReactionClosesPanelsOnlyForLeavingStates) {
+    auto& presenters = screen->presenters();
     for (int state : {0, 1, 2, 3, 6, 4, 5, 7, 8, 11, 12, 13, 14}) {
-        screen->toolSettingsPresenters["panel"] = std::make_shared<int>(0);
-        screen->canvasStateDidUpdate(0, state);
-        EXPECT_FALSE(screen->toolSettingsPresenters.empty()) << state;
+        presenters.present(settingsPresenter(screen, "panel"), false);
+        presenters.canvasStateDidChange(0, state);
+        EXPECT_TRUE(presenters.isPresenting(CanvasPanelKinds::toolSettings, "panel")) << state;
     }
     for (int state : {9, 10, 15, 16}) {
-        screen->toolSettingsPresenters["panel"] = std::make_shared<int>(0);
-        screen->canvasStateDidUpdate(0, state);
-        EXPECT_TRUE(screen->toolSettingsPresenters.empty()) << state;
+        presenters.present(settingsPresenter(screen, "panel"), false);
+        presenters.canvasStateDidChange(0, state);
+        EXPECT_FALSE(presenters.isPresenting(CanvasPanelKinds::toolSettings, "panel")) << state;
     }
 }
 
@@ -110,15 +119,15 @@ TEST_F(CanvasScreenReactionTest, ZoomingBackToTheFitHidesTheMagnifier) {
     auto view = screen->canvasView();
     view->zoomIn(1.25);
     frames(1);
-    EXPECT_TRUE(screen->dockOptions() & (1u << 4));
+    EXPECT_TRUE(screen->chrome().dockOptions() & kDockMagnifier);
     view->setCanvasTransform(view->defaultCanvasTransform());
     frames(1);
-    EXPECT_FALSE(screen->dockOptions() & (1u << 4));
+    EXPECT_FALSE(screen->chrome().dockOptions() & kDockMagnifier);
 }
 
 TEST_F(CanvasScreenReactionTest, RepeatedMemoryWarningsAdviseWithManyLayers) {
-    screen->didReceiveMemoryWarning(100);
-    screen->didReceiveMemoryWarning(119);
+    screen->editing().didReceiveMemoryWarning(100);
+    screen->editing().didReceiveMemoryWarning(119);
     EXPECT_TRUE(alerts.empty());  // two layers are not many
 }
 
@@ -130,29 +139,29 @@ TEST_F(MemoryWarningTest, TwoWarningsWithinTwentySecondsAndTwelveLayersAdvise) {
     ASSERT_TRUE(made);
     while (made->layers().size() < 12) made->addLayerWithImage(RasterImage::filled(64, 48, 0, 0, 0));
     show(made);
-    screen->didReceiveMemoryWarning(100);
+    screen->editing().didReceiveMemoryWarning(100);
     EXPECT_TRUE(alerts.empty());  // a single warning never does
-    screen->didReceiveMemoryWarning(121);
+    screen->editing().didReceiveMemoryWarning(121);
     EXPECT_TRUE(alerts.empty());  // 21 s apart
-    screen->didReceiveMemoryWarning(140);
+    screen->editing().didReceiveMemoryWarning(140);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0], "Memory Warning");
 }
 
 TEST_F(CanvasScreenReactionTest, CutPixelsKeepTheirBytesPerPixel) {
     std::vector<QImage> copied;
-    screen->copyToPasteboard = [&](const QImage& image) {
+    screen->feedback().copyToPasteboard = [&](const QImage& image) {
         copied.push_back(image);
         return true;
     };
     const uint8_t coverage[6] = {0, 64, 128, 255, 32, 16};  // 3 x 2, one byte a pixel
-    screen->copyImageWithPixels(coverage, 3, 2, 1);
+    screen->editing().copyImageWithPixels(coverage, 3, 2, 1);
     ASSERT_EQ(copied.size(), 1u);
     EXPECT_EQ(copied[0].size(), QSize(3, 2));
     EXPECT_EQ(qAlpha(copied[0].pixel(2, 0)), 128);
     EXPECT_EQ(qAlpha(copied[0].pixel(2, 1)), 16);
     const uint8_t rgba[8] = {255, 0, 0, 255, 0, 0, 255, 255};
-    screen->copyImageWithPixels(rgba, 2, 1, 4);
+    screen->editing().copyImageWithPixels(rgba, 2, 1, 4);
     EXPECT_EQ(copied[1].pixelColor(1, 0), QColor(0, 0, 255));
     EXPECT_EQ(toasts.back(), "Copied");
 }
@@ -181,8 +190,8 @@ TEST_F(CanvasScreenReactionTest, PreferencesBecomeEngineSettings) {
     set("eyedropper", platform::Value(true));
     EXPECT_FLOAT_EQ(canvasGetFloatParameter(canvas(), "LongPressDelay"), 0.5f);
     // The handler runs after the mapping.
-    screen->canvasPreferencesHandler = [](EngineCanvas* c) { canvasSetFloatParameter(c, "MinScale", 0.5f); };
-    screen->updateCanvasPreferences();
+    screen->enginePreferences().canvasPreferencesHandler = [](EngineCanvas* c) { canvasSetFloatParameter(c, "MinScale", 0.5f); };
+    screen->enginePreferences().updateCanvasPreferences();
     EXPECT_FLOAT_EQ(canvasGetFloatParameter(canvas(), "MinScale"), 0.5f);
 }
 
@@ -208,19 +217,19 @@ TEST_F(CanvasScreenReactionTest, FloatingStickersArePutDownOrThrownAwayWithTheLa
     };
     const auto blank = layerPixels(1);
     floatRedSquare();
-    EXPECT_TRUE(screen->putStickerIfNeeded());
+    EXPECT_TRUE(screen->editing().putStickerIfNeeded());
     frames(1);
     EXPECT_FALSE(canvasHasSticker(canvas()));
     const auto stamped = layerPixels(1);
     EXPECT_NE(stamped, blank);
-    EXPECT_FALSE(screen->putStickerIfNeeded());
+    EXPECT_FALSE(screen->editing().putStickerIfNeeded());
 
     floatRedSquare();
-    screen->eraseCurrentLayer();
+    screen->editing().eraseCurrentLayer();
     frames(1);
     EXPECT_FALSE(canvasHasSticker(canvas()));
     EXPECT_EQ(layerPixels(1), blank);
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     frames(1);
     // One undo brings back both: the layer's pixels and the sticker floating over them.
     EXPECT_EQ(layerPixels(1), stamped);
@@ -238,7 +247,7 @@ TEST_F(LeavingTest, AFailedSaveWhenLeavingIsToldToTheUser) {
     // The drawing's folder disappears underneath: nothing can be written there.
     std::filesystem::remove_all(drawings);
     bool done = false, saved = true;
-    screen->closeDocument([&](bool ok) {
+    screen->editing().closeDocument([&](bool ok) {
         saved = ok;
         done = true;
     });

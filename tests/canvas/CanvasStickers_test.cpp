@@ -81,7 +81,7 @@ protected:
 TEST_F(CanvasStickersTest, BarAndKeysFitCancelAndValidateADraggedSticker) {
     showSmallDrawing();
     const auto layersBefore = document->layers();
-    ASSERT_TRUE(screen->importImage(filled(8, 8, QColor(255, 0, 0))));
+    ASSERT_TRUE(screen->imports().importImage(filled(8, 8, QColor(255, 0, 0))));
     frames(20);  // the bar slides in
     auto shown = bar();
     ASSERT_TRUE(shown);
@@ -129,15 +129,15 @@ TEST_F(CanvasStickersTest, BarAndKeysFitCancelAndValidateADraggedSticker) {
 
     key(0x29, "\x1b");  // Escape
     EXPECT_FALSE(canvasHasSticker(canvas()));
-    EXPECT_FALSE(screen->isPresentingStickerBar());
+    EXPECT_FALSE(screen->stickers().isPresentingStickerBar());
     EXPECT_EQ(document->layers(), layersBefore);
     EXPECT_FALSE(document->undoManager().canUndo());
 
-    ASSERT_TRUE(screen->importImage(filled(8, 8, QColor(255, 0, 0))));
+    ASSERT_TRUE(screen->imports().importImage(filled(8, 8, QColor(255, 0, 0))));
     frames(1);
     key(0x28, "\r");  // Return
     EXPECT_FALSE(canvasHasSticker(canvas()));
-    EXPECT_FALSE(screen->isPresentingStickerBar());
+    EXPECT_FALSE(screen->stickers().isPresentingStickerBar());
     EXPECT_EQ(layerPixel(2, 28, 20), (std::array<uint8_t, 4>{255, 0, 0, 255}));
     EXPECT_EQ(layerPixel(2, 27, 20)[3], 0);
     // Without a bar the keys are the canvas's again: nothing is undone.
@@ -158,23 +158,23 @@ TEST_F(CanvasStickersTest, EngineMadeStickersBringTheBarAndCancelRestoresTheLaye
         ASSERT_NE(lifted, nullptr);
         canvasReportStickerCreated(canvas(), lifted, true);
     });
-    ASSERT_TRUE(screen->isPresentingStickerBar());
+    ASSERT_TRUE(screen->stickers().isPresentingStickerBar());
     EXPECT_TRUE(bar()->allowsPatternCreation());
     EXPECT_TRUE(isTransparent(1));
     frames(1);
 
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     EXPECT_FALSE(canvasHasSticker(canvas()));
-    EXPECT_FALSE(screen->isPresentingStickerBar());
+    EXPECT_FALSE(screen->stickers().isPresentingStickerBar());
     EXPECT_EQ(layerPixels(1), painted);
-    screen->redo(screen.get());
+    screen->undoBridge().redo(screen.get());
     ASSERT_TRUE(canvasHasSticker(canvas()));
-    EXPECT_TRUE(screen->isPresentingStickerBar());
+    EXPECT_TRUE(screen->stickers().isPresentingStickerBar());
     frames(20);
 
     bar()->cancelButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
     EXPECT_FALSE(canvasHasSticker(canvas()));
-    EXPECT_FALSE(screen->isPresentingStickerBar());
+    EXPECT_FALSE(screen->stickers().isPresentingStickerBar());
     EXPECT_EQ(layerPixels(1), painted);
     frames(20);
     EXPECT_EQ(bar(), nullptr);  // slid away and gone
@@ -184,7 +184,7 @@ TEST_F(CanvasStickersTest, EngineMadeStickersBringTheBarAndCancelRestoresTheLaye
 // with the tool colour, and leaves the colour mixer visible; a photo hides it.
 TEST_F(CanvasStickersTest, DroppedShapeTakesItsPlaceSizeAndTint) {
     showSmallDrawing();
-    ASSERT_TRUE(screen->performDrop({{.image = filled(4, 4, QColor(255, 255, 255)), .shapeSizeAtDrop = platform::Size{40, 30}}},
+    ASSERT_TRUE(screen->imports().performDrop({{.image = filled(4, 4, QColor(255, 255, 255)), .shapeSizeAtDrop = platform::Size{40, 30}}},
                                     {70, 50}));
     auto placed = placement();
     ASSERT_TRUE(placed);
@@ -194,18 +194,18 @@ TEST_F(CanvasStickersTest, DroppedShapeTakesItsPlaceSizeAndTint) {
     EXPECT_FLOAT_EQ(placed->h, 30);
     EXPECT_FLOAT_EQ(placed->rotation, 0);
     EXPECT_TRUE(tinted());
-    EXPECT_FALSE(screen->isColorMixerHidden());
+    EXPECT_FALSE(screen->stickers().isColorMixerHidden());
     frames(1);
-    screen->validateSticker();
+    screen->stickers().validateSticker();
     // 40 × 30 view pixels at (70, 50) are 16 × 12 paper pixels from (20, 14), in black.
     EXPECT_EQ(layerPixel(2, 20, 14), (std::array<uint8_t, 4>{0, 0, 0, 255}));
     EXPECT_EQ(layerPixel(2, 35, 25), (std::array<uint8_t, 4>{0, 0, 0, 255}));
     EXPECT_EQ(layerPixel(2, 19, 14)[3], 0);
     EXPECT_EQ(layerPixel(2, 36, 25)[3], 0);
 
-    ASSERT_TRUE(screen->performDrop({{.image = filled(4, 4, QColor(255, 255, 255))}}));
+    ASSERT_TRUE(screen->imports().performDrop({{.image = filled(4, 4, QColor(255, 255, 255))}}));
     EXPECT_FALSE(tinted());
-    EXPECT_TRUE(screen->isColorMixerHidden());
+    EXPECT_TRUE(screen->stickers().isColorMixerHidden());
 }
 
 // A sticker imported before the canvas exists waits and is placed after the first tool
@@ -214,14 +214,14 @@ TEST_F(CanvasStickersTest, PendingStickerIsPlacedAfterTheFirstToolLoad) {
     const auto url = folder / "Pending.lmz";
     ASSERT_TRUE(testing::createSync(url).document);
     show(testing::openSync(url).document, [&](CanvasViewController& shown) {
-        EXPECT_TRUE(shown.importSticker(Sticker::stickerWithImage(platform::Image(filled(8, 8, Qt::blue)), true)));
-        EXPECT_TRUE(shown.pendingSticker());
+        EXPECT_TRUE(shown.stickers().importSticker(Sticker::stickerWithImage(platform::Image(filled(8, 8, Qt::blue)), true)));
+        EXPECT_TRUE(shown.stickers().pendingSticker());
         EXPECT_EQ(document->layers().size(), 2u);
     });
     ASSERT_NE(canvas(), nullptr);
-    EXPECT_FALSE(screen->pendingSticker());
+    EXPECT_FALSE(screen->stickers().pendingSticker());
     EXPECT_TRUE(canvasHasSticker(canvas()));
-    EXPECT_TRUE(screen->isPresentingStickerBar());
+    EXPECT_TRUE(screen->stickers().isPresentingStickerBar());
     EXPECT_EQ(document->layers().size(), 3u);
     EXPECT_EQ(document->layerIndex(), 2u);
 }
@@ -230,21 +230,21 @@ TEST_F(CanvasStickersTest, PendingStickerIsPlacedAfterTheFirstToolLoad) {
 // takes the new sticker and its layer away and floats the first one again.
 TEST_F(CanvasStickersTest, SecondImportPutsTheFirstStickerDownInTheSameStep) {
     showSmallDrawing();
-    ASSERT_TRUE(screen->importImage(filled(8, 8, QColor(255, 0, 0))));
+    ASSERT_TRUE(screen->imports().importImage(filled(8, 8, QColor(255, 0, 0))));
     frames(1);
-    ASSERT_TRUE(screen->importImage(filled(4, 4, QColor(0, 0, 255))));
+    ASSERT_TRUE(screen->imports().importImage(filled(4, 4, QColor(0, 0, 255))));
     ASSERT_EQ(document->layers().size(), 4u);
     EXPECT_EQ(layerPixel(2, 28, 20), (std::array<uint8_t, 4>{255, 0, 0, 255}));
     EXPECT_TRUE(isTransparent(3));
-    EXPECT_TRUE(screen->isPresentingStickerBar());
+    EXPECT_TRUE(screen->stickers().isPresentingStickerBar());
     EXPECT_FALSE(bar()->allowsPatternCreation());
     frames(1);
 
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     ASSERT_EQ(document->layers().size(), 3u);
     EXPECT_TRUE(canvasHasSticker(canvas()));
     EXPECT_TRUE(isTransparent(2));
-    EXPECT_TRUE(screen->isPresentingStickerBar());
+    EXPECT_TRUE(screen->stickers().isPresentingStickerBar());
     EXPECT_FLOAT_EQ(placement()->w, 20);  // the red one, 8 paper pixels wide
 }
 

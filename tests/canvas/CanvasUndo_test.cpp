@@ -72,17 +72,17 @@ TEST_F(CanvasUndoTest, UndoAndRedoGoThroughTheDocumentsUndoManager) {
     canvasSetLayerFieldWithUndo(canvas(), 1, 4, 0.25f);
     frames(1);
     EXPECT_EQ(document->undoManager().undoActionName(), "Set layer opacity");
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     EXPECT_FLOAT_EQ(engineOpacity(), 1.0f);
     EXPECT_EQ(document->layers()[1]->opacity, 100.0f);  // mirrored back through the layer callback
     EXPECT_EQ(sounds.back(), "swipe 01 low");
     EXPECT_EQ(toasts.back(), "Undo");
-    screen->redo(screen.get());
+    screen->undoBridge().redo(screen.get());
     EXPECT_FLOAT_EQ(engineOpacity(), 0.25f);
     EXPECT_EQ(toasts.back(), "Redo");
 
     // Nothing left to redo: the "Nope" sound and toast, and nothing changes.
-    screen->redo(screen.get());
+    screen->undoBridge().redo(screen.get());
     EXPECT_EQ(sounds.back(), "nope02");
     EXPECT_EQ(toasts.back(), "Nope");
     EXPECT_FLOAT_EQ(engineOpacity(), 0.25f);
@@ -90,7 +90,7 @@ TEST_F(CanvasUndoTest, UndoAndRedoGoThroughTheDocumentsUndoManager) {
 
 TEST_F(CanvasUndoTest, UndoWithAnEmptyStackSaysNope) {
     ASSERT_FALSE(document->undoManager().canUndo());
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     EXPECT_EQ(sounds, std::vector<std::string>{"nope02"});
     EXPECT_EQ(toasts, std::vector<std::string>{"Nope"});
 }
@@ -101,12 +101,12 @@ TEST_F(CanvasUndoTest, RollbackInsideAGroupClosesItAndLeavesNothingToRedo) {
     undoManager.beginUndoGrouping();
     canvasSetLayerFieldWithUndo(canvas(), 1, 5, 1);
     ASSERT_EQ(undoManager.groupingLevel(), 2);
-    screen->rollback(screen->canvasView().get());
+    screen->undoBridge().rollback(screen->canvasView().get());
     EXPECT_FALSE(canvasIsLayerHidden(canvas(), 1));
     frames(1);
     EXPECT_EQ(undoManager.groupingLevel(), 0);
     EXPECT_FALSE(undoManager.canRedo());
-    screen->redo(screen.get());
+    screen->undoBridge().redo(screen.get());
     EXPECT_EQ(toasts.back(), "Nope");
 }
 
@@ -114,20 +114,20 @@ TEST_F(CanvasUndoTest, AGroupEndedByARollbackIsNotEndedTwice) {
     // An edit inside one undo group that the engine abandons: the rollback closes the
     // group, and the caller's own close must not close another (or throw).
     auto& undoManager = document->undoManager();
-    EXPECT_NO_THROW(screen->performInUndoGroup([&] {
+    EXPECT_NO_THROW(screen->undoBridge().performInUndoGroup([&] {
         canvasSetLayerFieldWithUndo(canvas(), 1, 5, 1);
-        screen->rollback(screen->canvasView().get());
+        screen->undoBridge().rollback(screen->canvasView().get());
     }));
     frames(1);
     EXPECT_EQ(undoManager.groupingLevel(), 0);
     EXPECT_FALSE(canvasIsLayerHidden(canvas(), 1));
     // Without a rollback the group closes normally and undoes as one step.
-    screen->performInUndoGroup([&] {
+    screen->undoBridge().performInUndoGroup([&] {
         canvasSetLayerFieldWithUndo(canvas(), 1, 5, 1);
         canvasSetLayerFieldWithUndo(canvas(), 1, 4, 0.5f);
     });
     EXPECT_EQ(undoManager.groupingLevel(), 0);
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     EXPECT_FALSE(canvasIsLayerHidden(canvas(), 1));
     EXPECT_FLOAT_EQ(engineOpacity(), 1.0f);
 }
@@ -136,7 +136,7 @@ TEST_F(CanvasUndoTest, AStrokeRolledBackCannotBeRedone) {
     const auto before = layerPixels(1);
     stroke({{30, 60}, {60, 60}, {90, 60}});
     ASSERT_NE(layerPixels(1), before);
-    screen->rollback(screen->canvasView().get());
+    screen->undoBridge().rollback(screen->canvasView().get());
     frames(1);
     EXPECT_EQ(layerPixels(1), before);
     EXPECT_FALSE(document->undoManager().canRedo());
@@ -152,7 +152,7 @@ TEST_F(CanvasUndoTest, UndoAfterTheCanvasWasRebuiltActsOnTheNewCanvas) {
     frames(2);
     ASSERT_NE(canvas(), nullptr);
     EXPECT_FLOAT_EQ(engineOpacity(), 0.5f);
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     EXPECT_FLOAT_EQ(engineOpacity(), 1.0f);
     EXPECT_EQ(document->layers()[1]->opacity, 100.0f);
 }
@@ -174,7 +174,7 @@ TEST_F(CanvasUndoTest, ActionsFromOthersWaitWhileTheCanvasIsBusy) {
     ASSERT_FALSE(screen->canvasView()->isIdle());
     int button = 0;
     EXPECT_FALSE(screen->canSenderInteract(&button));
-    screen->undo(&button);
+    screen->undoBridge().undo(&button);
     EXPECT_TRUE(canvasIsLayerHidden(canvas(), 1));
     // The engine's own gesture (the view as sender) always acts.
     EXPECT_TRUE(screen->canSenderInteract(screen->canvasView().get()));

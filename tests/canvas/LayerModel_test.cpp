@@ -78,14 +78,14 @@ TEST_F(LayerModelTest, SettersGoToTheEngineWithUndoAndComeBackOnUndo) {
     frames(1);
 
     // One event, one step: undo takes every setter of the pass back, model included.
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     EXPECT_FLOAT_EQ(layerGetOpacity(engine), 1.0f);
     EXPECT_EQ(layer->opacity, 100.0f);
     EXPECT_FALSE(layer->hidden);
     EXPECT_EQ(layer->compositingMode, 0);
     EXPECT_FALSE(layer->alphaLocked);
     EXPECT_FALSE(layer->grouped);
-    screen->redo(screen.get());
+    screen->undoBridge().redo(screen.get());
     EXPECT_EQ(layer->opacity, 40.0f);
     EXPECT_TRUE(layer->grouped);
 
@@ -122,7 +122,7 @@ TEST_F(LayerModelTest, PixelEditsAreUndoableAndCoveredPixelsAreBoxed) {
     screen->synchronizeBlock([&] { box = layer->focusedRect(); });
     EXPECT_EQ(*box, (Layer::PixelRect{64 - 1 - 5, 48 - 1 - 7, 1, 1}));
     frames(1);
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     EXPECT_EQ(layerPixels(1), marked);
 
     ASSERT_TRUE(layer->fillWithColor(1, 0, 0, 1));
@@ -164,7 +164,7 @@ TEST_F(LayerModelTest, ATransparentFillIsUndone) {
     ASSERT_TRUE(at(2)->fillWithColor(0, 0, 0, 0));
     EXPECT_NE(layerPixels(2), green);
     frames(1);
-    screen->undo(screen.get());
+    screen->undoBridge().undo(screen.get());
     EXPECT_EQ(layerPixels(2), green);
 }
 

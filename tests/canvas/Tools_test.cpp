@@ -106,7 +106,7 @@ TEST_F(ToolsTest, ToolsGoToTheFingerAndPencilSlotsByTheFingerAction) {
     for (const Case& c : cases) {
         StylusState::shared().currentStylusIdentifier = c.stylus;
         StylusState::shared().currentFingerAction = c.fingerAction;
-        screen->loadToolInBackground(false);
+        screen->tools().loadToolInBackground(false);
         EXPECT_EQ(slotPreset(canvasGetFingerTool), c.finger) << c.fingerAction;
         EXPECT_EQ(slotPreset(canvasGetStylusTool), c.pencil) << c.fingerAction;
     }
@@ -115,9 +115,9 @@ TEST_F(ToolsTest, ToolsGoToTheFingerAndPencilSlotsByTheFingerAction) {
 TEST_F(ToolsTest, ABackgroundLoadFinishesOnTheMainQueueWithTheColour) {
     showDrawing();
     bool loaded = false;
-    screen->toolDidLoadObserver = [&] { loaded = true; };
-    screen->setCurrentColor(platform::Color::rgb(0, 0, 1));
-    screen->selectToolCase("marker");
+    screen->tools().toolDidLoadObserver = [&] { loaded = true; };
+    screen->tools().setCurrentColor(platform::Color::rgb(0, 0, 1));
+    screen->tools().selectToolCase("marker");
     // The load started when the canvas came may finish first.
     ASSERT_TRUE(testing::pumpUntil([&] { return loaded && slotPreset(canvasGetStylusTool) == defaultPath("marker"); }));
     // The loaded tool paints in the current colour.
@@ -127,7 +127,7 @@ TEST_F(ToolsTest, ABackgroundLoadFinishesOnTheMainQueueWithTheColour) {
     EXPECT_FLOAT_EQ(rgb[2], 1);
     // A load that starts while the canvas goes away touches no canvas.
     loaded = false;
-    screen->updateTool();
+    screen->tools().updateTool();
     screen->stopRendering();
     testing::pumpUntil([&] { return loaded; });
     for (int i = 0; i < 50 && !loaded; ++i) platform::RunLoop::main().runOnce();
@@ -136,15 +136,15 @@ TEST_F(ToolsTest, ABackgroundLoadFinishesOnTheMainQueueWithTheColour) {
 TEST_F(ToolsTest, ColoursPerToolCaseComeBackWithTheirCase) {
     showDrawing();
     Preference::preferenceWithIdentifier("color-per-tool")->setValue(platform::Value(true));
-    screen->selectToolCase("pen");
-    screen->setCurrentColor(platform::Color::rgb(1, 0, 0));
-    screen->selectToolCase("brush");
-    screen->setCurrentColor(platform::Color::rgb(0, 0, 1));
-    screen->selectToolCase("pen");
-    screen->loadToolInBackground(false);
+    screen->tools().selectToolCase("pen");
+    screen->tools().setCurrentColor(platform::Color::rgb(1, 0, 0));
+    screen->tools().selectToolCase("brush");
+    screen->tools().setCurrentColor(platform::Color::rgb(0, 0, 1));
+    screen->tools().selectToolCase("pen");
+    screen->tools().loadToolInBackground(false);
     testing::pumpUntil([] { return true; });
     for (int i = 0; i < 20; ++i) platform::RunLoop::main().runOnce();
-    EXPECT_EQ(screen->currentColor(), platform::Color::rgb(1, 0, 0));
+    EXPECT_EQ(screen->tools().currentColor(), platform::Color::rgb(1, 0, 0));
     // Turning the preference off forgets them.
     Preference::preferenceWithIdentifier("color-per-tool")->setValue(platform::Value(false));
     EXPECT_FALSE(platform::UserDefaults::standard().objectForKey(formattedKey("tools-colors")));
@@ -152,9 +152,9 @@ TEST_F(ToolsTest, ColoursPerToolCaseComeBackWithTheirCase) {
 
 TEST_F(ToolsTest, ChoosingAColourWhileErasingGoesBackToDrawing) {
     showDrawing();
-    screen->selectToolCase("brush");
-    screen->selectToolCase("eraser");
-    screen->setCurrentColor(platform::Color::rgb(0, 1, 0));
+    screen->tools().selectToolCase("brush");
+    screen->tools().selectToolCase("eraser");
+    screen->tools().setCurrentColor(platform::Color::rgb(0, 1, 0));
     EXPECT_EQ(ToolCase::currentToolCaseIdentifier(), "brush");
 }
 
@@ -166,22 +166,22 @@ namespace {
 
 TEST_F(ToolsTest, SizeAndOpacityReachBothSlotsAndComeBackAfterAReload) {
     showDrawing();
-    screen->setToolSize(0.6);
-    screen->setToolOpacity(2);  // beyond the slider: full opacity
-    ASSERT_TRUE(screen->toolSize() && screen->toolOpacity());
-    EXPECT_NEAR(*screen->toolSize(), 0.6, 0.01);
-    EXPECT_NEAR(*screen->toolOpacity(), 1, 0.01);
+    screen->tools().setToolSize(0.6);
+    screen->tools().setToolOpacity(2);  // beyond the slider: full opacity
+    ASSERT_TRUE(screen->tools().toolSize() && screen->tools().toolOpacity());
+    EXPECT_NEAR(*screen->tools().toolSize(), 0.6, 0.01);
+    EXPECT_NEAR(*screen->tools().toolOpacity(), 1, 0.01);
     canvasSynchronized(canvas(), [&] { EXPECT_NEAR(presetGetSize(canvasGetFingerTool(canvas())), 0.6, 0.01); });
     // Another tool has its own values; going back reloads the first with its values.
     bool loaded = false;
-    screen->toolDidLoadObserver = [&] { loaded = true; };
-    screen->selectToolCase("marker");
+    screen->tools().toolDidLoadObserver = [&] { loaded = true; };
+    screen->tools().selectToolCase("marker");
     ASSERT_TRUE(testing::pumpUntil([&] { return loaded && slotPreset(canvasGetStylusTool) == defaultPath("marker"); }));
-    EXPECT_GT(std::fabs(*screen->toolSize() - 0.6), 0.01);
+    EXPECT_GT(std::fabs(*screen->tools().toolSize() - 0.6), 0.01);
     loaded = false;
-    screen->selectToolCase("pen");
+    screen->tools().selectToolCase("pen");
     ASSERT_TRUE(testing::pumpUntil([&] { return loaded && slotPreset(canvasGetStylusTool) == defaultPath("pen"); }));
-    EXPECT_NEAR(*screen->toolSize(), 0.6, 0.01);
+    EXPECT_NEAR(*screen->tools().toolSize(), 0.6, 0.01);
 }
 
 }  // namespace

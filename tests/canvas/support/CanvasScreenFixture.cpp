@@ -37,9 +37,9 @@ void CanvasScreenTest::show(const std::shared_ptr<Document>& shown,
                             const std::function<void(CanvasViewController&)>& beforeShowing, bool waitForTool) {
     document = shown;
     screen = CanvasViewController::canvasViewController(document);
-    screen->playSound = [this](const std::string& name) { sounds.push_back(name); };
-    screen->presentToast = [this](const std::string& title, const std::string&) { toasts.push_back(title); };
-    screen->presentAlert = [this](const std::string& title, const std::string& message) {
+    screen->feedback().playSound = [this](const std::string& name) { sounds.push_back(name); };
+    screen->feedback().presentToast = [this](const std::string& title, const std::string&) { toasts.push_back(title); };
+    screen->feedback().presentAlert = [this](const std::string& title, const std::string& message) {
         alerts.push_back(title);
         alertMessages.push_back(message);
     };
@@ -56,10 +56,10 @@ void CanvasScreenTest::show(const std::shared_ptr<Document>& shown,
     // The canvas loads its first tool in the background; a drawing is ready to paint
     // once that load is back on the main queue.
     auto toolLoaded = std::make_shared<bool>(false);
-    screen->toolDidLoadObserver = [toolLoaded] { *toolLoaded = true; };
+    screen->tools().toolDidLoadObserver = [toolLoaded] { *toolLoaded = true; };
     frames(2);
     if (canvas()) pumpUntil([&] { return *toolLoaded; });
-    screen->toolDidLoadObserver = nullptr;
+    screen->tools().toolDidLoadObserver = nullptr;
 }
 
 void CanvasScreenTest::showNewDrawing(const std::string& name) {

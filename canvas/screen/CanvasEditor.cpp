@@ -1,6 +1,4 @@
-// Edit commands of the drawing screen: drying, putting down a floating sticker,
-// erasing the current layer, clipping masks, cut pixels to the pasteboard, and closing
-// with the save reported.
+#include "canvas/screen/CanvasEditor.h"
 
 #include "canvas/screen/CanvasViewController.h"
 
@@ -16,8 +14,8 @@
 
 namespace lumigra {
 
-bool CanvasViewController::dryCanvasIfNeeded() {
-    EngineCanvas* canvas = canvasView_->canvas();
+bool CanvasEditor::dryCanvasIfNeeded() {
+    EngineCanvas* canvas = screen_.canvasView()->canvas();
     if (!canvas) return false;
     bool dried = false;
     CanvasView::classSynchronizeBlock([&] {
@@ -28,8 +26,8 @@ bool CanvasViewController::dryCanvasIfNeeded() {
     return dried;
 }
 
-bool CanvasViewController::putStickerIfNeeded() {
-    EngineCanvas* canvas = canvasView_->canvas();
+bool CanvasEditor::putStickerIfNeeded() {
+    EngineCanvas* canvas = screen_.canvasView()->canvas();
     if (!canvas) return false;
     bool put = false;
     CanvasView::classSynchronizeBlock([&] {
@@ -37,15 +35,15 @@ bool CanvasViewController::putStickerIfNeeded() {
         ::canvasPutDownSticker(canvas);
         put = true;
     });
-    if (put) dismissStickerBarAnimated(true);
+    if (put) screen_.stickers().dismissStickerBarAnimated(true);
     return put;
 }
 
-void CanvasViewController::eraseCurrentLayer() {
-    EngineCanvas* canvas = canvasView_->canvas();
-    auto document = this->document();
+void CanvasEditor::eraseCurrentLayer() {
+    EngineCanvas* canvas = screen_.canvasView()->canvas();
+    auto document = screen_.document();
     if (!canvas || !document) return;
-    canvasView_->synchronizeBlock([&] {
+    screen_.canvasView()->synchronizeBlock([&] {
         const int index = canvasGetCurrentLayerIndex(canvas);
         if (index < 0) return;
         if (!::canvasHasSticker(canvas)) {
@@ -53,33 +51,33 @@ void CanvasViewController::eraseCurrentLayer() {
             return;
         }
         // The floating sticker is thrown away, not stamped, in the same undo step.
-        performInUndoGroup([&] {
+        screen_.undoBridge().performInUndoGroup([&] {
             ::canvasRemoveStickerWithUndo(canvas);
             ::canvasClearLayerWithUndo(canvas, uint32_t(index));
         });
     });
-    if (!::canvasHasSticker(canvas)) dismissStickerBarAnimated(true);
+    if (!::canvasHasSticker(canvas)) screen_.stickers().dismissStickerBarAnimated(true);
 }
 
-void CanvasViewController::presentClippingMaskInsertionAtIndex(std::size_t index) {
-    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+void CanvasEditor::presentClippingMaskInsertionAtIndex(std::size_t index) {
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     auto add = [weak, index](bool empty) {
         return [weak, index, empty] {
-            if (auto screen = weak.lock()) screen->addClippingMaskAtIndex(index, empty);
+            if (auto screen = weak.lock()) screen->editing().addClippingMaskAtIndex(index, empty);
         };
     };
-    presentChoices("New mask", "Choose if you want the mask to show or hide the content of the current layer.",
+    screen_.feedback().presentChoices("New mask", "Choose if you want the mask to show or hide the content of the current layer.",
                    {{"Show content", AlertChoice::Style::normal, true, add(false)},
                     {"Hide content", AlertChoice::Style::cancel, false, add(true)}});
 }
 
-void CanvasViewController::addClippingMaskAtIndex(std::size_t index, bool empty) {
-    auto document = this->document();
+void CanvasEditor::addClippingMaskAtIndex(std::size_t index, bool empty) {
+    auto document = screen_.document();
     // The paper is never clipped, so a mask goes nowhere below the first drawing layer.
-    if (!document || !canvasView_->canvas() || index < 1 || index > document->layers().size()) return;
+    if (!document || !screen_.canvasView()->canvas() || index < 1 || index > document->layers().size()) return;
     bool added = false;
-    performInUndoGroup([&] {
-        canvasView_->synchronizeBlock([&] {
+    screen_.undoBridge().performInUndoGroup([&] {
+        screen_.canvasView()->synchronizeBlock([&] {
             const std::size_t count = document->layers().size();
             document->insertLayerAtIndex(index);
             if (document->layers().size() != count + 1) return;
@@ -95,12 +93,12 @@ void CanvasViewController::addClippingMaskAtIndex(std::size_t index, bool empty)
     // An empty mask is painted with the drawing tool to reveal, a full one with the
     // eraser to hide.
     const std::string toolCase = empty ? ToolCase::currentDrawingToolCaseIdentifier() : "eraser";
-    if (toolCase != ToolCase::currentToolCaseIdentifier()) selectToolCase(toolCase);
-    if (presentHelpGroup)
+    if (toolCase != ToolCase::currentToolCaseIdentifier()) screen_.tools().selectToolCase(toolCase);
+    if (auto& presentHelpGroup = screen_.feedback().presentHelpGroup)
         presentHelpGroup(empty ? "canvas.layer.mask-hide-content" : "canvas.layer.mask-show-content");
 }
 
-void CanvasViewController::copyImageWithPixels(const uint8_t* pixels, int width, int height, int bytesPerPixel) {
+void CanvasEditor::copyImageWithPixels(const uint8_t* pixels, int width, int height, int bytesPerPixel) {
     if (!pixels || width <= 0 || height <= 0) return;
     QImage image;
     if (bytesPerPixel == 1) {
@@ -112,41 +110,26 @@ void CanvasViewController::copyImageWithPixels(const uint8_t* pixels, int width,
         for (int y = 0; y < height; ++y)
             std::memcpy(image.scanLine(y), pixels + size_t(y) * size_t(width) * 4, size_t(width) * 4);
     }
-    if (copyToPasteboard) copyToPasteboard(image);
-    presentToast("Copied", "lm20.copied");
+    auto& feedback = screen_.feedback();
+    if (feedback.copyToPasteboard) feedback.copyToPasteboard(image);
+    feedback.presentToast("Copied", "lm20.copied");
 }
 
-void CanvasViewController::performInUndoGroup(const std::function<void()>& body) {
-    auto document = this->document();
-    if (!document) {
-        body();
-        return;
-    }
-    auto& undoManager = document->undoManager();
-    undoManager.beginUndoGrouping();
-    const int level = undoManager.groupingLevel();
-    const int rollbacks = rollbacks_;
-    body();
-    // A rollback inside (the engine abandoning an edit) has closed the group already;
-    // closing it here again would close an outer group, or none at all.
-    if (rollbacks_ == rollbacks && undoManager.groupingLevel() >= level) undoManager.endUndoGrouping();
-}
-
-void CanvasViewController::didReceiveMemoryWarning(double now) {
-    auto document = this->document();
+void CanvasEditor::didReceiveMemoryWarning(double now) {
+    auto document = screen_.document();
     if (lastMemoryWarning_ && std::abs(now - *lastMemoryWarning_) < 20 && document && document->layers().size() >= 12)
-        presentAlert("Memory Warning", "We recommend that you stop adding layers as your device memory is almost full.");
+        screen_.feedback().presentAlert("Memory Warning", "We recommend that you stop adding layers as your device memory is almost full.");
     lastMemoryWarning_ = now;
 }
 
-void CanvasViewController::closeDocument(std::function<void(bool)> completion) {
-    auto document = this->document();
+void CanvasEditor::closeDocument(std::function<void(bool)> completion) {
+    auto document = screen_.document();
     if (!document) {
         if (completion) completion(true);
         return;
     }
-    stopRendering();
-    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    screen_.stopRendering();
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     document->closeWithCompletionHandler([weak, document, completion](bool saved) {
         if (!saved) {
             // Never dropped: the user learns that the drawing was not written, and why.
@@ -155,11 +138,16 @@ void CanvasViewController::closeDocument(std::function<void(bool)> completion) {
             platform::logError("The drawing could not be saved when leaving the canvas" +
                                (error ? ": " + error->localizedDescription() : std::string(".")));
             if (auto screen = weak.lock())
-                screen->presentAlert("Cannot Save", "The drawing could not be saved. " + (reason.empty() ? "" : reason + " ") +
+                screen->feedback().presentAlert("Cannot Save", "The drawing could not be saved. " + (reason.empty() ? "" : reason + " ") +
                                                         "Your latest changes may be lost.");
         }
         if (completion) completion(saved);
     });
+}
+
+void CanvasEditor::imprintCanvas() {
+    dryCanvasIfNeeded();
+    putStickerIfNeeded();
 }
 
 }  // namespace lumigra

@@ -1,8 +1,4 @@
-// Pictures and drawings brought onto the open drawing: image files, PSD layers, the
-// pasteboard and drops from other applications, each added above the current layer as
-// one undo step. Pictures float there as a sticker until the sticker bar puts them
-// down; PSD layers land as layers. Anything that cannot be read is refused before the
-// drawing changes, and the user is told why.
+#include "canvas/screen/CanvasImporter.h"
 
 #include "canvas/screen/CanvasViewController.h"
 
@@ -88,22 +84,22 @@ PSDLayers readPSDLayers(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-void CanvasViewController::reportImportFailure(const std::string& message) {
+void CanvasImporter::reportImportFailure(const std::string& message) {
     platform::logError("🛑 " + message);
-    presentAlert("Import", message);
+    screen_.feedback().presentAlert("Import", message);
 }
 
-bool CanvasViewController::importLayers(const std::vector<ImportedLayer>& layers) {
-    auto document = this->document();
-    EngineCanvas* canvas = canvasView_->canvas();
+bool CanvasImporter::importLayers(const std::vector<ImportedLayer>& layers) {
+    auto document = screen_.document();
+    EngineCanvas* canvas = screen_.canvasView()->canvas();
     if (!document || !canvas) {
         reportImportFailure("The drawing is not ready for an import yet.");
         return false;
     }
     const std::size_t before = document->layers().size();
     bool complete = true;
-    performInUndoGroup([&] {
-        putStickerIfNeeded();
+    screen_.undoBridge().performInUndoGroup([&] {
+        screen_.editing().putStickerIfNeeded();
         for (std::size_t i = 0; i < layers.size() && complete; ++i) {
             const ImportedLayer& source = layers[i];
             const std::size_t index = document->layerIndex() + 1, count = document->layers().size();
@@ -119,7 +115,7 @@ bool CanvasViewController::importLayers(const std::vector<ImportedLayer>& layers
             layer->alphaLocked = source.alphaLocked;
             // The lowest imported layer would otherwise be clipped by the drawing's own.
             layer->grouped = i > 0 && source.grouped;
-            canvasView_->synchronizeBlock([&] {
+            screen_.canvasView()->synchronizeBlock([&] {
                 std::optional<RasterImage> placed;
                 if (source.image) placed = pictureOnPaper(*source.image, layer->width, layer->height);
                 layer->initializeLayerWithImage(placed ? &*placed : nullptr, nullptr);
@@ -133,14 +129,14 @@ bool CanvasViewController::importLayers(const std::vector<ImportedLayer>& layers
     });
     if (complete) return true;
     // Half an import is no import: what was added goes, and cannot be redone.
-    if (document->layers().size() > before) rollback(canvasView_.get());
+    if (document->layers().size() > before) screen_.undoBridge().rollback(screen_.canvasView().get());
     reportImportFailure("There is no room for more layers in this drawing.");
     return false;
 }
 
-bool CanvasViewController::importImage(const QImage& image) { return importPicture(image); }
+bool CanvasImporter::importImage(const QImage& image) { return importPicture(image); }
 
-bool CanvasViewController::importPicture(const QImage& image, platform::Point center, platform::Size size,
+bool CanvasImporter::importPicture(const QImage& image, platform::Point center, platform::Size size,
                                          bool colored) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
         reportImportFailure("The picture is empty.");
@@ -151,10 +147,10 @@ bool CanvasViewController::importPicture(const QImage& image, platform::Point ce
                             ".");
         return false;
     }
-    return importSticker(Sticker::stickerWithImage(platform::Image(image), center, size, colored, true));
+    return screen_.stickers().importSticker(Sticker::stickerWithImage(platform::Image(image), center, size, colored, true));
 }
 
-bool CanvasViewController::importFileAtURL(const std::filesystem::path& url) {
+bool CanvasImporter::importFileAtURL(const std::filesystem::path& url) {
     std::string reason;
     auto bytes = readBytes(url, &reason);
     if (!bytes) {
@@ -164,7 +160,7 @@ bool CanvasViewController::importFileAtURL(const std::filesystem::path& url) {
     return importData(*bytes, url.filename().string());
 }
 
-bool CanvasViewController::importData(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+bool CanvasImporter::importData(const std::vector<std::uint8_t>& bytes, const std::string& name) {
     if (!isPSDData(bytes)) {
         ImageFileResult decoded = decodeImageFile(bytes);
         if (!decoded.image) {
@@ -182,26 +178,26 @@ bool CanvasViewController::importData(const std::vector<std::uint8_t>& bytes, co
     if (!psd.warnings.empty()) {
         std::string message = "“" + name + "” was imported with changes.";
         for (const auto& warning : psd.warnings) message += " " + warning;
-        presentAlert("Import", message);
+        screen_.feedback().presentAlert("Import", message);
     }
     return true;
 }
 
-void CanvasViewController::imagePickerDidSelectImage(const std::optional<QImage>& image,
+void CanvasImporter::imagePickerDidSelectImage(const std::optional<QImage>& image,
                                                      const std::optional<std::filesystem::path>& url) {
-    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     if (url && typeIdentifierForURL(*url) == std::optional<std::string>(kPSDType)) {
         const auto file = *url;
-        auto act = [weak](std::function<void(CanvasViewController&)> action) {
+        auto act = [weak](std::function<void(CanvasImporter&)> action) {
             return [weak, action] {
-                if (auto screen = weak.lock()) action(*screen);
+                if (auto screen = weak.lock()) action(screen->imports());
             };
         };
-        presentChoices("Import", "Import this PSD file with all its layers as a new drawing or flattened?",
+        screen_.feedback().presentChoices("Import", "Import this PSD file with all its layers as a new drawing or flattened?",
                        {{"New drawing", AlertChoice::Style::normal, true,
-                         act([file](CanvasViewController& s) { s.importPSDDocumentAtURL(file); })},
+                         act([file](CanvasImporter& s) { s.importPSDDocumentAtURL(file); })},
                         {"Cancel", AlertChoice::Style::cancel, false, {}},
-                        {"Flat", AlertChoice::Style::normal, false, act([file](CanvasViewController& s) {
+                        {"Flat", AlertChoice::Style::normal, false, act([file](CanvasImporter& s) {
                              std::string reason;
                              auto bytes = readBytes(file, &reason);
                              PSDLayers psd;
@@ -218,8 +214,8 @@ void CanvasViewController::imagePickerDidSelectImage(const std::optional<QImage>
     else if (url) importFileAtURL(*url);
 }
 
-void CanvasViewController::importPSDDocumentAtURL(const std::filesystem::path& url) {
-    auto document = this->document();
+void CanvasImporter::importPSDDocumentAtURL(const std::filesystem::path& url) {
+    auto document = screen_.document();
     if (!document) return;
     const std::filesystem::path name = defaultFileName();
     const auto target =
@@ -229,10 +225,10 @@ void CanvasViewController::importPSDDocumentAtURL(const std::filesystem::path& u
     platform::FileResult written = bytes ? platform::writeFileAtomically(target, *bytes) : platform::FileResult{};
     if (!bytes || !written) {
         platform::logError("🛑 Error while creating image at url " + target.string());
-        presentAlert("Import", "The PSD file could not be copied beside the drawing.");
+        screen_.feedback().presentAlert("Import", "The PSD file could not be copied beside the drawing.");
         return;
     }
-    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     document->saveToURL(document->fileURL(), platform::SaveOperation::ForOverwriting, [weak, target](bool) {
         Document::openDocumentWithContentsOfURL(
             target, true, [weak, target](std::shared_ptr<Document> opened, bool, platform::ErrorPtr error) {
@@ -243,8 +239,8 @@ void CanvasViewController::importPSDDocumentAtURL(const std::filesystem::path& u
                     // The reader's reason, when it gave one ("16-bit PSD files are not supported").
                     const std::string why = error ? error->localizedFailureReason() : std::string();
                     if (screen)
-                        screen->presentAlert("Import", "The PSD file could not be opened as a drawing" +
-                                                           (why.empty() ? std::string(".") : ": " + why + "."));
+                        screen->feedback().presentAlert("Import", "The PSD file could not be opened as a drawing" +
+                                                                      (why.empty() ? std::string(".") : ": " + why + "."));
                     return;
                 }
                 if (screen && screen->displayDocument) screen->displayDocument(opened);
@@ -252,31 +248,32 @@ void CanvasViewController::importPSDDocumentAtURL(const std::filesystem::path& u
     });
 }
 
-bool CanvasViewController::copyCurrentLayer() {
-    auto document = this->document();
-    EngineCanvas* canvas = canvasView_->canvas();
+bool CanvasImporter::copyCurrentLayer() {
+    auto document = screen_.document();
+    EngineCanvas* canvas = screen_.canvasView()->canvas();
     if (!document || !canvas || document->layerIndex() >= document->layers().size()) return false;
     EngineLayer* layer = document->layers()[document->layerIndex()]->engineLayer;
     if (!layer) return false;
     RasterImage picture;
-    canvasView_->synchronizeBlock([&] { picture = imageWithEngineLayer(layer); });
-    if (picture.isEmpty() || !copyToPasteboard || !copyToPasteboard(imageWithRasterImage(picture))) {
-        presentAlert("Copy", "The layer could not be copied.");
+    screen_.canvasView()->synchronizeBlock([&] { picture = imageWithEngineLayer(layer); });
+    auto& feedback = screen_.feedback();
+    if (picture.isEmpty() || !feedback.copyToPasteboard || !feedback.copyToPasteboard(imageWithRasterImage(picture))) {
+        feedback.presentAlert("Copy", "The layer could not be copied.");
         return false;
     }
-    presentToast("Copied", "lm20.copied");
+    feedback.presentToast("Copied", "lm20.copied");
     return true;
 }
 
-bool CanvasViewController::cutCurrentLayer() {
+bool CanvasImporter::cutCurrentLayer() {
     if (!copyCurrentLayer()) return false;
-    eraseCurrentLayer();
+    screen_.editing().eraseCurrentLayer();
     return true;
 }
 
-bool CanvasViewController::canPaste() const { return platform::Pasteboard::generalPasteboard().hasImages(); }
+bool CanvasImporter::canPaste() const { return platform::Pasteboard::generalPasteboard().hasImages(); }
 
-bool CanvasViewController::paste() {
+bool CanvasImporter::paste() {
     // Encoded bytes are sized from their header before anything is decoded: a picture
     // too large for a drawing is refused with its reason, where Qt's own decoding would
     // give up on it silently.
@@ -284,33 +281,34 @@ bool CanvasViewController::paste() {
     if (auto bytes = pasteboard.encodedImage()) return importData(*bytes, "Pasted picture");
     auto image = pasteboard.image();
     if (!image) {
-        playSound("nope02");
-        presentToast("Nope", "lm20.nope");
+        screen_.feedback().playSound("nope02");
+        screen_.feedback().presentToast("Nope", "lm20.nope");
         return false;
     }
     return importImage(*image);
 }
 
-bool CanvasViewController::canHandleDrop(const std::vector<CanvasDropItem>& items) const {
+bool CanvasImporter::canHandleDrop(const std::vector<CanvasDropItem>& items) const {
     for (const auto& item : items)
         if ((item.image && !item.image->isNull()) || (item.file && isImportableFile(*item.file))) return true;
     return false;
 }
 
-platform::DropOperation CanvasViewController::dropSessionDidUpdate(platform::Point location) {
-    auto hit = view() ? view()->hitTest(location) : nullptr;
+platform::DropOperation CanvasImporter::dropSessionDidUpdate(platform::Point location) {
+    auto view = screen_.view();
+    auto hit = view ? view->hitTest(location) : nullptr;
     for (auto v = hit; v; v = v->superview())
-        if (v == canvasView_) return platform::DropOperation::Copy;
+        if (v == screen_.canvasView()) return platform::DropOperation::Copy;
     return platform::DropOperation::Cancel;
 }
 
-bool CanvasViewController::performDrop(const std::vector<CanvasDropItem>& items, platform::Point location) {
+bool CanvasImporter::performDrop(const std::vector<CanvasDropItem>& items, platform::Point location) {
     for (const auto& item : items) {
         if (item.image && !item.image->isNull()) {
             // A shape floats coloured where it was dropped, at its drop size.
             if (item.shapeSizeAtDrop) {
                 const platform::Point center =
-                    view() ? view()->convertPointTo(location, canvasView_.get()) : location;
+                    screen_.view()->convertPointTo(location, screen_.canvasView().get());
                 return importPicture(*item.image, center, *item.shapeSizeAtDrop, true);
             }
             return importImage(*item.image);
@@ -321,9 +319,9 @@ bool CanvasViewController::performDrop(const std::vector<CanvasDropItem>& items,
     return false;
 }
 
-void CanvasViewController::addDropInteraction() {
-    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
-    auto interaction = platform::DropInteraction::addToView(view());
+void CanvasImporter::addDropInteraction() {
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
+    auto interaction = platform::DropInteraction::addToView(screen_.view());
     interaction->canHandleSession = [](platform::DropInteraction&, platform::DropSession& session) {
         return session.hasItemsConformingToTypeIdentifiers({platform::types::kImage});
     };
@@ -331,7 +329,7 @@ void CanvasViewController::addDropInteraction() {
         platform::DropProposal proposal;
         proposal.prefersFullSizePreview = true;
         if (auto screen = weak.lock())
-            proposal.operation = screen->dropSessionDidUpdate(session.locationInView(drop.view().get()));
+            proposal.operation = screen->imports().dropSessionDidUpdate(session.locationInView(drop.view().get()));
         return proposal;
     };
     interaction->performDrop = [weak](platform::DropInteraction&, platform::DropSession& session) {
@@ -339,7 +337,7 @@ void CanvasViewController::addDropInteraction() {
             auto provider = item->itemProvider();
             if (!provider || !provider->hasRepresentationConformingTo(platform::types::kImage)) continue;
             if (auto file = provider->fileURL()) {
-                if (auto screen = weak.lock()) screen->performDrop({{.file = *file}});
+                if (auto screen = weak.lock()) screen->imports().performDrop({{.file = *file}});
                 return;
             }
             // Image data: loaded in the background, imported on the main queue.
@@ -351,7 +349,7 @@ void CanvasViewController::addDropInteraction() {
                     return;
                 }
                 platform::DispatchQueue::main()->async([weak, name, data] {
-                    if (auto screen = weak.lock()) screen->importData(data, name);
+                    if (auto screen = weak.lock()) screen->imports().importData(data, name);
                 });
             });
             return;

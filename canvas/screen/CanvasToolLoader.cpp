@@ -1,6 +1,4 @@
-// Tool loading and tool colours: the chosen tool's preset and stroke sounds go into the
-// engine's finger and pencil slots on a background queue, and the pencil slot's preset
-// gets the current colours once the load is back on the main queue.
+#include "canvas/screen/CanvasToolLoader.h"
 
 #include "canvas/screen/CanvasViewController.h"
 
@@ -18,6 +16,11 @@
 namespace lumigra {
 
 using platform::Color;
+
+StylusState& StylusState::shared() {
+    static StylusState state;
+    return state;
+}
 using platform::Value;
 
 namespace {
@@ -48,41 +51,41 @@ void loadIntoSlots(EngineCanvas* canvas, const ToolSlotLoad& load) {
 
 }  // namespace
 
-std::shared_ptr<ToolCase> CanvasViewController::toolCase() const {
+std::shared_ptr<ToolCase> CanvasToolLoader::toolCase() const {
     const auto& cases = ToolCase::currentToolCases();
     auto it = cases.find(ToolCase::currentToolCaseIdentifier());
     return it == cases.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<Tool> CanvasViewController::tool() const {
+std::shared_ptr<Tool> CanvasToolLoader::tool() const {
     if (overrideTool) return overrideTool;
     auto toolCase = this->toolCase();
     return toolCase ? toolCase->tool() : nullptr;
 }
 
-std::optional<std::string> CanvasViewController::toolPath() const {
+std::optional<std::string> CanvasToolLoader::toolPath() const {
     auto basic = std::dynamic_pointer_cast<BasicTool>(tool());
     if (basic && basic->type() == "tool" && !basic->path().empty()) return basic->path();
     return std::nullopt;
 }
 
-void CanvasViewController::selectToolCase(const std::string& identifier) {
+void CanvasToolLoader::selectToolCase(const std::string& identifier) {
     ToolCase::setCurrentToolCaseIdentifier(identifier);
     updateTool();
 }
 
-void CanvasViewController::selectTool(const std::shared_ptr<Tool>& tool) {
+void CanvasToolLoader::selectTool(const std::shared_ptr<Tool>& tool) {
     if (auto toolCase = tool ? tool->toolCase() : nullptr) toolCase->setCurrentTool(tool);
     updateTool();
 }
 
-void CanvasViewController::updateTool() {
+void CanvasToolLoader::updateTool() {
     auto tool = this->tool();
     if (tool && tool->isLoadable()) loadToolInBackground(true);
 }
 
-void CanvasViewController::loadToolInBackground(bool background) {
-    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+void CanvasToolLoader::loadToolInBackground(bool background) {
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     auto tool = this->tool();
     auto path = toolPath();
     auto toolCase = tool ? tool->toolCase() : nullptr;
@@ -93,10 +96,10 @@ void CanvasViewController::loadToolInBackground(bool background) {
         };
         if (!canvasExists()) return;
         if (platform::isMainThread()) {
-            if (auto screen = weak.lock()) screen->willUnloadTool();
+            if (auto screen = weak.lock()) screen->tools().willUnloadTool();
         } else {
             platform::DispatchQueue::main()->sync([&] {
-                if (auto screen = weak.lock()) screen->willUnloadTool();
+                if (auto screen = weak.lock()) screen->tools().willUnloadTool();
             });
         }
         std::vector<ToolSlotLoad> loads;
@@ -141,7 +144,7 @@ void CanvasViewController::loadToolInBackground(bool background) {
                 if (EngineCanvas* canvas = screen->canvasView()->canvas())
                     canvasReleaseActiveTool(canvas);
             });
-            screen->didLoadTool();
+            screen->tools().didLoadTool();
         });
     };
     if (!background) {
@@ -151,15 +154,15 @@ void CanvasViewController::loadToolInBackground(bool background) {
     platform::DispatchQueue::makeSerial("lumigra.tool-load")->async(std::move(block));
 }
 
-void CanvasViewController::willUnloadTool() {
+void CanvasToolLoader::willUnloadTool() {
     auto tool = this->tool();
     auto toolCase = tool ? tool->toolCase() : nullptr;
-    if (loadedToolCase_.empty() || !toolCase || toolCase->identifier() != loadedToolCase_) dryCanvasIfNeeded();
+    if (loadedToolCase_.empty() || !toolCase || toolCase->identifier() != loadedToolCase_) screen_.editing().dryCanvasIfNeeded();
     loadedToolCase_.clear();
-    putStickerIfNeeded();
+    screen_.editing().putStickerIfNeeded();
 }
 
-void CanvasViewController::didLoadTool() {
+void CanvasToolLoader::didLoadTool() {
     auto tool = this->tool();
     auto toolCase = tool ? tool->toolCase() : nullptr;
     loadedToolCase_ = toolCase ? toolCase->identifier() : "";
@@ -167,16 +170,16 @@ void CanvasViewController::didLoadTool() {
     updateColorAndLoadDrawingTool(false);
     applyToolAdjustments();
     // Touches kept while the first tool loaded paint with it now.
-    canvasView_->releaseHeldTouches();
-    importStickerIfNeeded();
+    screen_.canvasView()->releaseHeldTouches();
+    screen_.stickers().importStickerIfNeeded();
     if (toolDidLoadObserver) toolDidLoadObserver();
 }
 
 // ---- size and opacity
 
-void CanvasViewController::applyToolAdjustments() {
+void CanvasToolLoader::applyToolAdjustments() {
     const auto path = toolPath();
-    EngineCanvas* canvas = canvasView_->canvas();
+    EngineCanvas* canvas = screen_.canvasView()->canvas();
     if (!path || !canvas) return;
     const ToolAdjustments& adjustments = toolAdjustments_[*path];
     if (!adjustments.size && !adjustments.opacity) return;
@@ -189,14 +192,14 @@ void CanvasViewController::applyToolAdjustments() {
     });
 }
 
-void CanvasViewController::setToolSize(double size) {
+void CanvasToolLoader::setToolSize(double size) {
     const auto path = toolPath();
     if (!path) return;
     toolAdjustments_[*path].size = std::clamp(size, 0.0, 1.0);
     applyToolAdjustments();
 }
 
-void CanvasViewController::setToolOpacity(double opacity) {
+void CanvasToolLoader::setToolOpacity(double opacity) {
     const auto path = toolPath();
     if (!path) return;
     toolAdjustments_[*path].opacity = std::clamp(opacity, 0.0, 1.0);
@@ -214,24 +217,24 @@ std::optional<double> stylusPresetValue(EngineCanvas* canvas, float (*read)(Engi
 }
 }  // namespace
 
-std::optional<double> CanvasViewController::toolSize() const {
-    return stylusPresetValue(canvasView_->canvas(), &presetGetSize);
+std::optional<double> CanvasToolLoader::toolSize() const {
+    return stylusPresetValue(screen_.canvasView()->canvas(), &presetGetSize);
 }
 
-std::optional<double> CanvasViewController::toolOpacity() const {
-    return stylusPresetValue(canvasView_->canvas(), &presetGetOpacity);
+std::optional<double> CanvasToolLoader::toolOpacity() const {
+    return stylusPresetValue(screen_.canvasView()->canvas(), &presetGetOpacity);
 }
 
 // ---- colours
 
-Color CanvasViewController::currentColor() const {
-    auto document = this->document();
+Color CanvasToolLoader::currentColor() const {
+    auto document = screen_.document();
     if (!document) return Color::black();
     return colorMixer.value > 0 ? document->color1() : document->color0();
 }
 
-void CanvasViewController::setCurrentColor(const Color& color) {
-    auto document = this->document();
+void CanvasToolLoader::setCurrentColor(const Color& color) {
+    auto document = screen_.document();
     if (!document) return;
     if (colorMixer.value > 0) document->setColor1(color);
     else document->setColor0(color);
@@ -239,7 +242,7 @@ void CanvasViewController::setCurrentColor(const Color& color) {
     updateColor();
 }
 
-void CanvasViewController::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
+void CanvasToolLoader::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
     if (loadDrawingTool) {
         // Choosing a colour while erasing goes back to drawing.
         auto toolCase = this->toolCase();
@@ -250,7 +253,7 @@ void CanvasViewController::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
     }
     const Color stroke = currentColor();
     CanvasView::classSynchronizeBlock([&] {
-        EngineCanvas* canvas = canvasView_->canvas();
+        EngineCanvas* canvas = screen_.canvasView()->canvas();
         if (!canvas) return;
         canvasSynchronized(canvas, [&] {
             EnginePreset* preset = canvasGetStylusTool(canvas);
@@ -262,8 +265,8 @@ void CanvasViewController::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
     });
 }
 
-void CanvasViewController::storeToolColor() {
-    auto document = this->document();
+void CanvasToolLoader::storeToolColor() {
+    auto document = screen_.document();
     auto toolCase = this->toolCase();
     if (!document || !toolCase || !colorPerTool()) return;
     auto& defaults = platform::UserDefaults::standard();
@@ -276,8 +279,8 @@ void CanvasViewController::storeToolColor() {
     defaults.setObject(formattedKey(kToolsColors), Value(all));
 }
 
-void CanvasViewController::loadToolColor() {
-    auto document = this->document();
+void CanvasToolLoader::loadToolColor() {
+    auto document = screen_.document();
     auto toolCase = this->toolCase();
     if (!document || !toolCase || !colorPerTool()) return;
     auto all = platform::UserDefaults::standard().dictionaryForKey(formattedKey(kToolsColors));
@@ -303,8 +306,24 @@ void CanvasViewController::loadToolColor() {
     }
 }
 
-void CanvasViewController::resetToolsColors() {
+void CanvasToolLoader::resetToolsColors() {
     if (!colorPerTool()) platform::UserDefaults::standard().removeObject(formattedKey(kToolsColors));
+}
+
+// ---- engine events
+
+void CanvasToolLoader::colorWasPicked(platform::Point, platform::Color color, bool) { setCurrentColor(color); }
+
+bool CanvasToolLoader::overrideDraw(float x, float y, bool initialization, float* opacity, int32_t* mode) {
+    auto tool = this->tool();
+    if (!tool) return false;
+    if (!initialization) {
+        tool->overrideDraw(x, y);
+        return true;
+    }
+    if (!tool->shouldOverrideDraw(x, y, opacity, mode)) return false;
+    if (mode) *mode = 0;
+    return true;
 }
 
 }  // namespace lumigra

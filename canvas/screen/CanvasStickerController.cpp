@@ -1,6 +1,4 @@
-// Stickers on the drawing screen: placing a picture as the floating sticker (at once, or
-// after the next tool load while there is no canvas), and the sticker bar that fits,
-// throws away or puts down whatever sticker floats, however it was made.
+#include "canvas/screen/CanvasStickerController.h"
 
 #include "canvas/screen/CanvasViewController.h"
 
@@ -21,22 +19,22 @@ const char* kTransformStickerAction = "Transform sticker";
 
 }  // namespace
 
-bool CanvasViewController::importSticker(std::shared_ptr<Sticker> sticker) {
+bool CanvasStickerController::importSticker(std::shared_ptr<Sticker> sticker) {
     if (!sticker) return false;
     sticker_ = sticker;
-    auto document = this->document();
-    EngineCanvas* canvas = canvasView_->canvas();
+    auto document = screen_.document();
+    EngineCanvas* canvas = screen_.canvasView()->canvas();
     if (!canvas || !document) return true;  // placed after the next tool load
     sticker_.reset();
     if (sticker->image().isNull() || sticker->image().pixelWidth() <= 0 || sticker->image().pixelHeight() <= 0) {
-        reportImportFailure("The picture is empty.");
+        screen_.imports().reportImportFailure("The picture is empty.");
         return false;
     }
 
     bool placed = false, layerRefused = false;
     auto place = [&] {
         // A sticker already floating goes down first, with its own bar.
-        putStickerIfNeeded();
+        screen_.editing().putStickerIfNeeded();
         if (sticker->wantsLayer()) {
             const std::size_t count = document->layers().size();
             document->insertLayerAtIndex(document->layerIndex() + 1);
@@ -45,11 +43,11 @@ bool CanvasViewController::importSticker(std::shared_ptr<Sticker> sticker) {
                 return;
             }
         }
-        canvasView_->synchronizeBlock([&] {
+        screen_.canvasView()->synchronizeBlock([&] {
             placed = LayerImages::addStickerInCanvas(sticker->image(), canvas, true, true);
             if (!placed) return;
             if (sticker->hasSize()) {
-                const double scale = canvasView_->contentScaleFactor();
+                const double scale = screen_.canvasView()->contentScaleFactor();
                 ::canvasSetStickerTransform(canvas, float(sticker->center().x * scale), float(sticker->center().y * scale),
                                             float(sticker->size().width * scale), float(sticker->size().height * scale), 0);
             }
@@ -59,7 +57,7 @@ bool CanvasViewController::importSticker(std::shared_ptr<Sticker> sticker) {
     const auto& undoManager = document->undoManager();
     const std::size_t undoSteps = undoManager.undoCount();
     const bool grouped = sticker->wantsLayer() || ::canvasHasSticker(canvas);
-    if (grouped) performInUndoGroup(place);
+    if (grouped) screen_.undoBridge().performInUndoGroup(place);
     else place();
     if (placed) {
         // After the engine work: putting a cut sticker down may report it deleted, which
@@ -68,55 +66,53 @@ bool CanvasViewController::importSticker(std::shared_ptr<Sticker> sticker) {
         return true;
     }
     // Half an import is no import: what it did goes, and cannot be redone.
-    if (undoManager.undoCount() != undoSteps || undoManager.groupingLevel() > 0) rollback(canvasView_.get());
-    reportImportFailure(layerRefused ? "There is no room for more layers in this drawing."
+    if (undoManager.undoCount() != undoSteps || undoManager.groupingLevel() > 0) screen_.undoBridge().rollback(screen_.canvasView().get());
+    screen_.imports().reportImportFailure(layerRefused ? "There is no room for more layers in this drawing."
                                      : "The picture could not be placed on the drawing.");
     return false;
 }
 
-void CanvasViewController::importStickerIfNeeded() {
-    EngineCanvas* canvas = canvasView_->canvas();
+void CanvasStickerController::importStickerIfNeeded() {
+    EngineCanvas* canvas = screen_.canvasView()->canvas();
     if (!sticker_ || !canvas || ::canvasHasSticker(canvas)) return;
     importSticker(sticker_);
 }
 
 // ---- the bar
 
-void CanvasViewController::presentStickerBarWithSourceView(const std::shared_ptr<platform::View>& sourceView,
+void CanvasStickerController::presentStickerBarWithSourceView(const std::shared_ptr<platform::View>& sourceView,
                                                            bool allowPatternCreation, bool colorMixerHidden,
                                                            bool animated) {
-    if (stickerBarPresenter || !isViewLoaded()) return;
+    if (isPresentingStickerBar() || !screen_.isViewLoaded()) return;
     colorMixerHidden_ = colorMixerHidden;
     auto bar = allowPatternCreation ? StickerBarViewController::stickerAndPatternBarViewController()
                                     : StickerBarViewController::stickerBarViewController();
-    stickerBarPresenter = ChildPresenter::presenterWithPresentingViewController<StickerBarPresenter>(
-        self<CanvasViewController>(), bar, sourceView);
-    stickerBarPresenter->presentAnimated(animated);
+    auto presenter = CanvasChildPresenter::presenter<StickerBarPresenter>(
+        screen_.self<CanvasViewController>(), bar, {CanvasPanelKinds::stickerBar}, sourceView);
+    screen_.presenters().present(presenter, animated);
 }
 
-void CanvasViewController::presentStickerBarWithSourceView(const std::shared_ptr<platform::View>& sourceView,
+void CanvasStickerController::presentStickerBarWithSourceView(const std::shared_ptr<platform::View>& sourceView,
                                                            bool allowPatternCreation, bool animated) {
     presentStickerBarWithSourceView(sourceView, allowPatternCreation, true, animated);
 }
 
-void CanvasViewController::presentStickerBarWithSourceView(const std::shared_ptr<platform::View>& sourceView,
+void CanvasStickerController::presentStickerBarWithSourceView(const std::shared_ptr<platform::View>& sourceView,
                                                            bool animated) {
     presentStickerBarWithSourceView(sourceView, false, animated);
 }
 
-void CanvasViewController::dismissStickerBarAnimated(bool animated) {
-    if (!stickerBarPresenter) return;
+void CanvasStickerController::dismissStickerBarAnimated(bool animated) {
+    if (!isPresentingStickerBar()) return;
     colorMixerHidden_ = false;
     // The slot empties at once, so a new bar may come while this one slides away.
-    auto presenter = std::move(stickerBarPresenter);
-    stickerBarPresenter.reset();
-    presenter->dismissAnimated(animated);
+    screen_.presenters().dismiss(CanvasPanelKinds::stickerBar, {}, animated);
 }
 
-void CanvasViewController::fitSticker() {
-    EngineCanvas* canvas = canvasView_->canvas();
+void CanvasStickerController::fitSticker() {
+    EngineCanvas* canvas = screen_.canvasView()->canvas();
     if (!canvas) return;
-    canvasView_->synchronizeBlock([&] {
+    screen_.canvasView()->synchronizeBlock([&] {
         if (!::canvasHasSticker(canvas)) return;
         // Undoable like the sticker's other moves.
         ::canvasRegisterTransformStickerUndo(canvas);
@@ -124,9 +120,9 @@ void CanvasViewController::fitSticker() {
     });
 }
 
-void CanvasViewController::cancelSticker() {
-    auto document = this->document();
-    EngineCanvas* canvas = canvasView_->canvas();
+void CanvasStickerController::cancelSticker() {
+    auto document = screen_.document();
+    EngineCanvas* canvas = screen_.canvasView()->canvas();
     if (document && canvas) {
         auto& undoManager = document->undoManager();
         // Undoing only the newest step would take back the last move and leave the
@@ -140,9 +136,21 @@ void CanvasViewController::cancelSticker() {
     dismissStickerBarAnimated(true);
 }
 
-void CanvasViewController::validateSticker() {
-    putStickerIfNeeded();
+void CanvasStickerController::validateSticker() {
+    screen_.editing().putStickerIfNeeded();
     dismissStickerBarAnimated(true);
 }
+
+bool CanvasStickerController::isPresentingStickerBar() const {
+    return screen_.presenters().isPresenting(CanvasPanelKinds::stickerBar);
+}
+
+// ---- engine events
+
+void CanvasStickerController::stickerWasCreated(bool allowPatternCreation) {
+    presentStickerBarWithSourceView(nullptr, allowPatternCreation, true);
+}
+
+void CanvasStickerController::stickerWasDeleted() { dismissStickerBarAnimated(true); }
 
 }  // namespace lumigra

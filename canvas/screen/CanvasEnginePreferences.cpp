@@ -1,5 +1,4 @@
-// Preferences that change how the engine reads input and renders strokes, written as
-// named engine settings when the canvas starts and whenever one of them changes.
+#include "canvas/screen/CanvasEnginePreferences.h"
 
 #include "canvas/screen/CanvasViewController.h"
 
@@ -13,7 +12,7 @@ namespace lumigra {
 
 using platform::Value;
 
-const std::vector<std::string>& CanvasViewController::canvasPreferenceIdentifiers() {
+const std::vector<std::string>& CanvasEnginePreferences::canvasPreferenceIdentifiers() {
     static const std::vector<std::string> ids{
         "undo-redo-tap",        "straight-lines",        "ruler-45-degree", "eyedropper",
         "stylus-enable-pressure", "stylus-enable-cursor", "stylus-cursor-pressure", "rotation",
@@ -46,7 +45,7 @@ std::vector<CanvasSetting> canvasSettingsFromPreferences(const std::function<Val
     };
 }
 
-void CanvasViewController::updateCanvasPreferences() {
+void CanvasEnginePreferences::updateCanvasPreferences() {
     // Read on the calling thread; written under the engine lock.
     auto settings = canvasSettingsFromPreferences(
         [](const std::string& id) {
@@ -55,7 +54,7 @@ void CanvasViewController::updateCanvasPreferences() {
         },
         Config::isMac());
     CanvasView::classSynchronizeBlock([&] {
-        EngineCanvas* canvas = canvasView_->canvas();
+        EngineCanvas* canvas = screen_.canvasView()->canvas();
         if (!canvas) return;
         for (const auto& s : settings) {
             if (s.isInteger) canvasSetIntParameter(canvas, s.name.c_str(), int(s.value));
@@ -65,28 +64,28 @@ void CanvasViewController::updateCanvasPreferences() {
     });
 }
 
-void CanvasViewController::observeCanvasPreferences(bool on) {
-    canvasPreferenceObservations_.clear();
+void CanvasEnginePreferences::observeCanvasPreferences(bool on) {
+    canvasObservations_.clear();
     if (!on) return;
-    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     for (const auto& id : canvasPreferenceIdentifiers()) {
         auto preference = Preference::preferenceWithIdentifier(id);
         if (!preference) continue;
-        canvasPreferenceObservations_.push_back(
+        canvasObservations_.push_back(
             preference->observeValue(platform::ObserveNew, [weak](const platform::Change<Value>&) {
-                if (auto screen = weak.lock()) screen->updateCanvasPreferences();
+                if (auto screen = weak.lock()) screen->enginePreferences().updateCanvasPreferences();
             }));
     }
 }
 
-void CanvasViewController::observeScreenPreferences(bool on) {
-    screenPreferenceObservations_.clear();
+void CanvasEnginePreferences::observeScreenPreferences(bool on) {
+    screenObservations_.clear();
     if (!on) return;
-    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     if (auto colorPerTool = Preference::preferenceWithIdentifier("color-per-tool"))
-        screenPreferenceObservations_.push_back(
+        screenObservations_.push_back(
             colorPerTool->observeValue(platform::ObserveNew, [weak](const platform::Change<Value>&) {
-                if (auto screen = weak.lock()) screen->resetToolsColors();
+                if (auto screen = weak.lock()) screen->tools().resetToolsColors();
             }));
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+
+// Edit commands of the drawing screen: drying, putting down a floating sticker,
+// erasing the current layer, clipping masks, cut pixels to the pasteboard, memory
+// warnings, and closing with the save reported.
+
+#include "canvas/view/CanvasEventHandlers.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+namespace lumigra {
+
+class CanvasViewController;
+
+class CanvasEditor : public CanvasCutHandler {
+public:
+    explicit CanvasEditor(CanvasViewController& screen) : screen_(screen) {}
+
+    bool dryCanvasIfNeeded();
+    bool putStickerIfNeeded();
+    // Wet paint dried, a floating sticker put down.
+    void imprintCanvas();
+    void eraseCurrentLayer();
+    // Cut pixels: colour layers give 4 bytes per pixel, alpha-only layers 1.
+    void copyImageWithPixels(const uint8_t* pixels, int width, int height, int bytesPerPixel);
+    void layerWasCut(const uint8_t* pixels, int32_t width, int32_t height, int bytesPerPixel) override {
+        copyImageWithPixels(pixels, width, height, bytesPerPixel);
+    }
+
+    // Clipping masks: a new layer at `index` that clips the layer above it. An empty mask
+    // shows nothing of that layer until painted; a full (grey) one shows all of it.
+    void presentClippingMaskInsertionAtIndex(std::size_t index);
+    void addClippingMaskAtIndex(std::size_t index, bool empty);
+
+    // Memory warnings: advice when they repeat within 20 s while the drawing has 12
+    // layers or more.
+    void didReceiveMemoryWarning(double now);
+
+    // Leaving the canvas: saves and closes; a failed save is told to the user.
+    void closeDocument(std::function<void(bool saved)> completion);
+
+private:
+    CanvasViewController& screen_;
+    std::optional<double> lastMemoryWarning_;
+};
+
+}  // namespace lumigra

@@ -1,0 +1,180 @@
+#include "canvas/screen/CanvasExporter.h"
+
+#include "canvas/screen/CanvasViewController.h"
+#include "documents/Document.h"
+#include "documents/export/DocumentPSDExport.h"
+#include "documents/share/ActivityTypes.h"
+#include "documents/share/DocumentActivityItemSource.h"
+#include "platform/files/AtomicFileWriter.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/view/share/DocumentPickerViewController.h"
+#include "ui/screens/ViewControllerUtils.h"
+
+#include <cstdlib>
+
+namespace lumigra {
+
+namespace {
+
+platform::ErrorPtr exportError(const std::string& description) {
+    return platform::Error::make("LumigraErrorDomain", 0, description);
+}
+
+std::filesystem::path userFolder(const std::shared_ptr<Document>& document) {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    return document ? document->fileURL().parent_path() : std::filesystem::current_path();
+}
+
+// The name an export of that type is written under.
+std::string exportFileName(const std::string& type, const std::filesystem::path& drawing) {
+    if (type == kExportJPEGActivityType) return "Lumigra.jpeg";
+    if (type == kExportPSDActivityType) return "Lumigra.psd";
+    if (type == kExportLMZActivityType) return drawing.filename().string();
+    return "Lumigra.png";
+}
+
+}  // namespace
+
+std::vector<CanvasExporter::Row> CanvasExporter::menuRows() {
+    return {{"PNG", kExportPNGActivityType},
+            {"JPEG", kExportJPEGActivityType},
+            {"PSD", kExportPSDActivityType},
+            {"Lumigra file format", kExportLMZActivityType},
+            {"Transparent background", kExportTransparentPNGActivityType}};
+}
+
+std::optional<std::filesystem::path> CanvasExporter::copyNumbered(const std::filesystem::path& file,
+                                                                  const std::filesystem::path& folder,
+                                                                  platform::ErrorPtr& error) {
+    const std::string stem = file.stem().string(), extension = file.extension().string();
+    std::filesystem::path target = folder / file.filename();
+    for (int number = 2; std::filesystem::exists(target); ++number)
+        target = folder / (stem + " " + std::to_string(number) + extension);
+    std::error_code code;
+    // copy_file refuses an existing target: a file that appeared meanwhile is kept.
+    if (!std::filesystem::copy_file(file, target, std::filesystem::copy_options::none, code)) {
+        error = exportError("The export could not be saved in " + folder.string() + ": " + code.message());
+        return std::nullopt;
+    }
+    return target;
+}
+
+void CanvasExporter::writeExport(const std::string& type, Completion completion) {
+    auto document = screen_.document();
+    auto finish = [completion](Result result) {
+        if (completion) completion(result);
+    };
+    if (!document) return finish({std::nullopt, exportError("There is no drawing to export.")});
+    const std::filesystem::path folder = platform::AppPaths::makeTemporarySubdirectory("export");
+    const std::filesystem::path target = folder / exportFileName(type, document->fileURL());
+    if (type == kExportPSDActivityType) {
+        std::string reason;
+        auto drawing = psdDrawingForDocument(*document, &reason);
+        if (!drawing) return finish({std::nullopt, exportError("The drawing could not be made into a PSD: " + reason)});
+        PSDWriteResult written = createPSDFile(*drawing, target);
+        if (!written.written()) return finish({std::nullopt, exportError("The PSD file could not be written: " + written.reason)});
+        return finish({target, nullptr});
+    }
+    if (type == kExportLMZActivityType) {
+        // The file is shared as it is on disk: the latest changes go there first.
+        auto copy = [document, target, finish](bool saved) {
+            if (!saved) {
+                const auto& error = document->lastError();
+                return finish({std::nullopt, exportError("The drawing could not be saved, so it was not shared" +
+                                                         (error ? ": " + error->localizedDescription() : std::string(".")))});
+            }
+            std::error_code code;
+            if (!std::filesystem::copy_file(document->fileURL(), target, std::filesystem::copy_options::none, code))
+                return finish({std::nullopt, exportError("The drawing could not be copied: " + code.message())});
+            finish({target, nullptr});
+        };
+        if (!document->hasUnsavedChanges()) return copy(true);
+        document->saveToURL(document->fileURL(), platform::SaveOperation::ForOverwriting, copy);
+        return;
+    }
+    DocumentActivityItemSource source(document);
+    platform::ActivityItem item = source.itemForActivityType(type);
+    if (!item.isData() || item.data().empty())
+        return finish({std::nullopt, exportError("The drawing could not be rendered.")});
+    platform::FileResult written = platform::writeFileAtomically(target, item.data());
+    if (!written) return finish({std::nullopt, exportError("The export could not be written: " + written.error()->localizedDescription())});
+    finish({target, nullptr});
+}
+
+void CanvasExporter::report(const std::string& message) {
+    platform::logError("🛑 " + message);
+    screen_.feedback().presentAlert("Export", message);
+}
+
+void CanvasExporter::exportWithActivityType(const std::string& type, Completion completion) {
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
+    writeExport(type, [weak, completion](const Result& result) {
+        auto screen = weak.lock();
+        if (screen) {
+            auto& exporter = screen->exports();
+            if (!result.file) exporter.report(result.error ? result.error->localizedDescription() : "The export failed.");
+            else if (exporter.fileHandler) exporter.fileHandler(*result.file);
+            else {
+                // Where the user wants it: a folder of theirs; a taken name gets a number.
+                auto document = screen->document();
+                auto picker = platform::DocumentPickerViewController::forExporting(userFolder(document));
+                const auto file = *result.file;
+                picker->didPickDocumentsAtURLs = [weak, file](platform::DocumentPickerViewController&,
+                                                             const std::vector<std::filesystem::path>& folders) {
+                    auto shown = weak.lock();
+                    if (!shown || folders.empty()) return;
+                    platform::ErrorPtr error;
+                    if (auto saved = copyNumbered(file, folders.front(), error))
+                        shown->feedback().presentToast("Saved", "");
+                    else shown->exports().report(error->localizedDescription());
+                };
+                ViewControllerUtils::presentViewController(*screen, picker, true, {});
+            }
+        }
+        if (completion) completion(result);
+    });
+}
+
+std::vector<std::shared_ptr<platform::Activity>> CanvasExporter::activities() {
+    std::vector<std::shared_ptr<platform::Activity>> made;
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
+    const std::vector<Row> order{{"Transparent background", kExportTransparentPNGActivityType},
+                                 {"Lumigra file format", kExportLMZActivityType},
+                                 {"PSD", kExportPSDActivityType},
+                                 {"PNG", kExportPNGActivityType},
+                                 {"JPEG", kExportJPEGActivityType}};
+    for (const auto& row : order)
+        made.push_back(std::make_shared<platform::BlockActivity>(
+            row.activityType, row.title,
+            [weak, type = row.activityType](const std::vector<platform::SharedItem>&, platform::ViewController&,
+                                            platform::Activity::Finished finished) {
+                auto screen = weak.lock();
+                if (!screen) return finished(false, exportError("The drawing is closed."));
+                screen->exports().exportWithActivityType(type, [finished](const Result& result) {
+                    finished(result.file.has_value(), result.error);
+                });
+            }));
+    return made;
+}
+
+std::shared_ptr<platform::ActivityViewController> CanvasExporter::presentShareActivities() {
+    auto document = screen_.document();
+    if (!document) return nullptr;
+    auto sheet = platform::ActivityViewController::create({std::make_shared<DocumentActivityItemSource>(document)},
+                                                          activities());
+    sheet->saveRoot = userFolder(document);
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
+    sheet->completionWithItemsHandler = [weak](const std::string& type, bool completed, platform::ErrorPtr error) {
+        auto screen = weak.lock();
+        // A failure is never dropped: the activities report their own, the sheet's too.
+        if (screen && !type.empty() && !completed && error && type.rfind("com.nimbrel.", 0) != 0)
+            screen->exports().report(error->localizedDescription());
+        if (screen && completed) screen->feedback().playSound("Send01");
+    };
+    ViewControllerUtils::presentViewController(screen_, sheet, true, {});
+    return sheet;
+}
+
+}  // namespace lumigra

@@ -1,0 +1,65 @@
+#pragma once
+
+// The drawing shared and exported from the canvas: PNG, JPEG, PNG with a transparent
+// background, the drawing's own LMZ file and a layered PSD. Each export is written into
+// a new private temporary folder (so never over an existing file) and then handed on:
+// by default to a folder the user picks, where a name already taken gets a number. The
+// drawing is saved first when the export is its file; a save that fails is told to the
+// user and nothing is shared.
+
+#include "platform/foundation/Error.h"
+#include "platform/view/share/ActivityViewController.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumigra {
+
+class CanvasViewController;
+
+class CanvasExporter {
+public:
+    explicit CanvasExporter(CanvasViewController& screen) : screen_(screen) {}
+
+    struct Row {
+        std::string title, activityType;
+    };
+    // The Export menu's rows, in order: PNG, JPEG, PSD, LMZ, transparent PNG.
+    static std::vector<Row> menuRows();
+
+    // The file of one export, or why there is none.
+    struct Result {
+        std::optional<std::filesystem::path> file;
+        platform::ErrorPtr error;
+    };
+    using Completion = std::function<void(const Result& result)>;
+    // Writes the export of that activity type; the completion runs on the main queue.
+    void writeExport(const std::string& activityType, Completion completion);
+    // Writes it, then hands the file to `fileHandler`; a failure is told to the user.
+    void exportWithActivityType(const std::string& activityType, Completion completion = {});
+    // What happens to a written export. By default: a folder picker opens, and the file
+    // is copied there, a taken name getting a number.
+    std::function<void(const std::filesystem::path& file)> fileHandler;
+
+    // The share sheet's own activities (transparent PNG, LMZ, PSD, PNG, JPEG), each an
+    // export handed to `fileHandler`.
+    std::vector<std::shared_ptr<platform::Activity>> activities();
+    // The share sheet over the drawing, with the activities above, copy and save.
+    std::shared_ptr<platform::ActivityViewController> presentShareActivities();
+
+    // Copies the file into the folder under its own name, or "name 2.ext", "name 3.ext"
+    // when taken; the path written, or nothing (with the error).
+    static std::optional<std::filesystem::path> copyNumbered(const std::filesystem::path& file,
+                                                             const std::filesystem::path& folder,
+                                                             platform::ErrorPtr& error);
+
+private:
+    void report(const std::string& message);
+    CanvasViewController& screen_;
+};
+
+}  // namespace lumigra

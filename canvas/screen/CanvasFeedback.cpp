@@ -1,0 +1,59 @@
+#include "canvas/screen/CanvasFeedback.h"
+
+#include "canvas/screen/CanvasViewController.h"
+#include "platform/foundation/Log.h"
+#include "platform/pasteboard/Pasteboard.h"
+#include "platform/view/alerts/AlertController.h"
+#include "ui/graphics/AssetImages.h"
+#include "ui/screens/ViewControllerUtils.h"
+#include "ui/screens/toast/ToastViewController.h"
+
+namespace lumigra {
+
+CanvasFeedback::CanvasFeedback(CanvasViewController& screen) : screen_(screen) { installDefaults(); }
+
+void CanvasFeedback::installDefaults() {
+    CanvasViewController* screen = &screen_;
+    // The hooks live in the screen they point at: a plain pointer is as long-lived.
+    playSound = [](const std::string& name) { platform::logInfo("sound: " + name); };
+    presentToast = [this](const std::string& title, const std::string& image) { showToast(title, image); };
+    presentChoices = [screen](const std::string& title, const std::string& message, std::vector<AlertChoice> choices) {
+        platform::logWarning(title + ": " + message);
+        // A screen that is not in a window has nowhere to show it: the log keeps it.
+        if (!screen->isViewLoaded() || !screen->view()->window()) return;
+        auto alert = platform::AlertController::alertControllerWithTitle(
+            title, message.empty() ? std::nullopt : std::optional<std::string>(message));
+        for (auto& choice : choices) {
+            const auto style = choice.style == AlertChoice::Style::cancel        ? platform::AlertActionStyle::Cancel
+                               : choice.style == AlertChoice::Style::destructive ? platform::AlertActionStyle::Destructive
+                                                                                 : platform::AlertActionStyle::Default;
+            auto action = platform::AlertAction::actionWithTitle(
+                choice.title, style, [handler = choice.handler](platform::AlertAction&) {
+                    if (handler) handler();
+                });
+            alert->addAction(action);
+            if (choice.preferred) alert->setPreferredAction(action);
+        }
+        // A toast still showing makes way for the alert.
+        ViewControllerUtils::presentViewController(*screen, alert, true, {});
+    };
+    presentAlert = [this](const std::string& title, const std::string& message) {
+        presentChoices(title, message, {{"OK", AlertChoice::Style::cancel, true, {}}});
+    };
+    presentHelpGroup = [](const std::string& group) { platform::logInfo("help: " + group); };
+    sendEvent = [](const std::string& name, const platform::Dictionary&) { platform::logInfo("event: " + name); };
+    copyToPasteboard = [](const QImage& image) { return platform::Pasteboard::generalPasteboard().setImage(image); };
+}
+
+void CanvasFeedback::showToast(const std::string& title, const std::string& imageName) {
+    platform::logInfo("toast: " + title);
+    if (!screen_.isViewLoaded() || !screen_.view()->window()) return;
+    std::optional<platform::ViewImage> image;
+    if (!imageName.empty())
+        if (auto found = assetImageNamed(imageName); !found.isNull()) image = std::move(found);
+    auto toast = ToastViewController::toastViewControllerWithTitle(title, std::nullopt, std::move(image));
+    ViewControllerUtils::useDefaultPresentation(*toast);
+    ViewControllerUtils::presentViewController(screen_, toast, false, {});
+}
+
+}  // namespace lumigra

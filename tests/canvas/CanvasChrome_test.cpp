@@ -1,0 +1,266 @@
+// The chrome of the drawing screen: the dock by its situation, the buttons kept current,
+// zen mode, the pull-down menu, and the exports read back by software we did not write.
+
+#include "canvas/support/CanvasScreenFixture.h"
+#include "common/ExternalTool.h"
+
+#include "app/preferences/Preferences.h"
+#include "documents/share/ActivityTypes.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/pasteboard/Pasteboard.h"
+#include "platform/view/render/ViewRenderer.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <thread>
+#include <unistd.h>
+
+namespace lumigra {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CanvasChromeTest : public testing::CanvasScreenTest {
+protected:
+    void SetUp() override {
+        CanvasScreenTest::SetUp();
+        if (auto zen = Preference::preferenceWithIdentifier("zen-mode")) zen->setValue(platform::Value(false));
+        showNewDrawing("Chrome.lmz");
+        resize(800, 600);
+        screen->feedback().sendEvent = [this](const std::string& name, const platform::Dictionary& parameters) {
+            events.push_back(name);
+            eventParameters.push_back(parameters);
+        };
+    }
+    void resize(double width, double height) {
+        window->setFrame(platform::Rect(0, 0, width, height));
+        window->layoutIfNeeded();
+        frames(2);
+        screen->canvasView()->setDefaultWindowSizeAnimated(false);
+        frames(1);
+    }
+    // Runs the main loop until the flag is set (a save completes on it), 20 s at most.
+    void waitFor(const bool& done) {
+        for (int i = 0; i < 2000 && !done; ++i) {
+            frames(1);
+            platform::RunLoop::main().runOnce();
+            if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::vector<std::string> visibleDock() const {
+        std::vector<std::string> shown;
+        for (const auto& button : screen->chrome().dockButtons())
+            if (!button->isHidden()) shown.push_back(button->title());
+        return shown;
+    }
+    std::vector<std::string> events;
+    std::vector<platform::Dictionary> eventParameters;
+    testing::TemporaryFolder folder;
+};
+
+TEST_F(CanvasChromeTest, TheDockFollowsTheSituation) {
+    struct Case {
+        bool vertical, zen, recording, stylus;
+        std::vector<std::string> dock;
+    };
+    const Case cases[] = {
+        {false, false, false, false, {"Help", "Menu", "Drawings", "Zen mode", "Layers"}},
+        {false, false, false, true, {"Help", "Menu", "Stylus", "Drawings", "Zen mode", "Layers"}},
+        {false, false, true, true, {"Help", "Menu", "Stop recording", "Zen mode", "Layers"}},
+        {false, true, true, true, {"Help", "Menu", "Stylus", "Drawings", "Zen mode", "Layers"}},
+        // Phone-sized: no stylus button and no zen mode, whatever is asked.
+        {true, false, false, true, {"Help", "Menu", "Drawings", "Layers"}},
+        {true, true, false, true, {"Help", "Menu", "Drawings", "Layers"}},
+    };
+    auto& chrome = screen->chrome();
+    for (const Case& c : cases) {
+        resize(c.vertical ? 400 : 800, 600);
+        chrome.isRecording = [&] { return c.recording; };
+        chrome.hasPreferredStylus = [&] { return c.stylus; };
+        chrome.setZenModeEnabled(c.zen);
+        chrome.updateDockOptions();
+        EXPECT_EQ(visibleDock(), c.dock) << c.vertical << c.zen << c.recording << c.stylus;
+        EXPECT_EQ(chrome.isZenModeEnabled(), c.zen && !c.vertical);
+    }
+    chrome.isRecording = nullptr;
+    chrome.hasPreferredStylus = nullptr;
+}
+
+TEST_F(CanvasChromeTest, TheMagnifierRedoAndDryButtonsFollowTheCanvas) {
+    auto& chrome = screen->chrome();
+    EXPECT_TRUE(chrome.magnifierButton->isHidden());
+    screen->canvasView()->zoomIn(1.25);
+    frames(1);
+    EXPECT_FALSE(chrome.magnifierButton->isHidden());
+    EXPECT_TRUE(chrome.redoButton->isHidden());
+    stroke({{300, 300}, {400, 320}, {500, 340}});
+    frames(2);
+    screen->undoBridge().undo(screen->canvasView().get());
+    EXPECT_FALSE(chrome.redoButton->isHidden());
+    screen->undoBridge().redo(screen->canvasView().get());
+    EXPECT_TRUE(chrome.redoButton->isHidden());
+    // Wet paint (a watercolour stroke) shows the dry button until it is dried.
+    screen->tools().selectToolCase("watercolor");
+    frames(3);
+    stroke({{300, 200}, {400, 220}, {500, 240}});
+    frames(3);
+    if (screen->canvasView()->isWet()) {
+        EXPECT_FALSE(chrome.dryButton->isHidden());
+        chrome.dryButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        EXPECT_TRUE(chrome.dryButton->isHidden());
+        EXPECT_FALSE(screen->canvasView()->isWet());
+    }
+}
+
+TEST_F(CanvasChromeTest, ZenModeHidesTheChromeAndCountsTaps) {
+    auto& chrome = screen->chrome();
+    int posted = 0;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        "CanvasZenModeDidChangeNotification", nullptr, [&](const platform::Notification&) { ++posted; });
+    EXPECT_FALSE(chrome.undoRedoStackView->isHidden());
+    chrome.setZenModeEnabled(true);
+    chrome.setZenModeEnabled(true);
+    EXPECT_EQ(posted, 1);
+    EXPECT_TRUE(chrome.undoRedoStackView->isHidden());
+    EXPECT_TRUE(chrome.bottomStackView->isHidden());
+    EXPECT_TRUE(chrome.zenModeButton->isSelected());
+    EXPECT_TRUE(Preference::preferenceWithIdentifier("zen-mode")->value().boolValue());
+    // Redisplaying is not a tap: only the button's taps are counted.
+    chrome.updateZenModeDisplay();
+    EXPECT_TRUE(events.empty());
+    chrome.zenModeButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_FALSE(chrome.isZenModeEnabled());
+    EXPECT_FALSE(chrome.undoRedoStackView->isHidden());
+    ASSERT_EQ(events, std::vector<std::string>{"ce_zen_mode_tapped"});
+    EXPECT_EQ(*eventParameters[0]["cp_switch"].asString(), "off");
+    frames(90);  // the zen animation ends and takes its veil away
+}
+
+TEST_F(CanvasChromeTest, TheMenuOffersHelpExportImportPreferencesAndRecording) {
+    auto menu = screen->menus().menu();
+    std::vector<std::string> titles;
+    for (const auto& row : menu->children) titles.push_back(row.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Help", "Export", "Import", "Preferences", "Start recording"}));
+    std::vector<std::string> exports;
+    auto exportMenu = screen->menus().exportMenu();
+    for (const auto& row : exportMenu->children) exports.push_back(row.title);
+    EXPECT_EQ(exports, (std::vector<std::string>{"PNG", "JPEG", "PSD", "Lumigra file format", "Transparent background"}));
+    // Help is counted as help.
+    screen->menus().helpMenu()->children.at(1).handler();
+    ASSERT_EQ(events, std::vector<std::string>{"ce_help_in_document"});
+    EXPECT_EQ(*eventParameters[0]["cp_help_type"].asString(), "online");
+    // Paste only while the pasteboard holds a picture.
+    platform::Pasteboard::generalPasteboard().setString("text");
+    EXPECT_EQ(screen->menus().importMenu()->children.size(), 1u);
+    QImage picture(4, 4, QImage::Format_RGBA8888);
+    picture.fill(Qt::red);
+    platform::Pasteboard::generalPasteboard().setImage(picture);
+    EXPECT_EQ(screen->menus().importMenu()->children.size(), 2u);
+    // The menu button carries a menu.
+    ASSERT_TRUE(screen->chrome().menuButton->menu);
+}
+
+TEST_F(CanvasChromeTest, EveryExportIsReadBackByAnotherReader) {
+    stroke({{300, 300}, {400, 320}, {500, 340}});
+    frames(3);
+    std::map<std::string, fs::path> written;
+    for (const auto& row : CanvasExporter::menuRows()) {
+        bool done = false;
+        screen->exports().writeExport(row.activityType, [&](const CanvasExporter::Result& result) {
+            done = true;
+            ASSERT_TRUE(result.file) << row.title << ": " << (result.error ? result.error->localizedDescription() : "");
+            written[row.activityType] = *result.file;
+        });
+        waitFor(done);
+        ASSERT_TRUE(done) << row.title;
+    }
+    // Each in a folder of its own: a second export never replaces the first.
+    std::set<fs::path> folders;
+    for (const auto& [type, file] : written) folders.insert(file.parent_path());
+    EXPECT_EQ(folders.size(), written.size());
+
+    auto identify = [](const fs::path& file) {
+        return testing::runCommand("identify -format '%m %w %h %[opaque]' " + testing::shellQuoted(file.string()));
+    };
+    const auto png = identify(written[kExportPNGActivityType]);
+    ASSERT_EQ(png.exitCode, 0) << png.output;
+    EXPECT_EQ(png.output.substr(0, 3), "PNG");
+    const auto jpeg = identify(written[kExportJPEGActivityType]);
+    EXPECT_EQ(jpeg.output.substr(0, 4), "JPEG") << jpeg.output;
+    // The transparent PNG has no paper: its corner is clear, the opaque one's is not.
+    auto corner = [](const fs::path& file) {
+        return testing::runCommand("convert " + testing::shellQuoted(file.string()) + " -format '%[fx:p{0,0}.a]' info:")
+            .output;
+    };
+    EXPECT_EQ(corner(written[kExportTransparentPNGActivityType]), "0");
+    EXPECT_EQ(corner(written[kExportPNGActivityType]), "1");
+    // psd-tools is the system Python's (the package of install-deps).
+    testing::writeBytes(folder / "read_psd.py", [] {
+        const std::string script = "import sys\nfrom psd_tools import PSDImage\npsd = PSDImage.open(sys.argv[1])\n"
+                                   "print(len(list(psd)), [layer.name.strip() for layer in psd])\n";
+        return std::vector<uint8_t>(script.begin(), script.end());
+    }());
+    auto psd = testing::runCommand("/usr/bin/python3 " + testing::shellQuoted((folder / "read_psd.py").string()) + " " +
+                                   testing::shellQuoted(written[kExportPSDActivityType].string()));
+    ASSERT_EQ(psd.exitCode, 0) << psd.output;
+    EXPECT_EQ(psd.output, "2 ['Layer 1', 'Layer 2']\n");
+    auto lmz = testing::runPython(R"(
+import sys, zipfile
+names = zipfile.ZipFile(sys.argv[1]).namelist()
+print(any(n.endswith('Properties.plist') for n in names), any('Layer~1.png' in n for n in names))
+)",
+                                  testing::shellQuoted(written[kExportLMZActivityType].string()));
+    ASSERT_EQ(lmz.exitCode, 0) << lmz.output;
+    EXPECT_EQ(lmz.output, "True True\n");
+
+    // "Save to files" keeps what is there: a taken name gets a number.
+    platform::ErrorPtr error;
+    const fs::path target = folder / "saved";
+    fs::create_directories(target);
+    auto first = CanvasExporter::copyNumbered(written[kExportPNGActivityType], target, error);
+    auto second = CanvasExporter::copyNumbered(written[kExportPNGActivityType], target, error);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->filename(), "Lumigra.png");
+    EXPECT_EQ(second->filename(), "Lumigra 2.png");
+}
+
+TEST_F(CanvasChromeTest, AFailedSaveBeforeSharingTheFileIsReported) {
+    stroke({{300, 300}, {400, 320}, {500, 340}});
+    frames(3);
+    // The drawing's folder cannot be written: the save fails, nothing is shared.
+    const fs::path parent = document->fileURL().parent_path();
+    fs::permissions(parent, fs::perms::owner_read | fs::perms::owner_exec);
+    bool done = false, shared = true;
+    screen->exports().exportWithActivityType(kExportLMZActivityType, [&](const CanvasExporter::Result& result) {
+        done = true;
+        shared = result.file.has_value();
+    });
+    waitFor(done);
+    fs::permissions(parent, fs::perms::owner_all);
+    ASSERT_TRUE(done);
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    EXPECT_FALSE(shared);
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back(), "Export");
+}
+
+TEST_F(CanvasChromeTest, TheChromeRendersForAPerson) {
+    const char* renders = std::getenv("LUMIGRA_ALERT_RENDERS");
+    if (!renders) GTEST_SKIP();
+    resize(960, 640);
+    stroke({{300, 300}, {400, 320}, {500, 340}});
+    screen->canvasView()->zoomIn(1.25);
+    frames(30);
+    std::filesystem::create_directories(renders);
+    EXPECT_TRUE(platform::ViewRenderer::writePNG(
+        *window, QString::fromStdString((fs::path(renders) / "chrome.png").string()), 1));
+    screen->chrome().setZenModeEnabled(true);
+    frames(90);
+    EXPECT_TRUE(platform::ViewRenderer::writePNG(
+        *window, QString::fromStdString((fs::path(renders) / "chrome-zen.png").string()), 1));
+}
+
+}  // namespace
+}  // namespace lumigra
