@@ -1,0 +1,115 @@
+#include "colour/views/ColorSaturationBrightnessPicker.h"
+
+#include "colour/model/ColorConversions.h"
+#include "platform/graphics/Color.h"
+#include "platform/view/input/Touch.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace lumigra {
+
+using namespace platform;
+
+std::shared_ptr<ColorSaturationBrightnessPicker> ColorSaturationBrightnessPicker::picker() {
+    return View::make<ColorSaturationBrightnessPicker>();
+}
+
+void ColorSaturationBrightnessPicker::didCreate() {
+    ScrollableControl::didCreate();
+    setDrawsContent(true);
+}
+
+void ColorSaturationBrightnessPicker::setHue(double hue) {
+    hue_ = hue;
+    field_ = QImage();
+    setNeedsDisplay();
+}
+
+QImage ColorSaturationBrightnessPicker::fieldImage(double hue, int width, int height) {
+    QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    // The full colour of the hue; every pixel is brightness x (grey-to-colour mix), the
+    // HSB colour of that saturation and brightness.
+    const Color full = Color::hsb(wrappedHue(hue), 1, 1);
+    const double fr = full.red(), fg = full.green(), fb = full.blue();
+    const int w = image.width(), h = image.height();
+    const auto columns = static_cast<std::size_t>(w);
+    std::vector<double> mixR(columns), mixG(columns), mixB(columns);
+    for (int x = 0; x < w; ++x) {
+        const double s = w > 1 ? double(x) / (w - 1) : 0.0;
+        mixR[std::size_t(x)] = 1 - s + s * fr;
+        mixG[std::size_t(x)] = 1 - s + s * fg;
+        mixB[std::size_t(x)] = 1 - s + s * fb;
+    }
+    for (int y = 0; y < h; ++y) {
+        const double b = h > 1 ? 1 - double(y) / (h - 1) : 1.0;
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const auto i = std::size_t(x);
+            row[x] = qRgb(int(std::lround(mixR[i] * b * 255)), int(std::lround(mixG[i] * b * 255)),
+                          int(std::lround(mixB[i] * b * 255)));
+        }
+    }
+    return image;
+}
+
+void ColorSaturationBrightnessPicker::track(const Touch& touch) {
+    const Point p = touch.locationInView(this);
+    const auto chosen = saturationBrightnessAt(p.x, p.y, bounds().size.width, bounds().size.height);
+    saturation_ = chosen.saturation;
+    lightness_ = chosen.brightness;
+    sendActionsForControlEvents(ControlEventValueChanged);
+    setNeedsDisplay();
+}
+
+bool ColorSaturationBrightnessPicker::beginTracking(const Touch& touch, const Event& event) {
+    ScrollableControl::beginTracking(touch, event);
+    dragging_ = true;
+    track(touch);
+    return true;
+}
+
+bool ColorSaturationBrightnessPicker::continueTracking(const Touch& touch, const Event& event) {
+    ScrollableControl::continueTracking(touch, event);
+    track(touch);
+    return true;
+}
+
+void ColorSaturationBrightnessPicker::endTracking(const Touch* touch, const Event* event) {
+    ScrollableControl::endTracking(touch, event);
+    dragging_ = false;
+    if (touch) track(*touch);
+}
+
+void ColorSaturationBrightnessPicker::cancelTracking(const Event* event) {
+    ScrollableControl::cancelTracking(event);
+    dragging_ = false;
+    sendActionsForControlEvents(ControlEventValueChanged);
+}
+
+void ColorSaturationBrightnessPicker::scrollWheel(Point delta) {
+    const Size size = bounds().size;
+    if (size.width > 0) saturation_ = std::clamp(saturation_ + delta.x / size.width, 0.0, 1.0);
+    if (size.height > 0) lightness_ = std::clamp(lightness_ - delta.y / size.height, 0.0, 1.0);
+    sendActionsForControlEvents(ControlEventValueChanged);
+    setNeedsDisplay();
+}
+
+void ColorSaturationBrightnessPicker::draw(QPainter& painter, const Rect& rect) {
+    (void)rect;
+    const Rect b = bounds();
+    const int w = int(std::ceil(b.size.width)), h = int(std::ceil(b.size.height));
+    if (field_.isNull() || field_.width() != std::max(1, w) || field_.height() != std::max(1, h))
+        field_ = fieldImage(hue_, w, h);
+    painter.drawImage(QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), field_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(b.origin.x + saturation_ * b.size.width, b.origin.y + (1 - lightness_) * b.size.height);
+    painter.setBrush(Color::hsb(wrappedHue(hue_), saturation_, lightness_).toQColor());
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawEllipse(centre, kMarkerDiameter / 2, kMarkerDiameter / 2);
+}
+
+}  // namespace lumigra
