@@ -169,7 +169,11 @@ void ColorBarViewController::applyOptions() {
     paletteButton_->setHidden(!(currentOptions_ & ColorBarOptionPalette));
     pinButton_->setHidden(!(currentOptions_ & ColorBarOptionPin));
     helpButton_->setHidden(!(currentOptions_ & ColorBarOptionPalette));
-    reloadList();
+    // The cells are rebuilt only when the list shown changes (the eraser comes or goes).
+    const auto shown = dataSource();
+    if (!cellsView_ || cellsView_->count() != shown.size() || !itemDifference(cellsView_->items(), shown).empty())
+        reloadList();
+    else if (view()) view()->setNeedsLayout();
 }
 
 void ColorBarViewController::postDidResize() {

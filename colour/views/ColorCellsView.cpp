@@ -65,12 +65,15 @@ void ColorCellsView::selectIndex(std::optional<std::size_t> index, bool scroll) 
     selected_ = index;
     if (!index) return;
     cells_[*index]->setSelected(true);
-    if (scroll) {
-        const Rect frame = cellFrame(*index);
-        const double height = bounds().size.height;
-        const double most = std::max(0.0, contentHeight() - height);
-        setContentOffset({0, std::clamp(frame.origin.y + frame.size.height / 2 - height / 2, 0.0, most)}, false);
-    }
+    if (scroll) centreSelection();
+}
+
+void ColorCellsView::centreSelection() {
+    if (!selected_) return;
+    const Rect frame = cellFrame(*selected_);
+    const double height = bounds().size.height;
+    const double most = std::max(0.0, contentHeight() - height);
+    setContentOffset({0, std::clamp(frame.origin.y + frame.size.height / 2 - height / 2, 0.0, most)}, false);
 }
 
 void ColorCellsView::tapCell(std::size_t index) {
@@ -84,6 +87,15 @@ void ColorCellsView::layoutSubviews() {
     ScrollView::layoutSubviews();
     for (std::size_t i = 0; i < cells_.size(); ++i) cells_[i]->setFrame(cellFrame(i));
     setContentSize({bounds().size.width, contentHeight()});
+    // A selection made before the list had its size is centred now; the offset always
+    // stays within the content.
+    const Size size = bounds().size;
+    if (size != laidOutSize_) {
+        laidOutSize_ = size;
+        if (selected_) centreSelection();
+    }
+    const double most = std::max(0.0, contentHeight() - size.height);
+    if (contentOffset().y > most) setContentOffset({0, most}, false);
 }
 
 }  // namespace lumigra

@@ -47,7 +47,9 @@ protected:
     friend class platform::View;
 
 private:
+    void centreSelection();
     int columns_ = 0;
+    platform::Size laidOutSize_;
     std::vector<ColorBarItem> items_;
     std::vector<std::shared_ptr<ColorSwatch>> cells_;
     std::optional<std::size_t> selected_;
