@@ -23,7 +23,7 @@ std::shared_ptr<Button> editorButton(const std::string& title) {
     auto button = Button::create(ButtonType::System);
     button->setTitle(title, ControlStateNormal);
     button->setTitleColor(ViewColor::white(), ControlStateNormal);
-    button->setContentEdgeInsets({8, 14, 8, 14});
+    button->setContentEdgeInsets({8, 6, 8, 6});
     return button;
 }
 }  // namespace
@@ -181,7 +181,10 @@ void ColorViewController::flip() {
     hslShown_ = !hslShown_;
     if (hslPage_) hslPage_->setHidden(!hslShown_);
     if (rgbPage_) rgbPage_->setHidden(hslShown_);
+    // The button names the page it flips to.
+    if (flipButton_) flipButton_->setTitle(hslShown_ ? "RGB" : "HSB", ControlStateNormal);
     showColorOnPages();
+    if (isViewLoaded()) view()->setNeedsLayout();
 }
 
 void ColorViewController::showColorOnPages() {
@@ -213,7 +216,7 @@ void ColorViewController::loadView() {
     };
     cancelButton_ = editorButton("Cancel");
     cancelButton_->addAction(act([](ColorViewController& s) { s.cancel(); }), ControlEventTouchUpInside);
-    flipButton_ = editorButton("RGB / HSB");
+    flipButton_ = editorButton("RGB");
     flipButton_->addAction(act([](ColorViewController& s) { s.flip(); }), ControlEventTouchUpInside);
     resetButton_ = editorButton("Reset");
     resetButton_->addAction(act([](ColorViewController& s) { s.resetColor(); }), ControlEventTouchUpInside);
@@ -255,18 +258,28 @@ void ColorViewController::viewDidLayoutSubviews() {
     const double width = std::min(420.0, size.width - 24), height = std::min(520.0, size.height - 24);
     card_->setFrame({{(size.width - width) / 2, (size.height - height) / 2}, {width, height}});
     const double pad = 16, bar = 44;
-    previousSwatch_->setFrame({{pad, pad}, {(width - 2 * pad) / 2, 40}});
-    colorSwatch_->setFrame({{width / 2, pad}, {(width - 2 * pad) / 2, 40}});
+    previousSwatch_->setFrame({{pad, pad}, {(width - 2 * pad) / 2 - 2, 40}});
+    colorSwatch_->setFrame({{width / 2 + 2, pad}, {(width - 2 * pad) / 2 - 2, 40}});
     const double pageTop = pad + 40 + 12;
     const Rect page{{pad, pageTop}, {width - 2 * pad, height - pageTop - bar - 2 * pad}};
     hslPage_->setFrame(page);
     rgbPage_->setFrame(page);
     const double y = height - bar - pad;
-    cancelButton_->setFrame({{pad, y}, {80, bar}});
-    resetButton_->setFrame({{pad + 84, y}, {64, bar}});
-    flipButton_->setFrame({{pad + 150, y}, {96, bar}});
-    action0Button_->setFrame({{width - pad - 150, y}, {70, bar}});
-    action1Button_->setFrame({{width - pad - 76, y}, {76, bar}});
+    // Cancel, Reset and the page flip from the left; the actions from the right.
+    double x = pad;
+    for (const auto& button : {cancelButton_, resetButton_, flipButton_}) {
+        const double w = button->intrinsicContentSize().width;
+        button->setFrame({{x, y}, {w, bar}});
+        x += w + 4;
+    }
+    x = width - pad;
+    for (const auto& button : {action1Button_, action0Button_}) {
+        if (button->isHidden()) continue;
+        const double w = button->intrinsicContentSize().width;
+        x -= w;
+        button->setFrame({{x, y}, {w, bar}});
+        x -= 4;
+    }
 }
 
 void ColorViewController::viewDidDisappear(bool animated) {
