@@ -1,6 +1,7 @@
 #include "main/AppDelegate.h"
 
 #include "app/coredata/CoreDataManager.h"
+#include "colour/storage/ColorPalette.h"
 #include "app/preferences/Preferences.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/DocumentTypes.h"
@@ -36,6 +37,8 @@ AppDelegate& AppDelegate::shared() {
 
 void AppDelegate::didFinishLaunching() {
     launchTime_ = monotonicSeconds();
+    // Stored palettes are seeded once the store has loaded.
+    ColorPalette::registerEntity();
     (void)CoreDataManager::sharedManager();
     TouchUtils::setPressureSettingsSource([] {
         StylusPressureSettings settings;

@@ -24,8 +24,9 @@ void ColorSaturationBrightnessPicker::didCreate() {
 }
 
 void ColorSaturationBrightnessPicker::setHue(double hue) {
+    // Every move of a drag sets the hue again: the picture is kept while it is the same.
+    if (hue != hue_) field_ = QImage();
     hue_ = hue;
-    field_ = QImage();
     setNeedsDisplay();
 }
 

@@ -17,7 +17,7 @@ public:
     static constexpr double kMarkerDiameter = 44;
 
     double hue() const { return hue_; }
-    // Drops the kept picture.
+    // A new hue drops the kept picture.
     void setHue(double hue);
     double saturation() const { return saturation_; }
     void setSaturation(double saturation) { saturation_ = saturation; }
