@@ -38,20 +38,21 @@ QImage ColorSaturationBrightnessPicker::fieldImage(double hue, int width, int he
     const double fr = full.red(), fg = full.green(), fb = full.blue();
     const int w = image.width(), h = image.height();
     const auto columns = static_cast<std::size_t>(w);
-    std::vector<double> mixR(columns), mixG(columns), mixB(columns);
+    // Each column's mix in 0-255; a row scales them by its brightness (values are never
+    // negative, so adding a half rounds them).
+    std::vector<float> mixR(columns), mixG(columns), mixB(columns);
     for (int x = 0; x < w; ++x) {
         const double s = w > 1 ? double(x) / (w - 1) : 0.0;
-        mixR[std::size_t(x)] = 1 - s + s * fr;
-        mixG[std::size_t(x)] = 1 - s + s * fg;
-        mixB[std::size_t(x)] = 1 - s + s * fb;
+        mixR[std::size_t(x)] = float((1 - s + s * fr) * 255);
+        mixG[std::size_t(x)] = float((1 - s + s * fg) * 255);
+        mixB[std::size_t(x)] = float((1 - s + s * fb) * 255);
     }
     for (int y = 0; y < h; ++y) {
-        const double b = h > 1 ? 1 - double(y) / (h - 1) : 1.0;
+        const float b = h > 1 ? float(1 - double(y) / (h - 1)) : 1.0f;
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const auto i = std::size_t(x);
-            row[x] = qRgb(int(std::lround(mixR[i] * b * 255)), int(std::lround(mixG[i] * b * 255)),
-                          int(std::lround(mixB[i] * b * 255)));
+            row[x] = qRgb(int(mixR[i] * b + 0.5f), int(mixG[i] * b + 0.5f), int(mixB[i] * b + 0.5f));
         }
     }
     return image;

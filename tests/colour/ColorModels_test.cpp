@@ -6,6 +6,7 @@
 #include "colour/model/ColorItems.h"
 #include "colour/model/ColorMixing.h"
 #include "colour/views/ColorPaletteView.h"
+#include "colour/views/ColorSaturationBrightnessPicker.h"
 #include "documents/model/DocumentColor.h"
 
 #include <gtest/gtest.h>
@@ -197,4 +198,19 @@ TEST(ColorPaletteView, SquaresShowColoursInOrderOrSpreadOverLargePalettes) {
     for (std::size_t i = 0; i < many.size(); ++i) EXPECT_EQ(many[i], long(2 * i));
     EXPECT_EQ(ColorPaletteView::contentSizeForColorCount(18), (platform::Size{288, 64}));
     EXPECT_EQ(ColorPaletteView::contentSizeForColorCount(19), (platform::Size{288, 96}));
+}
+
+TEST(ColorSaturationBrightnessPicker, FieldGoesFromWhiteToTheFullColourAcrossAndToBlackDown) {
+    const QImage field = ColorSaturationBrightnessPicker::fieldImage(2.0 / 3, 9, 5);
+    EXPECT_EQ(QColor(field.pixel(0, 0)).name().toStdString(), "#ffffff");
+    EXPECT_EQ(QColor(field.pixel(8, 0)).name().toStdString(), "#0000ff");
+    EXPECT_EQ(QColor(field.pixel(4, 4)).name().toStdString(), "#000000");
+    // Half way down the full colour's column: brightness 0.5.
+    EXPECT_EQ(QColor(field.pixel(8, 2)).name().toStdString(), "#000080");
+    // Every pixel is the HSB colour of its saturation and brightness.
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const std::string expected = colorHexString(Color::hsb(2.0 / 3, x / 8.0, 1 - y / 4.0));
+            EXPECT_EQ(QColor(field.pixel(x, y)).name().toStdString(), expected) << x << "," << y;
+        }
 }
