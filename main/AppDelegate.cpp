@@ -6,14 +6,17 @@
 #include "app/sound/AudioManager.h"
 #include "app/stylus/StylusesManager.h"
 #include "canvas/screen/CanvasViewController.h"
+#include "colour/storage/ColorPalette.h"
 #include "documents/DocumentTypes.h"
 #include "engine/resources/EngineResources.h"
+#include "library/disk/LibraryLayout.h"
+#include "library/records/FolderInfo.h"
+#include "library/sync/LibraryCloudMove.h"
 #include "main/OpenFailure.h"
 #include "main/launch/LaunchTasks.h"
-#include "library/disk/LibraryLayout.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/views/SmallExtensions.h"
@@ -54,6 +57,10 @@ void AppDelegate::didFinishLaunching() {
     ServiceBridge::setupAppDelegate();
     // Listens for the first pen from now on.
     (void)StylusesManager::sharedManager();
+    // The store's entities are known before it loads; stored palettes are seeded then.
+    ColorPalette::registerEntity();
+    library::FolderInfo::registerEntity();
+    library::LibraryCloudMove::installCloudServices();
     (void)CoreDataManager::sharedManager();
     TouchUtils::setPressureSettingsSource([] {
         StylusPressureSettings settings;

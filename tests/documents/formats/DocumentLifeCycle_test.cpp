@@ -99,7 +99,7 @@ TEST_F(DocumentLifeCycleTest, ModelChangesAreSavedAndReadBack) {
     ASSERT_TRUE(reopened);
     EXPECT_EQ(colorHexString(reopened->color0()), "#102030");
     ASSERT_EQ(reopened->colors().size(), 2u);
-    EXPECT_EQ(colorHexString(reopened->colors()[0]), "#00ff00");
+    EXPECT_EQ(colorHexString(reopened->colors()[0]), "#ff0000");  // the colour order: by hue, red first
     EXPECT_EQ(reopened->paperColor(), "#abcdef");
 }
 

@@ -1,0 +1,142 @@
+#include "colour/host/CanvasColourHost.h"
+
+#include "app/config/Config.h"
+#include "canvas/screen/CanvasViewController.h"
+#include "colour/editor/ColorViewController.h"
+#include "colour/host/ColourNotifications.h"
+#include "colour/mixer/ColorMixerViewController.h"
+#include "colour/palettes/ColorPalettesViewController.h"
+#include "documents/Document.h"
+#include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/EngineInteractionState.h"
+#include "engine/layers/EngineLayer.h"
+#include "engine/presets/PresetSettings.h"
+#include "engine/tools/CanvasTools.h"
+#include "platform/foundation/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumigra {
+
+using namespace platform;
+
+std::shared_ptr<CanvasColourHost> CanvasColourHost::install(const std::shared_ptr<CanvasViewController>& screen) {
+    auto host = std::make_shared<CanvasColourHost>();
+    host->screen_ = screen;
+    host->mixer_ = ColorMixerViewController::colorMixerViewController(host);
+    host->eyedropper_ = std::make_shared<ColorEyedropperSession>(host);
+    std::weak_ptr<CanvasColourHost> weak = host;
+    std::weak_ptr<CanvasViewController> weakScreen = screen;
+    host->eyedropper_->screenWidth = [weakScreen] {
+        auto s = weakScreen.lock();
+        return s && s->isViewLoaded() ? s->view()->bounds().size.width : 1024.0;
+    };
+    auto view = screen->canvasView();
+    // The screen's own pick handling gives way to the eyedropper's.
+    view->colorPickedBlock = [weak](EngineCanvas*, Point location, Color color, bool continuously) {
+        if (auto self = weak.lock()) self->eyedropper_->didPickColor(color, location, continuously);
+    };
+    auto stateUpdate = view->canvasStateUpdateBlock;
+    view->canvasStateUpdateBlock = [weak, stateUpdate](EngineCanvas* canvas, int32_t from, int32_t to) {
+        if (stateUpdate) stateUpdate(canvas, from, to);
+        auto self = weak.lock();
+        if (self && from == kStateColorPick && to != kStateColorPick) self->eyedropper_->pressDidEnd();
+    };
+    host->mixerObserver_ = NotificationCenter::defaultCenter().addObserver(
+        ColourNotification::MixerColorDidChange, host->mixer_.get(), [weak](const Notification&) {
+            if (auto self = weak.lock()) self->updateColor();
+        });
+    host->mixer_->mirrorDocument();
+    // The mixer follows the document's slots even before the registry shows it.
+    host->mixer_->observe(true);
+    return host;
+}
+
+std::shared_ptr<Document> CanvasColourHost::document() const {
+    auto screen = screen_.lock();
+    return screen ? screen->document() : nullptr;
+}
+
+bool CanvasColourHost::isVerticalDisplay() const { return Config::isVerticalDisplay(); }
+
+void CanvasColourHost::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
+    auto screen = screen_.lock();
+    if (!screen) return;
+    if (mixer_) {
+        screen->colorMixer.value = mixer_->value();
+        screen->colorMixer.erasing = mixer_->isErasing();
+    }
+    screen->updateColorAndLoadDrawingTool(loadDrawingTool);
+    // The screen paints with a slot's colour; between the two it paints the mix.
+    const double value = mixer_ ? mixer_->value() : 1;
+    if (!mixer_ || value <= 0 || value >= 1) return;
+    const Color mixed = mixer_->color();
+    screen->canvasView()->synchronizeBlock([&] {
+        EngineCanvas* canvas = screen->canvasView()->canvas();
+        if (!canvas) return;
+        if (EnginePreset* preset = canvasGetStylusTool(canvas))
+            presetSetColor(preset, float(mixed.red()), float(mixed.green()), float(mixed.blue()));
+    });
+}
+
+std::optional<Color> CanvasColourHost::composedColorAt(Point point) {
+    auto screen = screen_.lock();
+    if (!screen) return std::nullopt;
+    auto view = screen->canvasView();
+    std::optional<Color> picked;
+    view->synchronizeBlock([&] {
+        EngineCanvas* canvas = view->canvas();
+        if (!canvas || !canvas->paperLayer) return;
+        const double scale = view->contentScaleFactor();
+        float paperX = 0, paperY = 0;
+        canvasViewToPaper(canvas, float(point.x * scale), float(point.y * scale), &paperX, &paperY);
+        const int width = canvas->paperWidth, height = canvas->paperHeight;
+        if (width <= 0 || height <= 0) return;
+        const int px = std::clamp(int(std::floor(paperX)), 0, width - 1);
+        const int py = (height - 1) - std::clamp(int(std::floor(paperY)), 0, height - 1);
+        float rgba[4] = {0, 0, 0, 0};
+        layerSampleColor(canvas->paperLayer, px, py, rgba);
+        picked = Color::rgb(rgba[0], rgba[1], rgba[2], rgba[3]);
+    });
+    return picked;
+}
+
+void CanvasColourHost::showOnColorButton(const std::optional<Color>& color, bool erasing) {
+    if (colorButtonHook) colorButtonHook(color, erasing);
+}
+
+void CanvasColourHost::presentColorBar(const std::string& colorKey, const std::shared_ptr<View>& sourceView) {
+    if (presentColorBarHook) presentColorBarHook(colorKey, sourceView);
+}
+
+void CanvasColourHost::dismissColorBars(bool animated) {
+    if (dismissColorBarsHook) dismissColorBarsHook(animated);
+}
+
+void CanvasColourHost::presentColorEditor(const std::shared_ptr<ColorViewController>& editor) {
+    if (auto screen = screen_.lock()) screen->presentViewController(editor, true);
+}
+
+void CanvasColourHost::presentColorPalettes() {
+    if (auto screen = screen_.lock())
+        screen->presentViewController(ColorPalettesViewController::colorPalettesViewController(shared_from_this()), true);
+}
+
+void CanvasColourHost::presentColorComparison(const Color& reference) {
+    if (presentColorComparisonHook) presentColorComparisonHook(reference);
+}
+
+void CanvasColourHost::dismissColorComparison(bool animated) {
+    if (dismissColorComparisonHook) dismissColorComparisonHook(animated);
+}
+
+void CanvasColourHost::dismissZenColor(bool animated) {
+    if (dismissZenColorHook) dismissZenColorHook(animated);
+}
+
+void CanvasColourHost::presentHelpGroup(const std::string& identifier) {
+    if (auto screen = screen_.lock(); screen && screen->presentHelpGroup) screen->presentHelpGroup(identifier);
+}
+
+}  // namespace lumigra
