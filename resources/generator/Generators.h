@@ -13,6 +13,7 @@ void generateDabs(const std::filesystem::path& root);
 void generateCursors(const std::filesystem::path& root);
 void generateGuides(const std::filesystem::path& root);
 void generateSounds(const std::filesystem::path& root);
+void generatePatterns(const std::filesystem::path& root);
 
 // Height maps shared by the grains and the papers (one channel, tiling, [0, 1]).
 Raster fineToothHeight(int size, std::uint64_t seed);

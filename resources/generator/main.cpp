@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         generateCursors(root);
         generateGuides(root);
         generateSounds(root);
+        generatePatterns(root);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "resource generation failed: %s\n", error.what());
         return 1;

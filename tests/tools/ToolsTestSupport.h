@@ -41,7 +41,7 @@ inline std::shared_ptr<Tool> brushTool(const std::string& path) {
 struct LayerStats {
     double meanAlpha = 0;   // over the whole layer, 0–255
     double painted = 0;     // pixels with any alpha
-    double alphaVariance = 0;  // over the painted pixels
+    double alphaVariance = 0;  // over every pixel
     double meanRed = 0, meanGreen = 0, meanBlue = 0;  // premultiplied, over the whole layer
 };
 
@@ -55,17 +55,15 @@ inline LayerStats statsOf(const std::vector<uint8_t>& rgba) {
         s.meanRed += rgba[i * 4];
         s.meanGreen += rgba[i * 4 + 1];
         s.meanBlue += rgba[i * 4 + 2];
-        if (a > 0) {
-            ++s.painted;
-            sum += a;
-            sumSq += a * a;
-        }
+        if (a > 0) ++s.painted;
+        sum += a;
+        sumSq += a * a;
     }
     s.meanAlpha /= double(n);
     s.meanRed /= double(n);
     s.meanGreen /= double(n);
     s.meanBlue /= double(n);
-    if (s.painted > 0) s.alphaVariance = sumSq / s.painted - (sum / s.painted) * (sum / s.painted);
+    s.alphaVariance = sumSq / double(n) - (sum / double(n)) * (sum / double(n));
     return s;
 }
 

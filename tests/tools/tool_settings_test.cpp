@@ -79,7 +79,7 @@ TEST_F(ToolSettingsModel, KeysAreExactAndSharedWhereTheToolsAre) {
     EXPECT_EQ(ToolSettings::settingsForTool(brushTool("xmls/pen.0_.xml")), nullptr);
     EXPECT_EQ(ToolSettings::settingsForTool(brushTool("xmls/%")), nullptr);
     auto text = Text::textWithPropertyList({{"title", Value("Sans")}, {"name", Value("DejaVu Sans")}});
-    auto shape = Shape::shapeWithPropertyList({{"image", Value("shape.star")}});
+    auto shape = Shape::shapeWithPropertyList({{"image", Value("shapes/flower")}});
     auto shared = ToolSettings::settingsForTool(text, preset);
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->identifier(), "");
