@@ -155,7 +155,6 @@ TEST_F(GradientFill, LinearRunsFromClearAtTheStartToTheColourAtTheEnd) {
     EXPECT_GE(alpha(120, 64), 253) << "extended after the end";
     EXPECT_NEAR(alpha(64, 5), alpha(64, 120), 2) << "constant across the direction";
     EXPECT_TRUE(near(at(120, 30), {0, 0, 255, 255}, 3));
-    EXPECT_FALSE(gradient("linear")->shouldOverrideDraw(0, 0, nullptr, nullptr) && false);
 }
 
 TEST_F(GradientFill, AVerticalStrokeTurnsTheGradientWithIt) {
