@@ -363,17 +363,4 @@ void Pattern::overrideDraw(float x, float y) {
     layerUnlockPixels(layer);
 }
 
-// ---- previews
-
-std::optional<std::string> Pattern::previewPath() const {
-    if (identifier_.empty()) return std::nullopt;
-    return platform::AppPaths::cacheDirectory() + "/" + sha1(identifier_) + ".png";
-}
-
-bool Pattern::previewExists() const {
-    auto path = previewPath();
-    std::error_code error;
-    return path && std::filesystem::exists(*path, error);
-}
-
 }  // namespace lumigra

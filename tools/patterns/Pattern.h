@@ -130,11 +130,8 @@ public:
     };
     static std::function<OverrideTarget()>& overrideTarget();
 
-    // ---- the texture previews work from
+    // ---- the picture previews and custom tiles are made from
     std::optional<platform::Image> sourceImage() const;
-    // The cached preview: caches folder + upper-case SHA-1 of the identifier + ".png".
-    std::optional<std::string> previewPath() const;
-    bool previewExists() const;
 
 private:
     std::string identifier_;
