@@ -42,6 +42,12 @@ bool PresetPush::isPatternOption(const std::string& id) {
 }
 
 void PresetPush::apply(EnginePreset* preset, Pattern* pattern, const std::string& id, double v) {
+    // The pattern's own options follow their settings even with no preset loaded; the
+    // grains are put back into a preset when there is one.
+    if (pattern && isPatternOption(id)) {
+        if (setPatternOption(*pattern, id, v) && preset) pattern->applyGrainsToTool(preset);
+        return;
+    }
     if (!preset) return;
     const float f = float(v);
     if (id == "opacity") presetSetOpacity(preset, f);
@@ -61,8 +67,6 @@ void PresetPush::apply(EnginePreset* preset, Pattern* pattern, const std::string
         presetSetFillRotation(preset, float(v * kQuarterTurn));
     } else if (id == "fillContour") {
         setContour(preset, pattern, v != 0);
-    } else if (pattern && setPatternOption(*pattern, id, v)) {
-        pattern->applyGrainsToTool(preset);
     }
 }
 

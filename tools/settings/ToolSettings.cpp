@@ -236,6 +236,8 @@ void ToolSettings::setSettingValue(const std::string& identifier, double value) 
     if (!setting) return;
     setting->setStoredValue(value);
     if (engineTool_) underEngineLock([&] { push(identifier, value); });
+    else if (auto owner = pattern(); owner && PresetPush::isPatternOption(identifier))
+        PresetPush::apply(nullptr, owner.get(), identifier, value);
     std::vector<ChangeObserver> calls;
     {
         std::lock_guard lock(observers().mutex);
