@@ -1,6 +1,6 @@
 // Fill patterns and shapes: tiling grey textures (the grey level is how much paint the
 // fill lays: white is paint) and one coloured RGBA texture for the "Patterns" list, and
-// grey shape masks (dark is the shape) for the "Shapes" list. Every pattern tiles: its
+// grey shape masks (white is the shape) for the "Shapes" list. Every pattern tiles: its
 // motif is periodic in the texture's size.
 #include "resources/generator/Generators.h"
 #include "resources/generator/Noise.h"
@@ -85,10 +85,10 @@ Raster confetti() {
     return out;
 }
 
-// A shape mask: 0 inside, 1 outside, from a signed inside test on [-1, 1]².
+// A shape mask: 1 inside, 0 outside, from an inside test on [-1, 1]², 4 × 4 samples a pixel.
 Raster shape(const std::function<bool(double, double)>& inside) {
     constexpr int size = 256, samples = 4;
-    Raster out(size, size, 1, 1.0f);
+    Raster out(size, size, 1, 0.0f);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             int hits = 0;
@@ -98,7 +98,7 @@ Raster shape(const std::function<bool(double, double)>& inside) {
                     const double v = (y + (sy + 0.5) / samples) / size * 2 - 1;
                     hits += inside(u, v) ? 1 : 0;
                 }
-            out.at(x, y) = 1.0f - float(hits) / (samples * samples);
+            out.at(x, y) = float(hits) / (samples * samples);
         }
     return out;
 }

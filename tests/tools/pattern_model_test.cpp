@@ -10,6 +10,12 @@
 #include "tools/patterns/Pattern.h"
 #include "tools/patterns/PatternCase.h"
 #include "tools/patterns/PatternCategory.h"
+#include "tools/patterns/Shape.h"
+#include "tools/patterns/ShapeCase.h"
+#include "tools/patterns/Text.h"
+#include "tools/patterns/TextCase.h"
+#include "tools/ToolPanels.h"
+#include "common/QtApplication.h"
 
 #include <QImage>
 
@@ -154,6 +160,49 @@ TEST_F(CustomPatterns, OnlyTheCustomCategoryFetches) {
     bool called = false;
     patternCase->categories().front()->fetch(patternCase, false, [&] { called = true; });
     EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace lumigra::testing
+
+namespace lumigra::testing {
+namespace {
+
+TEST(FillCases, TheToolPanelsInstallThePatternTextAndShapeCases) {
+    ensureQtApplication();
+    installToolPanels();
+    ToolCase::resetForTesting();
+    const auto& cases = ToolCase::iPadToolCases();
+    ASSERT_TRUE(cases.count("pattern"));
+    auto patternCase = std::dynamic_pointer_cast<PatternCase>(cases.at("pattern"));
+    ASSERT_NE(patternCase, nullptr);
+    EXPECT_EQ(cases.at("fill"), cases.at("pattern"));
+    EXPECT_EQ(patternCase->options(), 5u);
+    ASSERT_NE(patternCase->customCategory(), nullptr) << "the custom category exists";
+    ASSERT_NE(patternCase->defaultTool(), nullptr);
+    for (const auto& element : patternCase->elements())
+        EXPECT_EQ(element->toolCase(), cases.at("pattern")) << "every pattern points back at its case";
+
+    auto textCase = std::dynamic_pointer_cast<TextCase>(cases.at("text"));
+    ASSERT_NE(textCase, nullptr);
+    ASSERT_FALSE(textCase->elements().empty());
+    auto sans = std::dynamic_pointer_cast<Text>(textCase->defaultTool());
+    ASSERT_NE(sans, nullptr);
+    EXPECT_EQ(sans->fontFamily(), std::optional<std::string>("DejaVu Sans")) << "the default font is installed";
+    auto other = Text::textWithPropertyList({{"title", Value("Another title")}, {"name", Value("dejavu sans")}});
+    EXPECT_TRUE(sans->isEqual(*other)) << "texts with one font family are equal";
+
+    auto shapeCase = std::dynamic_pointer_cast<ShapeCase>(cases.at("shape"));
+    ASSERT_NE(shapeCase, nullptr);
+    auto circle = std::dynamic_pointer_cast<Shape>(shapeCase->defaultTool());
+    ASSERT_NE(circle, nullptr);
+    const auto image = circle->imageWithColor(platform::Color::rgb(1, 0, 0));
+    ASSERT_FALSE(image.isNull());
+    const QImage bitmap = image.bitmap();
+    EXPECT_GT(qAlpha(bitmap.pixel(bitmap.width() / 2, bitmap.height() / 2)), 200) << "the shape, in the colour";
+    EXPECT_LT(qAlpha(bitmap.pixel(1, 1)), 30) << "clear around it";
+    FillCase::maker() = nullptr;
+    ToolCase::resetForTesting();
 }
 
 }  // namespace
