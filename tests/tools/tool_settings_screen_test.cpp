@@ -13,6 +13,7 @@
 #include "tools/screen/MultiStateToolSettingBinding.h"
 #include "tools/screen/SettingSliderMapping.h"
 #include "tools/screen/ToolSettingGroup.h"
+#include "tools/screen/ToolSettingsPanelPresenter.h"
 #include "tools/screen/ToolSettingsLayout.h"
 #include "tools/screen/ToolSettingsViewController.h"
 #include "tools/settings/Setting.h"
@@ -196,6 +197,54 @@ TEST(ToolSettingsLayouts, SizeByStyle) {
     const auto popup = ToolSettingsLayout::layoutForStyle("popup")->preferredContentSize(0, {}, {});
     EXPECT_EQ(popup.width, 200);
     EXPECT_EQ(popup.height, 200);
+}
+
+}  // namespace
+}  // namespace lumigra::testing
+
+namespace lumigra::testing {
+namespace {
+
+class ToolSettingsPresented : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        freshStore();
+        ToolSettingsViewController::setLastTab(std::nullopt);
+    }
+    void TearDown() override {
+        CoreDataManager::resetSharedManager();
+        ScreenFixture::TearDown();
+    }
+};
+
+TEST_F(ToolSettingsPresented, ThePanelSlidesInAtTheRightAndLeavesWhenDone) {
+    auto host = openWindow({{0, 0}, {1024, 768}});
+    host->view()->setBackgroundColor(platform::ViewColor::gray(0.85));
+    auto panel = ToolSettingsViewController::toolSettingsViewControllerWithStyle("panel");
+    panel->setToolSettings(ToolSettings::settingsForTool(brushTool("xmls/pen.01.xml"), nullptr, true));
+    panel->loadViewIfNeeded();
+    panel->populate();
+    auto presenter = ChildPresenter::presenterWithPresentingViewController<ToolSettingsPanelPresenter>(host, panel, nullptr);
+    bool dismissed = false;
+    panel->dismissHandler = [&](ToolSettingsViewController&) {
+        presenter->dismissAnimated(false);
+        dismissed = true;
+    };
+    presenter->presentAnimated(false);
+    window->layoutIfNeeded();
+    const platform::Rect frame = panel->view()->frame();
+    EXPECT_NEAR(frame.origin.x + frame.size.width, 1024 - ToolSettingsPanelPresenter::kEdgeMargin, 0.5);
+    EXPECT_NEAR(frame.size.width, 320, 0.5);
+    EXPECT_NEAR(frame.origin.y, ToolSettingsPanelPresenter::kTopMargin, 0.5);
+    if (const char* folder = std::getenv("LUMIGRA_TOOLS_RENDERS")) {
+        std::filesystem::create_directories(folder);
+        platform::ViewRenderer::writePNG(*host->view(), QString::fromStdString(std::string(folder) + "/panel-over-screen.png"));
+    }
+    // "Done" closes it.
+    tap({frame.origin.x + frame.size.width - 40, frame.origin.y + 27});
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(panel->view()->superview(), nullptr);
 }
 
 }  // namespace
