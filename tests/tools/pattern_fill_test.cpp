@@ -189,6 +189,13 @@ TEST_F(GradientFill, RadialPutsTheSecondColourAtTheCentre) {
 
 TEST_F(GradientFill, DotsAreAHalftoneFadingFromTheStart) {
     stroke(gradient("dots"), 16, 64, 112, 64);
+    if (const char* folder = std::getenv("LUMIGRA_TOOLS_RENDERS")) {
+        std::filesystem::create_directories(folder);
+        const auto all = bytes(layer);
+        QImage(all.data(), paperWidth, paperHeight, QImage::Format_RGBA8888_Premultiplied)
+            .mirrored()
+            .save(QString::fromStdString(std::string(folder) + "/gradient-dots.png"));
+    }
     const double start = meanAlpha(16, 48), end = meanAlpha(80, 112);
     EXPECT_GT(start, end + 60) << "dots shrink along the stroke";
     EXPECT_GT(start, 120);

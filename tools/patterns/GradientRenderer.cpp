@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace lumigra {
 
@@ -82,27 +84,47 @@ void GradientRenderer::renderDots(const PixelBufferView& pixels, const platform:
     color.getRGBA(&r, &g, &b, &a);
     const double dx = p.endX - p.startX, dy = p.endY - p.startY;
     const double length = std::hypot(dx, dy);
-    // The grid turns with the stroke and is centred between its ends.
+    // The grid turns with the stroke and is centred between its ends: u runs along the
+    // stroke, v across it.
     const double angle = std::atan2(dy, dx);
     const double ux = std::cos(angle), uy = std::sin(angle);
     const double cx = (p.startX + p.endX) / 2, cy = (p.startY + p.endY) / 2;
-    const double maxRadius = cell * 0.7072;  // a full cell at the start: the dots meet
+    const double maxRadius = cell * 0.7072;  // a full cell at the start: neighbouring dots meet
+    // The dot of the cell whose centre is at u: darkness 1 at the start, 0 at the end.
+    auto radiusAt = [&](double cu) {
+        const double along = length > 0 ? (cu + length / 2) / length : 0.0;
+        return maxRadius * std::sqrt(1 - std::clamp(along, 0.0, 1.0));
+    };
+    // Premultiplied colour for each coverage byte, so the loop only looks up.
+    uint8_t table[256][4];
+    for (int c = 0; c < 256; ++c) {
+        const double coverage = c / 255.0 * a;
+        table[c][0] = uint8_t(std::lround(r * coverage * 255));
+        table[c][1] = uint8_t(std::lround(g * coverage * 255));
+        table[c][2] = uint8_t(std::lround(b * coverage * 255));
+        table[c][3] = uint8_t(std::lround(coverage * 255));
+    }
+    const double inverseCell = 1 / cell;
     for (int y = 0; y < pixels.height; ++y) {
         uint8_t* out = LayerPainting::row(pixels, y);
-        for (int x = 0; x < pixels.width; ++x, out += 4) {
-            const double px = x + 0.5 - cx, py = y + 0.5 - cy;
-            const double u = px * ux + py * uy, v = -px * uy + py * ux;
-            const double cu = (std::floor(u / cell) + 0.5) * cell, cv = (std::floor(v / cell) + 0.5) * cell;
-            // Darkness of the ramp at the cell's centre: 1 at the start, 0 at the end.
-            const double along = length > 0 ? (cu + length / 2) / length : 0.0;
-            const double darkness = 1 - std::clamp(along, 0.0, 1.0);
-            const double radius = maxRadius * std::sqrt(darkness);
-            const double distance = std::hypot(u - cu, v - cv);
-            const double coverage = std::clamp(radius - distance + 0.5, 0.0, 1.0) * a;
-            out[0] = uint8_t(std::lround(r * coverage * 255));
-            out[1] = uint8_t(std::lround(g * coverage * 255));
-            out[2] = uint8_t(std::lround(b * coverage * 255));
-            out[3] = uint8_t(std::lround(coverage * 255));
+        // Grid coordinates of the row's first pixel centre; each pixel adds (ux, −uy).
+        const double py = y + 0.5 - cy, px0 = 0.5 - cx;
+        double u = px0 * ux + py * uy, v = -px0 * uy + py * ux;
+        double lastCu = std::numeric_limits<double>::quiet_NaN(), radius = 0;
+        for (int x = 0; x < pixels.width; ++x, out += 4, u += ux, v -= uy) {
+            const double cu = (std::floor(u * inverseCell) + 0.5) * cell;
+            const double cv = (std::floor(v * inverseCell) + 0.5) * cell;
+            if (cu != lastCu) {
+                lastCu = cu;
+                radius = radiusAt(cu);
+            }
+            const double du = u - cu, dv = v - cv, d2 = du * du + dv * dv;
+            const double outer = radius + 0.5, inner = radius - 0.5;
+            int coverage;
+            if (d2 >= outer * outer) coverage = 0;
+            else if (inner > 0 && d2 <= inner * inner) coverage = 255;
+            else coverage = int(std::lround(std::clamp(outer - std::sqrt(d2), 0.0, 1.0) * 255));
+            std::memcpy(out, table[coverage], 4);
         }
     }
 }
