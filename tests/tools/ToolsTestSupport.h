@@ -5,6 +5,9 @@
 // that paints one pencil stroke with a preset and reads the layer back.
 
 #include "app/coredata/CoreDataManager.h"
+#include "common/ExternalTool.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/UserDefaults.h"
 #include "canvas/tools/ToolCase.h"
 #include "engine/core/EngineTestHost.h"
 #include "engine/input/EngineInputEvents.h"
@@ -22,7 +25,12 @@
 
 namespace lumigra::testing {
 
+// CTest runs the cases of this program in parallel with one LUMIGRA_HOME: each process
+// takes a private home, so removing its store never pulls the file from under another.
 inline void freshStore() {
+    static TemporaryFolder home;
+    platform::AppPaths::setHomeOverride(home.path().string());
+    platform::UserDefaults::resetStandard();
     ToolSettings::registerEntities();
     CoreDataManager::resetSharedManager();
     const std::string path = CoreDataManager::sharedManager().storePath();

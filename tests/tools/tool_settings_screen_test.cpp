@@ -9,6 +9,7 @@
 #include "platform/view/render/ViewRenderer.h"
 #include "tools/patterns/Pattern.h"
 #include "tools/patterns/PatternCategory.h"
+#include "tools/patterns/PatternPreviewManager.h"
 #include "tools/screen/FloatToolSettingBinding.h"
 #include "tools/screen/MultiStateToolSettingBinding.h"
 #include "tools/screen/SettingSliderMapping.h"
@@ -59,6 +60,8 @@ protected:
         ToolSettingsViewController::setLastTab(std::nullopt);
     }
     void TearDown() override {
+        // Edits of a pattern ask for previews: they are written before the test ends.
+        PatternPreviewManager::sharedManager().waitUntilIdle();
         CoreDataManager::resetSharedManager();
         ScreenFixture::TearDown();
     }
@@ -213,6 +216,8 @@ protected:
         ToolSettingsViewController::setLastTab(std::nullopt);
     }
     void TearDown() override {
+        // Edits of a pattern ask for previews: they are written before the test ends.
+        PatternPreviewManager::sharedManager().waitUntilIdle();
         CoreDataManager::resetSharedManager();
         ScreenFixture::TearDown();
     }

@@ -21,11 +21,14 @@ PatternPreviewManager& PatternPreviewManager::sharedManager() {
 PatternPreviewManager::PatternPreviewManager() : queue_(platform::DispatchQueue::makeSerial("lumigra.pattern-previews")) {}
 
 PatternPreviewManager::~PatternPreviewManager() {
+    // Nothing may still be drawing when the process tears down what drawing uses: waiting
+    // previews are let go, and the queue is drained before the manager goes.
     {
         std::lock_guard lock(mutex_);
         pauses_.clear();
     }
     activeChanged_.notify_all();
+    queue_->sync([] {});
 }
 
 void PatternPreviewManager::pause(const void* token) {
