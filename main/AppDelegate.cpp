@@ -18,6 +18,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "tools/ToolPanels.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/views/SmallExtensions.h"
 
@@ -59,6 +60,7 @@ void AppDelegate::didFinishLaunching() {
     (void)StylusesManager::sharedManager();
     // The store's entities are known before it loads; stored palettes are seeded then.
     ColorPalette::registerEntity();
+    installToolPanels();
     library::FolderInfo::registerEntity();
     library::LibraryCloudMove::installCloudServices();
     (void)CoreDataManager::sharedManager();

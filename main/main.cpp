@@ -3,10 +3,10 @@
 // tasks and reopens the library's drawing worked on last (a new drawing with --new or
 // when there is none). A second launch hands its request to the running program.
 
-#include "canvas/view/CanvasView.h"
 #include "app/config/Config.h"
 #include "app/services/ServiceBridge.h"
 #include "app/sound/AudioManager.h"
+#include "canvas/view/CanvasView.h"
 #include "main/AppDelegate.h"
 #include "main/AppWindow.h"
 #include "main/CommandLine.h"
@@ -18,6 +18,7 @@
 #include "platform/foundation/QtRunLoopDriver.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/view/core/Window.h"
+#include "tools/patterns/PatternPreviewManager.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
         });
     }
     const int status = app.exec();
+    // A preview half written when the process ends would take Qt down with it.
+    PatternPreviewManager::sharedManager().waitUntilIdle();
     AudioManager::sharedManager().terminate();
     return status;
 }

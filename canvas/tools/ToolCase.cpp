@@ -239,7 +239,14 @@ std::string ToolCase::currentDrawingToolCaseIdentifier() {
 
 // ---- fill and ruler cases
 
+FillCase::Maker& FillCase::maker() {
+    static Maker made;
+    return made;
+}
+
 std::shared_ptr<FillCase> FillCase::fillCaseWithIdentifier(const std::string& identifier) {
+    if (maker())
+        if (auto made = maker()(identifier)) return made;
     auto fill = std::make_shared<FillCase>();
     fill->identifier_ = identifier;
     fill->options_ = identifier == "pattern" ? 5 : 1;

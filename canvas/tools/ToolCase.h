@@ -137,6 +137,11 @@ protected:
 class FillCase : public ToolCase {
 public:
     static std::shared_ptr<FillCase> fillCaseWithIdentifier(const std::string& identifier);
+    // The pattern, text and shape cases are classes of the tool panels, above the canvas:
+    // the app installs their maker before the set is first built. Without one (or when it
+    // answers none) a plain fill case stands in.
+    using Maker = std::function<std::shared_ptr<FillCase>(const std::string& identifier)>;
+    static Maker& maker();
     std::optional<std::string> groupIdentifier() const override { return "fill"; }
     virtual void setupFillToolCase() {}
 };

@@ -15,6 +15,7 @@ void generateGuides(const std::filesystem::path& root);
 void generateSounds(const std::filesystem::path& root);
 void generateInterfaceSounds(const std::filesystem::path& root);
 void generateAppIcons(const std::filesystem::path& root);
+void generatePatterns(const std::filesystem::path& root);
 
 // Height maps shared by the grains and the papers (one channel, tiling, [0, 1]).
 Raster fineToothHeight(int size, std::uint64_t seed);

@@ -1,6 +1,6 @@
-// Writes every generated resource (textures, dabs, cursors, guides, stroke and interface
-// sounds, app icons) below the resource folder given as the only argument. The output
-// depends only on this program: every random choice comes from a fixed seed.
+// Writes every generated resource (textures, dabs, cursors, guides, patterns, stroke and
+// interface sounds, app icons) below the resource folder given as the only argument. The
+// output depends only on this program: every random choice comes from a fixed seed.
 #include "resources/generator/Generators.h"
 
 #include <cstdio>
@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         generateSounds(root);
         generateInterfaceSounds(root);
         generateAppIcons(root);
+        generatePatterns(root);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "resource generation failed: %s\n", error.what());
         return 1;

@@ -1,0 +1,256 @@
+// The tool settings screen: which settings each tab shows (the pattern's crop and darkened
+// edges have their tab and group), slider snapping, menu choices that are saved, the
+// remembered tab, the blending toast, and PNG renders of the panel to look at.
+
+#include "ToolsTestSupport.h"
+
+#include "common/ScreenFixture.h"
+#include "platform/view/controls/Button.h"
+#include "platform/view/render/ViewRenderer.h"
+#include "tools/patterns/Pattern.h"
+#include "tools/patterns/PatternCategory.h"
+#include "tools/patterns/PatternPreviewManager.h"
+#include "tools/screen/FloatToolSettingBinding.h"
+#include "tools/screen/MultiStateToolSettingBinding.h"
+#include "tools/screen/SettingSliderMapping.h"
+#include "tools/screen/ToolSettingGroup.h"
+#include "tools/screen/ToolSettingsPanelPresenter.h"
+#include "tools/screen/ToolSettingsLayout.h"
+#include "tools/screen/ToolSettingsViewController.h"
+#include "tools/settings/Setting.h"
+
+#include <gtest/gtest.h>
+
+namespace lumigra::testing {
+namespace {
+
+TEST(SettingSliderMapping, SnapsToTheStopsOfEachSetting) {
+    struct Case {
+        const char* identifier;
+        const char* unit;
+        double maxScale;
+        long position;
+        double value;
+        long snappedPosition;
+    };
+    const Case cases[] = {
+        {"fillRotation", "°", 200, 76, 0.5, 75},           // 46.8° snaps to 45°
+        {"fillRotation", "°", 200, 78, 0.56, 78},          // 50.4° stays
+        {"fillScale", "%", 150, 100, (150.0 - 25) / 175, 100},  // the full slider is the pattern's maximum
+        {"patternCropScale", "%", 200, 48, 150, 50},
+        {"patternCropBlur", "%", 200, 10, 10, 10},
+        {"patternCropHorizontalShift", "%", 200, 27, -50, 25},
+        {"opacity", "%", 200, 52, 0.5, 50},
+        {"size", "", 200, 52, 0.52, 52},
+    };
+    for (const Case& c : cases) {
+        SettingSliderMapping mapping{c.identifier, c.unit, c.maxScale};
+        const SliderSnap snap = mapping.valueForPosition(c.position);
+        EXPECT_NEAR(snap.value, c.value, 1e-9) << c.identifier << " at " << c.position;
+        EXPECT_EQ(snap.position, c.snappedPosition) << c.identifier << " at " << c.position;
+        EXPECT_EQ(mapping.positionForValue(snap.value), snap.position) << c.identifier << " round trip";
+    }
+}
+
+class ToolSettingsScreen : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        freshStore();
+        ToolSettingsViewController::setLastTab(std::nullopt);
+    }
+    void TearDown() override {
+        // Edits of a pattern ask for previews: they are written before the test ends.
+        PatternPreviewManager::sharedManager().waitUntilIdle();
+        CoreDataManager::resetSharedManager();
+        ScreenFixture::TearDown();
+    }
+    std::shared_ptr<ToolSettingsViewController> panelFor(const std::shared_ptr<Tool>& tool) {
+        auto settings = ToolSettings::settingsForTool(tool, nullptr, true);
+        auto panel = ToolSettingsViewController::toolSettingsViewControllerWithStyle("panel");
+        panel->setToolSettings(settings);
+        panel->loadViewIfNeeded();
+        panel->populate();
+        return panel;
+    }
+    static std::vector<std::string> identifiers(const std::vector<std::shared_ptr<ToolSettingBinding>>& bindings) {
+        std::vector<std::string> ids;
+        for (const auto& b : bindings) ids.push_back(b->identifier());
+        return ids;
+    }
+    void render(ToolSettingsViewController& panel, const std::string& name) {
+        const char* folder = std::getenv("LUMIGRA_TOOLS_RENDERS");
+        if (!folder) return;
+        std::filesystem::create_directories(folder);
+        const platform::Size size = panel.preferredSize();
+        openWindow({{0, 0}, size}, panel.self<ToolSettingsViewController>());
+        panel.view()->setFrame({{0, 0}, size});
+        panel.view()->layoutIfNeeded();
+        EXPECT_TRUE(platform::ViewRenderer::writePNG(*panel.view(), QString::fromStdString(std::string(folder) + "/" + name + ".png"), 2));
+    }
+    std::shared_ptr<Pattern> dots() {
+        for (const auto& category : PatternCategory::allPatternCategories())
+            for (const auto& pattern : category->elements())
+                if (!pattern->grains().empty() && pattern->grains().front()->paths.front() == "patterns/Dots.png") return pattern;
+        return nullptr;
+    }
+};
+
+TEST_F(ToolSettingsScreen, ABrushShowsItsSlidersAndBlendingThenItsSwitches) {
+    auto panel = panelFor(brushTool("xmls/pencil.01.xml"));
+    EXPECT_EQ(panel->tab(), std::optional<std::string>("default"));
+    EXPECT_EQ(identifiers(panel->settings()),
+              (std::vector<std::string>{"size", "opacity", "texture", "contrast", "compositingMode"}));
+    EXPECT_EQ(panel->availableTabs(), (std::vector<std::string>{"default", "switch"}));
+    render(*panel, "panel-brush-settings");
+    panel->selectTab("switch");
+    EXPECT_EQ(identifiers(panel->settings()), (std::vector<std::string>{"textureEnabled", "colorBlending"}));
+    EXPECT_EQ(ToolSettingsViewController::lastTab(), std::optional<std::string>("switch"));
+
+    // The texture sliders follow their switch.
+    auto textureEnabled = std::dynamic_pointer_cast<MultiStateToolSettingBinding>(panel->bindingFor("textureEnabled"));
+    textureEnabled->choose(0);
+    EXPECT_FALSE(panel->bindingFor("texture")->isEnabled());
+    textureEnabled->choose(1);
+    EXPECT_TRUE(panel->bindingFor("texture")->isEnabled());
+
+    // The panel keeps the height of its tallest tab: five rows and the texture group's header.
+    EXPECT_NEAR(panel->preferredSize().height, 55 + 36 + 5 * 47 + 20 + 90, 1e-9);
+}
+
+TEST_F(ToolSettingsScreen, APatternsCropAndDarkenedEdgesHaveTheirTabAndGroup) {
+    auto pattern = dots();
+    ASSERT_NE(pattern, nullptr);
+    auto panel = panelFor(pattern);
+    EXPECT_EQ(panel->availableTabs(), (std::vector<std::string>{"default", "switch", "scale"}));
+    EXPECT_EQ(identifiers(panel->settingsForTab("scale")),
+              (std::vector<std::string>{"patternCropScale", "patternCropHorizontalShift", "patternCropVerticalShift",
+                                        "patternCropBlur", "fillDarkenEdges"}));
+    const auto crop = std::find_if(panel->groups().begin(), panel->groups().end(),
+                                   [](const auto& g) { return g->firstIdentifier() == "patternCropScale"; });
+    ASSERT_NE(crop, panel->groups().end());
+    EXPECT_EQ((*crop)->extraHeightForSettings(panel->settingsForTab("scale")), 20);
+    EXPECT_EQ((*crop)->extraHeightForSettings(panel->settingsForTab("default")), 0) << "not on other tabs";
+    EXPECT_EQ(identifiers(panel->settingsForTab("switch")).front(), "patternFillRatio");
+    render(*panel, "panel-pattern-settings");
+    panel->selectTab("switch");
+    render(*panel, "panel-pattern-advanced");
+    panel->selectTab("scale");
+    render(*panel, "panel-pattern-options");
+
+    // A crop edit reaches the pattern and is stored.
+    auto cropScale = std::dynamic_pointer_cast<FloatToolSettingBinding>(panel->bindingFor("patternCropScale"));
+    cropScale->sliderMoved(48, false);
+    EXPECT_FLOAT_EQ(pattern->cropSettings().scale, 150);
+    EXPECT_EQ(cropScale->valueText(), "150%");
+    EXPECT_FALSE(CoreDataManager::sharedManager().persistentContext()->hasChanges()) << "saved when the change was done";
+
+    // A remembered tab this tool lacks is forgotten: a brush opens on its first tab.
+    auto brushPanel = panelFor(brushTool("xmls/pen.01.xml"));
+    EXPECT_EQ(brushPanel->tab(), std::optional<std::string>("default"));
+    EXPECT_EQ(ToolSettingsViewController::lastTab(), std::nullopt);
+}
+
+TEST_F(ToolSettingsScreen, AMenuChoiceIsSavedAndADragSavesOnceAtItsEnd) {
+    auto pattern = dots();
+    auto panel = panelFor(pattern);
+    auto grainMode = std::dynamic_pointer_cast<MultiStateToolSettingBinding>(panel->bindingFor("patternGrainMode"));
+    ASSERT_NE(grainMode, nullptr);
+    ASSERT_TRUE(grainMode->usesMenu()) << "six modes: a menu";
+    auto menu = grainMode->menu();
+    ASSERT_EQ(menu->children.size(), 6u);
+    EXPECT_EQ(menu->children[0].state, platform::MenuAction::State::On) << "the current mode carries the check mark";
+    menu->children[2].handler();  // "Multiply"
+    EXPECT_EQ(pattern->grainMode(), 5);
+
+    auto scale = std::dynamic_pointer_cast<FloatToolSettingBinding>(panel->bindingFor("fillScale"));
+    scale->sliderMoved(30, true);
+    EXPECT_TRUE(scale->isTracking());
+    EXPECT_TRUE(CoreDataManager::sharedManager().persistentContext()->hasChanges()) << "nothing saved mid-drag";
+    scale->sliderMoved(40, false);
+    EXPECT_FALSE(scale->isTracking());
+
+    restartStore();
+    auto stored = ToolSettings::settingsForTool(pattern);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->valueOf("patternGrainMode"), 5.0) << "the menu's choice survived a restart";
+    EXPECT_NEAR(*stored->valueOf("fillScale"), (25 + 0.4 * 175 - 25) / 175, 1e-9);
+}
+
+TEST_F(ToolSettingsScreen, ChangingTheBlendingShowsItsToast) {
+    auto panel = panelFor(brushTool("xmls/pen.01.xml"));
+    std::vector<std::string> toasts;
+    panel->presentToast = [&](const std::string& title, const std::string&) { toasts.push_back(title); };
+    auto blending = std::dynamic_pointer_cast<MultiStateToolSettingBinding>(panel->bindingFor("compositingMode"));
+    ASSERT_NE(blending, nullptr);
+    blending->toggle();
+    blending->toggle();
+    blending->toggle();
+    EXPECT_EQ(toasts, (std::vector<std::string>{"Darken", "Overlay", "Normal"}));
+    // A stored lighten mode shows as the darken state; a tap from there goes to overlay.
+    panel->toolSettings()->setSettingValue("compositingMode", 2);
+    blending->reloadSetting();
+    EXPECT_EQ(blending->index(), 1u);
+}
+
+TEST(ToolSettingsLayouts, SizeByStyle) {
+    EXPECT_EQ(ToolSettingsLayout::layoutForStyle("unknown"), nullptr);
+    EXPECT_EQ(ToolSettingsLayout::layoutForStyle("bar")->settingHeight(568), 42);
+    EXPECT_EQ(ToolSettingsLayout::layoutForStyle("bar")->settingHeight(844), 50);
+    const auto popup = ToolSettingsLayout::layoutForStyle("popup")->preferredContentSize(0, {}, {});
+    EXPECT_EQ(popup.width, 200);
+    EXPECT_EQ(popup.height, 200);
+}
+
+}  // namespace
+}  // namespace lumigra::testing
+
+namespace lumigra::testing {
+namespace {
+
+class ToolSettingsPresented : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        freshStore();
+        ToolSettingsViewController::setLastTab(std::nullopt);
+    }
+    void TearDown() override {
+        // Edits of a pattern ask for previews: they are written before the test ends.
+        PatternPreviewManager::sharedManager().waitUntilIdle();
+        CoreDataManager::resetSharedManager();
+        ScreenFixture::TearDown();
+    }
+};
+
+TEST_F(ToolSettingsPresented, ThePanelSlidesInAtTheRightAndLeavesWhenDone) {
+    auto host = openWindow({{0, 0}, {1024, 768}});
+    host->view()->setBackgroundColor(platform::ViewColor::gray(0.85));
+    auto panel = ToolSettingsViewController::toolSettingsViewControllerWithStyle("panel");
+    panel->setToolSettings(ToolSettings::settingsForTool(brushTool("xmls/pen.01.xml"), nullptr, true));
+    panel->loadViewIfNeeded();
+    panel->populate();
+    auto presenter = ChildPresenter::presenterWithPresentingViewController<ToolSettingsPanelPresenter>(host, panel, nullptr);
+    bool dismissed = false;
+    panel->dismissHandler = [&](ToolSettingsViewController&) {
+        presenter->dismissAnimated(false);
+        dismissed = true;
+    };
+    presenter->presentAnimated(false);
+    window->layoutIfNeeded();
+    const platform::Rect frame = panel->view()->frame();
+    EXPECT_NEAR(frame.origin.x + frame.size.width, 1024 - ToolSettingsPanelPresenter::kEdgeMargin, 0.5);
+    EXPECT_NEAR(frame.size.width, 320, 0.5);
+    EXPECT_NEAR(frame.origin.y, ToolSettingsPanelPresenter::kTopMargin, 0.5);
+    if (const char* folder = std::getenv("LUMIGRA_TOOLS_RENDERS")) {
+        std::filesystem::create_directories(folder);
+        platform::ViewRenderer::writePNG(*host->view(), QString::fromStdString(std::string(folder) + "/panel-over-screen.png"));
+    }
+    // "Done" closes it.
+    tap({frame.origin.x + frame.size.width - 40, frame.origin.y + 27});
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(panel->view()->superview(), nullptr);
+}
+
+}  // namespace
+}  // namespace lumigra::testing

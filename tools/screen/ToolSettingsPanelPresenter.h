@@ -1,0 +1,27 @@
+#pragma once
+
+// Shows the tool settings panel over a screen (the canvas): its preferred size, against
+// the screen's right edge below the top bar, sliding in from the right. The canvas's
+// presenter registry makes one for the "panel" style.
+
+#include "ui/views/ChildPresenter.h"
+
+namespace lumigra {
+
+class ToolSettingsPanelPresenter : public ChildPresenter {
+public:
+    static constexpr double kTopMargin = 60, kEdgeMargin = 12;
+
+    static std::string className() { return "ToolSettingsPanelPresenter"; }
+    std::string presenterClassName() const override { return className(); }
+    static ViewControllerKind childViewControllerClass();
+
+    void addPresentedView() override;
+    void prepareAttributes() override;
+
+protected:
+    ToolSettingsPanelPresenter() = default;
+    friend class ChildPresenter;
+};
+
+}  // namespace lumigra

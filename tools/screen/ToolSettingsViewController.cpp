@@ -1,0 +1,391 @@
+#include "tools/screen/ToolSettingsViewController.h"
+
+#include "app/preferences/UserDefaultsKeys.h"
+#include "canvas/view/CanvasView.h"
+#include "engine/presets/PresetSettings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/view/controls/Button.h"
+#include "platform/graphics/Font.h"
+#include "platform/view/controls/Label.h"
+#include "tools/patterns/Pattern.h"
+#include "tools/patterns/PatternPreviewManager.h"
+#include "tools/screen/FloatToolSettingBinding.h"
+#include "tools/screen/FrameLayoutView.h"
+#include "tools/screen/MultiStateToolSettingBinding.h"
+#include "tools/screen/ToolSettingGroup.h"
+#include "tools/screen/ToolSettingsLayout.h"
+#include "tools/settings/ToolSettings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace lumigra {
+
+using namespace platform;
+
+namespace {
+constexpr double kTabRowHeight = 36;
+
+// Settings the "Pattern options" tab holds: the crop of the tile and the darkened edges.
+const std::set<std::string>& scaleTabSettings() {
+    static const std::set<std::string> list{"patternCropScale", "patternCropHorizontalShift", "patternCropVerticalShift",
+                                            "patternCropBlur", "fillDarkenEdges"};
+    return list;
+}
+const std::vector<std::string>& tabOrder() {
+    static const std::vector<std::string> order{ToolSettingsViewController::kDefaultTab,
+                                                ToolSettingsViewController::kSwitchTab,
+                                                ToolSettingsViewController::kScaleTab};
+    return order;
+}
+}  // namespace
+
+std::shared_ptr<ToolSettingsViewController> ToolSettingsViewController::toolSettingsViewControllerWithStyle(
+    const std::string& style) {
+    auto screen = ViewController::make<ToolSettingsViewController>();
+    screen->setStyle(style);
+    return screen;
+}
+
+ToolSettingsViewController::~ToolSettingsViewController() {
+    for (const auto& b : bindings_) b->unsubscribe();
+}
+
+void ToolSettingsViewController::setStyle(const std::string& style) {
+    style_ = style;
+    layout_ = ToolSettingsLayout::layoutForStyle(style);
+    // The panel opens on its first tab; the other styles have none.
+    tab_ = style == "panel" ? std::optional<std::string>(kDefaultTab) : std::nullopt;
+    tabsNeedLayout_ = tab_.has_value();
+}
+
+std::optional<std::string> ToolSettingsViewController::lastTab() {
+    return UserDefaults::standard().stringForKey(formattedKey(defaults_keys::kLastToolSettingsTab));
+}
+
+void ToolSettingsViewController::setLastTab(const std::optional<std::string>& tab) {
+    UserDefaults::standard().setObject(formattedKey(defaults_keys::kLastToolSettingsTab), tab ? Value(*tab) : Value());
+}
+
+std::string ToolSettingsViewController::titleForTab(const std::string& tab) {
+    if (tab == kSwitchTab) return "Advanced";
+    if (tab == kScaleTab) return "Pattern options";
+    return "Settings";
+}
+
+std::string ToolSettingsViewController::tabForSetting(const ToolSettingBinding& binding) {
+    const std::string& id = binding.identifier();
+    if (scaleTabSettings().count(id)) return kScaleTab;
+    if (id == "compositingMode") return kDefaultTab;
+    if (id == "patternFillRatio") return kSwitchTab;
+    return binding.isFloat() ? kDefaultTab : kSwitchTab;
+}
+
+// ---- contents
+
+void ToolSettingsViewController::setToolSettings(const std::shared_ptr<ToolSettings>& settings) { settings_ = settings; }
+
+void ToolSettingsViewController::addSetting(const std::shared_ptr<ToolSettingBinding>& binding) {
+    if (!binding) return;
+    bindings_.push_back(binding);
+    binding->setToolSettingsViewController(self<ToolSettingsViewController>());
+}
+
+void ToolSettingsViewController::addGroup(const std::shared_ptr<ToolSettingGroup>& group) {
+    if (group) groups_.push_back(group);
+}
+
+void ToolSettingsViewController::removeAllSettings() {
+    for (const auto& b : bindings_) b->unsubscribe();
+    for (const auto& b : bindings_)
+        if (b->view()) b->view()->removeFromSuperview();
+    bindings_.clear();
+    groups_.clear();
+}
+
+void ToolSettingsViewController::populate() {
+    removeAllSettings();
+    if (!settings_) return;
+    auto pattern = settings_->pattern();
+    auto add = [&](std::shared_ptr<ToolSettingBinding> binding) {
+        if (binding && binding->setting()) addSetting(binding);
+    };
+    auto slider = [&](const char* id) { add(FloatToolSettingBinding::setting(settings_, id)); };
+    auto toggle = [&](const char* id) { add(MultiStateToolSettingBinding::boolSetting(settings_, id)); };
+    if (pattern) {
+        slider("fillOpacity");
+        slider("fillScale");
+        slider("fillRotation");
+        add(MultiStateToolSettingBinding::compositingModeSetting(settings_));
+        slider("patternFillRatio");
+        add(MultiStateToolSettingBinding::grainModeSetting(settings_));
+        toggle("patternInverted");
+        if (!pattern->isGrayscaleOnly()) toggle("patternColored");
+        toggle("patternRandomOffsetDisabled");
+        toggle("fillContour");
+        slider("patternCropScale");
+        slider("patternCropHorizontalShift");
+        slider("patternCropVerticalShift");
+        slider("patternCropBlur");
+        toggle("fillDarkenEdges");
+        addGroup(ToolSettingGroup::groupWithFirstSettingIdentifier("patternFillRatio", "patternGrainMode", "Mix"));
+        addGroup(ToolSettingGroup::groupWithFirstSettingIdentifier("patternCropScale", "patternCropBlur", "Tile"));
+    } else {
+        slider("size");
+        slider("opacity");
+        slider("texture");
+        slider("contrast");
+        add(MultiStateToolSettingBinding::compositingModeSetting(settings_));
+        toggle("textureEnabled");
+        toggle("colorBlending");
+        for (const char* id : {"texture", "contrast"})
+            if (auto b = bindingFor(id)) b->setParent("textureEnabled", true);
+        addGroup(ToolSettingGroup::groupWithFirstSettingIdentifier("texture", "contrast", "Texture"));
+    }
+    layoutTabsIfNeeded();
+    layoutSettings();
+}
+
+std::shared_ptr<ToolSettingBinding> ToolSettingsViewController::bindingFor(const std::string& identifier) const {
+    for (const auto& b : bindings_)
+        if (b->identifier() == identifier) return b;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<ToolSettingBinding>> ToolSettingsViewController::settingsForTab(
+    const std::optional<std::string>& tab) const {
+    if (!tab) return bindings_;
+    std::vector<std::shared_ptr<ToolSettingBinding>> list;
+    for (const auto& b : bindings_)
+        if (tabForSetting(*b) == *tab) list.push_back(b);
+    return list;
+}
+
+std::vector<std::shared_ptr<ToolSettingBinding>> ToolSettingsViewController::settings() const { return settingsForTab(tab_); }
+
+std::vector<std::string> ToolSettingsViewController::availableTabs() const {
+    std::vector<std::string> tabs;
+    if (!tab_) return tabs;
+    for (const auto& t : tabOrder())
+        if (!settingsForTab(t).empty()) tabs.push_back(t);
+    return tabs;
+}
+
+// ---- tabs
+
+void ToolSettingsViewController::layoutTabsIfNeeded() {
+    if (!tab_) return;
+    const auto tabs = availableTabs();
+    auto last = lastTab();
+    // A remembered tab this tool has nothing on is forgotten.
+    if (last && std::find(tabs.begin(), tabs.end(), *last) == tabs.end()) {
+        setLastTab(std::nullopt);
+        last.reset();
+    }
+    if (last) tab_ = *last;
+    else if (!tabs.empty() && std::find(tabs.begin(), tabs.end(), *tab_) == tabs.end()) tab_ = tabs.front();
+    tabsNeedLayout_ = false;
+}
+
+void ToolSettingsViewController::selectTab(const std::string& tab) {
+    for (const auto& b : bindings_) b->unsubscribe();
+    tab_ = tab;
+    setLastTab(tab);
+    layoutSettings();
+}
+
+std::string ToolSettingsViewController::title() const {
+    if (settings_ && settings_->engineTool()) {
+        const char* tipName = nullptr;
+        CanvasView::classSynchronizeBlock([&] { tipName = presetGetTipName(settings_->engineTool()); });
+        if (tipName && *tipName) return tipName;
+    }
+    if (tab_) return titleForTab(*tab_);
+    auto tool = settings_ ? settings_->tool() : nullptr;
+    auto toolCase = tool ? tool->toolCase() : nullptr;
+    std::string name = toolCase ? toolCase->identifier() : std::string("Tool");
+    if (!name.empty()) name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+// ---- changes
+
+void ToolSettingsViewController::settingValueDidChange(const std::string& identifier) {
+    for (const auto& b : bindings_)
+        if (b->parent() && *b->parent() == identifier) b->updateEnabled();
+    if (identifier == "compositingMode" && presentToast && settings_) {
+        const int mode = int(settings_->valueOf(identifier).value_or(0));
+        if (mode == 1 || mode == 5) presentToast("Darken", "lm20.blending.darken");
+        else if (mode == 2) presentToast("Lighten", "lm20.blending.brighten");
+        else if (mode == 11) presentToast("Overlay", "lm20.blending.overlay");
+        else presentToast("Normal", "lm20.blending.normal");
+    }
+    if (auto pattern = settings_ ? settings_->pattern() : nullptr)
+        PatternPreviewManager::sharedManager().enqueueOperationWithPattern(pattern);
+}
+
+void ToolSettingsViewController::trackingBegan() {
+    ++trackingCount_;
+    if (trackingHandler && style_ == "bar") trackingHandler(*this, true);
+}
+
+void ToolSettingsViewController::trackingEnded() {
+    trackingCount_ = std::max(0, trackingCount_ - 1);
+    if (trackingHandler && style_ == "bar" && trackingCount_ == 0) trackingHandler(*this, false);
+}
+
+bool ToolSettingsViewController::isTracking() const { return trackingCount_ > 0; }
+
+void ToolSettingsViewController::dismiss() {
+    if (dismissHandler) dismissHandler(*this);
+}
+
+// ---- views
+
+platform::Size ToolSettingsViewController::preferredSize() const {
+    if (!layout_) return {};
+    std::vector<std::vector<std::shared_ptr<ToolSettingBinding>>> tabs;
+    if (tab_)
+        for (const auto& t : tabOrder()) tabs.push_back(settingsForTab(t));
+    else
+        tabs.push_back(bindings_);
+    const double top = layout_->titleHeight(true) + (tab_ ? kTabRowHeight : 0);
+    return layout_->preferredContentSize(top, tabs, groups_);
+}
+
+void ToolSettingsViewController::loadView() {
+    auto root = View::make<FrameLayoutView>();
+    root->setBackgroundColor(ViewColor::gray(0.13, 0.96));
+    root->layer()->setCornerRadius(14);
+    titleLabel_ = View::make<Label>();
+    titleLabel_->setFont(Font::systemFont(17, FontWeight::semibold).qfont());
+    titleLabel_->setTextColor(ViewColor::white());
+    titleLabel_->textAlignment = TextAlignment::Center;
+    root->addSubview(titleLabel_);
+    container_ = View::make<View>();
+    root->addSubview(container_);
+    closeButton_ = Button::create(ButtonType::System);
+    closeButton_->setTitle("Done", ControlStateNormal);
+    closeButton_->setTitleColor(ViewColor::rgb(120, 180, 255), ControlStateNormal);
+    std::weak_ptr<ToolSettingsViewController> weak = self<ToolSettingsViewController>();
+    closeButton_->addAction(
+        [weak](Control&) {
+            if (auto screen = weak.lock()) screen->dismiss();
+        },
+        ControlEventTouchUpInside);
+    root->addSubview(closeButton_);
+    root->placeSubviews = [weak](FrameLayoutView&) {
+        if (auto screen = weak.lock()) screen->placeViews();
+    };
+    setView(root);
+}
+
+void ToolSettingsViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    layoutSettings();
+}
+
+void ToolSettingsViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    for (const auto& b : bindings_) b->unsubscribe();
+}
+
+void ToolSettingsViewController::layoutSettings() {
+    auto root = view();
+    if (!root) return;
+    for (const auto& b : bindings_)
+        if (b->view()) b->view()->removeFromSuperview();
+    for (const auto& b : groupBackgrounds_) b->removeFromSuperview();
+    groupBackgrounds_.clear();
+    for (const auto& b : tabButtons_) b->removeFromSuperview();
+    tabButtons_.clear();
+
+    // Tabs: one button a tab that has settings, the current one tinted.
+    std::weak_ptr<ToolSettingsViewController> weak = self<ToolSettingsViewController>();
+    for (const auto& t : availableTabs()) {
+        auto button = Button::create(ButtonType::System);
+        // Short names on the buttons; the panel's title says the tab in full.
+        button->setTitle(t == kScaleTab ? std::string("Pattern") : titleForTab(t), ControlStateNormal);
+        button->setTitleColor(t == tab_ ? ViewColor::rgb(120, 180, 255) : ViewColor::gray(0.6), ControlStateNormal);
+        button->titleLabel()->setFont(Font::systemFont(14, t == tab_ ? FontWeight::semibold : FontWeight::regular).qfont());
+        button->addAction(
+            [weak, t](Control&) {
+                if (auto screen = weak.lock()) screen->selectTab(t);
+            },
+            ControlEventTouchUpInside);
+        root->addSubview(button);
+        tabButtons_.push_back(button);
+    }
+    // Group backgrounds go under the settings they frame.
+    const auto shown = settings();
+    for (const auto& group : groups_)
+        if (group->spans(shown)) {
+            auto background = View::make<View>();
+            background->setBackgroundColor(ViewColor::gray(0.22));
+            background->layer()->setCornerRadius(ToolSettingGroup::kBackgroundCornerRadius);
+            auto label = View::make<Label>();
+            label->setText(group->title());
+            label->setFont(Font::systemFont(11, FontWeight::semibold).qfont());
+            label->setTextColor(ViewColor::gray(0.6));
+            background->addSubview(label);
+            container_->addSubview(background);
+            groupBackgrounds_.push_back(background);
+        }
+    for (const auto& b : shown) {
+        if (b->view()) container_->addSubview(b->view());
+        b->updateEnabled();
+    }
+    for (const auto& b : bindings_) b->subscribe();
+    titleLabel_->setText(title());
+    closeButton_->setHidden(!layout_ || layout_->style() != ToolSettingsLayout::Style::Panel);
+    root->setNeedsLayout();
+}
+
+void ToolSettingsViewController::placeViews() {
+    auto root = view();
+    if (!root || !layout_) return;
+    const Rect bounds = root->bounds();
+    const double titleHeight = layout_->titleHeight(true);
+    titleLabel_->setFrame({{16, 14}, {bounds.size.width - 32, 26}});
+    closeButton_->setFrame({{bounds.size.width - 70, 12}, {60, 30}});
+    double y = titleHeight;
+    if (!tabButtons_.empty()) {
+        const double width = (bounds.size.width - 32) / double(tabButtons_.size());
+        for (std::size_t i = 0; i < tabButtons_.size(); ++i)
+            tabButtons_[i]->setFrame({{16 + width * double(i), y - 8}, {width, 30}});
+        y += kTabRowHeight;
+    }
+    container_->setFrame({{0, y}, {bounds.size.width, bounds.size.height - y}});
+    const double rowHeight = layout_->settingHeight();
+    const auto shown = settings();
+    // Rows top to bottom; a group's header opens a 20-point gap before its first row and
+    // its background runs from the middle of that gap to the bottom of its last row.
+    double rowY = 0;
+    std::size_t background = 0;
+    std::vector<std::pair<double, const ToolSettingGroup*>> open;
+    for (const auto& b : shown) {
+        for (const auto& group : groups_)
+            if (group->spans(shown) && group->firstIdentifier() == b->identifier()) {
+                open.emplace_back(rowY + ToolSettingGroup::kHeaderHeight / 2, group.get());
+                rowY += ToolSettingGroup::kHeaderHeight;
+            }
+        if (b->view()) b->view()->setFrame({{0, rowY}, {bounds.size.width, rowHeight}});
+        rowY += rowHeight;
+        for (auto it = open.begin(); it != open.end();)
+            if (it->second->lastIdentifier() == b->identifier()) {
+                if (background < groupBackgrounds_.size()) {
+                    auto& view = groupBackgrounds_[background++];
+                    const double top = it->first - 4;
+                    view->setFrame({{ToolSettingGroup::kBackgroundMargin, top},
+                                    {bounds.size.width - 2 * ToolSettingGroup::kBackgroundMargin, rowY - top}});
+                    if (!view->subviews().empty()) view->subviews().front()->setFrame({{12, 2}, {200, 12}});
+                }
+                it = open.erase(it);
+            } else {
+                ++it;
+            }
+    }
+}
+
+}  // namespace lumigra

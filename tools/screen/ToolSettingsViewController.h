@@ -1,0 +1,116 @@
+#pragma once
+
+// The screen over the canvas that shows the current tool's settings as controls, in one of
+// four styles (ToolSettingsLayout). The panel has tabs: "default" ("Settings": the sliders
+// and the blending), "switch" ("Advanced": the switches and the pattern's mix), and
+// "scale" ("Pattern options": the crop of a pattern's tile and the darkened edges, in
+// their group). The last tab chosen is remembered. A change of a value shows the new
+// blending in a toast and asks for a new pattern preview.
+//
+// It is presented over the canvas through the canvas's presenter registry; until that
+// exists, whoever presents it calls presentedHandler/dismissHandler to show or remove it.
+
+#include "platform/view/controllers/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumigra {
+
+namespace platform {
+class Button;
+class Label;
+class View;
+}  // namespace platform
+
+class ToolSettingBinding;
+class ToolSettingGroup;
+class ToolSettings;
+class ToolSettingsLayout;
+
+class ToolSettingsViewController : public platform::ViewController {
+public:
+    static constexpr const char* kDefaultTab = "default";
+    static constexpr const char* kSwitchTab = "switch";
+    static constexpr const char* kScaleTab = "scale";
+
+    static std::shared_ptr<ToolSettingsViewController> toolSettingsViewControllerWithStyle(const std::string& style);
+    ~ToolSettingsViewController() override;
+    std::string className() const override { return "ToolSettingsViewController"; }
+
+    const std::string& style() const { return style_; }
+    const ToolSettingsLayout* layout() const { return layout_.get(); }
+    const std::optional<std::string>& tab() const { return tab_; }
+    static std::optional<std::string> lastTab();
+    static void setLastTab(const std::optional<std::string>& tab);
+    static std::string titleForTab(const std::string& tab);
+    // The tab a binding belongs to.
+    static std::string tabForSetting(const ToolSettingBinding& binding);
+
+    void setToolSettings(const std::shared_ptr<ToolSettings>& settings);
+    const std::shared_ptr<ToolSettings>& toolSettings() const { return settings_; }
+    void addSetting(const std::shared_ptr<ToolSettingBinding>& binding);
+    void addGroup(const std::shared_ptr<ToolSettingGroup>& group);
+    void removeAllSettings();
+    // Fills the screen with the bindings and groups for its tool settings (what the
+    // presenter of each style does): every setting the tool has, in its tab.
+    void populate();
+
+    // The bindings of the current tab (every binding without tabs).
+    std::vector<std::shared_ptr<ToolSettingBinding>> settings() const;
+    std::vector<std::shared_ptr<ToolSettingBinding>> settingsForTab(const std::optional<std::string>& tab) const;
+    const std::vector<std::shared_ptr<ToolSettingBinding>>& allSettings() const { return bindings_; }
+    const std::vector<std::shared_ptr<ToolSettingGroup>>& groups() const { return groups_; }
+    std::shared_ptr<ToolSettingBinding> bindingFor(const std::string& identifier) const;
+    // The tabs that have bindings, in order.
+    std::vector<std::string> availableTabs() const;
+
+    void layoutTabsIfNeeded();
+    void layoutSettings();
+    void selectTab(const std::string& tab);
+    std::string title() const;
+    platform::Size preferredSize() const;
+
+    // From the bindings.
+    void settingValueDidChange(const std::string& identifier);
+    void trackingBegan();
+    void trackingEnded();
+    bool isTracking() const;
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    // What the screen asks of whoever presents it.
+    std::function<void(const std::string& title, const std::string& image)> presentToast;
+    std::function<void(ToolSettingsViewController&)> dismissHandler;
+    // The bar asks for the pop-up while one of its sliders is dragged.
+    std::function<void(ToolSettingsViewController&, bool tracking)> trackingHandler;
+
+    void dismiss();
+
+private:
+    ToolSettingsViewController() = default;
+    friend class platform::ViewController;
+    void setStyle(const std::string& style);
+    void placeViews();
+
+    std::string style_;
+    std::unique_ptr<ToolSettingsLayout> layout_;
+    std::optional<std::string> tab_;
+    bool tabsNeedLayout_ = false;
+    std::shared_ptr<ToolSettings> settings_;
+    std::vector<std::shared_ptr<ToolSettingBinding>> bindings_;
+    std::vector<std::shared_ptr<ToolSettingGroup>> groups_;
+    std::shared_ptr<platform::Label> titleLabel_;
+    std::vector<std::shared_ptr<platform::Button>> tabButtons_;
+    std::shared_ptr<platform::Button> closeButton_;
+    std::shared_ptr<platform::View> container_;
+    std::vector<std::shared_ptr<platform::View>> groupBackgrounds_;
+    int trackingCount_ = 0;
+};
+
+}  // namespace lumigra
