@@ -34,15 +34,11 @@ std::shared_ptr<CanvasColourHost> CanvasColourHost::install(const std::shared_pt
     };
     auto view = screen->canvasView();
     // The screen's own pick handling gives way to the eyedropper's.
-    view->colorPickedBlock = [weak](EngineCanvas*, Point location, Color color, bool continuously) {
-        if (auto self = weak.lock()) self->eyedropper_->didPickColor(color, location, continuously);
-    };
-    auto stateUpdate = view->canvasStateUpdateBlock;
-    view->canvasStateUpdateBlock = [weak, stateUpdate](EngineCanvas* canvas, int32_t from, int32_t to) {
-        if (stateUpdate) stateUpdate(canvas, from, to);
-        auto self = weak.lock();
-        if (self && from == kStateColorPick && to != kStateColorPick) self->eyedropper_->pressDidEnd();
-    };
+    auto handlers = view->eventHandlers();
+    host->screenStateHandler_ = handlers.state;
+    handlers.colorPick = host.get();
+    handlers.state = host.get();
+    view->setEventHandlers(handlers);
     host->mixerObserver_ = NotificationCenter::defaultCenter().addObserver(
         ColourNotification::MixerColorDidChange, host->mixer_.get(), [weak](const Notification&) {
             if (auto self = weak.lock()) self->updateColor();
@@ -51,6 +47,30 @@ std::shared_ptr<CanvasColourHost> CanvasColourHost::install(const std::shared_pt
     // The mixer follows the document's slots even before the registry shows it.
     host->mixer_->observe(true);
     return host;
+}
+
+CanvasColourHost::~CanvasColourHost() {
+    // The view must not call a host that is gone: the screen's own handler takes over again.
+    auto screen = screen_.lock();
+    auto view = screen ? screen->canvasView() : nullptr;
+    if (!view) return;
+    auto handlers = view->eventHandlers();
+    if (handlers.colorPick == this) handlers.colorPick = nullptr;
+    if (handlers.state == this) handlers.state = screenStateHandler_;
+    view->setEventHandlers(handlers);
+}
+
+void CanvasColourHost::colorWasPicked(platform::Point location, platform::Color color, bool continuously) {
+    eyedropper_->didPickColor(color, location, continuously);
+}
+
+bool CanvasColourHost::canvasStateShouldChange(int32_t from, int32_t to) {
+    return !screenStateHandler_ || screenStateHandler_->canvasStateShouldChange(from, to);
+}
+
+void CanvasColourHost::canvasStateDidChange(int32_t from, int32_t to) {
+    if (screenStateHandler_) screenStateHandler_->canvasStateDidChange(from, to);
+    if (from == kStateColorPick && to != kStateColorPick) eyedropper_->pressDidEnd();
 }
 
 std::shared_ptr<Document> CanvasColourHost::document() const {
@@ -64,10 +84,10 @@ void CanvasColourHost::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
     auto screen = screen_.lock();
     if (!screen) return;
     if (mixer_) {
-        screen->colorMixer.value = mixer_->value();
-        screen->colorMixer.erasing = mixer_->isErasing();
+        screen->tools().colorMixer.value = mixer_->value();
+        screen->tools().colorMixer.erasing = mixer_->isErasing();
     }
-    screen->updateColorAndLoadDrawingTool(loadDrawingTool);
+    screen->tools().updateColorAndLoadDrawingTool(loadDrawingTool);
     // The screen paints with a slot's colour; between the two it paints the mix.
     const double value = mixer_ ? mixer_->value() : 1;
     if (!mixer_ || value <= 0 || value >= 1) return;
@@ -136,7 +156,7 @@ void CanvasColourHost::dismissZenColor(bool animated) {
 }
 
 void CanvasColourHost::presentHelpGroup(const std::string& identifier) {
-    if (auto screen = screen_.lock(); screen && screen->presentHelpGroup) screen->presentHelpGroup(identifier);
+    if (auto screen = screen_.lock(); screen && screen->feedback().presentHelpGroup) screen->feedback().presentHelpGroup(identifier);
 }
 
 }  // namespace lumigra

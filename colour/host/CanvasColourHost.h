@@ -10,6 +10,7 @@
 // the canvas screen when no hook is set.
 
 #include "colour/eyedropper/ColorEyedropperSession.h"
+#include "canvas/view/CanvasEventHandlers.h"
 #include "colour/host/ColourCanvas.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -21,8 +22,13 @@ namespace lumigra {
 class CanvasViewController;
 class ColorMixerViewController;
 
-class CanvasColourHost : public ColourCanvas, public std::enable_shared_from_this<CanvasColourHost> {
+class CanvasColourHost : public ColourCanvas,
+                         public CanvasColorPickHandler,
+                         public CanvasStateHandler,
+                         public std::enable_shared_from_this<CanvasColourHost> {
 public:
+    ~CanvasColourHost() override;
+
     // Installs the host on the screen: the mixer panel (a child of the screen once the
     // registry places it), the eyedropper, and the engine updates. Call after the screen's
     // view has loaded.
@@ -57,7 +63,14 @@ public:
     std::function<void(bool animated)> dismissZenColorHook;
     std::function<void(const std::optional<platform::Color>& color, bool erasing)> colorButtonHook;
 
+    // The canvas view's picks go to the eyedropper; its state changes pass on to the
+    // screen's own handler, and the end of a pick closes the loupe.
+    void colorWasPicked(platform::Point location, platform::Color color, bool continuously) override;
+    bool canvasStateShouldChange(int32_t from, int32_t to) override;
+    void canvasStateDidChange(int32_t from, int32_t to) override;
+
 private:
+    CanvasStateHandler* screenStateHandler_ = nullptr;
     std::weak_ptr<CanvasViewController> screen_;
     std::shared_ptr<ColorMixerViewController> mixer_;
     std::shared_ptr<ColorEyedropperSession> eyedropper_;

@@ -12,8 +12,9 @@ void CanvasRulerScreens::updateRuler() {
     const auto& cases = ToolCase::currentToolCases();
     const auto found = cases.find(rulers::kRulerCase);
     auto rulerCase = found == cases.end() ? nullptr : std::dynamic_pointer_cast<RulerCase>(found->second);
-    screen->ruler = rulerCase && rulerCase->currentRuler ? Ruler::rulerWithIdentifier(*rulerCase->currentRuler) : nullptr;
-    screen->updateRuler();
+    screen->rulers().ruler =
+        rulerCase && rulerCase->currentRuler ? Ruler::rulerWithIdentifier(*rulerCase->currentRuler) : nullptr;
+    screen->rulers().updateRuler();
 }
 
 bool CanvasRulerScreens::isVerticalDisplay() const { return Config::isVerticalDisplay(); }

@@ -62,8 +62,8 @@ void RulerOverlayViewController::rulerDidUpdate(bool continuous) {
     // Only the end of a gesture reaches the engine.
     if (continuous) return;
     if (auto screen = screen_.lock()) {
-        screen->ruler = ruler_;
-        screen->updateRuler();
+        screen->rulers().ruler = ruler_;
+        screen->rulers().updateRuler();
     }
     reloadOverlay();
 }

@@ -345,10 +345,10 @@ TEST_F(CanvasImportsTest, PickedPSDOffersANewDrawingOrOneFlatLayer) {
 TEST_F(CanvasImportsTest, PSDImportsSayWhatChangedAndWhyAFileIsRefused) {
     showSmallDrawing();
     std::vector<std::string> told;
-    screen->presentAlert = [&](const std::string&, const std::string& message) { told.push_back(message); };
+    screen->feedback().presentAlert = [&](const std::string&, const std::string& message) { told.push_back(message); };
     const fs::path blends = folder / "every-blend.psd";
     fs::copy_file(testing::psdFixtures() / "every-blend.psd", blends);
-    ASSERT_TRUE(screen->importFileAtURL(blends));
+    ASSERT_TRUE(screen->imports().importFileAtURL(blends));
     EXPECT_EQ(document->layers().size(), 2u + 28u);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].rfind("“every-blend.psd” was imported with changes. The layer “diss” uses the blend mode "
@@ -357,17 +357,17 @@ TEST_F(CanvasImportsTest, PSDImportsSayWhatChangedAndWhyAFileIsRefused) {
 
     told.clear();
     const fs::path deep = magick("deep.psd", "-size 8x6 xc:red \\( -size 8x6 xc:blue \\) -depth 16");
-    EXPECT_FALSE(screen->importFileAtURL(deep));
+    EXPECT_FALSE(screen->imports().importFileAtURL(deep));
     EXPECT_EQ(told, std::vector<std::string>{"“deep.psd” could not be imported: 16-bit PSD files are not supported, "
                                              "only 8-bit."});
 
     // As a new drawing: the alert gives the same reason.
     told.clear();
     std::vector<AlertChoice> offered;
-    screen->presentChoices = [&](const std::string&, const std::string&, std::vector<AlertChoice> choices) {
+    screen->feedback().presentChoices = [&](const std::string&, const std::string&, std::vector<AlertChoice> choices) {
         offered = std::move(choices);
     };
-    screen->imagePickerDidSelectImage(std::nullopt, deep);
+    screen->imports().imagePickerDidSelectImage(std::nullopt, deep);
     ASSERT_EQ(offered.size(), 3u);
     offered[0].handler();
     ASSERT_TRUE(testing::pumpUntil([&] { return !told.empty(); }));

@@ -137,8 +137,8 @@ TEST_F(ColourOnCanvas, PerToolColoursComeBackThroughTheMixer) {
     showWithHost();
     Preference::preferenceWithIdentifier("color-per-tool")->setValue(platform::Value(true));
     auto chooseTool = [&](const char* name) {
-        screen->selectToolCase(name);
-        screen->loadToolInBackground(false);
+        screen->tools().selectToolCase(name);
+        screen->tools().loadToolInBackground(false);
         for (int i = 0; i < 20; ++i) platform::RunLoop::main().runOnce();
     };
     chooseTool("pen");

@@ -96,8 +96,8 @@ public:
     Point viewOfPaper(Point paper) const { return screen->canvasView()->canvasTransform().apply(rulerOfPaper(paper)); }
 
     void use(const std::shared_ptr<Ruler>& ruler) {
-        screen->ruler = ruler;
-        screen->updateRuler();
+        screen->rulers().ruler = ruler;
+        screen->rulers().updateRuler();
         frames(1);  // the engine takes the new callback table with the next frame
     }
     Paint strokeOnPaper(const std::vector<Point>& paperPoints) {
@@ -266,12 +266,12 @@ TEST_F(RulerStrokesTest, ApplyingARulerResetsTheOthersAndNoRulerLiftsEverything)
     use(ellipse);
     EXPECT_TRUE(canvasHasRulerMask(canvas()));
     EXPECT_EQ(canvas()->straightLine, 0);
-    EXPECT_FALSE(screen->canvasView()->transformTouchBlock()) << "a mask mode moves no points";
+    EXPECT_FALSE(screen->canvasView()->transformsTouches()) << "a mask mode moves no points";
     ellipse->setGuide(TransformedRuler::kGuideOnLine);
     use(ellipse);
     EXPECT_FALSE(canvasHasRulerMask(canvas()));
-    EXPECT_TRUE(screen->canvasView()->transformTouchBlock());
-    EXPECT_TRUE(screen->canvasView()->transformPointBlock());
+    EXPECT_TRUE(screen->canvasView()->transformsTouches());
+    EXPECT_TRUE(screen->canvasView()->transformsPoints());
 
     ellipse->setGuide(TransformedRuler::kGuideOver);
     use(ellipse);
@@ -285,8 +285,8 @@ TEST_F(RulerStrokesTest, ApplyingARulerResetsTheOthersAndNoRulerLiftsEverything)
 TEST_F(RulerStrokesTest, TakingAMaskAwayFromWetPaintDriesItFirst) {
     showPaper("Wet.lmz");
     bool loaded = false;
-    screen->toolDidLoadObserver = [&] { loaded = true; };
-    screen->selectToolCase("watercolor");
+    screen->tools().toolDidLoadObserver = [&] { loaded = true; };
+    screen->tools().selectToolCase("watercolor");
     ASSERT_TRUE(testing::pumpUntil([&] { return loaded; }));
     // A wash still under the brush is wet.
     auto pressed = [&](Point from, Point to) {
@@ -371,8 +371,8 @@ TEST_F(RulerStrokesTest, TheBarsAndTheOverlayDriveTheEngineThroughTheScreen) {
     list->screens = screens;
     list->loadViewIfNeeded();
     list->chooseRuler(ruler<Ruler>(rulers::kEllipse));
-    EXPECT_EQ(screen->ruler, ruler<Ruler>(rulers::kEllipse));
-    EXPECT_TRUE(screen->canvasView()->transformTouchBlock());
+    EXPECT_EQ(screen->rulers().ruler, ruler<Ruler>(rulers::kEllipse));
+    EXPECT_TRUE(screen->canvasView()->transformsTouches());
 
     // Its overlay over the canvas: moves are continuous, only the lift reaches the engine.
     auto overlay = RulerOverlayViewController::rulerOverlayViewControllerWithIdentifier(rulers::kEllipse);
@@ -386,14 +386,14 @@ TEST_F(RulerStrokesTest, TheBarsAndTheOverlayDriveTheEngineThroughTheScreen) {
     platform::NotificationCenter::defaultCenter().post(kRulerOverlayRulerDidUpdateNotification, overlay.get(),
                                                        {{kIsUpdateContinuous, false}});
     EXPECT_TRUE(canvasHasRulerMask(canvas()));
-    EXPECT_FALSE(screen->canvasView()->transformTouchBlock());
+    EXPECT_FALSE(screen->canvasView()->transformsTouches());
 
     // "Change Ruler": no ruler, and the engine has no constraint left.
     auto detail = RulerBarDetailViewController::detailViewController(rulers::kEllipse);
     detail->screens = screens;
     detail->loadViewIfNeeded();
     detail->changeRuler();
-    EXPECT_FALSE(screen->ruler);
+    EXPECT_FALSE(screen->rulers().ruler);
     EXPECT_FALSE(canvasHasRulerMask(canvas()));
     EXPECT_EQ(canvas()->symmetryMode, 0);
     EXPECT_EQ(canvas()->straightLine, 0);
