@@ -142,6 +142,17 @@ std::string visibility(const TableMap& table, Parameters& parameters, const std:
 
 bool readable(const std::string& recordType) { return recordType != record_types::Report; }
 
+// Every key a field of some record type (fetches may mix types).
+bool knownKeys(const std::string&, const KeyList& keys) {
+    if (!keys) return true;
+    for (const auto& k : *keys) {
+        bool known = false;
+        for (const auto& type : recordTypes()) known = known || type.field(k);
+        if (!known) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- store
@@ -213,9 +224,8 @@ CloudResult<std::vector<FetchResult>> GalleryStore::fetch(const std::vector<Reco
             return failure(CloudErrorCode::InvalidArguments, "Unknown record type or invalid record name");
         if (!readable(id.recordType)) return failure(CloudErrorCode::PermissionDenied, "These records are not readable");
     }
-    if (keys)
-        for (const auto& k : *keys)
-            if (k.size() > 64) return failure(CloudErrorCode::InvalidArguments, "Invalid key");
+    for (const auto& id : ids)
+        if (!knownKeys(id.recordType, keys)) return failure(CloudErrorCode::InvalidArguments, "A key names no field");
     return transaction<std::vector<FetchResult>>([&](pqxx::work& work) -> CloudResult<std::vector<FetchResult>> {
         std::map<RecordID, CloudRecord> found;
         std::map<std::string, std::vector<std::string>> namesByType;
@@ -252,6 +262,7 @@ CloudResult<QueryPage> GalleryStore::query(const CloudQuery& input, const std::o
     if (auto problem = cursor ? validateCursor(*cursor) : validateQuery(query); !problem.empty())
         return failure(CloudErrorCode::InvalidArguments, problem);
     if (!readable(query.recordType)) return failure(CloudErrorCode::PermissionDenied, "These records are not readable");
+    if (!knownKeys(query.recordType, keys)) return failure(CloudErrorCode::InvalidArguments, "A key names no field");
     const TableMap& table = *tableFor(query.recordType);
     auto columns = selectedColumns(table, keys);
     Parameters parameters;
