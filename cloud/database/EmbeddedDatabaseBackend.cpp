@@ -390,6 +390,25 @@ CloudResult<CloudRecord> EmbeddedDatabaseBackend::saveOtherLocked(CloudRecord re
     return withAssetFiles(record);
 }
 
+CloudResult<Done> EmbeddedDatabaseBackend::importRecords(std::vector<CloudRecord> records) {
+    platform::StoreChanges changes;
+    Timestamp now = Timestamp::now();
+    for (auto& record : records) {
+        if (auto problem = validateRecord(record); !problem.empty()) return CloudError{CloudErrorCode::InvalidArguments, problem};
+        if (record.recordType == record_types::Votes || record.recordType == record_types::Report ||
+            record.recordType == record_types::Users)
+            return CloudError{CloudErrorCode::PermissionDenied, "Votes, reports and users are not imported"};
+        if (record.recordName.empty()) record.recordName = makeRecordName();
+        if (record.creationDate.milliseconds == 0) record.creationDate = now;
+        fillDefaults(record);
+        changes.inserts.push_back({record.recordType, toRow(record)});
+    }
+    std::lock_guard lock(mutex_);
+    platform::ErrorPtr error;
+    if (!store_->apply(changes, &error)) return storeError(error);
+    return Done{};
+}
+
 CloudResult<AssetRef> EmbeddedDatabaseBackend::uploadAsset(std::string_view bytes) {
     if (bytes.size() > kMaximumAssetSize) return CloudError{CloudErrorCode::LimitExceeded, "The file is too large"};
     std::string hash = sha256Hex(bytes);

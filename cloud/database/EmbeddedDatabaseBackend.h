@@ -36,6 +36,10 @@ public:
     CloudResult<std::string> currentUserRecordName() override;
     CloudResult<AssetRef> uploadAsset(std::string_view bytes) override;
 
+    // Adds many drawings, activities or other shared records at once, in one transaction
+    // (publishing a folder into the local gallery). Votes, reports and users are refused.
+    CloudResult<Done> importRecords(std::vector<CloudRecord> records);
+
     static constexpr std::int64_t kDefaultReportThreshold = 3;
 
 private:

@@ -31,19 +31,42 @@ GalleryClientBackend::GalleryClientBackend(std::string baseURL, KeychainFile key
 
 std::string GalleryClientBackend::keychainService() const { return kKeychainPrefix + baseURL_; }
 
+GalleryClientBackend::~GalleryClientBackend() = default;
+
+std::unique_ptr<httplib::Client> GalleryClientBackend::takeConnection() {
+    {
+        std::lock_guard lock(connectionsMutex_);
+        if (!connections_.empty()) {
+            auto connection = std::move(connections_.back());
+            connections_.pop_back();
+            return connection;
+        }
+    }
+    auto connection = std::make_unique<httplib::Client>(baseURL_);
+    connection->set_keep_alive(true);
+    connection->set_tcp_nodelay(true);  // small requests go out at once, not after the last answer's ack
+    connection->set_connection_timeout(5, 0);
+    connection->set_read_timeout(15, 0);
+    connection->set_write_timeout(15, 0);
+    return connection;
+}
+
+void GalleryClientBackend::keepConnection(std::unique_ptr<httplib::Client> connection) {
+    std::lock_guard lock(connectionsMutex_);
+    if (connections_.size() < 8) connections_.push_back(std::move(connection));
+}
+
 GalleryClientBackend::Response GalleryClientBackend::sendWithToken(const std::string& method, const std::string& path,
                                                                    const std::string& body, const std::string& contentType,
                                                                    const std::string& token) {
-    httplib::Client client(baseURL_);
-    client.set_connection_timeout(5, 0);
-    client.set_read_timeout(15, 0);
-    client.set_write_timeout(15, 0);
+    auto client = takeConnection();
     httplib::Headers headers;
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-    httplib::Result result = method == "GET"      ? client.Get(path, headers)
-                             : method == "DELETE" ? client.Delete(path, headers)
-                                                  : client.Post(path, headers, body, contentType);
-    if (!result) return {};
+    httplib::Result result = method == "GET"      ? client->Get(path, headers)
+                             : method == "DELETE" ? client->Delete(path, headers)
+                                                  : client->Post(path, headers, body, contentType);
+    if (!result) return {};  // the connection is dropped with its error
+    keepConnection(std::move(client));
     return {result->status, result->body};
 }
 

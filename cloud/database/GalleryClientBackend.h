@@ -10,8 +10,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
+
+namespace httplib {
+class Client;
+}
 
 namespace lumigra::cloud {
 
@@ -19,6 +25,7 @@ class GalleryClientBackend : public PublicDatabaseBackend {
 public:
     // `baseURL` as "http://host:port"; `assetFolder` holds downloaded assets.
     GalleryClientBackend(std::string baseURL, KeychainFile keychain, std::string assetFolder);
+    ~GalleryClientBackend() override;
 
     CloudResult<std::vector<FetchResult>> fetch(const std::vector<RecordID>& ids, const KeyList& keys) override;
     CloudResult<QueryPage> query(const CloudQuery& query, const std::optional<QueryCursor>& after, const KeyList& keys,
@@ -47,7 +54,13 @@ private:
     CloudRecord withLocalAssets(CloudRecord record);
     CloudError errorFor(const Response& response) const;
 
+    // Open connections kept for the next requests (one request per connection at a time).
+    std::unique_ptr<httplib::Client> takeConnection();
+    void keepConnection(std::unique_ptr<httplib::Client> connection);
+
     std::string baseURL_;
+    std::mutex connectionsMutex_;
+    std::vector<std::unique_ptr<httplib::Client>> connections_;
     KeychainFile keychain_;
     std::string assetFolder_;
     std::mutex identityMutex_;

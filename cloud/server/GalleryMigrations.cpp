@@ -13,10 +13,18 @@ CREATE TABLE users (
     token_hash text UNIQUE NOT NULL,
     display_name text NOT NULL DEFAULT '',
     publisher boolean NOT NULL DEFAULT false,
-    like_count bigint NOT NULL DEFAULT 0,
     vote_count bigint NOT NULL DEFAULT 0,
     post_count bigint NOT NULL DEFAULT 0,
     creation_date bigint NOT NULL
+);
+-- The votes a user's drawings received, spread over a few rows per author so that votes
+-- from many users for one author's drawings do not queue on a single counter row. A
+-- user's count is the sum of their rows.
+CREATE TABLE user_like_shards (
+    user_name text NOT NULL REFERENCES users(name) ON DELETE CASCADE,
+    shard integer NOT NULL,
+    like_count bigint NOT NULL DEFAULT 0,
+    PRIMARY KEY (user_name, shard)
 );
 CREATE TABLE assets (
     hash text PRIMARY KEY CHECK (hash ~ '^[0-9a-f]{64}$'),
@@ -83,8 +91,8 @@ INSERT INTO configuration (name, creation_date)
     VALUES ('F049FC8A-4DE0-3072-190D-6034C987D75B', (extract(epoch FROM now()) * 1000)::bigint);
 
 -- A vote changes the drawing's count, the voter's given count and the author's received
--- count in the transaction that inserts or deletes it. The users' rows are updated by one
--- statement in key order, so two votes never wait on each other's users crosswise.
+-- count in the transaction that inserts or deletes it, always in that order (drawing,
+-- voter, author's shard), so two votes never wait on each other crosswise.
 CREATE FUNCTION count_vote() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
     change bigint := 1;
@@ -98,10 +106,11 @@ BEGIN
         change := -1; image := OLD.image_name; voter := OLD.user_name;
     END IF;
     UPDATE images SET vote_count = vote_count + change WHERE name = image RETURNING user_name INTO author;
-    UPDATE users SET
-        vote_count = vote_count + CASE WHEN name = voter THEN change ELSE 0 END,
-        like_count = like_count + CASE WHEN name = author THEN change ELSE 0 END
-    WHERE name IN (voter, author);
+    UPDATE users SET vote_count = vote_count + change WHERE name = voter;
+    IF author IS NOT NULL THEN
+        INSERT INTO user_like_shards (user_name, shard, like_count) VALUES (author, hashtext(voter) & 15, change)
+        ON CONFLICT (user_name, shard) DO UPDATE SET like_count = user_like_shards.like_count + EXCLUDED.like_count;
+    END IF;
     RETURN NULL;
 END $$;
 CREATE TRIGGER votes_counted AFTER INSERT OR DELETE ON votes FOR EACH ROW EXECUTE FUNCTION count_vote();

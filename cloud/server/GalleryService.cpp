@@ -51,6 +51,7 @@ GalleryService::GalleryService(GalleryStore& store, ServiceLimits limits)
     int threads = limits_.threads;
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
     server_->set_payload_max_length(kMaximumAssetSize + 1024);
+    server_->set_tcp_nodelay(true);
     server_->set_read_timeout(limits_.readTimeoutSeconds, 0);
     server_->set_write_timeout(limits_.writeTimeoutSeconds, 0);
     server_->set_keep_alive_timeout(limits_.keepAliveSeconds);

@@ -211,10 +211,22 @@ CloudResult<Account> GalleryStore::signUp(const std::string& displayName) {
 
 CloudResult<std::string> GalleryStore::userForToken(const std::string& token) {
     if (token.empty() || token.size() > 256) return std::string{};
-    return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
-        auto rows = work.exec_params("SELECT name FROM users WHERE token_hash = $1 AND NOT publisher", sha256Hex(token));
+    std::string hash = sha256Hex(token);
+    auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(tokensMutex_);
+        if (auto it = knownTokens_.find(hash); it != knownTokens_.end() && it->second.until > now) return it->second.user;
+    }
+    auto user = transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
+        auto rows = work.exec_params("SELECT name FROM users WHERE token_hash = $1 AND NOT publisher", hash);
         return rows.empty() ? std::string{} : rows[0][0].as<std::string>();
     });
+    if (user && !user.value().empty()) {
+        std::lock_guard lock(tokensMutex_);
+        if (knownTokens_.size() >= 100'000) knownTokens_.clear();
+        knownTokens_[hash] = {user.value(), now + std::chrono::minutes(5)};
+    }
+    return user;
 }
 
 CloudResult<std::vector<FetchResult>> GalleryStore::fetch(const std::vector<RecordID>& ids, const KeyList& keys,

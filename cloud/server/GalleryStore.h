@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <pqxx/connection>
@@ -105,6 +106,15 @@ public:
     ConnectionPool& pool() { return pool_; }
 
 private:
+    // Accounts never change hands, so a token's owner is remembered for a while: most
+    // requests then need no lookup of their own. Bounded in size.
+    struct KnownToken {
+        std::string user;
+        std::chrono::steady_clock::time_point until;
+    };
+    std::mutex tokensMutex_;
+    std::unordered_map<std::string, KnownToken> knownTokens_;
+
     template <class T, class Body>
     CloudResult<T> transaction(Body body);
 

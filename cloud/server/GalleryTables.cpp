@@ -22,7 +22,7 @@ const TableMap* tableFor(std::string_view recordType) {
           {"createdAt", "created_at", Date}, {"reported", "reported", Integer}, {"hidden", "hidden", Integer},
           {"featured", "featured", Integer}, {"inspiring", "inspiring", Integer}}},
         {"Users", "users",
-         {{"likeCount", "like_count", Integer}, {"voteCount", "vote_count", Integer}, {"postCount", "post_count", Integer},
+         {{"likeCount", "(SELECT coalesce(sum(s.like_count), 0)::bigint FROM user_like_shards s WHERE s.user_name = users.name)", Integer}, {"voteCount", "vote_count", Integer}, {"postCount", "post_count", Integer},
           {"name", "display_name", String}}},
         {"Votes", "votes", {{"image", "image_name", Reference}, {"user", "user_name", Reference}, {"createdAt", "created_at", Date}}},
         {"Report", "reports",

@@ -13,7 +13,7 @@ namespace lumigra::gallery {
 
 struct ColumnMap {
     std::string field;
-    std::string column;
+    std::string column;  // a column, or an expression over the table's row
     cloud::FieldType type;
 };
 

@@ -83,3 +83,19 @@ gallery_service_stop() {
     GALLERY_PID=
   fi
 }
+
+# A throwaway cluster and service in a new temporary folder, for tests and benchmarks:
+# gallery_throwaway_start BINARY sets LUMIGRA_GALLERY_URL and LUMIGRA_GALLERY_DB;
+# gallery_throwaway_stop (for an EXIT trap) stops both and removes the folder.
+gallery_throwaway_start() {
+  GALLERY_THROWAWAY_DIR=$(mktemp -d "${TMPDIR:-/tmp}/lumigra-gallery.XXXXXX")
+  chmod 0711 "$GALLERY_THROWAWAY_DIR"  # the cluster's owner reaches its folder inside
+  gallery_postgres_start "$GALLERY_THROWAWAY_DIR/postgres"
+  gallery_service_start "$1" 127.0.0.1 0 "$GALLERY_THROWAWAY_DIR/service.log"
+}
+
+gallery_throwaway_stop() {
+  gallery_service_stop
+  gallery_postgres_stop
+  if [ -n "${GALLERY_THROWAWAY_DIR:-}" ]; then rm -rf "$GALLERY_THROWAWAY_DIR"; fi
+}

@@ -124,7 +124,7 @@ TEST_F(GalleryServiceTest, ConcurrentVotingKeepsCountersEqualToVoteRowsAndOneVot
         EXPECT_EQ(scalar("SELECT count(*) FROM votes WHERE user_name = '" + users[c] + "'"), mineCount);
         EXPECT_EQ(scalar("SELECT vote_count FROM users WHERE name = '" + users[c] + "'"), mineCount);
     }
-    EXPECT_EQ(scalar("SELECT like_count FROM users WHERE name = '" + publisher + "'"), expectedVotes);
+    EXPECT_EQ(scalar("SELECT coalesce(sum(like_count), 0) FROM user_like_shards WHERE user_name = '" + publisher + "'"), expectedVotes);
     EXPECT_EQ(scalar("SELECT coalesce(sum(vote_count), 0) FROM images WHERE " + mine), expectedVotes);
 }
 
