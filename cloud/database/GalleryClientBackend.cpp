@@ -33,15 +33,25 @@ std::string GalleryClientBackend::keychainService() const { return kKeychainPref
 
 GalleryClientBackend::~GalleryClientBackend() = default;
 
-std::unique_ptr<httplib::Client> GalleryClientBackend::takeConnection() {
+namespace {
+// Shorter than the service's keep-alive time, so a kept connection is not one it closed.
+constexpr auto kIdleConnectionLife = std::chrono::seconds(2);
+}  // namespace
+
+std::unique_ptr<httplib::Client> GalleryClientBackend::takeConnection(bool& reused) {
     {
         std::lock_guard lock(connectionsMutex_);
-        if (!connections_.empty()) {
-            auto connection = std::move(connections_.back());
+        auto now = std::chrono::steady_clock::now();
+        while (!connections_.empty()) {
+            IdleConnection idle = std::move(connections_.back());
             connections_.pop_back();
-            return connection;
+            if (now - idle.since < kIdleConnectionLife) {
+                reused = true;
+                return std::move(idle.client);
+            }
         }
     }
+    reused = false;
     auto connection = std::make_unique<httplib::Client>(baseURL_);
     connection->set_keep_alive(true);
     connection->set_tcp_nodelay(true);  // small requests go out at once, not after the last answer's ack
@@ -53,21 +63,30 @@ std::unique_ptr<httplib::Client> GalleryClientBackend::takeConnection() {
 
 void GalleryClientBackend::keepConnection(std::unique_ptr<httplib::Client> connection) {
     std::lock_guard lock(connectionsMutex_);
-    if (connections_.size() < 8) connections_.push_back(std::move(connection));
+    if (connections_.size() < 8) connections_.push_back({std::move(connection), std::chrono::steady_clock::now()});
 }
 
 GalleryClientBackend::Response GalleryClientBackend::sendWithToken(const std::string& method, const std::string& path,
                                                                    const std::string& body, const std::string& contentType,
                                                                    const std::string& token) {
-    auto client = takeConnection();
     httplib::Headers headers;
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-    httplib::Result result = method == "GET"      ? client->Get(path, headers)
-                             : method == "DELETE" ? client->Delete(path, headers)
-                                                  : client->Post(path, headers, body, contentType);
-    if (!result) return {};  // the connection is dropped with its error
-    keepConnection(std::move(client));
-    return {result->status, result->body};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool reused = false;
+        auto client = takeConnection(reused);
+        httplib::Result result = method == "GET"      ? client->Get(path, headers)
+                                 : method == "DELETE" ? client->Delete(path, headers)
+                                                      : client->Post(path, headers, body, contentType);
+        if (result) {
+            keepConnection(std::move(client));
+            return {result->status, result->body};
+        }
+        // A kept connection the service had closed meanwhile gives no answer at all: the
+        // request goes once more on a new one. (Every request here may be repeated: a vote
+        // sent twice is the one stored vote.)
+        if (!reused) break;
+    }
+    return {};
 }
 
 GalleryClientBackend::Response GalleryClientBackend::send(const std::string& method, const std::string& path,

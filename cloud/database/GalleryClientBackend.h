@@ -10,6 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,13 +55,18 @@ private:
     CloudRecord withLocalAssets(CloudRecord record);
     CloudError errorFor(const Response& response) const;
 
-    // Open connections kept for the next requests (one request per connection at a time).
-    std::unique_ptr<httplib::Client> takeConnection();
+    // Open connections kept for the next requests (one request per connection at a time),
+    // each dropped once it has been idle for longer than the service keeps it open.
+    struct IdleConnection {
+        std::unique_ptr<httplib::Client> client;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::unique_ptr<httplib::Client> takeConnection(bool& reused);
     void keepConnection(std::unique_ptr<httplib::Client> connection);
 
     std::string baseURL_;
     std::mutex connectionsMutex_;
-    std::vector<std::unique_ptr<httplib::Client>> connections_;
+    std::vector<IdleConnection> connections_;
     KeychainFile keychain_;
     std::string assetFolder_;
     std::mutex identityMutex_;

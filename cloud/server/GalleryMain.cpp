@@ -79,7 +79,7 @@ std::string readFile(const fs::path& path) {
 
 int serve(gallery::GalleryStore& store, const Arguments& args) {
     gallery::ServiceLimits limits;
-    limits.threads = std::stoi(args.option("--threads", "64"));
+    limits.threads = std::stoi(args.option("--threads", "128"));
     // Signals are taken by one thread, which stops the service; the workers never see them.
     sigset_t signals;
     sigemptyset(&signals);

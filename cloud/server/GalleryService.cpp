@@ -55,6 +55,7 @@ GalleryService::GalleryService(GalleryStore& store, ServiceLimits limits)
     server_->set_read_timeout(limits_.readTimeoutSeconds, 0);
     server_->set_write_timeout(limits_.writeTimeoutSeconds, 0);
     server_->set_keep_alive_timeout(limits_.keepAliveSeconds);
+    server_->set_keep_alive_max_count(1000);
     installRoutes();
 }
 

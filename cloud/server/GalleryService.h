@@ -27,7 +27,7 @@ namespace lumigra::gallery {
 struct ServiceLimits {
     std::size_t jsonBody = 64 * 1024;
     std::size_t fetchIds = 400;
-    int threads = 64;
+    int threads = 128;  // each open keep-alive connection holds one while it waits
     int readTimeoutSeconds = 5;
     int writeTimeoutSeconds = 5;
     int keepAliveSeconds = 5;

@@ -8,6 +8,8 @@
 #include <pqxx/pqxx>
 
 #include <algorithm>
+#include <iostream>
+#include <typeinfo>
 #include <map>
 
 namespace lumigra::gallery {
@@ -166,11 +168,15 @@ CloudResult<T> GalleryStore::transaction(Body body) {
     if (!connection) return failure(CloudErrorCode::ServiceUnavailable, "The database is busy or unreachable");
     for (int attempt = 0;; ++attempt) {
         try {
-            pqxx::work work(*connection);
-            CloudResult<T> result = body(work);
-            if (result) work.commit();
+            std::optional<CloudResult<T>> result;
+            {
+                // The transaction ends here, before its connection goes back to the pool.
+                pqxx::work work(*connection);
+                result.emplace(body(work));
+                if (*result) work.commit();
+            }
             pool_.give(std::move(connection));
-            return result;
+            return std::move(*result);
         } catch (const pqxx::deadlock_detected&) {
             if (attempt >= 4) break;
         } catch (const pqxx::serialization_failure&) {
@@ -185,9 +191,19 @@ CloudResult<T> GalleryStore::transaction(Body body) {
             if (state.rfind("23", 0) == 0) return failure(CloudErrorCode::Conflict, "The record conflicts with another");
             if (state.rfind("22", 0) == 0) return failure(CloudErrorCode::InvalidArguments, "A value does not fit its field");
             return failure(CloudErrorCode::Internal, "The database refused the request");
-        } catch (const std::exception&) {
+        } catch (const pqxx::in_doubt_error&) {
+            // The commit's outcome is unknown: the client may send the request again (every
+            // write here can be repeated: a second vote is the stored one).
             pool_.give(nullptr);
-            return failure(CloudErrorCode::Internal, "The database failed");
+            return failure(CloudErrorCode::ServiceUnavailable, "The database did not confirm the change");
+        } catch (const std::exception& e) {
+            // Nothing was committed: the connection is dropped and the work done again on a
+            // new one. The service's own log says what failed, never the request's values.
+            std::cerr << "lumigra-gallery: database failure (" << typeid(e).name() << "): " << e.what() << std::endl;
+            pool_.give(nullptr);
+            if (attempt >= 4 || !(connection = pool_.take(std::chrono::milliseconds(5000))))
+                return failure(CloudErrorCode::ServiceUnavailable, "The database failed");
+            continue;
         }
     }
     pool_.give(std::move(connection));

@@ -165,6 +165,41 @@ TEST_F(CommunityStoreTest, AUsersVotesComeAcrossPagesNewestFirstInOneCompletionS
     EXPECT_EQ(recording->queries, 5);
 }
 
+TEST_F(CommunityStoreTest, AFailedUserLookupIsReportedAndAskedAgainNeverReplacedByASharedUser) {
+    recording->userFailures = 1;
+    auto ask = [&] {
+        std::promise<std::pair<std::optional<RecordID>, std::optional<CloudError>>> answer;
+        auto future = answer.get_future();
+        database->fetchUserRecordID([&](const std::optional<RecordID>& id, const std::optional<CloudError>& error) {
+            answer.set_value({id, error});
+        });
+        return waitFor(future);
+    };
+    auto failed = ask();
+    EXPECT_FALSE(failed.first);
+    ASSERT_TRUE(failed.second);
+    auto recovered = ask();
+    ASSERT_TRUE(recovered.first);
+    EXPECT_FALSE(recovered.second);
+    EXPECT_EQ(recovered.first->recordName, store->currentUserRecordName().value());
+    EXPECT_EQ(ask().first, recovered.first);
+    EXPECT_EQ(recording->userLookups, 2) << "asked again after the failure, then kept";
+
+    // Votes wait for the user: without one, callers get an empty list and nothing is kept.
+    CommunityVotes votes(std::make_shared<PublicDatabase>(recording));
+    recording->userFailures = 1;
+    std::promise<std::size_t> none;
+    auto noneFuture = none.get_future();
+    votes.fetchUserVotes([&](const std::vector<CommunityVote>& v) { none.set_value(v.size()); });
+    EXPECT_EQ(waitFor(noneFuture), 0u);
+    int queriesBefore = recording->queries;
+    std::promise<std::size_t> later;
+    auto laterFuture = later.get_future();
+    votes.fetchUserVotes([&](const std::vector<CommunityVote>& v) { later.set_value(v.size()); });
+    EXPECT_EQ(waitFor(laterFuture), 0u);
+    EXPECT_EQ(recording->queries, queriesBefore + 1) << "the failed attempt kept nothing, so the next one reads";
+}
+
 TEST_F(CommunityStoreTest, AReportIsSentWithoutItsTextInTheLog) {
     CloudRecord image{"Images", "", {}, {}};
     auto saved = store->save(image);

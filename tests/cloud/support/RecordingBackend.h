@@ -15,7 +15,8 @@ class RecordingBackend : public cloud::PublicDatabaseBackend {
 public:
     explicit RecordingBackend(std::shared_ptr<cloud::PublicDatabaseBackend> inner) : inner_(std::move(inner)) {}
 
-    std::atomic<int> fetches{0}, queries{0}, saves{0};
+    std::atomic<int> fetches{0}, queries{0}, saves{0}, userLookups{0};
+    std::atomic<int> userFailures{0};  // the next lookups of the current user that fail
 
     // The next `count` saves fail with `error` before reaching the inner back end.
     void failSaves(int count, cloud::CloudError error) {
@@ -46,7 +47,14 @@ public:
         return inner_->save(record);
     }
     cloud::CloudResult<cloud::Done> removeVote(const std::string& image) override { return inner_->removeVote(image); }
-    cloud::CloudResult<std::string> currentUserRecordName() override { return inner_->currentUserRecordName(); }
+    cloud::CloudResult<std::string> currentUserRecordName() override {
+        ++userLookups;
+        if (userFailures > 0) {
+            --userFailures;
+            return cloud::CloudError{cloud::CloudErrorCode::NetworkFailure, "injected"};
+        }
+        return inner_->currentUserRecordName();
+    }
     cloud::CloudResult<cloud::AssetRef> uploadAsset(std::string_view bytes) override { return inner_->uploadAsset(bytes); }
 
 private:
