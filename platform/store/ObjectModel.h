@@ -39,6 +39,9 @@ struct EntityDescription {
     // Makes the object of this entity (a subclass of ManagedObject); a plain
     // ManagedObject when not set.
     std::function<std::shared_ptr<ManagedObject>()> makeObject;
+    // Indexes of the table, each a list of attribute names; a name ending in " DESC" is
+    // indexed in descending order (so an ORDER BY of mixed directions walks one index).
+    std::vector<std::vector<std::string>> indexes;
 
     const AttributeDescription* attribute(const std::string& attributeName) const {
         for (const auto& a : attributes)

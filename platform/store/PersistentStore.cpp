@@ -136,6 +136,21 @@ bool PersistentStore::createSchema(ErrorPtr* error) {
             std::string alter = "ALTER TABLE " + quoted(entity.name) + " ADD COLUMN " + quoted(a.name) + " " + sqlType(a.type);
             sqlite3_exec(db_, alter.c_str(), nullptr, nullptr, nullptr);
         }
+        for (const auto& index : entity.indexes) {
+            std::string name = entity.name;
+            std::string columns;
+            for (const auto& part : index) {
+                bool descending = part.size() > 5 && part.ends_with(" DESC");
+                const std::string attribute = descending ? part.substr(0, part.size() - 5) : part;
+                if (!entity.attribute(attribute)) continue;  // names come from the model only
+                name += "_" + attribute + (descending ? "_desc" : "");
+                columns += (columns.empty() ? "" : ", ") + quoted(attribute) + (descending ? " DESC" : "");
+            }
+            if (columns.empty()) continue;
+            const std::string indexName = name;
+            std::string create = "CREATE INDEX IF NOT EXISTS " + quoted(indexName) + " ON " + quoted(entity.name) + " (" + columns + ")";
+            sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
+        }
     }
     return true;
 }

@@ -1,0 +1,235 @@
+#include "cloud/database/PublicDatabase.h"
+
+#include "cloud/database/PublicDatabaseFactory.h"
+#include "platform/foundation/DispatchQueue.h"
+
+#include <set>
+#include <thread>
+
+namespace lumigra::cloud {
+
+namespace {
+
+CloudError cancelled() { return {CloudErrorCode::Cancelled, "The operation was cancelled"}; }
+
+std::mutex sharedMutex;
+std::shared_ptr<PublicDatabase> sharedDatabase;
+
+}  // namespace
+
+PublicDatabase::PublicDatabase(std::shared_ptr<PublicDatabaseBackend> backend, RetryPolicy retry,
+                               std::shared_ptr<platform::DispatchQueue> queue)
+    : backend_(std::move(backend)), retry_(std::move(retry)),
+      queue_(queue ? std::move(queue) : platform::DispatchQueue::makeConcurrent("public-database")) {}
+
+std::shared_ptr<PublicDatabase> PublicDatabase::shared() {
+    std::lock_guard lock(sharedMutex);
+    if (!sharedDatabase) sharedDatabase = std::make_shared<PublicDatabase>(makeConfiguredBackend());
+    return sharedDatabase;
+}
+
+void PublicDatabase::setShared(std::shared_ptr<PublicDatabase> database) {
+    std::lock_guard lock(sharedMutex);
+    sharedDatabase = std::move(database);
+}
+
+void PublicDatabase::run(std::function<void()> work) { queue_->async(std::move(work)); }
+
+std::shared_ptr<CloudOperation> PublicDatabase::fetchRecords(const std::vector<RecordID>& ids, const KeyList& desiredKeys,
+                                                             const std::vector<std::string>& cachedKeys,
+                                                             PerRecordBlock perRecord, FetchCompletion completion) {
+    auto result = std::make_shared<std::map<RecordID, CloudRecord>>();
+    std::vector<RecordID> remaining;
+    if (!cachedKeys.empty()) {
+        std::vector<RecordID> fullyCached;
+        for (const auto& id : ids) {
+            auto rebuilt = cache_.record(id, cachedKeys);
+            if (!rebuilt) {
+                remaining.push_back(id);
+                continue;
+            }
+            bool complete = true;
+            for (const auto& k : cachedKeys) complete = complete && rebuilt->has(k);
+            (*result)[id] = *rebuilt;
+            if (complete) fullyCached.push_back(id);
+            else remaining.push_back(id);
+        }
+        if (!desiredKeys && perRecord)
+            for (const auto& id : fullyCached) perRecord(result->at(id), id, std::nullopt);
+    } else {
+        remaining = ids;
+    }
+
+    bool refresh = desiredKeys.has_value() && !result->empty();
+    if (remaining.empty() && !refresh) {
+        if (completion) completion(*result, std::nullopt);
+        return nullptr;
+    }
+
+    auto operation = std::make_shared<CloudOperation>();
+    KeyList mainKeys;  // every field when neither kind is named
+    if (desiredKeys) {
+        mainKeys = *desiredKeys;
+        mainKeys->insert(mainKeys->end(), cachedKeys.begin(), cachedKeys.end());
+    } else if (!cachedKeys.empty()) {
+        mainKeys = cachedKeys;
+    }
+    run([this, operation, result, remaining, refresh, desiredKeys, cachedKeys, mainKeys, perRecord, completion] {
+        std::optional<CloudError> failure;
+        auto deliver = [&](const FetchResult& r, bool fromRefresh) {
+            if (operation->isCancelled()) return;
+            if (!r.record) {
+                if (fromRefresh) result->erase(r.id);
+                if (perRecord) perRecord(std::nullopt, r.id, r.error);
+                return;
+            }
+            CloudRecord record = *r.record;
+            if (fromRefresh) completeRecord(record, cache_.record(r.id, cachedKeys), cachedKeys);
+            else if (!cachedKeys.empty()) cache_.setRecord(record, cachedKeys);
+            (*result)[r.id] = record;
+            if (perRecord) perRecord(record, r.id, std::nullopt);
+        };
+        if (refresh && !operation->isCancelled()) {
+            std::vector<RecordID> known;
+            for (const auto& [id, _] : *result) known.push_back(id);
+            auto answer = backend_->fetch(known, desiredKeys);
+            if (!answer) failure = answer.error();
+            else
+                for (const auto& r : answer.value()) deliver(r, true);
+        }
+        if (!remaining.empty() && !operation->isCancelled()) {
+            auto answer = backend_->fetch(remaining, mainKeys);
+            if (!answer) failure = answer.error();
+            else
+                for (const auto& r : answer.value()) deliver(r, false);
+        }
+        if (operation->isCancelled()) failure = cancelled();
+        if (completion) completion(*result, failure);
+    });
+    return operation;
+}
+
+std::shared_ptr<CloudOperation> PublicDatabase::queryRecords(const CloudQuery& query, const KeyList& desiredKeys,
+                                                             const std::vector<std::string>& cachedKeys, int resultsLimit,
+                                                             RecordBlock recordFetched, RecordBlock recordUpdated,
+                                                             QueryCompletion completion) {
+    return scheduleQuery(query, std::nullopt, desiredKeys, cachedKeys, resultsLimit, std::move(recordFetched),
+                         std::move(recordUpdated), std::move(completion));
+}
+
+std::shared_ptr<CloudOperation> PublicDatabase::queryRecords(const QueryCursor& cursor, const KeyList& desiredKeys,
+                                                             const std::vector<std::string>& cachedKeys, int resultsLimit,
+                                                             RecordBlock recordFetched, RecordBlock recordUpdated,
+                                                             QueryCompletion completion) {
+    return scheduleQuery(cursor.query, cursor, desiredKeys, cachedKeys, resultsLimit, std::move(recordFetched),
+                         std::move(recordUpdated), std::move(completion));
+}
+
+std::shared_ptr<CloudOperation> PublicDatabase::scheduleQuery(const CloudQuery& query,
+                                                              const std::optional<QueryCursor>& cursor,
+                                                              const KeyList& desiredKeys,
+                                                              const std::vector<std::string>& cachedKeys,
+                                                              int resultsLimit, RecordBlock recordFetched,
+                                                              RecordBlock recordUpdated, QueryCompletion completion) {
+    auto operation = std::make_shared<CloudOperation>();
+    // Without desired keys the records come without fields: their names only.
+    KeyList keys = desiredKeys ? desiredKeys : KeyList(std::vector<std::string>{});
+    run([=, this] {
+        auto page = backend_->query(query, cursor, keys, resultsLimit);
+        if (operation->isCancelled()) {
+            if (completion) completion(std::nullopt, cancelled());
+            return;
+        }
+        if (!page) {
+            if (completion) completion(std::nullopt, page.error());
+            return;
+        }
+        std::vector<RecordID> refresh;
+        for (auto& record : page->records) {
+            if (operation->isCancelled()) break;
+            if (!cachedKeys.empty() && completeRecord(record, cache_.record(record.recordID(), cachedKeys), cachedKeys))
+                refresh.push_back(record.recordID());
+            if (recordFetched) recordFetched(record);
+        }
+        if (operation->isCancelled()) {
+            if (completion) completion(std::nullopt, cancelled());
+            return;
+        }
+        if (!refresh.empty())
+            fetchRecords(refresh, desiredKeys, cachedKeys,
+                         [recordUpdated, operation](const std::optional<CloudRecord>& record, const RecordID&,
+                                                    const std::optional<CloudError>&) {
+                             if (record && recordUpdated && !operation->isCancelled()) recordUpdated(*record);
+                         },
+                         nullptr);
+        if (completion) completion(page->next, std::nullopt);
+    });
+    return operation;
+}
+
+std::shared_ptr<CloudOperation> PublicDatabase::addRecord(const CloudRecord& record, SaveCompletion completion) {
+    return addRecord(record, retry_.retries, std::move(completion));
+}
+
+std::shared_ptr<CloudOperation> PublicDatabase::addRecord(const CloudRecord& record, int retries,
+                                                          SaveCompletion completion) {
+    auto operation = std::make_shared<CloudOperation>();
+    run([this, operation, record, retries, completion] {
+        std::optional<CloudError> failure;
+        for (int attempt = 0;; ++attempt) {
+            if (operation->isCancelled()) {
+                failure = cancelled();
+                break;
+            }
+            auto saved = backend_->save(record);
+            if (saved) {
+                completion({saved.value()}, std::nullopt);
+                return;
+            }
+            failure = saved.error();
+            if (!failure->isTransient() || attempt >= retries) break;
+            double delay = retry_.delayBeforeRetry(attempt);
+            bool waited = retry_.wait ? retry_.wait(delay) : operation->waitUnlessCancelled(delay);
+            if (!waited || operation->isCancelled()) {
+                failure = cancelled();
+                break;
+            }
+        }
+        completion({}, failure);
+    });
+    return operation;
+}
+
+void PublicDatabase::fetchUserRecordID(UserIDCallback callback) {
+    std::optional<RecordID> known;
+    {
+        std::lock_guard lock(userMutex_);
+        known = userRecordID_;
+        if (!known) {
+            waitingForUser_.push_back(std::move(callback));
+            if (fetchingUser_) return;
+            fetchingUser_ = true;
+        }
+    }
+    if (known) {  // the stored ID, at once
+        callback(known, std::nullopt);
+        return;
+    }
+    run([this] {
+        auto name = backend_->currentUserRecordName();
+        std::vector<UserIDCallback> waiting;
+        std::optional<RecordID> id;
+        {
+            std::lock_guard lock(userMutex_);
+            if (name) userRecordID_ = RecordID{"Users", name.value()};
+            id = userRecordID_;
+            waiting.swap(waitingForUser_);
+            fetchingUser_ = false;
+        }
+        std::optional<CloudError> error;
+        if (!name) error = name.error();
+        for (auto& w : waiting) w(id, error);
+    });
+}
+
+}  // namespace lumigra::cloud

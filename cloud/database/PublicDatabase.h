@@ -1,0 +1,91 @@
+#pragma once
+
+// The app's one gateway to the public database. Callers name per call the desired keys
+// (small fields asked from the database every time) and the cached keys (heavy fields,
+// fetched once into the field cache and served from it). Queries come page by page with
+// keyset cursors; saves are retried with growing delays.
+//
+// Work runs on a background queue; callbacks arrive there, one operation's callbacks one
+// after another with its completion last. A fetch answered wholly from the cache calls
+// back on the calling thread before it returns.
+
+#include "cloud/database/CloudOperation.h"
+#include "cloud/database/FieldCache.h"
+#include "cloud/database/PublicDatabaseBackend.h"
+#include "cloud/database/RetryPolicy.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace lumigra::platform {
+class DispatchQueue;
+}
+
+namespace lumigra::cloud {
+
+class PublicDatabase {
+public:
+    using PerRecordBlock = std::function<void(const std::optional<CloudRecord>&, const RecordID&, const std::optional<CloudError>&)>;
+    using FetchCompletion = std::function<void(std::map<RecordID, CloudRecord>&, const std::optional<CloudError>&)>;
+    using RecordBlock = std::function<void(const CloudRecord&)>;
+    using QueryCompletion = std::function<void(const std::optional<QueryCursor>&, const std::optional<CloudError>&)>;
+    using SaveCompletion = std::function<void(const std::vector<CloudRecord>&, const std::optional<CloudError>&)>;
+    using UserIDCallback = std::function<void(const std::optional<RecordID>&, const std::optional<CloudError>&)>;
+
+    // Asks the back end for its own page size.
+    static constexpr int kMaximumResults = 0;
+
+    explicit PublicDatabase(std::shared_ptr<PublicDatabaseBackend> backend, RetryPolicy retry = {},
+                            std::shared_ptr<platform::DispatchQueue> queue = nullptr);
+
+    // The database the app uses: the gallery service named by the "community-gallery-url"
+    // preference, or the embedded store in the data folder when it is empty.
+    static std::shared_ptr<PublicDatabase> shared();
+    static void setShared(std::shared_ptr<PublicDatabase> database);
+
+    FieldCache& cache() { return cache_; }
+    PublicDatabaseBackend& backend() { return *backend_; }
+    const RetryPolicy& retryPolicy() const { return retry_; }
+
+    // nullptr when everything was answered from the cache (before returning).
+    std::shared_ptr<CloudOperation> fetchRecords(const std::vector<RecordID>& ids, const KeyList& desiredKeys,
+                                                 const std::vector<std::string>& cachedKeys, PerRecordBlock perRecord,
+                                                 FetchCompletion completion);
+
+    std::shared_ptr<CloudOperation> queryRecords(const CloudQuery& query, const KeyList& desiredKeys,
+                                                 const std::vector<std::string>& cachedKeys, int resultsLimit,
+                                                 RecordBlock recordFetched, RecordBlock recordUpdated,
+                                                 QueryCompletion completion);
+    std::shared_ptr<CloudOperation> queryRecords(const QueryCursor& cursor, const KeyList& desiredKeys,
+                                                 const std::vector<std::string>& cachedKeys, int resultsLimit,
+                                                 RecordBlock recordFetched, RecordBlock recordUpdated,
+                                                 QueryCompletion completion);
+
+    std::shared_ptr<CloudOperation> addRecord(const CloudRecord& record, SaveCompletion completion);
+    std::shared_ptr<CloudOperation> addRecord(const CloudRecord& record, int retries, SaveCompletion completion);
+
+    // The current user's own record. Fetched once; a failure is handed to the waiting
+    // callers and the next call asks again (no stand-in identity is ever made up).
+    void fetchUserRecordID(UserIDCallback callback);
+
+private:
+    std::shared_ptr<CloudOperation> scheduleQuery(const CloudQuery& query, const std::optional<QueryCursor>& cursor,
+                                                  const KeyList& desiredKeys, const std::vector<std::string>& cachedKeys,
+                                                  int resultsLimit, RecordBlock recordFetched, RecordBlock recordUpdated,
+                                                  QueryCompletion completion);
+    void run(std::function<void()> work);
+
+    std::shared_ptr<PublicDatabaseBackend> backend_;
+    RetryPolicy retry_;
+    std::shared_ptr<platform::DispatchQueue> queue_;
+    FieldCache cache_;
+
+    std::mutex userMutex_;
+    std::optional<RecordID> userRecordID_;
+    std::vector<UserIDCallback> waitingForUser_;
+    bool fetchingUser_ = false;
+};
+
+}  // namespace lumigra::cloud

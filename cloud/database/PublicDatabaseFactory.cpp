@@ -1,0 +1,24 @@
+#include "cloud/database/PublicDatabaseFactory.h"
+
+#include "app/preferences/UserDefaultsKeys.h"
+#include "cloud/database/EmbeddedDatabaseBackend.h"
+#include "cloud/database/GalleryClientBackend.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <filesystem>
+
+namespace lumigra::cloud {
+
+std::shared_ptr<PublicDatabaseBackend> makeBackend(const std::string& galleryURL) {
+    if (galleryURL.empty()) return EmbeddedDatabaseBackend::openStandard();
+    auto assets = std::filesystem::path(platform::AppPaths::cacheDirectory()) / "gallery-assets";
+    return std::make_shared<GalleryClientBackend>(galleryURL, KeychainFile::standard(), assets.string());
+}
+
+std::shared_ptr<PublicDatabaseBackend> makeConfiguredBackend() {
+    auto url = platform::UserDefaults::standard().stringForKey(formattedKey(kGalleryURLPreference));
+    return makeBackend(url.value_or(""));
+}
+
+}  // namespace lumigra::cloud

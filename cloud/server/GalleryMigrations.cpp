@@ -1,0 +1,158 @@
+#include "cloud/server/GalleryMigrations.h"
+
+#include <pqxx/pqxx>
+
+namespace lumigra::gallery {
+
+const std::vector<std::string>& migrations() {
+    static const std::vector<std::string> steps = {
+        // 1: records, votes with their counters, reports with the visibility they decide.
+        R"SQL(
+CREATE TABLE users (
+    name text PRIMARY KEY,
+    token_hash text UNIQUE NOT NULL,
+    display_name text NOT NULL DEFAULT '',
+    publisher boolean NOT NULL DEFAULT false,
+    vote_count bigint NOT NULL DEFAULT 0,
+    post_count bigint NOT NULL DEFAULT 0,
+    creation_date bigint NOT NULL
+);
+-- The votes a user's drawings received, spread over a few rows per author so that votes
+-- from many users for one author's drawings do not queue on a single counter row. A
+-- user's count is the sum of their rows.
+CREATE TABLE user_like_shards (
+    user_name text NOT NULL REFERENCES users(name) ON DELETE CASCADE,
+    shard integer NOT NULL,
+    like_count bigint NOT NULL DEFAULT 0,
+    PRIMARY KEY (user_name, shard)
+);
+CREATE TABLE assets (
+    hash text PRIMARY KEY CHECK (hash ~ '^[0-9a-f]{64}$'),
+    size integer NOT NULL,
+    bytes bytea NOT NULL,
+    creation_date bigint NOT NULL
+);
+CREATE TABLE images (
+    name text PRIMARY KEY,
+    user_name text NOT NULL REFERENCES users(name),
+    author_name text NOT NULL DEFAULT '',
+    title text NOT NULL DEFAULT '',
+    thumbnail text REFERENCES assets(hash),
+    preview text REFERENCES assets(hash),
+    vote_count bigint NOT NULL DEFAULT 0,
+    report_count bigint NOT NULL DEFAULT 0,
+    reported bigint NOT NULL DEFAULT 0,
+    hidden bigint NOT NULL DEFAULT 0,
+    featured bigint NOT NULL DEFAULT 0,
+    inspiring bigint NOT NULL DEFAULT 0,
+    created_at bigint NOT NULL,
+    creation_date bigint NOT NULL
+);
+CREATE INDEX images_by_date ON images (created_at DESC, name DESC);
+CREATE INDEX images_by_user ON images (user_name, created_at DESC);
+CREATE INDEX images_by_creation ON images (creation_date DESC, name DESC);
+CREATE TABLE votes (
+    name text PRIMARY KEY,
+    image_name text NOT NULL REFERENCES images(name) ON DELETE CASCADE,
+    user_name text NOT NULL REFERENCES users(name) ON DELETE CASCADE,
+    created_at bigint NOT NULL,
+    creation_date bigint NOT NULL,
+    UNIQUE (image_name, user_name)
+);
+CREATE INDEX votes_by_user ON votes (user_name, created_at DESC, name DESC);
+CREATE TABLE reports (
+    name text PRIMARY KEY,
+    image_name text NOT NULL REFERENCES images(name) ON DELETE CASCADE,
+    reporter_name text NOT NULL REFERENCES users(name) ON DELETE CASCADE,
+    reason text NOT NULL DEFAULT '',
+    creation_date bigint NOT NULL,
+    UNIQUE (image_name, reporter_name)
+);
+CREATE TABLE activity_media (
+    name text PRIMARY KEY, ipad text REFERENCES assets(hash), iphone text REFERENCES assets(hash),
+    creation_date bigint NOT NULL
+);
+CREATE TABLE activities (
+    name text PRIMARY KEY, availability text, media text, thumbnail_media text, title text, author text, link text,
+    creation_date bigint NOT NULL
+);
+CREATE INDEX activities_by_creation ON activities (creation_date, name);
+CREATE TABLE tutorial_videos (
+    name text PRIMARY KEY, identifier text, video_file text REFERENCES assets(hash), creation_date bigint NOT NULL
+);
+CREATE INDEX tutorial_videos_by_identifier ON tutorial_videos (identifier);
+CREATE TABLE configuration (
+    name text PRIMARY KEY,
+    popular_votes bigint NOT NULL DEFAULT 3,
+    report_threshold bigint NOT NULL DEFAULT 3 CHECK (report_threshold > 0),
+    creation_date bigint NOT NULL
+);
+INSERT INTO configuration (name, creation_date)
+    VALUES ('F049FC8A-4DE0-3072-190D-6034C987D75B', (extract(epoch FROM now()) * 1000)::bigint);
+
+-- A vote changes the drawing's count, the voter's given count and the author's received
+-- count in the transaction that inserts or deletes it, always in that order (drawing,
+-- voter, author's shard), so two votes never wait on each other crosswise.
+CREATE FUNCTION count_vote() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    change bigint := 1;
+    image text;
+    voter text;
+    author text;
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        image := NEW.image_name; voter := NEW.user_name;
+    ELSE
+        change := -1; image := OLD.image_name; voter := OLD.user_name;
+    END IF;
+    UPDATE images SET vote_count = vote_count + change WHERE name = image RETURNING user_name INTO author;
+    UPDATE users SET vote_count = vote_count + change WHERE name = voter;
+    IF author IS NOT NULL THEN
+        INSERT INTO user_like_shards (user_name, shard, like_count) VALUES (author, hashtext(voter) & 15, change)
+        ON CONFLICT (user_name, shard) DO UPDATE SET like_count = user_like_shards.like_count + EXCLUDED.like_count;
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE TRIGGER votes_counted AFTER INSERT OR DELETE ON votes FOR EACH ROW EXECUTE FUNCTION count_vote();
+
+CREATE FUNCTION count_post() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE users SET post_count = post_count + CASE WHEN TG_OP = 'INSERT' THEN 1 ELSE -1 END
+    WHERE name = CASE WHEN TG_OP = 'INSERT' THEN NEW.user_name ELSE OLD.user_name END;
+    RETURN NULL;
+END $$;
+CREATE TRIGGER images_counted AFTER INSERT OR DELETE ON images FOR EACH ROW EXECUTE FUNCTION count_post();
+
+-- A drawing with as many reports as the threshold is hidden from everyone but its author.
+CREATE FUNCTION count_report() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    threshold bigint := (SELECT coalesce(min(report_threshold), 3) FROM configuration);
+BEGIN
+    UPDATE images SET report_count = report_count + 1,
+                      reported = CASE WHEN report_count + 1 >= threshold THEN 1 ELSE reported END
+    WHERE name = NEW.image_name;
+    RETURN NULL;
+END $$;
+CREATE TRIGGER reports_counted AFTER INSERT ON reports FOR EACH ROW EXECUTE FUNCTION count_report();
+)SQL",
+    };
+    return steps;
+}
+
+int migrate(pqxx::connection& connection) {
+    pqxx::work work(connection);
+    work.exec("SELECT pg_advisory_xact_lock(7234001)");
+    work.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version integer PRIMARY KEY, applied_at timestamptz NOT NULL DEFAULT now())");
+    auto current = work.exec("SELECT coalesce(max(version), 0) FROM schema_migrations")[0][0].as<int>();
+    int applied = 0;
+    const auto& steps = migrations();
+    for (int version = current + 1; version <= int(steps.size()); ++version) {
+        work.exec(steps[std::size_t(version) - 1]);
+        work.exec_params("INSERT INTO schema_migrations (version) VALUES ($1)", version);
+        ++applied;
+    }
+    work.commit();
+    return applied;
+}
+
+}  // namespace lumigra::gallery

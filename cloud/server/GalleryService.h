@@ -1,0 +1,54 @@
+#pragma once
+
+// The HTTP face of the gallery: JSON requests bounded in size and time, identity by the
+// bearer token issued at sign-up, and the store's answers as status codes. Stateless:
+// any number of instances can serve one database.
+//
+//   POST   /v1/users            sign up: {"token", "recordName"} (201)
+//   GET    /v1/users/me         the caller's record name
+//   POST   /v1/records/fetch    {"ids": [{"type", "name"}], "keys": [..] | null}
+//   POST   /v1/records/query    {"query", "cursor"?, "keys", "limit"}
+//   POST   /v1/records/save     {"record"}: votes and reports, always the caller's
+//   DELETE /v1/votes/<image>    takes the caller's vote back
+//   POST   /v1/assets           raw bytes; answers {"hash"}
+//   GET    /v1/assets/<hash>    the bytes
+
+#include "cloud/server/GalleryStore.h"
+
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+namespace lumigra::gallery {
+
+struct ServiceLimits {
+    std::size_t jsonBody = 64 * 1024;
+    std::size_t fetchIds = 400;
+    int threads = 128;  // each open keep-alive connection holds one while it waits
+    int readTimeoutSeconds = 5;
+    int writeTimeoutSeconds = 5;
+    int keepAliveSeconds = 5;
+};
+
+class GalleryService {
+public:
+    GalleryService(GalleryStore& store, ServiceLimits limits = {});
+    ~GalleryService();
+
+    // Binds `host:port` (port 0: any free port); answers the port, or -1.
+    int bind(const std::string& host, int port);
+    void serve();  // until stop()
+    void stop();
+
+private:
+    void installRoutes();
+
+    GalleryStore& store_;
+    ServiceLimits limits_;
+    std::unique_ptr<httplib::Server> server_;
+};
+
+}  // namespace lumigra::gallery

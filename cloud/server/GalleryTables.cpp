@@ -1,0 +1,53 @@
+#include "cloud/server/GalleryTables.h"
+
+#include "cloud/core/RecordSchema.h"
+
+namespace lumigra::gallery {
+
+using enum cloud::FieldType;
+
+const ColumnMap* TableMap::column(std::string_view field) const {
+    static const ColumnMap creation{cloud::kCreationDateField, "creation_date", Date};
+    if (field == cloud::kCreationDateField) return &creation;
+    for (const auto& c : columns)
+        if (c.field == field) return &c;
+    return nullptr;
+}
+
+const TableMap* tableFor(std::string_view recordType) {
+    static const std::vector<TableMap> tables = {
+        {"Images", "images",
+         {{"thumbnail", "thumbnail", Asset}, {"preview", "preview", Asset}, {"voteCount", "vote_count", Integer},
+          {"user", "user_name", Reference}, {"name", "author_name", String}, {"title", "title", String},
+          {"createdAt", "created_at", Date}, {"reported", "reported", Integer}, {"hidden", "hidden", Integer},
+          {"featured", "featured", Integer}, {"inspiring", "inspiring", Integer}}},
+        {"Users", "users",
+         {{"likeCount", "(SELECT coalesce(sum(s.like_count), 0)::bigint FROM user_like_shards s WHERE s.user_name = users.name)", Integer}, {"voteCount", "vote_count", Integer}, {"postCount", "post_count", Integer},
+          {"name", "display_name", String}}},
+        {"Votes", "votes", {{"image", "image_name", Reference}, {"user", "user_name", Reference}, {"createdAt", "created_at", Date}}},
+        {"Report", "reports",
+         {{"Reporter", "reporter_name", Reference}, {"Image", "image_name", Reference}, {"Reason", "reason", String}}},
+        {"Activity", "activities",
+         {{"availability", "availability", String}, {"media", "media", Reference}, {"thumbnailMedia", "thumbnail_media", Reference},
+          {"title", "title", String}, {"author", "author", String}, {"link", "link", String}}},
+        {"ActivityMedia", "activity_media", {{"iPad", "ipad", Asset}, {"iPhone", "iphone", Asset}}},
+        {"TutorialVideo", "tutorial_videos", {{"identifier", "identifier", String}, {"videoFile", "video_file", Asset}}},
+        {"Configuration", "configuration",
+         {{"popularVotes", "popular_votes", Integer}, {"reportThreshold", "report_threshold", Integer}}},
+    };
+    for (const auto& t : tables)
+        if (t.recordType == recordType) return &t;
+    return nullptr;
+}
+
+std::string castParameter(int index, cloud::FieldType type) {
+    std::string p = "$" + std::to_string(index);
+    switch (type) {
+    case Integer:
+    case Date: return p + "::bigint";
+    case Double: return p + "::double precision";
+    default: return p + "::text";
+    }
+}
+
+}  // namespace lumigra::gallery

@@ -1,0 +1,32 @@
+#pragma once
+
+// How each record type of the public database lies in the gallery's PostgreSQL tables:
+// the table, and for every field its column. Queries are written from these names only.
+
+#include "cloud/core/CloudRecord.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumigra::gallery {
+
+struct ColumnMap {
+    std::string field;
+    std::string column;  // a column, or an expression over the table's row
+    cloud::FieldType type;
+};
+
+struct TableMap {
+    std::string recordType;
+    std::string table;
+    std::vector<ColumnMap> columns;  // the record's fields; "name" and "creation_date" always exist
+    const ColumnMap* column(std::string_view field) const;
+};
+
+const TableMap* tableFor(std::string_view recordType);
+
+// The SQL cast of a bound text parameter of this type ("$3::bigint").
+std::string castParameter(int index, cloud::FieldType type);
+
+}  // namespace lumigra::gallery

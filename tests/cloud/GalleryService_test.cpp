@@ -1,0 +1,252 @@
+// The gallery service under load and under attack, checked in PostgreSQL itself.
+
+#include "cloud/core/CloudJson.h"
+#include "cloud/core/RecordSchema.h"
+#include "cloud/database/GalleryClientBackend.h"
+#include "cloud/server/GalleryStore.h"
+#include "cloud/support/GalleryEnvironment.h"
+#include "common/ExternalTool.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <pqxx/pqxx>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace lumigra::testing {
+namespace {
+
+using namespace cloud;
+using nlohmann::json;
+
+class GalleryServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_GALLERY();
+        admin = std::make_unique<gallery::GalleryStore>(galleryDatabase(), 2);
+        publisher = admin->publisher("service test " + makeRecordName()).value();
+    }
+
+    std::vector<std::string> publishImages(int count) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            gallery::NewImage image;
+            image.title = "drawing " + std::to_string(i);
+            image.previewBytes = "preview " + std::to_string(i);
+            names.push_back(admin->publishImage(publisher, image)->recordName);
+        }
+        return names;
+    }
+
+    std::unique_ptr<GalleryClientBackend> client() {
+        auto base = folder.path() / ("client" + std::to_string(++clients));
+        return std::make_unique<GalleryClientBackend>(galleryURL(), KeychainFile((base / "keychain.json").string()),
+                                                      (base / "assets").string());
+    }
+
+    static json voteBody(const std::string& image) {
+        CloudRecord vote{record_types::Votes, "", {}, {}};
+        vote.set("image", RecordReference{image});
+        return {{"record", recordToJson(vote)}};
+    }
+
+    std::int64_t scalar(const std::string& sql) {
+        pqxx::connection connection(galleryDatabase());
+        pqxx::work work(connection);
+        return work.exec(sql)[0][0].as<std::int64_t>();
+    }
+
+    TemporaryFolder folder;
+    std::unique_ptr<gallery::GalleryStore> admin;
+    std::string publisher;
+    int clients = 0;
+};
+
+TEST_F(GalleryServiceTest, ConcurrentVotingKeepsCountersEqualToVoteRowsAndOneVotePerUser) {
+    const auto images = publishImages(100);
+    constexpr int kClients = 32;
+    std::vector<std::unique_ptr<GalleryClientBackend>> backends;
+    std::vector<std::string> users;
+    for (int i = 0; i < kClients; ++i) {
+        backends.push_back(client());
+        users.push_back(backends.back()->currentUserRecordName().value());
+    }
+
+    std::atomic<int> unexpected{0}, requests{0}, conflicts{0};
+    std::vector<std::vector<bool>> voted(kClients, std::vector<bool>(images.size(), false));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c)
+        threads.emplace_back([&, c] {
+            std::mt19937 random(unsigned(c) * 7919u + 1u);
+            while (std::chrono::steady_clock::now() < end) {
+                std::size_t i = random() % images.size();
+                int expected;
+                GalleryClientBackend::Response response;
+                if (!voted[c][i]) {
+                    response = backends[c]->send("POST", "/v1/records/save", voteBody(images[i]).dump());
+                    expected = 201;
+                    voted[c][i] = true;
+                } else if (random() % 2) {
+                    response = backends[c]->send("POST", "/v1/records/save", voteBody(images[i]).dump());
+                    expected = 409;  // the deliberate conflict: a second vote
+                    ++conflicts;
+                } else {
+                    response = backends[c]->send("DELETE", "/v1/votes/" + images[i], "");
+                    expected = 204;
+                    voted[c][i] = false;
+                }
+                ++requests;
+                if (response.status != expected) {
+                    ++unexpected;
+                    ADD_FAILURE() << "expected " << expected << ", got " << response.status << " " << response.body;
+                }
+            }
+        });
+    for (auto& t : threads) t.join();
+
+    EXPECT_EQ(unexpected, 0);
+    EXPECT_GT(requests, kClients * 10);
+    EXPECT_GT(conflicts, 0);
+    const std::string mine = "user_name = '" + publisher + "'";
+    EXPECT_EQ(scalar("SELECT count(*) FROM images i WHERE " + mine +
+                     " AND vote_count <> (SELECT count(*) FROM votes v WHERE v.image_name = i.name)"),
+              0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM (SELECT 1 FROM votes GROUP BY image_name, user_name HAVING count(*) > 1) d"), 0);
+    std::int64_t expectedVotes = 0;
+    for (int c = 0; c < kClients; ++c) {
+        std::int64_t mineCount = std::count(voted[c].begin(), voted[c].end(), true);
+        expectedVotes += mineCount;
+        EXPECT_EQ(scalar("SELECT count(*) FROM votes WHERE user_name = '" + users[c] + "'"), mineCount);
+        EXPECT_EQ(scalar("SELECT vote_count FROM users WHERE name = '" + users[c] + "'"), mineCount);
+    }
+    EXPECT_EQ(scalar("SELECT coalesce(sum(like_count), 0) FROM user_like_shards WHERE user_name = '" + publisher + "'"), expectedVotes);
+    EXPECT_EQ(scalar("SELECT coalesce(sum(vote_count), 0) FROM images WHERE " + mine), expectedVotes);
+}
+
+TEST_F(GalleryServiceTest, HostileRequestsAreRefusedAndChangeNothing) {
+    const std::string image = publishImages(1)[0];
+    auto alice = client(), bob = client();
+    const std::string aliceName = alice->currentUserRecordName().value();
+    bob->currentUserRecordName();
+    ASSERT_EQ(alice->send("POST", "/v1/records/save", voteBody(image).dump()).status, 201);
+
+    auto state = [&] {
+        return std::vector<std::int64_t>{
+            scalar("SELECT count(*) FROM votes WHERE image_name = '" + image + "'"),
+            scalar("SELECT count(*) FROM reports WHERE image_name = '" + image + "'"),
+            scalar("SELECT vote_count + report_count * 1000 + reported * 100000 FROM images WHERE name = '" + image + "'"),
+            scalar("SELECT vote_count FROM users WHERE name = '" + aliceName + "'"),
+            scalar("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"),
+        };
+    };
+    const auto before = state();
+
+    auto raw = [&](const std::string& method, const std::string& path, const std::string& body, const std::string& token) {
+        httplib::Client http(galleryURL());
+        http.set_read_timeout(30, 0);
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+        auto result = method == "DELETE" ? http.Delete(path, headers) : http.Post(path, headers, body, "application/json");
+        return result ? result->status : 0;
+    };
+    auto withRecord = [&](json record) { return json{{"record", record}}.dump(); };
+    CloudRecord forgedVote{record_types::Votes, "", {}, {}};
+    forgedVote.set("image", RecordReference{image});
+    forgedVote.set("user", RecordReference{aliceName});
+    CloudRecord forgedReport{record_types::Report, "", {}, {}};
+    forgedReport.set("Image", RecordReference{image});
+    forgedReport.set("Reporter", RecordReference{aliceName});
+    forgedReport.set("Reason", std::string("not mine"));
+    const std::string sql = "x'); DROP TABLE votes; --";
+    json query = queryToJson({record_types::Images, {}, {{"createdAt", false}}});
+
+    struct Case {
+        const char* what;
+        std::function<int()> send;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"no token", [&] { return raw("POST", "/v1/records/save", voteBody(image).dump(), ""); }, 401},
+        {"an unknown token", [&] { return raw("POST", "/v1/records/save", voteBody(image).dump(), std::string(64, 'a')); }, 401},
+        {"another user's vote taken back", [&] { return bob->send("DELETE", "/v1/votes/" + image, "").status; }, 404},
+        {"a vote in another user's name", [&] { return bob->send("POST", "/v1/records/save", withRecord(recordToJson(forgedVote))).status; }, 403},
+        {"a report in another user's name", [&] { return bob->send("POST", "/v1/records/save", withRecord(recordToJson(forgedReport))).status; }, 403},
+        {"a drawing saved by a client", [&] {
+             CloudRecord drawing{record_types::Images, image, {}, {}};
+             drawing.set("voteCount", std::int64_t{1000});
+             return bob->send("POST", "/v1/records/save", withRecord(recordToJson(drawing))).status; }, 403},
+        {"reading reports", [&] {
+             return bob->send("POST", "/v1/records/query", json{{"query", queryToJson({record_types::Report, {}, {}})}}.dump()).status; }, 403},
+        {"an oversized JSON body", [&] { return bob->send("POST", "/v1/records/save", "{\"pad\": \"" + std::string(70000, 'x') + "\"}").status; }, 413},
+        {"an oversized asset", [&] { return bob->send("POST", "/v1/assets", std::string(kMaximumAssetSize + 4096, 'x'), "application/octet-stream").status; }, 413},
+        {"malformed JSON", [&] { return bob->send("POST", "/v1/records/save", "{\"record\": {\"type\": ").status; }, 400},
+        {"JSON that is not an object", [&] { return bob->send("POST", "/v1/records/save", "[1, 2]").status; }, 400},
+        {"a value of the wrong type", [&] {
+             return bob->send("POST", "/v1/records/save", withRecord({{"type", "Votes"}, {"fields", {{"image", {{"i", 5}}}}}})).status; }, 400},
+        {"SQL as the record type", [&] { return bob->send("POST", "/v1/records/save", withRecord({{"type", sql}, {"fields", json::object()}})).status; }, 400},
+        {"SQL as a field name", [&] {
+             return bob->send("POST", "/v1/records/save", withRecord({{"type", "Votes"}, {"fields", {{sql, {{"r", image}}}}}})).status; }, 400},
+        {"SQL as a referenced record", [&] {
+             return bob->send("POST", "/v1/records/save", withRecord({{"type", "Votes"}, {"fields", {{"image", {{"r", sql}}}}}})).status; }, 400},
+        {"SQL as a fetched record name", [&] {
+             return bob->send("POST", "/v1/records/fetch", json{{"ids", {{{"type", "Images"}, {"name", sql}}}}}.dump()).status; }, 400},
+        {"SQL as a key", [&] {
+             return bob->send("POST", "/v1/records/query", json{{"query", query}, {"keys", {sql}}}.dump()).status; }, 400},
+        {"SQL as an operator", [&] {
+             json q = query;
+             q["where"] = {{{"field", "title"}, {"op", sql}, {"value", {{"s", "x"}}}}};
+             return bob->send("POST", "/v1/records/query", json{{"query", q}}.dump()).status; }, 400},
+        {"SQL as a sort field", [&] {
+             json q = query;
+             q["sort"] = {{{"field", sql}, {"ascending", true}}};
+             return bob->send("POST", "/v1/records/query", json{{"query", q}}.dump()).status; }, 400},
+        {"SQL as a cursor", [&] { return bob->send("POST", "/v1/records/query", json{{"cursor", sql}}.dump()).status; }, 400},
+        {"SQL in a taken-back vote's path", [&] { return bob->send("DELETE", "/v1/votes/x%27%3BDROP%20TABLE%20votes", "").status; }, 404},
+        {"SQL as a compared value is only a value", [&] {
+             json q = query;
+             q["where"] = {{{"field", "title"}, {"op", "="}, {"value", {{"s", sql}}}}};
+             return bob->send("POST", "/v1/records/query", json{{"query", q}}.dump()).status; }, 200},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.send(), c.status) << c.what;
+        EXPECT_EQ(state(), before) << c.what;
+    }
+
+    // A reason holding SQL is stored as the text it is.
+    CloudRecord report{record_types::Report, "", {}, {}};
+    report.set("Image", RecordReference{image});
+    report.set("Reason", sql);
+    EXPECT_EQ(bob->send("POST", "/v1/records/save", withRecord(recordToJson(report))).status, 201);
+    EXPECT_EQ(scalar("SELECT count(*) FROM reports WHERE image_name = '" + image + "' AND reason = 'x''); DROP TABLE votes; --'"), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM votes WHERE image_name = '" + image + "'"), 1);
+}
+
+TEST_F(GalleryServiceTest, ReportsOverTheThresholdHideADrawingFromEveryoneButItsAuthor) {
+    const std::string image = publishImages(1)[0];
+    const std::int64_t threshold = scalar("SELECT min(report_threshold) FROM configuration");
+    auto visibleTo = [&](GalleryClientBackend& who) {
+        auto answer = who.fetch({{record_types::Images, image}}, std::vector<std::string>{"title"});
+        return answer && answer->front().record.has_value();
+    };
+    auto viewer = client();
+    for (std::int64_t i = 0; i < threshold; ++i) {
+        EXPECT_TRUE(visibleTo(*viewer)) << "after " << i << " reports";
+        auto reporter = client();
+        CloudRecord report{record_types::Report, "", {}, {}};
+        report.set("Image", RecordReference{image});
+        report.set("Reason", std::string("reason ") + std::to_string(i));
+        ASSERT_TRUE(reporter->save(report));
+        ASSERT_TRUE(reporter->save(report)) << "a second report by the same user is the first one";
+    }
+    EXPECT_FALSE(visibleTo(*viewer));
+    EXPECT_EQ(scalar("SELECT report_count FROM images WHERE name = '" + image + "'"), threshold);
+    EXPECT_EQ(admin->fetch({{record_types::Images, image}}, std::nullopt, publisher)->front().record.has_value(), true);
+}
+
+}  // namespace
+}  // namespace lumigra::testing
