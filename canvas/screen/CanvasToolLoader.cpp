@@ -4,6 +4,7 @@
 
 #include "app/preferences/Preferences.h"
 #include "app/preferences/UserDefaultsKeys.h"
+#include "app/stylus/StylusesManager.h"
 #include "documents/Document.h"
 #include "documents/model/DocumentColor.h"
 #include "engine/presets/PresetSettings.h"
@@ -17,13 +18,19 @@ namespace lumigra {
 
 using platform::Color;
 
-StylusState& StylusState::shared() {
-    static StylusState state;
-    return state;
-}
 using platform::Value;
 
 namespace {
+
+// A worker may hold the screen when its last other owner lets go: the screen and its
+// views must still end on the main thread.
+void releaseOnMainThread(std::shared_ptr<CanvasViewController>& screen) {
+    if (!screen || platform::isMainThread()) {
+        screen.reset();
+        return;
+    }
+    platform::DispatchQueue::main()->async([keep = std::move(screen)] {});
+}
 
 const char* kToolsColors = "tools-colors";
 
@@ -92,7 +99,9 @@ void CanvasToolLoader::loadToolInBackground(bool background) {
     auto block = [weak, path, toolCase] {
         auto canvasExists = [&weak] {
             auto screen = weak.lock();
-            return screen && screen->canvasView()->canvas();
+            const bool exists = screen && screen->canvasView()->canvas();
+            releaseOnMainThread(screen);
+            return exists;
         };
         if (!canvasExists()) return;
         if (platform::isMainThread()) {
@@ -108,11 +117,13 @@ void CanvasToolLoader::loadToolInBackground(bool background) {
             loads.push_back({kToolSlotFinger | kToolSlotStylus, std::nullopt, {}});
         } else {
             int mask = kToolSlotFinger | kToolSlotStylus;
-            const StylusState& stylus = StylusState::shared();
-            if (stylus.currentStylusIdentifier && stylus.currentFingerAction != "Tool without pressure") {
+            // While a stylus is in use, the finger (the mouse) does what the stylus settings say.
+            const auto& styluses = StylusesManager::sharedManager();
+            const std::string fingerAction = styluses.currentFingerAction();
+            if (styluses.currentStylusIdentifier() && fingerAction != "Tool without pressure") {
                 std::optional<std::string> fingerPath;
                 ToolCaseSounds fingerSounds;
-                if (stylus.currentFingerAction == "Eraser") {
+                if (fingerAction == "Eraser") {
                     const auto& cases = ToolCase::currentToolCases();
                     auto eraser = cases.find("eraser");
                     if (eraser != cases.end()) {
@@ -136,6 +147,7 @@ void CanvasToolLoader::loadToolInBackground(bool background) {
                 if (!canvas) return;
                 canvasSynchronized(canvas, [&] { loadIntoSlots(canvas, load); });
             });
+            releaseOnMainThread(screen);
         }
         platform::DispatchQueue::main()->async([weak] {
             auto screen = weak.lock();

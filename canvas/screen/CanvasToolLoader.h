@@ -20,14 +20,6 @@ namespace lumigra {
 
 class CanvasViewController;
 
-// Which stylus is in use and what a finger does while one is: until the stylus
-// settings are built, a tablet pen seen by the window makes a stylus current.
-struct StylusState {
-    std::optional<std::string> currentStylusIdentifier;
-    std::string currentFingerAction = "Tool without pressure";  // or "Eraser", "Nothing"
-    static StylusState& shared();
-};
-
 // The colour mixer's state: two colours (the document's), the side in use and the
 // erasing switch. A stand-in until the colour screens land.
 struct ColorMixerState {

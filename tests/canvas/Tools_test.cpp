@@ -1,6 +1,7 @@
 // The tool cases from the built-in tools list, the current tool-case identifiers, and
 // loading the chosen tool into the engine's finger and pencil slots.
 
+#include "app/stylus/StylusesManager.h"
 #include "canvas/support/CanvasScreenFixture.h"
 
 #include "app/preferences/Preferences.h"
@@ -99,13 +100,13 @@ TEST_F(ToolsTest, ToolsGoToTheFingerAndPencilSlotsByTheFingerAction) {
     };
     const Case cases[] = {
         {std::nullopt, "Nothing", penPath, penPath},  // no stylus: the finger draws whatever the action says
-        {"pen-1", "Tool without pressure", penPath, penPath},
-        {"pen-1", "Eraser", eraserPath, penPath},
-        {"pen-1", "Nothing", "", penPath},
+        {"apple", "Tool without pressure", penPath, penPath},
+        {"apple", "Eraser", eraserPath, penPath},
+        {"apple", "Nothing", "", penPath},
     };
     for (const Case& c : cases) {
-        StylusState::shared().currentStylusIdentifier = c.stylus;
-        StylusState::shared().currentFingerAction = c.fingerAction;
+        StylusesManager::sharedManager().setCurrentStylusIdentifier(c.stylus);
+        StylusesManager::sharedManager().setCurrentFingerAction(c.fingerAction);
         screen->tools().loadToolInBackground(false);
         EXPECT_EQ(slotPreset(canvasGetFingerTool), c.finger) << c.fingerAction;
         EXPECT_EQ(slotPreset(canvasGetStylusTool), c.pencil) << c.fingerAction;

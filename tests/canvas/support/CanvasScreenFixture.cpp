@@ -1,5 +1,6 @@
 #include "canvas/support/CanvasScreenFixture.h"
 
+#include "app/stylus/StylusesManager.h"
 #include "common/QtApplication.h"
 #include "engine/layers/EngineLayer.h"
 #include "platform/view/animation/FrameClock.h"
@@ -15,7 +16,7 @@ void CanvasScreenTest::SetUp() {
     ensureQtApplication();
     FrameClock::shared().useVirtualTime();
     ToolCase::resetForTesting();
-    StylusState::shared() = StylusState{};
+    StylusesManager::sharedManager().resetForTesting();
 }
 
 void CanvasScreenTest::TearDown() {
