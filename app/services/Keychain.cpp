@@ -69,6 +69,12 @@ bool Keychain::set(const std::string& key, platform::Value value) {
     return persistLocked();
 }
 
+bool Keychain::removeObject(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (items_.erase(key) == 0) return true;
+    return persistLocked();
+}
+
 bool Keychain::removeAll() {
     std::lock_guard lock(mutex_);
     items_.clear();

@@ -24,6 +24,7 @@ public:
     // False when the item could not be written (the value is still kept for this run).
     bool setString(const std::string& key, const std::string& value);
     bool setInteger(const std::string& key, std::int64_t value);
+    bool removeObject(const std::string& key);
     bool removeAll();
 
     const std::string& path() const { return path_; }

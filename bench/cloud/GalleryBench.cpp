@@ -73,7 +73,7 @@ void BM_GalleryCategoryPage(benchmark::State& state) {
         return;
     }
     seedGallery();
-    GalleryClientBackend client(env("LUMIGRA_GALLERY_URL"), KeychainFile((scratch() / "keychain.json").string()),
+    GalleryClientBackend client(env("LUMIGRA_GALLERY_URL"), std::make_shared<Keychain>("gallery", (scratch() / "keychain").string()),
                                 (scratch() / "assets").string());
     const std::vector<std::string> keys{"voteCount", "user", "name", "createdAt"};
     auto first = client.query(featuredPage(), std::nullopt, keys, kPage);
@@ -111,7 +111,7 @@ void BM_GalleryVotes32Clients(benchmark::State& state) {
     std::vector<std::unique_ptr<GalleryClientBackend>> clients;
     for (int c = 0; c < kClients; ++c) {
         auto base = scratch() / ("voter" + std::to_string(c) + "-" + std::to_string(std::rand()));
-        clients.push_back(std::make_unique<GalleryClientBackend>(env("LUMIGRA_GALLERY_URL"), KeychainFile((base / "k.json").string()),
+        clients.push_back(std::make_unique<GalleryClientBackend>(env("LUMIGRA_GALLERY_URL"), std::make_shared<Keychain>("gallery", (base / "keychain").string()),
                                                                  (base / "a").string()));
         clients.back()->currentUserRecordName();
     }

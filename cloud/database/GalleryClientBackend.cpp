@@ -24,7 +24,7 @@ CloudError malformedAnswer() { return {CloudErrorCode::Internal, "The gallery an
 
 }  // namespace
 
-GalleryClientBackend::GalleryClientBackend(std::string baseURL, KeychainFile keychain, std::string assetFolder)
+GalleryClientBackend::GalleryClientBackend(std::string baseURL, std::shared_ptr<Keychain> keychain, std::string assetFolder)
     : baseURL_(std::move(baseURL)), keychain_(std::move(keychain)), assetFolder_(std::move(assetFolder)) {
     while (!baseURL_.empty() && baseURL_.back() == '/') baseURL_.pop_back();
 }
@@ -96,7 +96,7 @@ GalleryClientBackend::Response GalleryClientBackend::send(const std::string& met
     Response response = sendWithToken(method, path, body, contentType, t.value());
     if (response.status == 401) {  // the service forgot the account: sign up again once
         std::lock_guard lock(identityMutex_);
-        keychain_.removeSecret(keychainService());
+        keychain_->removeObject(keychainService());
     }
     return response;
 }
@@ -115,14 +115,14 @@ CloudResult<std::string> GalleryClientBackend::signUp() {
     auto j = json::parse(response.body, nullptr, false);
     if (!j.is_object() || !j.contains("token") || !j["token"].is_string() || !j.contains("recordName")) return malformedAnswer();
     json secret{{"token", j["token"]}, {"recordName", j["recordName"]}};
-    if (!keychain_.setSecret(keychainService(), secret.dump()))
+    if (!keychain_->setString(keychainService(), secret.dump()))
         return CloudError{CloudErrorCode::Internal, "The account could not be kept in the keychain"};
     return j["token"].get<std::string>();
 }
 
 CloudResult<std::string> GalleryClientBackend::token() {
     std::lock_guard lock(identityMutex_);
-    if (auto secret = keychain_.secret(keychainService())) {
+    if (auto secret = keychain_->stringForKey(keychainService())) {
         auto j = json::parse(*secret, nullptr, false);
         if (j.is_object() && j.contains("token") && j["token"].is_string()) return j["token"].get<std::string>();
     }

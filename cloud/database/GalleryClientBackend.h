@@ -5,7 +5,7 @@
 // downloaded assets are checked against their hash and kept in a cache folder. Every
 // request has a connect and a read time-out.
 
-#include "cloud/database/KeychainFile.h"
+#include "app/services/Keychain.h"
 #include "cloud/database/PublicDatabaseBackend.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -25,7 +25,7 @@ namespace lumigra::cloud {
 class GalleryClientBackend : public PublicDatabaseBackend {
 public:
     // `baseURL` as "http://host:port"; `assetFolder` holds downloaded assets.
-    GalleryClientBackend(std::string baseURL, KeychainFile keychain, std::string assetFolder);
+    GalleryClientBackend(std::string baseURL, std::shared_ptr<Keychain> keychain, std::string assetFolder);
     ~GalleryClientBackend() override;
 
     CloudResult<std::vector<FetchResult>> fetch(const std::vector<RecordID>& ids, const KeyList& keys) override;
@@ -67,7 +67,7 @@ private:
     std::string baseURL_;
     std::mutex connectionsMutex_;
     std::vector<IdleConnection> connections_;
-    KeychainFile keychain_;
+    std::shared_ptr<Keychain> keychain_;
     std::string assetFolder_;
     std::mutex identityMutex_;
 };

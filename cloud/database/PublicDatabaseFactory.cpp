@@ -13,7 +13,9 @@ namespace lumigra::cloud {
 std::shared_ptr<PublicDatabaseBackend> makeBackend(const std::string& galleryURL) {
     if (galleryURL.empty()) return EmbeddedDatabaseBackend::openStandard();
     auto assets = std::filesystem::path(platform::AppPaths::cacheDirectory()) / "gallery-assets";
-    return std::make_shared<GalleryClientBackend>(galleryURL, KeychainFile::standard(), assets.string());
+    // The account token lives in the app's keychain, apart from the drawings.
+    return std::make_shared<GalleryClientBackend>(galleryURL, std::make_shared<Keychain>("com.nimbrel.lumigra.gallery"),
+                                                  assets.string());
 }
 
 std::shared_ptr<PublicDatabaseBackend> makeConfiguredBackend() {

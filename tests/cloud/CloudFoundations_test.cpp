@@ -4,7 +4,6 @@
 #include "cloud/core/CloudJson.h"
 #include "cloud/core/RecordSchema.h"
 #include "cloud/database/FieldCache.h"
-#include "cloud/database/KeychainFile.h"
 #include "common/ExternalTool.h"
 
 #include <gtest/gtest.h>
@@ -87,28 +86,6 @@ TEST(FieldCache, RebuildsRecordsAndDropsAssetsWhoseFilesAreGone) {
     std::filesystem::remove(file);
     EXPECT_FALSE(cache.object(record.recordID(), "thumbnail"));
     EXPECT_FALSE(cache.record(record.recordID(), {"thumbnail"}));
-}
-
-TEST(KeychainFile, KeepsSecretsInAFileOnlyTheUserCanRead) {
-    TemporaryFolder folder;
-    KeychainFile keychain((folder.path() / "private" / "keychain.json").string());
-    EXPECT_FALSE(keychain.secret("gallery"));
-    ASSERT_TRUE(keychain.setSecret("gallery", "token-1"));
-    ASSERT_TRUE(keychain.setSecret("other", "token-2"));
-    EXPECT_EQ(keychain.secret("gallery"), "token-1");
-    struct stat info {};
-    ASSERT_EQ(::stat(keychain.path().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    ASSERT_EQ(::stat((folder.path() / "private").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    ASSERT_TRUE(keychain.removeSecret("gallery"));
-    EXPECT_FALSE(keychain.secret("gallery"));
-    EXPECT_EQ(keychain.secret("other"), "token-2");
-
-    std::ofstream(keychain.path()) << "{ damaged";
-    EXPECT_FALSE(keychain.secret("other"));
-    EXPECT_TRUE(keychain.setSecret("gallery", "token-3")) << "a damaged file is replaced, not a dead end";
-    EXPECT_EQ(keychain.secret("gallery"), "token-3");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ protected:
 
     std::unique_ptr<GalleryClientBackend> client() {
         auto base = folder.path() / ("client" + std::to_string(++clients));
-        return std::make_unique<GalleryClientBackend>(galleryURL(), KeychainFile((base / "keychain.json").string()),
+        return std::make_unique<GalleryClientBackend>(galleryURL(), std::make_shared<Keychain>("gallery", (base / "keychain").string()),
                                                       (base / "assets").string());
     }
 

@@ -61,7 +61,7 @@ std::string GalleryFixture::publisher() {
 
 std::shared_ptr<PublicDatabaseBackend> GalleryFixture::makeUser() {
     auto base = folder_.path() / ("user" + std::to_string(++users_));
-    return std::make_shared<GalleryClientBackend>(galleryURL(), KeychainFile((base / "keychain.json").string()),
+    return std::make_shared<GalleryClientBackend>(galleryURL(), std::make_shared<Keychain>("gallery", (base / "keychain").string()),
                                                   (base / "assets").string());
 }
 
