@@ -1,25 +1,20 @@
 #include "app/stylus/Stylus.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DictionaryAccess.h"
 
 namespace lumigra {
 
-namespace {
-std::optional<std::string> text(const platform::Dictionary& list, const char* key) {
-    auto found = list.find(key);
-    if (found == list.end() || !found->second.isString()) return std::nullopt;
-    return *found->second.asString();
-}
-}  // namespace
+using platform::stringForKey;
 
 std::shared_ptr<Stylus> Stylus::stylusWithPropertyList(const platform::Dictionary& list) {
     auto stylus = std::make_shared<Stylus>();
-    stylus->identifier_ = text(list, "identifier");
-    stylus->title_ = text(list, "title");
-    stylus->imageName_ = text(list, "image");
-    stylus->url_ = text(list, "link");
-    if (auto adaptive = list.find("adaptive"); adaptive != list.end() && adaptive->second.isBool())
-        stylus->adaptive_ = *adaptive->second.asBool();
+    stylus->identifier_ = stringForKey(list, "identifier");
+    stylus->title_ = stringForKey(list, "title");
+    stylus->imageName_ = stringForKey(list, "image");
+    stylus->url_ = stringForKey(list, "link");
+    if (auto* adaptive = platform::valueForKey(list, "adaptive"); adaptive && adaptive->isBool())
+        stylus->adaptive_ = *adaptive->asBool();
     return stylus;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/layers/EngineLayer.h"
 #include "engine/presets/PresetSettings.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DictionaryAccess.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/ObjectContext.h"
@@ -31,14 +32,8 @@ using platform::Dictionary;
 using platform::Value;
 
 namespace {
-const Value* find(const Dictionary& list, const char* key) {
-    auto it = list.find(key);
-    return it == list.end() ? nullptr : &it->second;
-}
-std::optional<std::string> stringAt(const Dictionary& list, const char* key) {
-    const Value* v = find(list, key);
-    return v && v->asString() ? std::optional<std::string>(*v->asString()) : std::nullopt;
-}
+using platform::stringForKey;
+const Value* find(const Dictionary& list, const char* key) { return platform::valueForKey(list, key); }
 float numberAt(const Dictionary& list, const char* key, float fallback) {
     const Value* v = find(list, key);
     return v && v->isNumber() ? float(v->doubleValue()) : fallback;
@@ -91,21 +86,21 @@ void Pattern::parsePropertyList(const Dictionary& list) {
     coloredAsset_ = !grains_.empty() && grains_.front()->mode == PatternGrain::kColoredMode;
     colored_ = coloredAsset_;
     grayscaleOnly_ = !coloredAsset_;
-    contourToolPath_ = stringAt(list, "contourToolPath");
-    gradient_ = stringAt(list, "gradient").value_or(kNoGradient);
+    contourToolPath_ = stringForKey(list, "contourToolPath");
+    gradient_ = stringForKey(list, "gradient").value_or(kNoGradient);
     compositingMode_ = int32_t(numberAt(list, "compositingMode", 0));
     opacity_ = numberAt(list, "opacity", 1);
     // Whole degrees in the list, radians here.
     rotation_ = float(std::trunc(numberAt(list, "rotation", 0)) / 180.0 * std::numbers::pi);
     scale_ = numberAt(list, "scale", 100);
     maxScale_ = numberAt(list, "maxScale", 100);
-    colorMode_ = stringAt(list, "colorMode");
-    previewScale_ = stringAt(list, "previewScale").value_or("crop");
+    colorMode_ = stringForKey(list, "colorMode");
+    previewScale_ = stringForKey(list, "previewScale").value_or("crop");
     backgroundColor_.reset();
-    if (auto hex = stringAt(list, "backgroundColor")) backgroundColor_ = ColorUtils::colorWithHexString(*hex);
+    if (auto hex = stringForKey(list, "backgroundColor")) backgroundColor_ = ColorUtils::colorWithHexString(*hex);
     usesEdgeDarkener_ = find(list, "edgeDarkener") && find(list, "edgeDarkener")->boolValue();
     cropSettings_ = {};
-    imageName_ = stringAt(list, "image");
+    imageName_ = stringForKey(list, "image");
     imageAsset_ = false;
     if (!imageName_ && !grains_.empty() && !grains_.front()->paths.empty()) {
         imageAsset_ = true;

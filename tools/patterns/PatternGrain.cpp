@@ -1,6 +1,8 @@
 #include "tools/patterns/PatternGrain.h"
 #include "tools/patterns/PatternCropSettings.h"
 
+#include "platform/foundation/DictionaryAccess.h"
+
 namespace lumigra {
 
 using platform::Array;
@@ -8,10 +10,7 @@ using platform::Dictionary;
 using platform::Value;
 
 namespace {
-const Value* find(const Dictionary& list, const char* key) {
-    auto it = list.find(key);
-    return it == list.end() ? nullptr : &it->second;
-}
+const Value* find(const Dictionary& list, const char* key) { return platform::valueForKey(list, key); }
 }  // namespace
 
 std::shared_ptr<PatternGrain> PatternGrain::grainWithPropertyList(const Dictionary& list) {
