@@ -2,6 +2,7 @@
 
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/Document.h"
+#include "documents/formats/ImportedDocument.h"
 #include "main/OpenFailure.h"
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/animation/FrameClock.h"
@@ -32,6 +33,11 @@ void AppWindow::showDocument(const std::shared_ptr<Document>& document) {
         if (auto shown = window()->rootViewController(); shown && shown->presentedViewController())
             shown->dismissViewControllerAnimated(false);
         window()->setRootViewController(screen);
+        // What an import could not keep as it was is told as the drawing shows.
+        auto imported = std::dynamic_pointer_cast<ImportedDocument>(document);
+        if (imported && !imported->importWarnings().empty() && screen->feedback().presentAlert)
+            screen->feedback().presentAlert("Import", ImportedDocument::importWarningsMessage(
+                                                          document->fileURL().filename().string(), imported->importWarnings()));
         setTitle(QString::fromStdString(document->fileURL().filename().string()) + " — Lumigra");
         requestActivate();
         update();

@@ -1,5 +1,7 @@
 #include "canvas/screen/CanvasFeedback.h"
 
+#include "app/sound/AudioManager.h"
+
 #include "canvas/screen/CanvasViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/pasteboard/Pasteboard.h"
@@ -15,7 +17,7 @@ CanvasFeedback::CanvasFeedback(CanvasViewController& screen) : screen_(screen) {
 void CanvasFeedback::installDefaults() {
     CanvasViewController* screen = &screen_;
     // The hooks live in the screen they point at: a plain pointer is as long-lived.
-    playSound = [](const std::string& name) { platform::logInfo("sound: " + name); };
+    playSound = [](const std::string& name) { AudioManager::sharedManager().playSoundNamed(name); };
     presentToast = [this](const std::string& title, const std::string& image) { showToast(title, image); };
     presentChoices = [screen](const std::string& title, const std::string& message, std::vector<AlertChoice> choices) {
         platform::logWarning(title + ": " + message);

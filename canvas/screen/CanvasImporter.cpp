@@ -176,9 +176,7 @@ bool CanvasImporter::importData(const std::vector<std::uint8_t>& bytes, const st
     }
     if (!importLayers(psd.layers)) return false;
     if (!psd.warnings.empty()) {
-        std::string message = "“" + name + "” was imported with changes.";
-        for (const auto& warning : psd.warnings) message += " " + warning;
-        screen_.feedback().presentAlert("Import", message);
+        screen_.feedback().presentAlert("Import", ImportedDocument::importWarningsMessage(name, psd.warnings));
     }
     return true;
 }

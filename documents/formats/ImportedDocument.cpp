@@ -44,6 +44,12 @@ void ImportedDocument::performSave(const std::filesystem::path& url, platform::S
                            });
 }
 
+std::string ImportedDocument::importWarningsMessage(const std::string& fileName, const std::vector<std::string>& warnings) {
+    std::string message = "\u201c" + fileName + "\u201d was imported with changes.";
+    for (const auto& warning : warnings) message += " " + warning;
+    return message;
+}
+
 std::filesystem::path ImportedDocument::convertedDrawingURL(const std::filesystem::path& url) {
     const auto folder = url.parent_path();
     const std::string stem = url.stem().string();

@@ -37,6 +37,10 @@ public:
     std::string savingFileType() const override { return kLMZType; }
     void openWithCompletionHandler(Completion completion) override;
 
+    // What a person is told of an import that could not keep everything as it was: the
+    // file's name, then each warning.
+    static std::string importWarningsMessage(const std::string& fileName, const std::vector<std::string>& warnings);
+
     // Where the converted drawing of the file at `url` goes: a free ".lmz" name beside it.
     static std::filesystem::path convertedDrawingURL(const std::filesystem::path& url);
     // The native package of an imported drawing: properties, layer PNGs and previews.

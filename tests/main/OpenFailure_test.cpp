@@ -3,6 +3,9 @@
 
 #include "main/AppDelegate.h"
 #include "main/AppWindow.h"
+
+#include "canvas/screen/CanvasViewController.h"
+#include "documents/psd/PSDWriter.h"
 #include "main/OpenFailure.h"
 
 #include "common/QtApplication.h"
@@ -16,6 +19,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <map>
 
 namespace lumigra {
@@ -184,6 +188,39 @@ TEST_F(OpenFailureTest, ANewDrawingGoesToTheLibraryFolderNeverBesideTheDrawingOp
     EXPECT_EQ(presented[1]->fileURL(), presented[0]->fileURL().parent_path() / "Lumigra 2.lmz");
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
     EXPECT_EQ(AppDelegate::libraryFolder(), fs::path(folder.path()) / "data" / "Drawings");
+}
+
+// Not a failure, but the same window: a PSD that could not come in exactly as it was
+// opens as a new drawing, and the window says what changed.
+TEST_F(OpenFailureTest, APSDImportedWithChangesSaysWhatChanged) {
+    PSDWriter writer(4, 4);
+    PSDLayerImage image{std::vector<uint8_t>(4 * 4 * 4, 200), 4, 4};
+    ASSERT_TRUE(writer.addLayer(std::move(image), {.name = "Odd", .blendMode = 4}).written());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.createPSDData(bytes).written());
+    // A blend key no program of ours writes.
+    const std::string key = "mul ";
+    auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+    ASSERT_NE(at, bytes.end());
+    std::copy_n("xyz!", 4, at);
+    const fs::path psd = folder / "Odd.psd";
+    testing::writeBytes(psd, bytes);
+    // Drawings open onto canvas screens, as at launch.
+    CanvasViewController::installAsDocumentHostFactory();
+
+    open(psd);
+    ASSERT_EQ(presented.size(), 1u);
+    host->showDocument(presented[0]);
+    ASSERT_TRUE(testing::pumpUntil([&] {
+        platform::FrameClock::shared().tick();
+        return shownAlert() != nullptr;
+    }));
+    auto alert = shownAlert();
+    ASSERT_TRUE(alert->message);
+    EXPECT_NE(alert->message->find("\u201cOdd.psd\u201d was imported with changes."), std::string::npos) << *alert->message;
+    EXPECT_NE(alert->message->find("\"xyz!\""), std::string::npos) << *alert->message;
+    render("psd-imported-with-changes.png");
+    testing::closeSync(presented[0]);
 }
 
 }  // namespace
