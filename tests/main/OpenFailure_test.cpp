@@ -220,6 +220,8 @@ TEST_F(OpenFailureTest, APSDImportedWithChangesSaysWhatChanged) {
     EXPECT_NE(alert->message->find("\u201cOdd.psd\u201d was imported with changes."), std::string::npos) << *alert->message;
     EXPECT_NE(alert->message->find("\"xyz!\""), std::string::npos) << *alert->message;
     render("psd-imported-with-changes.png");
+    // The canvas stops drawing before the process ends: GL work must not outlive it.
+    if (auto screen = host->canvasScreen()) screen->stopRendering();
     testing::closeSync(presented[0]);
 }
 
