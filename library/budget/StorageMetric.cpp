@@ -43,15 +43,7 @@ void StorageMetric::resetCurrentMetric(std::function<FileTime()> clock) {
     s.clock = std::move(clock);
 }
 
-std::string StorageMetric::formatDate(FileTime time) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm utc{};
-    ::gmtime_r(&seconds, &utc);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                  utc.tm_hour, utc.tm_min, utc.tm_sec);
-    return text;
-}
+std::string StorageMetric::formatDate(FileTime time) { return utcText(time, "%Y-%m-%dT%H:%M:%SZ"); }
 
 std::optional<FileTime> StorageMetric::parseDate(const std::string& text) {
     std::tm utc{};

@@ -1,5 +1,7 @@
 #include "library/disk/LibraryURL.h"
 
+#include <ctime>
+
 #include "documents/DocumentTypes.h"
 #include "library/disk/LibraryNames.h"
 #include "platform/foundation/Log.h"
@@ -127,6 +129,15 @@ void setThumbnailSize(const Path& path, platform::Size size) {
     auto& cache = valueCache();
     std::lock_guard lock(cache.mutex);
     cache.thumbnailSizes[cacheKey(path)] = size;
+}
+
+std::string utcText(FileTime time, const char* pattern) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm utc{};
+    ::gmtime_r(&seconds, &utc);
+    char text[64];
+    const std::size_t length = std::strftime(text, sizeof text, pattern, &utc);
+    return std::string(text, length);
 }
 
 }  // namespace lumigra::library

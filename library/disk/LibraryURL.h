@@ -43,6 +43,10 @@ std::string relativePathToURL(const Path& path, const Path& base);
 // The next free numbered name beside the file (URLByIncrementingVersion).
 Path urlByIncrementingVersion(const Path& path);
 
+// The time in UTC, written with a strftime pattern ("%Y-%m-%dT%H:%M:%SZ"): dates stored in
+// records and keys never depend on the machine's zone or locale.
+std::string utcText(FileTime time, const char* pattern);
+
 // File dates by the attribute names sort keys use; nullopt when they cannot be read.
 inline constexpr const char* kFileCreationDate = "NSFileCreationDate";
 inline constexpr const char* kFileModificationDate = "NSFileModificationDate";

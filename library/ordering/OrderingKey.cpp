@@ -132,15 +132,7 @@ int OrderingKey::compare(const std::string& a, const std::string& b) {
     return compareOrders(pa[2], pb[2]);
 }
 
-std::string OrderingKey::stampDate(FileTime time) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm utc{};
-    ::gmtime_r(&seconds, &utc);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                  utc.tm_hour, utc.tm_min, utc.tm_sec);
-    return buffer;
-}
+std::string OrderingKey::stampDate(FileTime time) { return utcText(time, "%Y%m%d%H%M%S"); }
 
 std::int64_t OrderingKey::pathHash(const Path& item) {
     std::uint64_t hash = 14695981039346656037ull;
