@@ -14,6 +14,8 @@ std::shared_ptr<CanvasButton> CanvasButton::create(const std::string& symbol, co
     button->setTitleColor(platform::ViewColor::gray(0.15), platform::ControlStateNormal);
     button->setTitleColor(platform::ViewColor::rgb(0, 122, 255), platform::ControlStateSelected);
     button->titleLabel()->setFont(platform::systemFont(19));
+    button->icon_ = CanvasButtonIcon::forSymbol(symbol);
+    button->titleLabel()->setHidden(button->icon_.has_value());
     return button;
 }
 
@@ -39,6 +41,10 @@ void CanvasButton::draw(QPainter& painter, const platform::Rect& rect) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, isHighlighted() ? 255 : 215));
         painter.drawEllipse(centre, radius - 0.5, radius - 0.5);
+    }
+    if (icon_) {
+        const bool disk = showBackground && shouldDisplayBackground();
+        icon_->draw(painter, QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), currentTitleColor().toQColor(), !disk);
     }
     if (showBorder || (isSelected() && showBorderOnSelectedState) || (isHighlighted() && showBorderOnHighlightState)) {
         QPen pen(isSelected() ? QColor(0, 122, 255) : QColor(60, 60, 60));
