@@ -9,6 +9,8 @@
 #include "canvas/view/CanvasView.h"
 #include "main/AppDelegate.h"
 #include "main/AppWindow.h"
+#include "main/ReviewPrompt.h"
+#include "main/WindowScene.h"
 #include "main/CommandLine.h"
 #include "main/ConsoleLog.h"
 #include "main/SingleInstance.h"
@@ -89,6 +91,9 @@ int main(int argc, char** argv) {
     }
     auto window = platform::Window::create(platform::Rect(0, 0, 1024, 768));
     window->makeKeyAndVisible();
+    // Screens ask Config for the window's traits (narrow or wide, dark or light).
+    Config::setCurrentScene(std::make_shared<WindowScene>());
+    installReviewPrompt(window);
     AppWindow host(window);
     host.setTitle("Lumigra");
     host.show();
