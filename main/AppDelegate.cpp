@@ -3,6 +3,7 @@
 #include "app/coredata/CoreDataManager.h"
 #include "app/preferences/Preferences.h"
 #include "app/services/ServiceBridge.h"
+#include "app/coredata/AlertSilencing.h"
 #include "app/sound/AudioManager.h"
 #include "app/stylus/StylusesManager.h"
 #include "canvas/screen/CanvasViewController.h"
@@ -64,6 +65,8 @@ void AppDelegate::didFinishLaunching() {
     library::FolderInfo::registerEntity();
     library::LibraryCloudMove::installCloudServices();
     (void)CoreDataManager::sharedManager();
+    // "Don't display again" is remembered in the store from now on.
+    installAlertSilencing();
     TouchUtils::setPressureSettingsSource([] {
         StylusPressureSettings settings;
         settings.minimum = preferenceNumber("stylus-minimum-pressure", settings.minimum);

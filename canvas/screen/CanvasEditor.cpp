@@ -59,6 +59,23 @@ void CanvasEditor::eraseCurrentLayer() {
     if (!::canvasHasSticker(canvas)) screen_.stickers().dismissStickerBarAnimated(true);
 }
 
+void CanvasEditor::presentLayerErasureWithCompletionHandler(std::function<void(bool erased)> completion) {
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
+    auto answer = [weak, completion](bool erase) {
+        return [weak, completion, erase] {
+            auto screen = weak.lock();
+            if (erase && screen) {
+                screen->feedback().playSound("swipe 02");
+                screen->editing().eraseCurrentLayer();
+            }
+            if (completion) completion(erase && screen);
+        };
+    };
+    screen_.feedback().presentChoices("Erase layer", "",
+                                      {{"Erase", AlertChoice::Style::destructive, true, answer(true)},
+                                       {"Cancel", AlertChoice::Style::cancel, false, answer(false)}});
+}
+
 void CanvasEditor::presentClippingMaskInsertionAtIndex(std::size_t index) {
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     auto add = [weak, index](bool empty) {

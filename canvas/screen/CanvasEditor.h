@@ -23,6 +23,8 @@ public:
     // Wet paint dried, a floating sticker put down.
     void imprintCanvas();
     void eraseCurrentLayer();
+    // Asks first ("Erase layer"); the completion learns whether the layer was erased.
+    void presentLayerErasureWithCompletionHandler(std::function<void(bool erased)> completion);
     // Cut pixels: colour layers give 4 bytes per pixel, alpha-only layers 1.
     void copyImageWithPixels(const uint8_t* pixels, int width, int height, int bytesPerPixel);
     void layerWasCut(const uint8_t* pixels, int32_t width, int32_t height, int bytesPerPixel) override {

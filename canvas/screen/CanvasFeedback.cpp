@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/view/alerts/AlertController.h"
+#include "ui/alerts/AlertUtils.h"
 #include "ui/graphics/AssetImages.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/toast/ToastViewController.h"
@@ -43,6 +44,7 @@ void CanvasFeedback::installDefaults() {
         presentChoices(title, message, {{"OK", AlertChoice::Style::cancel, true, {}}});
     };
     presentHelpGroup = [](const std::string& group) { platform::logInfo("help: " + group); };
+    presentInfoSubpanel = [](const std::string& subpanel) { platform::logInfo("settings: " + subpanel); };
     sendEvent = [](const std::string& name, const platform::Dictionary&) { platform::logInfo("event: " + name); };
     copyToPasteboard = [](const QImage& image) { return platform::Pasteboard::generalPasteboard().setImage(image); };
 }
@@ -56,6 +58,18 @@ void CanvasFeedback::showToast(const std::string& title, const std::string& imag
     auto toast = ToastViewController::toastViewControllerWithTitle(title, std::nullopt, std::move(image));
     ViewControllerUtils::useDefaultPresentation(*toast);
     ViewControllerUtils::presentViewController(screen_, toast, false, {});
+}
+
+}  // namespace lumigra
+
+namespace lumigra {
+
+void CanvasFeedback::presentIdentifiedAlert(const std::string& identifier, std::function<void(bool)> handler) {
+    auto alert = AlertUtils::alertControllerWithIdentifier(identifier, std::move(handler));
+    if (!alert) return;
+    platform::logWarning("alert: " + identifier);
+    if (!screen_.isViewLoaded() || !screen_.view()->window()) return;
+    ViewControllerUtils::presentViewController(screen_, alert, true, {});
 }
 
 }  // namespace lumigra

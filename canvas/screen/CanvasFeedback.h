@@ -36,6 +36,8 @@ public:
     std::function<void(const std::string& title, const std::string& message, std::vector<AlertChoice> choices)>
         presentChoices;
     std::function<void(const std::string& helpGroup)> presentHelpGroup;
+    // A page of the settings and information screen ("stylus", …); logged by default.
+    std::function<void(const std::string& subpanel)> presentInfoSubpanel;
     // An analytics event ("ce_…" with "cp_…" parameters); logged by default.
     std::function<void(const std::string& name, const platform::Dictionary& parameters)> sendEvent;
     // False when the picture could not be put on the pasteboard.
@@ -44,6 +46,9 @@ public:
     // The toolkit's toast over the screen (logged too); only the log while the screen is
     // in no window. A toast still showing makes way for the new one.
     void showToast(const std::string& title, const std::string& imageName);
+    // An alert the user may silence for good ("Don't display again"); nothing once silenced.
+    // The handler learns whether the main action was chosen.
+    void presentIdentifiedAlert(const std::string& identifier, std::function<void(bool)> handler);
 
 private:
     void installDefaults();

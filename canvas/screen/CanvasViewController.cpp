@@ -230,7 +230,10 @@ void CanvasViewController::installEventHandlers() {
 
 void CanvasViewController::canvasWarning(int32_t code) {
     if (code != 1 || !tools_.toolPath()) return;
-    feedback_.presentAlert("Pencil connected and finger is set not to draw", "");
+    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    feedback_.presentIdentifiedAlert("AlertIdentifierFingerActionNothing", [weak](bool openSettings) {
+        if (auto screen = weak.lock(); screen && openSettings) screen->feedback().presentInfoSubpanel("stylus");
+    });
 }
 
 bool CanvasViewController::canSenderInteract(const void* sender) {

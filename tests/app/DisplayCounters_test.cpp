@@ -1,7 +1,9 @@
+#include "app/coredata/AlertSilencing.h"
 #include "app/coredata/CoreDataManager.h"
 #include "app/coredata/DisplayInfo.h"
 #include "platform/foundation/RunLoop.h"
 #include "support/AppTest.h"
+#include "ui/alerts/AlertUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,24 @@ TEST_F(DisplayCounters, DisabledCountersStayDisabledAndASecondDisableSavesNothin
     info->disable();
     EXPECT_FALSE(context->hasChanges());
     EXPECT_EQ(storedCount("AlertInfo", "delete-layer"), DisplayInfo::kDisabledCount);
+}
+
+TEST_F(DisplayCounters, DontDisplayAgainSilencesAnAlertForGoodAcrossLaunches) {
+    const auto previous = AlertUtils::silencing();
+    installAlertSilencing();
+    const std::string identifier = "AlertIdentifierFingerActionNothing";
+    auto alert = AlertUtils::alertControllerWithIdentifier(identifier, nullptr);
+    ASSERT_TRUE(alert);
+    std::vector<std::string> titles;
+    for (const auto& action : alert->actions()) titles.push_back(action->title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Open Settings", "Cancel", "Don't display again"}));
+    alert->performAction(alert->actions().back());
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(AlertUtils::alertControllerWithIdentifier(identifier, nullptr));
+    // A new launch reads the choice back from the store.
+    EXPECT_EQ(storedCount("AlertInfo", identifier), DisplayInfo::kDisabledCount);
+    EXPECT_FALSE(AlertUtils::alertControllerWithIdentifier(identifier, nullptr));
+    AlertUtils::silencing() = previous;
 }
 
 TEST_F(DisplayCounters, ResetClearsEveryKindButTheBaseAndWritesNothingBack) {

@@ -257,6 +257,47 @@ TEST_F(CanvasImportsTest, ClippingMasksGoBelowTheLayerTheyClip) {
     EXPECT_TRUE(document->layers()[2]->grouped);
 }
 
+TEST_F(CanvasImportsTest, ErasingTheLayerAsksFirstAndIsOneUndoStep) {
+    showSmallDrawing();
+    stroke({{40, 40}, {80, 60}, {120, 80}});
+    const auto painted = layerPixels(1);
+    ASSERT_FALSE(isTransparent(1));
+    document->undoManager().removeAllActions();
+    std::vector<AlertChoice> offered;
+    std::string title;
+    screen->feedback().presentChoices = [&](const std::string& t, const std::string&, std::vector<AlertChoice> choices) {
+        title = t;
+        offered = std::move(choices);
+    };
+    std::vector<std::string> sounds;
+    screen->feedback().playSound = [&](const std::string& name) { sounds.push_back(name); };
+    std::vector<bool> answers;
+    auto ask = [&] {
+        offered.clear();
+        screen->editing().presentLayerErasureWithCompletionHandler([&](bool erased) { answers.push_back(erased); });
+        ASSERT_EQ(offered.size(), 2u);
+        EXPECT_EQ(title, "Erase layer");
+        EXPECT_EQ(offered[0].title, "Erase");
+        EXPECT_TRUE(offered[0].preferred);
+        EXPECT_EQ(offered[0].style, AlertChoice::Style::destructive);
+        EXPECT_EQ(offered[1].title, "Cancel");
+    };
+    // Cancel leaves the layer as it was.
+    ask();
+    offered[1].handler();
+    EXPECT_EQ(layerPixels(1), painted);
+    EXPECT_FALSE(document->undoManager().canUndo());
+    // Erase clears it, with its sound, and one undo brings the paint back.
+    ask();
+    offered[0].handler();
+    EXPECT_TRUE(isTransparent(1));
+    EXPECT_EQ(sounds, std::vector<std::string>{"swipe 02"});
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    frames(1);
+    screen->undoBridge().undo(screen.get());
+    EXPECT_EQ(layerPixels(1), painted);
+}
+
 TEST_F(CanvasImportsTest, CopyAndPasteGoThroughTheSystemClipboard) {
     showSmallDrawing();
     ASSERT_TRUE(document->layers()[1]->fillWithColor(0, 0, 1, 1));
