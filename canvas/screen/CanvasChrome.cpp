@@ -72,7 +72,9 @@ void CanvasChrome::installViews() {
     browseButton = make("▤", "Drawings", [](CanvasViewController& s, CanvasButton& b) {
         if (s.canSenderInteract(&b) && s.closeRequested) s.closeRequested();
     });
-    recordButton = make("●", "Stop recording", {});
+    recordButton = make("●", "Stop recording", [](CanvasViewController& s, CanvasButton&) {
+        if (s.stopRecording) s.stopRecording();
+    });
     recordButton->setTitleColor(platform::ViewColor::rgb(220, 40, 40), platform::ControlStateNormal);
     zenModeButton = make("◎", "Zen mode", [](CanvasViewController& s, CanvasButton&) { s.chrome().zenMode(); });
     layersButton = make("☰", "Layers", [](CanvasViewController& s, CanvasButton&) {

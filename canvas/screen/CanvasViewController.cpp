@@ -48,6 +48,9 @@ void CanvasViewController::installAsDocumentHostFactory() {
 }
 
 CanvasViewController::CanvasViewController() {
+    startRecording = [this] { recording_.startRecording(); };
+    stopRecording = [this] { recording_.stopRecording(); };
+    chrome_.isRecording = [this] { return recording_.isRecording(); };
     // A tool-settings panel opened for another tool than the current one leaves with
     // that tool: the chooser's own comes back.
     presenters_.canvasDidBecomeIdle = [this] { chrome_.updateDryButton(); };

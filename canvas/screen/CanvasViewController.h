@@ -10,6 +10,7 @@
 
 #include "canvas/presenters/CanvasPresenterRegistry.h"
 #include "canvas/screen/CanvasChrome.h"
+#include "canvas/screen/CanvasRecorder.h"
 #include "canvas/screen/CanvasDocumentEvents.h"
 #include "canvas/screen/CanvasEditor.h"
 #include "canvas/screen/CanvasEnginePreferences.h"
@@ -67,6 +68,7 @@ public:
 
     // The collaborators.
     CanvasFeedback& feedback() { return feedback_; }
+    CanvasRecorder& recording() { return recording_; }
     CanvasUndoBridge& undoBridge() { return undo_; }
     CanvasToolLoader& tools() { return tools_; }
     const CanvasToolLoader& tools() const { return tools_; }
@@ -129,7 +131,7 @@ public:
     std::function<void(const std::shared_ptr<Document>& document)> displayDocument;
     // Ctrl+W: the app goes back to the library (here: closes the window).
     std::function<void()> closeRequested;
-    // Screen recording, started and stopped from the menu (the recorder sets them).
+    // Screen recording, started and stopped from the menu and the dock's stop button.
     std::function<void()> startRecording, stopRecording;
 
 private:
@@ -156,6 +158,7 @@ private:
     CanvasMenus menus_{*this};
     CanvasExporter exports_{*this};
     CanvasChrome chrome_{*this};
+    CanvasRecorder recording_{*this};
     platform::Size laidOutSize_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/view/host/WindowHost.h"
 
+#include "platform/video/ScreenRecorder.h"
 
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Layer.h"
@@ -102,8 +103,24 @@ bool WindowHost::event(QEvent* e) {
 
 void WindowHost::paintEvent(QPaintEvent*) {
     window_->layoutIfNeeded();
+    auto& recorder = ScreenRecorder::shared();
+    if (!recorder.isRecording()) {
+        QPainter painter(this);
+        ViewRenderer::render(*window_, painter);
+        return;
+    }
+    // While recording, the frame is drawn once into a picture the recorder keeps and
+    // the window shows.
+    const double ratio = devicePixelRatio();
+    QImage frame(QSize(int(width() * ratio), int(height() * ratio)), QImage::Format_RGB32);
+    frame.setDevicePixelRatio(ratio);
+    {
+        QPainter framePainter(&frame);
+        ViewRenderer::render(*window_, framePainter);
+    }
     QPainter painter(this);
-    ViewRenderer::render(*window_, painter);
+    painter.drawImage(QPointF(0, 0), frame);
+    recorder.addFrame(frame, FrameClock::shared().now());
 }
 
 void WindowHost::resizeEvent(QResizeEvent*) {

@@ -1,0 +1,137 @@
+#include "platform/video/ScreenRecorder.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/video/VideoEncoder.h"
+
+#include <filesystem>
+#include <system_error>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace lumigra::platform {
+
+namespace {
+// Frames waiting for the encoder before new ones are dropped (about a quarter second).
+constexpr std::size_t kMaximumPending = 8;
+}  // namespace
+
+ScreenRecorder& ScreenRecorder::shared() {
+    static ScreenRecorder recorder;
+    return recorder;
+}
+
+ScreenRecorder::~ScreenRecorder() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+bool ScreenRecorder::isAvailable() {
+    return avcodec_find_encoder(AV_CODEC_ID_H264) || avcodec_find_encoder(AV_CODEC_ID_VP9) ||
+           avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+}
+
+bool ScreenRecorder::isRecording() const {
+    std::lock_guard lock(mutex_);
+    return recording_;
+}
+
+bool ScreenRecorder::start(const std::string& base, int width, int height, ErrorPtr& error) {
+    std::lock_guard lock(mutex_);
+    if (recording_ || worker_.joinable()) return false;
+    VideoEncoder::Settings settings;
+    settings.width = width;
+    settings.height = height;
+    encoder_ = VideoEncoder::open(base, settings, error);
+    if (!encoder_) return false;
+    recording_ = true;
+    stopping_ = false;
+    firstTime_.reset();
+    pending_.clear();
+    dropped_ = encoded_ = 0;
+    encodeError_ = nullptr;
+    worker_ = std::thread([this] { encodeLoop(); });
+    return true;
+}
+
+void ScreenRecorder::addFrame(const QImage& frame, double seconds) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!recording_ || stopping_) return;
+        if (!firstTime_) firstTime_ = seconds;
+        if (pending_.size() >= kMaximumPending) {
+            ++dropped_;
+            return;
+        }
+        pending_.emplace_back(frame, seconds - *firstTime_);
+    }
+    wake_.notify_one();
+}
+
+void ScreenRecorder::encodeLoop() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+        if (pending_.empty() && stopping_) return;
+        auto [frame, seconds] = std::move(pending_.front());
+        pending_.pop_front();
+        encoding_ = true;
+        lock.unlock();
+        const bool added = encoder_->addFrame(frame, seconds);
+        lock.lock();
+        encoding_ = false;
+        idle_.notify_all();
+        if (added) encoded_ = encoder_->framesWritten();
+        else if (!encodeError_) encodeError_ = Error::make("VideoEncoderErrorDomain", 2, "A frame could not be encoded.");
+    }
+}
+
+void ScreenRecorder::stop(Completion completion) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!recording_) return;
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    // The frames already handed over are still written: the worker drains the queue.
+    worker_.join();
+    std::unique_ptr<VideoEncoder> encoder;
+    ErrorPtr error;
+    {
+        std::lock_guard lock(mutex_);
+        recording_ = false;
+        encoder = std::move(encoder_);
+        error = encodeError_;
+    }
+    std::optional<std::string> path;
+    if (encoder->framesWritten() == 0 && !error) error = Error::make("VideoEncoderErrorDomain", 4, "Nothing was recorded.");
+    if (ErrorPtr finishError; !encoder->finish(finishError) && !error) error = finishError;
+    if (!error) path = encoder->path();
+    else {
+        std::error_code ignored;
+        std::filesystem::remove(encoder->path(), ignored);
+    }
+    if (completion) DispatchQueue::main()->async([completion, path, error] { completion(path, error); });
+}
+
+void ScreenRecorder::waitUntilIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !recording_ || (pending_.empty() && !encoding_); });
+}
+
+int ScreenRecorder::framesEncoded() const {
+    std::lock_guard lock(mutex_);
+    return encoded_;
+}
+
+int ScreenRecorder::framesDropped() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
+}
+
+}  // namespace lumigra::platform
