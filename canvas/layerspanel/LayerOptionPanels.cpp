@@ -6,6 +6,7 @@
 #include "platform/view/presentation/PresentationController.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumigra {
 
@@ -76,7 +77,8 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(co
         [act, weakOpacity](Control&) {
             auto option = weakOpacity.lock();
             if (!option) return;
-            const float value = float(option->value());
+            // Whole percents, as the row shows them.
+            const float value = std::round(float(option->value()));
             act([value](LayerActions& a, std::size_t i) { a.setOpacity(i, value); });
         },
         ControlEventTouchUpInside | ControlEventTouchUpOutside | ControlEventTouchCancel);

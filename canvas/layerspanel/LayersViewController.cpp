@@ -188,6 +188,15 @@ void LayersViewController::canvasWasDestroyed(EngineCanvas*) {
     if (thumbnails_) thumbnails_->clear();
 }
 
+void LayersViewController::canvasStateDidChange(EngineCanvas*, int32_t) {
+    if (!observers_.empty()) refreshThumbnails();
+}
+
+void LayersViewController::refreshThumbnails() {
+    for (std::size_t i = 0; i < rows_.size() && i < rowViews_.size(); ++i)
+        if (rows_[i].kind == LayerRow::Kind::layer) updateThumbnail(rowViews_[i], rows_[i].layer);
+}
+
 void LayersViewController::reloadData() {
     if (!isViewLoaded()) return;
     auto doc = document();
@@ -209,8 +218,7 @@ void LayersViewController::reloadData() {
     for (const auto& view : views)
         if (view->superview() != contentView_) contentView_->addSubview(view);
     rowViews_ = std::move(views);
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].kind == LayerRow::Kind::layer) updateThumbnail(rowViews_[i], rows_[i].layer);
+    refreshThumbnails();
     layoutRows();
     if (!scrolledToCurrent_ && view()->bounds().height() > 0) {
         scrollToCurrentRow();

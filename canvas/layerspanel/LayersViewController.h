@@ -74,6 +74,10 @@ public:
     void viewDidLayoutSubviews() override;
     void canvasWasInitialized(EngineCanvas* canvas) override;
     void canvasWasDestroyed(EngineCanvas* canvas) override;
+    // Each state change (a stroke ending, a fill) renews the thumbnails whose pixels
+    // changed; the others answer from the cache.
+    void canvasStateDidChange(EngineCanvas* canvas, int32_t state) override;
+    void refreshThumbnails();
 
 protected:
     LayersViewController() = default;
