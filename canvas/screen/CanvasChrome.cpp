@@ -1,6 +1,7 @@
 #include "canvas/screen/CanvasChrome.h"
 
 #include "app/preferences/Preferences.h"
+#include "canvas/layerspanel/LayersViewController.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/Document.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -77,8 +78,8 @@ void CanvasChrome::installViews() {
     });
     recordButton->setTitleColor(platform::ViewColor::rgb(220, 40, 40), platform::ControlStateNormal);
     zenModeButton = make("◎", "Zen mode", [](CanvasViewController& s, CanvasButton&) { s.chrome().zenMode(); });
-    layersButton = make("☰", "Layers", [](CanvasViewController& s, CanvasButton&) {
-        s.feedback().presentHelpGroup("canvas.layers");
+    layersButton = make("☰", "Layers", [](CanvasViewController& s, CanvasButton& b) {
+        LayersViewController::toggleOnCanvas(s.self<CanvasViewController>(), b.self<platform::View>());
     });
     undoButton = make("↶", "Undo", [](CanvasViewController& s, CanvasButton& b) { s.undoBridge().undo(&b); });
     redoButton = make("↷", "Redo", [](CanvasViewController& s, CanvasButton& b) { s.undoBridge().redo(&b); });

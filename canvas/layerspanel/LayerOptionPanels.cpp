@@ -1,0 +1,180 @@
+#include "canvas/layerspanel/LayerOptionPanels.h"
+
+#include "canvas/layerspanel/PaperPanels.h"
+#include "documents/psd/PSDBlendModes.h"
+#include "ui/alerts/AlertUtils.h"
+#include "platform/view/presentation/PresentationController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumigra {
+
+using platform::Control;
+using platform::ControlEventTouchUpInside;
+using platform::ControlEventTouchUpOutside;
+using platform::ControlEventTouchCancel;
+using platform::ModalPresentationStyle;
+using platform::AlertActionStyle;
+
+namespace {
+
+std::optional<std::size_t> indexOf(const std::shared_ptr<Document>& document, const std::shared_ptr<Layer>& layer) {
+    const int index = layer ? layer->indexInCanvas() : -1;
+    if (!document || index < 0) return std::nullopt;
+    return std::size_t(index);
+}
+
+std::shared_ptr<OptionPanelViewController> panel(const std::string& title, long size, long titleBarStyle,
+                                                 std::optional<std::string> help = std::nullopt) {
+    auto made = OptionPanelViewController::optionPanelViewControllerWithTitle(title, std::move(help));
+    made->setSize(size);
+    made->setTitleBarStyle(titleBarStyle);
+    made->setSelectionStyle(1);
+    made->setModalPresentationStyle(ModalPresentationStyle::Custom);
+    return made;
+}
+
+}  // namespace
+
+const std::vector<int>& LayerOptionPanels::offeredCompositingModes() {
+    static const std::vector<int> modes = {0, 1, 2, 11, 12, 13, 22};
+    return modes;
+}
+
+std::string LayerOptionPanels::stringFromCompositingMode(int mode) {
+    if (mode < 0 || mode > 23) return "Unknown";
+    return psdCompositingModeName(mode);
+}
+
+std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(const std::shared_ptr<Document>& document,
+                                                                             const std::shared_ptr<Layer>& layer,
+                                                                             PresentBlock present) {
+    if (layer && layer->isPaper()) return PaperPanels::paperPanel(document, layer, std::move(present));
+    auto options = panel("Layer options", 1, 2);
+    std::weak_ptr<Document> weakDocument = document;
+    std::weak_ptr<Layer> weakLayer = layer;
+    // Runs an action on the layer at its index at that moment.
+    auto act = [weakDocument, weakLayer](const std::function<void(LayerActions&, std::size_t)>& block) {
+        auto document = weakDocument.lock();
+        auto index = indexOf(document, weakLayer.lock());
+        if (!index) return;
+        LayerActions actions(document);
+        block(actions, *index);
+    };
+
+    auto opacity = SlidableOption::optionWithTitle("Opacity", std::nullopt, layer->opacity,
+                                                   [act](SlidableOption& option, double value) {
+        if (!option.isTracking()) return;
+        // While the finger is down only the engine follows; the undo step comes on release.
+        act([value](LayerActions& a, std::size_t i) { a.previewOpacity(i, float(value)); });
+    });
+    opacity->slider->minimumValue = 0;
+    opacity->slider->maximumValue = 100;
+    opacity->slider->setValue(layer->opacity);
+    std::weak_ptr<SlidableOption> weakOpacity = opacity;
+    opacity->slider->addAction(
+        [act, weakOpacity](Control&) {
+            auto option = weakOpacity.lock();
+            if (!option) return;
+            // Whole percents, as the row shows them.
+            const float value = std::round(float(option->value()));
+            act([value](LayerActions& a, std::size_t i) { a.setOpacity(i, value); });
+        },
+        ControlEventTouchUpInside | ControlEventTouchUpOutside | ControlEventTouchCancel);
+    options->addOption(opacity);
+
+    options->addOption(TogglableOption::optionWithDisabledValue(
+        TogglableOptionValue::valueWithTitle("Hide", std::nullopt), TogglableOptionValue::valueWithTitle("Show", std::nullopt),
+        layer->hidden, [act](Option& option) {
+            const bool hidden = static_cast<TogglableOption&>(option).isEnabled();
+            act([hidden](LayerActions& a, std::size_t i) { a.setHidden(i, hidden); });
+        }));
+
+    options->addOption(Option::optionWithTitle("Delete", std::nullopt, [act, present, weakDocument, weakLayer](Option& option) {
+        if (!present) {
+            act([](LayerActions& a, std::size_t i) { a.deleteLayer(i); });
+            return;
+        }
+        if (auto owner = option.optionPanelViewController())
+            owner->dismissalHandler = [act, present](OptionPanelViewController&) {
+                auto alert = AlertUtils::alertControllerWithTitle(std::string("Delete layer?"), std::nullopt, "Delete",
+                                                                  AlertActionStyle::Destructive, [act](bool confirmed) {
+                    if (confirmed) act([](LayerActions& a, std::size_t i) { a.deleteLayer(i); });
+                });
+                present(alert);
+            };
+    }));
+    options->addOption(Option::optionWithTitle("Clear", std::nullopt, [act](Option&) {
+        act([](LayerActions& a, std::size_t i) { a.clearLayer(i); });
+    }));
+    options->addOption(Option::optionWithTitle("Duplicate", std::nullopt, [act](Option&) {
+        act([](LayerActions& a, std::size_t i) { a.duplicateLayer(i); });
+    }));
+    options->addOption(Option::optionWithTitle("Flip Left/Right", std::nullopt, [act](Option&) {
+        act([](LayerActions& a, std::size_t i) { a.flipLayer(i); });
+    }));
+    if (layer->group().size() > 1)
+        options->addOption(Option::optionWithTitle("Apply layer mask", std::nullopt, [act](Option&) {
+            act([](LayerActions& a, std::size_t i) { a.mergeLayerGroup(i); });
+        }));
+    return options;
+}
+
+std::shared_ptr<OptionPanelViewController> LayerOptionPanels::blendModesForLayer(const std::shared_ptr<Document>& document,
+                                                                                const std::shared_ptr<Layer>& layer) {
+    auto options = panel("Blending Mode", 1, 2);
+    std::vector<int> modes = offeredCompositingModes();
+    if (std::find(modes.begin(), modes.end(), layer->compositingMode) == modes.end())
+        modes.push_back(layer->compositingMode);
+    std::weak_ptr<Document> weakDocument = document;
+    std::weak_ptr<Layer> weakLayer = layer;
+    for (int mode : modes) {
+        auto row = SelectableOption::optionWithTitle(
+            stringFromCompositingMode(mode), std::nullopt, std::string("CompositingMode"), mode == layer->compositingMode,
+            [weakDocument, weakLayer, mode](Option&) {
+                auto document = weakDocument.lock();
+                auto index = indexOf(document, weakLayer.lock());
+                if (index) LayerActions(document).setCompositingMode(*index, mode);
+            });
+        row->dismissPanel = false;
+        options->addOption(row);
+    }
+    return options;
+}
+
+std::shared_ptr<OptionPanelViewController> LayerOptionPanels::transparencyForLayer(const std::shared_ptr<Document>& document,
+                                                                                  const std::shared_ptr<Layer>& layer) {
+    auto options = panel("Transparency", 2, 1, std::string("canvas.layer.transparency"));
+    std::weak_ptr<Document> weakDocument = document;
+    std::weak_ptr<Layer> weakLayer = layer;
+    options->addOption(SwitchOption::optionWithTitle("Lock Transparency", std::nullopt, layer->alphaLocked,
+                                                     [weakDocument, weakLayer](Option& option) {
+        auto document = weakDocument.lock();
+        auto index = indexOf(document, weakLayer.lock());
+        if (index) LayerActions(document).setAlphaLocked(*index, static_cast<SwitchOption&>(option).isEnabled());
+    }));
+    options->addOption(SwitchOption::optionWithTitle("Clipping Mask", std::nullopt, layer->isGrouped(),
+                                                     [weakDocument, weakLayer](Option& option) {
+        auto& toggle = static_cast<SwitchOption&>(option);
+        auto document = weakDocument.lock();
+        auto layer = weakLayer.lock();
+        auto index = indexOf(document, layer);
+        if (!index) return;
+        const bool on = toggle.isEnabled();
+        if (on == layer->isGrouped()) return;
+        if (!on || *index >= 2) {
+            LayerActions(document).setGrouped(*index, on);
+        } else if (*index == 1 && clippingMaskInsertionRequested) {
+            if (auto owner = option.optionPanelViewController()) {
+                owner->dismissalHandler = [layer](OptionPanelViewController&) { clippingMaskInsertionRequested(layer); };
+                owner->dismissViewControllerAnimated(true);
+            }
+        } else {
+            toggle.setEnabled(false);
+        }
+    }));
+    return options;
+}
+
+}  // namespace lumigra

@@ -1,0 +1,427 @@
+#include "canvas/layerspanel/LayersViewController.h"
+
+#include "canvas/layerspanel/LayerOptionPanels.h"
+#include "canvas/layerspanel/LayersPresenter.h"
+#include "canvas/layerspanel/PaperPanels.h"
+#include "canvas/screen/CanvasViewController.h"
+#include "platform/view/input/TapGestureRecognizer.h"
+#include "ui/alerts/AlertUtils.h"
+
+#include <algorithm>
+#include <any>
+
+namespace lumigra {
+
+using platform::View;
+using platform::ViewColor;
+using platform::ViewController;
+using platform::AlertActionStyle;
+using platform::FlexibleWidth;
+using platform::FlexibleHeight;
+using platform::mainScreenScale;
+using platform::Button;
+using platform::Rect;
+using platform::Point;
+using platform::ScrollView;
+using platform::GestureRecognizer;
+using platform::GestureState;
+using platform::GestureRecognized;
+using platform::TapGestureRecognizer;
+using platform::LongPressGestureRecognizer;
+using platform::Touch;
+using platform::Notification;
+using platform::NotificationCenter;
+using platform::SaveOperation;
+
+namespace {
+
+constexpr double kThumbnailSide = 160;
+
+// Room for the dock's column of buttons at the right of the canvas.
+constexpr double kDockRoom = 70;
+constexpr double kMargin = 12;
+
+// Covers the canvas but takes only the touches that land on the panel inside it.
+class PanelContainerView : public View {
+public:
+    std::shared_ptr<View> panel;
+    std::shared_ptr<View> hitTest(Point point) override {
+        auto hit = View::hitTest(point);
+        return hit.get() == this ? nullptr : hit;
+    }
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        const Rect b = bounds();
+        const double width = std::min(LayersViewController::panelWidth, std::max(0.0, b.width() - kDockRoom - kMargin));
+        panel->setFrame(Rect(b.width() - kDockRoom - width, kMargin, width, std::max(0.0, b.height() - 2 * kMargin)));
+    }
+
+protected:
+    PanelContainerView() = default;
+    friend class platform::View;
+};
+
+bool isOnButton(View& content, Point point) {
+    for (auto hit = content.hitTest(point); hit; hit = hit->superview()) {
+        if (dynamic_cast<Button*>(hit.get())) return true;
+        if (hit.get() == &content) break;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<LayersViewController> LayersViewController::layersViewController() {
+    auto panel = ViewController::make<LayersViewController>();
+    panel->preferredContentSize = {panelWidth, 600};
+    return panel;
+}
+
+void LayersViewController::toggleOnCanvas(const std::shared_ptr<CanvasViewController>& screen,
+                                          std::shared_ptr<View> sourceView) {
+    if (!screen) return;
+    if (!CanvasPanelRules::forKind(CanvasPanelKinds::layers)) {
+        CanvasPanelRules rules;
+        rules.kind = CanvasPanelKinds::layers;
+        rules.closes = {CanvasPanelKinds::compactPanel};
+        CanvasPanelRules::registerKind(rules);
+    }
+    if (screen->presenters().isPresenting(CanvasPanelKinds::layers)) {
+        screen->presenters().dismiss(CanvasPanelKinds::layers, {}, true);
+        return;
+    }
+    auto presenter = CanvasChildPresenter::presenter<LayersPresenter>(screen, layersViewController(),
+                                                                      {CanvasPanelKinds::layers, {}}, std::move(sourceView));
+    screen->presenters().present(presenter, true);
+}
+
+std::shared_ptr<Document> LayersViewController::document() const {
+    auto screen = canvasViewController();
+    return screen ? screen->document() : nullptr;
+}
+
+void LayersViewController::loadView() {
+    auto root = View::make<PanelContainerView>();
+    auto panel = View::make();
+    panel->setBackgroundColor(ViewColor::gray(0.16, 0.96));
+    panel->layer()->setCornerRadius(12);
+    panel->setClipsToBounds(true);
+    root->panel = panel;
+    root->addSubview(panel);
+    scrollView_ = View::make<ScrollView>();
+    scrollView_->autoresizingMask = FlexibleWidth | FlexibleHeight;
+    panel->addSubview(scrollView_);
+    contentView_ = View::make();
+    scrollView_->addSubview(contentView_);
+
+    std::weak_ptr<LayersViewController> weak = self<LayersViewController>();
+    auto tap = TapGestureRecognizer::create([weak](GestureRecognizer& recognizer) {
+        auto self = weak.lock();
+        if (!self || recognizer.state() != GestureRecognized) return;
+        if (auto row = self->layout_.rowAt(recognizer.locationInView(self->contentView_.get()))) self->selectRow(*row);
+    });
+    auto press = LongPressGestureRecognizer::create([weak](GestureRecognizer& recognizer) {
+        auto self = weak.lock();
+        if (!self) return;
+        const Point point = recognizer.locationInView(self->contentView_.get());
+        switch (recognizer.state()) {
+        case GestureState::Began:
+            if (auto row = self->layout_.rowAt(point)) self->beginDrag(*row);
+            break;
+        case GestureState::Changed: self->dragMoved(point); break;
+        case GestureState::Ended:
+            self->dragMoved(point);
+            self->endDrag();
+            break;
+        case GestureState::Cancelled:
+        case GestureState::Failed: self->cancelDrag(); break;
+        default: break;
+        }
+    });
+    press->minimumPressDuration = 0.1;
+    // Touches on a row's buttons belong to the buttons.
+    for (const auto& recognizer : std::vector<std::shared_ptr<GestureRecognizer>>{tap, press}) {
+        recognizer->shouldReceiveTouch = [weak](GestureRecognizer&, const Touch& touch) {
+            auto self = weak.lock();
+            return self && !isOnButton(*self->contentView_, touch.locationInView(self->contentView_.get()));
+        };
+        contentView_->addGestureRecognizer(recognizer);
+    }
+    setView(root);
+}
+
+void LayersViewController::startObserving() {
+    loadViewIfNeeded();
+    auto doc = document();
+    if (!doc) return;
+    if (!thumbnails_) thumbnails_ = LayerThumbnails::make(doc, int(kThumbnailSide * mainScreenScale()));
+    std::weak_ptr<LayersViewController> weak = self<LayersViewController>();
+    auto reload = [weak](const Notification&) {
+        if (auto self = weak.lock()) self->reloadData();
+    };
+    auto& center = NotificationCenter::defaultCenter();
+    observers_.clear();
+    for (const char* name : {DocumentNotification::LayersDidUpdate, DocumentNotification::LayerIndexDidUpdate,
+                             DocumentNotification::GuidesDidUpdate, DocumentNotification::PaperGrainDidUpdate})
+        observers_.push_back(center.addObserver(name, doc.get(), reload));
+    reloadData();
+}
+
+void LayersViewController::stopObserving() {
+    if (observers_.empty()) return;
+    observers_.clear();
+    // Leaving the panel keeps what was done in it.
+    if (auto doc = document(); doc && !doc->fileURL().empty())
+        doc->saveToURL(doc->fileURL(), SaveOperation::ForOverwriting, {});
+}
+
+void LayersViewController::viewDidLayoutSubviews() {
+    CanvasChildViewController::viewDidLayoutSubviews();
+    view()->layoutIfNeeded();
+    scrollView_->setFrame(scrollView_->superview()->bounds());
+    layoutRows();
+}
+
+void LayersViewController::canvasWasInitialized(EngineCanvas*) { reloadData(); }
+
+void LayersViewController::canvasWasDestroyed(EngineCanvas*) {
+    if (thumbnails_) thumbnails_->clear();
+}
+
+void LayersViewController::canvasStateDidChange(EngineCanvas*, int32_t) {
+    if (!observers_.empty()) refreshThumbnails();
+}
+
+void LayersViewController::refreshThumbnails() {
+    for (std::size_t i = 0; i < rows_.size() && i < rowViews_.size(); ++i)
+        if (rows_[i].kind == LayerRow::Kind::layer) updateThumbnail(rowViews_[i], rows_[i].layer);
+}
+
+void LayersViewController::reloadData() {
+    if (!isViewLoaded()) return;
+    auto doc = document();
+    if (!doc) return;
+    rows_ = layerRows(doc->layers(), doc->layerIndex());
+    // Row views are kept per row kind and position where they can be, so reloading after
+    // a small change does not rebuild every view.
+    std::vector<std::shared_ptr<LayerRowView>> views;
+    views.reserve(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        std::shared_ptr<LayerRowView> view;
+        if (i < rowViews_.size() && rowViews_[i]->kind() == rows_[i].kind) view = rowViews_[i];
+        else view = LayerRowView::create(rows_[i].kind);
+        configure(*view, rows_[i]);
+        views.push_back(view);
+    }
+    for (const auto& old : rowViews_)
+        if (std::find(views.begin(), views.end(), old) == views.end()) old->removeFromSuperview();
+    for (const auto& view : views)
+        if (view->superview() != contentView_) contentView_->addSubview(view);
+    rowViews_ = std::move(views);
+    refreshThumbnails();
+    layoutRows();
+    if (!scrolledToCurrent_ && view()->bounds().height() > 0) {
+        scrollToCurrentRow();
+        scrolledToCurrent_ = true;
+    }
+}
+
+void LayersViewController::layoutRows() {
+    if (!scrollView_) return;
+    const Rect bounds = scrollView_->bounds();
+    const double inset = LayersLayout::sectionInset;
+    const double width = std::max(0.0, bounds.width() - 2 * inset);
+    const double available = std::max(0.0, bounds.height() - 2 * inset);
+    layout_ = LayersLayout::layout(rows_, width, available, std::floor(width));
+    contentView_->setFrame(Rect(inset, inset, width, layout_.contentHeight));
+    scrollView_->setContentSize({bounds.width(), layout_.contentHeight + 2 * inset});
+    for (std::size_t i = 0; i < rowViews_.size() && i < layout_.frames.size(); ++i) rowViews_[i]->setFrame(layout_.frames[i]);
+}
+
+void LayersViewController::scrollToCurrentRow() {
+    auto doc = document();
+    if (!doc || doc->layerIndex() >= doc->layers().size()) return;
+    auto row = rowIndexOf(rows_, LayerRow::layerRow(doc->layers()[doc->layerIndex()]));
+    if (!row) return;
+    const Rect frame = layout_.frames[*row];
+    const double visible = scrollView_->bounds().height();
+    const Point target{0, std::clamp(frame.midY() + LayersLayout::sectionInset - visible / 2, scrollView_->minimumOffset().y,
+                                     scrollView_->maximumOffset().y)};
+    scrollView_->setContentOffset(target, false);
+}
+
+void LayersViewController::configure(LayerRowView& view, const LayerRow& row) {
+    auto doc = document();
+    view.setMerging(false);
+    std::weak_ptr<LayersViewController> weak = self<LayersViewController>();
+    switch (row.kind) {
+    case LayerRow::Kind::guides: {
+        view.setTitle("Guides");
+        const bool hidden = doc->areGuidesHidden() || doc->guidesType() == GuidesSettings::kNoGuides;
+        view.setLayerState(false, false, false, hidden, 0);
+        std::weak_ptr<Document> weakDocument = doc;
+        view.setHandlers({}, [weakDocument] {
+            if (auto d = weakDocument.lock()) d->setGuidesHidden(!d->areGuidesHidden());
+        }, {}, {});
+        view.setSelected(false);
+        return;
+    }
+    case LayerRow::Kind::newLayer:
+        view.setTitle("+  New layer");
+        view.setHandlers({}, {}, {}, {});
+        view.setSelected(false);
+        return;
+    case LayerRow::Kind::layer: break;
+    }
+    const auto& layer = row.layer;
+    const bool current = doc->layerIndex() < doc->layers().size() && doc->layers()[doc->layerIndex()] == layer;
+    const bool clippingBase = layer->isClipping() && layer->group().front() == layer;
+    view.setLayerState(layer->alphaLocked, layer->isGrouped(), clippingBase, layer->hidden, layer->compositingMode);
+    view.setPaperColor(ViewColor::fromQColor(QColor(QString::fromStdString(doc->paperColor()))));
+    view.setSelected(current);
+    std::weak_ptr<Layer> weakLayer = layer;
+    auto withLayer = [weak, weakLayer](const std::function<void(LayersViewController&, const std::shared_ptr<Document>&,
+                                                                const std::shared_ptr<Layer>&)>& block) {
+        return [weak, weakLayer, block] {
+            auto self = weak.lock();
+            auto layer = weakLayer.lock();
+            auto doc = self ? self->document() : nullptr;
+            if (self && layer && doc && layer->indexInCanvas() >= 0) block(*self, doc, layer);
+        };
+    };
+    auto hide = withLayer([](LayersViewController&, const std::shared_ptr<Document>& d, const std::shared_ptr<Layer>& l) {
+        LayerActions(d).setHidden(std::size_t(l->indexInCanvas()), !l->hidden);
+    });
+    auto settings = withLayer([](LayersViewController& self, const std::shared_ptr<Document>& d, const std::shared_ptr<Layer>& l) {
+        std::weak_ptr<LayersViewController> weakSelf = self.self<LayersViewController>();
+        self.present(LayerOptionPanels::optionsForLayer(d, l, [weakSelf](const std::shared_ptr<ViewController>& c) {
+            if (auto s = weakSelf.lock()) s->present(c);
+        }));
+    });
+    if (!row.isEditable()) {
+        view.setHandlers({}, hide, {}, settings);
+        return;
+    }
+    view.setHandlers(
+        withLayer([](LayersViewController& self, const std::shared_ptr<Document>& d, const std::shared_ptr<Layer>& l) {
+            self.present(LayerOptionPanels::transparencyForLayer(d, l));
+        }),
+        hide,
+        withLayer([](LayersViewController& self, const std::shared_ptr<Document>& d, const std::shared_ptr<Layer>& l) {
+            self.present(LayerOptionPanels::blendModesForLayer(d, l));
+        }),
+        settings);
+}
+
+void LayersViewController::updateThumbnail(const std::shared_ptr<LayerRowView>& view, const std::shared_ptr<Layer>& layer) {
+    if (!thumbnails_) return;
+    std::weak_ptr<LayersViewController> weak = self<LayersViewController>();
+    std::weak_ptr<LayerRowView> weakView = view;
+    std::weak_ptr<Layer> weakLayer = layer;
+    view->setThumbnail(thumbnails_->thumbnail(layer, [weak, weakView, weakLayer] {
+        auto self = weak.lock();
+        auto rowView = weakView.lock();
+        auto layer = weakLayer.lock();
+        if (!self || !rowView || !layer) return;
+        // The view may show another layer by now.
+        auto row = std::find(self->rowViews_.begin(), self->rowViews_.end(), rowView);
+        if (row == self->rowViews_.end()) return;
+        const auto index = std::size_t(row - self->rowViews_.begin());
+        if (index < self->rows_.size() && self->rows_[index].layer == layer)
+            rowView->setThumbnail(self->thumbnails_->thumbnail(layer, {}));
+    }));
+}
+
+void LayersViewController::present(const std::shared_ptr<ViewController>& controller) {
+    if (!controller) return;
+    if (presentPanel) presentPanel(controller);
+    else presentViewController(controller, true);
+}
+
+void LayersViewController::selectRow(std::size_t index) {
+    if (index >= rows_.size() || draggedRow_) return;
+    auto doc = document();
+    if (!doc) return;
+    const LayerRow row = rows_[index];
+    switch (row.kind) {
+    case LayerRow::Kind::layer:
+        LayerActions(doc).select(std::size_t(row.layer->indexInCanvas()));
+        break;
+    case LayerRow::Kind::guides: present(PaperPanels::guidesPanel(doc)); break;
+    case LayerRow::Kind::newLayer: LayerActions(doc).insertLayer(row.insertIndex); break;
+    }
+}
+
+bool LayersViewController::beginDrag(std::size_t row) {
+    if (row >= rows_.size() || !rows_[row].canDrag(LayerDropOperation::move)) return false;
+    draggedRow_ = row;
+    proposal_ = LayerDropOperation::move;
+    dropTarget_ = row;
+    rowViews_[row]->setAlpha(0.6);
+    return true;
+}
+
+LayerDropOperation LayersViewController::dragMoved(Point point) {
+    if (!draggedRow_) return LayerDropOperation::cancel;
+    auto target = layout_.rowAt(point);
+    if (!target) {
+        // Between rows the last proposal stands.
+        return proposal_;
+    }
+    const Rect frame = layout_.frames[*target];
+    // Rows grow upwards: the lower half of a row is the half nearer the paper.
+    const bool lowerHalf = point.y > frame.midY();
+    proposal_ = layerDropProposal(rows_, *draggedRow_, *target, lowerHalf);
+    dropTarget_ = target;
+    const std::optional<std::size_t> merge =
+        proposal_ == LayerDropOperation::merge ? target : std::optional<std::size_t>();
+    if (merge != mergeRow_) {
+        if (mergeRow_ && *mergeRow_ < rowViews_.size()) rowViews_[*mergeRow_]->setMerging(false);
+        if (merge) rowViews_[*merge]->setMerging(true);
+        mergeRow_ = merge;
+    }
+    return proposal_;
+}
+
+void LayersViewController::cancelDrag() {
+    if (mergeRow_ && *mergeRow_ < rowViews_.size()) rowViews_[*mergeRow_]->setMerging(false);
+    if (draggedRow_ && *draggedRow_ < rowViews_.size()) rowViews_[*draggedRow_]->setAlpha(1);
+    mergeRow_.reset();
+    draggedRow_.reset();
+    dropTarget_.reset();
+    proposal_ = LayerDropOperation::cancel;
+}
+
+void LayersViewController::endDrag() {
+    auto doc = document();
+    if (!draggedRow_ || !dropTarget_ || !doc) {
+        cancelDrag();
+        return;
+    }
+    const auto dragged = rows_[*draggedRow_].layer;
+    const LayerRow target = rows_[*dropTarget_];
+    const LayerDropOperation proposal = proposal_;
+    cancelDrag();
+    if (!dragged || target.kind != LayerRow::Kind::layer || target.layer == dragged) return;
+    std::weak_ptr<Document> weakDocument = doc;
+    std::weak_ptr<Layer> from = dragged, to = target.layer;
+    if (proposal == LayerDropOperation::move) {
+        LayerActions(doc).moveLayer(std::size_t(dragged->indexInCanvas()), std::size_t(target.layer->indexInCanvas()));
+    } else if (proposal == LayerDropOperation::merge) {
+        auto merge = [weakDocument, from, to](bool confirmed) {
+            auto document = weakDocument.lock();
+            auto upper = from.lock(), lower = to.lock();
+            if (!confirmed || !document || !upper || !lower) return;
+            const int a = upper->indexInCanvas(), b = lower->indexInCanvas();
+            if (a >= 0 && b >= 0) LayerActions(document).mergeLayer(std::size_t(a), std::size_t(b));
+        };
+        if (confirmMerge) {
+            confirmMerge(merge);
+        } else {
+            present(AlertUtils::alertControllerWithTitle(std::string("Merge layers?"), std::nullopt, "Merge",
+                                                         AlertActionStyle::Default, merge));
+        }
+    }
+}
+
+}  // namespace lumigra

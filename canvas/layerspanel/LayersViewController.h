@@ -1,0 +1,108 @@
+#pragma once
+
+// The layers panel: a scrolling column of rows, top layer at the top and the paper at
+// the bottom, with the guides row above the paper and a "New layer" row above the
+// current layer. Tapping a row selects its layer (or opens the guides panel, or adds a
+// layer); a row's buttons lock transparency, hide, and open the blend-mode and option
+// panels; pressing a row and dragging it moves the layer between rows, or merges it
+// into the row it is dropped on (see layerDropProposal), after a confirmation. The
+// panel follows the document's layer notifications, so undo and redo show at once, and
+// saves the drawing when it closes.
+
+#include "canvas/layerspanel/LayerActions.h"
+#include "canvas/layerspanel/LayerRowView.h"
+#include "canvas/layerspanel/LayerRows.h"
+#include "canvas/layerspanel/LayerThumbnails.h"
+#include "canvas/layerspanel/LayersLayout.h"
+#include "canvas/presenters/CanvasChildViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/view/controls/ScrollView.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lumigra {
+
+namespace CanvasPanelKinds {
+inline const std::string layers = "layers";
+}
+
+class LayersViewController : public CanvasChildViewController {
+public:
+    std::string className() const override { return "LayersViewController"; }
+    static std::shared_ptr<LayersViewController> layersViewController();
+
+    // The dock's layers button: shows the panel over the canvas screen, or closes it
+    // when it is shown.
+    static void toggleOnCanvas(const std::shared_ptr<CanvasViewController>& screen,
+                               std::shared_ptr<platform::View> sourceView = nullptr);
+
+    static constexpr double panelWidth = 230;
+
+    const std::vector<LayerRow>& rows() const { return rows_; }
+    const std::vector<std::shared_ptr<LayerRowView>>& rowViews() const { return rowViews_; }
+    const LayersLayout& layout() const { return layout_; }
+    const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
+    const std::shared_ptr<LayerThumbnails>& thumbnails() const { return thumbnails_; }
+
+    // Rebuilds the rows from the document and shows them.
+    void reloadData();
+    // A tap on a row.
+    void selectRow(std::size_t row);
+
+    // Dragging a row: where the touch is, in the scroll view's content.
+    bool beginDrag(std::size_t row);
+    LayerDropOperation dragMoved(platform::Point contentPoint);
+    void endDrag();
+    void cancelDrag();
+    std::optional<std::size_t> mergeRow() const { return mergeRow_; }
+
+    // Asks before a merge; unset, the "Merge layers?" alert asks.
+    std::function<void(std::function<void(bool)>)> confirmMerge;
+    // Presents a panel of the layers panel (option panels, alerts); unset, this panel
+    // presents it.
+    std::function<void(const std::shared_ptr<platform::ViewController>&)> presentPanel;
+
+    // Follows the document while shown (its presenter calls these); stopping saves the
+    // drawing, so what was done in the panel is kept.
+    void startObserving();
+    void stopObserving();
+
+    void loadView() override;
+    void viewDidLayoutSubviews() override;
+    void canvasWasInitialized(EngineCanvas* canvas) override;
+    void canvasWasDestroyed(EngineCanvas* canvas) override;
+    // Each state change (a stroke ending, a fill) renews the thumbnails whose pixels
+    // changed; the others answer from the cache.
+    void canvasStateDidChange(EngineCanvas* canvas, int32_t state) override;
+    void refreshThumbnails();
+
+protected:
+    LayersViewController() = default;
+    friend class platform::ViewController;
+
+private:
+    std::shared_ptr<Document> document() const;
+    void layoutRows();
+    void configure(LayerRowView& view, const LayerRow& row);
+    void updateThumbnail(const std::shared_ptr<LayerRowView>& view, const std::shared_ptr<Layer>& layer);
+    void present(const std::shared_ptr<platform::ViewController>& controller);
+    void scrollToCurrentRow();
+    std::optional<std::size_t> rowAtGesturePoint(platform::Point pointInContent) const;
+
+    std::vector<LayerRow> rows_;
+    std::vector<std::shared_ptr<LayerRowView>> rowViews_;
+    LayersLayout layout_;
+    std::shared_ptr<platform::ScrollView> scrollView_;
+    std::shared_ptr<platform::View> contentView_;
+    std::shared_ptr<LayerThumbnails> thumbnails_;
+    std::vector<platform::NotificationObserver> observers_;
+    std::optional<std::size_t> draggedRow_, mergeRow_;
+    LayerDropOperation proposal_ = LayerDropOperation::cancel;
+    std::optional<std::size_t> dropTarget_;
+    bool scrolledToCurrent_ = false;
+};
+
+}  // namespace lumigra

@@ -1,0 +1,283 @@
+// The layers panel on a canvas screen: the dock's button opens it, its rows follow the
+// document (also through undo), taps select and add layers, drags move and merge, the
+// row buttons open the option panels whose rows change the layer, and thumbnails follow
+// pixel edits. Renders of the panel are written for a person to look at.
+
+#include "canvas/support/CanvasScreenFixture.h"
+
+#include "canvas/layerspanel/LayerOptionPanels.h"
+#include "canvas/layerspanel/LayersLayout.h"
+#include "canvas/layerspanel/LayersViewController.h"
+#include "canvas/layerspanel/PaperPanels.h"
+#include "canvas/screen/CanvasChrome.h"
+#include "documents/codec/EnginePixels.h"
+#include "engine/drawstate/CanvasGuides.h"
+#include "common/ExternalTool.h"
+#include "engine/layers/EngineLayer.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/view/render/ViewRenderer.h"
+#include "ui/optionpanel/OptionPanelViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace lumigra {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LayersPanelTest : public testing::CanvasScreenTest {
+protected:
+    void SetUp() override {
+        testing::CanvasScreenTest::SetUp();
+        Document::setLastPaperSettings(PaperSettings::settingsWith("320x240x132", "#fff8e8", PaperSettings::kNoGrain));
+        showNewDrawing("Panel.lmz");
+        window->setFrame(platform::Rect(0, 0, 900, 640));
+        window->layoutIfNeeded();
+        frames(2);
+    }
+    std::shared_ptr<LayersViewController> openPanel() {
+        screen->chrome().layersButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        frames(30);
+        auto presenter = screen->presenters().presenter(CanvasPanelKinds::layers);
+        if (!presenter) return nullptr;
+        auto panel = std::dynamic_pointer_cast<LayersViewController>(presenter->childViewController());
+        panel->presentPanel = [this](const std::shared_ptr<platform::ViewController>& c) { presented.push_back(c); };
+        panel->confirmMerge = [this](std::function<void(bool)> answer) { answer(confirmMerges); };
+        return panel;
+    }
+    void paint(std::size_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        auto layer = document->layers()[index];
+        RasterImage image = RasterImage::filled(layer->width, layer->height, 0, 0, 0, 0);
+        for (int y = image.height / 4; y < image.height * 3 / 4; ++y)
+            for (int x = image.width / 6 + int(index) * 20; x < image.width / 2 + int(index) * 20; ++x) {
+                auto* p = image.pixel(x, y);
+                p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+            }
+        document->engineHost()->synchronizeBlock([&] { drawImageIntoEngineLayer(layer->engineLayer, image); });
+    }
+    // Rows as letters, bottom first: P paper, G guides, N new layer, 1..n layers.
+    static std::string describe(const LayersViewController& panel) {
+        std::string text;
+        for (const auto& row : panel.rows()) {
+            if (row.kind == LayerRow::Kind::guides) text += "G";
+            else if (row.kind == LayerRow::Kind::newLayer) text += "N";
+            else text += row.isPaper() ? "P" : std::to_string(row.layer->indexInCanvas());
+        }
+        return text;
+    }
+    void render(const std::string& name) {
+        const char* renders = std::getenv("LUMIGRA_ALERT_RENDERS");
+        if (!renders) return;
+        fs::create_directories(renders);
+        EXPECT_TRUE(platform::ViewRenderer::writePNG(*window, QString::fromStdString((fs::path(renders) / name).string()), 1));
+    }
+    // Waits until the panel's thumbnails are all drawn.
+    void settleThumbnails(LayersViewController& panel) {
+        testing::pumpUntil([&] { return panel.thumbnails()->pendingCount() == 0; });
+        frames(2);
+    }
+    std::vector<std::shared_ptr<platform::ViewController>> presented;
+    bool confirmMerges = true;
+};
+
+TEST_F(LayersPanelTest, TheDockButtonOpensThePanelAndItsRowsFollowTheDocument) {
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(describe(*panel), "PG1N");
+    ASSERT_EQ(panel->rowViews().size(), 4u);
+    EXPECT_TRUE(panel->rowViews()[2]->isSelected());
+
+    // The new-layer row adds a layer above the current one, which becomes current.
+    panel->selectRow(3);
+    frames(2);
+    EXPECT_EQ(document->layers().size(), 3u);
+    EXPECT_EQ(describe(*panel), "PG12N");
+    paint(1, 220, 60, 40);
+    paint(2, 40, 90, 220);
+    frames(2);
+    // Selecting layer 1 moves the new-layer row above it.
+    panel->selectRow(2);
+    frames(2);
+    EXPECT_EQ(document->layerIndex(), 1u);
+    EXPECT_EQ(describe(*panel), "PG1N2");
+    settleThumbnails(*panel);
+    render("layers-panel.png");
+
+    // Undo from outside the panel (the keyboard) shows in its rows at once.
+    document->undoManager().undo();
+    frames(2);
+    EXPECT_EQ(describe(*panel), "PG1N");
+
+    // The button closes it again; closing saves the drawing.
+    screen->chrome().layersButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(30);
+    EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::layers));
+    testing::pumpUntil([&] { return !document->hasUnsavedChanges(); });
+    EXPECT_FALSE(document->hasUnsavedChanges());
+}
+
+TEST_F(LayersPanelTest, DraggingARowMovesOrMergesAfterConfirmation) {
+    document->insertLayerAtIndex(2);
+    document->insertLayerAtIndex(3);
+    for (std::size_t i = 1; i < 4; ++i) paint(i, std::uint8_t(60 * i), 100, 160);
+    document->selectLayerAtIndex(3);
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(describe(*panel), "PG123N");
+    auto original = document->layers();
+    const auto& frames3 = panel->layout().frames;
+    auto upperHalf = [&](std::size_t row) { return platform::Point{20, frames3[row].minY() + 4}; };
+    auto lowerHalf = [&](std::size_t row) { return platform::Point{20, frames3[row].maxY() - 4}; };
+
+    // Layer 3 (row 4) dragged onto the lower half of layer 1's row (row 2): a move below.
+    ASSERT_TRUE(panel->beginDrag(4));
+    EXPECT_EQ(panel->dragMoved(upperHalf(2)), LayerDropOperation::merge);
+    EXPECT_TRUE(panel->rowViews()[2]->isMerging());
+    EXPECT_EQ(panel->dragMoved(lowerHalf(2)), LayerDropOperation::move);
+    EXPECT_FALSE(panel->rowViews()[2]->isMerging());
+    panel->endDrag();
+    frames(2);
+    EXPECT_EQ(document->layers()[1], original[3]);
+    EXPECT_EQ(document->layers()[2], original[1]);
+
+    // A merge the user cancels changes nothing; confirmed, the layers become one.
+    EXPECT_EQ(describe(*panel), "PG1N23");  // the moved layer became current
+    document->selectLayerAtIndex(3);
+    frames(2);
+    ASSERT_EQ(describe(*panel), "PG123N");
+    confirmMerges = false;
+    ASSERT_TRUE(panel->beginDrag(3));
+    ASSERT_EQ(panel->dragMoved(upperHalf(4)), LayerDropOperation::move);
+    ASSERT_EQ(panel->dragMoved(lowerHalf(4)), LayerDropOperation::merge);
+    panel->endDrag();
+    EXPECT_EQ(document->layers().size(), 4u);
+    confirmMerges = true;
+    ASSERT_TRUE(panel->beginDrag(3));
+    ASSERT_EQ(panel->dragMoved(lowerHalf(4)), LayerDropOperation::merge);
+    panel->endDrag();
+    frames(2);
+    EXPECT_EQ(document->layers().size(), 3u);
+    EXPECT_GE(document->layerIndex(), 1u);
+    // Paper, guides and new-layer rows are no drag sources.
+    EXPECT_FALSE(panel->beginDrag(0));
+    EXPECT_FALSE(panel->beginDrag(1));
+}
+
+TEST_F(LayersPanelTest, RowButtonsOpenOptionPanelsWhoseRowsChangeTheLayer) {
+    paint(1, 200, 40, 40);
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    auto row = panel->rowViews()[2];
+    auto layer = document->layers()[1];
+
+    row->compositingButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    ASSERT_EQ(presented.size(), 1u);
+    auto blend = std::dynamic_pointer_cast<OptionPanelViewController>(presented.back());
+    ASSERT_TRUE(blend);
+    std::vector<std::string> titles;
+    for (const auto& option : blend->options()) titles.push_back(option->title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Normal", "Multiply", "Screen", "Overlay", "Soft Light", "Hard Light", "Color"}));
+    blend->options()[1]->handler(*blend->options()[1]);
+    frames(2);
+    EXPECT_EQ(layerGetCompositingMode(layer->engineLayer), 1u);
+    EXPECT_EQ(panel->rowViews()[2]->compositingButton->currentTitle(), "M");
+
+    row = panel->rowViews()[2];
+    row->alphaLockButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    auto transparency = std::dynamic_pointer_cast<OptionPanelViewController>(presented.back());
+    ASSERT_TRUE(transparency);
+    auto lock = std::dynamic_pointer_cast<SwitchOption>(transparency->options()[0]);
+    lock->setEnabled(true);
+    lock->handler(*lock);
+    EXPECT_TRUE(layerIsAlphaLocked(layer->engineLayer));
+
+    // The layer options: opacity as one undo step from where the slider started.
+    row = panel->rowViews()[2];
+    row->settingsButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    auto options = std::dynamic_pointer_cast<OptionPanelViewController>(presented.back());
+    ASSERT_TRUE(options);
+    auto opacity = std::dynamic_pointer_cast<SlidableOption>(options->options()[0]);
+    ASSERT_TRUE(opacity);
+    EXPECT_DOUBLE_EQ(opacity->value(), 100);
+    const std::size_t steps = document->undoManager().undoCount();
+    LayerActions(document).previewOpacity(1, 20);
+    opacity->setValue(50);
+    opacity->slider->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(1);
+    EXPECT_FLOAT_EQ(layerGetOpacity(layer->engineLayer), 0.5f);
+    EXPECT_EQ(document->undoManager().undoCount(), steps + 1);
+    document->undoManager().undo();
+    EXPECT_FLOAT_EQ(layerGetOpacity(layer->engineLayer), 1.0f);
+
+    // The paper's options are the paper panel; the guides row opens the guides panel.
+    panel->rowViews()[0]->settingsButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    auto paper = std::dynamic_pointer_cast<OptionPanelViewController>(presented.back());
+    ASSERT_TRUE(paper);
+    EXPECT_EQ(paper->options().size(), 15u);  // colour and 14 grains
+    EXPECT_FALSE(panel->rowViews()[0]->alphaLockButton->isHidden() == false);
+    panel->selectRow(1);
+    auto guides = std::dynamic_pointer_cast<OptionPanelViewController>(presented.back());
+    ASSERT_TRUE(guides);
+    EXPECT_EQ(guides->options().size(), 7u);  // scale and six types
+}
+
+TEST_F(LayersPanelTest, ThumbnailsFollowPixelEdits) {
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    settleThumbnails(*panel);
+    const QImage empty = panel->rowViews()[2]->imageView->image().pixels;
+    EXPECT_TRUE(empty.isNull());  // an empty layer has no thumbnail
+    paint(1, 20, 180, 60);
+    panel->reloadData();
+    settleThumbnails(*panel);
+    const QImage first = panel->rowViews()[2]->imageView->image().pixels;
+    ASSERT_FALSE(first.isNull());
+    EXPECT_LE(std::max(first.width(), first.height()), 400);
+    // The painted band shows in the thumbnail, upright: green in the middle rows.
+    const QColor middle = first.pixelColor(first.width() / 3, first.height() / 2);
+    EXPECT_GT(middle.green(), 150);
+    EXPECT_EQ(first.pixelColor(first.width() / 3, 2).alpha(), 0);
+    // Asking again without a change draws nothing new.
+    panel->reloadData();
+    EXPECT_EQ(panel->thumbnails()->pendingCount(), 0);
+    LayerActions(document).flipLayer(1);
+    panel->reloadData();
+    EXPECT_EQ(panel->thumbnails()->pendingCount(), 1);
+    settleThumbnails(*panel);
+    const QImage flipped = panel->rowViews()[2]->imageView->image().pixels;
+    EXPECT_NE(flipped, first);
+}
+
+TEST_F(LayersPanelTest, PaperAndGuidesChoicesReachTheEngineAndTheSavedFile) {
+    PaperPanels::setGuidesType(document, "squares");
+    PaperPanels::previewGuidesScale(document, 1.7);
+    PaperPanels::setGuidesScale(document, document->guidesScale(), 2);
+    document->setPaperGrain("canvas.paper.png");
+    frames(2);
+    EXPECT_EQ(std::string(canvasGetGuidesTexture(canvas()) ? canvasGetGuidesTexture(canvas()) : ""), "guides/squares.xml");
+    ASSERT_TRUE(testing::saveSync(document));
+    auto python = testing::runPython(R"(
+import sys, io, zipfile, plistlib, struct
+data = open(sys.argv[1], 'rb').read()
+n = struct.unpack('<4sII', data[:12])[2]
+props = plistlib.loads(zipfile.ZipFile(io.BytesIO(data[12 + n:])).read('/Properties.plist'))
+print(props['Guides']['Type'], props['Guides']['Scale'], props['Guides']['Hidden'], props['Paper']['Grain'])
+)", testing::shellQuoted(document->fileURL().string()));
+    ASSERT_EQ(python.exitCode, 0) << python.output;
+    EXPECT_EQ(python.output, "squares 2.0 False canvas.paper.png\n");
+    // The scale is one undo step back to where the slider started; the type another.
+    auto& undo = document->undoManager();
+    undo.undo();  // grain
+    undo.undo();  // scale
+    EXPECT_DOUBLE_EQ(document->guidesScale(), 1);
+    undo.undo();  // type
+    EXPECT_EQ(document->guidesType(), GuidesSettings::kNoGuides);
+    EXPECT_DOUBLE_EQ(PaperPanels::sliderValueForScale(1), 100.0 / 3);
+    EXPECT_DOUBLE_EQ(PaperPanels::sliderValueForScale(0.5), 0);
+    EXPECT_DOUBLE_EQ(PaperPanels::scaleForSliderValue(100), 2);
+}
+
+}  // namespace
+}  // namespace lumigra
