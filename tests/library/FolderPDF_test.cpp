@@ -3,6 +3,7 @@
 #include "documents/codec/RasterImage.h"
 #include "library/screens/folders/FolderPDF.h"
 #include "support/LibraryFixture.h"
+#include "support/PreviewDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +28,8 @@ std::string run(const std::string& command) {
 
 class FolderPDFTest : public testing::LibraryTest {
 protected:
-    // A drawing package whose stored preview is a solid colour of that size (no preview
-    // when the size is 0).
     fs::path drawing(const fs::path& folder, const std::string& name, int width, int height, std::uint8_t red) {
-        const auto package = folder / name;
-        fs::create_directories(package / "QuickLook");
-        makeFile(package / "Properties.plist",
-                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Version</key><string>2.1</string>"
-                 "<key>Layers</key><array/></dict></plist>");
-        if (width > 0) {
-            const auto jpeg = encodeJPEG(RasterImage::filled(width, height, red, 40, 200), 0.9);
-            makeFile(package / "QuickLook" / "Preview.jpg", std::string(jpeg.begin(), jpeg.end()));
-        } else {
-            makeFile(package / "QuickLook" / "Preview.jpg", "");
-        }
-        return package;
+        return testing::makePreviewDrawing(folder / name, width, height, red);
     }
 };
 
