@@ -58,10 +58,11 @@ platform::Point FoldersLayout::offsetForIndex(std::size_t index) const {
 std::size_t FoldersLayout::centredIndex(platform::Point offset, std::size_t count) const {
     if (count == 0) return 0;
     const auto inset = contentInset();
+    // The middle of the visible area, in content coordinates.
     const double middle = axis(offset) + (vertical_ ? inset.top : inset.left) + (vertical_ ? item_.height : item_.width) / 2;
-    const double size = vertical_ ? item_.height : item_.width;
-    // Inside a cover, that cover; in a gap, the cover whose nearer edge is closest.
-    const double position = (middle + spacing_ / 2 - size / 2) / pitch();
+    // Inside a cover, that cover; in a gap, the cover whose nearer edge is closest (the
+    // boundary is the middle of the gap).
+    const double position = (middle + spacing_ / 2) / pitch();
     const long index = long(std::floor(std::max(0.0, position)));
     return std::size_t(std::clamp<long>(index, 0, long(count) - 1));
 }
