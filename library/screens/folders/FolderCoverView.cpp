@@ -22,7 +22,8 @@ QImage toQImage(const RasterImage& image) {
 void drawPattern(QPainter& p, const QRectF& r, int number) {
     static const QColor grounds[] = {QColor(59, 130, 246), QColor(239, 109, 87), QColor(77, 179, 127),
                                      QColor(245, 195, 66)};
-    const QColor ground = grounds[(number - 1) % 4];
+    // Patterns 5 and up lie on the deeper shade of the same colours.
+    const QColor ground = number > 4 ? grounds[(number - 1) % 4].darker(135) : grounds[(number - 1) % 4];
     p.fillRect(r, ground);
     p.setPen(Qt::NoPen);
     p.setBrush(ground.lighter(135));

@@ -192,6 +192,11 @@ std::shared_ptr<LibraryTransitions> LibraryTransitions::shared() {
     return transitions;
 }
 
+void LibraryTransitions::willShowViewController(platform::NavigationController& navigation,
+                                                const std::shared_ptr<platform::ViewController>& shown, bool) {
+    navigation.setNavigationBarHidden(std::dynamic_pointer_cast<FoldersViewController>(shown) != nullptr);
+}
+
 std::shared_ptr<platform::AnimatedTransitioning> LibraryTransitions::animationControllerForOperation(
     platform::NavigationController&, platform::NavigationOperation operation,
     const std::shared_ptr<platform::ViewController>& from, const std::shared_ptr<platform::ViewController>& to) {

@@ -31,6 +31,10 @@ public:
     std::shared_ptr<platform::AnimatedTransitioning> animationControllerForOperation(
         platform::NavigationController& navigation, platform::NavigationOperation operation,
         const std::shared_ptr<platform::ViewController>& from, const std::shared_ptr<platform::ViewController>& to) override;
+    // The carousel has a title of its own: the stack's bar (with its way back) shows
+    // only over the screens pushed on it.
+    void willShowViewController(platform::NavigationController& navigation,
+                                const std::shared_ptr<platform::ViewController>& shown, bool animated) override;
 };
 
 }  // namespace lumigra::library
