@@ -50,8 +50,10 @@ grep -q "$(basename "$made")" <(xdotool search --onlyvisible --name "Lumigra" ge
   fail "the drawing worked on last did not come back"
 xdotool key ctrl+w
 app_ended_within 10 || fail "the app did not end after Ctrl+W"
-# A plain launch: the start screen leaves over the library, the sidebar on its light ground.
-start 3
+# A plain launch: the start screen leaves over the library, the sidebar on its light ground
+# (with no drawing to load it may leave before a screenshot catches it).
+"$app" >"$out/app-3.log" 2>&1 &
+app_pid=$!
 deadline=$((SECONDS + 30))
 until [ "$(ground_at "$out/library-3.png" 150 620 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
   import -window root "$out/library-3.png" 2>/dev/null
