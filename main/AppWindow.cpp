@@ -25,7 +25,13 @@ void AppWindow::showDocument(const std::shared_ptr<Document>& document) {
     auto screen = std::dynamic_pointer_cast<CanvasViewController>(document->engineHost());
     if (!screen || screen == canvasScreen()) return;
     auto show = [this, screen, document] {
-        screen->closeRequested = [this] { close(); };
+        // With the library behind it, closing a drawing goes back to the library.
+        screen->closeRequested = [this] {
+            if (!library_) return (void)close();
+            closeDrawing([this](bool saved) {
+                if (saved) showLibrary(library_);
+            });
+        };
         screen->displayDocument = [this](const std::shared_ptr<Document>& shown) { showDocument(shown); };
         screen->canvasView()->setContentScaleFactor(devicePixelRatio());
         document_ = document;
@@ -44,6 +50,15 @@ void AppWindow::showDocument(const std::shared_ptr<Document>& document) {
     };
     if (canvasScreen()) closeDrawing([show](bool saved) { if (saved) show(); });
     else show();
+}
+
+void AppWindow::showLibrary(std::shared_ptr<platform::ViewController> library) {
+    library_ = std::move(library);
+    if (canvasScreen()) return;
+    window()->setRootViewController(library_);
+    setTitle("Lumigra");
+    requestActivate();
+    update();
 }
 
 void AppWindow::closeDrawing(std::function<void(bool)> then) {

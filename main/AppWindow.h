@@ -3,6 +3,7 @@
 // The app's one window: shows the canvas screen of the open drawing; closing it saves
 // the drawing first (a failed save keeps the window open and says so).
 
+#include "platform/view/controllers/ViewController.h"
 #include "platform/view/host/WindowHost.h"
 
 #include <filesystem>
@@ -21,6 +22,8 @@ public:
     // Shows the drawing's canvas screen (closing the one shown before).
     void showDocument(const std::shared_ptr<Document>& document);
     std::shared_ptr<CanvasViewController> canvasScreen() const;
+    // Shows the library's root screen; a drawing opened later closes back onto it.
+    void showLibrary(std::shared_ptr<platform::ViewController> library);
     // A drawing that did not open: over the drawing shown, an alert that says why; with
     // none shown, an alert that says why and offers a new drawing (`newDrawing`) or
     // quitting. Ctrl+W and the close button close the window in either case.
@@ -34,6 +37,7 @@ protected:
 private:
     void closeDrawing(std::function<void(bool saved)> then);
     std::shared_ptr<Document> document_;  // the window keeps its drawing open
+    std::shared_ptr<platform::ViewController> library_;
     bool closing_ = false;
     bool closed_ = false;
 };

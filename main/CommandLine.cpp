@@ -43,7 +43,7 @@ std::string CommandLine::usage() {
            "                 it instead.\n"
            "  --new          a new drawing in the library folder\n"
            "  --last         the drawing opened last; a running Lumigra with none does nothing\n"
-           "                 (without any argument, the library's drawing worked on last)\n"
+           "  (no argument)  the library: its folders, beside the sidebar\n"
            "  -h, --help     print this help and exit\n"
            "  -V, --version  print the version and exit\n";
 }

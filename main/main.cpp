@@ -1,7 +1,7 @@
 // lumigra [--new | --last | DRAWING]: opens the drawing (.lmz or .lmt; a picture or PSD
 // becomes a new drawing in the library); without one, the start screen runs the launch
-// tasks and reopens the library's drawing worked on last (a new drawing with --new or
-// when there is none). A second launch hands its request to the running program.
+// tasks and ends in the library (--last reopens the drawing worked on last, --new starts
+// a new one). A second launch hands its request to the running program.
 
 #include "app/config/Config.h"
 #include "app/services/ServiceBridge.h"
@@ -15,6 +15,8 @@
 #include "main/ConsoleLog.h"
 #include "main/SingleInstance.h"
 #include "main/launch/StartViewController.h"
+#include "library/screens/common/LibraryHooks.h"
+#include "library/screens/root/RootSplitViewController.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/QtRunLoopDriver.h"
@@ -114,6 +116,9 @@ int main(int argc, char** argv) {
                      reason.c_str());
         host.showOpenFailure(url, reason, [&delegate] { delegate.open({}); });
     };
+    // A drawing chosen in the library opens on the canvas.
+    library::LibraryHooks::openDrawing().replace(
+        [&delegate](const auto&, const std::filesystem::path& drawing) { delegate.open(drawing); });
     instance.listen([&delegate](const std::string& request) {
         if (request == AppDelegate::kLastDrawingRequest) delegate.openLastDrawing(false);
         else delegate.open(request);
@@ -134,9 +139,14 @@ int main(int argc, char** argv) {
         startView->setFrame(window->bounds());
         startView->autoresizingMask = platform::FlexibleWidth | platform::FlexibleHeight;
         window->addSubview(startView);
-        // The drawing worked on last comes back, unless a new one was asked for.
-        start->runLaunchTasks([&delegate, newDrawing = line.newDrawing](std::optional<std::filesystem::path> last) {
-            delegate.open(last && !newDrawing ? *last : std::filesystem::path());
+        // A plain launch ends in the library; --last reopens the drawing worked on last,
+        // --new starts a new one.
+        start->runLaunchTasks([&delegate, &host, startScreenLeaves, newDrawing = line.newDrawing,
+                               reopen = line.lastDrawing](std::optional<std::filesystem::path> last) {
+            if (newDrawing || (reopen && !last)) return delegate.open({});
+            if (reopen) return delegate.open(*last);
+            host.showLibrary(library::RootSplitViewController::create());
+            startScreenLeaves();
         });
     }
     const int status = app.exec();

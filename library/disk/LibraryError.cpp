@@ -21,6 +21,14 @@ platform::ErrorPtr libraryError(LibraryErrorCode code) {
         title = "Folder Exists";
         message = "This folder already exists.";
         break;
+    case LibraryErrorCode::FolderNotCreated:
+        title = "New Folder";
+        message = "The folder could not be created. Check that the library's disk has room and can be written.";
+        break;
+    case LibraryErrorCode::FolderNotEmptied:
+        title = "Delete";
+        message = "Some drawings of this folder could not be moved to the trash, so the folder was kept with them.";
+        break;
     }
     platform::Dictionary info;
     info[platform::Error::kLocalizedTitleKey] = localizedValue(title);

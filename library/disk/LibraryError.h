@@ -13,6 +13,8 @@ enum class LibraryErrorCode : long {
     TrashEmpty = 0,          // "Trash Folder": the trash is empty
     FolderKeptForSync = 1,   // "Delete": drawings still only in the synced folder keep it
     FolderExists = 2,        // "Folder Exists"
+    FolderNotCreated = 3,    // "New Folder": the folder could not be made
+    FolderNotEmptied = 4,    // "Delete": some drawings could not go to the trash
 };
 
 platform::ErrorPtr libraryError(LibraryErrorCode code);

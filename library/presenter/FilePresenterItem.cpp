@@ -7,6 +7,8 @@ namespace lumigra::library {
 
 SortValue sortValueOfURL(const Path& url, const std::string& key) {
     if (key == "lastPathComponent") return url.filename().string();
+    // This machine's folders before the others': "0" before "1".
+    if (key == "ownership") return std::string(isFileOwned(url.filename().string()) ? "0" : "1");
     if (key == "normalizedKey") {
         if (auto k = OrderingKey::key(url)) return *k;
         return {};

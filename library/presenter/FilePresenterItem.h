@@ -7,6 +7,7 @@
 //   "lastPathComponent"  the name (numbers by value, placeholders as their file)
 //   "NSFileCreationDate", "NSFileModificationDate"  the file's dates
 //   "normalizedKey"      the folder's ordering key
+//   "ownership"          "0" for this machine's folders, "1" for the others'
 //
 // Two kinds stand for entries that are not on disk yet: a copy being written answers
 // what it cannot read from its own file with the values of the drawing it duplicates;

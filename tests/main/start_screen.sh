@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A plain launch under Xvfb: the start screen shows on its violet ground with its message,
-# then slides away over a new drawing made in the library's first folder; painted and
-# closed, the drawing comes back at the next plain launch.
+# Launches under Xvfb: the start screen shows on its violet ground with its message, then
+# slides away: with --new over a new drawing made in the library's first folder; painted
+# and closed, the drawing comes back with --last; a plain launch ends in the library.
 set -u
 app=$1
 source "$(dirname "$0")/window_support.sh"
@@ -10,8 +10,8 @@ window_setup "$2"
 # The start screen's ground, rgb(43, 28, 97): its red channel in 0-255.
 ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
 
-launch() {
-  "$app" >"$out/app-$1.log" 2>&1 &
+start() {
+  "$app" "${@:2}" >"$out/app-$1.log" 2>&1 &
   app_pid=$!
   local deadline=$((SECONDS + 20))
   until [ "$(ground_at "$out/start-$1.png" 40 40 2>/dev/null)" = "43,28,97" ] || [ "$SECONDS" -ge "$deadline" ]; do
@@ -19,6 +19,10 @@ launch() {
     sleep 0.1
   done
   [ "$(ground_at "$out/start-$1.png" 40 40)" = "43,28,97" ] || fail "no start screen at launch $1"
+}
+
+launch() {
+  start "$@"
   # The message fades in at once; the screen leaves once the drawing is open.
   sleep 0.6
   import -window root "$out/message-$1.png"
@@ -30,7 +34,7 @@ launch() {
   [ "$(ground_at "$out/canvas-$1.png" 40 40)" != "43,28,97" ] || fail "the start screen stayed at launch $1"
 }
 
-launch 1
+launch 1 --new
 grep -q "Analytics flow completed" "$out/app-1.log" || fail "the analytics never started"
 xdotool mousemove 300 300 mousedown 1
 for x in 340 380 420 460 500 540 580; do xdotool mousemove "$x" 300; sleep 0.03; done
@@ -41,9 +45,21 @@ app_ended_within 10 || fail "the app did not end after Ctrl+W"
 made=$(find "$LUMIGRA_HOME/data/Drawings" -mindepth 2 -name "*.lmz")
 [ "$(echo "$made" | wc -l)" = 1 ] && [ -n "$made" ] || fail "not one drawing in a library folder: $made"
 
-launch 2
+launch 2 --last
 grep -q "$(basename "$made")" <(xdotool search --onlyvisible --name "Lumigra" getwindowname 2>/dev/null) ||
   fail "the drawing worked on last did not come back"
 xdotool key ctrl+w
 app_ended_within 10 || fail "the app did not end after Ctrl+W"
-echo "OK: start screen, new drawing in $(dirname "$made"), reopened at the next launch (screenshots in $out)"
+# A plain launch: the start screen leaves over the library, the sidebar on its light ground
+# (with no drawing to load it may leave before a screenshot catches it).
+"$app" >"$out/app-3.log" 2>&1 &
+app_pid=$!
+deadline=$((SECONDS + 30))
+until [ "$(ground_at "$out/library-3.png" 150 620 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
+  import -window root "$out/library-3.png" 2>/dev/null
+  sleep 0.3
+done
+[ "$(ground_at "$out/library-3.png" 150 620)" = "242,242,247" ] || fail "a plain launch did not end in the library"
+xdotool key ctrl+w
+app_ended_within 10 || fail "the app did not end after Ctrl+W"
+echo "OK: start screen, new drawing in $(dirname "$made"), reopened with --last, the library at a plain launch (screenshots in $out)"

@@ -1,0 +1,197 @@
+#include "library/screens/folders/FolderCarouselView.h"
+
+#include "platform/view/input/TapGestureRecognizer.h"
+
+#include <QFont>
+
+namespace lumigra::library {
+
+void FolderCarouselView::didCreate() {
+    ScrollView::didCreate();
+    setClipsToBounds(true);
+    bounces = true;
+    decelerationRate = 0.99;
+    std::weak_ptr<FolderCarouselView> weak = std::static_pointer_cast<FolderCarouselView>(shared_from_this());
+    willEndDragging = [weak](platform::ScrollView&, platform::Point velocity, platform::Point& target) {
+        auto self = weak.lock();
+        if (!self || self->count_ == 0) return;
+        const auto l = self->layout();
+        const double along = l.isVertical() ? velocity.y : velocity.x;
+        // Velocities come in points per second; the paging rule counts in points per millisecond.
+        const auto index = l.restingIndex(target, self->centredIndex(), along / 1000.0, self->count_);
+        target = l.offsetForIndex(index);
+    };
+    addGestureRecognizer(platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& tap) {
+        if (auto self = weak.lock()) self->tapped(tap.locationInView(self.get()));
+    }));
+}
+
+void FolderCarouselView::setVertical(bool vertical) {
+    if (vertical == vertical_) return;
+    vertical_ = vertical;
+    laidOutSize_ = {};
+    setNeedsLayout();
+}
+
+FoldersLayout FolderCarouselView::layout() const { return FoldersLayout(bounds().size, vertical_); }
+
+void FolderCarouselView::reloadData(std::size_t count, std::function<FolderCoverContent(std::size_t)> content) {
+    const std::size_t centred = count_ ? centredIndex() : pendingIndex_.value_or(0);
+    count_ = count;
+    content_ = std::move(content);
+    cache_.clear();
+    for (auto& [index, cover] : covers_) {
+        cover->removeFromSuperview();
+        spareCovers_.push_back(cover);
+    }
+    for (auto& [index, title] : titles_) {
+        title->removeFromSuperview();
+        spareTitles_.push_back(title);
+    }
+    covers_.clear();
+    titles_.clear();
+    laidOutSize_ = {};
+    lastCentred_ = SIZE_MAX;
+    layoutSubviews();
+    if (count_) scrollToIndex(std::min(centred, count_ - 1), false);
+}
+
+void FolderCarouselView::reloadItem(std::size_t index) {
+    cache_.erase(index);
+    if (auto found = covers_.find(index); found != covers_.end() && content_) {
+        cache_[index] = content_(index);
+        found->second->setContent(cache_[index]);
+    }
+}
+
+void FolderCarouselView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    if (bounds().size == laidOutSize_) return;
+    std::size_t centred = count_ ? centredIndex() : 0;
+    if (pendingIndex_ && bounds().size.width > 0 && bounds().size.height > 0) {
+        centred = *pendingIndex_;
+        pendingIndex_.reset();
+    }
+    laidOutSize_ = bounds().size;
+    const auto l = layout();
+    setContentInset(l.contentInset());
+    setContentSize(l.contentSize(count_));
+    alwaysBounceHorizontal = !vertical_;
+    alwaysBounceVertical = vertical_;
+    if (count_) setContentOffset(l.offsetForIndex(std::min(centred, count_ - 1)));
+    tile();
+}
+
+std::size_t FolderCarouselView::centredIndex() const {
+    if (pendingIndex_) return *pendingIndex_;
+    return layout().centredIndex(contentOffset(), count_);
+}
+
+void FolderCarouselView::scrollToIndex(std::size_t index, bool animated) {
+    if (index >= count_) return;
+    if (bounds().size.width <= 0 || bounds().size.height <= 0) {
+        pendingIndex_ = index;
+        return;
+    }
+    setContentOffset(layout().offsetForIndex(index), animated);
+    tile();
+}
+
+std::shared_ptr<FolderCoverView> FolderCarouselView::coverViewAtIndex(std::size_t index) const {
+    auto found = covers_.find(index);
+    return found == covers_.end() ? nullptr : found->second;
+}
+
+std::vector<std::size_t> FolderCarouselView::visibleIndexes() const {
+    std::vector<std::size_t> indexes;
+    for (const auto& [index, cover] : covers_) indexes.push_back(index);
+    return indexes;
+}
+
+void FolderCarouselView::contentOffsetDidChange() { tile(); }
+
+void FolderCarouselView::tile() {
+    if (bounds().size.width <= 0 || bounds().size.height <= 0) return;
+    const auto l = layout();
+    const auto offset = contentOffset();
+    const auto [from, to] = l.visibleRange(offset, count_);
+    // Views out of sight go back to the pool.
+    for (auto it = covers_.begin(); it != covers_.end();) {
+        if (it->first < from || it->first >= to) {
+            it->second->removeFromSuperview();
+            spareCovers_.push_back(it->second);
+            if (auto title = titles_.find(it->first); title != titles_.end()) {
+                title->second->removeFromSuperview();
+                spareTitles_.push_back(title->second);
+                titles_.erase(title);
+            }
+            it = covers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (std::size_t index = from; index < to; ++index) {
+        auto& cover = covers_[index];
+        if (!cover) {
+            if (!spareCovers_.empty()) {
+                cover = spareCovers_.back();
+                spareCovers_.pop_back();
+            } else {
+                cover = platform::View::make<FolderCoverView>();
+            }
+            auto cached = cache_.find(index);
+            if (cached == cache_.end() && content_) cached = cache_.emplace(index, content_(index)).first;
+            if (cached != cache_.end()) cover->setContent(cached->second);
+            addSubview(cover);
+            if (!vertical_) {
+                std::shared_ptr<platform::Label> title;
+                if (!spareTitles_.empty()) {
+                    title = spareTitles_.back();
+                    spareTitles_.pop_back();
+                } else {
+                    title = platform::View::make<platform::Label>();
+                    QFont font;
+                    font.setPixelSize(17);
+                    font.setWeight(QFont::DemiBold);
+                    title->setFont(font);
+                    title->setTextColor(platform::ViewColor::white());
+                    title->textAlignment = platform::TextAlignment::Center;
+                }
+                title->setText(cover->content().title);
+                titles_[index] = title;
+                addSubview(title);
+            }
+        }
+        const auto frame = l.frameForIndex(index);
+        const double scale = l.scaleForIndex(index, offset);
+        cover->setTransform(platform::AffineTransform::identity());
+        cover->setFrame(frame);
+        cover->setTransform(platform::AffineTransform::scale(scale, scale));
+        if (auto title = titles_.find(index); title != titles_.end()) {
+            const auto titleFrame = l.titleFrameForIndex(index);
+            title->second->setFrame({titleFrame.minX(), titleFrame.minY(), titleFrame.width(), 24});
+            // Titles fade out one cover width away from the centre.
+            const double distance = std::abs(frame.midX() - offset.x - bounds().size.width / 2) / frame.width();
+            title->second->setAlpha(std::clamp(1.0 - distance, 0.0, 1.0));
+        }
+    }
+    const auto centred = l.centredIndex(offset, count_);
+    if (centred != lastCentred_ && count_) {
+        lastCentred_ = centred;
+        if (centredIndexDidChange) centredIndexDidChange(centred);
+    }
+}
+
+void FolderCarouselView::tapped(platform::Point point) {
+    for (const auto& [index, cover] : covers_) {
+        if (!cover->frame().contains(point)) continue;
+        if (index == centredIndex()) {
+            if (didSelect) didSelect(index);
+        } else {
+            scrollToIndex(index, true);
+        }
+        return;
+    }
+}
+
+}  // namespace lumigra::library

@@ -1,0 +1,69 @@
+#pragma once
+
+// The folders carousel: a scroll view that pages one cover at a time (sideways on a
+// wide screen, up and down on a narrow one). Only the covers in sight have views; they
+// are reused as the carousel moves, so a library of any size pages at the same cost.
+// A tap on the centred cover chooses it; a tap on another brings it to the centre.
+
+#include "library/screens/folders/FolderCoverView.h"
+#include "library/screens/folders/FoldersLayout.h"
+#include "platform/view/controls/Label.h"
+#include "platform/view/controls/ScrollView.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <memory>
+#include <vector>
+
+namespace lumigra::library {
+
+class FolderCarouselView : public platform::ScrollView {
+public:
+    void setVertical(bool vertical);
+    bool isVertical() const { return vertical_; }
+
+    // The covers: how many, and how each one is drawn (asked when it comes in sight).
+    void reloadData(std::size_t count, std::function<FolderCoverContent(std::size_t)> content);
+    // Drops the cached content of one cover (its folder changed).
+    void reloadItem(std::size_t index);
+    std::size_t count() const { return count_; }
+
+    FoldersLayout layout() const;
+    std::size_t centredIndex() const;
+    void scrollToIndex(std::size_t index, bool animated);
+    // The view of a cover in sight (nullptr otherwise).
+    std::shared_ptr<FolderCoverView> coverViewAtIndex(std::size_t index) const;
+    std::vector<std::size_t> visibleIndexes() const;
+
+    std::function<void(std::size_t index)> didSelect;
+    // The centred cover changed (while scrolling too).
+    std::function<void(std::size_t index)> centredIndexDidChange;
+
+    void layoutSubviews() override;
+
+protected:
+    FolderCarouselView() = default;
+    void didCreate() override;
+    void contentOffsetDidChange() override;
+    friend class platform::View;
+
+private:
+    void tile();
+    void tapped(platform::Point point);
+
+    bool vertical_ = false;
+    std::size_t count_ = 0;
+    std::function<FolderCoverContent(std::size_t)> content_;
+    std::map<std::size_t, FolderCoverContent> cache_;
+    std::map<std::size_t, std::shared_ptr<FolderCoverView>> covers_;
+    std::map<std::size_t, std::shared_ptr<platform::Label>> titles_;
+    std::vector<std::shared_ptr<FolderCoverView>> spareCovers_;
+    std::vector<std::shared_ptr<platform::Label>> spareTitles_;
+    platform::Size laidOutSize_;
+    std::size_t lastCentred_ = SIZE_MAX;
+    // A cover asked for before the carousel had a size, centred once it has one.
+    std::optional<std::size_t> pendingIndex_;
+};
+
+}  // namespace lumigra::library

@@ -1,0 +1,344 @@
+#include "library/screens/folders/FoldersViewController.h"
+
+#include "app/config/Config.h"
+#include "library/disk/LibraryError.h"
+#include "library/disk/LibraryLayout.h"
+#include "library/records/FolderInfo.h"
+#include "library/screens/common/LibraryNotifications.h"
+#include "library/screens/common/LibraryStyle.h"
+#include "library/screens/folders/FolderOperationDialogs.h"
+#include "library/screens/folders/FolderPDF.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/view/alerts/AlertController.h"
+#include "platform/view/controls/Button.h"
+#include "ui/foundation/Localization.h"
+#include "platform/view/controls/Label.h"
+#include "platform/view/share/ActivityViewController.h"
+
+namespace lumigra::library {
+
+namespace {
+
+std::shared_ptr<FilePresenterSection> foldersSection() {
+    FilePresenterSection::Configuration configuration;
+    configuration.predicate = [](const Path& url) { return LibraryLayout::isLibraryFolder(url); };
+    // The user's order: highest key first.
+    configuration.sortDescriptors = {{"normalizedKey", false}};
+    configuration.resourceKeys = kResourceName;
+    configuration.options = FilePresenterSection::kExcludeHiddenFolders;
+    return std::make_shared<FilePresenterSection>(std::move(configuration));
+}
+
+// The PDF, as a file the share sheet hands on.
+class FolderPDFSource : public platform::ActivityItemSource {
+public:
+    explicit FolderPDFSource(Path file) : file_(std::move(file)) {}
+    platform::ActivityItem placeholderItem() override { return platform::ActivityItem::ofFile(file_); }
+    platform::ActivityItem itemForActivityType(const std::string&) override { return platform::ActivityItem::ofFile(file_); }
+    std::string dataTypeIdentifierForActivityType(const std::string&) override { return "com.adobe.pdf"; }
+
+private:
+    Path file_;
+};
+
+}  // namespace
+
+std::shared_ptr<FoldersViewController> FoldersViewController::create(std::optional<Path> focusedURL) {
+    auto screen = ViewController::make<FoldersViewController>();
+    screen->title = "Folders";
+    screen->focusedURL_ = std::move(focusedURL);
+    screen->presenter_ = FolderPresenter::make(LibraryLayout::documentsDirectory(), {foldersSection()});
+    screen->operations_ = std::make_unique<FolderOperations>(platform::DispatchQueue::makeSerial("folders.files"),
+                                                             screen->presenter_->sourceIdentifier(), screen->presenter_);
+    std::weak_ptr<FoldersViewController> weak = screen;
+    screen->presenter_->setChangeHandler([weak](std::size_t, const SectionChange&) {
+        if (auto self = weak.lock()) self->rebuild();
+    });
+    screen->presenter_->setReloadHandler([weak] {
+        if (auto self = weak.lock()) self->rebuild();
+    });
+    screen->observeNotifications();
+    return screen;
+}
+
+FoldersViewController::~FoldersViewController() {
+    if (presenter_) presenter_->stop();
+}
+
+void FoldersViewController::observeNotifications() {
+    std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    // Hidden and shown folders and new covers are records, not files: the other screens say so.
+    for (const char* name : {kFolderDidUpdateNotification, kFolderDidCreatedNotification, kFolderDidDeletedNotification})
+        observers_.push_back(center.addObserver(name, nullptr, [weak](const platform::Notification& n) {
+            auto self = weak.lock();
+            if (!self) return;
+            const auto notice = FolderNotice::from(n);
+            if (notice.sourceIdentifier == self->presenter_->sourceIdentifier() && notice.name != kFolderDidUpdateNotification)
+                return;
+            self->presenter_->sections()[0]->reloadData();
+            self->rebuild();
+        }));
+}
+
+void FoldersViewController::loadView() {
+    auto root = platform::View::make();
+    root->setBackgroundColor(style::foldersGround());
+    setView(root);
+}
+
+void FoldersViewController::viewDidLoad() {
+    carousel_ = platform::View::make<FolderCarouselView>();
+    carousel_->setVertical(Config::isVerticalDisplay());
+    std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
+    carousel_->didSelect = [weak](std::size_t) {
+        if (auto self = weak.lock()) self->selectCentred();
+    };
+    carousel_->centredIndexDidChange = [weak](std::size_t) {
+        if (auto self = weak.lock()) self->applyOptions();
+    };
+    view()->addSubview(carousel_);
+    titleLabel_ = style::label(28, true, platform::ViewColor::white());
+    titleLabel_->setText(localizedValue("Folders"));
+    view()->addSubview(titleLabel_);
+
+    toolBar_ = platform::View::make();
+    newFolderButton = style::toolButton("New folder", [weak] { if (auto s = weak.lock()) s->createFolder(); });
+    renameButton = style::toolButton("Rename", [weak] { if (auto s = weak.lock()) s->renameFolder(); });
+    coverButton = style::toolButton("Cover", [weak] { if (auto s = weak.lock()) s->editFolder(); });
+    shareButton = style::toolButton("Share PDF", [weak] { if (auto s = weak.lock()) s->shareFolder(); });
+    deleteButton = style::toolButton("Delete", [weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        const auto options = s->mainFolderOptions();
+        if (options & FolderItemOptionDelete) s->deleteFolder();
+        else if (options & FolderItemOptionEmptyTrash) s->emptyTrash();
+    });
+    for (const auto& button : {newFolderButton, renameButton, coverButton, shareButton, deleteButton})
+        toolBar_->addSubview(button);
+    view()->addSubview(toolBar_);
+    // The view may load after the screen was told it appears.
+    if (presenter_->isStarted()) rebuild();
+}
+
+void FoldersViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    presenter_->start();
+    rebuild();
+}
+
+void FoldersViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    presenter_->stop();
+}
+
+void FoldersViewController::viewDidLayoutSubviews() {
+    const auto bounds = view()->bounds();
+    const double bar = 56;
+    titleLabel_->setFrame({24, 16, bounds.width() - 48, 36});
+    carousel_->setFrame({0, 60, bounds.width(), std::max(0.0, bounds.height() - 60 - bar)});
+    toolBar_->setFrame({0, bounds.height() - bar, bounds.width(), bar});
+    applyOptions();
+    if (focusedURL_) {
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (isEqualToUbiquitousURL(items_[i].url(), *focusedURL_)) carousel_->scrollToIndex(i, false);
+        focusedURL_.reset();
+    }
+}
+
+void FoldersViewController::setFocusedURL(std::optional<Path> url) {
+    focusedURL_ = std::move(url);
+    if (isViewLoaded()) view()->setNeedsLayout();
+}
+
+void FoldersViewController::rebuild() {
+    std::vector<FolderItem> items{FolderItem::trash()};
+    for (const auto& item : presenter_->sections()[0]->allItems()) items.push_back(FolderItem::userFolder(item->url()));
+    const auto centred = centredItem();
+    items_ = std::move(items);
+    if (!isViewLoaded()) return;
+    auto snapshot = items_;
+    carousel_->reloadData(items_.size(), [snapshot](std::size_t index) { return FolderCoverContent::read(snapshot[index]); });
+    // The same folder stays centred; a new list starts on the first user folder.
+    std::optional<Path> keep = focusedURL_;
+    if (!keep && centred && startedOnFolder_) keep = centred->url();
+    if (!keep && items_.size() > 1) keep = items_[1].url();
+    startedOnFolder_ = startedOnFolder_ || items_.size() > 1;
+    if (keep) {
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (isEqualToUbiquitousURL(items_[i].url(), *keep)) carousel_->scrollToIndex(i, false);
+    }
+    applyOptions();
+}
+
+std::optional<FolderItem> FoldersViewController::centredItem() const {
+    if (!carousel_ || items_.empty()) return std::nullopt;
+    const auto index = carousel_->centredIndex();
+    if (index >= items_.size()) return std::nullopt;
+    return items_[index];
+}
+
+std::uint64_t FoldersViewController::mainFolderOptions() const {
+    const auto item = centredItem();
+    return item ? item->options() : 0;
+}
+
+void FoldersViewController::applyOptions() {
+    if (!toolBar_) return;
+    const auto options = mainFolderOptions();
+    newFolderButton->setHidden(!(options & FolderItemOptionCreate));
+    renameButton->setHidden(!(options & FolderItemOptionEdit));
+    coverButton->setHidden(!(options & FolderItemOptionEdit));
+    shareButton->setHidden(!(options & FolderItemOptionShare));
+    deleteButton->setHidden(!(options & (FolderItemOptionDelete | FolderItemOptionEmptyTrash)));
+    deleteButton->setTitle(localizedValue(options & FolderItemOptionEmptyTrash ? "Empty" : "Delete"),
+                           platform::ControlStateNormal);
+    // The visible buttons side by side, centred.
+    std::vector<std::shared_ptr<platform::Button>> shown;
+    for (const auto& button : {newFolderButton, renameButton, coverButton, shareButton, deleteButton})
+        if (!button->isHidden()) shown.push_back(button);
+    const double width = 112, gap = 8;
+    double x = (toolBar_->bounds().width() - (shown.size() * width + (shown.empty() ? 0 : (shown.size() - 1) * gap))) / 2;
+    for (const auto& button : shown) {
+        button->setFrame({x, 8, width, 40});
+        x += width + gap;
+    }
+}
+
+void FoldersViewController::createFolder() {
+    // Ordered just before the centred folder.
+    std::optional<Path> before;
+    if (auto item = centredItem(); item && item->isUserFolder()) before = item->url();
+    std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
+    view()->setUserInteractionEnabled(false);
+    const Path folder = operations_->createNewFolder(before, [weak](platform::ErrorPtr error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->view()->setUserInteractionEnabled(true);
+        if (error) return FolderOperationDialogs::presentError(*self, error);
+    });
+    presenter_->afterPendingChanges([weak, folder] {
+        platform::DispatchQueue::main()->async([weak, folder] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->presenter_->sections()[0]->reloadData();
+            self->focusedURL_ = folder;
+            self->rebuild();
+            self->focusedURL_.reset();
+        });
+    });
+}
+
+void FoldersViewController::renameFolder() {
+    const auto item = centredItem();
+    if (!item || !(item->options() & FolderItemOptionEdit)) return;
+    std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
+    FolderOperationDialogs::renameFolder(*this, *operations_, item->url(), FolderOperationCheckExisting,
+                                         [weak](FolderRenameResult result, std::optional<Path> url) {
+                                             auto self = weak.lock();
+                                             if (!self) return;
+                                             if (result == FolderRenameResult::NameTaken)
+                                                 return FolderOperationDialogs::presentError(
+                                                     *self, libraryError(LibraryErrorCode::FolderExists));
+                                             if (result != FolderRenameResult::Done || !url) return;
+                                             self->presenter_->sections()[0]->reloadData();
+                                             self->focusedURL_ = url;
+                                             self->rebuild();
+                                             self->focusedURL_.reset();
+                                         });
+}
+
+void FoldersViewController::deleteFolder() {
+    const auto item = centredItem();
+    if (!item || !(item->options() & FolderItemOptionDelete)) return;
+    const Path folder = item->url();
+    auto cover = carousel_->coverViewAtIndex(carousel_->centredIndex());
+    // The cover slides away while the user decides, and comes back unless it went.
+    auto slideBack = [cover] {
+        if (cover) platform::View::animate(0.25, [cover] { cover->setAlpha(1); });
+    };
+    if (cover) platform::View::animate(0.25, [cover] { cover->setAlpha(0.25); });
+    std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
+    FolderOperationDialogs::removeFolder(
+        *this, *operations_, folder, FolderOperationConfirm | FolderOperationAllowHide | FolderOperationAllowDelete,
+        [weak, folder, slideBack](FolderRemovalResult result) {
+            auto self = weak.lock();
+            if (!self) return;
+            switch (result) {
+            case FolderRemovalResult::Deleted:
+                self->presenter_->sections()[0]->reloadData();
+                self->rebuild();
+                break;
+            case FolderRemovalResult::Hide:
+                self->operations_->setFolderHidden(folder, true);
+                break;
+            case FolderRemovalResult::Kept:
+                slideBack();
+                FolderOperationDialogs::presentError(*self, libraryError(LibraryErrorCode::FolderKeptForSync));
+                break;
+            case FolderRemovalResult::Failed:
+                slideBack();
+                FolderOperationDialogs::presentError(*self, libraryError(LibraryErrorCode::FolderNotEmptied));
+                break;
+            case FolderRemovalResult::Cancelled: slideBack(); break;
+            }
+        });
+}
+
+void FoldersViewController::emptyTrash() {
+    std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
+    auto run = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->operations_->emptyTrash([weak](platform::ErrorPtr error) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (error) return FolderOperationDialogs::presentError(*self, error);
+            self->carousel_->reloadItem(0);
+        });
+    };
+    if (LibraryLayout::isEmptyFolder(LibraryLayout::trashURL())) return run();
+    auto alert = platform::AlertController::alertControllerWithTitle(
+        localizedValue("Empty Trash"), localizedValue("Do you want to delete every drawing in the trash for good?"));
+    alert->addAction(platform::AlertAction::actionWithTitle(localizedValue("Cancel"), platform::AlertActionStyle::Cancel, {}));
+    auto empty = platform::AlertAction::actionWithTitle(localizedValue("Empty"), platform::AlertActionStyle::Destructive,
+                                                        [run](platform::AlertAction&) { run(); });
+    alert->addAction(empty);
+    alert->setPreferredAction(empty);
+    presentViewController(alert, true);
+}
+
+void FoldersViewController::shareFolder() {
+    const auto item = centredItem();
+    if (!item || !(item->options() & FolderItemOptionShare)) return;
+    const Path folder = item->url();
+    const Path directory = Path(platform::AppPaths::temporaryDirectory()) / "Shared PDF";
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    lastSharedPDF_ = FolderPDF::write(folder, directory);
+    if (!lastSharedPDF_) {
+        FolderOperationDialogs::presentMessage(*this, localizedValue("Share"),
+                                               localizedValue("This folder has no drawing to put in a PDF."));
+        return;
+    }
+    auto sheet = platform::ActivityViewController::create({std::make_shared<FolderPDFSource>(*lastSharedPDF_)});
+    if (const char* home = std::getenv("HOME"); home && *home) sheet->saveRoot = home;
+    presentViewController(sheet, true);
+}
+
+void FoldersViewController::editFolder() {
+    const auto item = centredItem();
+    if (item && (item->options() & FolderItemOptionEdit) && openSettings) openSettings(item->url());
+}
+
+void FoldersViewController::selectCentred() {
+    const auto item = centredItem();
+    if (!item) return;
+    postFolderNotification(kFolderDidSelectedNotification, item->url(), presenter_->sourceIdentifier());
+    if (item->kind == FolderItem::Kind::Trash && LibraryLayout::isEmptyFolder(item->url()))
+        return FolderOperationDialogs::presentError(*this, libraryError(LibraryErrorCode::TrashEmpty));
+    if (openFolder) openFolder(item->url());
+}
+
+}  // namespace lumigra::library

@@ -1,0 +1,91 @@
+#pragma once
+
+// The library's home screen: the carousel of folder covers (the trash first, then the
+// user's folders in their order), the centred folder's actions in a tool bar (new
+// folder, rename, cover, share as PDF, delete or hide; new folder and empty for the
+// trash) and a tap on the centred cover to open it. It follows the documents folder
+// while on screen, and the folder notifications of the other library screens.
+
+#include "library/presenter/FolderPresenter.h"
+#include "library/screens/folders/FolderCarouselView.h"
+#include "library/screens/folders/FolderItem.h"
+#include "library/screens/folders/FolderOperations.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/view/controllers/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lumigra::platform {
+class Button;
+class Label;
+class NavigationController;
+}  // namespace lumigra::platform
+
+namespace lumigra::library {
+
+class FoldersViewController : public platform::ViewController {
+public:
+    static std::shared_ptr<FoldersViewController> create(std::optional<Path> focusedURL = std::nullopt);
+    std::string className() const override { return "FoldersViewController"; }
+    ~FoldersViewController() override;
+
+    // What choosing a folder, its cover settings or the community cover does (the
+    // root split view sets them).
+    std::function<void(const Path& folder)> openFolder;
+    std::function<void(const Path& folder)> openSettings;
+
+    const std::vector<FolderItem>& items() const { return items_; }
+    std::shared_ptr<FolderCarouselView> carousel() const { return carousel_; }
+    std::optional<FolderItem> centredItem() const;
+    std::uint64_t mainFolderOptions() const;
+    // A folder to centre at the next layout.
+    void setFocusedURL(std::optional<Path> url);
+    FolderOperations& operations() { return *operations_; }
+    const std::shared_ptr<FolderPresenter>& presenter() const { return presenter_; }
+
+    // The tool bar's actions (on the centred cover).
+    void createFolder();
+    void renameFolder();
+    void deleteFolder();
+    void emptyTrash();
+    void shareFolder();
+    void editFolder();
+    void selectCentred();
+    // The PDF file the last share wrote (tests and the share sheet read it).
+    const std::optional<Path>& lastSharedPDF() const { return lastSharedPDF_; }
+
+    // Buttons, for tests and the window.
+    std::shared_ptr<platform::Button> newFolderButton, renameButton, coverButton, shareButton, deleteButton;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+protected:
+    FoldersViewController() = default;
+    friend class platform::ViewController;
+
+private:
+    void rebuild();
+    void applyOptions();
+    void observeNotifications();
+
+    std::shared_ptr<FolderPresenter> presenter_;
+    std::unique_ptr<FolderOperations> operations_;
+    std::vector<FolderItem> items_;
+    std::shared_ptr<FolderCarouselView> carousel_;
+    std::shared_ptr<platform::Label> titleLabel_;
+    std::shared_ptr<platform::View> toolBar_;
+    std::optional<Path> focusedURL_;
+    std::optional<Path> lastSharedPDF_;
+    // Until the list first holds a folder, it opens on the first one, not the trash.
+    bool startedOnFolder_ = false;
+    std::vector<platform::NotificationObserver> observers_;
+};
+
+}  // namespace lumigra::library

@@ -1,0 +1,44 @@
+#pragma once
+
+// The sidebar's list: section titles and rows drawn in one scrolling view, the chosen
+// row marked, hidden folders dimmed while editing. A tap reports the row under it.
+
+#include "library/screens/sidebar/SidebarModel.h"
+#include "platform/view/controls/ScrollView.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace lumigra::library {
+
+class SidebarRowsView : public platform::ScrollView {
+public:
+    static constexpr double kRowHeight = 40;
+    static constexpr double kSectionHeight = 34;
+
+    void setSections(std::vector<SidebarSectionRows> sections);
+    void setSelectedRow(std::optional<SidebarRow> row);
+    std::optional<platform::Rect> frameOfRow(const SidebarRow& row) const;
+    std::function<void(const SidebarRow&)> didChoose;
+
+protected:
+    SidebarRowsView() = default;
+    void didCreate() override;
+    friend class platform::View;
+
+private:
+    struct Line {
+        double y = 0, height = 0;
+        std::optional<SidebarRow> row;  // none for a section title
+        std::string sectionTitle;
+    };
+    void relayout();
+    std::vector<SidebarSectionRows> sections_;
+    std::vector<Line> lines_;
+    std::optional<SidebarRow> selected_;
+    std::shared_ptr<platform::View> list_;
+    friend class SidebarListView;
+};
+
+}  // namespace lumigra::library

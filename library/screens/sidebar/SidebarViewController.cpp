@@ -1,0 +1,209 @@
+#include "library/screens/sidebar/SidebarViewController.h"
+
+#include "app/services/ServiceBridge.h"
+#include "library/disk/LibraryError.h"
+#include "library/disk/LibraryLayout.h"
+#include "library/disk/LibraryNames.h"
+#include "library/screens/common/LibraryHooks.h"
+#include "library/screens/common/LibraryNotifications.h"
+#include "library/screens/common/LibraryStyle.h"
+#include "library/screens/folders/FolderOperationDialogs.h"
+#include "library/screens/sidebar/SidebarRowsView.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/view/alerts/AlertController.h"
+#include "platform/view/controls/Button.h"
+#include "platform/view/controls/Label.h"
+#include "ui/foundation/Localization.h"
+#include "ui/screens/ViewControllerUtils.h"
+
+namespace lumigra::library {
+
+std::shared_ptr<SidebarViewController> SidebarViewController::create() {
+    auto screen = ViewController::make<SidebarViewController>();
+    screen->title = "Library";
+    screen->model_ = SidebarModel::make();
+    screen->operations_ = std::make_unique<FolderOperations>(platform::DispatchQueue::makeSerial("sidebar.files"),
+                                                             screen->model_->sourceIdentifier(), screen->model_->presenter());
+    std::weak_ptr<SidebarViewController> weak = screen;
+    screen->model_->rowsDidChange = [weak] {
+        auto self = weak.lock();
+        if (self && self->rows_) self->rows_->setSections(self->model_->sections());
+    };
+    // The folders screen says which folder it centres or opens.
+    screen->selectedObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        kFolderDidSelectedNotification, nullptr, [weak](const platform::Notification& n) {
+            auto self = weak.lock();
+            const auto notice = FolderNotice::from(n);
+            if (self && notice.folder) self->selectFolder(*notice.folder);
+        });
+    return screen;
+}
+
+void SidebarViewController::loadView() {
+    auto root = platform::View::make();
+    root->setBackgroundColor(style::sidebarGround());
+    setView(root);
+}
+
+void SidebarViewController::viewDidLoad() {
+    titleLabel_ = style::label(26, true, platform::ViewColor::rgb(28, 28, 30));
+    titleLabel_->setText(localizedValue("Library"));
+    view()->addSubview(titleLabel_);
+    std::weak_ptr<SidebarViewController> weak = self<SidebarViewController>();
+    editButton_ = style::toolButton("Edit", [weak] {
+        if (auto self = weak.lock()) self->setEditing(!self->model_->isEditing());
+    }, style::selection());
+    view()->addSubview(editButton_);
+    rows_ = platform::View::make<SidebarRowsView>();
+    rows_->didChoose = [weak](const SidebarRow& row) {
+        if (auto self = weak.lock()) self->chooseRow(row);
+    };
+    view()->addSubview(rows_);
+}
+
+void SidebarViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    model_->start();
+}
+
+void SidebarViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    model_->stop();
+}
+
+void SidebarViewController::viewDidLayoutSubviews() {
+    const auto bounds = view()->bounds();
+    titleLabel_->setFrame({20, 14, bounds.width() - 110, 36});
+    editButton_->setFrame({bounds.width() - 80, 14, 64, 36});
+    rows_->setFrame({0, 56, bounds.width(), std::max(0.0, bounds.height() - 56)});
+    rows_->setSections(model_->sections());
+    rows_->setSelectedRow(selected_);
+}
+
+std::optional<platform::Rect> SidebarViewController::frameOfRow(const SidebarRow& row) const {
+    if (!rows_) return std::nullopt;
+    auto frame = rows_->frameOfRow(row);
+    if (frame) frame = frame->offsetBy(rows_->frame().minX(), rows_->frame().minY());
+    return frame;
+}
+
+void SidebarViewController::setEditing(bool editing) {
+    model_->setEditing(editing);
+    if (editButton_) editButton_->setTitle(localizedValue(editing ? "Done" : "Edit"), platform::ControlStateNormal);
+    if (!editing)
+        postFolderNotification(kSidebarDidExitEditModeNotification, std::nullopt, model_->sourceIdentifier());
+}
+
+void SidebarViewController::selectFolder(const Path& folder) {
+    if (auto row = model_->rowForFolder(folder)) {
+        selected_ = row;
+        if (rows_) rows_->setSelectedRow(selected_);
+    }
+}
+
+void SidebarViewController::chooseRow(const SidebarRow& row) {
+    ServiceBridge::sendEventWithName("ce_sidebar_option_tapped", platform::Dictionary{{"cp_name", platform::Value(row.title)}});
+    if (row.isFolder() && model_->isEditing()) return folderMenu(row);
+    previous_ = selected_;
+    selected_ = row;
+    bool giveBack = true;
+    if (row.title == "New folder") {
+        createFolder();
+    } else if (row.isFolder() && row.url) {
+        if (openFolder) openFolder(*row.url);
+        giveBack = false;
+    } else if (row.title == "Recycle Bin" && row.url) {
+        if (LibraryLayout::isEmptyFolder(*row.url)) {
+            FolderOperationDialogs::presentError(*this, libraryError(LibraryErrorCode::TrashEmpty));
+        } else {
+            if (openFolder) openFolder(*row.url);
+            giveBack = false;
+        }
+    } else if (row.title == "Community") {
+        LibraryHooks::openCommunity()(*this);
+        giveBack = false;
+    } else if (row.title == "Settings") {
+        LibraryHooks::openSettings()(*this);
+    } else if (row.title == "Online Help") {
+        LibraryHooks::openHelp()(*this);
+    } else if (row.title == "Cloud settings") {
+        ViewControllerUtils::presentCloudSettingsWithSourceView(*this, nullptr);
+    }
+    // Action rows hand the selection back to the row chosen before.
+    if (giveBack && row.deselectsAfterChoice) selected_ = previous_;
+    if (rows_) rows_->setSelectedRow(selected_);
+}
+
+void SidebarViewController::createFolder() {
+    std::weak_ptr<SidebarViewController> weak = self<SidebarViewController>();
+    FolderOperationDialogs::askNewFolderTitle(*this, [weak](const std::string& text) {
+        auto self = weak.lock();
+        if (!self) return;
+        const auto plan = FolderOperations::planRename(Path("/"), text, 0);
+        const std::string title = plan.title.empty() ? std::string(kDefaultFolderName) : plan.title;
+        // A title already in use gets its next number, as a new file's name would.
+        const auto folder = LibraryLayout::nextAvailableURL(LibraryLayout::urlWithFolderName(title));
+        if (!folder) return FolderOperationDialogs::presentError(*self, libraryError(LibraryErrorCode::FolderExists));
+        self->operations_->createFolder(*folder, [weak, folder = *folder](platform::ErrorPtr error) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (error) return FolderOperationDialogs::presentError(*self, error);
+            self->model_->presenter()->itemsDidChange(folder, std::nullopt);
+            self->model_->presenter()->afterPendingChanges([weak, folder] {
+                platform::DispatchQueue::main()->async([weak, folder] {
+                    auto self = weak.lock();
+                    if (!self) return;
+                    self->selectFolder(folder);
+                    if (self->openFolder) self->openFolder(folder);
+                });
+            });
+        });
+    });
+}
+
+void SidebarViewController::folderMenu(const SidebarRow& row) {
+    if (!row.url) return;
+    const Path folder = *row.url;
+    std::weak_ptr<SidebarViewController> weak = self<SidebarViewController>();
+    auto sheet = platform::AlertController::alertControllerWithTitle(folderTitle(folder), std::nullopt,
+                                                                     platform::AlertControllerStyle::ActionSheet);
+    sheet->addAction(platform::AlertAction::actionWithTitle(
+        localizedValue("Rename"), platform::AlertActionStyle::Default, [weak, folder](platform::AlertAction&) {
+            auto self = weak.lock();
+            if (!self) return;
+            FolderOperationDialogs::renameFolder(
+                *self, *self->operations_, folder, FolderOperationCheckExisting,
+                [weak](FolderRenameResult result, std::optional<Path>) {
+                    auto self = weak.lock();
+                    if (self && result == FolderRenameResult::NameTaken)
+                        FolderOperationDialogs::presentError(*self, libraryError(LibraryErrorCode::FolderExists));
+                });
+        }));
+    sheet->addAction(platform::AlertAction::actionWithTitle(
+        localizedValue(row.hidden ? "Show" : "Hide"), platform::AlertActionStyle::Default,
+        [weak, folder, hidden = row.hidden](platform::AlertAction&) {
+            if (auto self = weak.lock()) self->operations_->setFolderHidden(folder, !hidden);
+        }));
+    sheet->addAction(platform::AlertAction::actionWithTitle(
+        localizedValue("Delete"), platform::AlertActionStyle::Destructive, [weak, folder](platform::AlertAction&) {
+            auto self = weak.lock();
+            if (!self) return;
+            // The sidebar deletes at once: its menu was the question.
+            FolderOperationDialogs::removeFolder(*self, *self->operations_, folder,
+                                                 FolderOperationAllowHide | FolderOperationAllowDelete,
+                                                 [weak](FolderRemovalResult result) {
+                                                     auto self = weak.lock();
+                                                     if (!self) return;
+                                                     if (result == FolderRemovalResult::Kept)
+                                                         FolderOperationDialogs::presentError(
+                                                             *self, libraryError(LibraryErrorCode::FolderKeptForSync));
+                                                     else if (result == FolderRemovalResult::Failed)
+                                                         FolderOperationDialogs::presentError(
+                                                             *self, libraryError(LibraryErrorCode::FolderNotEmptied));
+                                                 });
+        }));
+    sheet->addAction(platform::AlertAction::actionWithTitle(localizedValue("Cancel"), platform::AlertActionStyle::Cancel, {}));
+    presentViewController(sheet, true);
+}
+
+}  // namespace lumigra::library

@@ -1,0 +1,70 @@
+#pragma once
+
+// The library's sidebar: settings rows, the user's folders between "New folder" and
+// "Recycle Bin", and the community and help rows. Choosing a folder (or the bin) asks
+// the root split view to show it; the action rows run their hooks and give the
+// selection back to the row chosen before. "Edit" lists the hidden folders too and
+// turns a tap on a folder into its menu (rename, hide or show, delete). The selection
+// follows the folder the folders screen announces.
+
+#include "library/screens/folders/FolderOperations.h"
+#include "library/screens/sidebar/SidebarModel.h"
+#include "platform/view/controllers/ViewController.h"
+#include "platform/view/controls/ScrollView.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lumigra::platform {
+class Button;
+class Label;
+}  // namespace lumigra::platform
+
+namespace lumigra::library {
+
+class SidebarRowsView;
+
+class SidebarViewController : public platform::ViewController {
+public:
+    static std::shared_ptr<SidebarViewController> create();
+    std::string className() const override { return "SidebarViewController"; }
+
+    // What choosing a folder row (its path) does; set by the root split view.
+    std::function<void(const Path& folder)> openFolder;
+
+    const std::shared_ptr<SidebarModel>& model() const { return model_; }
+    FolderOperations& operations() { return *operations_; }
+    std::optional<SidebarRow> selectedRow() const { return selected_; }
+    // Chooses a row as a tap would.
+    void chooseRow(const SidebarRow& row);
+    void selectFolder(const Path& folder);
+    void setEditing(bool editing);
+    // Rows and their frames in the sidebar's view (tests tap them).
+    std::optional<platform::Rect> frameOfRow(const SidebarRow& row) const;
+    std::shared_ptr<platform::Button> editButton() const { return editButton_; }
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+protected:
+    SidebarViewController() = default;
+    friend class platform::ViewController;
+
+private:
+    void createFolder();
+    void folderMenu(const SidebarRow& row);
+
+    std::shared_ptr<SidebarModel> model_;
+    std::unique_ptr<FolderOperations> operations_;
+    std::shared_ptr<platform::Label> titleLabel_;
+    std::shared_ptr<platform::Button> editButton_;
+    std::shared_ptr<SidebarRowsView> rows_;
+    std::optional<SidebarRow> selected_, previous_;
+    platform::NotificationObserver selectedObserver_;
+};
+
+}  // namespace lumigra::library

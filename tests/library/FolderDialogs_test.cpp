@@ -1,0 +1,61 @@
+// The removal alert for each set of options the library screens pass.
+
+#include "library/screens/folders/FolderOperationDialogs.h"
+#include "platform/view/alerts/AlertController.h"
+#include "tests/common/QtApplication.h"
+
+#include <gtest/gtest.h>
+
+namespace lumigra::library {
+namespace {
+
+using platform::AlertActionStyle;
+
+TEST(FolderDialogs, TheRemovalAlertOffersWhatTheOptionsAllow) {
+    testing::ensureQtApplication();
+    struct Case {
+        std::uint64_t options;
+        bool alert;
+        std::string message;  // its start
+        std::vector<std::pair<std::string, AlertActionStyle>> actions;
+        std::string preferred;
+    };
+    const std::vector<Case> cases{
+        {0x2, true, "", {{"Cancel", AlertActionStyle::Cancel}}, "Cancel"},
+        {0x402, true, "Do you want to hide the folder Trips", {{"Cancel", AlertActionStyle::Cancel}, {"Hide", AlertActionStyle::Default}}, "Hide"},
+        {0xC02, true, "Do you want to delete the folder Trips",
+         {{"Cancel", AlertActionStyle::Default}, {"Hide", AlertActionStyle::Default}, {"Delete", AlertActionStyle::Destructive}},
+         "Delete"},
+        {0x800, false, "", {}, ""},
+        {0xC00, false, "", {}, ""},
+        {0, false, "", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        std::vector<FolderRemovalResult> results;
+        bool deleted = false;
+        auto alert = FolderOperationDialogs::removalAlert(
+            "/library/Desk|Trips", c.options, [&](FolderRemovalResult r) { results.push_back(r); }, [&] { deleted = true; });
+        ASSERT_EQ(bool(alert), c.alert);
+        if (!alert) continue;
+        EXPECT_EQ(alert->alertTitle, "Delete");
+        EXPECT_EQ(alert->message.value_or("").substr(0, c.message.size()), c.message);
+        if (c.message.empty()) EXPECT_FALSE(alert->message);
+        ASSERT_EQ(alert->actions().size(), c.actions.size());
+        for (std::size_t i = 0; i < c.actions.size(); ++i) {
+            EXPECT_EQ(alert->actions()[i]->title, c.actions[i].first);
+            EXPECT_EQ(alert->actions()[i]->style, c.actions[i].second);
+        }
+        ASSERT_TRUE(alert->preferredAction());
+        EXPECT_EQ(alert->preferredAction()->title, c.preferred);
+        // Each action ends in its result; Delete runs the removal itself.
+        for (const auto& action : alert->actions()) action->handler(*action);
+        EXPECT_EQ(deleted, c.preferred == "Delete");
+        EXPECT_EQ(results.front(), FolderRemovalResult::Cancelled);
+        if (c.preferred == "Hide" || c.preferred == "Delete")
+            EXPECT_EQ(results.size() >= 2 ? results[1] : FolderRemovalResult::Cancelled, FolderRemovalResult::Hide);
+    }
+}
+
+}  // namespace
+}  // namespace lumigra::library

@@ -1,0 +1,196 @@
+// The library's screens headless: the root split view with its sidebar and carousel,
+// a folder opened from the sidebar, drawings moved through the change-folder screen,
+// a cover chosen in the folder settings, the narrow layout. Each step is rendered to a
+// PNG for a person to look at.
+
+#include "app/sound/AudioManager.h"
+#include "library/screens/changefolder/ChangeFolderViewController.h"
+#include "library/screens/folders/FoldersViewController.h"
+#include "library/screens/root/FolderStandInViewController.h"
+#include "library/screens/root/RootSplitViewController.h"
+#include "library/screens/settings/FolderSettingsViewController.h"
+#include "library/screens/sidebar/SidebarViewController.h"
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/controls/Button.h"
+#include "platform/view/core/Window.h"
+#include "platform/view/navigation/NavigationController.h"
+#include "platform/view/render/ViewRenderer.h"
+#include "support/LibraryFixture.h"
+#include "support/PreviewDrawing.h"
+#include "tests/common/QtApplication.h"
+
+#include <gtest/gtest.h>
+
+namespace lumigra::library {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LibraryScreensTest : public testing::LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        testing::ensureQtApplication();
+        platform::FrameClock::shared().useVirtualTime();
+        RootSplitViewController::setFolderScreenFactory(nullptr);
+        trips = makeFolder("Desk|Trips");
+        sketches = makeFolder("Desk|Sketches");
+        for (int n = 1; n <= 3; ++n)
+            testing::makePreviewDrawing(sketches / ("Drawing " + std::to_string(n) + ".lmt"), 160, 120,
+                                        std::uint8_t(60 * n), 120, 80);
+    }
+    void TearDown() override {
+        window.reset();
+        RootSplitViewController::setFolderScreenFactory(nullptr);
+        AudioManager::sharedManager().terminate();
+        LibraryTest::TearDown();
+    }
+    std::shared_ptr<RootSplitViewController> open(double width, double height) {
+        auto root = RootSplitViewController::create();
+        window = platform::Window::create(platform::Rect(0, 0, width, height));
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        settle();
+        return root;
+    }
+    // Lets the disk watchers report and the animations end.
+    void settle() {
+        for (int i = 0; i < 30; ++i) {
+            testing::pumpMainLoopUntil([] { return true; });
+            platform::FrameClock::shared().advance(0.05);
+            window->layoutIfNeeded();
+        }
+    }
+    bool settleUntil(const std::function<bool()>& condition) {
+        for (int i = 0; i < 400 && !condition(); ++i) {
+            platform::RunLoop::main().runOnce();
+            platform::FrameClock::shared().advance(0.02);
+            window->layoutIfNeeded();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return condition();
+    }
+    void render(const std::string& name) {
+        window->layoutIfNeeded();
+        const auto folder = fs::path(LUMIGRA_TEST_BINARY_DIR) / "renders";
+        fs::create_directories(folder);
+        EXPECT_TRUE(platform::ViewRenderer::writePNG(*window, QString::fromStdString((folder / (name + ".png")).string()), 1));
+    }
+    fs::path trips, sketches;
+    std::shared_ptr<platform::Window> window;
+};
+
+TEST_F(LibraryScreensTest, TheRootShowsTheSidebarBesideTheCarousel) {
+    auto root = open(1024, 768);
+    ASSERT_FALSE(root->isCollapsed());
+    EXPECT_EQ(root->sidebar()->model()->folders().size(), 2u);
+    auto folders = root->folders();
+    ASSERT_EQ(folders->items().size(), 3u);  // the trash, then the two folders
+    EXPECT_EQ(folders->items()[0].kind, FolderItem::Kind::Trash);
+    // It starts on the first user folder, whose actions the tool bar offers.
+    ASSERT_TRUE(folders->centredItem());
+    EXPECT_TRUE(folders->centredItem()->isUserFolder());
+    EXPECT_FALSE(folders->shareButton->isHidden());
+    render("library-root");
+
+    folders->carousel()->scrollToIndex(0, false);
+    settle();
+    EXPECT_EQ(folders->mainFolderOptions(), std::uint64_t(FolderItemOptionEmptyTrash | FolderItemOptionCreate));
+    EXPECT_TRUE(folders->shareButton->isHidden());
+    EXPECT_TRUE(folders->renameButton->isHidden());
+    render("library-root-trash");
+}
+
+TEST_F(LibraryScreensTest, AFolderChosenInTheSidebarOpensItsScreenOverTheCarousel) {
+    Path made;
+    RootSplitViewController::setFolderScreenFactory([&](const Path& folder) {
+        made = folder;
+        return FolderStandInViewController::create(folder);
+    });
+    auto root = open(1024, 768);
+    auto row = root->sidebar()->model()->rowForFolder(sketches);
+    ASSERT_TRUE(row);
+    root->sidebar()->chooseRow(*row);
+    settle();
+    EXPECT_EQ(made, sketches);
+    ASSERT_EQ(root->navigation()->viewControllers().size(), 2u);
+    auto shown = std::dynamic_pointer_cast<FolderStandInViewController>(root->navigation()->topViewController());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->drawings().size(), 3u);
+    EXPECT_EQ(root->sidebar()->selectedRow(), row);
+    render("library-folder-opened");
+}
+
+TEST_F(LibraryScreensTest, DrawingsMoveThroughTheChangeFolderScreen) {
+    auto root = open(1024, 768);
+    root->showFolder(sketches, false);
+    settle();
+    auto shown = std::dynamic_pointer_cast<FolderStandInViewController>(root->navigation()->topViewController());
+    ASSERT_TRUE(shown);
+    shown->toggleMark(0);
+    shown->toggleMark(2);
+    render("library-drawings-marked");
+    shown->moveMarked();
+    settle();
+    auto picker = std::dynamic_pointer_cast<ChangeFolderViewController>(root->navigation()->topViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->folders().size(), 2u);
+    // It starts beside the folder the drawings leave.
+    EXPECT_EQ(picker->folders()[picker->carousel()->centredIndex()], trips);
+    render("library-change-folder");
+    picker->chooseCentredFolder();
+    ASSERT_TRUE(settleUntil([&] { return root->navigation()->topViewController() == shown; }));
+    EXPECT_EQ(names(trips), (std::vector<std::string>{"Drawing 1.lmt", "Drawing 3.lmt"}));
+    EXPECT_EQ(names(sketches), (std::vector<std::string>{"Drawing 2.lmt"}));
+    EXPECT_EQ(shown->drawings().size(), 1u);
+}
+
+TEST_F(LibraryScreensTest, FolderSettingsGiveTheFolderItsTitleAndCover) {
+    auto root = open(1024, 768);
+    root->showFolderSettings(sketches);
+    settle();
+    auto settings = std::dynamic_pointer_cast<FolderSettingsViewController>(root->navigation()->topViewController());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(FolderSettingsViewController::colorSet().size(), 12u);
+    EXPECT_EQ(settings->drawingSet().size(), 3u + 5u);
+    settings->select(FolderSettingsViewController::colorSet()[6]);  // pattern 3
+    settings->setTitleText("Sketchbook!");
+    render("library-folder-settings");
+    bool done = false;
+    settings->done = [&] { done = true; };
+    settings->validate();
+    ASSERT_TRUE(settleUntil([&] { return done; }));
+    const Path renamed = documents / "Desk|Sketchbook";
+    ASSERT_TRUE(fs::is_directory(renamed));
+    EXPECT_EQ(FolderSettings::settingsOfFolder(renamed).backgroundType(), "pattern");
+    EXPECT_EQ(FolderSettings::settingsOfFolder(renamed).pattern(), "3");
+
+    // One of its own drawings as the cover.
+    auto again = FolderSettingsViewController::create(renamed);
+    again->select(again->drawingSet()[1]);
+    done = false;
+    again->done = [&] { done = true; };
+    again->validate();
+    ASSERT_TRUE(settleUntil([&] { return done; }));
+    EXPECT_EQ(FolderSettings::settingsOfFolder(renamed).userDrawing(), "Drawing 2.lmt");
+    settle();
+    root->showFolders(false);
+    settle();
+    render("library-root-covers");
+}
+
+TEST_F(LibraryScreensTest, ANarrowWindowCollapsesToOneStackFromTheSidebar) {
+    auto root = open(480, 760);
+    ASSERT_TRUE(root->isCollapsed());
+    auto stack = root->activeNavigation();
+    ASSERT_EQ(stack->viewControllers().size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SidebarViewController>(stack->topViewController()));
+    render("library-narrow-sidebar");
+    root->showFolder(trips, false);
+    settle();
+    EXPECT_EQ(stack->viewControllers().size(), 2u);
+    render("library-narrow-folder");
+}
+
+}  // namespace
+}  // namespace lumigra::library
