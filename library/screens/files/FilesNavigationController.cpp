@@ -1,0 +1,58 @@
+#include "library/screens/files/FilesNavigationController.h"
+
+#include "canvas/screen/CanvasViewController.h"
+#include "library/screens/files/FilesTransitions.h"
+#include "library/screens/files/FilesViewController.h"
+
+namespace lumigra::library {
+
+namespace {
+
+class FilesTransitionTable : public platform::NavigationControllerDelegate {
+public:
+    std::shared_ptr<platform::AnimatedTransitioning> animationControllerForOperation(
+        platform::NavigationController&, platform::NavigationOperation operation,
+        const std::shared_ptr<platform::ViewController>& from, const std::shared_ptr<platform::ViewController>& to) override {
+        const bool filesToCanvas = std::dynamic_pointer_cast<FilesViewController>(from) &&
+                                   std::dynamic_pointer_cast<CanvasViewController>(to);
+        const bool canvasToFiles = std::dynamic_pointer_cast<CanvasViewController>(from) &&
+                                   std::dynamic_pointer_cast<FilesViewController>(to);
+        if (operation == platform::NavigationOperation::Push && filesToCanvas)
+            return std::make_shared<FilesToCanvasTransition>();
+        if (operation == platform::NavigationOperation::Pop && canvasToFiles)
+            return std::make_shared<CanvasToFilesTransition>();
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<FilesNavigationController> FilesNavigationController::create(
+    const std::shared_ptr<platform::ViewController>& root) {
+    auto navigation = make<FilesNavigationController>();
+    navigation->transitions_ = std::make_shared<FilesTransitionTable>();
+    navigation->delegate = navigation->transitions_;
+    navigation->setNavigationBarHidden(true);
+    if (root) navigation->setViewControllers({root});
+    return navigation;
+}
+
+std::vector<std::shared_ptr<platform::KeyCommand>> FilesNavigationController::keyCommands() const {
+    // While the stack moves, no screen takes keys (a second Ctrl+W would act twice).
+    if (isTransitioning()) return {};
+    auto top = topViewController();
+    return top ? top->keyCommands() : std::vector<std::shared_ptr<platform::KeyCommand>>();
+}
+
+bool FilesNavigationController::pressesBegan(const std::vector<platform::KeyPress>& presses) {
+    if (isTransitioning()) return true;
+    auto top = topViewController();
+    return top ? top->pressesBegan(presses) : false;
+}
+
+bool FilesNavigationController::pressesEnded(const std::vector<platform::KeyPress>& presses) {
+    auto top = topViewController();
+    return top ? top->pressesEnded(presses) : false;
+}
+
+}  // namespace lumigra::library
