@@ -35,7 +35,7 @@ void FileCreatorCell::didCreate() {
 
 void FileCreatorCell::setCompact(bool compact) {
     compact_ = compact;
-    captionLabel_->setText(std::string(compact ? "" : "New drawing"));
+    captionLabel_->textAlignment = compact ? platform::TextAlignment::Left : platform::TextAlignment::Center;
     plusLabel_->setFont(platform::systemFont(compact ? 28 : 44));
     setNeedsLayout();
 }

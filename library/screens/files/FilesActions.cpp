@@ -1,6 +1,7 @@
 #include "library/screens/files/FilesActions.h"
 
 #include "documents/formats/LMZDocument.h"
+#include "library/disk/LibraryLayout.h"
 #include "library/disk/LibraryNames.h"
 #include "library/screens/files/FilesImport.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -25,10 +26,14 @@ void FilesActions::deleteFiles(const std::vector<Path>& files, FilesOptions opti
         onMain(std::move(completion))();
         return;
     }
-    if (hasOption(options, FilesOptionDeletePermanently))
+    if (hasOption(options, FilesOptionDeletePermanently)) {
         LibraryFileOperations::removeFiles(files, presenter, onMain(std::move(completion)));
-    else
-        LibraryFileOperations::trashFiles(files, presenter, onMain(std::move(completion)));
+        return;
+    }
+    // The trash is made the first time something goes into it.
+    std::error_code error;
+    std::filesystem::create_directories(LibraryLayout::trashURL(), error);
+    LibraryFileOperations::trashFiles(files, presenter, onMain(std::move(completion)));
 }
 
 std::vector<Path> FilesActions::moveFiles(const std::vector<Path>& files, const Path& folder, const Presenter& presenter,

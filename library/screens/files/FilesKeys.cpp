@@ -6,7 +6,7 @@ namespace lumigra::library {
 
 FilesKey filesKeyForPress(const platform::KeyPress& press) {
     const unsigned modifiers = press.modifierFlags & (platform::KeyModifierCommand | platform::KeyModifierControl |
-                                                      platform::KeyModifierAlternate);
+                                                      platform::KeyModifierAlternate | platform::KeyModifierShift);
     const bool command = modifiers != 0 &&
                          (modifiers & ~(platform::KeyModifierCommand | platform::KeyModifierControl)) == 0;
     if (command) {

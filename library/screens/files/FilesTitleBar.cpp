@@ -57,10 +57,18 @@ std::vector<std::shared_ptr<platform::View>> FilesTitleBar::rightToLeft() const 
     return {cancelButton, actionButton, selectButton, deleteButton, moveButton, shareButton, importButton};
 }
 
+void FilesTitleBar::setCompact(bool compact) {
+    if (compact_ == compact) return;
+    compact_ = compact;
+    titleLabel->setFont(platform::systemFont(compact ? 30 : 19, true));
+    titleLabel->textAlignment = compact ? platform::TextAlignment::Left : platform::TextAlignment::Center;
+    setNeedsLayout();
+}
+
 void FilesTitleBar::layoutSubviews() {
     View::layoutSubviews();
     const auto b = bounds();
-    const double h = b.size.height;
+    const double h = compact_ ? kHeight : b.size.height;
     double right = b.size.width - 12;
     for (const auto& view : rightToLeft()) {
         if (view->isHidden()) continue;
@@ -73,6 +81,11 @@ void FilesTitleBar::layoutSubviews() {
     const double backWidth = backButton->isHidden() ? 0 : std::max(80.0, backButton->intrinsicContentSize().width + 16);
     backButton->setFrame(Rect(12, (h - 36) / 2, backWidth, 36));
     modeLabel->setFrame(Rect(16 + backWidth, 0, std::max(0.0, right - 16 - backWidth), h));
+    if (compact_) {
+        titleLabel->setFrame(Rect(20, kHeight - 6, b.size.width - 40, b.size.height - kHeight));
+        titleLabel->setHidden(false);
+        return;
+    }
     // The title stays centred while it has room, else it takes what is left.
     const double room = std::min(b.size.width - 2 * std::max(backWidth + 20, b.size.width - right + 8), b.size.width);
     titleLabel->setFrame(room > 120 ? Rect((b.size.width - room) / 2, 0, room, h)

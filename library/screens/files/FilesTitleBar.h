@@ -15,6 +15,10 @@ namespace lumigra::library {
 class FilesTitleBar : public platform::View {
 public:
     static constexpr double kHeight = 56;
+    // Compact: the buttons on one row and the folder's title large under them.
+    static constexpr double kCompactHeight = 100;
+    void setCompact(bool compact);
+    double height() const { return compact_ ? kCompactHeight : kHeight; }
 
     std::shared_ptr<platform::Button> backButton, importButton, shareButton, moveButton, deleteButton, selectButton,
         actionButton, cancelButton;
@@ -36,6 +40,7 @@ protected:
 private:
     std::vector<std::shared_ptr<platform::View>> rightToLeft() const;
     Shown shown_;
+    bool compact_ = false;
 };
 
 }  // namespace lumigra::library

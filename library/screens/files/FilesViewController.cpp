@@ -165,6 +165,7 @@ void FilesViewController::setupOptions() {
     compact_ = platform::isVerticalDisplay(traitCollection());
     optionSet_ = library::optionSet(baseOptionsForFolder(folderURL_), compact_);
     currentOptions_ = optionSet_.defaults;
+    offsetPlaced_ = false;
     if (layout_->isCompact() != compact_) {
         layout_ = FilesLayout::make(compact_);
         std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
@@ -205,9 +206,10 @@ void FilesViewController::updateBar() {
             button->setEnabled(n > 0);
     } else {
         shown.import = hasOption(o, FilesOptionImport);
-        shown.share = hasOption(o, FilesOptionShare);
-        shown.move = hasOption(o, FilesOptionMove);
-        shown.remove = canDelete(o);
+        // The compact screen's actions wait for its select mode.
+        shown.share = !compact_ && hasOption(o, FilesOptionShare);
+        shown.move = !compact_ && hasOption(o, FilesOptionMove);
+        shown.remove = !compact_ && canDelete(o);
         // The compact screen offers the actions only from its select mode.
         shown.select = compact_ && (hasOption(optionSet_.dragging, FilesOptionShare | FilesOptionMove) ||
                                     canDelete(optionSet_.dragging));
@@ -261,10 +263,18 @@ void FilesViewController::viewDidLayoutSubviews() {
         prepareSection();
         if (presenter_ && isViewLoaded() && view()->window()) presenter_->start();
     }
-    titleBar_->setFrame(Rect(0, 0, b.size.width, FilesTitleBar::kHeight));
-    collectionView_->setFrame(Rect(0, FilesTitleBar::kHeight, b.size.width,
-                                   std::max(0.0, b.size.height - FilesTitleBar::kHeight)));
+    titleBar_->setCompact(compact_);
+    const double barHeight = titleBar_->height();
+    titleBar_->setFrame(Rect(0, 0, b.size.width, barHeight));
+    collectionView_->setFrame(Rect(0, barHeight, b.size.width, std::max(0.0, b.size.height - barHeight)));
     emptyLabel_->setFrame(Rect(0, b.size.height / 2, b.size.width, 30));
+    // The grid starts at the top of its insets (the layout sets them when it prepares).
+    if (!offsetPlaced_ && b.size.width > 0) {
+        collectionView_->layoutIfNeeded();
+        const auto inset = collectionView_->contentInset();
+        collectionView_->setContentOffset({-inset.left, -inset.top});
+        offsetPlaced_ = true;
+    }
 }
 
 // --- the grid ---

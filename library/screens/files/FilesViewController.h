@@ -119,7 +119,8 @@ public:
     // Actions on drawings (each first waits for the downloads it needs).
     void deleteFiles(const std::vector<Path>& files, bool confirm = true);
     void moveFiles(const std::vector<Path>& files);
-    void moveFiles(const std::vector<Path>& files, const Path& folder);
+    // Takes its own copy: the selection it may come from is cleared first.
+    void moveFiles(std::vector<Path> files, const Path& folder);
     void shareFiles(const std::vector<Path>& files);
     void duplicateFile(const Path& file);
     void rotateFile(const Path& file, double radians);
@@ -169,7 +170,7 @@ private:
     void withDownloaded(const std::vector<Path>& files, std::function<void(std::vector<Path>)> action);
     void moveFocus(FilesKey key);
     void refreshSelectionMarks();
-    void performDelete(const std::vector<Path>& files, FilesOptions options);
+    void performDelete(std::vector<Path> files, FilesOptions options);
 
     Path folderURL_;
     std::string sortKey_;
@@ -193,6 +194,7 @@ private:
     std::optional<Path> hiddenTile_;
     bool busy_ = false;
     bool layoutPending_ = false;
+    bool offsetPlaced_ = false;
     std::string lastProblem_;
 };
 

@@ -205,7 +205,7 @@ void FilesViewController::deleteFiles(const std::vector<Path>& files, bool confi
     });
 }
 
-void FilesViewController::performDelete(const std::vector<Path>& files, FilesOptions options) {
+void FilesViewController::performDelete(std::vector<Path> files, FilesOptions options) {
     cancelSelectMode();
     FilesActions::deleteFiles(files, options, presenter_);
 }
@@ -223,7 +223,7 @@ void FilesViewController::moveFiles(const std::vector<Path>& files) {
     });
 }
 
-void FilesViewController::moveFiles(const std::vector<Path>& files, const Path& folder) {
+void FilesViewController::moveFiles(std::vector<Path> files, const Path& folder) {
     cancelSelectMode();
     FilesActions::moveFiles(files, folder, presenter_);
 }
@@ -282,13 +282,30 @@ void FilesViewController::renameFile(const Path& file) {
 
 void FilesViewController::importFiles(const std::vector<Path>& files) {
     if (!hasOption(optionSet_.defaults, FilesOptionImport) && !hasOption(optionSet_.defaults, FilesOptionNewDrawing)) return;
+    // One at a time: each import's drawing must be on disk before the next picks its names.
+    struct Queue {
+        std::vector<Path> files;
+        std::size_t next = 0;
+        std::function<void()> step;
+    };
+    auto queue = std::make_shared<Queue>();
+    queue->files = files;
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
-    for (const auto& file : files)
-        FilesImport::importFile(file, folderURL_, [weak, file](const Path&, platform::ErrorPtr error) {
-            if (!error) return;
-            if (auto screen = weak.lock())
-                screen->present("Import", file.filename().string() + ": " + error->localizedDescription());
+    const Path folder = folderURL_;
+    queue->step = [queue, weak, folder] {
+        if (queue->next >= queue->files.size()) {
+            queue->step = nullptr;  // lets the queue go
+            return;
+        }
+        const Path file = queue->files[queue->next++];
+        FilesImport::importFile(file, folder, [queue, weak, file](const Path&, platform::ErrorPtr error) {
+            if (error)
+                if (auto screen = weak.lock())
+                    screen->present("Import", file.filename().string() + ": " + error->localizedDescription());
+            if (queue->step) queue->step();
         });
+    };
+    queue->step();
 }
 
 void FilesViewController::presentImportPicker() {
