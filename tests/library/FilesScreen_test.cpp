@@ -12,6 +12,7 @@
 #include "library/screens/files/FilesActions.h"
 #include "library/screens/files/FilesDropHandler.h"
 #include "library/screens/files/FilesImport.h"
+#include "library/screens/files/FilesNavigationController.h"
 #include "library/screens/files/FilesViewController.h"
 #include "library/screens/files/ThumbnailCache.h"
 #include "platform/share/ItemProvider.h"
@@ -504,6 +505,33 @@ TEST(FilesKeysTest, KeysADesktopUserExpects) {
     EXPECT_EQ(movedFocus(1, FilesKey::Down, 5, 2), 3u);
     EXPECT_EQ(movedFocus(3, FilesKey::Down, 5, 2), 3u);
     EXPECT_EQ(movedFocus(std::nullopt, FilesKey::Right, 0, 2), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lumigra::library
+
+namespace lumigra::library {
+namespace {
+
+// The files screen under a drawing in the navigation stack: shown when the drawing goes.
+TEST_F(FilesScreenTest, UnderACanvasInTheStackItShowsWhenTheCanvasGoes) {
+    const auto folder = makeFolder("Desk|Sketches");
+    makeDrawing(folder, "Red", QColor(220, 40, 40));
+    auto files = FilesViewController::make(folder);
+    auto navigation = FilesNavigationController::create();
+    navigation->setViewControllers({files, platform::ViewController::make<platform::ViewController>()}, false);
+    window = platform::Window::create(platform::Rect(0, 0, 1024, 768));
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    navigation->popToRootViewControllerAnimated(true);
+    advance(1);
+    window->layoutIfNeeded();
+    settle(files);
+    EXPECT_EQ(files->titleBar()->titleLabel->text(), "Sketches");
+    EXPECT_GT(files->titleBar()->titleLabel->frame().size.width, 0);
+    EXPECT_EQ(files->files().size(), 1u);
+    render("files-after-pop");
 }
 
 }  // namespace

@@ -133,7 +133,9 @@ FilesLayoutResult FilesLayout::packWide(const std::vector<Size>& sizes, double W
         // A full row spreads its gaps so it ends flush; the last row keeps its spacing.
         const std::size_t count = end - start;
         const bool last = end == sizes.size();
-        const double gap = (!last && count > 1) ? s + (W - used) / double(count - 1) : s;
+        const double leftover = W - used;
+        const bool spread = !last && count > 1 && leftover < tileWidth(sizes[end]);
+        const double gap = spread ? s + leftover / double(count - 1) : s;
         double x = 0;
         for (std::size_t i = start; i < end; ++i) {
             const double w = tileWidth(sizes[i]);

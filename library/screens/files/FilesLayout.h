@@ -10,7 +10,8 @@
 //
 // Wide windows scroll down too (a desktop scrolls with the wheel), in rows of one fixed
 // height: each tile's width follows its orientation, a row takes tiles while they fit,
-// and the row's tiles are spread so it ends flush with the right edge.
+// and when what is left over is less than a tile, the row's gaps share it so the row
+// ends flush with the right edge.
 //
 // Sizes come from `naturalSize` (the drawing's thumbnail size); a zero size before the
 // thumbnail is known is laid out as a default landscape tile and marked estimated.
@@ -30,7 +31,7 @@ struct FilesLayoutResult {
 class FilesLayout : public AnimatedGridLayout {
 public:
     static constexpr double kAspectRatio = 4.0 / 3.0;
-    static constexpr double kWideRowHeight = 190;
+    static constexpr double kWideRowHeight = 170;
     static constexpr double kWideSpacing = 30;
     // Under each wide tile: the drawing's name.
     static constexpr double kCaptionHeight = 24;

@@ -3,6 +3,7 @@
 #include "canvas/screen/CanvasViewController.h"
 #include "library/screens/files/FilesTransitions.h"
 #include "library/screens/files/FilesViewController.h"
+#include "platform/view/input/PanGestureRecognizer.h"
 
 namespace lumigra::library {
 
@@ -37,22 +38,39 @@ std::shared_ptr<FilesNavigationController> FilesNavigationController::create(
     return navigation;
 }
 
+void FilesNavigationController::loadView() {
+    NavigationController::loadView();
+    // The screens draw their own bars; the stack's stays hidden once its view exists.
+    setNavigationBarHidden(true);
+    // Leaving the canvas saves the drawing first: no edge swipe pops it unsaved.
+    if (auto pan = interactivePopGestureRecognizer()) pan->setEnabled(false);
+}
+
+namespace {
+// The screen keys are for: the top one, or whatever it presents over itself (an alert).
+std::shared_ptr<platform::ViewController> frontScreen(const std::shared_ptr<platform::ViewController>& top) {
+    auto front = top;
+    while (front && front->presentedViewController()) front = front->presentedViewController();
+    return front;
+}
+}  // namespace
+
 std::vector<std::shared_ptr<platform::KeyCommand>> FilesNavigationController::keyCommands() const {
     // While the stack moves, no screen takes keys (a second Ctrl+W would act twice).
     if (isTransitioning()) return {};
-    auto top = topViewController();
-    return top ? top->keyCommands() : std::vector<std::shared_ptr<platform::KeyCommand>>();
+    auto front = frontScreen(topViewController());
+    return front ? front->keyCommands() : std::vector<std::shared_ptr<platform::KeyCommand>>();
 }
 
 bool FilesNavigationController::pressesBegan(const std::vector<platform::KeyPress>& presses) {
     if (isTransitioning()) return true;
-    auto top = topViewController();
-    return top ? top->pressesBegan(presses) : false;
+    auto front = frontScreen(topViewController());
+    return front ? front->pressesBegan(presses) : false;
 }
 
 bool FilesNavigationController::pressesEnded(const std::vector<platform::KeyPress>& presses) {
-    auto top = topViewController();
-    return top ? top->pressesEnded(presses) : false;
+    auto front = frontScreen(topViewController());
+    return front ? front->pressesEnded(presses) : false;
 }
 
 }  // namespace lumigra::library

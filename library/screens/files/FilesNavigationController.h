@@ -17,6 +17,7 @@ public:
     std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
     bool pressesBegan(const std::vector<platform::KeyPress>& presses) override;
     bool pressesEnded(const std::vector<platform::KeyPress>& presses) override;
+    void loadView() override;
 
 protected:
     FilesNavigationController() = default;

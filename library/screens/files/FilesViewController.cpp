@@ -10,6 +10,7 @@
 #include "library/screens/files/FilesDropHandler.h"
 #include "library/screens/files/ThumbnailCache.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/view/core/TraitCollection.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/navigation/NavigationController.h"
@@ -240,6 +241,8 @@ void FilesViewController::prepareSection() {
 
 void FilesViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
+    // A screen under another in a stack may be told before its view was ever loaded.
+    loadViewIfNeeded();
     if (!itemExists(folderURL_)) lastProblem_ = "The folder is gone.";
     if (presenter_ && !presenter_->isStarted()) presenter_->start();
     else reloadGrid();
@@ -266,6 +269,7 @@ void FilesViewController::viewDidLayoutSubviews() {
     titleBar_->setCompact(compact_);
     const double barHeight = titleBar_->height();
     titleBar_->setFrame(Rect(0, 0, b.size.width, barHeight));
+    titleBar_->layoutIfNeeded();
     collectionView_->setFrame(Rect(0, barHeight, b.size.width, std::max(0.0, b.size.height - barHeight)));
     emptyLabel_->setFrame(Rect(0, b.size.height / 2, b.size.width, 30));
     // The grid starts at the top of its insets (the layout sets them when it prepares).
@@ -589,6 +593,10 @@ platform::ViewImage FilesViewController::tileImage(const std::optional<Path>& fi
 void FilesViewController::scrollToFile(const Path& file) {
     if (auto item = itemForFile(file)) {
         view()->layoutIfNeeded();
+        // A tile already in sight stays where the user left it.
+        if (auto attributes = collectionView_->layoutAttributesForItemAtIndexPath({0, *item});
+            attributes && attributes->frame.intersection(collectionView_->bounds()) == attributes->frame)
+            return;
         collectionView_->scrollToItem({0, *item}, false);
         collectionView_->layoutIfNeeded();
     }

@@ -40,8 +40,11 @@ FilesViewController::chooseFolderHook() {
                 std::nullopt, platform::AlertControllerStyle::ActionSheet);
             for (const auto& folder : LibraryLayout::userFoldersExcluding(screen.folderURL())) {
                 const std::string title = folderTitle(folder).empty() ? folder.filename().string() : folderTitle(folder);
-                sheet->addAction(AlertAction::actionWithTitle(title, AlertActionStyle::Default,
-                                                              [completion, folder](AlertAction&) { completion(folder); }));
+                auto action = AlertAction::actionWithTitle(title, AlertActionStyle::Default,
+                                                           [completion, folder](AlertAction&) { completion(folder); });
+                sheet->addAction(action);
+                // Return picks the first folder.
+                if (!sheet->preferredAction()) sheet->setPreferredAction(action);
             }
             sheet->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel,
                                                           [completion](AlertAction&) { completion(std::nullopt); }));
