@@ -3,6 +3,10 @@
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/Document.h"
 #include "documents/formats/ImportedDocument.h"
+#include "library/disk/LibraryLayout.h"
+#include "library/screens/files/FilesNavigationController.h"
+#include "library/screens/files/FilesViewController.h"
+#include "main/AppDelegate.h"
 #include "main/OpenFailure.h"
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/animation/FrameClock.h"
@@ -18,27 +22,83 @@ namespace lumigra {
 AppWindow::AppWindow(std::shared_ptr<platform::Window> window) : WindowHost(std::move(window)) {}
 
 std::shared_ptr<CanvasViewController> AppWindow::canvasScreen() const {
-    return std::dynamic_pointer_cast<CanvasViewController>(window()->rootViewController());
+    if (!navigation_ || window()->rootViewController() != navigation_) return nullptr;
+    return std::dynamic_pointer_cast<CanvasViewController>(navigation_->topViewController());
+}
+
+std::shared_ptr<library::FilesViewController> AppWindow::filesScreen() const {
+    if (!navigation_ || navigation_->viewControllers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<library::FilesViewController>(navigation_->viewControllers().front());
+}
+
+std::shared_ptr<library::FilesViewController> AppWindow::filesScreenForFolder(const std::filesystem::path& wanted) {
+    // A drawing from outside the library shows the library folder new drawings go to.
+    std::filesystem::path folder = wanted;
+    const bool inLibrary = library::isEqualToURL(folder.parent_path(), library::LibraryLayout::documentsDirectory()) &&
+                           (library::LibraryLayout::isLibraryFolder(folder) || library::isTrashFolder(folder));
+    if (!inLibrary) folder = AppDelegate::shared().folderURL();
+    if (auto files = filesScreen(); files && library::isEqualToURL(files->folderURL(), folder)) return files;
+    auto files = library::FilesViewController::make(folder);
+    files->documentPresenter = [this](const std::shared_ptr<Document>& document) { showDocument(document); };
+    files->closeRequested = [this] { close(); };
+    files->navigateToFoldersHandler = [this] {
+        if (library_) showLibrary(library_);
+    };
+    return files;
+}
+
+void AppWindow::showFiles(const std::filesystem::path& folder) {
+    if (!navigation_) navigation_ = library::FilesNavigationController::create();
+    navigation_->setViewControllers({filesScreenForFolder(folder)}, false);
+    if (window()->rootViewController() != navigation_) window()->setRootViewController(navigation_);
+    setTitle(QString::fromStdString(library::folderTitle(filesScreen()->folderURL())) + " — Lumigra");
+    update();
+}
+
+void AppWindow::showLibrary(std::shared_ptr<platform::ViewController> library) {
+    library_ = std::move(library);
+    if (canvasScreen()) return;
+    window()->setRootViewController(library_);
+    setTitle("Lumigra");
+    requestActivate();
+    update();
+}
+
+void AppWindow::leaveDrawing() {
+    auto screen = canvasScreen();
+    if (!screen || navigation_->isTransitioning()) return;
+    closeDrawing([this, screen](bool saved) {
+        if (!saved || canvasScreen() != screen) return;
+        navigation_->popToRootViewControllerAnimated(true);
+        if (auto files = filesScreen())
+            setTitle(QString::fromStdString(library::folderTitle(files->folderURL())) + " — Lumigra");
+        update();
+    });
 }
 
 void AppWindow::showDocument(const std::shared_ptr<Document>& document) {
     auto screen = std::dynamic_pointer_cast<CanvasViewController>(document->engineHost());
     if (!screen || screen == canvasScreen()) return;
     auto show = [this, screen, document] {
-        // With the library behind it, closing a drawing goes back to the library.
-        screen->closeRequested = [this] {
-            if (!library_) return (void)close();
-            closeDrawing([this](bool saved) {
-                if (saved) showLibrary(library_);
-            });
-        };
+        screen->closeRequested = [this] { leaveDrawing(); };
         screen->displayDocument = [this](const std::shared_ptr<Document>& shown) { showDocument(shown); };
         screen->canvasView()->setContentScaleFactor(devicePixelRatio());
         document_ = document;
         // An alert of a drawing that did not open goes with the screen it is over.
         if (auto shown = window()->rootViewController(); shown && shown->presentedViewController())
             shown->dismissViewControllerAnimated(false);
-        window()->setRootViewController(screen);
+        if (!navigation_) navigation_ = library::FilesNavigationController::create();
+        auto files = filesScreenForFolder(document->fileURL().parent_path());
+        files->setLastOpenedURL(document->fileURL());
+        // From the files on screen the tile grows into the canvas; otherwise it just shows.
+        const bool fromFiles = window()->rootViewController() == navigation_ && navigation_->topViewController() == files &&
+                               isExposed() && !navigation_->isTransitioning();
+        if (fromFiles) {
+            navigation_->pushViewController(screen, true);
+        } else {
+            navigation_->setViewControllers({files, screen}, false);
+            if (window()->rootViewController() != navigation_) window()->setRootViewController(navigation_);
+        }
         // What an import could not keep as it was is told as the drawing shows.
         auto imported = std::dynamic_pointer_cast<ImportedDocument>(document);
         if (imported && !imported->importWarnings().empty() && screen->feedback().presentAlert)
@@ -52,15 +112,6 @@ void AppWindow::showDocument(const std::shared_ptr<Document>& document) {
     else show();
 }
 
-void AppWindow::showLibrary(std::shared_ptr<platform::ViewController> library) {
-    library_ = std::move(library);
-    if (canvasScreen()) return;
-    window()->setRootViewController(library_);
-    setTitle("Lumigra");
-    requestActivate();
-    update();
-}
-
 void AppWindow::closeDrawing(std::function<void(bool)> then) {
     auto screen = canvasScreen();
     if (!screen) {
@@ -68,10 +119,7 @@ void AppWindow::closeDrawing(std::function<void(bool)> then) {
         return;
     }
     screen->editing().closeDocument([this, screen, then](bool saved) {
-        if (saved && canvasScreen() == screen) {
-            window()->setRootViewController(nullptr);
-            document_.reset();
-        }
+        if (saved && canvasScreen() == screen) document_.reset();
         then(saved);
     });
 }

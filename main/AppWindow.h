@@ -1,7 +1,9 @@
 #pragma once
 
-// The app's one window: shows the canvas screen of the open drawing; closing it saves
-// the drawing first (a failed save keeps the window open and says so).
+// The app's one window: the library's root screen, or the files screen of the open
+// drawing's folder with the drawing's canvas screen over it. Ctrl+W on the canvas (or its library button) saves the drawing
+// and goes back to the files; closing the window saves the drawing first (a failed save
+// keeps the window open and says so).
 
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/host/WindowHost.h"
@@ -13,6 +15,11 @@
 
 namespace lumigra {
 
+namespace library {
+class FilesNavigationController;
+class FilesViewController;
+}  // namespace library
+
 class CanvasViewController;
 class Document;
 
@@ -22,8 +29,16 @@ public:
     // Shows the drawing's canvas screen (closing the one shown before).
     void showDocument(const std::shared_ptr<Document>& document);
     std::shared_ptr<CanvasViewController> canvasScreen() const;
-    // Shows the library's root screen; a drawing opened later closes back onto it.
+    // Shows the library's root screen (folders beside the sidebar); a drawing opened later
+    // leaves onto its folder's files, whose back button comes back here.
     void showLibrary(std::shared_ptr<platform::ViewController> library);
+    // Keeps the library for the files screen's way back, without showing it now.
+    void keepLibrary(std::shared_ptr<platform::ViewController> library) { library_ = std::move(library); }
+    // The files screen under the canvas (made for the folder when it shows another).
+    std::shared_ptr<library::FilesViewController> filesScreen() const;
+    void showFiles(const std::filesystem::path& folder);
+    // Saves and closes the drawing shown, then goes back to its folder's files.
+    void leaveDrawing();
     // A drawing that did not open: over the drawing shown, an alert that says why; with
     // none shown, an alert that says why and offers a new drawing (`newDrawing`) or
     // quitting. Ctrl+W and the close button close the window in either case.
@@ -36,6 +51,8 @@ protected:
 
 private:
     void closeDrawing(std::function<void(bool saved)> then);
+    std::shared_ptr<library::FilesViewController> filesScreenForFolder(const std::filesystem::path& folder);
+    std::shared_ptr<library::FilesNavigationController> navigation_;
     std::shared_ptr<Document> document_;  // the window keeps its drawing open
     std::shared_ptr<platform::ViewController> library_;
     bool closing_ = false;

@@ -16,6 +16,7 @@
 #include "main/SingleInstance.h"
 #include "main/launch/StartViewController.h"
 #include "library/screens/common/LibraryHooks.h"
+#include "library/screens/files/FilesViewController.h"
 #include "library/screens/root/RootSplitViewController.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/foundation/Bundle.h"
@@ -116,6 +117,20 @@ int main(int argc, char** argv) {
                      reason.c_str());
         host.showOpenFailure(url, reason, [&delegate] { delegate.open({}); });
     };
+    // A folder of the library shows its drawings; a drawing chosen there opens on the canvas.
+    std::weak_ptr<library::RootSplitViewController> shownLibrary;
+    library::RootSplitViewController::setFolderScreenFactory([&host, &shownLibrary](const std::filesystem::path& folder) {
+        auto files = library::FilesViewController::make(folder);
+        files->documentPresenter = [&host](const std::shared_ptr<Document>& document) { host.showDocument(document); };
+        files->closeRequested = [&host] { host.close(); };
+        files->navigateToFoldersHandler = [&shownLibrary] {
+            if (auto root = shownLibrary.lock()) root->showFolders(true);
+        };
+        return std::static_pointer_cast<platform::ViewController>(files);
+    });
+    auto libraryRoot = library::RootSplitViewController::create();
+    shownLibrary = libraryRoot;
+    host.keepLibrary(libraryRoot);
     // A drawing chosen in the library opens on the canvas.
     library::LibraryHooks::openDrawing().replace(
         [&delegate](const auto&, const std::filesystem::path& drawing) { delegate.open(drawing); });
@@ -141,11 +156,11 @@ int main(int argc, char** argv) {
         window->addSubview(startView);
         // A plain launch ends in the library; --last reopens the drawing worked on last,
         // --new starts a new one.
-        start->runLaunchTasks([&delegate, &host, startScreenLeaves, newDrawing = line.newDrawing,
+        start->runLaunchTasks([&delegate, &host, libraryRoot, startScreenLeaves, newDrawing = line.newDrawing,
                                reopen = line.lastDrawing](std::optional<std::filesystem::path> last) {
             if (newDrawing || (reopen && !last)) return delegate.open({});
             if (reopen) return delegate.open(*last);
-            host.showLibrary(library::RootSplitViewController::create());
+            host.showLibrary(libraryRoot);
             startScreenLeaves();
         });
     }

@@ -3,6 +3,7 @@
 
 #include "main/AppDelegate.h"
 #include "main/AppWindow.h"
+#include "platform/view/navigation/NavigationController.h"
 
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/psd/PSDWriter.h"
@@ -79,7 +80,11 @@ protected:
     }
     std::shared_ptr<platform::AlertController> shownAlert() const {
         auto root = window->rootViewController();
-        return std::dynamic_pointer_cast<platform::AlertController>(root ? root->presentedViewController() : nullptr);
+        auto shown = root ? root->presentedViewController() : nullptr;
+        // Over a drawing the alert is the canvas screen's, inside the files' stack.
+        if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(root); !shown && stack)
+            if (auto top = stack->topViewController()) shown = top->presentedViewController();
+        return std::dynamic_pointer_cast<platform::AlertController>(shown);
     }
     // Where the renders of the alerts go for a person to look at (set by the build).
     void render(const std::string& name) {

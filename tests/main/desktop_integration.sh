@@ -55,7 +55,7 @@ xdotool mousemove 300 380 mousedown 1
 for x in 340 380 420 460 500 540 580 620 660 700; do xdotool mousemove "$x" 380; sleep 0.03; done
 xdotool mouseup 1
 [ "$(shot_until stroke 500 380 -lt 100)" -lt 100 ] || fail "no stroke on the picture"
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || fail "the app did not end after its window closed"
 
 made=$(find "$LUMIGRA_HOME/data/Drawings" -name "Red Square.lmz" | head -1)

@@ -48,7 +48,7 @@ touch -d "2020-01-01 12:00" "$broken"
 fingerprint="$(sha256sum <"$broken") $(stat -c %Y.%y "$broken")"
 
 start_with_alert ctrl-w
-xdotool key ctrl+w
+leave_and_close
 expect_exit "Ctrl+W"
 unchanged "Ctrl+W"
 
@@ -62,7 +62,7 @@ xdotool key Return
 xdotool search --sync --onlyvisible --name "Lumigra.lmz" >/dev/null 2>&1 || fail "New Drawing showed no drawing"
 sleep 1
 import -window root "$out/new-drawing-shown.png"
-xdotool key ctrl+w
+leave_and_close
 expect_exit "Ctrl+W on the new drawing"
 unchanged "New Drawing"
 made=$(find "$LUMIGRA_HOME/data/Drawings" -name Lumigra.lmz | head -1)

@@ -40,7 +40,7 @@ xdotool mousemove 300 300 mousedown 1
 for x in 340 380 420 460 500 540 580; do xdotool mousemove "$x" 300; sleep 0.03; done
 xdotool mouseup 1
 sleep 0.5
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || fail "the app did not end after Ctrl+W"
 made=$(find "$LUMIGRA_HOME/data/Drawings" -mindepth 2 -name "*.lmz")
 [ "$(echo "$made" | wc -l)" = 1 ] && [ -n "$made" ] || fail "not one drawing in a library folder: $made"
@@ -48,7 +48,7 @@ made=$(find "$LUMIGRA_HOME/data/Drawings" -mindepth 2 -name "*.lmz")
 launch 2 --last
 grep -q "$(basename "$made")" <(xdotool search --onlyvisible --name "Lumigra" getwindowname 2>/dev/null) ||
   fail "the drawing worked on last did not come back"
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || fail "the app did not end after Ctrl+W"
 # A plain launch: the start screen leaves over the library, the sidebar on its light ground
 # (with no drawing to load it may leave before a screenshot catches it).

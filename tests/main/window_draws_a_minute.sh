@@ -33,7 +33,7 @@ last=$(shot_until minute "$probe_x" "$(row $((strokes - 1)))" -lt $((before - 15
 [ "$last" -lt $((before - 15)) ] || fail "the window stopped drawing during the minute (red $last, before $before)"
 
 # Ctrl+W saves the drawing and the app ends by itself.
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 30 || fail "the app did not end within 30 s of Ctrl+W"
 
 current_layer_png "$drawing" "$out/saved-layer.png" || fail "cannot read the saved drawing"

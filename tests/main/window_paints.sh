@@ -30,7 +30,7 @@ xdotool key ctrl+shift+z
   fail "Ctrl+Shift+Z did not bring the stroke back"
 
 # Closing the window saves the drawing, then the app ends.
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || fail "the app did not end after its window closed"
 
 # How many opaque black pixels the current layer holds in a short column across the

@@ -76,6 +76,14 @@ open_drawing() {
   grep -q "tool loaded:" "$out/app.log" || fail "the app never loaded its tool"
 }
 
+# Ctrl+W on the canvas goes back to the files screen of the drawing's folder; Ctrl+W
+# there closes the window (an alert or a files screen closes at the first).
+leave_and_close() {
+  xdotool key ctrl+w
+  for _ in $(seq 30); do kill -0 "$app_pid" 2>/dev/null || return 0; sleep 0.1; done
+  xdotool key ctrl+w
+}
+
 # Waits up to SECONDS for the app to end by itself.
 app_ended_within() {
   for _ in $(seq $(($1 * 10))); do kill -0 "$app_pid" 2>/dev/null || { app_pid=; return 0; }; sleep 0.1; done

@@ -1,0 +1,101 @@
+#include "library/screens/files/FileCell.h"
+
+#include "library/screens/files/FilesLayout.h"
+
+namespace lumigra::library {
+
+using platform::Rect;
+using platform::ViewColor;
+
+void FileCell::didCreate() {
+    AnimatedCollectionViewCell::didCreate();
+    paper_ = platform::View::make<platform::View>();
+    paper_->setBackgroundColor(ViewColor::gray(0.93));
+    paper_->layer()->setShadowColor(ViewColor::black());
+    paper_->layer()->setShadowOpacity(0.25);
+    paper_->layer()->setShadowRadius(4);
+    imageView_ = platform::View::make<platform::ImageView>();
+    imageView_->contentMode = platform::ContentMode::ScaleAspectFit;
+    nameLabel_ = platform::View::make<platform::Label>();
+    nameLabel_->setFont(platform::systemFont(12));
+    nameLabel_->setTextColor(ViewColor::gray(0.25));
+    nameLabel_->textAlignment = platform::TextAlignment::Center;
+    noteLabel_ = platform::View::make<platform::Label>();
+    noteLabel_->setFont(platform::systemFont(11));
+    noteLabel_->setTextColor(ViewColor::gray(0.45));
+    noteLabel_->textAlignment = platform::TextAlignment::Center;
+    noteLabel_->setNumberOfLines(2);
+    checkLabel_ = platform::View::make<platform::Label>();
+    checkLabel_->setText(std::string("\u2713"));
+    checkLabel_->setFont(platform::systemFont(15, true));
+    checkLabel_->setTextColor(ViewColor::white());
+    checkLabel_->textAlignment = platform::TextAlignment::Center;
+    checkLabel_->setBackgroundColor(ViewColor::rgb(52, 120, 246));
+    checkLabel_->layer()->setCornerRadius(12);
+    checkLabel_->setHidden(true);
+    for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{paper_, imageView_, noteLabel_,
+                                                                                  nameLabel_, checkLabel_})
+        contentView()->addSubview(view);
+}
+
+void FileCell::configure(const std::string& name, const platform::ViewImage& image, Preview preview, bool showsName) {
+    preview_ = preview;
+    showsName_ = showsName;
+    nameLabel_->setText(name);
+    nameLabel_->setHidden(!showsName);
+    imageView_->setImage(preview == Preview::Ready ? image : platform::ViewImage{});
+    noteLabel_->setText(preview == Preview::Failed ? std::optional<std::string>("No preview") : std::nullopt);
+    setNeedsLayout();
+}
+
+Rect FileCell::pictureFrame() const {
+    const auto b = bounds();
+    const double caption = showsName_ ? FilesLayout::kCaptionHeight : 0;
+    const Rect area(0, 0, b.size.width, std::max(0.0, b.size.height - caption));
+    const auto& image = imageView_->image();
+    if (image.isNull()) return area;
+    return platform::rectForContentMode(platform::ContentMode::ScaleAspectFit, area, image.size());
+}
+
+void FileCell::layoutSubviews() {
+    AnimatedCollectionViewCell::layoutSubviews();
+    const auto b = bounds();
+    contentView()->setFrame(b);
+    const Rect picture = pictureFrame();
+    paper_->setFrame(picture);
+    imageView_->setFrame(picture);
+    noteLabel_->setFrame(picture.insetBy(8, 8));
+    nameLabel_->setFrame(Rect(0, b.size.height - FilesLayout::kCaptionHeight + 4, b.size.width,
+                              FilesLayout::kCaptionHeight - 4));
+    checkLabel_->setFrame(Rect(picture.maxX() - 30, picture.maxY() - 30, 24, 24));
+}
+
+void FileCell::setSelected(bool selected) {
+    AnimatedCollectionViewCell::setSelected(selected);
+    checkLabel_->setHidden(!selected);
+    paper_->layer()->setBorderWidth(selected || focused_ ? 3 : 0);
+    paper_->layer()->setBorderColor(selected ? ViewColor::rgb(52, 120, 246) : ViewColor::rgb(120, 120, 120));
+}
+
+void FileCell::setFocused(bool focused) {
+    focused_ = focused;
+    setSelected(isSelected());
+}
+
+void FileCell::setHighlighted(bool highlighted) {
+    AnimatedCollectionViewCell::setHighlighted(highlighted);
+    // A pressed tile sinks a little.
+    contentView()->setTransform(highlighted ? platform::AffineTransform::translation(0, 3)
+                                            : platform::AffineTransform());
+}
+
+void FileCell::prepareForReuse() {
+    AnimatedCollectionViewCell::prepareForReuse();
+    setTransform(platform::AffineTransform());
+    setAlpha(1);
+    focused_ = false;
+    setSelected(false);
+    configure({}, {}, Preview::Loading, showsName_);
+}
+
+}  // namespace lumigra::library

@@ -1,0 +1,38 @@
+#pragma once
+
+// The new-drawing tile: a blank paper with a plus, "New drawing" under it on wide screens
+// (a full-width row on compact ones), and a paper-settings button that runs
+// `settingsHandler`.
+
+#include "ui/layouts/GridLayout.h"
+
+#include "platform/view/controls/Button.h"
+#include "platform/view/controls/Label.h"
+
+#include <functional>
+
+namespace lumigra::library {
+
+class FileCreatorCell : public AnimatedCollectionViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "FileCreator";
+
+    void setCompact(bool compact);
+    std::function<void()> settingsHandler;
+    const std::shared_ptr<platform::Button>& settingsButton() const { return settingsButton_; }
+    const std::shared_ptr<platform::View>& paperView() const { return paper_; }
+    void setHighlighted(bool highlighted) override;
+    void layoutSubviews() override;
+
+protected:
+    friend class platform::View;
+    void didCreate() override;
+
+private:
+    std::shared_ptr<platform::View> paper_;
+    std::shared_ptr<platform::Label> plusLabel_, captionLabel_;
+    std::shared_ptr<platform::Button> settingsButton_;
+    bool compact_ = false;
+};
+
+}  // namespace lumigra::library

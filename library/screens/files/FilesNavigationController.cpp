@@ -1,0 +1,76 @@
+#include "library/screens/files/FilesNavigationController.h"
+
+#include "canvas/screen/CanvasViewController.h"
+#include "library/screens/files/FilesTransitions.h"
+#include "library/screens/files/FilesViewController.h"
+#include "platform/view/input/PanGestureRecognizer.h"
+
+namespace lumigra::library {
+
+namespace {
+
+class FilesTransitionTable : public platform::NavigationControllerDelegate {
+public:
+    std::shared_ptr<platform::AnimatedTransitioning> animationControllerForOperation(
+        platform::NavigationController&, platform::NavigationOperation operation,
+        const std::shared_ptr<platform::ViewController>& from, const std::shared_ptr<platform::ViewController>& to) override {
+        const bool filesToCanvas = std::dynamic_pointer_cast<FilesViewController>(from) &&
+                                   std::dynamic_pointer_cast<CanvasViewController>(to);
+        const bool canvasToFiles = std::dynamic_pointer_cast<CanvasViewController>(from) &&
+                                   std::dynamic_pointer_cast<FilesViewController>(to);
+        if (operation == platform::NavigationOperation::Push && filesToCanvas)
+            return std::make_shared<FilesToCanvasTransition>();
+        if (operation == platform::NavigationOperation::Pop && canvasToFiles)
+            return std::make_shared<CanvasToFilesTransition>();
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<FilesNavigationController> FilesNavigationController::create(
+    const std::shared_ptr<platform::ViewController>& root) {
+    auto navigation = make<FilesNavigationController>();
+    navigation->transitions_ = std::make_shared<FilesTransitionTable>();
+    navigation->delegate = navigation->transitions_;
+    navigation->setNavigationBarHidden(true);
+    if (root) navigation->setViewControllers({root});
+    return navigation;
+}
+
+void FilesNavigationController::loadView() {
+    NavigationController::loadView();
+    // The screens draw their own bars; the stack's stays hidden once its view exists.
+    setNavigationBarHidden(true);
+    // Leaving the canvas saves the drawing first: no edge swipe pops it unsaved.
+    if (auto pan = interactivePopGestureRecognizer()) pan->setEnabled(false);
+}
+
+namespace {
+// The screen keys are for: the top one, or whatever it presents over itself (an alert).
+std::shared_ptr<platform::ViewController> frontScreen(const std::shared_ptr<platform::ViewController>& top) {
+    auto front = top;
+    while (front && front->presentedViewController()) front = front->presentedViewController();
+    return front;
+}
+}  // namespace
+
+std::vector<std::shared_ptr<platform::KeyCommand>> FilesNavigationController::keyCommands() const {
+    // While the stack moves, no screen takes keys (a second Ctrl+W would act twice).
+    if (isTransitioning()) return {};
+    auto front = frontScreen(topViewController());
+    return front ? front->keyCommands() : std::vector<std::shared_ptr<platform::KeyCommand>>();
+}
+
+bool FilesNavigationController::pressesBegan(const std::vector<platform::KeyPress>& presses) {
+    if (isTransitioning()) return true;
+    auto front = frontScreen(topViewController());
+    return front ? front->pressesBegan(presses) : false;
+}
+
+bool FilesNavigationController::pressesEnded(const std::vector<platform::KeyPress>& presses) {
+    auto front = frontScreen(topViewController());
+    return front ? front->pressesEnded(presses) : false;
+}
+
+}  // namespace lumigra::library

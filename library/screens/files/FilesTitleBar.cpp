@@ -1,0 +1,96 @@
+#include "library/screens/files/FilesTitleBar.h"
+
+namespace lumigra::library {
+
+using platform::Rect;
+using platform::ViewColor;
+
+namespace {
+std::shared_ptr<platform::Button> makeButton(const std::string& title) {
+    auto button = platform::Button::create(platform::ButtonType::System);
+    button->setTitle(title, platform::ControlStateNormal);
+    return button;
+}
+}  // namespace
+
+void FilesTitleBar::didCreate() {
+    View::didCreate();
+    setBackgroundColor(ViewColor::gray(0.97));
+    backButton = makeButton("\u2039 Library");
+    importButton = makeButton("Import\u2026");
+    shareButton = makeButton("Share");
+    moveButton = makeButton("Move");
+    deleteButton = makeButton("Delete");
+    deleteButton->setTitleColor(ViewColor::rgb(214, 48, 49), platform::ControlStateNormal);
+    selectButton = makeButton("Select");
+    actionButton = makeButton("Done");
+    cancelButton = makeButton("Cancel");
+    titleLabel = platform::View::make<platform::Label>();
+    titleLabel->setFont(platform::systemFont(19, true));
+    titleLabel->setTextColor(ViewColor::gray(0.1));
+    titleLabel->textAlignment = platform::TextAlignment::Center;
+    modeLabel = platform::View::make<platform::Label>();
+    modeLabel->setFont(platform::systemFont(14));
+    modeLabel->setTextColor(ViewColor::gray(0.35));
+    for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{
+             backButton, titleLabel, modeLabel, importButton, shareButton, moveButton, deleteButton, selectButton,
+             actionButton, cancelButton})
+        addSubview(view);
+    show({});
+}
+
+void FilesTitleBar::show(const Shown& shown) {
+    shown_ = shown;
+    backButton->setHidden(!shown.back);
+    importButton->setHidden(!shown.import);
+    shareButton->setHidden(!shown.share);
+    moveButton->setHidden(!shown.move);
+    deleteButton->setHidden(!shown.remove);
+    selectButton->setHidden(!shown.select);
+    actionButton->setHidden(!shown.action);
+    cancelButton->setHidden(!shown.cancel);
+    modeLabel->setHidden(!shown.mode);
+    setNeedsLayout();
+}
+
+std::vector<std::shared_ptr<platform::View>> FilesTitleBar::rightToLeft() const {
+    return {cancelButton, actionButton, selectButton, deleteButton, moveButton, shareButton, importButton};
+}
+
+void FilesTitleBar::setCompact(bool compact) {
+    if (compact_ == compact) return;
+    compact_ = compact;
+    titleLabel->setFont(platform::systemFont(compact ? 30 : 19, true));
+    titleLabel->textAlignment = compact ? platform::TextAlignment::Left : platform::TextAlignment::Center;
+    setNeedsLayout();
+}
+
+void FilesTitleBar::layoutSubviews() {
+    View::layoutSubviews();
+    const auto b = bounds();
+    const double h = compact_ ? kHeight : b.size.height;
+    double right = b.size.width - 12;
+    for (const auto& view : rightToLeft()) {
+        if (view->isHidden()) continue;
+        auto button = std::static_pointer_cast<platform::Button>(view);
+        const double width = std::max(56.0, button->intrinsicContentSize().width + 16);
+        right -= width;
+        view->setFrame(Rect(right, (h - 36) / 2, width, 36));
+        right -= 4;
+    }
+    const double backWidth = backButton->isHidden() ? 0 : std::max(80.0, backButton->intrinsicContentSize().width + 16);
+    backButton->setFrame(Rect(12, (h - 36) / 2, backWidth, 36));
+    modeLabel->setFrame(Rect(16 + backWidth, 0, std::max(0.0, right - 16 - backWidth), h));
+    if (compact_) {
+        titleLabel->setFrame(Rect(20, kHeight - 6, b.size.width - 40, b.size.height - kHeight));
+        titleLabel->setHidden(false);
+        return;
+    }
+    // The title stays centred while it has room, else it takes what is left.
+    const double room = std::min(b.size.width - 2 * std::max(backWidth + 20, b.size.width - right + 8), b.size.width);
+    titleLabel->setFrame(room > 120 ? Rect((b.size.width - room) / 2, 0, room, h)
+                                    : Rect(backWidth + 16, 0, std::max(0.0, right - backWidth - 24), h));
+    titleLabel->setHidden(shown_.mode);
+}
+
+}  // namespace lumigra::library

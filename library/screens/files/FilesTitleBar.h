@@ -1,0 +1,46 @@
+#pragma once
+
+// The bar over the files grid. Browsing: the way back to the folders, the folder's title,
+// and the buttons the folder offers (Import, Share, Move, Delete, Select). Selecting:
+// what the selection is for and how many are chosen, the buttons that act on it, and
+// Cancel. The bar only shows; the screen decides what each button does.
+
+#include "platform/view/controls/Button.h"
+#include "platform/view/controls/Label.h"
+
+#include <vector>
+
+namespace lumigra::library {
+
+class FilesTitleBar : public platform::View {
+public:
+    static constexpr double kHeight = 56;
+    // Compact: the buttons on one row and the folder's title large under them.
+    static constexpr double kCompactHeight = 100;
+    void setCompact(bool compact);
+    double height() const { return compact_ ? kCompactHeight : kHeight; }
+
+    std::shared_ptr<platform::Button> backButton, importButton, shareButton, moveButton, deleteButton, selectButton,
+        actionButton, cancelButton;
+    std::shared_ptr<platform::Label> titleLabel, modeLabel;
+
+    // Which buttons show, right to left as laid out.
+    struct Shown {
+        bool back = true, import = false, share = false, move = false, remove = false, select = false,
+             action = false, cancel = false, mode = false;
+    };
+    void show(const Shown& shown);
+    const Shown& shown() const { return shown_; }
+    void layoutSubviews() override;
+
+protected:
+    friend class platform::View;
+    void didCreate() override;
+
+private:
+    std::vector<std::shared_ptr<platform::View>> rightToLeft() const;
+    Shown shown_;
+    bool compact_ = false;
+};
+
+}  // namespace lumigra::library

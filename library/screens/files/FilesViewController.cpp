@@ -1,0 +1,643 @@
+#include "library/screens/files/FilesViewController.h"
+
+#include "documents/Document.h"
+#include "documents/DocumentTypes.h"
+#include "library/disk/LibraryNames.h"
+#include "library/drop/LibraryDropInteraction.h"
+#include "library/records/FolderInfo.h"
+#include "library/screens/files/FileCell.h"
+#include "library/screens/files/FileCreatorCell.h"
+#include "library/screens/files/FilesDropHandler.h"
+#include "library/screens/files/ThumbnailCache.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/view/core/TraitCollection.h"
+#include "platform/view/core/Window.h"
+#include "platform/view/navigation/NavigationController.h"
+
+#include <algorithm>
+
+namespace lumigra::library {
+
+using platform::IndexPath;
+using platform::Rect;
+using platform::Size;
+
+namespace {
+
+// Drawings of our own formats, placeholders included; hidden leftovers of interrupted
+// copies are not drawings.
+bool isListedDrawing(const Path& path) {
+    if (!isUbiquitous(path) && isHiddenName(path)) return false;
+    return filePredicate(syncURL(path));
+}
+
+}  // namespace
+
+std::shared_ptr<FilesViewController> FilesViewController::make(const Path& folderURL) {
+    return platform::ViewController::make<FilesViewController>(folderURL);
+}
+
+FilesViewController::FilesViewController(Path folderURL) : folderURL_(std::move(folderURL)) {}
+
+FilesViewController::~FilesViewController() {
+    if (presenter_) presenter_->stop();
+}
+
+platform::Hook<void(FilesViewController&, FilesViewController::PaperCompletion)>& FilesViewController::paperSettingsHook() {
+    static platform::Hook<void(FilesViewController&, PaperCompletion)> hook{
+        [](FilesViewController&, PaperCompletion completion) { completion(Document::creationPaperSettings()); }};
+    return hook;
+}
+
+void FilesViewController::setSortKey(const std::string& key) {
+    sortKey_ = key;
+    if (auto info = FolderInfo::folderInfoForFolderURL(folderURL_)) {
+        info->setSortKey(key);
+        FolderInfo::save();
+    }
+    if (!section_ || !presenter_) return;
+    section_->updateSortDescriptors({{key, false}, {"lastPathComponent", true}}, false);
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    presenter_->reorderSection(0, [weak](std::vector<std::pair<std::size_t, std::size_t>>) {
+        if (auto screen = weak.lock()) screen->reloadGrid();
+    });
+}
+
+// --- structure ---
+
+void FilesViewController::loadView() {
+    auto root = platform::View::make<platform::View>();
+    root->setBackgroundColor(platform::ViewColor::gray(0.985));
+    titleBar_ = platform::View::make<FilesTitleBar>();
+    layout_ = FilesLayout::make(false);
+    collectionView_ = platform::CollectionView::create(Rect(), layout_);
+    collectionView_->setBackgroundColor(platform::ViewColor::clear());
+    emptyLabel_ = platform::View::make<platform::Label>();
+    emptyLabel_->setText(std::string("No drawings in this folder"));
+    emptyLabel_->setFont(platform::systemFont(15));
+    emptyLabel_->setTextColor(platform::ViewColor::gray(0.5));
+    emptyLabel_->textAlignment = platform::TextAlignment::Center;
+    emptyLabel_->setHidden(true);
+    root->addSubview(collectionView_);
+    root->addSubview(emptyLabel_);
+    root->addSubview(titleBar_);
+    setView(root);
+}
+
+void FilesViewController::viewDidLoad() {
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    auto info = FolderInfo::folderInfoForFolderURL(folderURL_);
+    sortKey_ = info && !info->sortKey().empty() ? info->sortKey() : FolderInfo::defaultSortKey();
+    titleBar_->titleLabel->setText(folderTitle(folderURL_).empty() ? folderURL_.filename().string()
+                                                                   : folderTitle(folderURL_));
+
+    collectionView_->registerCell(FileCell::kReuseIdentifier, [] { return platform::View::make<FileCell>(); });
+    collectionView_->registerCell(FileCreatorCell::kReuseIdentifier,
+                                  [] { return platform::View::make<FileCreatorCell>(); });
+    collectionView_->numberOfSectionsProvider = [](platform::CollectionView&) { return 1L; };
+    collectionView_->numberOfItemsProvider = [weak](platform::CollectionView&, long) -> long {
+        auto screen = weak.lock();
+        return screen && screen->section_ ? long(screen->section_->allDataCount()) : 0;
+    };
+    collectionView_->cellProvider = [weak](platform::CollectionView& view, IndexPath path) {
+        auto screen = weak.lock();
+        return screen ? screen->cellForItem(view, path) : nullptr;
+    };
+    collectionView_->didSelectItemAtIndexPath = [weak](platform::CollectionView& view, IndexPath path) {
+        view.selectItem(std::nullopt);
+        if (auto screen = weak.lock()) screen->selectItem(path.item);
+    };
+    layout_->naturalSize = [weak](long item) {
+        auto screen = weak.lock();
+        return screen ? screen->naturalSize(item) : Size();
+    };
+
+    auto bar = titleBar_;
+    bar->backButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->navigateToFolders(); },
+                               platform::ControlEventTouchUpInside);
+    bar->importButton->addAction([weak](platform::Control&) {
+        if (auto s = weak.lock()) s->presentImportPicker();
+    }, platform::ControlEventTouchUpInside);
+    auto actOrEnter = [weak](SelectKind kind) {
+        return [weak, kind](platform::Control&) {
+            auto s = weak.lock();
+            if (!s) return;
+            if (!s->selecting_) {
+                s->enterSelectMode(kind);
+                return;
+            }
+            // In a selection for any action, the buttons act on it at once.
+            const auto chosen = s->selection_;
+            if (chosen.empty()) return;
+            if (kind == SelectKind::Share) s->shareFiles(chosen);
+            if (kind == SelectKind::Move) s->moveFiles(chosen);
+            if (kind == SelectKind::Delete) s->deleteFiles(chosen);
+        };
+    };
+    bar->shareButton->addAction(actOrEnter(SelectKind::Share), platform::ControlEventTouchUpInside);
+    bar->moveButton->addAction(actOrEnter(SelectKind::Move), platform::ControlEventTouchUpInside);
+    bar->deleteButton->addAction(actOrEnter(SelectKind::Delete), platform::ControlEventTouchUpInside);
+    bar->selectButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->enterSelectMode(SelectKind::Any); },
+                                 platform::ControlEventTouchUpInside);
+    bar->actionButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->validateSelection(); },
+                                 platform::ControlEventTouchUpInside);
+    bar->cancelButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->cancelSelectMode(); },
+                                 platform::ControlEventTouchUpInside);
+
+    dropHandler_ = std::make_shared<FilesDropHandler>();
+    dropHandler_->destination = [weak] {
+        auto s = weak.lock();
+        return s ? s->folderURL_ : Path();
+    };
+    dropHandler_->moveDrawings = [weak](const std::vector<Path>& drawings, const Path& folder) {
+        if (auto s = weak.lock()) s->moveFiles(drawings, folder);
+    };
+    dropHandler_->importFiles = [weak](const std::vector<Path>& files) {
+        if (auto s = weak.lock()) s->importFiles(files);
+    };
+    dropInteraction_ = LibraryDropInteraction::make(dropHandler_, view());
+
+    setupOptions();
+    prepareSection();
+}
+
+void FilesViewController::setupOptions() {
+    compact_ = platform::isVerticalDisplay(traitCollection());
+    optionSet_ = library::optionSet(baseOptionsForFolder(folderURL_), compact_);
+    currentOptions_ = optionSet_.defaults;
+    offsetPlaced_ = false;
+    if (layout_->isCompact() != compact_) {
+        layout_ = FilesLayout::make(compact_);
+        std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+        layout_->naturalSize = [weak](long item) {
+            auto screen = weak.lock();
+            return screen ? screen->naturalSize(item) : Size();
+        };
+        collectionView_->setCollectionViewLayout(layout_);
+    }
+    applyOptions();
+}
+
+void FilesViewController::applyOptions() { updateBar(); }
+
+void FilesViewController::updateBar() {
+    FilesTitleBar::Shown shown;
+    shown.back = true;
+    const FilesOptions o = currentOptions_;
+    if (selecting_) {
+        shown.back = false;
+        shown.mode = true;
+        shown.cancel = true;
+        if (selectKind_ == SelectKind::Any) {
+            const FilesOptions any = optionSet_.dragging;
+            shown.share = hasOption(any, FilesOptionShare);
+            shown.move = hasOption(any, FilesOptionMove);
+            shown.remove = canDelete(any);
+        } else {
+            shown.action = true;
+        }
+        static const char* titles[] = {"Select", "Share", "Move", "Delete"};
+        const std::size_t n = selection_.size();
+        const std::string count = n == 0 ? "Choose drawings" : n == 1 ? "1 drawing" : std::to_string(n) + " drawings";
+        titleBar_->modeLabel->setText(std::string(titles[int(selectKind_)]) + " \u2014 " + count);
+        titleBar_->actionButton->setTitle(std::string(titles[int(selectKind_)]), platform::ControlStateNormal);
+        titleBar_->actionButton->setEnabled(n > 0);
+        for (auto& button : {titleBar_->shareButton, titleBar_->moveButton, titleBar_->deleteButton})
+            button->setEnabled(n > 0);
+    } else {
+        shown.import = hasOption(o, FilesOptionImport);
+        // The compact screen's actions wait for its select mode.
+        shown.share = !compact_ && hasOption(o, FilesOptionShare);
+        shown.move = !compact_ && hasOption(o, FilesOptionMove);
+        shown.remove = !compact_ && canDelete(o);
+        // The compact screen offers the actions only from its select mode.
+        shown.select = compact_ && (hasOption(optionSet_.dragging, FilesOptionShare | FilesOptionMove) ||
+                                    canDelete(optionSet_.dragging));
+        for (auto& button : {titleBar_->shareButton, titleBar_->moveButton, titleBar_->deleteButton})
+            button->setEnabled(true);
+    }
+    titleBar_->show(shown);
+}
+
+void FilesViewController::prepareSection() {
+    FilePresenterSection::Configuration configuration;
+    configuration.predicate = isListedDrawing;
+    configuration.sortDescriptors = {{sortKey_, false}, {"lastPathComponent", true}};
+    configuration.resourceKeys = kResourceName;
+    if (hasOption(currentOptions_, FilesOptionNewDrawing))
+        configuration.headerItems = {FilePresenterItem::newItem(folderURL_ / defaultFileName())};
+    section_ = std::make_shared<FilePresenterSection>(configuration);
+    if (presenter_) presenter_->stop();
+    presenter_ = FolderPresenter::make(folderURL_, {section_});
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    presenter_->setChangeHandler([weak](std::size_t, const SectionChange& change) {
+        if (auto screen = weak.lock()) screen->applyChange(change);
+    });
+    presenter_->setReloadHandler([weak] {
+        if (auto screen = weak.lock()) screen->reloadGrid();
+    });
+}
+
+void FilesViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    // A screen under another in a stack may be told before its view was ever loaded.
+    loadViewIfNeeded();
+    if (!itemExists(folderURL_)) lastProblem_ = "The folder is gone.";
+    if (presenter_ && !presenter_->isStarted()) presenter_->start();
+    else reloadGrid();
+}
+
+void FilesViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+}
+
+void FilesViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    // Off screen the grid does not follow the disk; it lists afresh when it comes back.
+    if (presenter_) presenter_->stop();
+}
+
+void FilesViewController::viewDidLayoutSubviews() {
+    ViewController::viewDidLayoutSubviews();
+    const auto b = view()->bounds();
+    if (platform::isVerticalDisplay(traitCollection()) != compact_) {
+        setupOptions();
+        prepareSection();
+        if (presenter_ && isViewLoaded() && view()->window()) presenter_->start();
+    }
+    titleBar_->setCompact(compact_);
+    const double barHeight = titleBar_->height();
+    titleBar_->setFrame(Rect(0, 0, b.size.width, barHeight));
+    titleBar_->layoutIfNeeded();
+    collectionView_->setFrame(Rect(0, barHeight, b.size.width, std::max(0.0, b.size.height - barHeight)));
+    emptyLabel_->setFrame(Rect(0, b.size.height / 2, b.size.width, 30));
+    // The grid starts at the top of its insets (the layout sets them when it prepares).
+    if (!offsetPlaced_ && b.size.width > 0) {
+        collectionView_->layoutIfNeeded();
+        const auto inset = collectionView_->contentInset();
+        collectionView_->setContentOffset({-inset.left, -inset.top});
+        offsetPlaced_ = true;
+    }
+}
+
+// --- the grid ---
+
+void FilesViewController::reloadGrid() {
+    if (!collectionView_) return;
+    collectionView_->reloadData();
+    emptyLabel_->setHidden(!section_ || section_->itemCount() > 0 || hasNewDrawingTile());
+    if (focus_ && section_ && *focus_ >= section_->allDataCount()) focus_.reset();
+    // Drawings that went away leave the selection.
+    std::erase_if(selection_, [this](const Path& file) { return !itemForFile(file); });
+    if (selecting_) updateBar();
+}
+
+void FilesViewController::applyChange(const SectionChange& change) {
+    if (!collectionView_ || !section_) return;
+    const long expected = long(section_->allDataCount());
+    const long shown = collectionView_->numberOfItemsInSection(0);
+    if (shown + long(change.inserted.size()) - long(change.deleted.size()) != expected) {
+        reloadGrid();
+        return;
+    }
+    collectionView_->performBatchUpdates([&] {
+        std::vector<IndexPath> deleted, inserted;
+        for (auto row : change.deleted) deleted.push_back({0, long(row)});
+        for (auto row : change.inserted) inserted.push_back({0, long(row)});
+        if (!deleted.empty()) collectionView_->deleteItemsAtIndexPaths(deleted);
+        if (!inserted.empty()) collectionView_->insertItemsAtIndexPaths(inserted);
+        if (change.reload) collectionView_->reloadItemsAtIndexPaths({{0, long(*change.reload)}});
+        if (change.from && change.to) collectionView_->moveItemAtIndexPath({0, long(*change.from)}, {0, long(*change.to)});
+    });
+    // A drawing written again shows its new picture.
+    if (change.reload)
+        if (auto file = fileAtItem(long(*change.reload))) ThumbnailCache::shared().invalidate(*file);
+    std::erase_if(selection_, [this](const Path& file) { return !itemForFile(file); });
+    emptyLabel_->setHidden(section_->itemCount() > 0 || hasNewDrawingTile());
+    if (selecting_) updateBar();
+}
+
+std::vector<Path> FilesViewController::files() const { return section_ ? section_->itemsURLs() : std::vector<Path>(); }
+
+std::optional<long> FilesViewController::itemForFile(const Path& file) const {
+    if (!section_) return std::nullopt;
+    auto row = section_->rowForItemWithURL(file);
+    return row ? std::optional<long>(long(*row)) : std::nullopt;
+}
+
+std::optional<Path> FilesViewController::fileAtItem(long item) const {
+    if (!section_ || item < long(section_->headerCount()) || item >= long(section_->allDataCount())) return std::nullopt;
+    auto data = section_->dataAtRow(std::size_t(item));
+    return data ? std::optional<Path>(data->url()) : std::nullopt;
+}
+
+std::shared_ptr<FileCell> FilesViewController::cellForFile(const Path& file) const {
+    auto item = itemForFile(file);
+    if (!item || !collectionView_) return nullptr;
+    return std::dynamic_pointer_cast<FileCell>(collectionView_->cellForItem({0, *item}));
+}
+
+Size FilesViewController::naturalSize(long item) const {
+    if (!section_) return {};
+    if (item < long(section_->headerCount())) {
+        if (compact_) {
+            const auto inset = layout_->sectionInset();
+            const double width = collectionView_->bounds().size.width - inset.left - inset.right;
+            return Size(width, selecting_ ? 0 : 50);
+        }
+        return Size(4, 3);  // the new paper's tile lies like the screen
+    }
+    auto file = fileAtItem(item);
+    if (!file) return {};
+    auto size = thumbnailSize(*file);
+    return size;
+}
+
+std::shared_ptr<platform::CollectionViewCell> FilesViewController::cellForItem(platform::CollectionView& view,
+                                                                              IndexPath path) {
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    if (path.item < long(section_->headerCount())) {
+        auto cell = std::static_pointer_cast<FileCreatorCell>(view.dequeueReusableCell(FileCreatorCell::kReuseIdentifier, path));
+        cell->setCompact(compact_);
+        cell->setHidden(selecting_ && compact_);
+        cell->settingsHandler = [weak] { if (auto s = weak.lock()) s->navigateToSettings(); };
+        return cell;
+    }
+    auto cell = std::static_pointer_cast<FileCell>(view.dequeueReusableCell(FileCell::kReuseIdentifier, path));
+    if (auto file = fileAtItem(path.item)) configureCell(*cell, *file);
+    cell->setFocused(focus_ && long(*focus_) == path.item);
+    return cell;
+}
+
+void FilesViewController::configureCell(FileCell& cell, const Path& file) {
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    auto lookup = ThumbnailCache::shared().thumbnail(syncURL(file), [weak](const Path& arrived) {
+        if (auto screen = weak.lock()) screen->thumbnailArrived(arrived);
+    });
+    const auto preview = lookup.state == ThumbnailCache::State::Ready    ? FileCell::Preview::Ready
+                         : lookup.state == ThumbnailCache::State::Failed ? FileCell::Preview::Failed
+                                                                         : FileCell::Preview::Loading;
+    if (!lookup.image.isNull()) {
+        const Size known = thumbnailSize(file);
+        const Size size(lookup.image.width(), lookup.image.height());
+        // The tile takes the drawing's orientation once it is known.
+        if (known.width == 0 || (known.width > known.height) != (size.width > size.height)) {
+            setThumbnailSize(file, size);
+            if (!layoutPending_) {
+                layoutPending_ = true;
+                platform::DispatchQueue::main()->async([weak] {
+                    auto screen = weak.lock();
+                    if (!screen) return;
+                    screen->layoutPending_ = false;
+                    screen->collectionView_->invalidateLayout();
+                });
+            }
+        }
+    }
+    cell.configure(syncFile(file.filename().string()).substr(0, syncFile(file.filename().string()).rfind('.')),
+                   platform::ViewImage{lookup.image, 2}, preview, !compact_);
+    cell.setSelected(selecting_ && std::any_of(selection_.begin(), selection_.end(),
+                                               [&](const Path& chosen) { return isEqualToUbiquitousURL(chosen, file); }));
+    cell.setHidden(hiddenTile_ && isEqualToUbiquitousURL(*hiddenTile_, file));
+}
+
+void FilesViewController::thumbnailArrived(const Path& file) {
+    if (auto cell = cellForFile(file)) configureCell(*cell, file);
+}
+
+// --- states ---
+
+void FilesViewController::enterSelectMode(SelectKind kind) {
+    if (selecting_ || !section_) return;
+    if (section_->itemCount() == 0) return;
+    selecting_ = true;
+    selectKind_ = kind;
+    selection_.clear();
+    currentOptions_ = optionSet_.dragging & ~FilesOptions(FilesOptionNewDrawing);
+    updateBar();
+    collectionView_->reloadData();
+}
+
+void FilesViewController::cancelSelectMode() {
+    if (!selecting_) return;
+    selecting_ = false;
+    selection_.clear();
+    currentOptions_ = optionSet_.defaults;
+    updateBar();
+    collectionView_->reloadData();
+}
+
+void FilesViewController::toggleSelection(const Path& file) {
+    if (!selecting_) return;
+    auto it = std::find_if(selection_.begin(), selection_.end(),
+                           [&](const Path& chosen) { return isEqualToUbiquitousURL(chosen, file); });
+    const bool adding = it == selection_.end();
+    if (adding) selection_.push_back(file);
+    else selection_.erase(it);
+    // A drawing chosen for an action starts downloading at once.
+    if (adding && isUbiquitous(file)) downloads_.download({file}, {});
+    if (auto cell = cellForFile(file)) cell->setSelected(adding);
+    updateBar();
+}
+
+void FilesViewController::selectAll() {
+    if (!selecting_) enterSelectMode(SelectKind::Any);
+    if (!selecting_) return;
+    selection_ = files();
+    refreshSelectionMarks();
+    updateBar();
+}
+
+void FilesViewController::refreshSelectionMarks() {
+    for (const auto& cell : collectionView_->visibleCells()) {
+        auto file = collectionView_->indexPathForCell(*cell);
+        if (!file) continue;
+        if (auto path = fileAtItem(file->item); path && std::dynamic_pointer_cast<FileCell>(cell))
+            cell->setSelected(std::any_of(selection_.begin(), selection_.end(),
+                                          [&](const Path& chosen) { return isEqualToUbiquitousURL(chosen, *path); }));
+    }
+}
+
+void FilesViewController::validateSelection() {
+    if (!selecting_ || selection_.empty()) return;
+    const auto chosen = selection_;
+    switch (selectKind_) {
+    case SelectKind::Share: shareFiles(chosen); break;
+    case SelectKind::Move: moveFiles(chosen); break;
+    case SelectKind::Delete: deleteFiles(chosen); break;
+    case SelectKind::Any: break;
+    }
+}
+
+void FilesViewController::setFocusedItem(std::optional<std::size_t> item) {
+    auto previous = focus_;
+    focus_ = item;
+    for (auto at : {previous, focus_}) {
+        if (!at) continue;
+        if (auto cell = std::dynamic_pointer_cast<FileCell>(collectionView_->cellForItem({0, long(*at)})))
+            cell->setFocused(focus_ == at);
+    }
+    if (focus_) collectionView_->scrollToItem({0, long(*focus_)}, false);
+}
+
+void FilesViewController::selectItem(long item) {
+    if (!section_ || busy_) return;
+    if (item < long(section_->headerCount())) {
+        if (!selecting_ && hasOption(currentOptions_, FilesOptionNewDrawing)) createDrawing();
+        return;
+    }
+    auto file = fileAtItem(item);
+    if (!file) return;
+    if (selecting_) {
+        toggleSelection(*file);
+        return;
+    }
+    if (hasOption(currentOptions_, FilesOptionOpen)) openFile(*file);
+}
+
+// --- keys ---
+
+bool FilesViewController::pressesBegan(const std::vector<platform::KeyPress>& presses) {
+    bool handled = false;
+    for (const auto& press : presses) {
+        if (press.phase != platform::KeyPress::Phase::Began) continue;
+        const FilesKey key = filesKeyForPress(press);
+        if (key == FilesKey::None) continue;
+        handleKey(key);
+        handled = true;
+    }
+    return handled || ViewController::pressesBegan(presses);
+}
+
+void FilesViewController::moveFocus(FilesKey key) {
+    const std::size_t count = section_ ? section_->allDataCount() : 0;
+    if (count == 0) return;
+    if (!focus_ || key == FilesKey::Left || key == FilesKey::Right) {
+        setFocusedItem(movedFocus(focus_, key, count, 1));
+        return;
+    }
+    // Up and down go to the nearest tile of the row above or below.
+    const auto& frames = layout_->frames();
+    if (*focus_ >= frames.size()) return;
+    const Rect from = frames[*focus_];
+    std::optional<std::size_t> best;
+    double bestScore = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Rect& f = frames[i];
+        const bool beyond = key == FilesKey::Up ? f.maxY() <= from.minY() : f.minY() >= from.maxY();
+        if (!beyond || f.size.width == 0) continue;
+        const double score = std::abs(f.midY() - from.midY()) * 4 + std::abs(f.midX() - from.midX());
+        if (!best || score < bestScore) best = i, bestScore = score;
+    }
+    if (best) setFocusedItem(best);
+}
+
+void FilesViewController::handleKey(FilesKey key) {
+    auto focused = focus_ ? fileAtItem(long(*focus_)) : std::nullopt;
+    switch (key) {
+    case FilesKey::Left:
+    case FilesKey::Right:
+    case FilesKey::Up:
+    case FilesKey::Down: moveFocus(key); break;
+    case FilesKey::Open:
+        if (focus_) selectItem(long(*focus_));
+        break;
+    case FilesKey::Toggle:
+        if (focused) {
+            if (!selecting_) enterSelectMode(SelectKind::Any);
+            toggleSelection(*focused);
+        }
+        break;
+    case FilesKey::Delete:
+        if (!canDelete(optionSet_.defaults | optionSet_.dragging)) break;
+        if (selecting_ && !selection_.empty()) deleteFiles(selection_);
+        else if (focused) deleteFiles({*focused});
+        break;
+    case FilesKey::SelectAll: selectAll(); break;
+    case FilesKey::Duplicate:
+        if (focused && hasOption(optionSet_.defaults, FilesOptionNewDrawing)) duplicateFile(*focused);
+        break;
+    case FilesKey::Rename:
+        if (focused && !isTrashFolder(folderURL_)) renameFile(*focused);
+        break;
+    case FilesKey::Escape: cancelSelectMode(); break;
+    case FilesKey::Close:
+        if (closeRequested) closeRequested();
+        break;
+    case FilesKey::None: break;
+    }
+}
+
+// --- transitions ---
+
+std::optional<Rect> FilesViewController::tileFrameInWindow(const std::optional<Path>& file) const {
+    if (!collectionView_) return std::nullopt;
+    std::shared_ptr<platform::CollectionViewCell> cell;
+    if (file) cell = cellForFile(*file);
+    if (!cell && hasNewDrawingTile()) cell = collectionView_->cellForItem({0, 0});
+    if (!cell) return std::nullopt;
+    Rect picture = cell->bounds();
+    if (auto tile = std::dynamic_pointer_cast<FileCell>(cell)) picture = tile->pictureFrame();
+    else if (auto creator = std::dynamic_pointer_cast<FileCreatorCell>(cell)) picture = creator->paperView()->frame();
+    return cell->convertRectTo(picture, nullptr);
+}
+
+platform::ViewImage FilesViewController::tileImage(const std::optional<Path>& file) const {
+    if (!file) return {};
+    if (auto cell = cellForFile(*file)) return cell->imageView()->image();
+    auto lookup = ThumbnailCache::shared().thumbnail(syncURL(*file), {});
+    return {lookup.image, 2};
+}
+
+void FilesViewController::scrollToFile(const Path& file) {
+    if (auto item = itemForFile(file)) {
+        view()->layoutIfNeeded();
+        // A tile already in sight stays where the user left it.
+        if (auto attributes = collectionView_->layoutAttributesForItemAtIndexPath({0, *item});
+            attributes && attributes->frame.intersection(collectionView_->bounds()) == attributes->frame)
+            return;
+        collectionView_->scrollToItem({0, *item}, false);
+        collectionView_->layoutIfNeeded();
+    }
+}
+
+void FilesViewController::setTileHidden(const std::optional<Path>& file, bool hidden) {
+    if (hidden) hiddenTile_ = file;
+    else hiddenTile_.reset();
+    if (!file) return;
+    if (auto cell = cellForFile(*file)) cell->setHidden(hidden);
+}
+
+// --- navigation ---
+
+void FilesViewController::navigateToFolders() {
+    if (navigateToFoldersHandler) {
+        navigateToFoldersHandler();
+        return;
+    }
+    for (auto parent = parentViewController(); parent; parent = parent->parentViewController())
+        if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(parent)) {
+            if (navigation->topViewController().get() == this && navigation->viewControllers().size() > 1)
+                navigation->popViewControllerAnimated(true);
+            return;
+        }
+}
+
+void FilesViewController::navigateToCanvas(const std::shared_ptr<Document>& document) {
+    if (!document) return;
+    lastOpenedURL_ = document->fileURL();
+    if (documentPresenter) {
+        documentPresenter(document);
+        return;
+    }
+    auto canvas = std::dynamic_pointer_cast<platform::ViewController>(document->engineHost());
+    if (!canvas) return;
+    for (auto parent = parentViewController(); parent; parent = parent->parentViewController())
+        if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(parent)) {
+            if (navigation->topViewController().get() == this) navigation->pushViewController(canvas, true);
+            return;
+        }
+}
+
+}  // namespace lumigra::library

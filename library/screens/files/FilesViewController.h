@@ -1,0 +1,201 @@
+#pragma once
+
+// The files screen: the drawings of one library folder as a grid of tiles with their
+// previews, headed by a bar with the folder's title and what the folder offers, and (in
+// ordinary folders) led by the new-drawing tile. The grid follows the disk while the
+// screen is up (FolderPresenter: any process's changes), sorted newest first by the
+// folder's sort key. A tap opens a drawing or makes a new one; the selection mode lets
+// the user share, move or delete several drawings; keys and drops do the rest
+// (FilesKeys.h, FilesDropHandler.h).
+//
+// The screen stands on its own for one folder URL: whatever hosts it (a navigation
+// stack, the library's split view) plugs in where opened drawings go and what the back
+// button does. Narrow windows get the compact form: a full-width new-drawing row and
+// two tiles a row.
+
+#include "documents/model/PaperSettings.h"
+#include "library/presenter/FolderPresenter.h"
+#include "library/screens/files/FilesDownloads.h"
+#include "library/screens/files/FilesKeys.h"
+#include "library/screens/files/FilesLayout.h"
+#include "library/screens/files/FilesOptions.h"
+#include "library/screens/files/FilesTitleBar.h"
+#include "platform/foundation/Hook.h"
+#include "platform/view/collection/CollectionView.h"
+#include "platform/view/controllers/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace lumigra {
+class Document;
+}
+
+namespace lumigra::library {
+
+class FileCell;
+class FilesDropHandler;
+class LibraryDropInteraction;
+
+class FilesViewController : public platform::ViewController {
+public:
+    // What the selection mode is for: one action the action button confirms, or any of
+    // them from the bar's buttons (Ctrl+A, the compact screen's "Select").
+    enum class SelectKind { Any, Share, Move, Delete };
+
+    static std::shared_ptr<FilesViewController> make(const Path& folderURL);
+    ~FilesViewController() override;
+    std::string className() const override { return "FilesViewController"; }
+
+    // Where the host plugs in.
+    // A drawing opened or made from this screen (default: its canvas screen is pushed on
+    // the navigation stack the screen is in).
+    std::function<void(const std::shared_ptr<Document>&)> documentPresenter;
+    // The back button (default: pops the navigation stack when there is one below).
+    std::function<void()> navigateToFoldersHandler;
+    // Ctrl+W on this screen.
+    std::function<void()> closeRequested;
+
+    // The paper of the next new drawing: the paper screen, when one is plugged in, answers
+    // through the completion (nullopt: the user cancelled). By default the drawing gets
+    // the paper the last one got.
+    using PaperCompletion = std::function<void(std::optional<PaperSettings>)>;
+    static platform::Hook<void(FilesViewController&, PaperCompletion)>& paperSettingsHook();
+    // The folder to move drawings to (nullopt: cancelled). By default a sheet lists the
+    // other folders.
+    using FolderCompletion = std::function<void(std::optional<Path>)>;
+    static platform::Hook<void(FilesViewController&, const std::vector<Path>&, FolderCompletion)>& chooseFolderHook();
+    // Sharing or exporting the drawings (by default, copies written where the user picks).
+    static platform::Hook<void(FilesViewController&, const std::vector<Path>&)>& shareHook();
+
+    const Path& folderURL() const { return folderURL_; }
+    FilesOptions currentOptions() const { return currentOptions_; }
+    FilesOptionSet optionSet() const { return optionSet_; }
+    bool isCompact() const { return compact_; }
+    const std::string& sortKey() const { return sortKey_; }
+    void setSortKey(const std::string& key);
+
+    // Model.
+    const std::shared_ptr<FilePresenterSection>& section() const { return section_; }
+    const std::shared_ptr<FolderPresenter>& presenter() const { return presenter_; }
+    const std::shared_ptr<platform::CollectionView>& collectionView() const { return collectionView_; }
+    const std::shared_ptr<FilesLayout>& layout() const { return layout_; }
+    const std::shared_ptr<FilesTitleBar>& titleBar() const { return titleBar_; }
+    bool hasNewDrawingTile() const { return section_ && section_->headerCount() > 0; }
+    // Drawings in grid order; the grid item of a drawing.
+    std::vector<Path> files() const;
+    std::optional<long> itemForFile(const Path& file) const;
+    std::optional<Path> fileAtItem(long item) const;
+    std::shared_ptr<FileCell> cellForFile(const Path& file) const;
+
+    // States.
+    bool isSelecting() const { return selecting_; }
+    SelectKind selectKind() const { return selectKind_; }
+    const std::vector<Path>& selection() const { return selection_; }
+    void enterSelectMode(SelectKind kind);
+    void cancelSelectMode();
+    void toggleSelection(const Path& file);
+    void selectAll();
+    // The action button of a one-action selection mode.
+    void validateSelection();
+    std::optional<std::size_t> focusedItem() const { return focus_; }
+    void setFocusedItem(std::optional<std::size_t> item);
+
+    // Taps.
+    void selectItem(long item);
+    // Opening and making drawings; `lastOpenedURL` is the drawing the canvas shows.
+    void openFile(const Path& file);
+    void createDrawing(std::optional<PaperSettings> paper = std::nullopt);
+    void navigateToSettings();
+    void navigateToCanvas(const std::shared_ptr<Document>& document);
+    void navigateToFolders();
+    const std::optional<Path>& lastOpenedURL() const { return lastOpenedURL_; }
+    void setLastOpenedURL(std::optional<Path> url) { lastOpenedURL_ = std::move(url); }
+    bool isBusy() const { return busy_; }
+
+    // Actions on drawings (each first waits for the downloads it needs).
+    void deleteFiles(const std::vector<Path>& files, bool confirm = true);
+    void moveFiles(const std::vector<Path>& files);
+    // Takes its own copy: the selection it may come from is cleared first.
+    void moveFiles(std::vector<Path> files, const Path& folder);
+    void shareFiles(const std::vector<Path>& files);
+    void duplicateFile(const Path& file);
+    void rotateFile(const Path& file, double radians);
+    void renameFile(const Path& file);
+    void importFiles(const std::vector<Path>& files);
+    // The file dialog of "Import…": pictures, PSDs and drawings from anywhere.
+    void presentImportPicker();
+    // The last thing an action could not do, as told to the user (tests read it).
+    const std::string& lastProblem() const { return lastProblem_; }
+
+    // Transitions: the tile of a drawing in window coordinates (the new-drawing tile when
+    // that drawing has none on screen), and its picture.
+    std::optional<platform::Rect> tileFrameInWindow(const std::optional<Path>& file) const;
+    platform::ViewImage tileImage(const std::optional<Path>& file) const;
+    void scrollToFile(const Path& file);
+    // Hides the tile of a drawing while a transition stands in for it.
+    void setTileHidden(const std::optional<Path>& file, bool hidden);
+
+    // Screen life.
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    bool canBecomeFirstResponder() const override { return true; }
+    bool pressesBegan(const std::vector<platform::KeyPress>& presses) override;
+    void handleKey(FilesKey key);
+
+private:
+    explicit FilesViewController(Path folderURL);
+    friend class platform::ViewController;
+
+    void prepareSection();
+    void setupOptions();
+    void applyOptions();
+    void updateBar();
+    void reloadGrid();
+    void applyChange(const SectionChange& change);
+    std::shared_ptr<platform::CollectionViewCell> cellForItem(platform::CollectionView& view, platform::IndexPath path);
+    void configureCell(FileCell& cell, const Path& file);
+    platform::Size naturalSize(long item) const;
+    void thumbnailArrived(const Path& file);
+    void setBusy(bool busy);
+    void present(const std::string& title, const std::string& message);
+    // Runs `action` with the downloaded drawings, telling the user of those that did not come.
+    void withDownloaded(const std::vector<Path>& files, std::function<void(std::vector<Path>)> action);
+    void moveFocus(FilesKey key);
+    void refreshSelectionMarks();
+    void performDelete(std::vector<Path> files, FilesOptions options);
+
+    Path folderURL_;
+    std::string sortKey_;
+    bool compact_ = false;
+    FilesOptionSet optionSet_;
+    FilesOptions currentOptions_ = 0;
+    std::shared_ptr<FilePresenterSection> section_;
+    std::shared_ptr<FolderPresenter> presenter_;
+    std::shared_ptr<platform::CollectionView> collectionView_;
+    std::shared_ptr<FilesLayout> layout_;
+    std::shared_ptr<FilesTitleBar> titleBar_;
+    std::shared_ptr<platform::Label> emptyLabel_;
+    std::shared_ptr<FilesDropHandler> dropHandler_;
+    std::shared_ptr<LibraryDropInteraction> dropInteraction_;
+    FilesDownloads downloads_;
+    bool selecting_ = false;
+    SelectKind selectKind_ = SelectKind::Any;
+    std::vector<Path> selection_;
+    std::optional<std::size_t> focus_;
+    std::optional<Path> lastOpenedURL_;
+    std::optional<Path> hiddenTile_;
+    bool busy_ = false;
+    bool layoutPending_ = false;
+    bool offsetPlaced_ = false;
+    std::string lastProblem_;
+};
+
+}  // namespace lumigra::library

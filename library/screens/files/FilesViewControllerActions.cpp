@@ -1,0 +1,326 @@
+// The files screen's actions: opening and making drawings, and what is done to drawings
+// on disk (FilesActions.h), each after the downloads it needs.
+
+#include "library/screens/files/FilesViewController.h"
+
+#include "documents/Document.h"
+#include "documents/DocumentTypes.h"
+#include "library/disk/LibraryLayout.h"
+#include "library/disk/LibraryNames.h"
+#include "library/screens/files/FileCell.h"
+#include "library/screens/files/FilesActions.h"
+#include "library/screens/files/FilesImport.h"
+#include "library/screens/files/ThumbnailCache.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Log.h"
+#include "platform/view/alerts/AlertController.h"
+#include "platform/view/text/TextField.h"
+#include "platform/view/share/DocumentPickerViewController.h"
+
+namespace lumigra::library {
+
+using platform::AlertAction;
+using platform::AlertActionStyle;
+using platform::AlertController;
+
+namespace {
+std::string plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
+Path homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home ? Path(home) : std::filesystem::temp_directory_path();
+}
+}  // namespace
+
+platform::Hook<void(FilesViewController&, const std::vector<Path>&, FilesViewController::FolderCompletion)>&
+FilesViewController::chooseFolderHook() {
+    static platform::Hook<void(FilesViewController&, const std::vector<Path>&, FolderCompletion)> hook{
+        [](FilesViewController& screen, const std::vector<Path>& files, FolderCompletion completion) {
+            auto sheet = AlertController::alertControllerWithTitle(
+                "Move " + std::to_string(files.size()) + plural(files.size(), " drawing", " drawings") + " to…",
+                std::nullopt, platform::AlertControllerStyle::ActionSheet);
+            for (const auto& folder : LibraryLayout::userFoldersExcluding(screen.folderURL())) {
+                const std::string title = folderTitle(folder).empty() ? folder.filename().string() : folderTitle(folder);
+                auto action = AlertAction::actionWithTitle(title, AlertActionStyle::Default,
+                                                           [completion, folder](AlertAction&) { completion(folder); });
+                sheet->addAction(action);
+                // Return picks the first folder.
+                if (!sheet->preferredAction()) sheet->setPreferredAction(action);
+            }
+            sheet->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel,
+                                                          [completion](AlertAction&) { completion(std::nullopt); }));
+            screen.presentViewController(sheet, true);
+        }};
+    return hook;
+}
+
+platform::Hook<void(FilesViewController&, const std::vector<Path>&)>& FilesViewController::shareHook() {
+    static platform::Hook<void(FilesViewController&, const std::vector<Path>&)> hook{
+        [](FilesViewController& screen, const std::vector<Path>& files) {
+            // Copies of the drawings go into a folder the user picks; the library keeps its own.
+            auto picker = platform::DocumentPickerViewController::forExporting(homeFolder());
+            std::weak_ptr<FilesViewController> weak = screen.self<FilesViewController>();
+            picker->didPickDocumentsAtURLs = [weak, files](platform::DocumentPickerViewController&,
+                                                           const std::vector<std::filesystem::path>& folders) {
+                if (folders.empty()) return;
+                std::size_t failed = 0;
+                for (const auto& file : files) {
+                    std::error_code error;
+                    const Path target = urlByIncrementingVersion(folders.front() / file.filename());
+                    std::filesystem::copy(file, target, std::filesystem::copy_options::recursive, error);
+                    if (error) ++failed;
+                }
+                if (auto screen = weak.lock(); screen && failed)
+                    screen->present("Share", std::to_string(failed) + plural(failed, " drawing", " drawings") +
+                                                 " could not be copied.");
+            };
+            screen.presentViewController(picker, true);
+        }};
+    return hook;
+}
+
+void FilesViewController::setBusy(bool busy) {
+    busy_ = busy;
+    if (isViewLoaded()) view()->setUserInteractionEnabled(!busy);
+}
+
+void FilesViewController::present(const std::string& title, const std::string& message) {
+    lastProblem_ = message;
+    platform::logWarning(title + ": " + message);
+    if (!isViewLoaded() || !view()->window() || presentedViewController()) return;
+    auto alert = AlertController::alertControllerWithTitle(title, message);
+    alert->addAction(AlertAction::actionWithTitle("OK", AlertActionStyle::Cancel, {}));
+    presentViewController(alert, true);
+}
+
+void FilesViewController::withDownloaded(const std::vector<Path>& files, std::function<void(std::vector<Path>)> action) {
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    auto alert = std::make_shared<std::shared_ptr<AlertController>>();
+    downloads_.download(
+        files,
+        [weak, action, alert](const FilesDownloads::Outcome& outcome) {
+            auto screen = weak.lock();
+            if (!screen) return;
+            if (*alert) (*alert)->dismissViewControllerAnimated(true);
+            if (!outcome.failed.empty()) screen->present("Downloading your files", FilesDownloads::failureMessage(outcome));
+            // Those that disappeared meanwhile are left out.
+            std::vector<Path> present;
+            for (const auto& file : outcome.ready)
+                if (itemExists(file)) present.push_back(file);
+            if (!present.empty()) action(present);
+        },
+        [weak, alert](bool waiting) {
+            auto screen = weak.lock();
+            if (!screen || !waiting) return;
+            *alert = AlertController::alertControllerWithTitle("Downloading your files", std::nullopt);
+            (*alert)->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel, [weak](AlertAction&) {
+                if (auto s = weak.lock()) s->downloads_.cancelAll();
+            }));
+            screen->presentViewController(*alert, true);
+        });
+}
+
+// --- opening and making drawings ---
+
+void FilesViewController::openFile(const Path& file) {
+    if (busy_) return;
+    setBusy(true);
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    downloads_.download({file}, [weak](const FilesDownloads::Outcome& outcome) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        if (outcome.ready.empty()) {
+            screen->setBusy(false);
+            screen->present("Cannot Open", FilesDownloads::failureMessage(outcome));
+            return;
+        }
+        const Path url = outcome.ready.front();
+        Document::openDocumentWithContentsOfURL(url, true, [weak, url](std::shared_ptr<Document> document, bool,
+                                                                       platform::ErrorPtr error) {
+            auto screen = weak.lock();
+            if (!screen) return;
+            screen->setBusy(false);
+            if (!document) {
+                screen->present("Cannot Open", url.filename().string() + " could not be opened" +
+                                                   (error ? ": " + error->localizedDescription() : std::string(".")));
+                return;
+            }
+            screen->navigateToCanvas(document);
+        });
+    });
+}
+
+void FilesViewController::navigateToSettings() {
+    if (busy_ || !hasOption(currentOptions_, FilesOptionNewDrawing)) return;
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    paperSettingsHook()(*this, [weak](std::optional<PaperSettings> paper) {
+        auto screen = weak.lock();
+        if (screen && paper) screen->createDrawing(paper);
+    });
+}
+
+void FilesViewController::createDrawing(std::optional<PaperSettings> paper) {
+    if (busy_) return;
+    setBusy(true);
+    const Path url = urlByIncrementingVersion(folderURL_ / defaultFileName());
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    auto done = [weak, url](std::shared_ptr<Document> document, platform::ErrorPtr error) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->setBusy(false);
+        if (!document) {
+            screen->present("Cannot Create", "A new drawing could not be made in " +
+                                                 folderTitle(screen->folderURL_) +
+                                                 (error ? ": " + error->localizedDescription() : std::string(".")));
+            return;
+        }
+        screen->navigateToCanvas(document);
+    };
+    if (paper) Document::createDocumentAtURL(url, defaultFileType(), *paper, true, done);
+    else Document::createDocumentAtURL(url, defaultFileType(), true, done);
+}
+
+// --- actions on drawings ---
+
+void FilesViewController::deleteFiles(const std::vector<Path>& files, bool confirm) {
+    if (files.empty()) return;
+    // What the folder offers now decides: read once, here, and handed to the work.
+    const FilesOptions options = optionSet_.defaults | optionSet_.dragging;
+    if (!canDelete(options)) return;
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    withDownloaded(files, [weak, options, confirm](std::vector<Path> ready) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        if (!confirm) {
+            screen->performDelete(ready, options);
+            return;
+        }
+        auto alert = AlertController::alertControllerWithTitle(
+            ready.size() == 1 ? "Delete this drawing?" : "Delete these drawings?",
+            hasOption(options, FilesOptionDeletePermanently) ? std::optional<std::string>("This cannot be undone.")
+                                                             : std::nullopt);
+        auto remove = AlertAction::actionWithTitle("Delete", AlertActionStyle::Destructive, [weak, ready, options](AlertAction&) {
+            if (auto s = weak.lock()) s->performDelete(ready, options);
+        });
+        alert->addAction(remove);
+        alert->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel, {}));
+        alert->setPreferredAction(remove);
+        screen->presentViewController(alert, true);
+    });
+}
+
+void FilesViewController::performDelete(std::vector<Path> files, FilesOptions options) {
+    cancelSelectMode();
+    FilesActions::deleteFiles(files, options, presenter_);
+}
+
+void FilesViewController::moveFiles(const std::vector<Path>& files) {
+    if (files.empty() || !hasOption(optionSet_.defaults | optionSet_.dragging, FilesOptionMove)) return;
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    withDownloaded(files, [weak](std::vector<Path> ready) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        chooseFolderHook()(*screen, ready, [weak, ready](std::optional<Path> folder) {
+            auto s = weak.lock();
+            if (s && folder) s->moveFiles(ready, *folder);
+        });
+    });
+}
+
+void FilesViewController::moveFiles(std::vector<Path> files, const Path& folder) {
+    cancelSelectMode();
+    FilesActions::moveFiles(files, folder, presenter_);
+}
+
+void FilesViewController::shareFiles(const std::vector<Path>& files) {
+    if (files.empty()) return;
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    withDownloaded(files, [weak](std::vector<Path> ready) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->cancelSelectMode();
+        shareHook()(*screen, ready);
+    });
+}
+
+void FilesViewController::duplicateFile(const Path& file) {
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    withDownloaded({file}, [weak](std::vector<Path> ready) {
+        auto screen = weak.lock();
+        if (!screen || ready.empty()) return;
+        const Path copy = FilesActions::duplicateFile(ready.front(), screen->presenter_);
+        // The copy shows the source's picture until its own is read.
+        setThumbnailSize(copy, thumbnailSize(ready.front()));
+    });
+}
+
+void FilesViewController::rotateFile(const Path& file, double radians) {
+    if (FilesActions::effectiveRotation(radians) == 0) return;
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    withDownloaded({file}, [weak, radians](std::vector<Path> ready) {
+        if (ready.empty()) return;
+        if (!FilesActions::rotateFile(ready.front(), radians))
+            if (auto screen = weak.lock()) screen->present("Rotate", "This drawing cannot be turned without opening it.");
+    });
+}
+
+void FilesViewController::renameFile(const Path& file) {
+    auto alert = AlertController::alertControllerWithTitle("Rename Drawing", std::nullopt);
+    const std::string stem = syncURL(file).stem().string();
+    alert->addTextFieldWithConfigurationHandler([stem](platform::TextField& field) { field.setText(stem); });
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    std::weak_ptr<AlertController> weakAlert = alert;
+    auto rename = AlertAction::actionWithTitle("Rename", AlertActionStyle::Default, [weak, weakAlert, file](AlertAction&) {
+        auto screen = weak.lock();
+        auto shown = weakAlert.lock();
+        if (!screen || !shown || shown->textFields().empty()) return;
+        const std::string title = shown->textFields().front()->text();
+        if (!FilesActions::renameFile(file, title, screen->presenter_))
+            screen->present("Rename Drawing", "\"" + title + "\" cannot be used: the name is empty or taken.");
+    });
+    alert->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel, {}));
+    alert->addAction(rename);
+    alert->setPreferredAction(rename);
+    presentViewController(alert, true);
+}
+
+void FilesViewController::importFiles(const std::vector<Path>& files) {
+    if (!hasOption(optionSet_.defaults, FilesOptionImport) && !hasOption(optionSet_.defaults, FilesOptionNewDrawing)) return;
+    // One at a time: each import's drawing must be on disk before the next picks its names.
+    struct Queue {
+        std::vector<Path> files;
+        std::size_t next = 0;
+        std::function<void()> step;
+    };
+    auto queue = std::make_shared<Queue>();
+    queue->files = files;
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    const Path folder = folderURL_;
+    queue->step = [queue, weak, folder] {
+        if (queue->next >= queue->files.size()) {
+            queue->step = nullptr;  // lets the queue go
+            return;
+        }
+        const Path file = queue->files[queue->next++];
+        FilesImport::importFile(file, folder, [queue, weak, file](const Path&, platform::ErrorPtr error) {
+            if (error)
+                if (auto screen = weak.lock())
+                    screen->present("Import", file.filename().string() + ": " + error->localizedDescription());
+            if (queue->step) queue->step();
+        });
+    };
+    queue->step();
+}
+
+void FilesViewController::presentImportPicker() {
+    auto picker = platform::DocumentPickerViewController::forOpeningContentTypes(
+        {kImageType, kPSDType, kLMZType, kLMTType}, homeFolder());
+    picker->allowsMultipleSelection = true;
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    picker->didPickDocumentsAtURLs = [weak](platform::DocumentPickerViewController&,
+                                            const std::vector<std::filesystem::path>& files) {
+        if (auto screen = weak.lock()) screen->importFiles(files);
+    };
+    presentViewController(picker, true);
+}
+
+}  // namespace lumigra::library

@@ -1,0 +1,538 @@
+// The files screen over a prepared library: tiles with previews that follow another
+// process's changes, opening on a tap, the actions on a selection checked on disk, keys,
+// drops and imports that leave the originals alone, and the compact form.
+
+#include "../documents/support/DocumentTestSupport.h"
+#include "common/ExternalTool.h"
+#include "common/KeyPresses.h"
+#include "common/MainLoop.h"
+#include "common/QtApplication.h"
+#include "documents/Document.h"
+#include "library/screens/files/FileCell.h"
+#include "library/screens/files/FilesActions.h"
+#include "library/screens/files/FilesDropHandler.h"
+#include "library/screens/files/FilesImport.h"
+#include "library/screens/files/FilesNavigationController.h"
+#include "library/screens/files/FilesViewController.h"
+#include "library/screens/files/ThumbnailCache.h"
+#include "platform/share/ItemProvider.h"
+#include "platform/view/alerts/AlertController.h"
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/core/Window.h"
+#include "platform/view/dragdrop/DropInteraction.h"
+#include "platform/view/render/ViewRenderer.h"
+#include "support/LibraryFixture.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace lumigra::library {
+namespace {
+
+using testing::pumpMainLoopUntil;
+
+// Pictures of one colour, landscape or portrait.
+std::filesystem::path writePicture(const std::filesystem::path& path, QColor colour, int width, int height) {
+    std::filesystem::create_directories(path.parent_path());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(QString::fromStdString(path.string()));
+    return path;
+}
+
+std::string fingerprint(const std::filesystem::path& path) {
+    return testing::runCommand("sha256sum < " + testing::shellQuoted(path.string())).output;
+}
+
+class FilesScreenTest : public testing::LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        testing::ensureQtApplication();
+        platform::FrameClock::shared().useVirtualTime();
+        Document::setLastPaperSettings(PaperSettings::settingsWith("64x48x132", "#ffeedd", "<<none>>"));
+        Document::setScreenSize(1024, 768);
+    }
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        for (auto& document : Document::documents()) testing::closeSync(document);
+        ThumbnailCache::shared().waitUntilIdle();
+        platform::ViewController::presentInterceptor() = nullptr;
+        LibraryTest::TearDown();
+    }
+
+    // A real drawing made by importing a picture of the colour (the picture goes).
+    std::filesystem::path makeDrawing(const std::filesystem::path& folder, const std::string& name, QColor colour,
+                                      bool landscape = true) {
+        const auto picture = writePicture(scratch / (name + ".png"), colour, landscape ? 80 : 48, landscape ? 48 : 80);
+        std::filesystem::path made;
+        bool done = false;
+        FilesImport::importFile(picture, folder, [&](const Path& drawing, platform::ErrorPtr) {
+            made = drawing;
+            done = true;
+        });
+        EXPECT_TRUE(pumpMainLoopUntil([&] { return done; }));
+        EXPECT_FALSE(made.empty()) << name;
+        return made;
+    }
+
+    std::shared_ptr<FilesViewController> show(const std::filesystem::path& folder, double width = 1024, double height = 768) {
+        auto screen = FilesViewController::make(folder);
+        window = platform::Window::create(platform::Rect(0, 0, width, height));
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        return screen;
+    }
+    // Waits until every visible tile shows its preview.
+    void settle(const std::shared_ptr<FilesViewController>& screen) {
+        pumpMainLoopUntil([&] {
+            ThumbnailCache::shared().waitUntilIdle();
+            platform::RunLoop::main().runOnce();
+            window->layoutIfNeeded();
+            for (const auto& cell : screen->collectionView()->visibleCells())
+                if (auto tile = std::dynamic_pointer_cast<FileCell>(cell); tile && tile->preview() == FileCell::Preview::Loading)
+                    return false;
+            // Tiles have taken their drawings' orientations.
+            return screen->layout()->estimatedItems().empty();
+        });
+    }
+    void render(const std::string& name) {
+        const auto folder = std::filesystem::path(LUMIGRA_TEST_BINARY_DIR) / "renders";
+        std::filesystem::create_directories(folder);
+        window->layoutIfNeeded();
+        EXPECT_TRUE(platform::ViewRenderer::writePNG(*window, QString::fromStdString((folder / (name + ".png")).string()), 1));
+    }
+    static void advance(double seconds) { platform::FrameClock::shared().advance(seconds); }
+    static std::vector<std::string> drawingNames(const std::filesystem::path& folder) {
+        std::vector<std::string> out;
+        for (const auto& name : names(folder))
+            if (name.ends_with(".lmz")) out.push_back(name);
+        return out;
+    }
+
+    testing::TemporaryFolder scratch;
+    std::shared_ptr<platform::Window> window;
+};
+
+TEST_F(FilesScreenTest, TilesShowPreviewsAndFollowAnotherProcess) {
+    const auto folder = makeFolder("Desk|Sketches");
+    makeFolder("Desk|Other");
+    makeDrawing(folder, "Red", QColor(220, 40, 40));
+    makeDrawing(folder, "Green", QColor(40, 180, 60), false);
+    makeDrawing(folder, "Blue", QColor(40, 80, 220));
+    auto screen = show(folder);
+    settle(screen);
+    ASSERT_TRUE(screen->hasNewDrawingTile());
+    EXPECT_EQ(screen->collectionView()->numberOfItemsInSection(0), 4);
+    // Newest first: the last made leads, after the new-drawing tile.
+    EXPECT_EQ(screen->fileAtItem(1)->filename(), "Blue.lmz");
+    auto green = screen->cellForFile(folder / "Green.lmz");
+    ASSERT_TRUE(green);
+    EXPECT_EQ(green->preview(), FileCell::Preview::Ready);
+    // The portrait drawing gets a portrait tile.
+    EXPECT_LT(green->frame().size.width, green->frame().size.height);
+    render("files-wide");
+
+    // Another process copies one drawing in and removes another.
+    auto result = testing::runCommand("cp " + testing::shellQuoted((folder / "Red.lmz").string()) + " " +
+                                      testing::shellQuoted((folder / "Copy.lmz").string()) + " && rm " +
+                                      testing::shellQuoted((folder / "Blue.lmz").string()));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        window->layoutIfNeeded();
+        return screen->itemForFile(folder / "Copy.lmz") && !screen->itemForFile(folder / "Blue.lmz") &&
+               screen->collectionView()->numberOfItemsInSection(0) == 4;
+    }));
+    EXPECT_EQ(screen->collectionView()->numberOfItemsInSection(0), 4);
+}
+
+TEST_F(FilesScreenTest, ATapOpensTheDrawingAndTheNewTileMakesOne) {
+    const auto folder = makeFolder("Desk|Sketches");
+    const auto red = makeDrawing(folder, "Red", QColor(220, 40, 40));
+    auto screen = show(folder);
+    settle(screen);
+    std::vector<std::filesystem::path> presented;
+    screen->documentPresenter = [&](const std::shared_ptr<Document>& document) { presented.push_back(document->fileURL()); };
+    screen->selectItem(*screen->itemForFile(red));
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return presented.size() == 1; }));
+    EXPECT_EQ(presented[0], red);
+    EXPECT_EQ(screen->lastOpenedURL(), red);
+    screen->selectItem(0);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return presented.size() == 2; }));
+    EXPECT_EQ(presented[1], folder / "Lumigra.lmz");
+    EXPECT_TRUE(itemExists(folder / "Lumigra.lmz"));
+}
+
+// Each action on a selection of two drawings, checked on disk.
+TEST_F(FilesScreenTest, ActionsOnASelectionChangeTheDisk) {
+    struct Case {
+        const char* name;
+        std::function<void(FilesViewController&, const std::vector<Path>&, const Path& other)> act;
+        std::vector<std::string> left, inOther, inTrash;
+    };
+    const std::vector<Case> cases{
+        {"delete", [](FilesViewController& s, const std::vector<Path>& f, const Path&) { s.deleteFiles(f, false); },
+         {"C.lmz"}, {}, {"A.lmz", "B.lmz"}},
+        {"move", [](FilesViewController& s, const std::vector<Path>& f, const Path& o) { s.moveFiles(f, o); },
+         {"C.lmz"}, {"A.lmz", "B.lmz"}, {}},
+        {"move onto its own folder", [](FilesViewController& s, const std::vector<Path>& f, const Path&) {
+             s.moveFiles(f, s.folderURL());
+         }, {"A.lmz", "B.lmz", "C.lmz"}, {}, {}},
+        {"duplicate", [](FilesViewController& s, const std::vector<Path>& f, const Path&) { s.duplicateFile(f[0]); },
+         {"A 2.lmz", "A.lmz", "B.lmz", "C.lmz"}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(documents);
+        const auto folder = makeFolder("Desk|Work"), other = makeFolder("Desk|Other");
+        std::filesystem::create_directories(LibraryLayout::trashURL());
+        for (auto [name, colour] : {std::pair{"A", Qt::red}, {"B", Qt::green}, {"C", Qt::blue}})
+            makeDrawing(folder, name, colour);
+        auto screen = show(folder);
+        settle(screen);
+        screen->enterSelectMode(FilesViewController::SelectKind::Any);
+        screen->toggleSelection(folder / "A.lmz");
+        screen->toggleSelection(folder / "B.lmz");
+        c.act(*screen, screen->selection(), other);
+        EXPECT_TRUE(pumpMainLoopUntil([&] {
+            return drawingNames(folder) == c.left && drawingNames(other) == c.inOther &&
+                   drawingNames(LibraryLayout::trashURL()) == c.inTrash;
+        })) << ::testing::PrintToString(drawingNames(folder));
+        // The grid follows.
+        EXPECT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == c.left.size(); }));
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(FilesScreenTest, DeleteAsksFirstAndTheTrashDeletesForGood) {
+    const auto folder = makeFolder("Desk|Work");
+    for (auto name : {"A", "B"}) makeDrawing(folder, name, Qt::darkCyan);
+    auto screen = show(folder);
+    settle(screen);
+    screen->handleKey(FilesKey::SelectAll);
+    EXPECT_EQ(screen->selection().size(), 2u);
+    screen->handleKey(FilesKey::Delete);
+    advance(1);
+    auto alert = std::dynamic_pointer_cast<platform::AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle, "Delete these drawings?");
+    EXPECT_EQ(drawingNames(folder).size(), 2u);  // nothing before the answer
+    alert->performAction(alert->preferredAction());
+    advance(1);  // the alert leaves, then acts
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return drawingNames(LibraryLayout::trashURL()).size() == 2; }));
+    EXPECT_TRUE(drawingNames(folder).empty());
+    EXPECT_FALSE(screen->isSelecting());
+
+    // In the trash the same key removes them for good, after asking.
+    window->setRootViewController(nullptr);
+    auto trash = show(LibraryLayout::trashURL());
+    settle(trash);
+    EXPECT_FALSE(trash->hasNewDrawingTile());
+    trash->setFocusedItem(0);
+    trash->handleKey(FilesKey::Delete);
+    advance(1);
+    alert = std::dynamic_pointer_cast<platform::AlertController>(trash->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle, "Delete this drawing?");
+    alert->performAction(alert->preferredAction());
+    advance(1);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return drawingNames(LibraryLayout::trashURL()).size() == 1; }));
+}
+
+TEST_F(FilesScreenTest, ArrowsMoveTheFocusAndReturnOpens) {
+    const auto folder = makeFolder("Desk|Work");
+    for (auto name : {"A", "B", "C", "D", "E"}) makeDrawing(folder, name, Qt::gray);
+    auto screen = show(folder, 700, 600);
+    settle(screen);
+    screen->handleKey(FilesKey::Right);
+    EXPECT_EQ(screen->focusedItem(), 0u);
+    screen->handleKey(FilesKey::Right);
+    screen->handleKey(FilesKey::Down);
+    ASSERT_TRUE(screen->focusedItem());
+    const auto& frames = screen->layout()->frames();
+    EXPECT_GT(frames[*screen->focusedItem()].minY(), frames[1].minY());
+    std::vector<Path> opened;
+    screen->documentPresenter = [&](const std::shared_ptr<Document>& d) { opened.push_back(d->fileURL()); };
+    const auto focused = screen->fileAtItem(long(*screen->focusedItem()));
+    screen->handleKey(FilesKey::Open);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened[0], focused);
+    // Ctrl+W on the screen goes to whoever hosts it.
+    bool closed = false;
+    screen->closeRequested = [&] { closed = true; };
+    EXPECT_TRUE(screen->pressesBegan({testing::key(0x1A, "w", platform::KeyModifierCommand)}));
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(FilesScreenTest, ImportedPicturesBecomeDrawingsAndOriginalsStayAsTheyWere) {
+    const auto folder = makeFolder("Desk|Work");
+    const auto png = writePicture(scratch / "Photo.png", QColor(200, 120, 30), 64, 40);
+    const auto jpeg = writePicture(scratch / "Photo.jpg", QColor(30, 120, 200), 40, 64);
+    const auto psd = scratch / "Layers.psd";
+    auto converted = testing::runCommand("convert -size 50x30 xc:'#33aa55' -depth 8 " + testing::shellQuoted(psd.string()));
+    ASSERT_EQ(converted.exitCode, 0) << converted.output;
+    // A drawing and a picture already hold the names the PNG would take.
+    makeFile(folder / "Photo.png", "someone's picture");
+    makeFile(folder / "Photo.lmz", "someone's drawing");
+    const auto before = std::vector{fingerprint(png), fingerprint(jpeg), fingerprint(psd)};
+    auto screen = show(folder);
+    settle(screen);
+    screen->importFiles({png, jpeg, psd});
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        return itemExists(folder / "Photo 2.lmz") && itemExists(folder / "Photo 3.lmz") && itemExists(folder / "Layers.lmz");
+    })) << ::testing::PrintToString(names(folder));
+    EXPECT_EQ((std::vector{fingerprint(png), fingerprint(jpeg), fingerprint(psd)}), before);
+    EXPECT_EQ(readFile(folder / "Photo.png"), "someone's picture");
+    EXPECT_EQ(readFile(folder / "Photo.lmz"), "someone's drawing");
+    // The copies that carried the pictures in are gone; the drawings are sound archives.
+    EXPECT_FALSE(itemExists(folder / "Photo 2.png"));
+    for (auto name : {"Photo 2.lmz", "Photo 3.lmz", "Layers.lmz"}) {
+        auto check = testing::runPython(
+            "import sys, zipfile\nd = open(sys.argv[1], 'rb').read()\nimport io\n"
+            "i = d.find(b'PK\\x03\\x04')\nzipfile.ZipFile(io.BytesIO(d[i:])).testzip()\nprint('ok')\n",
+            testing::shellQuoted((folder / name).string()));
+        EXPECT_NE(check.output.find("ok"), std::string::npos) << name << check.output;
+    }
+}
+
+TEST_F(FilesScreenTest, DroppedNamesAreCleanedAndFreeOfTheirTwin) {
+    struct Case {
+        std::string dropped, cleaned;
+    };
+    for (const auto& c : std::vector<Case>{{"Photo.png", "Photo.png"},
+                                           {".hidden.png", "hidden.png"},
+                                           {"..folder.png", "folder.png"},
+                                           {".Sketch.lmz.icloud", "Sketch.lmz"},
+                                           {"...", "Lumigra"},
+                                           {"a\nb\x01.jpg", "ab.jpg"},
+                                           {"  Trip .png", "Trip .png"}})
+        EXPECT_EQ(FilesImport::cleanedName(c.dropped), c.cleaned) << c.dropped;
+    const auto folder = makeFolder("Desk|Work");
+    makeFile(folder / "Photo.png");
+    EXPECT_EQ(FilesImport::freeImportName("Photo.png", folder), "Photo 2.png");
+    makeFile(folder / "Photo 2.lmz");
+    EXPECT_EQ(FilesImport::freeImportName("Photo.png", folder), "Photo 3.png");
+    makeFile(folder / ".Photo 3.lmz.icloud");
+    EXPECT_EQ(FilesImport::freeImportName("Photo.png", folder), "Photo 4.png");
+}
+
+TEST_F(FilesScreenTest, DropsMoveLibraryDrawingsAndImportOutsideFiles) {
+    const auto folder = makeFolder("Desk|Work"), other = makeFolder("Desk|Other");
+    const auto a = makeDrawing(other, "A", Qt::red);
+    const auto b = makeDrawing(folder, "B", Qt::blue);
+    std::vector<std::pair<std::vector<Path>, Path>> moved;
+    std::vector<Path> imported;
+    FilesDropHandler handler;
+    handler.destination = [&] { return folder; };
+    handler.moveDrawings = [&](const std::vector<Path>& d, const Path& f) { moved.push_back({d, f}); };
+    handler.importFiles = [&](const std::vector<Path>& f) { imported.insert(imported.end(), f.begin(), f.end()); };
+    auto local = [](const Path& path) {
+        auto item = platform::DragItem::create(platform::ItemProvider::withContentsOfFile(path));
+        item->localObject = path;
+        return item;
+    };
+    auto view = platform::View::make<platform::View>();
+    auto interaction = platform::DropInteraction::create();
+    // A drawing from another folder moves; one from this folder changes nothing.
+    auto session = platform::DropSession::forExternalItems({local(a)}, true);
+    EXPECT_EQ(handler.sessionDidUpdate(*interaction, *session, *view).operation, platform::DropOperation::Move);
+    handler.performDrop(*interaction, *session, *view);
+    session = platform::DropSession::forExternalItems({local(b)}, true);
+    EXPECT_EQ(handler.sessionDidUpdate(*interaction, *session, *view).operation, platform::DropOperation::Cancel);
+    handler.performDrop(*interaction, *session, *view);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].first, std::vector<Path>{a});
+    // A picture from the file manager is imported; text is refused.
+    const auto picture = writePicture(scratch / "Dropped.png", Qt::yellow, 20, 20);
+    session = platform::DropSession::forExternalItems(
+        {platform::DragItem::create(platform::ItemProvider::withContentsOfFile(picture))}, false);
+    EXPECT_EQ(handler.sessionDidUpdate(*interaction, *session, *view).operation, platform::DropOperation::Copy);
+    handler.performDrop(*interaction, *session, *view);
+    EXPECT_EQ(imported, std::vector<Path>{picture});
+    makeFile(scratch / "notes.txt", "text");
+    session = platform::DropSession::forExternalItems(
+        {platform::DragItem::create(platform::ItemProvider::withContentsOfFile(scratch / "notes.txt"))}, false);
+    EXPECT_FALSE(handler.canHandleSession(*interaction, *session, *view));
+}
+
+TEST_F(FilesScreenTest, RotationsAreTakenModuloAFullTurn) {
+    const double pi = std::numbers::pi;
+    struct Case {
+        double asked, effective;
+    };
+    for (const auto& c : std::vector<Case>{{2 * pi, 0}, {-4 * pi, 0}, {pi / 2, pi / 2}, {4 * pi + pi / 2, pi / 2},
+                                           {-pi / 2, -pi / 2}, {3 * pi / 2, -pi / 2}, {0.005, 0}, {NAN, 0}})
+        EXPECT_NEAR(FilesActions::effectiveRotation(c.asked), c.effective, 1e-9) << c.asked;
+    const auto folder = makeFolder("Desk|Work");
+    const auto drawing = makeDrawing(folder, "Wide", Qt::magenta);
+    const auto before = fingerprint(drawing);
+    EXPECT_FALSE(FilesActions::rotateFile(drawing, 2 * pi));
+    EXPECT_EQ(fingerprint(drawing), before);  // a full turn does not rewrite the drawing
+    EXPECT_TRUE(FilesActions::rotateFile(drawing, 2 * pi + pi / 2));
+    EXPECT_NE(fingerprint(drawing), before);
+    const auto thumbnail = ThumbnailCache::readStoredThumbnail(drawing);
+    EXPECT_LT(thumbnail.width(), thumbnail.height());  // now portrait
+}
+
+TEST_F(FilesScreenTest, ActionsStopForDrawingsThatDidNotDownload) {
+    const auto folder = makeFolder("Desk|Work");
+    const auto here = makeDrawing(folder, "Here", Qt::red);
+    // A placeholder whose drawing never arrives (no synced folder to download from).
+    makeFile(folder / ".Away.lmz.icloud", "placeholder");
+    auto screen = show(folder);
+    settle(screen);
+    ASSERT_TRUE(screen->itemForFile(folder / "Away.lmz"));
+    screen->deleteFiles({folder / ".Away.lmz.icloud", here}, false);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return !itemExists(here); }));
+    EXPECT_TRUE(itemExists(folder / ".Away.lmz.icloud"));
+    EXPECT_NE(screen->lastProblem().find("1 drawing could not be downloaded"), std::string::npos) << screen->lastProblem();
+}
+
+TEST_F(FilesScreenTest, ThumbnailsAreCachedByModificationAndFailuresStop) {
+    const auto folder = makeFolder("Desk|Work");
+    const auto file = makeFile(folder / "A.lmz");
+    std::atomic<int> reads{0};
+    ThumbnailCache cache([&](const Path& path) {
+        ++reads;
+        QImage image(8, 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        return path.filename() == "Broken.lmz" ? QImage() : image;
+    });
+    int ready = 0;
+    EXPECT_EQ(cache.thumbnail(file, [&](const Path&) { ++ready; }).state, ThumbnailCache::State::Loading);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return ready == 1; }));
+    EXPECT_EQ(cache.thumbnail(file, {}).state, ThumbnailCache::State::Ready);
+    EXPECT_EQ(reads.load(), 1);
+    // Written again: read again.
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+    EXPECT_EQ(cache.thumbnail(file, [&](const Path&) { ++ready; }).state, ThumbnailCache::State::Loading);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return ready == 2; }));
+    EXPECT_EQ(reads.load(), 2);
+    // A thumbnail that cannot be read is tried a bounded number of times, then reported.
+    const auto broken = makeFile(folder / "Broken.lmz");
+    cache.thumbnail(broken, [&](const Path&) { ++ready; });
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return ready == 3; }));
+    cache.waitUntilIdle();
+    EXPECT_EQ(reads.load(), 2 + ThumbnailCache::kMaximumTries);
+    EXPECT_EQ(cache.thumbnail(broken, {}).state, ThumbnailCache::State::Failed);
+    EXPECT_EQ(reads.load(), 2 + ThumbnailCache::kMaximumTries);
+}
+
+TEST_F(FilesScreenTest, NarrowWindowsGetTheCompactForm) {
+    const auto folder = makeFolder("Desk|Sketches");
+    makeFolder("Desk|Other");
+    makeDrawing(folder, "Wide 1", QColor(220, 40, 40));
+    makeDrawing(folder, "Tall", QColor(40, 180, 60), false);
+    makeDrawing(folder, "Wide 2", QColor(40, 80, 220));
+    auto screen = show(folder, 390, 760);
+    settle(screen);
+    ASSERT_TRUE(screen->isCompact());
+    const auto& frames = screen->layout()->frames();
+    ASSERT_EQ(frames.size(), 4u);
+    const double width = screen->collectionView()->bounds().size.width - 50;
+    EXPECT_DOUBLE_EQ(frames[0].size.width, width);  // the new-drawing row spans the width
+    EXPECT_DOUBLE_EQ(frames[0].size.height, 50);
+    // Newest first: Wide 2 (landscape) and Tall (portrait) share a row; Wide 1 takes a row.
+    EXPECT_DOUBLE_EQ(frames[1].minY(), frames[2].minY());
+    EXPECT_NEAR(frames[2].maxX(), width, 0.5);
+    EXPECT_DOUBLE_EQ(frames[3].size.width, width);
+    // Share and move come only in select mode.
+    EXPECT_TRUE(screen->titleBar()->shown().select);
+    EXPECT_FALSE(screen->titleBar()->shown().share);
+    render("files-compact");
+    screen->enterSelectMode(FilesViewController::SelectKind::Any);
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(screen->layout()->frames()[0].size.height, 0);  // the row folds away
+    EXPECT_TRUE(screen->titleBar()->shown().share);
+    EXPECT_TRUE(screen->titleBar()->shown().move);
+}
+
+TEST(FilesLayoutTest, CompactRowsPackWithoutHoles) {
+    const platform::Size item(150, 200);
+    const double W = 325, l = 25, s = 25, a = 4.0 / 3.0;
+    const double pair = (W - s) / (a + 1 / a);
+    // landscape, landscape, portrait: the first takes the row, the other two share one.
+    auto r = FilesLayout::packCompact({{4, 3}, {4, 3}, {3, 4}}, W, item, l, s, 0);
+    EXPECT_DOUBLE_EQ(r.frames[0].size.width, W);
+    EXPECT_DOUBLE_EQ(r.frames[1].size.height, pair);
+    EXPECT_DOUBLE_EQ(r.frames[2].minX(), s + a * pair);
+    EXPECT_DOUBLE_EQ(r.frames[2].size.width, (W - s) / (a * a + 1));
+    // Two portraits side by side; a single portrait keeps the default tile; the content
+    // is at least one screen high.
+    r = FilesLayout::packCompact({{3, 4}, {3, 4}}, W, item, l, s, 0);
+    EXPECT_DOUBLE_EQ(r.frames[1].minX(), s + item.width);
+    r = FilesLayout::packCompact({{3, 4}}, W, item, l, s, 900);
+    EXPECT_EQ(r.frames[0], platform::Rect(0, 0, 150, 200));
+    EXPECT_DOUBLE_EQ(r.contentSize.height, 900);
+}
+
+TEST(FilesLayoutTest, WideRowsEndFlushAndFollowOrientation) {
+    auto r = FilesLayout::packWide({{4, 3}, {3, 4}, {4, 3}, {4, 3}, {0, 0}}, 700, 190, 30, 30);
+    const double picture = 190 - FilesLayout::kCaptionHeight;
+    EXPECT_DOUBLE_EQ(r.frames[0].size.width, std::trunc(picture * 4 / 3));
+    EXPECT_DOUBLE_EQ(r.frames[1].size.width, std::trunc(picture * 3 / 4));
+    // The first row ends at the right edge; the next begins under it.
+    std::size_t lastInRow = 0;
+    while (lastInRow + 1 < r.frames.size() && r.frames[lastInRow + 1].minY() == 0) ++lastInRow;
+    EXPECT_NEAR(r.frames[lastInRow].maxX(), 700, 1);
+    EXPECT_DOUBLE_EQ(r.frames[lastInRow + 1].minY(), 190 + 30);
+    // An unknown size counts as landscape until it is known.
+    EXPECT_DOUBLE_EQ(r.frames[4].size.width, std::trunc(picture * 4 / 3));
+}
+
+TEST(FilesKeysTest, KeysADesktopUserExpects) {
+    using testing::key;
+    struct Case {
+        platform::KeyPress press;
+        FilesKey expected;
+    };
+    for (const auto& c : std::vector<Case>{{key(0x50), FilesKey::Left},
+                                           {key(0x28, "\r"), FilesKey::Open},
+                                           {key(0x4C), FilesKey::Delete},
+                                           {key(0x2A), FilesKey::Delete},
+                                           {key(0x04, "a", platform::KeyModifierCommand), FilesKey::SelectAll},
+                                           {key(0x07, "d", platform::KeyModifierCommand), FilesKey::Duplicate},
+                                           {key(0x3B), FilesKey::Rename},
+                                           {key(0x04, "a"), FilesKey::None},
+                                           {key(0x4C, "", platform::KeyModifierShift), FilesKey::None}})
+        EXPECT_EQ(filesKeyForPress(c.press), c.expected) << c.press.keyCode;
+    EXPECT_EQ(movedFocus(std::nullopt, FilesKey::Right, 5, 2), 0u);
+    EXPECT_EQ(movedFocus(4, FilesKey::Right, 5, 2), 4u);
+    EXPECT_EQ(movedFocus(1, FilesKey::Down, 5, 2), 3u);
+    EXPECT_EQ(movedFocus(3, FilesKey::Down, 5, 2), 3u);
+    EXPECT_EQ(movedFocus(std::nullopt, FilesKey::Right, 0, 2), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lumigra::library
+
+namespace lumigra::library {
+namespace {
+
+// The files screen under a drawing in the navigation stack: shown when the drawing goes.
+TEST_F(FilesScreenTest, UnderACanvasInTheStackItShowsWhenTheCanvasGoes) {
+    const auto folder = makeFolder("Desk|Sketches");
+    makeDrawing(folder, "Red", QColor(220, 40, 40));
+    auto files = FilesViewController::make(folder);
+    auto navigation = FilesNavigationController::create();
+    navigation->setViewControllers({files, platform::ViewController::make<platform::ViewController>()}, false);
+    window = platform::Window::create(platform::Rect(0, 0, 1024, 768));
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    navigation->popToRootViewControllerAnimated(true);
+    advance(1);
+    window->layoutIfNeeded();
+    settle(files);
+    EXPECT_EQ(files->titleBar()->titleLabel->text(), "Sketches");
+    EXPECT_GT(files->titleBar()->titleLabel->frame().size.width, 0);
+    EXPECT_EQ(files->files().size(), 1u);
+    render("files-after-pop");
+}
+
+}  // namespace
+}  // namespace lumigra::library
