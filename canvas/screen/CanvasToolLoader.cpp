@@ -164,7 +164,10 @@ void CanvasToolLoader::loadToolInBackground(bool background) {
         block();
         return;
     }
-    platform::DispatchQueue::makeSerial("lumigra.tool-load")->async(std::move(block));
+    // One queue for every load, in the order asked: picks in quick succession end with
+    // the last one in the slots, never with an earlier load that finished late.
+    static const auto queue = platform::DispatchQueue::makeSerial("lumigra.tool-load");
+    queue->async(std::move(block));
 }
 
 void CanvasToolLoader::willUnloadTool() {

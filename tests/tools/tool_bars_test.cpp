@@ -7,6 +7,7 @@
 
 #include "app/stylus/StylusesManager.h"
 #include "canvas/support/CanvasScreenFixture.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/render/ViewRenderer.h"
@@ -49,11 +50,15 @@ protected:
     }
     // Runs until a tool load started by `action` is back on the main queue.
     void loading(const std::function<void()>& action) {
-        bool loaded = false;
-        screen->tools().toolDidLoadObserver = [&] { loaded = true; };
+        auto loaded = std::make_shared<bool>(false);
+        screen->tools().toolDidLoadObserver = [loaded] { *loaded = true; };
         action();
-        ASSERT_TRUE(pumpUntil([&] { return loaded; }));
+        EXPECT_TRUE(pumpUntil([&] { return *loaded; }));
         screen->tools().toolDidLoadObserver = nullptr;
+    }
+    // Lets loads already under way finish.
+    void settle() {
+        platform::RunLoop::main().runUntil([] { return false; }, 0.5);
     }
     std::string slotPreset(EnginePreset* (*slot)(EngineCanvas*)) {
         return canvasSynchronized(canvas(), [&] {
@@ -94,6 +99,7 @@ TEST_F(ToolBars, EachCaseLoadsIntoTheSlotsTheFingerActionGivesIt) {
     for (const Situation& s : situations) {
         StylusesManager::sharedManager().setCurrentStylusIdentifier(s.stylus);
         StylusesManager::sharedManager().setCurrentFingerAction(s.fingerAction);
+        settle();  // each change loads the tool again
         for (const char* id : {"pen", "pencil", "marker", "brush", "pastel", "watercolor", "airbrush", "eraser", "smudge",
                                "cutter"}) {
             // From another case, so the tap loads.
@@ -106,6 +112,27 @@ TEST_F(ToolBars, EachCaseLoadsIntoTheSlotsTheFingerActionGivesIt) {
             EXPECT_EQ(slotPreset(canvasGetFingerTool), finger) << id << " / " << s.fingerAction;
             EXPECT_EQ(bar->buttonFor(id)->state(), ToolCaseButton::Selected) << id;
         }
+    }
+}
+
+TEST_F(ToolBars, ANewStylusOrFingerActionLoadsTheToolAgain) {
+    showBars(1024, 768);
+    loading([&] { StylusesManager::sharedManager().setCurrentStylusIdentifier("apple"); });
+    loading([&] { StylusesManager::sharedManager().setCurrentFingerAction("Eraser"); });
+    EXPECT_EQ(slotPreset(canvasGetFingerTool), defaultPath("eraser"));
+    EXPECT_EQ(slotPreset(canvasGetStylusTool), defaultPath("pen"));
+    loading([&] { StylusesManager::sharedManager().setCurrentFingerAction("Tool without pressure"); });
+    EXPECT_EQ(slotPreset(canvasGetFingerTool), defaultPath("pen"));
+}
+
+TEST_F(ToolBars, QuickPicksEndWithTheLastOneLoaded) {
+    showBars(1024, 768);
+    for (int round = 0; round < 5; ++round) {
+        for (const char* id : {"marker", "watercolor", "brush", "pencil"}) bar->tapCase(id);
+        loading([&] { bar->tapCase("eraser"); });
+        settle();
+        EXPECT_EQ(slotPreset(canvasGetStylusTool), defaultPath("eraser")) << round;
+        loading([&] { bar->tapCase("pen"); });
     }
 }
 

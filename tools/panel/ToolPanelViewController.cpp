@@ -5,6 +5,7 @@
 #include "platform/view/controls/Label.h"
 #include "tools/panel/ToolPanelButton.h"
 #include "tools/screen/FrameLayoutView.h"
+#include "tools/settings/ToolSettings.h"
 #include "tools/toolbar/ToolCaseLook.h"
 
 #include <QPainter>
@@ -45,6 +46,10 @@ std::shared_ptr<ToolPanelViewController> ToolPanelViewController::make(const std
     panel->toolCase_ = toolCase;
     panel->compact_ = compact;
     return panel;
+}
+
+ToolPanelViewController::~ToolPanelViewController() {
+    if (settingsObserver_ >= 0) ToolSettings::removeChangeObserver(settingsObserver_);
 }
 
 std::vector<std::shared_ptr<BasicTool>> ToolPanelViewController::tools() const {
@@ -122,6 +127,12 @@ void ToolPanelViewController::loadView() {
     }
     // The first frame shows the rows at once; their samples fill in as they are made.
     for (const auto& row : rows_) row->requestSample();
+    settingsObserver_ = ToolSettings::addChangeObserver([weak](ToolSettings& settings, const std::string&) {
+        auto panel = weak.lock();
+        if (!panel) return;
+        for (const auto& row : panel->rows_)
+            if (row->tool() && row->tool()->path() == settings.identifier()) row->requestSample();
+    });
     card->placeSubviews = [weak](FrameLayoutView&) {
         if (auto panel = weak.lock()) panel->placeViews();
     };

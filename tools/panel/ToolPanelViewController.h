@@ -37,6 +37,7 @@ public:
     static constexpr double kWidth = 300;
 
     static std::shared_ptr<ToolPanelViewController> make(const std::shared_ptr<ToolCase>& toolCase, bool compact);
+    ~ToolPanelViewController() override;
     std::string className() const override { return "ToolPanelViewController"; }
 
     const std::shared_ptr<ToolCase>& toolCase() const { return toolCase_; }
@@ -56,7 +57,7 @@ public:
 
     const std::vector<std::shared_ptr<ToolPanelButton>>& rows() const { return rows_; }
     // A tap on a row: its tool becomes the case's current tool, toolPicked is told, and
-    // the panel asks to close.
+    // the panel asks to close. A row's sample follows changes of its tool's stored settings.
     void selectRow(std::size_t index);
     std::function<void(const std::shared_ptr<Tool>& tool)> toolPicked;
     std::function<void()> dismissRequested;
@@ -73,6 +74,7 @@ private:
     ToolPanelAnchor anchor_;
     std::shared_ptr<platform::Label> titleLabel_;
     std::vector<std::shared_ptr<ToolPanelButton>> rows_;
+    int settingsObserver_ = -1;
 };
 
 }  // namespace lumigra

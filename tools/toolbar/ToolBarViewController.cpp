@@ -1,5 +1,6 @@
 #include "tools/toolbar/ToolBarViewController.h"
 
+#include "app/stylus/StylusesManager.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "canvas/view/CanvasView.h"
 #include "platform/view/core/TraitCollection.h"
@@ -85,6 +86,16 @@ std::shared_ptr<ToolBarViewController> ToolBarViewController::install(CanvasView
         auto b = weak.lock();
         return b ? b->keyCommands() : std::vector<std::shared_ptr<KeyCommand>>{};
     });
+    auto& center = NotificationCenter::defaultCenter();
+    auto reload = [weak](const Notification& note) {
+        auto b = weak.lock();
+        auto s = b ? b->screen() : nullptr;
+        if (!s) return;
+        if (note.name == StylusesManager::kStylusDidChange) s->chrome().updateDockOptions();
+        s->tools().updateTool();
+    };
+    for (const char* name : {StylusesManager::kStylusDidChange, StylusesManager::kFingerActionDidChange})
+        bar->observers_.push_back(center.addObserver(name, nullptr, reload));
     bar->updateForDisplay();
     return bar;
 }

@@ -9,12 +9,15 @@
 // settings button; a tap on the selected drawing case opens the panel of every case. The
 // layout follows the window as it is resized.
 //
+// A new stylus or finger action loads the tool again, into the slots they now give it.
+//
 // The rulers and the fill group open panels of their own modules: they are the two hooks
 // below, which the app points at those modules' entries at launch.
 
 #include "canvas/presenters/CanvasChildViewController.h"
 #include "canvas/tools/ToolCase.h"
 #include "platform/foundation/Hook.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <memory>
 #include <string>
@@ -104,6 +107,7 @@ private:
     std::vector<std::shared_ptr<ToolCaseButton>> caseButtons_;
     std::shared_ptr<ToolCaseButton> compactCase0_, compactCase1_;
     const void* pausedCanvas_ = nullptr;
+    std::vector<platform::NotificationObserver> observers_;
 };
 
 }  // namespace lumigra
