@@ -53,19 +53,34 @@ struct ToolSketchMaker::Surface {
         canvasResize(canvas, width, height);
         canvasCreateLayer(canvas, 0);
         layer = canvasCreateLayer(canvas, 1);
+        // Made current on this thread by its construction: the engine takes it on
+        // whichever thread draws next.
+        gl.releaseCurrent();
     }
     ~Surface() {
         if (canvas) canvasDestroy(canvas);
     }
+    // The queue may run a block on the thread that waits for it (the main thread, which
+    // has the canvas screen's context): the context is taken for each engine call and
+    // given back after it, so the two never meet on one thread.
     static void bindDrawable(void* data) {
         auto* surface = static_cast<Surface*>(data);
-        if (!surface->gl.isCurrent()) surface->gl.makeCurrent();
+        if (!surface->gl.isCurrent()) {
+            surface->gl.makeCurrent();
+            surface->borrowed = true;
+        }
         surface->gl.bindFramebuffer();
     }
-    static void afterSynchronize(void*) {}
+    static void afterSynchronize(void* data) {
+        auto* surface = static_cast<Surface*>(data);
+        if (!surface->borrowed) return;
+        surface->borrowed = false;
+        surface->gl.releaseCurrent();
+    }
 
     platform::HeadlessGLContext gl;
     int64_t clock = 1'000'000;
+    bool borrowed = false;
     EngineCanvas* canvas = nullptr;
     EngineLayer* layer = nullptr;
 };
@@ -189,7 +204,8 @@ QImage ToolSketchMaker::draw(const ToolSketchRequest& request) {
     }
     auto [x1, y1] = point(1.21);
     canvasTouchEnded(canvas, touch.c_str(), time + 3125, x1, y1);
-    for (int frame = 0; frame < 8; ++frame) {
+    // The first frame replays the whole stroke; one more lets the tool finish it.
+    for (int frame = 0; frame < 2; ++frame) {
         surface_->clock += 16'667;
         canvasDrawFrame(canvas);
     }
