@@ -1,11 +1,37 @@
 #include "tools/ToolPanels.h"
 
+#include "canvas/screen/CanvasViewController.h"
+#include "documents/Document.h"
+#include "tools/patterns/Pattern.h"
 #include "tools/patterns/PatternCase.h"
 #include "tools/patterns/ShapeCase.h"
 #include "tools/patterns/TextCase.h"
+#include "tools/settings/StoredToolSettings.h"
 #include "tools/settings/ToolSettings.h"
+#include "tools/toolbar/ToolBarViewController.h"
 
 namespace lumigra {
+
+namespace {
+
+// Gradient strokes paint into the canvas of the screen that loaded them, in its colours.
+void pointPatternsAt(CanvasViewController& screen) {
+    std::weak_ptr<CanvasViewController> weak = screen.self<CanvasViewController>();
+    Pattern::overrideTarget() = [weak]() -> Pattern::OverrideTarget {
+        Pattern::OverrideTarget target;
+        auto screen = weak.lock();
+        if (!screen) return target;
+        target.canvas = screen->canvasView()->canvas();
+        target.colors.current = screen->tools().currentColor();
+        if (auto document = screen->document()) {
+            target.colors.color0 = document->color0();
+            target.colors.color1 = document->color1();
+        }
+        return target;
+    };
+}
+
+}  // namespace
 
 void installToolPanels() {
     ToolSettings::registerEntities();
@@ -15,6 +41,12 @@ void installToolPanels() {
         if (identifier == "shape") return ShapeCase::make();
         return nullptr;
     };
+    StoredToolSettings::install();
+    CanvasViewController::viewDidLoadHook().replaceOnce([](const auto& previous, CanvasViewController& screen) {
+        previous(screen);
+        ToolBarViewController::install(screen);
+        pointPatternsAt(screen);
+    });
 }
 
 }  // namespace lumigra

@@ -1,8 +1,10 @@
 #pragma once
 
 // What the app does once at launch, before the object store opens and before the tool
-// cases are first built: registers the tool settings and custom pattern records, and
-// installs the pattern, text and shape cases as the canvas's fill cases.
+// cases are first built: registers the tool settings and custom pattern records, installs
+// the pattern, text and shape cases as the canvas's fill cases, binds every loaded tool to
+// its stored settings, and gives every canvas screen its tool bars (and the gradient
+// patterns their canvas to paint on).
 
 namespace lumigra {
 

@@ -1,6 +1,7 @@
 // The tool panels' costs: pushing a tool's stored settings into its engine preset (what
-// follows every tool load), making one pattern preview (render and PNG), and painting a
-// gradient pattern over a 2048 × 1536 layer (what each point of a gradient stroke does).
+// follows every tool load), making one pattern preview (render and PNG), painting a
+// gradient pattern over a 2048 × 1536 layer (what each point of a gradient stroke does),
+// making one tool sample, and the first frame of a tool panel.
 
 #include "app/coredata/CoreDataManager.h"
 #include "devtools/host/HeadlessEngineHost.h"
@@ -13,7 +14,13 @@
 #include "tools/patterns/PatternPreviewRequest.h"
 #include "tools/settings/ToolSettings.h"
 
+#include "platform/view/core/View.h"
+#include "platform/view/render/ViewRenderer.h"
+#include "tools/panel/ToolPanelViewController.h"
+#include "tools/sketch/ToolSketchMaker.h"
+
 #include <QBuffer>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -113,5 +120,72 @@ void BM_GradientFill(benchmark::State& state, const char* kind) {
 BENCHMARK_CAPTURE(BM_GradientFill, linear, "linear")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GradientFill, radial, "radial")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GradientFill, dots, "dots")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// ---- tool samples and the tool panel
+
+namespace {
+
+// The view layer draws text: a Qt application on the offscreen platform, made once.
+void ensureGuiApplication() {
+    static std::unique_ptr<QGuiApplication> application = [] {
+        if (QGuiApplication::instance()) return std::unique_ptr<QGuiApplication>();
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "lumigra-bench-tools";
+        static char* argv[] = {name, nullptr};
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }();
+    (void)application;
+}
+
+// Target: under 20 ms for one sample (a new one each time: the cache is emptied).
+void BM_ToolSampleSnapshot(benchmark::State& state, const char* path) {
+    useBenchHome();
+    ToolSketchRequest request;
+    request.presetPath = path;
+    request.width = 240;
+    request.height = 88;
+    ToolSketchMaker::shared().render(request);  // the context and the preset, made once
+    for (auto _ : state) {
+        ToolSketchMaker::shared().clearCache();
+        QImage image = ToolSketchMaker::shared().render(request);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK_CAPTURE(BM_ToolSampleSnapshot, pencil, "xmls/pencil.01.xml")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ToolSampleSnapshot, watercolor, "xmls/watercolor.06.xml")->Unit(benchmark::kMillisecond);
+
+// Target: under 50 ms from the tap to the first frame of a case's panel with 12 tools,
+// samples still to come (they fill in from the sketch queue).
+void BM_ToolPanelFirstFrame(benchmark::State& state) {
+    useBenchHome();
+    ensureGuiApplication();
+    const char* presets[] = {"xmls/pen.01.xml", "xmls/pen.02.xml", "xmls/pencil.01.xml", "xmls/pencil.02.xml",
+                             "xmls/marker.01.xml", "xmls/marker.02.xml", "xmls/brush.01.xml", "xmls/pastel.01.xml",
+                             "xmls/watercolor.06.xml", "xmls/airbrush.01.xml", "xmls/eraser.hard.xml", "xmls/smudge.01.xml"};
+    platform::Array tips;
+    for (const char* path : presets)
+        tips.push_back(platform::Value(platform::Dictionary{{"type", platform::Value("tool")},
+                                                            {"path", platform::Value(path)},
+                                                            {"title", platform::Value(path)},
+                                                            {"tip", platform::Value("A tool of the bench.")}}));
+    auto toolCase = ToolCase::toolCaseWithIdentifier("bench", {{"brushtips", platform::Value(tips)}});
+    for (auto _ : state) {
+        ToolSketchMaker::shared().clearCache();
+        auto panel = ToolPanelViewController::make(toolCase, false);
+        panel->loadViewIfNeeded();
+        const platform::Size size = panel->preferredSize();
+        panel->view()->setFrame({{0, 0}, size});
+        panel->view()->layoutIfNeeded();
+        QImage frame = platform::ViewRenderer::renderToImage(*panel->view());
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        ToolSketchMaker::shared().waitUntilIdle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ToolPanelFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -104,12 +104,14 @@ void CanvasChrome::installViews() {
     bottomStackView->addArrangedSubview(dryButton);
     bottomStackView->addArrangedSubview(smoothingButton);
     for (const auto& view : {dockStackView, undoRedoStackView, bottomStackView}) root->addSubview(view);
+    undoRedoLeadingConstraint = undoRedoStackView->leadingAnchor().constraintEqualTo(root->leadingAnchor(), kMargin);
+    bottomLeadingConstraint = bottomStackView->leadingAnchor().constraintEqualTo(root->leadingAnchor(), kMargin);
     LayoutConstraint::activateConstraints({
         dockStackView->topAnchor().constraintEqualTo(root->topAnchor(), kMargin),
         dockStackView->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -kMargin),
-        undoRedoStackView->leadingAnchor().constraintEqualTo(root->leadingAnchor(), kMargin),
+        undoRedoLeadingConstraint,
         undoRedoStackView->centerYAnchor().constraintEqualTo(root->centerYAnchor()),
-        bottomStackView->leadingAnchor().constraintEqualTo(root->leadingAnchor(), kMargin),
+        bottomLeadingConstraint,
         bottomStackView->bottomAnchor().constraintEqualTo(root->bottomAnchor(), -kMargin),
     });
     zenModeEnabled_ = !isVerticalDisplay() && preferenceIsOn("zen-mode", false);

@@ -78,6 +78,9 @@ public:
     std::shared_ptr<CanvasButton> helpButton, menuButton, magnifierButton, stylusButton, browseButton, recordButton,
         zenModeButton, layersButton, undoButton, redoButton, dryButton, smoothingButton, cogButton;
     std::shared_ptr<platform::StackView> dockStackView, undoRedoStackView, bottomStackView;
+    // The leading offsets of the undo and bottom stacks: a bar at the leading edge (the
+    // tool bar) moves them aside.
+    std::shared_ptr<platform::LayoutConstraint> undoRedoLeadingConstraint, bottomLeadingConstraint;
     // Every button of the dock, in dock order.
     std::vector<std::shared_ptr<CanvasButton>> dockButtons() const;
 

@@ -54,6 +54,8 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasKeys::keyCommands() const {
             if (s.canSenderInteract(nullptr)) s.stickers().cancelSticker();
         }));
     }
+    for (const auto& provider : providers_)
+        for (auto& extra : provider()) commands.push_back(std::move(extra));
     return commands;
 }
 

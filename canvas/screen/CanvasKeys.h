@@ -3,6 +3,7 @@
 // Keyboard commands of the drawing screen (Ctrl plays Command), the sticker bar's keys
 // while it is shown, and key presses that reach the engine's keyboard modes.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,9 +23,13 @@ public:
     std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const;
     bool pressesBegan(const std::vector<platform::KeyPress>& presses);
     bool pressesEnded(const std::vector<platform::KeyPress>& presses);
+    // Panels over the canvas add their own commands (the tool bar's keys).
+    using Provider = std::function<std::vector<std::shared_ptr<platform::KeyCommand>>()>;
+    void addKeyCommandProvider(Provider provider) { providers_.push_back(std::move(provider)); }
 
 private:
     CanvasViewController& screen_;
+    std::vector<Provider> providers_;
 };
 
 }  // namespace lumigra

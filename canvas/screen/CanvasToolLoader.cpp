@@ -11,6 +11,7 @@
 #include "engine/tools/CanvasTools.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/view/core/MainThread.h"
 
@@ -163,10 +164,15 @@ void CanvasToolLoader::loadToolInBackground(bool background) {
         block();
         return;
     }
-    platform::DispatchQueue::makeSerial("lumigra.tool-load")->async(std::move(block));
+    // One queue for every load, in the order asked: picks in quick succession end with
+    // the last one in the slots, never with an earlier load that finished late.
+    static const auto queue = platform::DispatchQueue::makeSerial("lumigra.tool-load");
+    queue->async(std::move(block));
 }
 
 void CanvasToolLoader::willUnloadTool() {
+    if (toolSettings) toolSettings->unbind();
+    toolSettings.reset();
     auto tool = this->tool();
     auto toolCase = tool ? tool->toolCase() : nullptr;
     if (loadedToolCase_.empty() || !toolCase || toolCase->identifier() != loadedToolCase_) screen_.editing().dryCanvasIfNeeded();
@@ -180,11 +186,31 @@ void CanvasToolLoader::didLoadTool() {
     loadedToolCase_ = toolCase ? toolCase->identifier() : "";
     platform::logInfo("tool loaded: " + (loadedToolCase_.empty() ? std::string("none") : loadedToolCase_));
     updateColorAndLoadDrawingTool(false);
-    applyToolAdjustments();
+    updateToolSettings();
+    if (!toolSettings) applyToolAdjustments();
     // Touches kept while the first tool loaded paint with it now.
     screen_.canvasView()->releaseHeldTouches();
     screen_.stickers().importStickerIfNeeded();
+    platform::NotificationCenter::defaultCenter().post(kToolDidLoadNotification, &screen_);
     if (toolDidLoadObserver) toolDidLoadObserver();
+}
+
+// ---- tool settings
+
+bool CanvasToolLoader::areToolSettingsEditable() {
+    if (screen_.stickers().isPresentingStickerBar()) return false;
+    EnginePreset* preset = nullptr;
+    CanvasView::classSynchronizeBlock([&] {
+        if (EngineCanvas* canvas = screen_.canvasView()->canvas())
+            preset = canvasSynchronized(canvas, [&] { return canvasGetStylusTool(canvas); });
+    });
+    if (toolSettings) toolSettings->unbind();
+    toolSettings = toolSettingsBinder()(tool(), preset);
+    return toolSettings && toolSettings->areEditable();
+}
+
+void CanvasToolLoader::updateToolSettings() {
+    if (!areToolSettingsEditable()) screen_.presenters().dismissKind(CanvasPanelKinds::toolSettings, true);
 }
 
 // ---- size and opacity
@@ -207,6 +233,7 @@ void CanvasToolLoader::applyToolAdjustments() {
 void CanvasToolLoader::setToolSize(double size) {
     const auto path = toolPath();
     if (!path) return;
+    if (toolSettings) return toolSettings->setValue("size", std::clamp(size, 0.0, 1.0));
     toolAdjustments_[*path].size = std::clamp(size, 0.0, 1.0);
     applyToolAdjustments();
 }
@@ -214,6 +241,7 @@ void CanvasToolLoader::setToolSize(double size) {
 void CanvasToolLoader::setToolOpacity(double opacity) {
     const auto path = toolPath();
     if (!path) return;
+    if (toolSettings) return toolSettings->setValue("opacity", std::clamp(opacity, 0.0, 1.0));
     toolAdjustments_[*path].opacity = std::clamp(opacity, 0.0, 1.0);
     applyToolAdjustments();
 }
@@ -334,7 +362,9 @@ bool CanvasToolLoader::overrideDraw(float x, float y, bool initialization, float
         return true;
     }
     if (!tool->shouldOverrideDraw(x, y, opacity, mode)) return false;
-    if (mode) *mode = 0;
+    // The stored blending: the darkening modes draw as 1, overlay as 2, the rest plain.
+    const int stored = toolSettings ? int(toolSettings->value("compositingMode").value_or(0)) : 0;
+    if (mode) *mode = stored == 1 || stored == 5 ? 1 : stored == 2 ? 2 : 0;
     return true;
 }
 

@@ -6,6 +6,7 @@
 // queue. It answers the engine's colour picks and its draw override (a tool that paints
 // its strokes itself).
 
+#include "canvas/tools/BoundToolSettings.h"
 #include "canvas/tools/ToolCase.h"
 #include "canvas/view/CanvasEventHandlers.h"
 #include "platform/graphics/Color.h"
@@ -45,6 +46,17 @@ public:
     void didLoadTool();
     // Runs once a background tool load has reached the main queue (tests wait on it).
     std::function<void()> toolDidLoadObserver;
+    // Posted (object: the screen) once a loaded tool has its colours and settings.
+    static constexpr const char* kToolDidLoadNotification = "CanvasToolDidLoadNotification";
+
+    // The stored settings bound to the loaded tool's preset (none without a binder, or
+    // while the sticker bar is shown).
+    std::shared_ptr<BoundToolSettings> toolSettings;
+    // Binds the current tool's settings to the pencil slot's preset; whether they may be
+    // edited.
+    bool areToolSettingsEditable();
+    // Binds them, or closes the settings panels when they may not be edited.
+    void updateToolSettings();
 
     ColorMixerState colorMixer;
     platform::Color currentColor() const;
@@ -56,10 +68,10 @@ public:
     void loadToolColor();
     void resetToolsColors();
 
-    // Size and opacity of the current tool (0–1, the sliders' range), a stand-in for the
-    // tool settings screens: set into the loaded presets of both slots and kept per
-    // preset for the session, so a tool comes back with them after a reload. Without a
-    // loaded tool nothing changes and the getters answer nothing.
+    // Size and opacity of the current tool (0–1, the sliders' range): stored in its
+    // settings when they are bound, else set into the loaded presets of both slots and
+    // kept per preset for the session, so a tool comes back with them after a reload.
+    // Without a loaded tool nothing changes and the getters answer nothing.
     void setToolSize(double size);
     void setToolOpacity(double opacity);
     std::optional<double> toolSize() const;

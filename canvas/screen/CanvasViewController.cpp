@@ -137,7 +137,15 @@ void CanvasViewController::loadView() {
     chrome_.installViews();
 }
 
-void CanvasViewController::viewDidLoad() { imports_.addDropInteraction(); }
+void CanvasViewController::viewDidLoad() {
+    imports_.addDropInteraction();
+    viewDidLoadHook()(*this);
+}
+
+platform::Hook<void(CanvasViewController&)>& CanvasViewController::viewDidLoadHook() {
+    static platform::Hook<void(CanvasViewController&)> hook{[](CanvasViewController&) {}};
+    return hook;
+}
 
 void CanvasViewController::viewDidLayoutSubviews() {
     const platform::Size size = view()->bounds().size;

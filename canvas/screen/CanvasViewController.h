@@ -25,6 +25,7 @@
 #include "canvas/screen/CanvasUndoBridge.h"
 #include "canvas/view/CanvasView.h"
 #include "documents/DocumentEngineHost.h"
+#include "platform/foundation/Hook.h"
 #include "platform/view/controllers/ViewController.h"
 
 #include <filesystem>
@@ -83,6 +84,7 @@ public:
     CanvasPresenterRegistry& presenters() { return presenters_; }
     const CanvasPresenterRegistry& presenters() const { return presenters_; }
     CanvasMenus& menus() { return menus_; }
+    CanvasKeys& keys() { return keys_; }
     CanvasExporter& exports() { return exports_; }
     CanvasChrome& chrome() { return chrome_; }
     const CanvasChrome& chrome() const { return chrome_; }
@@ -131,6 +133,10 @@ public:
     std::function<void(const std::shared_ptr<Document>& document)> displayDocument;
     // Ctrl+W: the app goes back to the library (here: closes the window).
     std::function<void()> closeRequested;
+    // Runs at the end of every screen's viewDidLoad: the panel modules add their bars
+    // (the tool bar) to the screen there. Installed once at launch.
+    static platform::Hook<void(CanvasViewController& screen)>& viewDidLoadHook();
+
     // Screen recording, started and stopped from the menu and the dock's stop button.
     std::function<void()> startRecording, stopRecording;
 

@@ -77,6 +77,8 @@ void BasicTool::parsePropertyList(const Dictionary& list) {
     Tool::parsePropertyList(list);
     if (const std::string* path = stringIn(list, "path")) path_ = *path;
     if (const std::string* image = stringIn(list, "image")) imageName_ = *image;
+    if (const std::string* title = stringIn(list, "title")) title_ = *title;
+    if (const std::string* tip = stringIn(list, "tip")) tip_ = *tip;
 }
 
 bool BasicTool::isEqual(const ToolCaseElement& other) const {

@@ -59,6 +59,9 @@ class BasicTool : public Tool {
 public:
     const std::string& path() const { return path_; }
     const std::string& imageName() const { return imageName_; }
+    // What the tool choosers show: its name and a line on what it does.
+    const std::string& title() const { return title_; }
+    const std::string& tip() const { return tip_; }
     void parsePropertyList(const platform::Dictionary& list) override;
     bool isLoadable() const override { return true; }
     bool isEqual(const ToolCaseElement& other) const override;
@@ -70,6 +73,7 @@ public:
 private:
     std::string path_;
     std::string imageName_;
+    std::string title_, tip_;
 };
 
 struct ToolCaseSounds {

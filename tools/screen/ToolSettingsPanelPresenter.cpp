@@ -11,12 +11,15 @@ ViewControllerKind ToolSettingsPanelPresenter::childViewControllerClass() {
 }
 
 void ToolSettingsPanelPresenter::addPresentedView() {
-    auto parentView = parentViewController()->view();
-    auto panel = std::static_pointer_cast<ToolSettingsViewController>(childViewController());
-    auto panelView = panel->view();
+    placePanel(*parentViewController()->view(), static_cast<ToolSettingsViewController&>(*childViewController()));
+}
+
+void ToolSettingsPanelPresenter::placePanel(platform::View& parent, ToolSettingsViewController& panel) {
+    auto parentView = parent.self<platform::View>();
+    auto panelView = panel.view();
     parentView->addSubview(panelView);
     panelView->setTranslatesAutoresizingMaskIntoConstraints(false);
-    const platform::Size size = panel->preferredSize();
+    const platform::Size size = panel.preferredSize();
     // Its preferred height, shortened to the screen in a small window.
     auto height = panelView->heightAnchor().constraintEqualToConstant(size.height);
     height->setPriority(750);
@@ -27,11 +30,15 @@ void ToolSettingsPanelPresenter::addPresentedView() {
 }
 
 void ToolSettingsPanelPresenter::prepareAttributes() {
-    auto parentView = parentViewController()->view();
-    auto panelView = childViewController()->view();
-    visibleAttributes->constraints = {panelView->trailingAnchor().constraintEqualTo(parentView->trailingAnchor(), -kEdgeMargin)};
-    hiddenAttributes->constraints = {panelView->leadingAnchor().constraintEqualTo(parentView->trailingAnchor())};
-    hiddenAttributes->alpha = 0;
+    fillAttributes(*parentViewController()->view(), *childViewController()->view(), *visibleAttributes,
+                   *hiddenAttributes);
+}
+
+void ToolSettingsPanelPresenter::fillAttributes(platform::View& parentView, platform::View& panelView,
+                                                ChildPresenterAttributes& visible, ChildPresenterAttributes& hidden) {
+    visible.constraints = {panelView.trailingAnchor().constraintEqualTo(parentView.trailingAnchor(), -kEdgeMargin)};
+    hidden.constraints = {panelView.leadingAnchor().constraintEqualTo(parentView.trailingAnchor())};
+    hidden.alpha = 0;
 }
 
 }  // namespace lumigra

@@ -8,6 +8,8 @@
 
 namespace lumigra {
 
+class ToolSettingsViewController;
+
 class ToolSettingsPanelPresenter : public ChildPresenter {
 public:
     static constexpr double kTopMargin = 60, kEdgeMargin = 12;
@@ -18,6 +20,10 @@ public:
 
     void addPresentedView() override;
     void prepareAttributes() override;
+    // The placement, shared with the panel shown over the canvas.
+    static void placePanel(platform::View& parentView, ToolSettingsViewController& panel);
+    static void fillAttributes(platform::View& parentView, platform::View& panelView, ChildPresenterAttributes& visible,
+                               ChildPresenterAttributes& hidden);
 
 protected:
     ToolSettingsPanelPresenter() = default;

@@ -1,0 +1,283 @@
+// The tool bars on a real canvas screen: picking cases and tools loads their presets into
+// the engine's finger and pencil slots as the finger action says, the loaded tool's stored
+// settings reach its preset (and come back after a reload), the tool panel's anchor and
+// rows, the compact bar below 600 points and back, the keys, and renders to look at.
+
+#include "ToolsTestSupport.h"
+
+#include "app/stylus/StylusesManager.h"
+#include "canvas/support/CanvasScreenFixture.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/input/KeyInput.h"
+#include "platform/view/render/ViewRenderer.h"
+#include "tools/panel/ToolPanelButton.h"
+#include "tools/panel/ToolPanelViewController.h"
+#include "tools/settings/StoredToolSettings.h"
+#include "tools/sketch/ToolSketchMaker.h"
+#include "tools/toolbar/ToolBarViewController.h"
+#include "tools/toolbar/ToolCaseButton.h"
+
+#include <gtest/gtest.h>
+
+namespace lumigra::testing {
+namespace {
+
+class ToolBars : public CanvasScreenTest {
+protected:
+    void SetUp() override {
+        CanvasScreenTest::SetUp();
+        ToolSettings::registerEntities();
+        CoreDataManager::resetSharedManager();
+        StoredToolSettings::install();
+    }
+    void TearDown() override {
+        ToolSketchMaker::shared().waitUntilIdle();
+        CanvasScreenTest::TearDown();
+        CoreDataManager::resetSharedManager();
+    }
+    // A new drawing on a screen with the tool bars, in a window of that size.
+    void showBars(double width, double height) {
+        const auto url = folder / "Bars.lmz";
+        ASSERT_TRUE(createSync(url).document);
+        show(openSync(url).document, [&](CanvasViewController& s) { bar = ToolBarViewController::install(s); });
+        resize(width, height);
+    }
+    void resize(double width, double height) {
+        window->setFrame(platform::Rect(0, 0, width, height));
+        window->layoutIfNeeded();
+        frames(2);
+    }
+    // Runs until a tool load started by `action` is back on the main queue.
+    void loading(const std::function<void()>& action) {
+        auto loaded = std::make_shared<bool>(false);
+        screen->tools().toolDidLoadObserver = [loaded] { *loaded = true; };
+        action();
+        EXPECT_TRUE(pumpUntil([&] { return *loaded; }));
+        screen->tools().toolDidLoadObserver = nullptr;
+    }
+    // Lets loads already under way finish.
+    void settle() {
+        platform::RunLoop::main().runUntil([] { return false; }, 0.5);
+    }
+    std::string slotPreset(EnginePreset* (*slot)(EngineCanvas*)) {
+        return canvasSynchronized(canvas(), [&] {
+            EnginePreset* preset = slot(canvas());
+            return preset && preset->cacheName ? *preset->cacheName : std::string();
+        });
+    }
+    static std::string defaultPath(const std::string& id) {
+        auto tool = std::dynamic_pointer_cast<BasicTool>(ToolCase::iPadToolCases().at(id)->defaultTool());
+        return tool ? tool->path() : "";
+    }
+    float stylusSize() {
+        return canvasSynchronized(canvas(), [&] { return presetGetSize(canvasGetStylusTool(canvas())); });
+    }
+    void render(const std::string& name) {
+        const char* folder = std::getenv("LUMIGRA_TOOLS_RENDERS");
+        if (!folder) return;
+        std::filesystem::create_directories(folder);
+        platform::FrameClock::shared().advanceFrames(30);
+        window->layoutIfNeeded();
+        EXPECT_TRUE(platform::ViewRenderer::writePNG(*screen->view(),
+                                                     QString::fromStdString(std::string(folder) + "/" + name + ".png")));
+    }
+
+    std::shared_ptr<ToolBarViewController> bar;
+};
+
+TEST_F(ToolBars, EachCaseLoadsIntoTheSlotsTheFingerActionGivesIt) {
+    showBars(1024, 768);
+    ASSERT_FALSE(bar->isCompact());
+    const std::string eraser = defaultPath("eraser");
+    struct Situation {
+        std::optional<std::string> stylus;
+        const char* fingerAction;
+    };
+    const Situation situations[] = {{std::nullopt, "Nothing"}, {"apple", "Tool without pressure"}, {"apple", "Eraser"},
+                                    {"apple", "Nothing"}};
+    for (const Situation& s : situations) {
+        StylusesManager::sharedManager().setCurrentStylusIdentifier(s.stylus);
+        StylusesManager::sharedManager().setCurrentFingerAction(s.fingerAction);
+        settle();  // each change loads the tool again
+        for (const char* id : {"pen", "pencil", "marker", "brush", "pastel", "watercolor", "airbrush", "eraser", "smudge",
+                               "cutter"}) {
+            // From another case, so the tap loads.
+            if (bar->selectedIdentifier() == id) loading([&] { bar->tapCase(id == std::string("pen") ? "pencil" : "pen"); });
+            loading([&] { bar->tapCase(id); });
+            const std::string tool = defaultPath(id);
+            const bool fingerFollows = !s.stylus || std::string(s.fingerAction) == "Tool without pressure";
+            const std::string finger = fingerFollows ? tool : std::string(s.fingerAction) == "Eraser" ? eraser : "";
+            EXPECT_EQ(slotPreset(canvasGetStylusTool), tool) << id << " / " << s.fingerAction;
+            EXPECT_EQ(slotPreset(canvasGetFingerTool), finger) << id << " / " << s.fingerAction;
+            EXPECT_EQ(bar->buttonFor(id)->state(), ToolCaseButton::Selected) << id;
+        }
+    }
+}
+
+TEST_F(ToolBars, ANewStylusOrFingerActionLoadsTheToolAgain) {
+    showBars(1024, 768);
+    loading([&] { StylusesManager::sharedManager().setCurrentStylusIdentifier("apple"); });
+    loading([&] { StylusesManager::sharedManager().setCurrentFingerAction("Eraser"); });
+    EXPECT_EQ(slotPreset(canvasGetFingerTool), defaultPath("eraser"));
+    EXPECT_EQ(slotPreset(canvasGetStylusTool), defaultPath("pen"));
+    loading([&] { StylusesManager::sharedManager().setCurrentFingerAction("Tool without pressure"); });
+    EXPECT_EQ(slotPreset(canvasGetFingerTool), defaultPath("pen"));
+}
+
+TEST_F(ToolBars, QuickPicksEndWithTheLastOneLoaded) {
+    showBars(1024, 768);
+    for (int round = 0; round < 5; ++round) {
+        for (const char* id : {"marker", "watercolor", "brush", "pencil"}) bar->tapCase(id);
+        loading([&] { bar->tapCase("eraser"); });
+        settle();
+        EXPECT_EQ(slotPreset(canvasGetStylusTool), defaultPath("eraser")) << round;
+        loading([&] { bar->tapCase("pen"); });
+    }
+}
+
+TEST_F(ToolBars, ASecondTapOpensTheCasePanelWhoseRowPicksTheTool) {
+    showBars(1024, 768);
+    loading([&] { bar->tapCase("marker"); });
+    EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, "marker"));
+    bar->tapCase("marker");
+    frames(20);
+    auto presenter = screen->presenters().presenter(CanvasPanelKinds::toolChooser, "marker");
+    ASSERT_TRUE(presenter);
+    EXPECT_EQ(bar->buttonFor("marker")->state(), ToolCaseButton::Open);
+    auto panel = std::dynamic_pointer_cast<ToolPanelViewController>(presenter->childViewController());
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->rows().size(), 2u);
+    EXPECT_EQ(panel->rows()[0]->buttonState(), 1);  // the current tool
+    // The rows get their samples off the main thread.
+    ASSERT_TRUE(pumpUntil([&] { return !panel->rows()[1]->sample().isNull(); }));
+    render("tool-panel-marker");
+    loading([&] { panel->selectRow(1); });
+    EXPECT_EQ(slotPreset(canvasGetStylusTool), "xmls/marker.02.xml");
+    frames(30);
+    EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, "marker"));
+    // The case keeps its tool: back from another case it is loaded again.
+    loading([&] { bar->tapCase("pen"); });
+    loading([&] { bar->tapCase("marker"); });
+    EXPECT_EQ(slotPreset(canvasGetStylusTool), "xmls/marker.02.xml");
+    // A further tap on the open case closes its panel.
+    bar->tapCase("marker");
+    frames(20);
+    EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, "marker"));
+    bar->tapCase("marker");
+    frames(20);
+    EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, "marker"));
+}
+
+TEST_F(ToolBars, TheLoadedToolIsBoundToItsStoredSettings) {
+    showBars(1024, 768);
+    loading([&] { bar->tapCase("pencil"); });
+    ASSERT_TRUE(screen->tools().toolSettings);
+    screen->tools().toolSettings->setValue("size", 0.8);
+    EXPECT_NEAR(stylusSize(), 0.8, 1e-6);
+    // "]" and "[" step the size.
+    bar->stepToolSize(+1);
+    EXPECT_NEAR(stylusSize(), 0.85, 1e-6);
+    bar->stepToolSize(-1);
+    bar->stepToolSize(-1);
+    EXPECT_NEAR(stylusSize(), 0.75, 1e-6);
+    // Another tool unbinds them; the pencil comes back with its stored size.
+    loading([&] { bar->tapCase("pen"); });
+    EXPECT_GT(std::abs(stylusSize() - 0.75), 1e-3);
+    loading([&] { bar->tapCase("pencil"); });
+    EXPECT_NEAR(stylusSize(), 0.75, 1e-6);
+    // After a restart of the store too.
+    CoreDataManager::resetSharedManager();
+    loading([&] { screen->tools().loadToolInBackground(true); });
+    EXPECT_NEAR(stylusSize(), 0.75, 1e-6);
+    // The settings panel opens through the registry and lists the bound settings.
+    bar->toggleToolSettings();
+    frames(20);
+    EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "panel"));
+    render("tool-settings-over-canvas");
+    bar->toggleToolSettings();
+    frames(20);
+    EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "panel"));
+}
+
+TEST_F(ToolBars, KeysSelectCasesAndTheEraserToggles) {
+    showBars(1024, 768);
+    auto press = [&](const std::string& input) {
+        for (const auto& command : screen->keyCommands())
+            if (command->input == input && command->modifierFlags == 0) {
+                command->action(*command);
+                return true;
+            }
+        return false;
+    };
+    loading([&] { ASSERT_TRUE(press("w")); });
+    EXPECT_EQ(bar->selectedIdentifier(), "watercolor");
+    loading([&] { ASSERT_TRUE(press("e")); });
+    EXPECT_EQ(bar->selectedIdentifier(), "eraser");
+    loading([&] { ASSERT_TRUE(press("e")); });
+    EXPECT_EQ(bar->selectedIdentifier(), "watercolor");
+    EXPECT_TRUE(press("["));
+    EXPECT_TRUE(press("]"));
+}
+
+TEST_F(ToolBars, TheCompactBarTakesOverBelow600PointsAndGivesBack) {
+    showBars(1024, 768);
+    EXPECT_FALSE(bar->isCompact());
+    EXPECT_FALSE(bar->regularBar()->isHidden());
+    render("tool-bar-wide");
+    struct Step {
+        double width;
+        bool compact;
+    };
+    for (const Step& step : {Step{599, true}, Step{600, false}, Step{420, true}, Step{1024, false}, Step{380, true}}) {
+        resize(step.width, 700);
+        EXPECT_EQ(bar->isCompact(), step.compact) << step.width;
+        EXPECT_EQ(bar->compactBar()->isHidden(), !step.compact) << step.width;
+        EXPECT_EQ(bar->regularBar()->isHidden(), step.compact) << step.width;
+    }
+    // The compact bar: the eraser button, back to the drawing case, then the panel of
+    // every case from a tap on the selected drawing case, and a case picked there.
+    loading([&] { bar->compactButton(1)->sendActionsForControlEvents(platform::ControlEventTouchUpInside); });
+    EXPECT_EQ(slotPreset(canvasGetStylusTool), defaultPath("eraser"));
+    loading([&] { bar->compactButton(0)->sendActionsForControlEvents(platform::ControlEventTouchUpInside); });
+    bar->compactButton(0)->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(20);
+    EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::compactPanel));
+    render("compact-case-panel");
+    loading([&] { bar->selectCase("pencil"); });
+    EXPECT_EQ(bar->compactButton(0)->identifier(), "pencil");
+    // The tools button opens the case's tools from the bottom.
+    bar->toggleToolPanel();
+    frames(20);
+    auto presenter = screen->presenters().presenter(CanvasPanelKinds::compactPanel);
+    ASSERT_TRUE(presenter);
+    auto panel = std::dynamic_pointer_cast<ToolPanelViewController>(presenter->childViewController());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isCompact());
+    EXPECT_EQ(panel->preferredSize().height, 65 * 2 + 65 + 90);
+    loading([&] { panel->selectRow(1); });
+    EXPECT_EQ(slotPreset(canvasGetStylusTool), "xmls/pencil.02.xml");
+    render("compact-bar");
+}
+
+TEST(ToolPanelAnchor, HangsTheCardWhereItFitsElseWhereItSticksOutLeast) {
+    struct Case {
+        double height, centre, safe, anchor;
+        int strategy;
+    };
+    const Case cases[] = {
+        {345, 100, 700, 65, 0},    // 130 would stick out at the top; 65 fits
+        {345, 400, 700, 130, 0},   // the first offset fits
+        {345, 690, 700, 260, 2},   // too low for any: the least overflow, at the bottom
+        {345, 20, 700, 65, 1},     // too high for any: sticks out at the top
+        {85, 400, 700, 65, 0},     // one tool: only the offsets inside the card
+    };
+    for (const Case& c : cases) {
+        const ToolPanelAnchor anchor = ToolPanelViewController::chooseAnchor(c.height, c.centre, c.safe);
+        EXPECT_EQ(anchor.anchor, c.anchor) << c.centre;
+        EXPECT_EQ(anchor.strategy, c.strategy) << c.centre;
+    }
+}
+
+}  // namespace
+}  // namespace lumigra::testing

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The tool bars in the app under Xvfb: pick the marker from the tool bar, then the fine
+# marker from its panel, paint; pick the eraser and erase across the stroke; Ctrl+W saves.
+# The saved layer (Python's zipfile, ImageMagick) holds the marker's stroke with a gap
+# where the eraser went. Then the app again in a narrow window: the compact bar's tools
+# button opens the marker's tools and a row picks one. Screenshots stay in the out folder.
+set -u
+app=$1 docs=$2
+source "$(dirname "$0")/../main/window_support.sh"
+window_setup "$3"
+open_drawing "$app" "$docs" Tools.lmz 640x480
+
+shot() { import -window root "$out/$1.png"; }
+click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
+loads() { grep -c "tool loaded: $1" "$out/app.log"; }
+# Waits until the app has logged more loads of the case than N.
+wait_load() {
+  local deadline=$((SECONDS + 20))
+  until [ "$(loads "$1")" -gt "$2" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+  [ "$(loads "$1")" -gt "$2" ] || fail "the $1 never loaded"
+}
+drag() {  # x0 y0 x1 y1
+  xdotool mousemove "$1" "$2" mousedown 1
+  for i in $(seq 1 16); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / 16)) $(($2 + ($4 - $2) * i / 16)); sleep 0.03
+  done
+  xdotool mouseup 1; sleep 0.5
+}
+
+# The tool bar: 13 buttons of 50 points in a 666-point column centred in 768 points.
+bar_y() { echo $((51 + 8 + $1 * 50 + 25)); }
+before=$(loads marker)
+click 30 "$(bar_y 2)"
+wait_load marker "$before"
+click 30 "$(bar_y 2)"
+sleep 1
+shot marker-panel
+# The panel hangs two rows above the marker's button: the second row is the fine marker.
+before=$(loads marker)
+click 211 216
+wait_load marker "$before"
+shot picked
+drag 300 300 700 420
+shot painted
+before=$(loads eraser)
+click 30 "$(bar_y 7)"
+wait_load eraser "$before"
+drag 500 250 500 480
+shot erased
+xdotool key ctrl+w
+app_ended_within 10 || fail "the app did not end after its window closed"
+
+current_layer_png "$out/fixture.lmz" "$out/fixture-layer.png" || fail "cannot read the fixture"
+current_layer_png "$drawing" "$out/saved-layer.png" || fail "cannot read the saved drawing"
+# Pixels with paint (alpha above 60) in a 17-pixel column of the layer centred on paper
+# point X,Y (the paper fills the window at 1.6x).
+painted_pixels() {
+  convert "$1" -crop "1x17+$2+$(($3 - 8))" +repage -depth 8 txt:- |
+    awk -F'[(),]' 'NR > 1 && $5 > 60 { n++ } END { print n + 0 }'
+}
+# The fixture's layer may hold a pattern of its own: the marker is found as a change
+# against it, the erasure as no paint at all where the marker crossed.
+marker=$(stroke_crossings "$out/saved-layer.png" "$out/fixture-layer.png" 250)
+gap=$(painted_pixels "$out/saved-layer.png" 312 225)
+[ "$marker" -ge 1 ] || fail "the saved layer has no marker stroke (window x 400)"
+[ "$gap" = 0 ] || fail "the eraser left $gap painted pixels across the stroke (window 500,360)"
+
+# A narrow window: the compact bar at the bottom centre.
+"$app" "$drawing" >"$out/app2.log" 2>&1 &
+app_pid=$!
+wid=$(xdotool search --sync --onlyvisible --name Tools.lmz | head -1)
+deadline=$((SECONDS + 20))
+until grep -q "tool loaded:" "$out/app2.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+xdotool windowsize "$wid" 480 760
+sleep 2
+shot narrow
+# Bar: 4 buttons of 52 points, 224 wide, centred; the tools button is the third.
+click 266 730
+sleep 1
+shot narrow-tools
+count=$(grep -c "tool loaded: marker" "$out/app2.log")
+# The compact panel stands on the bar: its second row is the fine marker.
+click 240 589
+deadline=$((SECONDS + 20))
+until [ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+[ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || fail "no tool picked from the compact bar"
+shot narrow-picked
+xdotool key ctrl+w
+app_ended_within 10 || fail "the app did not end"
+echo "OK: marker picked and painted, erased, saved; compact bar picked a tool (screenshots in $out)"

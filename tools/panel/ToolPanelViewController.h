@@ -1,0 +1,80 @@
+#pragma once
+
+// The panel of one drawing case's tools: the case's name, then one row per tool with its
+// name, its tip (a line on what it does) and a live sample of its stroke with the tool's
+// stored settings, the current tool's row selected. Beside the tool bar it is a card that
+// points at the case's button (the anchor the card is hung from is chosen so it stays in
+// the window); on a narrow window it rises from the bottom. Picking a row makes its tool
+// the case's current tool and closes the panel.
+
+#include "canvas/presenters/CanvasChildViewController.h"
+#include "canvas/tools/ToolCase.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumigra {
+
+namespace platform {
+class Label;
+}
+
+class ToolPanelButton;
+
+// Where the card hangs from its button: the offset of the button's centre below the
+// card's top, and whether the card fits (0), sticks out at the top (1) or the bottom (2).
+struct ToolPanelAnchor {
+    double anchor = -1;
+    int strategy = 0;
+    double overflow = 0;
+};
+
+class ToolPanelViewController : public CanvasChildViewController {
+public:
+    static constexpr double kRowHeight = 65;
+    static constexpr double kWidth = 300;
+
+    static std::shared_ptr<ToolPanelViewController> make(const std::shared_ptr<ToolCase>& toolCase, bool compact);
+    ~ToolPanelViewController() override;
+    std::string className() const override { return "ToolPanelViewController"; }
+
+    const std::shared_ptr<ToolCase>& toolCase() const { return toolCase_; }
+    bool isCompact() const { return compact_; }
+    // The case's elements of type "tool", in order.
+    std::vector<std::shared_ptr<BasicTool>> tools() const;
+    double bottomMargin() const { return compact_ ? 90 : 20; }
+    // Width 300; the title row, a row per tool when there are two or more, the margin.
+    platform::Size preferredSize() const;
+
+    // Tries the offsets 2, 1, 3 and 4 rows below the card's top (skipping those beyond
+    // the card) for a card of the height whose button's centre is at centreY in a safe
+    // area of the given height: the first that fits, else the one that sticks out least.
+    static ToolPanelAnchor chooseAnchor(double height, double centreY, double safeHeight);
+    void prepareForSourceView(double centreY, double safeHeight);
+    const ToolPanelAnchor& anchor() const { return anchor_; }
+
+    const std::vector<std::shared_ptr<ToolPanelButton>>& rows() const { return rows_; }
+    // A tap on a row: its tool becomes the case's current tool, toolPicked is told, and
+    // the panel asks to close. A row's sample follows changes of its tool's stored settings.
+    void selectRow(std::size_t index);
+    std::function<void(const std::shared_ptr<Tool>& tool)> toolPicked;
+    std::function<void()> dismissRequested;
+
+    void loadView() override;
+
+private:
+    ToolPanelViewController() = default;
+    friend class platform::ViewController;
+    void placeViews();
+
+    std::shared_ptr<ToolCase> toolCase_;
+    bool compact_ = false;
+    ToolPanelAnchor anchor_;
+    std::shared_ptr<platform::Label> titleLabel_;
+    std::vector<std::shared_ptr<ToolPanelButton>> rows_;
+    int settingsObserver_ = -1;
+};
+
+}  // namespace lumigra

@@ -1,0 +1,442 @@
+#include "tools/toolbar/ToolBarViewController.h"
+
+#include "app/stylus/StylusesManager.h"
+#include "canvas/screen/CanvasViewController.h"
+#include "canvas/view/CanvasView.h"
+#include "platform/view/core/TraitCollection.h"
+#include "platform/view/input/KeyInput.h"
+#include "tools/panel/ToolChooserPresenter.h"
+#include "tools/panel/ToolPanelViewController.h"
+#include "tools/patterns/PatternPreviewManager.h"
+#include "tools/screen/ToolSettingsCanvasPresenter.h"
+#include "tools/toolbar/CompactCasePanelViewController.h"
+#include "tools/toolbar/PassthroughView.h"
+#include "tools/toolbar/ToolCaseButton.h"
+#include "tools/toolbar/ToolCaseLook.h"
+#include "ui/views/SmallExtensions.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace lumigra {
+
+using namespace platform;
+
+namespace {
+
+constexpr double kButtonHeight = 50, kBarPadding = 8;
+constexpr double kSizeStep = 0.05;
+
+// The dark rounded strip behind the buttons of a bar.
+class BarBackground : public View {
+public:
+    bool roundLeading = false;
+    void drawItself() { setDrawsContent(true); }
+    void draw(QPainter& painter, const Rect&) override {
+        const Rect b = bounds();
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(38, 38, 44, 235));
+        const double r = 14;
+        // Flush with the window's leading edge: only the outer corners are round.
+        QRectF box(b.origin.x - (roundLeading ? 0 : r), b.origin.y, b.size.width + (roundLeading ? 0 : r), b.size.height);
+        painter.drawRoundedRect(box, r, r);
+        painter.restore();
+    }
+};
+
+// A plain button of the bars (the tools and settings buttons): a symbol over a caption.
+std::shared_ptr<ToolCaseButton> barButton(const std::string& identifier) { return ToolCaseButton::create(identifier); }
+
+bool isFillIdentifier(const std::string& id) { return id == "fill" || id == "pattern" || id == "text" || id == "shape"; }
+
+}  // namespace
+
+ToolBarViewController::PanelHook& ToolBarViewController::presentRulerPanelHook() {
+    static PanelHook hook{[](CanvasViewController&, const std::shared_ptr<View>&) {}};
+    return hook;
+}
+
+ToolBarViewController::PanelHook& ToolBarViewController::presentFillPanelHook() {
+    static PanelHook hook{[](CanvasViewController&, const std::shared_ptr<View>&) {}};
+    return hook;
+}
+
+std::shared_ptr<ToolBarViewController> ToolBarViewController::install(CanvasViewController& screen) {
+    if (auto existing = toolBarOf(screen)) return existing;
+    auto bar = ViewController::make<ToolBarViewController>();
+    auto shared = screen.self<CanvasViewController>();
+    bar->screen_ = shared;
+    // The last drawing case is the one the canvas loads first.
+    bar->drawing_ = ToolCase::currentDrawingToolCaseIdentifier();
+    bar->selected_ = bar->drawing_;
+    ToolCase::setCurrentToolCaseIdentifier(bar->selected_);
+    screen.addChildViewController(bar);
+    auto root = bar->view();
+    screen.view()->addSubview(root);
+    root->setTranslatesAutoresizingMaskIntoConstraints(false);
+    LayoutConstraint::activateConstraints({root->leadingAnchor().constraintEqualTo(screen.view()->leadingAnchor()),
+                                           root->trailingAnchor().constraintEqualTo(screen.view()->trailingAnchor()),
+                                           root->topAnchor().constraintEqualTo(screen.view()->topAnchor()),
+                                           root->bottomAnchor().constraintEqualTo(screen.view()->bottomAnchor())});
+    bar->didMoveToParentViewController(shared);
+    std::weak_ptr<ToolBarViewController> weak = bar;
+    screen.keys().addKeyCommandProvider([weak] {
+        auto b = weak.lock();
+        return b ? b->keyCommands() : std::vector<std::shared_ptr<KeyCommand>>{};
+    });
+    auto& center = NotificationCenter::defaultCenter();
+    auto reload = [weak](const Notification& note) {
+        auto b = weak.lock();
+        auto s = b ? b->screen() : nullptr;
+        if (!s) return;
+        if (note.name == StylusesManager::kStylusDidChange) s->chrome().updateDockOptions();
+        s->tools().updateTool();
+    };
+    for (const char* name : {StylusesManager::kStylusDidChange, StylusesManager::kFingerActionDidChange})
+        bar->observers_.push_back(center.addObserver(name, nullptr, reload));
+    bar->updateForDisplay();
+    return bar;
+}
+
+std::shared_ptr<ToolBarViewController> ToolBarViewController::toolBarOf(const CanvasViewController& screen) {
+    for (const auto& child : screen.childViewControllers())
+        if (auto bar = std::dynamic_pointer_cast<ToolBarViewController>(child)) return bar;
+    return nullptr;
+}
+
+std::shared_ptr<CanvasViewController> ToolBarViewController::screen() const { return screen_.lock(); }
+
+// ---- views
+
+void ToolBarViewController::loadView() {
+    auto root = View::make<PassthroughView>();
+    std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
+    auto regular = View::make<BarBackground>();
+    regular->drawItself();
+    for (const auto& look : toolBarCaseLooks()) {
+        auto button = ToolCaseButton::create(look.identifier);
+        button->selectionHandler = [weak](ToolCaseButton& b) {
+            if (auto bar = weak.lock()) bar->tapCase(b.identifier());
+        };
+        regular->addSubview(button);
+        caseButtons_.push_back(button);
+    }
+    auto settings = barButton("settings");
+    settings->selectionHandler = [weak](ToolCaseButton&) {
+        if (auto bar = weak.lock()) bar->toggleToolSettings();
+    };
+    regular->addSubview(settings);
+    settingsButton_ = settings;
+    regularBar_ = regular;
+    root->addSubview(regular);
+
+    auto compact = View::make<BarBackground>();
+    compact->roundLeading = true;
+    compact->drawItself();
+    compactCase0_ = ToolCaseButton::create(drawing_);
+    compactCase0_->selectionHandler = [weak](ToolCaseButton&) {
+        if (auto bar = weak.lock()) bar->tapCompactDrawingCase();
+    };
+    compactCase1_ = ToolCaseButton::create("eraser");
+    compactCase1_->selectionHandler = [weak](ToolCaseButton&) {
+        if (auto bar = weak.lock()) bar->selectCase("eraser");
+    };
+    auto tools = barButton("tools");
+    tools->selectionHandler = [weak](ToolCaseButton&) {
+        if (auto bar = weak.lock()) bar->toggleToolPanel();
+    };
+    auto compactSettings = barButton("settings");
+    compactSettings->selectionHandler = [weak](ToolCaseButton&) {
+        if (auto bar = weak.lock()) bar->toggleToolSettings();
+    };
+    for (const auto& b : {compactCase0_, compactCase1_, tools, compactSettings}) compact->addSubview(b);
+    toolsButton_ = tools;
+    compactSettingsButton_ = compactSettings;
+    compactBar_ = compact;
+    root->addSubview(compact);
+
+    root->placeSubviews = [weak](FrameLayoutView& view) {
+        if (auto bar = weak.lock()) bar->placeViews(static_cast<PassthroughView&>(view));
+    };
+    setView(root);
+    updateButtonStates();
+}
+
+void ToolBarViewController::placeViews(PassthroughView& root) {
+    const Rect b = root.bounds();
+    // The tool bar: a column at the leading edge, centred; its buttons shrink in a short
+    // window rather than leave it.
+    const double count = double(caseButtons_.size() + 1);
+    const double buttonHeight = std::clamp((b.size.height - 2 * kBarPadding - 16) / count, 30.0, kButtonHeight);
+    const double barHeight = buttonHeight * count + 2 * kBarPadding;
+    regularBar_->setFrame({{0, std::max(0.0, (b.size.height - barHeight) / 2)}, {kBarWidth, barHeight}});
+    double y = kBarPadding;
+    for (const auto& button : caseButtons_) {
+        button->setFrame({{4, y}, {kBarWidth - 8, buttonHeight}});
+        y += buttonHeight;
+    }
+    settingsButton_->setFrame({{4, y}, {kBarWidth - 8, buttonHeight}});
+    // The compact bar: four buttons at the bottom centre.
+    const double width = 4 * ToolCaseButton::kSize + 2 * kBarPadding;
+    compactBar_->setFrame({{(b.size.width - width) / 2, b.size.height - kCompactBarHeight}, {width, kCompactBarHeight}});
+    double x = kBarPadding;
+    for (const auto& button : {std::static_pointer_cast<View>(compactCase0_), std::static_pointer_cast<View>(compactCase1_),
+                               toolsButton_, compactSettingsButton_}) {
+        button->setFrame({{x, 5}, {ToolCaseButton::kSize, kCompactBarHeight - 8}});
+        x += ToolCaseButton::kSize;
+    }
+}
+
+void ToolBarViewController::updateForDisplay() {
+    if (!isViewLoaded()) loadViewIfNeeded();
+    auto screen = this->screen();
+    const bool compact = screen && screen->view()->window() && isVerticalDisplay(screen->traitCollection());
+    const bool changed = compact != compact_;
+    compact_ = compact;
+    regularBar_->setHidden(compact);
+    compactBar_->setHidden(!compact);
+    if (screen) {
+        // The undo buttons and the bottom row stand beside the tool bar.
+        const double leading = compact ? 12 : kBarWidth + 12;
+        if (auto c = screen->chrome().undoRedoLeadingConstraint) c->setConstant(leading);
+        if (auto c = screen->chrome().bottomLeadingConstraint) c->setConstant(leading);
+        if (changed) {
+            screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, false);
+            screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, false);
+        }
+    }
+    updateButtonStates();
+    view()->setNeedsLayout();
+}
+
+void ToolBarViewController::traitCollectionDidChange(const TraitCollection& previous) {
+    CanvasChildViewController::traitCollectionDidChange(previous);
+    updateForDisplay();
+}
+
+std::shared_ptr<ToolCaseButton> ToolBarViewController::buttonFor(const std::string& identifier) const {
+    const std::string id = isFillIdentifier(identifier) ? "fill" : identifier;
+    for (const auto& button : caseButtons_)
+        if (button->identifier() == id) return button;
+    return nullptr;
+}
+
+std::shared_ptr<ToolCaseButton> ToolBarViewController::compactButton(int index) const {
+    return index == 0 ? compactCase0_ : compactCase1_;
+}
+
+void ToolBarViewController::updateButtonStates() {
+    auto screen = this->screen();
+    for (const auto& button : caseButtons_) {
+        const bool open = screen && screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, button->identifier());
+        button->setState(button->identifier() == selected_ ? (open ? ToolCaseButton::Open : ToolCaseButton::Selected)
+                                                           : ToolCaseButton::Normal);
+    }
+    if (compactCase0_) {
+        compactCase0_->setIdentifier(drawing_);
+        compactCase0_->setState(selected_ == drawing_ ? ToolCaseButton::Selected : ToolCaseButton::Normal);
+        compactCase1_->setState(selected_ == "eraser" ? ToolCaseButton::Selected : ToolCaseButton::Normal);
+    }
+}
+
+// ---- selection
+
+void ToolBarViewController::selectCase(const std::string& identifier) {
+    if (identifier == "rulers") return;
+    const std::string old = selected_;
+    selected_ = identifier;
+    const auto& cases = ToolCase::currentToolCases();
+    if (auto it = cases.find(identifier); it != cases.end() && it->second->isDrawingToolCase()) drawing_ = identifier;
+    auto screen = this->screen();
+    if (screen && old != identifier) {
+        screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, true);
+        screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
+    }
+    updateButtonStates();
+    if (!screen) {
+        ToolCase::setCurrentToolCaseIdentifier(identifier);
+        return;
+    }
+    if (old != identifier || ToolCase::currentToolCaseIdentifier() != identifier) screen->tools().selectToolCase(identifier);
+}
+
+void ToolBarViewController::tapCase(const std::string& identifier) {
+    auto screen = this->screen();
+    if (identifier == "rulers") {
+        if (screen) presentRulerPanelHook()(*screen, buttonFor("rulers"));
+        return;
+    }
+    if (identifier != selected_) {
+        selectCase(identifier);
+        return;
+    }
+    toggleToolPanel();
+}
+
+void ToolBarViewController::toggleEraser() {
+    selectCase(selected_ == "eraser" ? ToolCase::currentDrawingToolCaseIdentifier() : std::string("eraser"));
+}
+
+void ToolBarViewController::pickTool(const std::shared_ptr<Tool>& tool) {
+    if (auto screen = this->screen()) screen->tools().selectTool(tool);
+}
+
+void ToolBarViewController::tapCompactDrawingCase() {
+    if (selected_ != drawing_) selectCase(drawing_);
+    else toggleCompactCasePanel();
+}
+
+void ToolBarViewController::openToolPanel(const std::string& identifier, const std::shared_ptr<View>& sourceView,
+                                          bool compact) {
+    auto screen = this->screen();
+    if (!screen) return;
+    if (isFillIdentifier(identifier)) {
+        presentFillPanelHook()(*screen, sourceView);
+        return;
+    }
+    const auto& cases = ToolCase::currentToolCases();
+    auto it = cases.find(identifier);
+    if (it == cases.end()) return;
+    auto panel = ToolPanelViewController::make(it->second, compact);
+    std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
+    panel->toolPicked = [weak](const std::shared_ptr<Tool>& tool) {
+        if (auto bar = weak.lock()) bar->pickTool(tool);
+    };
+    const CanvasPanelSlot slot = compact ? CanvasPanelSlot{CanvasPanelKinds::compactPanel, {}}
+                                         : CanvasPanelSlot{CanvasPanelKinds::toolChooser, identifier};
+    panel->dismissRequested = [weak, slot] {
+        if (auto bar = weak.lock(); bar && bar->screen()) bar->screen()->presenters().dismiss(slot.kind, slot.key, true);
+    };
+    auto presenter = CanvasChildPresenter::presenter<ToolChooserPresenter>(screen, panel, slot, sourceView);
+    presenter->compact = compact;
+    presenter->barWidth = kBarWidth;
+    presenter->bottomMargin = kCompactBarHeight;
+    screen->presenters().present(presenter, true);
+    updateButtonStates();
+}
+
+void ToolBarViewController::toggleToolPanel() {
+    auto screen = this->screen();
+    if (!screen) return;
+    if (compact_) {
+        if (screen->presenters().isPresenting(CanvasPanelKinds::compactPanel)) {
+            screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
+            return;
+        }
+        openToolPanel(selected_, toolsButton_, true);
+        return;
+    }
+    if (screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, selected_)) {
+        screen->presenters().dismiss(CanvasPanelKinds::toolChooser, selected_, true);
+        updateButtonStates();
+        return;
+    }
+    screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, false);
+    screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", true);
+    openToolPanel(selected_, buttonFor(selected_), false);
+}
+
+void ToolBarViewController::toggleCompactCasePanel() {
+    auto screen = this->screen();
+    if (!screen) return;
+    if (screen->presenters().isPresenting(CanvasPanelKinds::compactPanel)) {
+        screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
+        return;
+    }
+    auto panel = CompactCasePanelViewController::make(selected_);
+    std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
+    panel->casePicked = [weak](const std::string& identifier, const std::shared_ptr<View>& button) {
+        auto bar = weak.lock();
+        if (!bar || !bar->screen()) return;
+        bar->screen()->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
+        if (identifier == "rulers") presentRulerPanelHook()(*bar->screen(), button);
+        else bar->selectCase(identifier);
+    };
+    auto presenter = CanvasChildPresenter::presenter<ToolChooserPresenter>(
+        screen, panel, {CanvasPanelKinds::compactPanel, {}}, compactCase0_);
+    presenter->compact = true;
+    presenter->bottomMargin = kCompactBarHeight;
+    screen->presenters().present(presenter, true);
+}
+
+void ToolBarViewController::toggleToolSettings() {
+    auto screen = this->screen();
+    if (!screen) return;
+    if (screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "panel")) {
+        screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", true);
+        return;
+    }
+    screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
+    screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, true);
+    ToolSettingsCanvasPresenter::presentToolSettings(*screen, "panel", compact_ ? compactSettingsButton_ : settingsButton_);
+}
+
+void ToolBarViewController::childViewControllerWasPresented(const std::shared_ptr<ViewController>&) {
+    updateButtonStates();
+}
+
+void ToolBarViewController::childViewControllerWasDismissed(const std::shared_ptr<ViewController>&) {
+    updateButtonStates();
+}
+
+// ---- keys
+
+std::vector<std::shared_ptr<KeyCommand>> ToolBarViewController::keyCommands() {
+    std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
+    auto command = [&](const std::string& input, const std::string& title, std::function<void(ToolBarViewController&)> action) {
+        return ResponderUtils::keyCommandWithInput(input, 0, title, [weak, action](KeyCommand&) {
+            if (auto bar = weak.lock()) action(*bar);
+        });
+    };
+    std::vector<std::shared_ptr<KeyCommand>> commands;
+    for (const auto& look : toolBarCaseLooks()) {
+        const std::string id = look.identifier;
+        if (id == "eraser") {
+            commands.push_back(command(look.key, "Eraser", [](ToolBarViewController& b) { b.toggleEraser(); }));
+        } else if (id == "rulers") {
+            commands.push_back(command(look.key, look.title, [](ToolBarViewController& b) { b.tapCase("rulers"); }));
+        } else {
+            commands.push_back(command(look.key, look.title, [id](ToolBarViewController& b) {
+                if (b.selected_ == id) b.toggleToolPanel();
+                else b.selectCase(id);
+            }));
+        }
+    }
+    commands.push_back(command("[", "Smaller tool", [](ToolBarViewController& b) { b.stepToolSize(-1); }));
+    commands.push_back(command("]", "Larger tool", [](ToolBarViewController& b) { b.stepToolSize(1); }));
+    return commands;
+}
+
+void ToolBarViewController::stepToolSize(int direction) {
+    auto screen = this->screen();
+    if (!screen) return;
+    std::optional<double> size;
+    if (screen->tools().toolSettings) size = screen->tools().toolSettings->value("size");
+    if (!size) size = screen->tools().toolSize();
+    if (!size) return;
+    screen->tools().setToolSize(std::clamp(*size + direction * kSizeStep, 0.0, 1.0));
+}
+
+// ---- the canvas
+
+void ToolBarViewController::canvasStateDidChange(EngineCanvas* canvas, int32_t state) {
+    // Pattern previews compete for the engine lock: they wait while the canvas works.
+    const bool idle = CanvasView::isIdle(state);
+    if (!idle && !pausedCanvas_) {
+        pausedCanvas_ = canvas;
+        PatternPreviewManager::sharedManager().pause(canvas);
+    } else if (idle && pausedCanvas_) {
+        PatternPreviewManager::sharedManager().resume(pausedCanvas_);
+        pausedCanvas_ = nullptr;
+    }
+}
+
+void ToolBarViewController::canvasWasDestroyed(EngineCanvas*) {
+    if (!pausedCanvas_) return;
+    PatternPreviewManager::sharedManager().resume(pausedCanvas_);
+    pausedCanvas_ = nullptr;
+}
+
+}  // namespace lumigra

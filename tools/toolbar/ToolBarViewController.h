@@ -1,0 +1,113 @@
+#pragma once
+
+// The tool bars of the drawing screen, one child screen over the canvas. On a wide window
+// it is the tool bar: a column at the leading edge with one button per tool case, the
+// fill group and the rulers, and the settings button. A tap selects a case and loads its
+// tool; a tap on the selected case opens (or closes) the panel of its tools. On a window
+// narrower than 600 points (a vertical display) it is the compact bar at the bottom: the
+// current drawing case and the eraser, the button that opens the case's tools and the
+// settings button; a tap on the selected drawing case opens the panel of every case. The
+// layout follows the window as it is resized.
+//
+// A new stylus or finger action loads the tool again, into the slots they now give it.
+//
+// The rulers and the fill group open panels of their own modules: they are the two hooks
+// below, which the app points at those modules' entries at launch.
+
+#include "canvas/presenters/CanvasChildViewController.h"
+#include "canvas/tools/ToolCase.h"
+#include "platform/foundation/Hook.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumigra {
+
+namespace platform {
+class KeyCommand;
+class View;
+}  // namespace platform
+
+class PassthroughView;
+class ToolCaseButton;
+
+class ToolBarViewController : public CanvasChildViewController {
+public:
+    static constexpr double kBarWidth = 60;
+    static constexpr double kCompactBarHeight = 62;
+
+    // Adds the bars to a canvas screen (once, as its view loads).
+    static std::shared_ptr<ToolBarViewController> install(CanvasViewController& screen);
+    // The bars of a screen, if installed.
+    static std::shared_ptr<ToolBarViewController> toolBarOf(const CanvasViewController& screen);
+
+    using PanelHook = platform::Hook<void(CanvasViewController& screen, const std::shared_ptr<platform::View>& sourceView)>;
+    // The ruler button (nothing until the rulers install theirs).
+    static PanelHook& presentRulerPanelHook();
+    // A second tap on the fill group (nothing until the fills install theirs).
+    static PanelHook& presentFillPanelHook();
+
+    std::string className() const override { return "ToolBarViewController"; }
+
+    // The selected case (or "fill"), and the last drawing case.
+    const std::string& selectedIdentifier() const { return selected_; }
+    const std::string& drawingIdentifier() const { return drawing_; }
+    // Selects a case and loads its tool; panels of other cases close.
+    void selectCase(const std::string& identifier);
+    // A tap on a case's button of the tool bar (a second tap opens its panel).
+    void tapCase(const std::string& identifier);
+    // The eraser, or back to the drawing case when the eraser is selected.
+    void toggleEraser();
+    // A tool picked in a tool panel: the case's current tool, loaded.
+    void pickTool(const std::shared_ptr<Tool>& tool);
+    // Opens or closes the panel of the selected case's tools (fill: the fill panel).
+    void toggleToolPanel();
+    void toggleToolSettings();
+    // The compact bar's first button: selects the drawing case, or when it is selected
+    // opens the panel of every case.
+    void tapCompactDrawingCase();
+    void toggleCompactCasePanel();
+
+    bool isCompact() const { return compact_; }
+    // Follows the window: the compact bar below 600 points, the tool bar above.
+    void updateForDisplay();
+    std::shared_ptr<ToolCaseButton> buttonFor(const std::string& identifier) const;
+    std::shared_ptr<ToolCaseButton> compactButton(int index) const;
+    const std::shared_ptr<platform::View>& toolsButton() const { return toolsButton_; }
+    const std::shared_ptr<platform::View>& settingsButton() const { return settingsButton_; }
+    const std::shared_ptr<platform::View>& regularBar() const { return regularBar_; }
+    const std::shared_ptr<platform::View>& compactBar() const { return compactBar_; }
+    // The keys: one per case, "[" and "]" for the size.
+    std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands();
+    // The size of the loaded tool, one step smaller or larger.
+    void stepToolSize(int direction);
+
+    void loadView() override;
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    // The pattern previews wait while the canvas is busy.
+    void canvasStateDidChange(EngineCanvas* canvas, int32_t state) override;
+    void canvasWasDestroyed(EngineCanvas* canvas) override;
+    void childViewControllerWasDismissed(const std::shared_ptr<platform::ViewController>& child) override;
+    void childViewControllerWasPresented(const std::shared_ptr<platform::ViewController>& child) override;
+
+private:
+    ToolBarViewController() = default;
+    friend class platform::ViewController;
+    std::shared_ptr<CanvasViewController> screen() const;
+    void updateButtonStates();
+    void placeViews(PassthroughView& root);
+    void openToolPanel(const std::string& identifier, const std::shared_ptr<platform::View>& sourceView, bool compact);
+
+    std::string selected_, drawing_;
+    bool compact_ = false;
+    std::weak_ptr<CanvasViewController> screen_;
+    std::shared_ptr<platform::View> regularBar_, compactBar_, toolsButton_, settingsButton_, compactSettingsButton_;
+    std::vector<std::shared_ptr<ToolCaseButton>> caseButtons_;
+    std::shared_ptr<ToolCaseButton> compactCase0_, compactCase1_;
+    const void* pausedCanvas_ = nullptr;
+    std::vector<platform::NotificationObserver> observers_;
+};
+
+}  // namespace lumigra

@@ -1,0 +1,70 @@
+#include "tools/toolbar/ToolCaseButton.h"
+
+#include "platform/graphics/Font.h"
+#include "tools/toolbar/ToolCaseLook.h"
+
+#include <QPainter>
+
+namespace lumigra {
+
+std::shared_ptr<ToolCaseButton> ToolCaseButton::create(const std::string& identifier) {
+    auto button = platform::View::make<ToolCaseButton>();
+    button->identifier_ = identifier;
+    button->setDrawsContent(true);
+    std::weak_ptr<ToolCaseButton> weak = button;
+    button->addAction(
+        [weak](platform::Control&) {
+            if (auto b = weak.lock(); b && b->selectionHandler) b->selectionHandler(*b);
+        },
+        platform::ControlEventTouchUpInside);
+    return button;
+}
+
+void ToolCaseButton::setIdentifier(const std::string& identifier) {
+    identifier_ = identifier;
+    setNeedsDisplay();
+}
+
+void ToolCaseButton::setState(int state) {
+    state_ = state;
+    setHidden(state == Hidden);
+    setNeedsDisplay();
+}
+
+void ToolCaseButton::setHighlighted(bool highlighted) {
+    Control::setHighlighted(highlighted);
+    setNeedsDisplay();
+}
+
+void ToolCaseButton::draw(QPainter& painter, const platform::Rect&) {
+    const platform::Rect b = bounds();
+    const ToolCaseLook look = toolCaseLook(identifier_);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(b.origin.x + 3, b.origin.y + 2, b.size.width - 6, b.size.height - 4);
+    // Selected: a light tile; open: the tile with the accent edge that points at the panel.
+    if (state_ == Selected || state_ == Open || isHighlighted()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isHighlighted() && state_ == Normal ? QColor(255, 255, 255, 40) : QColor(255, 255, 255, 235));
+        painter.drawRoundedRect(box, 9, 9);
+    }
+    if (state_ == Open) {
+        painter.setBrush(QColor(0, 122, 255));
+        painter.drawRoundedRect(QRectF(box.right() - 4, box.top() + 8, 3, box.height() - 16), 1.5, 1.5);
+    }
+    const bool dark = state_ == Selected || state_ == Open;
+    painter.setPen(dark ? QColor(0, 100, 220) : QColor(235, 235, 240));
+    QFont symbolFont = platform::Font::systemFont(20).qfont();
+    painter.setFont(symbolFont);
+    painter.drawText(QRectF(box.left(), box.top() + 1, box.width(), box.height() * 0.62), Qt::AlignCenter,
+                     QString::fromStdString(look.symbol));
+    // Long names in a smaller size, so they stay within the button.
+    QFont captionFont = platform::Font::systemFont(look.title.size() > 8 ? 7.5 : 9, platform::FontWeight::medium).qfont();
+    painter.setFont(captionFont);
+    painter.setPen(dark ? QColor(40, 40, 50) : QColor(200, 200, 210));
+    painter.drawText(QRectF(box.left() - 2, box.top() + box.height() * 0.6, box.width() + 4, box.height() * 0.38),
+                     Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(look.title));
+    painter.restore();
+}
+
+}  // namespace lumigra

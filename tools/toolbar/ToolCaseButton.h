@@ -1,0 +1,41 @@
+#pragma once
+
+// The button that stands for one tool case on the tool bars: the case's symbol over its
+// name, in one of four states — normal, selected, open (the case's tools are shown) and
+// hidden (slid out while it changes case).
+
+#include "platform/view/controls/Control.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lumigra {
+
+class ToolCaseButton : public platform::Control {
+public:
+    enum State { Normal = 0, Selected = 1, Open = 2, Hidden = 3 };
+    static constexpr double kSize = 52;
+
+    static std::shared_ptr<ToolCaseButton> create(const std::string& identifier);
+
+    const std::string& identifier() const { return identifier_; }
+    void setIdentifier(const std::string& identifier);
+    int state() const { return state_; }
+    void setState(int state);
+    // Called on a tap (touch up inside).
+    std::function<void(ToolCaseButton&)> selectionHandler;
+
+    void draw(QPainter& painter, const platform::Rect& rect) override;
+    void setHighlighted(bool highlighted) override;
+
+protected:
+    ToolCaseButton() = default;
+    friend class platform::View;
+
+private:
+    std::string identifier_;
+    int state_ = Normal;
+};
+
+}  // namespace lumigra
