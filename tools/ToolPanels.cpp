@@ -1,5 +1,6 @@
 #include "tools/ToolPanels.h"
 
+#include "tools/fill/FillPanels.h"
 #include "tools/patterns/PatternCase.h"
 #include "tools/patterns/ShapeCase.h"
 #include "tools/patterns/TextCase.h"
@@ -15,6 +16,7 @@ void installToolPanels() {
         if (identifier == "shape") return ShapeCase::make();
         return nullptr;
     };
+    installFillPanels();
 }
 
 }  // namespace lumigra

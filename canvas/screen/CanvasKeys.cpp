@@ -44,6 +44,7 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasKeys::keyCommands() const {
             if (s.closeRequested) s.closeRequested();
         }),
     };
+    for (const auto& extra : extraCommands()) commands.push_back(command(extra.input, extra.modifierFlags, extra.title, extra.action));
     // The sticker bar's two answers from the keyboard, as a desktop user expects of a
     // floating selection: Return (or Enter) puts the sticker down, Escape throws it away.
     if (screen_.stickers().isPresentingStickerBar()) {
@@ -54,6 +55,11 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasKeys::keyCommands() const {
             if (s.canSenderInteract(nullptr)) s.stickers().cancelSticker();
         }));
     }
+    return commands;
+}
+
+std::vector<CanvasKeys::ExtraCommand>& CanvasKeys::extraCommands() {
+    static std::vector<ExtraCommand> commands;
     return commands;
 }
 

@@ -71,9 +71,8 @@ std::shared_ptr<Tool> CanvasToolLoader::tool() const {
 }
 
 std::optional<std::string> CanvasToolLoader::toolPath() const {
-    auto basic = std::dynamic_pointer_cast<BasicTool>(tool());
-    if (basic && basic->type() == "tool" && !basic->path().empty()) return basic->path();
-    return std::nullopt;
+    auto tool = this->tool();
+    return tool ? tool->presetPath() : std::nullopt;
 }
 
 void CanvasToolLoader::selectToolCase(const std::string& identifier) {
@@ -86,7 +85,13 @@ void CanvasToolLoader::selectTool(const std::shared_ptr<Tool>& tool) {
     updateTool();
 }
 
+CanvasToolHooks& CanvasToolLoader::hooks() {
+    static CanvasToolHooks hooks;
+    return hooks;
+}
+
 void CanvasToolLoader::updateTool() {
+    if (hooks().toolWillChange) hooks().toolWillChange(screen_);
     auto tool = this->tool();
     if (tool && tool->isLoadable()) loadToolInBackground(true);
 }
@@ -180,6 +185,7 @@ void CanvasToolLoader::didLoadTool() {
     loadedToolCase_ = toolCase ? toolCase->identifier() : "";
     platform::logInfo("tool loaded: " + (loadedToolCase_.empty() ? std::string("none") : loadedToolCase_));
     updateColorAndLoadDrawingTool(false);
+    if (hooks().toolDidLoad) hooks().toolDidLoad(screen_);
     applyToolAdjustments();
     // Touches kept while the first tool loaded paint with it now.
     screen_.canvasView()->releaseHeldTouches();

@@ -31,6 +31,7 @@ std::shared_ptr<StickerBarViewController> StickerBarViewController::stickerBarVi
 std::shared_ptr<StickerBarViewController> StickerBarViewController::stickerAndPatternBarViewController() {
     auto bar = stickerBarViewController();
     bar->allowsPatternCreation_ = true;
+    if (makePatternHandler()) bar->preferredContentSize.width = 520;
     return bar;
 }
 
@@ -59,6 +60,11 @@ void StickerBarViewController::loadView() {
     row->setSpacing(4);
     row->setTranslatesAutoresizingMaskIntoConstraints(false);
     for (const auto& button : {fitButton_, cancelButton_, validateButton_}) row->addArrangedSubview(button);
+    if (allowsPatternCreation_ && makePatternHandler()) {
+        patternButton_ = barButton("Make pattern", "");
+        patternButton_->addAction(act(&StickerBarViewController::pattern), ControlEventTouchUpInside);
+        row->addArrangedSubview(patternButton_);
+    }
     root->addSubview(row);
     LayoutConstraint::activateConstraints({row->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 8),
                                            row->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -8),
@@ -73,6 +79,16 @@ void StickerBarViewController::fit() {
 
 void StickerBarViewController::cancel() {
     if (auto screen = canvasViewController()) screen->stickers().cancelSticker();
+}
+
+std::function<void(CanvasViewController&)>& StickerBarViewController::makePatternHandler() {
+    static std::function<void(CanvasViewController&)> handler;
+    return handler;
+}
+
+void StickerBarViewController::pattern() {
+    auto screen = canvasViewController();
+    if (screen && makePatternHandler()) makePatternHandler()(*screen);
 }
 
 void StickerBarViewController::validate() {

@@ -1,0 +1,105 @@
+#include "tools/fill/FillPanels.h"
+
+#include "canvas/screen/CanvasViewController.h"
+#include "canvas/stickers/StickerBarViewController.h"
+#include "documents/Document.h"
+#include "engine/tools/CanvasTools.h"
+#include "platform/view/input/KeyInput.h"
+#include "tools/fill/CustomPatterns.h"
+#include "tools/fill/FillToolPanelPresenter.h"
+#include "tools/fill/FillToolPanelViewController.h"
+#include "tools/fill/TextOverlays.h"
+#include "tools/patterns/Pattern.h"
+#include "tools/settings/ToolSettings.h"
+
+namespace lumigra {
+
+namespace {
+
+// The settings bound to the engine's pencil slot, and the screen whose canvas the
+// patterns that paint themselves draw into.
+struct Binding {
+    std::shared_ptr<ToolSettings> settings;
+    std::weak_ptr<CanvasViewController> screen;
+};
+
+Binding& binding() {
+    static Binding b;
+    return b;
+}
+
+void bindLoadedTool(CanvasViewController& screen) {
+    auto& b = binding();
+    if (b.settings) b.settings->setEngineTool(nullptr);
+    b.settings.reset();
+    b.screen = screen.self<CanvasViewController>();
+    EngineCanvas* canvas = screen.canvasView()->canvas();
+    auto tool = screen.tools().tool();
+    if (!canvas || !std::dynamic_pointer_cast<Pattern>(tool)) return;
+    EnginePreset* preset = nullptr;
+    screen.canvasView()->synchronizeBlock([&] { preset = canvasGetStylusTool(canvas); });
+    if (!preset) return;
+    screen.canvasView()->synchronizeBlock([&] { b.settings = ToolSettings::settingsForTool(tool, preset); });
+}
+
+const char* kFillPanelKey = "fill";
+
+}  // namespace
+
+void installFillPanels() {
+    CanvasToolLoader::hooks().toolWillChange = [](CanvasViewController& screen) { textToolDidChange(screen); };
+    CanvasToolLoader::hooks().toolDidLoad = bindLoadedTool;
+    Pattern::overrideTarget() = [] {
+        Pattern::OverrideTarget target;
+        auto screen = binding().screen.lock();
+        if (!screen) return target;
+        target.canvas = screen->canvasView()->canvas();
+        target.colors.current = screen->tools().currentColor();
+        if (auto document = screen->document()) {
+            target.colors.color0 = document->color0();
+            target.colors.color1 = document->color1();
+        }
+        return target;
+    };
+    StickerBarViewController::makePatternHandler() = [](CanvasViewController& screen) {
+        CustomPatterns::makePatternFromSticker(screen);
+    };
+    CanvasKeys::extraCommands().push_back({"f", platform::KeyModifierCommand, "Fill panel", [](CanvasViewController& screen) {
+                                               presentFillPanel(screen.self<CanvasViewController>());
+                                           }});
+}
+
+std::shared_ptr<FillToolPanelViewController> presentedFillPanel(const CanvasViewController& screen) {
+    for (const auto& kind : {CanvasPanelKinds::toolChooser, CanvasPanelKinds::compactPanel}) {
+        auto presenter = screen.presenters().presenter(kind, kind == CanvasPanelKinds::toolChooser ? kFillPanelKey : "");
+        if (auto panel = presenter ? std::dynamic_pointer_cast<FillToolPanelViewController>(presenter->childViewController())
+                                   : nullptr)
+            return panel;
+    }
+    return nullptr;
+}
+
+void presentFillPanel(const std::shared_ptr<CanvasViewController>& screen,
+                      const std::shared_ptr<platform::View>& sourceView, const std::optional<std::string>& fillCase) {
+    if (!screen) return;
+    if (auto shown = presentedFillPanel(*screen)) {
+        if (fillCase) shown->tool(*fillCase);
+        return;
+    }
+    const auto& cases = ToolCase::currentToolCases();
+    std::shared_ptr<ToolCase> toolCase;
+    if (fillCase && cases.count(*fillCase)) toolCase = cases.at(*fillCase);
+    if (!toolCase) toolCase = ToolCase::fillCase();
+    if (!toolCase && cases.count("pattern")) toolCase = cases.at("pattern");
+    if (!toolCase) return;
+    ToolCase::setFillCase(toolCase);
+    const bool compact = platform::isVerticalDisplay(screen->traitCollection());
+    auto panel = FillToolPanelViewController::fillToolPanel(toolCase, compact ? "compact" : "regular");
+    const CanvasPanelSlot slot = compact ? CanvasPanelSlot{CanvasPanelKinds::compactPanel, ""}
+                                         : CanvasPanelSlot{CanvasPanelKinds::toolChooser, kFillPanelKey};
+    if (screen->presenters().present(
+            CanvasChildPresenter::presenter<FillToolPanelPresenter>(screen, panel, slot, sourceView), true))
+        panel->applyToolCaseAnimated(false);
+}
+
+}  // namespace lumigra
