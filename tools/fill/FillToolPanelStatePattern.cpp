@@ -101,18 +101,26 @@ std::shared_ptr<platform::CollectionViewCell> FillToolPanelStatePattern::cellFor
     cell->imageView()->setImage({});
     if (!pattern || !queue_) return cell;
     const PatternPreviewColors colors = currentColors();
+    auto apply = [](FillToolCell& cell, const PatternCellPreview& preview) {
+        cell.imageView()->contentMode = preview.crop ? platform::ContentMode::Center : platform::ContentMode::ScaleAspectFill;
+        cell.imageView()->setImage({preview.image.bitmap(), preview.image.scale()});
+        cell.setRound(preview.round);
+    };
+    // A user pattern's picture lives in a store record read on the main queue: its
+    // small preview is made here.
+    if (pattern->isDeletable()) {
+        apply(*cell, patternCellPreview(pattern, colors));
+        return cell;
+    }
     std::weak_ptr<FillToolCell> weakCell = cell;
-    queue_->async([pattern, colors, weakCell, tag] {
+    queue_->async([pattern, colors, weakCell, tag, apply] {
         PatternCellPreview preview = patternCellPreview(pattern, colors);
         // Generated images fill their pixels in the background: ready before they travel.
         if (!preview.image.isNull()) (void)preview.image.bitmap();
-        platform::DispatchQueue::main()->async([weakCell, tag, preview] {
+        platform::DispatchQueue::main()->async([weakCell, tag, preview, apply] {
             auto cell = weakCell.lock();
             if (!cell || cell->tag != tag) return;  // reused meanwhile
-            cell->imageView()->contentMode =
-                preview.crop ? platform::ContentMode::Center : platform::ContentMode::ScaleAspectFill;
-            cell->imageView()->setImage({preview.image.bitmap(), preview.image.scale()});
-            cell->setRound(preview.round);
+            apply(*cell, preview);
         });
     });
     return cell;

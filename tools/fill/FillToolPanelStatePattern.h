@@ -40,6 +40,9 @@ PatternCellPreview patternCellPreview(const std::shared_ptr<Pattern>& pattern, c
 
 class FillToolPanelStatePattern : public FillToolPanelState {
 public:
+    // The previews under way finish first: they read pictures through Qt, which must
+    // not be torn down under them.
+    ~FillToolPanelStatePattern() override { waitForPreviews(); }
     std::string title() const override { return "Patterns"; }
     FillChooserItemMetrics itemMetrics() const override { return {{60, 60}, 20, 20}; }
     bool answersPatternActions() const override { return true; }
