@@ -3,9 +3,7 @@
 // Keyboard commands of the drawing screen (Ctrl plays Command), the sticker bar's keys
 // while it is shown, and key presses that reach the engine's keyboard modes.
 
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace lumigra::platform {
@@ -22,15 +20,6 @@ public:
     explicit CanvasKeys(CanvasViewController& screen) : screen_(screen) {}
 
     std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const;
-
-    // Commands the panel modules add to every drawing screen (installed at launch).
-    struct ExtraCommand {
-        std::string input;
-        unsigned modifierFlags = 0;
-        std::string title;
-        std::function<void(CanvasViewController&)> action;
-    };
-    static std::vector<ExtraCommand>& extraCommands();
     bool pressesBegan(const std::vector<platform::KeyPress>& presses);
     bool pressesEnded(const std::vector<platform::KeyPress>& presses);
 

@@ -2,6 +2,8 @@
 
 #include "canvas/screen/CanvasViewController.h"
 
+#include "canvas/screen/CanvasToolHooks.h"
+
 #include "app/preferences/Preferences.h"
 #include "app/preferences/UserDefaultsKeys.h"
 #include "app/stylus/StylusesManager.h"
@@ -72,7 +74,10 @@ std::shared_ptr<Tool> CanvasToolLoader::tool() const {
 
 std::optional<std::string> CanvasToolLoader::toolPath() const {
     auto tool = this->tool();
-    return tool ? tool->presetPath() : std::nullopt;
+    auto basic = std::dynamic_pointer_cast<BasicTool>(tool);
+    if (basic && basic->type() == "tool" && !basic->path().empty()) return basic->path();
+    if (tool && !basic && canvasToolHooks().presetPath) return canvasToolHooks().presetPath(*tool);
+    return std::nullopt;
 }
 
 void CanvasToolLoader::selectToolCase(const std::string& identifier) {
@@ -85,13 +90,13 @@ void CanvasToolLoader::selectTool(const std::shared_ptr<Tool>& tool) {
     updateTool();
 }
 
-CanvasToolHooks& CanvasToolLoader::hooks() {
+CanvasToolHooks& canvasToolHooks() {
     static CanvasToolHooks hooks;
     return hooks;
 }
 
 void CanvasToolLoader::updateTool() {
-    if (hooks().toolWillChange) hooks().toolWillChange(screen_);
+    if (canvasToolHooks().toolWillChange) canvasToolHooks().toolWillChange(screen_);
     auto tool = this->tool();
     if (tool && tool->isLoadable()) loadToolInBackground(true);
 }
@@ -185,7 +190,7 @@ void CanvasToolLoader::didLoadTool() {
     loadedToolCase_ = toolCase ? toolCase->identifier() : "";
     platform::logInfo("tool loaded: " + (loadedToolCase_.empty() ? std::string("none") : loadedToolCase_));
     updateColorAndLoadDrawingTool(false);
-    if (hooks().toolDidLoad) hooks().toolDidLoad(screen_);
+    if (canvasToolHooks().toolDidLoad) canvasToolHooks().toolDidLoad(screen_);
     applyToolAdjustments();
     // Touches kept while the first tool loaded paint with it now.
     screen_.canvasView()->releaseHeldTouches();

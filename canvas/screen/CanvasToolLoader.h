@@ -27,14 +27,6 @@ struct ColorMixerState {
     bool erasing = false;
 };
 
-// What the tool panels above the canvas add to a tool change: the text overlay follows
-// the tool before it loads, and a loaded tool gets its stored settings (a pattern its
-// grains) once its preset is in the engine's slots.
-struct CanvasToolHooks {
-    std::function<void(CanvasViewController&)> toolWillChange;
-    std::function<void(CanvasViewController&)> toolDidLoad;
-};
-
 class CanvasToolLoader : public CanvasColorPickHandler, public CanvasDrawOverrideHandler {
 public:
     explicit CanvasToolLoader(CanvasViewController& screen) : screen_(screen) {}
@@ -48,7 +40,6 @@ public:
     void selectToolCase(const std::string& identifier);
     void selectTool(const std::shared_ptr<Tool>& tool);
     void updateTool();
-    static CanvasToolHooks& hooks();
     void loadToolInBackground(bool background);
     void willUnloadTool();
     void didLoadTool();

@@ -1,6 +1,7 @@
 #include "canvas/stickers/StickerBarViewController.h"
 
 #include "canvas/screen/CanvasViewController.h"
+#include "canvas/stickers/StickerBarPatternAction.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/controls/SystemSymbols.h"
 #include "platform/view/layout/StackView.h"
@@ -31,7 +32,7 @@ std::shared_ptr<StickerBarViewController> StickerBarViewController::stickerBarVi
 std::shared_ptr<StickerBarViewController> StickerBarViewController::stickerAndPatternBarViewController() {
     auto bar = stickerBarViewController();
     bar->allowsPatternCreation_ = true;
-    if (makePatternHandler()) bar->preferredContentSize.width = 520;
+    if (stickerBarMakePatternHandler()) bar->preferredContentSize.width = 520;
     return bar;
 }
 
@@ -60,10 +61,16 @@ void StickerBarViewController::loadView() {
     row->setSpacing(4);
     row->setTranslatesAutoresizingMaskIntoConstraints(false);
     for (const auto& button : {fitButton_, cancelButton_, validateButton_}) row->addArrangedSubview(button);
-    if (allowsPatternCreation_ && makePatternHandler()) {
-        patternButton_ = barButton("Make pattern", "");
-        patternButton_->addAction(act(&StickerBarViewController::pattern), ControlEventTouchUpInside);
-        row->addArrangedSubview(patternButton_);
+    if (allowsPatternCreation_ && stickerBarMakePatternHandler()) {
+        auto patternButton = barButton("Make pattern", "");
+        patternButton->addAction(
+            [weak](Control&) {
+                auto bar = weak.lock();
+                auto screen = bar ? bar->canvasViewController() : nullptr;
+                if (screen && stickerBarMakePatternHandler()) stickerBarMakePatternHandler()(*screen);
+            },
+            ControlEventTouchUpInside);
+        row->addArrangedSubview(patternButton);
     }
     root->addSubview(row);
     LayoutConstraint::activateConstraints({row->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 8),
@@ -81,14 +88,9 @@ void StickerBarViewController::cancel() {
     if (auto screen = canvasViewController()) screen->stickers().cancelSticker();
 }
 
-std::function<void(CanvasViewController&)>& StickerBarViewController::makePatternHandler() {
+std::function<void(CanvasViewController&)>& stickerBarMakePatternHandler() {
     static std::function<void(CanvasViewController&)> handler;
     return handler;
-}
-
-void StickerBarViewController::pattern() {
-    auto screen = canvasViewController();
-    if (screen && makePatternHandler()) makePatternHandler()(*screen);
 }
 
 void StickerBarViewController::validate() {

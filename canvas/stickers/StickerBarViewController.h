@@ -7,7 +7,6 @@
 #include "canvas/presenters/CanvasChildViewController.h"
 #include "platform/view/controls/Button.h"
 
-#include <functional>
 #include <memory>
 
 namespace lumigra {
@@ -18,7 +17,7 @@ class StickerBarViewController : public CanvasChildViewController {
 public:
     static std::shared_ptr<StickerBarViewController> stickerBarViewController();
     // The variant offered for stickers cut or lifted from a layer, which may become a
-    // pattern: it adds "Make pattern" when the pattern module installed its handler.
+    // pattern once custom patterns exist; it shows the same actions for now.
     static std::shared_ptr<StickerBarViewController> stickerAndPatternBarViewController();
     std::string className() const override { return "StickerBarViewController"; }
 
@@ -30,10 +29,6 @@ public:
     void fit();
     void cancel();
     void validate();
-    void pattern();
-    // What "Make pattern" does (installed by the fill tools at launch).
-    static std::function<void(CanvasViewController& screen)>& makePatternHandler();
-    const std::shared_ptr<platform::Button>& patternButton() const { return patternButton_; }
 
     const std::shared_ptr<platform::Button>& fitButton() const { return fitButton_; }
     const std::shared_ptr<platform::Button>& cancelButton() const { return cancelButton_; }
@@ -43,7 +38,7 @@ private:
     StickerBarViewController() = default;
     friend class platform::ViewController;
     bool allowsPatternCreation_ = false;
-    std::shared_ptr<platform::Button> fitButton_, cancelButton_, validateButton_, patternButton_;
+    std::shared_ptr<platform::Button> fitButton_, cancelButton_, validateButton_;
 };
 
 }  // namespace lumigra

@@ -79,11 +79,6 @@ void BasicTool::parsePropertyList(const Dictionary& list) {
     if (const std::string* image = stringIn(list, "image")) imageName_ = *image;
 }
 
-std::optional<std::string> BasicTool::presetPath() const {
-    if (type_ == "tool" && !path_.empty()) return path_;
-    return std::nullopt;
-}
-
 bool BasicTool::isEqual(const ToolCaseElement& other) const {
     if (auto* basic = dynamic_cast<const BasicTool*>(&other)) return basic->path_ == path_;
     return this == &other;

@@ -45,9 +45,6 @@ public:
     void parsePropertyList(const platform::Dictionary& list) override;
     // Handed to the engine as a preset.
     virtual bool isLoadable() const { return false; }
-    // The preset file the engine loads for the tool; none empties the engine's slots
-    // (tools that paint themselves, texts, shapes).
-    virtual std::optional<std::string> presetPath() const { return std::nullopt; }
     // Drawing taken over by the tool (patterns with gradients); base tools never do.
     virtual bool shouldOverrideDraw(float x, float y, float* opacity, int32_t* mode) { return false; }
     virtual void overrideDraw(float x, float y) {}
@@ -64,7 +61,6 @@ public:
     const std::string& imageName() const { return imageName_; }
     void parsePropertyList(const platform::Dictionary& list) override;
     bool isLoadable() const override { return true; }
-    std::optional<std::string> presetPath() const override;
     bool isEqual(const ToolCaseElement& other) const override;
     std::size_t hash() const { return std::hash<std::string>{}(path_); }
     // Tip image names: "<image>.off" / "<image>.on", or the missing-tip images.

@@ -83,6 +83,9 @@ protected:
         document->undoManager().removeAllActions();
     }
     void TearDown() override {
+        // Previews under way read pictures through Qt: they end before the test does.
+        if (auto panel = screen ? presentedFillPanel(*screen) : nullptr)
+            if (auto* state = dynamic_cast<FillToolPanelStatePattern*>(panel->state())) state->waitForPreviews();
         PatternPreviewManager::sharedManager().waitUntilIdle();
         CanvasScreenTest::TearDown();
         CoreDataManager::resetSharedManager();
@@ -328,6 +331,33 @@ TEST_F(FillPanel, AtTheLimitTheCreateItemAndCopiesGo) {
     EXPECT_TRUE(std::dynamic_pointer_cast<PatternItemCreate>(state->sections().back().dataSource().back()));
     mine = std::dynamic_pointer_cast<Pattern>(state->sections().back().dataSource().front());
     EXPECT_EQ(state->menuTitles(*mine), (std::vector<std::string>{"Duplicate", "Edit pattern", "Delete pattern"}));
+}
+
+}  // namespace
+}  // namespace lumigra::testing
+
+namespace lumigra::testing {
+namespace {
+
+// Renders of the three states of a regular panel, to look at.
+TEST_F(FillPanel, RendersOfThePanelStates) {
+    const char* folder = std::getenv("LUMIGRA_TOOLS_RENDERS");
+    for (const char* fillCase : {"pattern", "text", "shape"}) {
+        auto panel = FillToolPanelViewController::fillToolPanel(ToolCase::currentToolCases().at(fillCase), "regular");
+        panel->loadViewIfNeeded();
+        panel->view()->setFrame({{0, 0}, {511, 700}});
+        panel->applyToolCaseAnimated(false);
+        panel->view()->layoutIfNeeded();
+        if (auto* state = dynamic_cast<FillToolPanelStatePattern*>(panel->state())) state->waitForPreviews();
+        frames(2);
+        panel->view()->layoutIfNeeded();
+        EXPECT_FALSE(panel->collectionView()->visibleCells().empty()) << fillCase;
+        if (folder) {
+            std::filesystem::create_directories(folder);
+            EXPECT_TRUE(platform::ViewRenderer::writePNG(
+                *panel->view(), QString::fromStdString(std::string(folder) + "/fill-panel-" + fillCase + ".png")));
+        }
+    }
 }
 
 }  // namespace

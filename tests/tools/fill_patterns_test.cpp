@@ -166,6 +166,7 @@ TEST_F(FillPatterns, ATextStampedIntoTheLayerIsTheGraphicsLayersOwnDrawing) {
 }
 
 TEST(TextStampLines, BoxIsTheWidestLineByTheLineCount) {
+    ensureQtApplication();
     const auto font = platform::Font::named("DejaVu Sans", 64).value_or(platform::Font::systemFont(64));
     const platform::Size one = TextStamp::boxSize("Wide line", font);
     const platform::Size two = TextStamp::boxSize("Wide line\nab", font);

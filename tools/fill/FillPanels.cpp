@@ -1,7 +1,9 @@
 #include "tools/fill/FillPanels.h"
 
+#include "canvas/screen/CanvasKeyExtensions.h"
+#include "canvas/screen/CanvasToolHooks.h"
 #include "canvas/screen/CanvasViewController.h"
-#include "canvas/stickers/StickerBarViewController.h"
+#include "canvas/stickers/StickerBarPatternAction.h"
 #include "documents/Document.h"
 #include "engine/tools/CanvasTools.h"
 #include "platform/view/input/KeyInput.h"
@@ -47,8 +49,12 @@ const char* kFillPanelKey = "fill";
 }  // namespace
 
 void installFillPanels() {
-    CanvasToolLoader::hooks().toolWillChange = [](CanvasViewController& screen) { textToolDidChange(screen); };
-    CanvasToolLoader::hooks().toolDidLoad = bindLoadedTool;
+    canvasToolHooks().presetPath = [](const Tool& tool) -> std::optional<std::string> {
+        auto pattern = dynamic_cast<const Pattern*>(&tool);
+        return pattern ? pattern->presetPath() : std::nullopt;
+    };
+    canvasToolHooks().toolWillChange = [](CanvasViewController& screen) { textToolDidChange(screen); };
+    canvasToolHooks().toolDidLoad = bindLoadedTool;
     Pattern::overrideTarget() = [] {
         Pattern::OverrideTarget target;
         auto screen = binding().screen.lock();
@@ -61,10 +67,10 @@ void installFillPanels() {
         }
         return target;
     };
-    StickerBarViewController::makePatternHandler() = [](CanvasViewController& screen) {
+    stickerBarMakePatternHandler() = [](CanvasViewController& screen) {
         CustomPatterns::makePatternFromSticker(screen);
     };
-    CanvasKeys::extraCommands().push_back({"f", platform::KeyModifierCommand, "Fill panel", [](CanvasViewController& screen) {
+    canvasExtraKeyCommands().push_back({"f", platform::KeyModifierCommand, "Fill panel", [](CanvasViewController& screen) {
                                                presentFillPanel(screen.self<CanvasViewController>());
                                            }});
 }

@@ -60,7 +60,7 @@ public:
     bool isLoadable() const override { return true; }
     // The fill preset, or the pattern brush in "brush" mode; none for a gradient, which
     // paints its strokes itself.
-    std::optional<std::string> presetPath() const override;
+    std::optional<std::string> presetPath() const;
     bool isEqual(const ToolCaseElement& other) const override;
 
     const std::string& identifier() const { return identifier_; }
