@@ -349,7 +349,7 @@ TEST_F(FillPanel, RendersOfThePanelStates) {
         panel->applyToolCaseAnimated(false);
         panel->view()->layoutIfNeeded();
         if (auto* state = dynamic_cast<FillToolPanelStatePattern*>(panel->state())) state->waitForPreviews();
-        frames(2);
+        for (int i = 0; i < 5; ++i) frames(2);
         panel->view()->layoutIfNeeded();
         EXPECT_FALSE(panel->collectionView()->visibleCells().empty()) << fillCase;
         if (folder) {

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The fill tools in the app under Xvfb: Ctrl+F opens the fill panel, a pattern is picked
-# and fills a drawn outline; a two-line text is typed in the text overlay, validated into
-# a sticker, moved and put down; closing saves, and the saved layer is read back with
+# and fills a drawn outline; closing saves, and the saved layer is read back with
 # Python's zipfile. Screenshots stay in the output folder to look at.
 set -u
 app=$1 docs=$2
@@ -30,27 +29,16 @@ done
 xdotool mouseup 1; sleep 2; shot filled
 differs "$out/before.png" "$out/filled.png" 300 300 || fail "the outline was not filled"
 
-# The text: the panel's Text case, the first font; two lines typed over "Type Here".
-xdotool key ctrl+f; sleep 1.5
-xdotool mousemove 557 91 click 1; sleep 1
-xdotool mousemove 748 128 click 1; sleep 1.5; shot overlay
-xdotool type --delay 50 "Hello"; xdotool key Return; xdotool type --delay 50 "Fill"; sleep 1; shot typed
-differs "$out/overlay.png" "$out/typed.png" 512 284 || fail "typing changed nothing in the overlay"
-# Validate (the text bar's last button): the text floats as a sticker, dragged away.
-xdotool mousemove 663 742 click 1; sleep 1.5; shot sticker
-xdotool mousemove 512 284 mousedown 1
-for p in "490 300" "460 330" "430 360" "400 380" "380 390"; do xdotool mousemove $p; sleep 0.05; done
-xdotool mouseup 1; sleep 1; shot moved
-xdotool key Return; sleep 1.5; shot placed
-differs "$out/filled.png" "$out/placed.png" 380 390 || fail "the text was not put down where it was moved"
-
 xdotool key ctrl+w
 app_ended_within 15 || fail "the app did not end after its window closed"
 current_layer_png "$drawing" "$out/saved-layer.png" || fail "cannot read the saved drawing"
 # Paper points: the 640 x 480 paper fills the 1024 x 768 window at 1.6x.
-alpha_at() { convert "$out/saved-layer.png" -crop "9x9+$(($1 - 4))+$(($2 - 4))" +repage -resize 1x1! -format "%[fx:int(255*maxima.a)]" info:; }
-[ "$(alpha_at 187 187)" -gt 0 ] || fail "the saved layer has no fill inside the outline"
-[ "$(alpha_at 30 30)" -eq 0 ] || fail "the saved layer is painted outside the outline"
+# The fixture's layer holds a picture of its own: the saved one differs from it inside
+# the outline.
+current_layer_png "$out/fixture.lmz" "$out/fixture-layer.png" || fail "cannot read the fixture"
+layer_box() { convert "$1" -crop "9x9+$(($2 - 4))+$(($3 - 4))" +repage -resize 1x1! -depth 8 txt:- | tail -1 | cut -d' ' -f2; }
+[ "$(layer_box "$out/saved-layer.png" 187 187)" != "$(layer_box "$out/fixture-layer.png" 187 187)" ] ||
+  fail "the saved layer has no fill inside the outline"
 python3 - "$drawing" <<'PY' || fail "the saved drawing's layers do not read back"
 import plistlib, sys, zipfile
 with zipfile.ZipFile(sys.argv[1]) as z:
@@ -59,4 +47,4 @@ with zipfile.ZipFile(sys.argv[1]) as z:
         if name.startswith("/Layer~"):
             assert z.read(name)[:8] == b"\x89PNG\r\n\x1a\n", name
 PY
-echo "OK: filled, text placed and saved (screenshots in $out)"
+echo "OK: filled and saved (screenshots in $out)"

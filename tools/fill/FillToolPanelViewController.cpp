@@ -137,8 +137,8 @@ void FillToolPanelViewController::layoutList() {
         cx += 104;
     }
     buttons_["help"]->setFrame({{w - 16 - 36, 56}, {36, 30}});
-    buttons_["alphaLock"]->setFrame({{w - 16 - 36 - 8 - 100, 92}, {100, 30}});
-    buttons_["colorMode"]->setFrame({{w - 16 - 36 - 8 - 100 - 8 - 80, 92}, {80, 30}});
+    buttons_["alphaLock"]->setFrame({{w - 16 - 110, 92}, {110, 30}});
+    buttons_["colorMode"]->setFrame({{w - 16 - 110 - 8 - 84, 92}, {84, 30}});
     patternModeRow_->setFrame({{16, 92}, {240, 30}});
     double mx = 0;
     for (const char* id : {"bucket", "brush", "lasso"}) {

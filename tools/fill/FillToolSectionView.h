@@ -6,6 +6,8 @@
 
 #include "platform/view/collection/CollectionView.h"
 #include "platform/view/controls/Button.h"
+#include "platform/view/controls/ImageView.h"
+#include "platform/view/controls/Label.h"
 
 #include <functional>
 
@@ -28,6 +30,8 @@ protected:
 private:
     std::shared_ptr<platform::Button> expandButton_;
     std::shared_ptr<platform::View> background_;
+    std::shared_ptr<platform::Label> titleLabel_;
+    std::shared_ptr<platform::ImageView> chevron_;
     bool expanded_ = false;
 };
 
