@@ -3,6 +3,7 @@
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/Document.h"
 #include "tools/patterns/Pattern.h"
+#include "tools/fill/FillPanels.h"
 #include "tools/patterns/PatternCase.h"
 #include "tools/patterns/ShapeCase.h"
 #include "tools/patterns/TextCase.h"
@@ -47,6 +48,12 @@ void installToolPanels() {
         ToolBarViewController::install(screen);
         pointPatternsAt(screen);
     });
+    installFillPanels();
+    // A second tap on the fill case opens the fill panel.
+    ToolBarViewController::presentFillPanelHook().replaceOnce(
+        [](const auto&, CanvasViewController& screen, const std::shared_ptr<platform::View>& sourceView) {
+            presentFillPanel(screen.self<CanvasViewController>(), sourceView);
+        });
 }
 
 }  // namespace lumigra

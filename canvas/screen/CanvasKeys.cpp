@@ -2,6 +2,8 @@
 
 #include "canvas/screen/CanvasViewController.h"
 
+#include "canvas/screen/CanvasKeyExtensions.h"
+
 #include "platform/view/input/KeyInput.h"
 #include "ui/views/SmallExtensions.h"
 
@@ -44,6 +46,7 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasKeys::keyCommands() const {
             if (s.closeRequested) s.closeRequested();
         }),
     };
+    for (const auto& extra : canvasExtraKeyCommands()) commands.push_back(command(extra.input, extra.modifierFlags, extra.title, extra.action));
     // The sticker bar's two answers from the keyboard, as a desktop user expects of a
     // floating selection: Return (or Enter) puts the sticker down, Escape throws it away.
     if (screen_.stickers().isPresentingStickerBar()) {
@@ -56,6 +59,11 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasKeys::keyCommands() const {
     }
     for (const auto& provider : providers_)
         for (auto& extra : provider()) commands.push_back(std::move(extra));
+    return commands;
+}
+
+std::vector<CanvasExtraKeyCommand>& canvasExtraKeyCommands() {
+    static std::vector<CanvasExtraKeyCommand> commands;
     return commands;
 }
 

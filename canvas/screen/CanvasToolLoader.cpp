@@ -2,6 +2,8 @@
 
 #include "canvas/screen/CanvasViewController.h"
 
+#include "canvas/screen/CanvasToolHooks.h"
+
 #include "app/preferences/Preferences.h"
 #include "app/preferences/UserDefaultsKeys.h"
 #include "app/stylus/StylusesManager.h"
@@ -72,8 +74,10 @@ std::shared_ptr<Tool> CanvasToolLoader::tool() const {
 }
 
 std::optional<std::string> CanvasToolLoader::toolPath() const {
-    auto basic = std::dynamic_pointer_cast<BasicTool>(tool());
+    auto tool = this->tool();
+    auto basic = std::dynamic_pointer_cast<BasicTool>(tool);
     if (basic && basic->type() == "tool" && !basic->path().empty()) return basic->path();
+    if (tool && !basic && canvasToolHooks().presetPath) return canvasToolHooks().presetPath(*tool);
     return std::nullopt;
 }
 
@@ -87,7 +91,13 @@ void CanvasToolLoader::selectTool(const std::shared_ptr<Tool>& tool) {
     updateTool();
 }
 
+CanvasToolHooks& canvasToolHooks() {
+    static CanvasToolHooks hooks;
+    return hooks;
+}
+
 void CanvasToolLoader::updateTool() {
+    if (canvasToolHooks().toolWillChange) canvasToolHooks().toolWillChange(screen_);
     auto tool = this->tool();
     if (tool && tool->isLoadable()) loadToolInBackground(true);
 }
@@ -187,6 +197,7 @@ void CanvasToolLoader::didLoadTool() {
     platform::logInfo("tool loaded: " + (loadedToolCase_.empty() ? std::string("none") : loadedToolCase_));
     updateColorAndLoadDrawingTool(false);
     updateToolSettings();
+    if (canvasToolHooks().toolDidLoad) canvasToolHooks().toolDidLoad(screen_);
     if (!toolSettings) applyToolAdjustments();
     // Touches kept while the first tool loaded paint with it now.
     screen_.canvasView()->releaseHeldTouches();

@@ -1,6 +1,7 @@
 #include "canvas/stickers/StickerBarViewController.h"
 
 #include "canvas/screen/CanvasViewController.h"
+#include "canvas/stickers/StickerBarPatternAction.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/controls/SystemSymbols.h"
 #include "platform/view/layout/StackView.h"
@@ -31,6 +32,7 @@ std::shared_ptr<StickerBarViewController> StickerBarViewController::stickerBarVi
 std::shared_ptr<StickerBarViewController> StickerBarViewController::stickerAndPatternBarViewController() {
     auto bar = stickerBarViewController();
     bar->allowsPatternCreation_ = true;
+    if (stickerBarMakePatternHandler()) bar->preferredContentSize.width = 520;
     return bar;
 }
 
@@ -59,6 +61,17 @@ void StickerBarViewController::loadView() {
     row->setSpacing(4);
     row->setTranslatesAutoresizingMaskIntoConstraints(false);
     for (const auto& button : {fitButton_, cancelButton_, validateButton_}) row->addArrangedSubview(button);
+    if (allowsPatternCreation_ && stickerBarMakePatternHandler()) {
+        auto patternButton = barButton("Make pattern", "");
+        patternButton->addAction(
+            [weak](Control&) {
+                auto bar = weak.lock();
+                auto screen = bar ? bar->canvasViewController() : nullptr;
+                if (screen && stickerBarMakePatternHandler()) stickerBarMakePatternHandler()(*screen);
+            },
+            ControlEventTouchUpInside);
+        row->addArrangedSubview(patternButton);
+    }
     root->addSubview(row);
     LayoutConstraint::activateConstraints({row->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 8),
                                            row->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -8),
@@ -73,6 +86,11 @@ void StickerBarViewController::fit() {
 
 void StickerBarViewController::cancel() {
     if (auto screen = canvasViewController()) screen->stickers().cancelSticker();
+}
+
+std::function<void(CanvasViewController&)>& stickerBarMakePatternHandler() {
+    static std::function<void(CanvasViewController&)> handler;
+    return handler;
 }
 
 void StickerBarViewController::validate() {

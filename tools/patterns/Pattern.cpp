@@ -109,6 +109,11 @@ void Pattern::parsePropertyList(const Dictionary& list) {
     identifier_ = patternIdentifierForPropertyList(list);
 }
 
+std::optional<std::string> Pattern::presetPath() const {
+    if (hasGradient()) return std::nullopt;
+    return patternMode() == "brush" ? brushPath() : defaultPath();
+}
+
 bool Pattern::isEqual(const ToolCaseElement& other) const {
     if (this == &other) return true;
     const auto* pattern = dynamic_cast<const Pattern*>(&other);

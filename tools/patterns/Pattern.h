@@ -58,6 +58,9 @@ public:
 
     void parsePropertyList(const platform::Dictionary& list) override;
     bool isLoadable() const override { return true; }
+    // The fill preset, or the pattern brush in "brush" mode; none for a gradient, which
+    // paints its strokes itself.
+    std::optional<std::string> presetPath() const;
     bool isEqual(const ToolCaseElement& other) const override;
 
     const std::string& identifier() const { return identifier_; }

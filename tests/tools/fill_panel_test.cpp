@@ -1,0 +1,364 @@
+// The fill panel on a real canvas screen: its states and what each tap does (the tool,
+// the engine's preset, a shape sticker, a text overlay), the pattern state's create item
+// and menus, the layouts' geometry, collapsed sections that are remembered, the text
+// overlay put down as a sticker or thrown away, a sticker made into a pattern, and PNG
+// renders of the panel to look at.
+
+#include "ToolsTestSupport.h"
+#include "canvas/support/CanvasScreenFixture.h"
+
+#include "canvas/stickers/StickerBarViewController.h"
+#include "documents/Document.h"
+#include "documents/model/PaperSettings.h"
+#include "engine/sticker/CanvasSticker.h"
+#include "engine/sticker/EngineSticker.h"
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/render/ViewRenderer.h"
+#include "tools/ToolPanels.h"
+#include "tools/fill/CustomPatterns.h"
+#include "tools/fill/FillPanels.h"
+#include "tools/fill/FillToolPanelStatePattern.h"
+#include "tools/fill/FillToolPanelStateShape.h"
+#include "tools/fill/FillToolPanelStateText.h"
+#include "tools/fill/FillToolPanelViewController.h"
+#include "tools/fill/TextOverlayView.h"
+#include "tools/fill/TextOverlayViewController.h"
+#include "tools/fill/TextOverlays.h"
+#include "tools/patterns/Pattern.h"
+#include "tools/patterns/PatternCase.h"
+#include "tools/patterns/PatternCategory.h"
+#include "tools/patterns/PatternPreviewManager.h"
+#include "tools/patterns/Shape.h"
+#include "app/preferences/UserDefaultsKeys.h"
+#include "tools/patterns/CustomPattern.h"
+#include "tools/patterns/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace lumigra::testing {
+namespace {
+
+// ---- geometry and remembered sections
+
+TEST(FillChooserLayouts, SectionedAndPlainGridGeometry) {
+    using S = FillChooserCollectionViewLayoutSectioned;
+    EXPECT_EQ(S::itemSide(511), 81);
+    EXPECT_EQ(S::itemSide(390), 57);
+    EXPECT_EQ(S::sectionHeight(0, 81), 44) << "a collapsed or empty section is its title";
+    EXPECT_EQ(S::sectionHeight(6, 81), 44 + 2 * 81 + 10 + 14 + 16) << "six items take two rows";
+    struct Case {
+        const char* what;
+        FillChooserItemMetrics metrics;
+        double width;
+        long perRow;
+        double left;
+    };
+    for (const Case& c : {Case{"texts", {{511 - 80, 48}, 0, 0}, 511, 1, 40},
+                          Case{"shapes", {{103, 103}, 40, 40}, 511, 3, 40},
+                          Case{"patterns, one category", {{60, 60}, 20, 20}, 340, 4, 20},
+                          Case{"shapes, narrow", {{103, 103}, 40, 40}, 150, 1, 23.5}}) {
+        EXPECT_EQ(FillChooserCollectionViewLayout::itemsPerRow(c.width, c.metrics), c.perRow) << c.what;
+        EXPECT_DOUBLE_EQ(FillChooserCollectionViewLayout::leftInset(c.width, c.metrics), c.left) << c.what;
+    }
+    const FillChooserGeometry regular{"regular"}, compact{"compact"};
+    EXPECT_EQ(regular.preferredContentSize({1024, 768}).width, 511);
+    EXPECT_EQ(regular.preferredContentSize({1024, 768}).height, 728);
+    EXPECT_EQ(compact.preferredContentSize({390, 844}).height, 636);
+    EXPECT_EQ(regular.cornerMask(), 15u);
+    EXPECT_EQ(compact.cornerMask(), 3u);
+    EXPECT_TRUE(compact.isNotchVisible());
+    EXPECT_FALSE(regular.isNotchVisible());
+}
+
+class FillPanel : public CanvasScreenTest {
+protected:
+    void SetUp() override {
+        CanvasScreenTest::SetUp();
+        freshStore();
+        installToolPanels();
+        ToolCase::resetForTesting();
+        FillToolPanelSection::forgetClosedSections();
+        Document::setLastPaperSettings(PaperSettings::settingsWithSize("64x48x240"));
+        showNewDrawing("Fill.lmz");
+        document->undoManager().removeAllActions();
+    }
+    void TearDown() override {
+        // Previews under way read pictures through Qt: they end before the test does.
+        if (auto panel = screen ? presentedFillPanel(*screen) : nullptr)
+            if (auto* state = dynamic_cast<FillToolPanelStatePattern*>(panel->state())) state->waitForPreviews();
+        PatternPreviewManager::sharedManager().waitUntilIdle();
+        CanvasScreenTest::TearDown();
+        CoreDataManager::resetSharedManager();
+        ToolCase::resetForTesting();
+    }
+    std::shared_ptr<FillToolPanelViewController> openPanel(const std::string& fillCase) {
+        presentFillPanel(screen, nullptr, fillCase);
+        frames(20);
+        return presentedFillPanel(*screen);
+    }
+    void waitForToolLoad() {
+        auto loaded = std::make_shared<bool>(false);
+        screen->tools().toolDidLoadObserver = [loaded] { *loaded = true; };
+        pumpUntil([&] { frames(1); return *loaded; });
+        screen->tools().toolDidLoadObserver = nullptr;
+    }
+    IndexPath pathOf(const FillToolPanelState& state, const std::function<bool(const ToolCaseElement&)>& match) {
+        for (long s = 0; s < state.numberOfSections(); ++s)
+            for (long i = 0; i < long(state.sections()[size_t(s)].dataSource().size()); ++i)
+                if (match(*state.sections()[size_t(s)].dataSource()[size_t(i)])) return {s, i};
+        ADD_FAILURE() << "no such element";
+        return {};
+    }
+    std::optional<float> stickerWidth() {
+        std::optional<float> w;
+        screen->synchronizeBlock([&] {
+            if (const EngineSticker* s = canvasGetSticker(canvas())) w = s->sizeW;
+        });
+        return w;
+    }
+};
+
+// The fill-case buttons switch states; each state shows its own buttons and list.
+TEST_F(FillPanel, FillCaseButtonsSwitchStatesAndTheirButtons) {
+    auto panel = openPanel("pattern");
+    ASSERT_TRUE(panel);
+    struct Step {
+        const char* tap;
+        const char* title;
+        bool patternButtons;
+        double top;
+    };
+    for (const Step& step : {Step{"pattern", "Patterns", true, 138}, Step{"text", "Text", false, 84},
+                             Step{"shape", "Shapes", false, 84}, Step{"pattern", "Patterns", true, 138}}) {
+        panel->button(step.tap)->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        frames(2);
+        ASSERT_TRUE(panel->state()) << step.tap;
+        EXPECT_EQ(panel->state()->title(), step.title);
+        EXPECT_EQ(panel->titleLabel()->text().value_or(""), step.title);
+        EXPECT_EQ(panel->toolCase()->identifier(), step.tap);
+        EXPECT_EQ(ToolCase::fillCase()->identifier(), step.tap) << "the fill entry follows";
+        for (const char* id : {"help", "colorMode", "alphaLock"})
+            EXPECT_EQ(!panel->button(id)->isHidden(), step.patternButtons) << step.tap << " " << id;
+        EXPECT_EQ(panel->collectionViewTop(), step.top) << step.tap;
+    }
+    // Patterns come in one section per category, the user's last with its create item.
+    auto* state = panel->state();
+    auto pc = CustomPatterns::patternCase();
+    ASSERT_EQ(state->numberOfSections(), long(pc->categories().size()));
+    const auto& custom = state->sections().back();
+    ASSERT_EQ(custom.identifier(), std::optional<std::string>("custom"));
+    ASSERT_EQ(custom.dataSource().size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<PatternItemCreate>(custom.dataSource().front()));
+}
+
+// A tap on a pattern makes it the tool, loads the fill preset with its grains into the
+// engine and closes the panel; the mode buttons reload the tool (the brush preset).
+TEST_F(FillPanel, TappingAPatternLoadsItIntoTheEngine) {
+    auto panel = openPanel("pattern");
+    ASSERT_TRUE(panel);
+    auto* state = panel->state();
+    const IndexPath path = pathOf(*state, [](const ToolCaseElement& e) {
+        auto p = dynamic_cast<const Pattern*>(&e);
+        return p && !p->hasGradient() && !p->grains().empty();
+    });
+    auto pattern = std::dynamic_pointer_cast<Pattern>(state->elementAt(path));
+    state->didSelectItem(*panel->collectionView(), path);
+    waitForToolLoad();
+    frames(20);
+    EXPECT_EQ(ToolCase::currentToolCaseIdentifier(), "pattern");
+    EXPECT_EQ(screen->tools().tool(), pattern);
+    EXPECT_FALSE(presentedFillPanel(*screen)) << "the panel closed";
+    int32_t selectionMode = -1;
+    screen->synchronizeBlock([&] { selectionMode = presetGetSelectionMode(canvasGetStylusTool(canvas())); });
+    EXPECT_EQ(selectionMode, kSelectionModeFill);
+    EXPECT_EQ(CustomPatterns::patternCase()->defaultTool(), pattern) << "the chosen pattern becomes the default";
+
+    // The brush mode loads the pattern brush.
+    panel = openPanel("pattern");
+    panel->button("brush")->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    waitForToolLoad();
+    EXPECT_EQ(CustomPatterns::patternCase()->patternMode(), "brush");
+    screen->synchronizeBlock([&] { selectionMode = presetGetSelectionMode(canvasGetStylusTool(canvas())); });
+    EXPECT_EQ(selectionMode, kSelectionModeDraw);
+    // The create item changes nothing.
+    auto* patternState = panel->state();
+    const IndexPath create = pathOf(*patternState, [](const ToolCaseElement& e) {
+        return dynamic_cast<const PatternItemCreate*>(&e) != nullptr;
+    });
+    patternState->didSelectItem(*panel->collectionView(), create);
+    frames(2);
+    EXPECT_TRUE(presentedFillPanel(*screen));
+    EXPECT_EQ(screen->tools().tool(), pattern);
+}
+
+// A shape becomes a floating sticker of 300 points in the middle of the canvas view,
+// tinted with the current colour; a text opens the overlay and its bar.
+TEST_F(FillPanel, ShapesBecomeStickersAndTextsOpenTheOverlay) {
+    auto panel = openPanel("shape");
+    ASSERT_TRUE(panel);
+    ASSERT_GT(panel->state()->numberOfItemsInSection(0), 0);
+    panel->state()->didSelectItem(*panel->collectionView(), {0, 0});
+    frames(10);
+    auto width = stickerWidth();
+    ASSERT_TRUE(width) << "a sticker floats";
+    EXPECT_FLOAT_EQ(*width, float(Shape::sizeAtDrop().width * screen->canvasView()->contentScaleFactor()));
+    bool tinted = false;
+    screen->synchronizeBlock([&] { tinted = canvasGetSticker(canvas())->tinted != 0; });
+    EXPECT_TRUE(tinted);
+    EXPECT_FALSE(screen->stickers().isColorMixerHidden()) << "a coloured sticker keeps the colour mixer";
+    screen->stickers().cancelSticker();
+    frames(10);
+
+    panel = openPanel("text");
+    ASSERT_TRUE(panel);
+    panel->state()->didSelectItem(*panel->collectionView(), {0, 0});
+    frames(10);
+    EXPECT_TRUE(isPresentingTextOverlay(*screen));
+    EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::textBar));
+    EXPECT_EQ(ToolCase::currentToolCaseIdentifier(), "text");
+    // Another text restyles the same overlay.
+    auto overlay = presentedTextOverlay(*screen);
+    panel = openPanel("text");
+    if (panel->state()->numberOfItemsInSection(0) > 1) {
+        panel->state()->didSelectItem(*panel->collectionView(), {0, 1});
+        frames(10);
+        EXPECT_EQ(presentedTextOverlay(*screen), overlay);
+        EXPECT_EQ(overlay->text(), screen->tools().tool());
+    }
+}
+
+// Validate makes the typed text a floating sticker (put down with the sticker bar);
+// cancel throws it away; a text of spaces leaves nothing and no undo step.
+TEST_F(FillPanel, TheTextBecomesAStickerOrIsThrownAway) {
+    auto text = Text::allTexts().front();
+    presentTextOverlay(screen, text);
+    frames(20);
+    auto overlay = presentedTextOverlay(*screen);
+    ASSERT_TRUE(overlay);
+    overlay->textOverlayView()->textView()->setText("Hi\nthere");
+    overlay->textOverlayView()->sizeToFit();
+    // Moved onto the middle of the small paper, a fifth of its size.
+    overlay->textOverlayView()->setModel(platform::AffineTransform::scale(0.2, 0.2));
+    dismissTextOverlay(*screen, true);
+    frames(20);
+    EXPECT_FALSE(isPresentingTextOverlay(*screen));
+    ASSERT_TRUE(stickerWidth()) << "the text floats as a sticker";
+    EXPECT_TRUE(screen->stickers().isPresentingStickerBar());
+    screen->stickers().validateSticker();
+    frames(10);
+    int inked = 0;
+    for (std::size_t i = 3, n = layerPixels(1).size(); i < n; i += 4) inked += layerPixels(1)[i] > 0;
+    EXPECT_GT(inked, 20) << "the glyphs are in the layer";
+
+    document->undoManager().removeAllActions();
+    for (const char* typed : {"   ", "Thrown away"}) {
+        presentTextOverlay(screen, text);
+        frames(20);
+        presentedTextOverlay(*screen)->textOverlayView()->textView()->setText(typed);
+        dismissTextOverlay(*screen, std::string(typed) == "   ");
+        frames(20);
+        EXPECT_FALSE(stickerWidth()) << typed;
+        EXPECT_EQ(document->undoManager().undoCount(), 0u) << typed;
+    }
+}
+
+// The sticker bar's "Make pattern": a new user pattern of the sticker's pixel size, the
+// drawing left as it was, and the user told.
+TEST_F(FillPanel, MakePatternFromAStickerKeepsTheDrawing) {
+    QImage picture(12, 10, QImage::Format_RGBA8888);
+    picture.fill(QColor(200, 30, 30));
+    const auto before = layerPixels(1);
+    ASSERT_TRUE(screen->imports().importImage(picture));
+    frames(20);
+    const auto made = CustomPatterns::makePatternFromSticker(*screen);
+    ASSERT_TRUE(made.ok()) << made.error;
+    frames(20);
+    ASSERT_TRUE(made.pattern && made.pattern->customPattern());
+    EXPECT_EQ(made.pattern->customPattern()->width(), 12);
+    EXPECT_EQ(made.pattern->customPattern()->height(), 10);
+    EXPECT_FALSE(stickerWidth()) << "the sticker is gone";
+    EXPECT_EQ(document->layers().size(), 2u) << "the layer the picture came with is gone too";
+    EXPECT_EQ(layerPixels(1), before);
+    ASSERT_FALSE(alertMessages.empty());
+    EXPECT_EQ(alertMessages.back(), "A pattern was created and is available from the pattern selector.");
+}
+
+// Collapsed categories are remembered in the user default, and a collapsed one opens
+// when the current tool is in it.
+TEST_F(FillPanel, CollapsedCategoriesAreRemembered) {
+    auto panel = openPanel("pattern");
+    ASSERT_TRUE(panel);
+    auto* state = panel->state();
+    ASSERT_GE(state->numberOfSections(), 2);
+    const std::string first = *state->sections()[0].identifier();
+    state->toggleSection(0);
+    EXPECT_FALSE(state->sections()[0].isExpanded());
+    EXPECT_EQ(state->numberOfItemsInSection(0), 0);
+    auto stored = platform::UserDefaults::standard().arrayForKey(formattedKey(FillToolPanelSection::kClosedSectionsKey));
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 1u);
+    EXPECT_EQ(*(*stored)[0].asString(), first);
+    // The empty user category can never be expanded.
+    FillToolPanelSection empty("Mine", {}, std::string("mine"));
+    EXPECT_FALSE(empty.isExpanded());
+    empty.setExpanded(true);
+    EXPECT_FALSE(empty.isExpanded());
+    // The current tool in the collapsed category opens it.
+    auto pc = CustomPatterns::patternCase();
+    pc->setCurrentTool(std::dynamic_pointer_cast<Tool>(state->sections()[0].dataSource().front()));
+    state->setSelectedTool();
+    EXPECT_TRUE(state->sections()[0].isExpanded());
+    EXPECT_TRUE(FillToolPanelSection::closedSections().empty());
+}
+
+// The create item goes at 25 user patterns, and so do the copying menu entries.
+TEST_F(FillPanel, AtTheLimitTheCreateItemAndCopiesGo) {
+    QImage picture(8, 8, QImage::Format_RGBA8888);
+    picture.fill(QColor(10, 120, 10));
+    for (int i = 0; i < 25; ++i) ASSERT_TRUE(CustomPatterns::addCustomPattern(platform::Image(picture), true).ok());
+    auto panel = openPanel("pattern");
+    ASSERT_TRUE(panel);
+    auto* state = dynamic_cast<FillToolPanelStatePattern*>(panel->state());
+    ASSERT_TRUE(state);
+    const auto& custom = state->sections().back();
+    ASSERT_EQ(custom.dataSource().size(), 25u);
+    for (const auto& element : custom.dataSource()) EXPECT_FALSE(std::dynamic_pointer_cast<PatternItemCreate>(element));
+    auto mine = std::dynamic_pointer_cast<Pattern>(custom.dataSource().front());
+    EXPECT_EQ(state->menuTitles(*mine), (std::vector<std::string>{"Edit pattern", "Delete pattern"}));
+    // One fewer brings the create item back at the next reload.
+    ASSERT_TRUE(CustomPatterns::deletePattern(mine).ok());
+    panel->reloadData();
+    EXPECT_TRUE(std::dynamic_pointer_cast<PatternItemCreate>(state->sections().back().dataSource().back()));
+    mine = std::dynamic_pointer_cast<Pattern>(state->sections().back().dataSource().front());
+    EXPECT_EQ(state->menuTitles(*mine), (std::vector<std::string>{"Duplicate", "Edit pattern", "Delete pattern"}));
+}
+
+}  // namespace
+}  // namespace lumigra::testing
+
+namespace lumigra::testing {
+namespace {
+
+// Renders of the three states of a regular panel, to look at.
+TEST_F(FillPanel, RendersOfThePanelStates) {
+    const char* folder = std::getenv("LUMIGRA_TOOLS_RENDERS");
+    for (const char* fillCase : {"pattern", "text", "shape"}) {
+        auto panel = FillToolPanelViewController::fillToolPanel(ToolCase::currentToolCases().at(fillCase), "regular");
+        panel->loadViewIfNeeded();
+        panel->view()->setFrame({{0, 0}, {511, 700}});
+        panel->applyToolCaseAnimated(false);
+        panel->view()->layoutIfNeeded();
+        if (auto* state = dynamic_cast<FillToolPanelStatePattern*>(panel->state())) state->waitForPreviews();
+        for (int i = 0; i < 5; ++i) frames(2);
+        panel->view()->layoutIfNeeded();
+        EXPECT_FALSE(panel->collectionView()->visibleCells().empty()) << fillCase;
+        if (folder) {
+            std::filesystem::create_directories(folder);
+            EXPECT_TRUE(platform::ViewRenderer::writePNG(
+                *panel->view(), QString::fromStdString(std::string(folder) + "/fill-panel-" + fillCase + ".png")));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumigra::testing

@@ -1,0 +1,73 @@
+#pragma once
+
+// The text being placed: an editable text box (our text view: caret, selection, input
+// method) over the canvas, in the text's font and the current colour. The box stays
+// attached to the paper while the canvas is panned, zoomed or turned: its model maps
+// text coordinates (points, origin at the box's centre) to paper pixels counted from the
+// paper's centre, and the projection (the canvas view's transform) maps those to the
+// overlay. A one-finger drag on the box moves it; a tap outside ends editing and does not
+// reach the canvas. The font size takes the model's scale (64 to 1024 points), the rest
+// stays in the model.
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/view/core/View.h"
+#include "platform/view/input/PanGestureRecognizer.h"
+#include "platform/view/text/TextView.h"
+#include "tools/fill/TextStamp.h"
+
+#include <memory>
+
+namespace lumigra {
+
+class Text;
+
+class TextOverlayView : public platform::View {
+public:
+    static constexpr double kMinimumTextSize = 64, kMaximumTextSize = 1024;
+    static constexpr platform::Point kTextOffset{0, -100};
+
+    static std::shared_ptr<TextOverlayView> overlayViewWithText(const std::shared_ptr<Text>& text,
+                                                                const platform::Color& color);
+
+    const std::shared_ptr<Text>& text() const { return text_; }
+    void setText(const std::shared_ptr<Text>& text);
+    const platform::Color& color() const { return color_; }
+    void setColor(const platform::Color& color);
+    const platform::AffineTransform& canvasTransform() const { return projection_; }
+    void setCanvasTransform(const platform::AffineTransform& projection);
+    const platform::AffineTransform& model() const { return model_; }
+    void setModel(const platform::AffineTransform& model);
+    const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
+    const std::shared_ptr<platform::View>& contentView() const { return contentView_; }
+    double fontSize() const;
+
+    void selectAll();
+    // Moves the model's scale into the font size (within its bounds) and sizes the box.
+    void sizeToFit();
+    void empty();
+    // What stamping the text needs: the lines, font, colour and model.
+    TextStampRequest stampRequest() const;
+    // Moves the box by a distance in overlay points.
+    void moveBy(platform::Point delta);
+
+    void layoutSubviews() override;
+    std::shared_ptr<platform::View> hitTest(platform::Point point) override;
+
+protected:
+    void didCreate() override;
+    friend class platform::View;
+
+private:
+    void placeInitially();
+    std::shared_ptr<Text> text_;
+    platform::Color color_ = platform::Color::black();
+    platform::AffineTransform projection_, model_;
+    bool placed_ = false;
+    std::shared_ptr<platform::View> contentView_;
+    std::shared_ptr<platform::TextView> textView_;
+    std::shared_ptr<platform::PanGestureRecognizer> pan_;
+    platform::Point lastTranslation_;
+};
+
+}  // namespace lumigra
