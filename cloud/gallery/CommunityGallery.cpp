@@ -81,8 +81,10 @@ void CommunityGallery::setupCategoriesIfReady() {
     const std::int64_t popular = options_.popularVotes ? options_.popularVotes() : RemoteConfiguration::kDefaultPopularVotes;
     categories_ = CommunityCategory::allCategories(userRecordID_.value_or(RecordID{"Users", "-"}), votes_,
                                                    Timestamp{now.milliseconds - kDayMilliseconds}, popular);
+    for (std::size_t i = 0; i < categories_.size(); ++i)
+        if (categories_[i].identifier == CommunityCategory::kDefaultIdentifier) categoryIndex_ = i;
     notify([](Listener& l) { l.galleryCategoriesReady(); });
-    setCategory(CommunityCategory::kDefaultIdentifier);
+    reload();
 }
 
 const CommunityCategory* CommunityGallery::category() const {
