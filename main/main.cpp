@@ -7,6 +7,8 @@
 #include "app/services/ServiceBridge.h"
 #include "app/sound/AudioManager.h"
 #include "canvas/view/CanvasView.h"
+#include "cloud/screens/CommunityGalleryEntry.h"
+#include "cloud/screens/CommunityServices.h"
 #include "main/AppDelegate.h"
 #include "main/AppWindow.h"
 #include "main/CommandLine.h"
@@ -53,7 +55,9 @@ int main(int argc, char** argv) {
         return 2;
     case CommandLine::Action::run: break;
     }
-    std::string drawing = line.drawing;
+    // "lumigra://community" opens the community gallery over whatever the window shows.
+    const bool communityLink = cloud::isCommunityLink(line.drawing);
+    std::string drawing = communityLink ? std::string() : line.drawing;
     if (!drawing.empty()) {
         std::error_code error;
         drawing = std::filesystem::absolute(drawing, error).string();
@@ -70,10 +74,11 @@ int main(int argc, char** argv) {
 
     SingleInstance instance;
     // Paths are absolute, so the running program cannot take this request for a drawing.
-    const std::string request = line.lastDrawing ? std::string(AppDelegate::kLastDrawingRequest) : drawing;
+    const std::string request = communityLink ? std::string(cloud::kCommunityLink)
+                                : line.lastDrawing ? std::string(AppDelegate::kLastDrawingRequest) : drawing;
     if (instance.handOver(request)) {
         std::printf("lumigra: handed %s to the running Lumigra\n",
-                    line.lastDrawing ? "the last drawing" : drawing.empty() ? "a new drawing" : drawing.c_str());
+                    communityLink ? "the community link" : line.lastDrawing ? "the last drawing" : drawing.empty() ? "a new drawing" : drawing.c_str());
         return 0;
     }
 
@@ -98,9 +103,21 @@ int main(int argc, char** argv) {
     auto startScreenLeaves = [&start] {
         if (auto leaving = std::exchange(start, nullptr)) leaving->transitionOut();
     };
-    delegate.documentPresenter = [&host, startScreenLeaves](const std::shared_ptr<Document>& document) {
+    // The gallery opens over the window's screen; asked before a drawing shows, it waits for one.
+    bool communityPending = communityLink;
+    auto openCommunity = [&window, &communityPending] {
+        auto root = window->rootViewController();
+        communityPending = !root;
+        if (root) cloud::presentCommunityGallery(*root);
+    };
+    cloud::CommunityServices::shared().importPicture = [&delegate](const std::string& file, const std::string& title) {
+        const std::string copy = cloud::pictureFileForImport(file, title);
+        if (!copy.empty()) delegate.open(copy);
+    };
+    delegate.documentPresenter = [&host, startScreenLeaves, &communityPending, openCommunity](const std::shared_ptr<Document>& document) {
         host.showDocument(document);
         startScreenLeaves();
+        if (communityPending) openCommunity();
     };
     delegate.openFailurePresenter = [&host, &delegate, startScreenLeaves](const std::filesystem::path& url,
                                                                           const std::string& reason) {
@@ -109,8 +126,9 @@ int main(int argc, char** argv) {
                      reason.c_str());
         host.showOpenFailure(url, reason, [&delegate] { delegate.open({}); });
     };
-    instance.listen([&delegate](const std::string& request) {
-        if (request == AppDelegate::kLastDrawingRequest) delegate.openLastDrawing(false);
+    instance.listen([&delegate, openCommunity](const std::string& request) {
+        if (cloud::isCommunityLink(request)) openCommunity();
+        else if (request == AppDelegate::kLastDrawingRequest) delegate.openLastDrawing(false);
         else delegate.open(request);
     });
     // The app going out of sight (minimised, another workspace) and coming back.

@@ -17,6 +17,11 @@ struct CommunityServices {
     static CommunityServices& shared();
 };
 
+// A copy of a downloaded picture (named by its hash, without an extension) under the
+// drawing's title with the extension of its format, in the app's temporary folder, for
+// the library to import; empty when the file is not a picture.
+std::string pictureFileForImport(const std::string& assetFile, const std::string& title);
+
 // Whether a link may be handed to the desktop: http and https addresses only.
 bool isOpenableLink(const std::string& url);
 // Opens an http or https address in the desktop's browser; false (and nothing opened)
