@@ -93,6 +93,7 @@ void CommunityAuthor::requestImages(std::optional<QueryCursor> cursor) {
             if (!error && next) return self->requestImages(next);
             self->mainOperation_ = nullptr;
             self->loaded_ = !error;
+            if (!error) platform::logInfo("community author: " + std::to_string(self->images_.size()) + " drawings");
             self->notify([&](Listener& l) { l.authorImagesDidLoad(error); });
         });
     };

@@ -155,6 +155,9 @@ void CommunityGallery::requestPage() {
             if (error) {
                 platform::logWarning("An error occured while fetching Images: " + error->message);
                 self->notify([&](Listener& l) { l.galleryDidFail(error->message); });
+            } else {
+                platform::logInfo("community: " + std::to_string(self->images_.size()) + " drawings in " +
+                                  self->categoryIdentifier() + (self->cursor_ ? ", more to come" : ", all of them"));
             }
             self->notify([](Listener& l) { l.galleryLoadingChanged(false); });
         });
