@@ -43,7 +43,21 @@ std::shared_ptr<AnimatedTransitioning> CommunityNavigationDelegate::animationCon
         if (operation == NavigationOperation::Push) return CommunityToUserTransition::transitionFromCommunity(gallery, user);
         return UserToCommunityTransition::transitionFromUser(user, gallery);
     }
+    const bool push = operation == NavigationOperation::Push;
+    if (auto community = std::dynamic_pointer_cast<CommunityViewController>(push ? to : from); community && foldersScreen_)
+        if (auto folders = foldersScreen_(push ? from : to)) {
+            if (push) return FoldersToCommunityTransition::transitionFromFolders(folders, community);
+            return CommunityToFoldersTransition::transitionFromCommunity(community, folders);
+        }
     if (auto next = next_.lock()) return next->animationControllerForOperation(navigation, operation, from, to);
+    return nullptr;
+}
+
+std::shared_ptr<InteractiveTransitioning> CommunityNavigationDelegate::interactionControllerForAnimationController(
+    NavigationController& navigation, const std::shared_ptr<AnimatedTransitioning>& animator) {
+    // The folders transitions drive themselves (a gesture may scrub them).
+    if (auto folders = std::dynamic_pointer_cast<CommunityFoldersTransition>(animator)) return folders;
+    if (auto next = next_.lock()) return next->interactionControllerForAnimationController(navigation, animator);
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 // a stack of its own, which it leaves by its back button or Command-W. The
 // "lumigra://community" link opens it the same way.
 
+#include "cloud/screens/CommunityFoldersTransitions.h"
 #include "cloud/screens/CommunityViewController.h"
 #include "platform/view/navigation/NavigationController.h"
 
@@ -17,17 +18,25 @@ bool isCommunityLink(const std::string& argument);
 
 std::shared_ptr<CommunityViewController> presentCommunityGallery(platform::ViewController& host);
 
-// Chooses the animations between the gallery and an author's page, and hands every
-// other push and pop to `next` (the library's own delegate, when there is one).
+// Chooses the animations between the gallery and an author's page, and between the
+// folders screen and the gallery (when `foldersScreen` recognises the folders screen),
+// and hands every other push and pop to `next` (the library's own delegate).
 class CommunityNavigationDelegate : public platform::NavigationControllerDelegate {
 public:
-    explicit CommunityNavigationDelegate(std::weak_ptr<platform::NavigationControllerDelegate> next = {}) : next_(std::move(next)) {}
+    using FoldersScreenAdapter =
+        std::function<std::shared_ptr<CommunityFoldersScreen>(const std::shared_ptr<platform::ViewController>&)>;
+    explicit CommunityNavigationDelegate(std::weak_ptr<platform::NavigationControllerDelegate> next = {},
+                                         FoldersScreenAdapter foldersScreen = nullptr)
+        : next_(std::move(next)), foldersScreen_(std::move(foldersScreen)) {}
     std::shared_ptr<platform::AnimatedTransitioning> animationControllerForOperation(
         platform::NavigationController& navigation, platform::NavigationOperation operation,
         const std::shared_ptr<platform::ViewController>& from, const std::shared_ptr<platform::ViewController>& to) override;
+    std::shared_ptr<platform::InteractiveTransitioning> interactionControllerForAnimationController(
+        platform::NavigationController& navigation, const std::shared_ptr<platform::AnimatedTransitioning>& animator) override;
 
 private:
     std::weak_ptr<platform::NavigationControllerDelegate> next_;
+    FoldersScreenAdapter foldersScreen_;
 };
 
 }  // namespace lumigra::cloud

@@ -75,6 +75,9 @@ protected:
         window->layoutIfNeeded();
     }
 
+    static bool gallery_loaded(const std::shared_ptr<CommunityViewController>& community) {
+        return community->isViewLoaded() && community->gallery()->hasCategories() && !community->gallery()->isLoading();
+    }
     // What is shown over the stack or over its top screen.
     static std::shared_ptr<ViewController> presented(const std::shared_ptr<NavigationController>& navigation) {
         if (auto p = navigation->presentedViewController()) return p;
@@ -192,6 +195,91 @@ TEST(CommunityLinks, OnlyWebAddressesAndTheCommunityLinkAreTakenAsSuch) {
         EXPECT_EQ(isCommunityLink(c.text), c.community) << c.text;
     }
     EXPECT_FALSE(openLinkInBrowser("file:///etc/passwd"));
+}
+
+}  // namespace
+}  // namespace lumigra::testing
+
+namespace lumigra::testing {
+namespace {
+
+// A folders screen as the library would offer it: a carousel and covers.
+class FakeFolders : public cloud::CommunityFoldersScreen {
+public:
+    FakeFolders() {
+        screen = platform::ViewController::make();
+        carousel = platform::View::make();
+        screen->view()->addSubview(carousel);
+        screen->view()->setBackgroundColor(platform::ViewColor::gray(0.9));
+    }
+    std::shared_ptr<platform::ViewController> viewController() const override { return screen; }
+    std::shared_ptr<platform::View> collectionView() const override { return carousel; }
+    std::shared_ptr<platform::View> mainFolderView() const override {
+        return platform::View::withFrame(platform::Rect(362, 234, 300, 300));
+    }
+    std::vector<std::shared_ptr<platform::View>> otherFoldersViews() const override {
+        return {platform::View::withFrame(platform::Rect(20, 284, 200, 200)), platform::View::withFrame(platform::Rect(804, 284, 200, 200))};
+    }
+    std::shared_ptr<platform::ViewController> screen;
+    std::shared_ptr<platform::View> carousel;
+};
+
+TEST(CommunityFoldersTransition, TheCoverLeavesByTheRulesAndPicturesFitTheLimits) {
+    using cloud::CommunityFoldersTransition;
+    // Wide: from x = 300 in 1000 points, 840 to the right and 1.2 times larger.
+    auto wide = CommunityFoldersTransition::mainFolderAwayTransform(platform::Rect(300, 100, 200, 200), {1000, 800}, false);
+    EXPECT_DOUBLE_EQ(wide.tx, 840);
+    EXPECT_DOUBLE_EQ(wide.a, 1.2);
+    // Narrow: from y = 120 in 800 points, 680 up.
+    auto narrow = CommunityFoldersTransition::mainFolderAwayTransform(platform::Rect(0, 120, 200, 200), {400, 800}, true);
+    EXPECT_DOUBLE_EQ(narrow.ty, -680);
+    EXPECT_DOUBLE_EQ(narrow.a, 1);
+    struct Case {
+        platform::Size size, limit, expected;
+    } cases[] = {{{100, 50}, {200, 200}, {100, 50}},    // smaller: unchanged
+                 {{100, 400}, {200, 200}, {50, 200}},   // narrower but taller
+                 {{400, 800}, {200, 200}, {50, 200}}};  // still taller once narrowed: maxW * maxH / h0
+    for (const auto& c : cases) {
+        auto fitted = CommunityFoldersTransition::fittedSize(c.size, c.limit);
+        EXPECT_DOUBLE_EQ(fitted.width, c.expected.width);
+        EXPECT_DOUBLE_EQ(fitted.height, c.expected.height);
+    }
+}
+
+TEST_F(CommunityScreensTest, GoingToTheGalleryAndBackFromTheFoldersLeavesNothingBehind) {
+    auto folders = std::make_shared<FakeFolders>();
+    auto navigation = NavigationController::create(folders->screen);
+    navigation->loadViewIfNeeded();
+    navigation->setNavigationBarHidden(true);
+    auto delegate = std::make_shared<CommunityNavigationDelegate>(
+        std::weak_ptr<NavigationControllerDelegate>{},
+        [folders](const std::shared_ptr<ViewController>& screen) -> std::shared_ptr<CommunityFoldersScreen> {
+            return screen == folders->screen ? folders : nullptr;
+        });
+    navigation->delegate = delegate;
+    openWindow(Rect(0, 0, 1024, 768), navigation);
+    auto community = presentCommunityGallery(*folders->screen);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return gallery_loaded(community); }));
+    settle();
+    advance(1);
+    settle();
+    EXPECT_EQ(navigation->topViewController(), community);
+    EXPECT_EQ(community->view()->alpha(), 1);
+    EXPECT_FALSE(folders->carousel->isHidden());
+
+    community->navigateToFolders();
+    advance(0.1);
+    render(*window, "community-to-folders-midway");
+    advance(1);
+    settle();
+    EXPECT_EQ(navigation->topViewController(), folders->screen);
+    EXPECT_FALSE(folders->carousel->isHidden());
+    EXPECT_FALSE(community->collectionView()->isHidden());
+    EXPECT_EQ(community->view()->alpha(), 1);
+    // Only the folders screen is left where the screens were shown.
+    auto container = folders->screen->view()->superview();
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->subviews().size(), 1u);
 }
 
 }  // namespace
