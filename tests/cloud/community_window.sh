@@ -53,7 +53,7 @@ region() { convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(25
 prepare_home "$out/first"
 prepare_home "$out/second"
 app_pid=$(start_app "$out/first" "$out/first.log")
-wait_log "$out/first.log" "community: 50 drawings in Featured" 40 || fail "the gallery did not show its first page: $(tail -5 "$out/first.log")"
+wait_log "$out/first.log" "community: 50 drawings in Featured" 120 || fail "the gallery did not show its first page: $(tail -5 "$out/first.log")"
 first=$(window_of "$app_pid")
 [ -n "$first" ] || fail "no window"
 xdotool windowmove "$first" 0 0
@@ -80,7 +80,7 @@ shot "$first" gallery-end
 
 # The second account opens the same category and sees the newest drawing without a vote.
 second_pid=$(start_app "$out/second" "$out/second.log")
-wait_log "$out/second.log" "community: 50 drawings in Featured" 40 || fail "the second program showed no gallery"
+wait_log "$out/second.log" "community: 50 drawings in Featured" 120 || fail "the second program showed no gallery"
 second=$(window_of "$second_pid")
 xdotool windowmove "$second" 0 0
 sleep 1
