@@ -7,6 +7,8 @@
 #include "app/services/ServiceBridge.h"
 #include "app/sound/AudioManager.h"
 #include "canvas/view/CanvasView.h"
+#include "cloud/screens/CommunityGalleryEntry.h"
+#include "cloud/screens/CommunityServices.h"
 #include "main/AppDelegate.h"
 #include "main/AppWindow.h"
 #include "main/ReviewPrompt.h"
@@ -58,7 +60,9 @@ int main(int argc, char** argv) {
         return 2;
     case CommandLine::Action::run: break;
     }
-    std::string drawing = line.drawing;
+    // "lumigra://community" opens the community gallery over whatever the window shows.
+    const bool communityLink = cloud::isCommunityLink(line.drawing);
+    std::string drawing = communityLink ? std::string() : line.drawing;
     if (!drawing.empty()) {
         std::error_code error;
         drawing = std::filesystem::absolute(drawing, error).string();
@@ -75,10 +79,11 @@ int main(int argc, char** argv) {
 
     SingleInstance instance;
     // Paths are absolute, so the running program cannot take this request for a drawing.
-    const std::string request = line.lastDrawing ? std::string(AppDelegate::kLastDrawingRequest) : drawing;
+    const std::string request = communityLink ? std::string(cloud::kCommunityLink)
+                                : line.lastDrawing ? std::string(AppDelegate::kLastDrawingRequest) : drawing;
     if (instance.handOver(request)) {
         std::printf("lumigra: handed %s to the running Lumigra\n",
-                    line.lastDrawing ? "the last drawing" : drawing.empty() ? "a new drawing" : drawing.c_str());
+                    communityLink ? "the community link" : line.lastDrawing ? "the last drawing" : drawing.empty() ? "a new drawing" : drawing.c_str());
         return 0;
     }
 
@@ -106,9 +111,21 @@ int main(int argc, char** argv) {
     auto startScreenLeaves = [&start] {
         if (auto leaving = std::exchange(start, nullptr)) leaving->transitionOut();
     };
-    delegate.documentPresenter = [&host, startScreenLeaves](const std::shared_ptr<Document>& document) {
+    // The gallery opens over the window's screen; asked before a drawing shows, it waits for one.
+    bool communityPending = communityLink;
+    auto openCommunity = [&window, &communityPending] {
+        auto root = window->rootViewController();
+        communityPending = !root;
+        if (root) cloud::presentCommunityGallery(*root);
+    };
+    cloud::CommunityServices::shared().importPicture = [&delegate](const std::string& file, const std::string& title) {
+        const std::string copy = cloud::pictureFileForImport(file, title);
+        if (!copy.empty()) delegate.open(copy);
+    };
+    delegate.documentPresenter = [&host, startScreenLeaves, &communityPending, openCommunity](const std::shared_ptr<Document>& document) {
         host.showDocument(document);
         startScreenLeaves();
+        if (communityPending) openCommunity();
     };
     delegate.openFailurePresenter = [&host, &delegate, startScreenLeaves](const std::filesystem::path& url,
                                                                           const std::string& reason) {
@@ -134,8 +151,12 @@ int main(int argc, char** argv) {
     // A drawing chosen in the library opens on the canvas.
     library::LibraryHooks::openDrawing().replace(
         [&delegate](const auto&, const std::filesystem::path& drawing) { delegate.open(drawing); });
-    instance.listen([&delegate](const std::string& request) {
-        if (request == AppDelegate::kLastDrawingRequest) delegate.openLastDrawing(false);
+    // The sidebar's rows for the screens other modules own.
+    library::LibraryHooks::openCommunity().replace(
+        [](const auto&, platform::ViewController& from) { cloud::presentCommunityGallery(from); });
+    instance.listen([&delegate, openCommunity](const std::string& request) {
+        if (cloud::isCommunityLink(request)) openCommunity();
+        else if (request == AppDelegate::kLastDrawingRequest) delegate.openLastDrawing(false);
         else delegate.open(request);
     });
     // The app going out of sight (minimised, another workspace) and coming back.
@@ -156,12 +177,13 @@ int main(int argc, char** argv) {
         window->addSubview(startView);
         // A plain launch ends in the library; --last reopens the drawing worked on last,
         // --new starts a new one.
-        start->runLaunchTasks([&delegate, &host, libraryRoot, startScreenLeaves, newDrawing = line.newDrawing,
-                               reopen = line.lastDrawing](std::optional<std::filesystem::path> last) {
+        start->runLaunchTasks([&delegate, &host, libraryRoot, startScreenLeaves, &communityPending, openCommunity,
+                               newDrawing = line.newDrawing, reopen = line.lastDrawing](std::optional<std::filesystem::path> last) {
             if (newDrawing || (reopen && !last)) return delegate.open({});
             if (reopen) return delegate.open(*last);
             host.showLibrary(libraryRoot);
             startScreenLeaves();
+            if (communityPending) openCommunity();
         });
     }
     const int status = app.exec();

@@ -331,6 +331,23 @@ CloudResult<Done> EmbeddedDatabaseBackend::removeVote(const std::string& imageNa
     return Done{};
 }
 
+CloudResult<Done> EmbeddedDatabaseBackend::unpostImage(const std::string& imageName) {
+    std::lock_guard lock(mutex_);
+    auto user = userNameLocked();
+    if (!user) return user.error();
+    std::int64_t imageKey = 0;
+    auto image = findRecord(record_types::Images, imageName, &imageKey);
+    if (!image) return CloudError{CloudErrorCode::NotFound, "No such drawing"};
+    auto author = image->reference("user");
+    if (!author || author->recordName != user.value())
+        return CloudError{CloudErrorCode::PermissionDenied, "Only the author takes a drawing back"};
+    platform::StoreChanges changes;
+    changes.updates.push_back({record_types::Images, imageKey, {{"hidden", Value(std::int64_t{1})}}});
+    platform::ErrorPtr error;
+    if (!store_->apply(changes, &error)) return storeError(error);
+    return Done{};
+}
+
 CloudResult<CloudRecord> EmbeddedDatabaseBackend::saveReportLocked(CloudRecord report) {
     auto user = userNameLocked();
     if (!user) return user.error();

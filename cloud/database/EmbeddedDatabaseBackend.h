@@ -33,6 +33,7 @@ public:
                                  int limit) override;
     CloudResult<CloudRecord> save(const CloudRecord& record) override;
     CloudResult<Done> removeVote(const std::string& imageName) override;
+    CloudResult<Done> unpostImage(const std::string& imageName) override;
     CloudResult<std::string> currentUserRecordName() override;
     CloudResult<AssetRef> uploadAsset(std::string_view bytes) override;
 

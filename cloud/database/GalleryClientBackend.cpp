@@ -224,6 +224,13 @@ CloudResult<Done> GalleryClientBackend::removeVote(const std::string& imageName)
     return Done{};
 }
 
+CloudResult<Done> GalleryClientBackend::unpostImage(const std::string& imageName) {
+    if (!isValidRecordName(imageName)) return CloudError{CloudErrorCode::InvalidArguments, "Not a record name"};
+    Response response = send("POST", "/v1/images/" + imageName + "/unpost", "{}");
+    if (response.status != 200 && response.status != 204) return errorFor(response);
+    return Done{};
+}
+
 CloudResult<AssetRef> GalleryClientBackend::uploadAsset(std::string_view bytes) {
     if (bytes.size() > kMaximumAssetSize) return CloudError{CloudErrorCode::LimitExceeded, "The file is too large"};
     Response response = send("POST", "/v1/assets", std::string(bytes), "application/octet-stream");

@@ -200,6 +200,30 @@ std::shared_ptr<CloudOperation> PublicDatabase::addRecord(const CloudRecord& rec
     return operation;
 }
 
+std::shared_ptr<CloudOperation> PublicDatabase::removeVote(const std::string& imageName,
+                                                          std::function<void(const std::optional<CloudError>&)> completion) {
+    auto operation = std::make_shared<CloudOperation>();
+    run([this, operation, imageName, completion] {
+        std::optional<CloudError> failure;
+        if (operation->isCancelled()) failure = cancelled();
+        else if (auto done = backend_->removeVote(imageName); !done) failure = done.error();
+        if (completion) completion(failure);
+    });
+    return operation;
+}
+
+std::shared_ptr<CloudOperation> PublicDatabase::unpostImage(const std::string& imageName,
+                                                           std::function<void(const std::optional<CloudError>&)> completion) {
+    auto operation = std::make_shared<CloudOperation>();
+    run([this, operation, imageName, completion] {
+        std::optional<CloudError> failure;
+        if (operation->isCancelled()) failure = cancelled();
+        else if (auto done = backend_->unpostImage(imageName); !done) failure = done.error();
+        if (completion) completion(failure);
+    });
+    return operation;
+}
+
 void PublicDatabase::fetchUserRecordID(UserIDCallback callback) {
     std::optional<RecordID> known;
     {

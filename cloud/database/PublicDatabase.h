@@ -66,6 +66,14 @@ public:
     std::shared_ptr<CloudOperation> addRecord(const CloudRecord& record, SaveCompletion completion);
     std::shared_ptr<CloudOperation> addRecord(const CloudRecord& record, int retries, SaveCompletion completion);
 
+    // Takes back the current user's vote for a drawing (no retries: the user can tap again).
+    std::shared_ptr<CloudOperation> removeVote(const std::string& imageName,
+                                               std::function<void(const std::optional<CloudError>&)> completion);
+
+    // Hides one of the current user's own drawings from the gallery.
+    std::shared_ptr<CloudOperation> unpostImage(const std::string& imageName,
+                                                std::function<void(const std::optional<CloudError>&)> completion);
+
     // The current user's own record. Fetched once; a failure is handed to the waiting
     // callers and the next call asks again (no stand-in identity is ever made up).
     void fetchUserRecordID(UserIDCallback callback);

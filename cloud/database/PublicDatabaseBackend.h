@@ -28,6 +28,12 @@ public:
     virtual CloudResult<CloudRecord> save(const CloudRecord& record) = 0;
     // Takes back the current user's vote for an image.
     virtual CloudResult<Done> removeVote(const std::string& imageName) = 0;
+    // Takes one of the current user's own drawings out of the gallery (it stays hidden);
+    // another user's drawing is refused.
+    virtual CloudResult<Done> unpostImage(const std::string& imageName) {
+        (void)imageName;
+        return CloudError{CloudErrorCode::PermissionDenied, "This database cannot take drawings back"};
+    }
     // The current user's own record name, made on first use.
     virtual CloudResult<std::string> currentUserRecordName() = 0;
     // Stores a file by content and answers its hash and local copy.

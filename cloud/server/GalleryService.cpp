@@ -173,6 +173,13 @@ void GalleryService::installRoutes() {
                         res.status = 204;
                     }));
 
+    server_->Post(R"(/v1/images/([A-Za-z0-9._-]{1,64})/unpost)",
+                  authenticated([this](const httplib::Request& req, httplib::Response& res, const std::string& user) {
+                      auto done = store_.unpostImage(req.matches[1], user);
+                      if (!done) return refuse(res, done.error());
+                      res.status = 204;
+                  }));
+
     server_->Post("/v1/assets", authenticated([this](const httplib::Request& req, httplib::Response& res, const std::string&) {
         if (req.body.size() > kMaximumAssetSize) return refuse(res, CloudErrorCode::LimitExceeded, "The file is too large");
         auto hash = store_.putAsset(req.body);

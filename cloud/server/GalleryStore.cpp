@@ -386,6 +386,18 @@ CloudResult<Done> GalleryStore::removeVote(const std::string& image, const std::
     });
 }
 
+CloudResult<Done> GalleryStore::unpostImage(const std::string& image, const std::string& author) {
+    if (!isValidRecordName(image)) return failure(CloudErrorCode::InvalidArguments, "Invalid record name");
+    return transaction<Done>([&](pqxx::work& work) -> CloudResult<Done> {
+        auto owner = work.exec_params("SELECT user_name FROM images WHERE name = $1", image);
+        if (owner.empty()) return failure(CloudErrorCode::NotFound, "No such drawing");
+        if (owner[0][0].as<std::string>() != author)
+            return failure(CloudErrorCode::PermissionDenied, "Only the author takes a drawing back");
+        work.exec_params("UPDATE images SET hidden = 1 WHERE name = $1", image);
+        return Done{};
+    });
+}
+
 CloudResult<SavedRecord> GalleryStore::saveReport(const CloudRecord& report, const std::string& reporter) {
     auto image = report.reference("Image");
     if (!image) return failure(CloudErrorCode::InvalidArguments, "A report names its drawing");

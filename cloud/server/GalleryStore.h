@@ -90,6 +90,8 @@ public:
 
     CloudResult<SavedRecord> saveVote(const CloudRecord& vote, const std::string& voter);
     CloudResult<cloud::Done> removeVote(const std::string& image, const std::string& voter);
+    // The author takes a drawing out of the gallery: it is hidden, its votes stay.
+    CloudResult<cloud::Done> unpostImage(const std::string& image, const std::string& author);
     CloudResult<SavedRecord> saveReport(const CloudRecord& report, const std::string& reporter);
 
     CloudResult<std::string> putAsset(const std::string& bytes);

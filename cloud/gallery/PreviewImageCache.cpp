@@ -1,0 +1,157 @@
+#include "cloud/gallery/PreviewImageCache.h"
+
+#include "cloud/core/Sha256.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
+
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <mutex>
+
+namespace lumigra::cloud {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<PreviewImageCache> PreviewImageCache::make(std::string folder, Limits limits) {
+    return std::shared_ptr<PreviewImageCache>(new PreviewImageCache(std::move(folder), limits));
+}
+
+std::shared_ptr<PreviewImageCache> PreviewImageCache::shared() {
+    static std::mutex mutex;
+    static std::shared_ptr<PreviewImageCache> cache;
+    std::lock_guard lock(mutex);
+    if (!cache) cache = make((fs::path(platform::AppPaths::cacheDirectory()) / "community-previews").string(), {});
+    return cache;
+}
+
+PreviewImageCache::PreviewImageCache(std::string folder, Limits limits)
+    : folder_(std::move(folder)), limits_(limits), worker_(platform::DispatchQueue::makeSerial("community-previews")) {
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+}
+
+std::string PreviewImageCache::keyFor(const std::string& sourceFile, platform::Size pixels) {
+    // Asset files are named by their content, so the path and the size name the picture.
+    return sha256Hex(sourceFile + "@" + std::to_string(long(std::lround(pixels.width))) + "x" +
+                     std::to_string(long(std::lround(pixels.height))))
+        .substr(0, 40);
+}
+
+QImage PreviewImageCache::cached(const std::string& sourceFile, platform::Size pixels) {
+    auto found = memoryIndex_.find(keyFor(sourceFile, pixels));
+    if (found == memoryIndex_.end()) return {};
+    memory_.splice(memory_.begin(), memory_, found->second);
+    return found->second->second;
+}
+
+void PreviewImageCache::remember(const std::string& key, const QImage& image) {
+    if (image.isNull()) return;
+    if (auto found = memoryIndex_.find(key); found != memoryIndex_.end()) memory_.erase(found->second);
+    memory_.emplace_front(key, image);
+    memoryIndex_[key] = memory_.begin();
+    while (memory_.size() > limits_.memoryImages) {
+        memoryIndex_.erase(memory_.back().first);
+        memory_.pop_back();
+    }
+}
+
+void PreviewImageCache::load(const std::string& sourceFile, platform::Size pixels, Callback callback) {
+    const std::string key = keyFor(sourceFile, pixels);
+    if (auto image = cached(sourceFile, pixels); !image.isNull()) {
+        if (callback) callback(image);
+        return;
+    }
+    auto& waiting = waiting_[key];
+    waiting.push_back(std::move(callback));
+    if (waiting.size() > 1) return;  // joins the request on its way
+    std::weak_ptr<PreviewImageCache> weak = weak_from_this();
+    worker_->async([weak, key, sourceFile, pixels] {
+        auto self = weak.lock();
+        if (!self) return;
+        QImage image = self->produce(key, sourceFile, pixels);
+        platform::DispatchQueue::main()->async([weak, key, image] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->remember(key, image);
+            auto callbacks = std::move(self->waiting_[key]);
+            self->waiting_.erase(key);
+            for (auto& c : callbacks)
+                if (c) c(image);
+        });
+    });
+}
+
+// On the worker: the cached file when there is one, else decoded from the source at the
+// size asked (the reader scales while decoding) and written to the cache.
+QImage PreviewImageCache::produce(const std::string& key, const std::string& sourceFile, platform::Size pixels) {
+    const fs::path cachedFile = fs::path(folder_) / (key + ".png");
+    std::error_code ec;
+    if (fs::exists(cachedFile, ec)) {
+        QImage image(QString::fromStdString(cachedFile.string()));
+        if (!image.isNull()) {
+            fs::last_write_time(cachedFile, fs::file_time_type::clock::now(), ec);  // used now: kept longer
+            return image;
+        }
+    }
+    if (sourceFile.empty()) return {};
+    QImageReader reader(QString::fromStdString(sourceFile));
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (full.isValid() && full.width() > 0 && full.height() > 0) {
+        const double scale = std::min({pixels.width / full.width(), pixels.height / full.height(), 1.0});
+        reader.setScaledSize(QSize(std::max(1, int(std::lround(full.width() * scale))),
+                                   std::max(1, int(std::lround(full.height() * scale)))));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) return {};
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const fs::path partial = fs::path(folder_) / (key + ".part");
+    if (image.save(QString::fromStdString(partial.string()), "PNG")) {
+        fs::rename(partial, cachedFile, ec);
+        writtenSinceTrim_ += fs::file_size(cachedFile, ec);
+        if (writtenSinceTrim_ > limits_.diskBytes / 16) trimDisk();
+    }
+    return image;
+}
+
+std::uint64_t PreviewImageCache::diskUsage() const {
+    std::uint64_t total = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_, ec))
+        if (entry.is_regular_file(ec)) total += entry.file_size(ec);
+    return total;
+}
+
+// On the worker: the least recently used files go until the folder is within 3/4 of its bound.
+void PreviewImageCache::trimDisk() {
+    writtenSinceTrim_ = 0;
+    struct Entry {
+        fs::path path;
+        fs::file_time_type used;
+        std::uint64_t size;
+    };
+    std::vector<Entry> entries;
+    std::uint64_t total = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        entries.push_back({entry.path(), entry.last_write_time(ec), entry.file_size(ec)});
+        total += entries.back().size;
+    }
+    if (total <= limits_.diskBytes) return;
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    const std::uint64_t target = limits_.diskBytes / 4 * 3;
+    for (const auto& e : entries) {
+        if (total <= target) break;
+        if (fs::remove(e.path, ec)) total -= e.size;
+    }
+}
+
+void PreviewImageCache::waitUntilIdle() {
+    worker_->sync([] {});
+}
+
+}  // namespace lumigra::cloud

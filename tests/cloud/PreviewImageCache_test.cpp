@@ -1,0 +1,71 @@
+// The gallery's picture cache: scaled on a worker, answered on the main thread, joined
+// requests, a damaged file answered with no picture, and a disk folder that stays within
+// its bound.
+
+#include "cloud/gallery/PreviewImageCache.h"
+#include "common/ExternalTool.h"
+#include "tests/common/MainLoop.h"
+#include "tests/common/QtApplication.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+namespace lumigra::testing {
+namespace {
+
+using namespace cloud;
+
+std::string writePicture(const std::filesystem::path& path, int seed) {
+    QImage image(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb((x * seed) & 255, (y * 7 + seed) & 255, (x ^ y) & 255));
+    image.save(QString::fromStdString(path.string()), "PNG");
+    return path.string();
+}
+
+TEST(PreviewImageCache, ScalesOffTheMainThreadAndKeepsTheDiskWithinItsBound) {
+    ensureQtApplication();
+    TemporaryFolder folder;
+    auto cache = PreviewImageCache::make((folder.path() / "cache").string(), {60 * 1024, 4});
+    std::vector<std::string> sources;
+    for (int i = 0; i < 24; ++i) sources.push_back(writePicture(folder.path() / ("p" + std::to_string(i) + ".png"), i + 1));
+
+    const auto mainThread = std::this_thread::get_id();
+    int answers = 0;
+    bool onMain = true;
+    QSize size;
+    for (const auto& source : sources)
+        for (int twice = 0; twice < 2; ++twice)  // the second request joins the first
+            cache->load(source, {100, 100}, [&](const QImage& image) {
+                ++answers;
+                onMain = onMain && std::this_thread::get_id() == mainThread;
+                size = image.size();
+            });
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return answers == 48; }));
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(size, QSize(100, 75));  // fitted, aspect kept
+    cache->waitUntilIdle();
+    EXPECT_LE(cache->diskUsage(), 60u * 1024);
+    EXPECT_GT(cache->diskUsage(), 0u);
+
+    // The latest picture is in memory and answers at once.
+    bool atOnce = false;
+    cache->load(sources.back(), {100, 100}, [&](const QImage& image) { atOnce = !image.isNull(); });
+    EXPECT_TRUE(atOnce);
+
+    // A damaged file gives no picture and nothing is cached for it.
+    const auto broken = folder.path() / "broken.png";
+    std::ofstream(broken) << "\x89PNG not really";
+    bool answered = false, null = false;
+    cache->load(broken.string(), {100, 100}, [&](const QImage& image) { answered = true, null = image.isNull(); });
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return answered; }));
+    EXPECT_TRUE(null);
+}
+
+}  // namespace
+}  // namespace lumigra::testing

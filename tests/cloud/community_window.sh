@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The community gallery in the real window under Xvfb, against the gallery service that
+# scripts/test starts, with 300 published drawings: `lumigra lumigra://community` opens
+# the gallery, the grid pages through the category to its end, a tap opens an author's
+# page, and a vote from one account is seen by a second program running as another
+# account once it shows the category again. Screenshots are kept in OUT.
+# Usage: community_window.sh LUMIGRA LUMIGRA-GALLERY OUT
+set -uo pipefail
+app=$1 gallery=$2
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${LUMIGRA_GALLERY_URL:-}" ] || [ -z "${LUMIGRA_GALLERY_DB:-}" ]; then
+  echo "SKIP: no gallery service: LUMIGRA_GALLERY_URL and LUMIGRA_GALLERY_DB are not set (scripts/test starts one)"
+  exit 77
+fi
+source "$here/../main/window_support.sh"
+window_setup "$3"
+second_pid=
+trap 'window_cleanup; [ -n "$second_pid" ] && kill "$second_pid" 2>/dev/null' EXIT
+
+# 300 drawings by one author, featured, so the default category pages through them.
+mkdir -p "$out/drawings"
+for i in $(seq 1 300); do
+  convert -size 160x120 "xc:hsl($(( (i * 37) % 360 )),60%,65%)" -fill white -draw "circle $((20 + i % 120)),60 $((40 + i % 120)),60" \
+    "$out/drawings/drawing-$(printf %03d "$i").png"
+done
+author="window author $$-$RANDOM"
+"$gallery" publish --author "$author" --featured 1 "$out/drawings" > "$out/published.txt" || fail "publish failed"
+grep -q "published 300 of 300" "$out/published.txt" || fail "not every drawing was published: $(tail -1 "$out/published.txt")"
+
+# Each program has its own home, so its own account (token) and its own single-instance socket.
+prepare_home() {
+  mkdir -p "$1/config" "$1/tmp"
+  chmod 700 "$1"
+  python3 - "$1/config/com.nimbrel.lumigra.plist" "$LUMIGRA_GALLERY_URL" <<'PY'
+import plistlib, sys
+plistlib.dump({"com.nimbrel.lumigra:community-gallery-url": sys.argv[2]}, open(sys.argv[1], "wb"))
+PY
+}
+start_app() {  # HOME-DIR LOG: starts the program on the link, prints its pid
+  LUMIGRA_HOME="$1" XDG_RUNTIME_DIR="$1" TMPDIR="$1/tmp" "$app" lumigra://community >"$2" 2>&1 &
+  echo $!
+}
+window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1; }
+wait_log() {  # LOG PATTERN SECONDS
+  local deadline=$((SECONDS + $3))
+  until grep -q "$2" "$1" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
+  grep -q "$2" "$1"
+}
+shot() { xdotool windowraise "$1"; sleep 0.3; import -window "$1" "$out/$2.png"; }
+# The mean brightness of a region of a screenshot: 0-255.
+region() { convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*mean)]" info:; }
+
+prepare_home "$out/first"
+prepare_home "$out/second"
+app_pid=$(start_app "$out/first" "$out/first.log")
+wait_log "$out/first.log" "community: 50 drawings in Featured" 120 || fail "the gallery did not show its first page: $(tail -5 "$out/first.log")"
+first=$(window_of "$app_pid")
+[ -n "$first" ] || fail "no window"
+xdotool windowmove "$first" 0 0
+sleep 1
+shot "$first" gallery-first-page
+# The grid's light background, not the canvas, fills the window below the tabs.
+[ "$(region "$out/gallery-first-page.png" 1000x40+10+700)" -gt 200 ] || fail "the gallery is not on screen"
+
+# Sideways wheel notches page through the category to its end.
+xdotool mousemove --window "$first" 500 400
+# Other tests publish into the same gallery, older than these: the 300 newest are ours,
+# so paging has gone through them once 300 drawings are shown.
+all_shown() {
+  local n
+  n=$(grep -oE "community: [0-9]+ drawings in Featured" "$out/first.log" | tail -1 | grep -oE "[0-9]+")
+  [ -n "$n" ] && [ "$n" -ge 300 ]
+}
+for _ in $(seq 80); do
+  xdotool click --repeat 20 --delay 5 7
+  all_shown && break
+done
+all_shown || fail "paging stopped: $(grep community: "$out/first.log" | tail -1)"
+shot "$first" gallery-end
+
+# The second account opens the same category and sees the newest drawing without a vote.
+second_pid=$(start_app "$out/second" "$out/second.log")
+wait_log "$out/second.log" "community: 50 drawings in Featured" 120 || fail "the second program showed no gallery"
+second=$(window_of "$second_pid")
+xdotool windowmove "$second" 0 0
+sleep 1
+shot "$second" second-before
+before=$(region "$out/second-before.png" 76x36+40+249)
+
+# The first account shows the category again from its start and votes for the newest drawing.
+show_featured_again() {  # WINDOW LOG
+  local shown
+  shown=$(grep -c "community: 50 drawings in Featured" "$2")
+  xdotool windowraise "$1"
+  xdotool mousemove --window "$1" 516 32 click 1
+  sleep 1
+  xdotool mousemove --window "$1" 608 32 click 1
+  for _ in $(seq 100); do [ "$(grep -c "community: 50 drawings in Featured" "$2")" -gt "$shown" ] && break; sleep 0.2; done
+  sleep 1
+}
+show_featured_again "$first" "$out/first.log"
+xdotool mousemove --window "$first" 78 267 click 1
+sleep 2
+shot "$first" first-voted
+newest=$(awk 'NR == 1 {print $1}' "$out/published.txt")
+python3 - "$LUMIGRA_GALLERY_URL" <<'PY' > "$out/counts.txt" || fail "cannot read the counts"
+import json, sys, urllib.request
+url = sys.argv[1]
+def call(path, body=None, token=None):
+    r = urllib.request.Request(url + path, data=None if body is None else json.dumps(body).encode())
+    if token: r.add_header("Authorization", "Bearer " + token)
+    with urllib.request.urlopen(r, timeout=30) as a: return json.loads(a.read())
+token = call("/v1/users", {})["token"]
+page = call("/v1/records/query", {"query": {"type": "Images", "where": [{"field": "featured", "op": "=", "value": {"i": 1}}],
+                                            "sort": [{"field": "createdAt", "ascending": False}]}, "keys": ["voteCount"], "limit": 1}, token)
+print(page["records"][0]["fields"].get("voteCount", {}).get("i", 0))
+PY
+[ "$(cat "$out/counts.txt")" = 1 ] || fail "the vote did not reach the service: count $(cat "$out/counts.txt")"
+
+# The second program shows the category again (another tab, then back): the count changed.
+show_featured_again "$second" "$out/second.log"
+shot "$second" second-after
+after=$(region "$out/second-after.png" 76x36+40+249)
+[ "$before" != "$after" ] || fail "the second program still shows the old count"
+
+# A tap on a drawing opens its author's page with the author's 300 drawings counted.
+xdotool windowraise "$first"
+xdotool mousemove --window "$first" 150 160 click 1
+wait_log "$out/first.log" "community author: 300 drawings" 30 || fail "the author's page did not load the author's drawings"
+sleep 2
+shot "$first" author-page
+echo "community_window: ok"
