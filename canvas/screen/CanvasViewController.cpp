@@ -71,6 +71,8 @@ CanvasViewController::~CanvasViewController() {
     if (displayLink_) displayLink_->invalidate();
     // The view may outlive the screen (held by its window): it must not call back here.
     canvasView_->setEventHandlers({});
+    // The panel modules go before the collaborators they were attached to.
+    panelModules.clear();
 }
 
 // ---- last working document
@@ -134,7 +136,16 @@ void CanvasViewController::loadView() {
     chrome_.installViews();
 }
 
-void CanvasViewController::viewDidLoad() { imports_.addDropInteraction(); }
+void CanvasViewController::viewDidLoad() {
+    imports_.addDropInteraction();
+    viewDidLoadHook()(self<CanvasViewController>());
+}
+
+platform::Hook<void(const std::shared_ptr<CanvasViewController>&)>& CanvasViewController::viewDidLoadHook() {
+    static platform::Hook<void(const std::shared_ptr<CanvasViewController>&)> hook{
+        [](const std::shared_ptr<CanvasViewController>&) {}};
+    return hook;
+}
 
 void CanvasViewController::viewDidLayoutSubviews() {
     const platform::Size size = view()->bounds().size;
@@ -225,6 +236,7 @@ void CanvasViewController::installEventHandlers() {
     handlers.warnings = this;
     handlers.drawOverride = &tools_;
     handlers.points = &rulers_;
+    for (const auto& adjust : panelEventHandlers) adjust(handlers);
     canvasView_->setEventHandlers(handlers);
 }
 

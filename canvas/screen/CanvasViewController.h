@@ -24,6 +24,7 @@
 #include "canvas/screen/CanvasUndoBridge.h"
 #include "canvas/view/CanvasView.h"
 #include "documents/DocumentEngineHost.h"
+#include "platform/foundation/Hook.h"
 #include "platform/view/controllers/ViewController.h"
 
 #include <filesystem>
@@ -131,6 +132,17 @@ public:
     std::function<void()> closeRequested;
     // Screen recording, started and stopped from the menu (the recorder sets them).
     std::function<void()> startRecording, stopRecording;
+
+    // Panel modules (colours, rulers) attach themselves to every canvas screen once its
+    // view has loaded: they replace this hook at launch, calling the previous one.
+    static platform::Hook<void(const std::shared_ptr<CanvasViewController>& screen)>& viewDidLoadHook();
+    // What those modules keep for the screen's life (released first when it goes).
+    std::vector<std::shared_ptr<void>> panelModules;
+    // Panel modules that take over some of the canvas view's event handlers: applied
+    // every time the screen installs its own (each start of rendering).
+    std::vector<std::function<void(CanvasEventHandlers& handlers)>> panelEventHandlers;
+    // Keys the panel modules add to the screen's own.
+    std::vector<std::shared_ptr<platform::KeyCommand>> panelKeyCommands;
 
 private:
     CanvasViewController();
