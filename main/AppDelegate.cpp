@@ -6,6 +6,7 @@
 #include "app/sound/AudioManager.h"
 #include "app/stylus/StylusesManager.h"
 #include "canvas/screen/CanvasViewController.h"
+#include "colour/canvas/CanvasColourPanels.h"
 #include "colour/storage/ColorPalette.h"
 #include "documents/DocumentTypes.h"
 #include "engine/resources/EngineResources.h"
@@ -18,6 +19,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "rulers/canvas/CanvasRulerPanels.h"
 #include "tools/ToolPanels.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/views/SmallExtensions.h"
@@ -61,6 +63,9 @@ void AppDelegate::didFinishLaunching() {
     // The store's entities are known before it loads; stored palettes are seeded then.
     ColorPalette::registerEntity();
     installToolPanels();
+    // Every canvas screen gets the colour panels and the ruler screens as its view loads.
+    CanvasColourPanels::install();
+    CanvasRulerPanels::install();
     library::FolderInfo::registerEntity();
     library::LibraryCloudMove::installCloudServices();
     (void)CoreDataManager::sharedManager();
