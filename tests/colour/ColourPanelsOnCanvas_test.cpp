@@ -111,8 +111,13 @@ TEST_F(ColourPanelsOnCanvas, APickInTheColourBarPaintsWithItAndClosesTheBar) {
         if (auto color = itemColor(list[i]); color && colorHexString(*color) == colorHexString(Color::rgb(0.1, 0.8, 0.2)))
             green = i;
     ASSERT_LT(green, list.size());
+    const auto helpFrame = screen->chrome().helpButton->frame();
     bar->tapItemAtIndex(green);
     EXPECT_FALSE(screen->presenters().isPresenting(K::colorBar, "color1"));
+    // The bar leaves the rest of the screen as it was.
+    frames(30);
+    EXPECT_EQ(screen->chrome().helpButton->frame(), helpFrame);
+    EXPECT_EQ(mixer->view()->convertRectTo(mixer->view()->bounds(), screen->view().get()), mixerFrame);
     EXPECT_EQ(colorHexString(document->color1()), colorHexString(Color::rgb(0.1, 0.8, 0.2)));
     const auto rgb = stylusColour();
     EXPECT_NEAR(rgb[1], document->color1().green(), 1e-3);
@@ -194,4 +199,19 @@ TEST_F(ColourPanelsOnCanvas, APanelsScreenThatGoesTakesTheHostAndTheMixerWithIt)
     EXPECT_TRUE(weakPanels.expired());
     EXPECT_TRUE(weakHost.expired());
     EXPECT_TRUE(weakMixer.expired());
+}
+
+// Known fault, left open: closing a colour bar because a stroke starts leaves the rest of
+// the screen's layout squeezed (the dock's buttons shrink); a pick in the bar does not.
+TEST_F(ColourPanelsOnCanvas, DISABLED_AStrokeThatClosesTheBarLeavesTheScreensLayoutAsItWas) {
+    auto mixer = host->colorMixer();
+    frames(2);
+    const auto helpFrame = screen->chrome().helpButton->frame();
+    mixer->chooseButton(mixer->color1Button());
+    frames(30);
+    ASSERT_TRUE(screen->presenters().isPresenting(K::colorBar, "color1"));
+    stroke({{300, 300}, {340, 300}});
+    frames(30);
+    EXPECT_FALSE(screen->presenters().isPresenting(K::colorBar, "color1"));
+    EXPECT_EQ(screen->chrome().helpButton->frame(), helpFrame);
 }
