@@ -1,5 +1,7 @@
 #include "main/AppDelegate.h"
 
+#include "tools/toolbar/ToolBarViewController.h"
+
 #include "app/coredata/CoreDataManager.h"
 #include "app/preferences/Preferences.h"
 #include "app/services/ServiceBridge.h"
@@ -7,6 +9,7 @@
 #include "app/sound/AudioManager.h"
 #include "app/stylus/StylusesManager.h"
 #include "canvas/screen/CanvasViewController.h"
+#include "colour/canvas/CanvasColourPanels.h"
 #include "colour/storage/ColorPalette.h"
 #include "documents/DocumentTypes.h"
 #include "engine/resources/EngineResources.h"
@@ -19,6 +22,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "rulers/canvas/CanvasRulerPanels.h"
 #include "tools/ToolPanels.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/views/SmallExtensions.h"
@@ -62,6 +66,14 @@ void AppDelegate::didFinishLaunching() {
     // The store's entities are known before it loads; stored palettes are seeded then.
     ColorPalette::registerEntity();
     installToolPanels();
+    // Every canvas screen gets the colour panels and the ruler screens as its view loads.
+    CanvasColourPanels::install();
+    CanvasRulerPanels::install();
+    // The tool bar's ruler case opens the ruler screens.
+    ToolBarViewController::presentRulerPanelHook().replaceOnce(
+        [](const auto&, CanvasViewController& screen, const std::shared_ptr<platform::View>& sourceView) {
+            CanvasRulerPanels::presentRulerPanel(screen.self<CanvasViewController>(), sourceView);
+        });
     library::FolderInfo::registerEntity();
     library::LibraryCloudMove::installCloudServices();
     (void)CoreDataManager::sharedManager();

@@ -47,6 +47,7 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasKeys::keyCommands() const {
         }),
     };
     for (const auto& extra : canvasExtraKeyCommands()) commands.push_back(command(extra.input, extra.modifierFlags, extra.title, extra.action));
+    commands.insert(commands.end(), screen_.panelKeyCommands.begin(), screen_.panelKeyCommands.end());
     // The sticker bar's two answers from the keyboard, as a desktop user expects of a
     // floating selection: Return (or Enter) puts the sticker down, Escape throws it away.
     if (screen_.stickers().isPresentingStickerBar()) {

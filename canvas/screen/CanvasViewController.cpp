@@ -74,6 +74,8 @@ CanvasViewController::~CanvasViewController() {
     if (displayLink_) displayLink_->invalidate();
     // The view may outlive the screen (held by its window): it must not call back here.
     canvasView_->setEventHandlers({});
+    // The panel modules go before the collaborators they were attached to.
+    panelModules.clear();
 }
 
 // ---- last working document
@@ -236,6 +238,7 @@ void CanvasViewController::installEventHandlers() {
     handlers.warnings = this;
     handlers.drawOverride = &tools_;
     handlers.points = &rulers_;
+    for (const auto& adjust : panelEventHandlers) adjust(handlers);
     canvasView_->setEventHandlers(handlers);
 }
 

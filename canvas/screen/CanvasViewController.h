@@ -133,12 +133,22 @@ public:
     std::function<void(const std::shared_ptr<Document>& document)> displayDocument;
     // Ctrl+W: the app goes back to the library (here: closes the window).
     std::function<void()> closeRequested;
-    // Runs at the end of every screen's viewDidLoad: the panel modules add their bars
-    // (the tool bar) to the screen there. Installed once at launch.
+    // Runs at the end of every screen's viewDidLoad: the panel modules (tool bars,
+    // colours, rulers) attach to the screen there, each replacing the hook at launch and
+    // calling the previous one.
     static platform::Hook<void(CanvasViewController& screen)>& viewDidLoadHook();
 
     // Screen recording, started and stopped from the menu and the dock's stop button.
     std::function<void()> startRecording, stopRecording;
+
+    // What the panel modules attached through viewDidLoadHook keep for the screen's
+    // life (released first when it goes).
+    std::vector<std::shared_ptr<void>> panelModules;
+    // Panel modules that take over some of the canvas view's event handlers: applied
+    // every time the screen installs its own (each start of rendering).
+    std::vector<std::function<void(CanvasEventHandlers& handlers)>> panelEventHandlers;
+    // Keys the panel modules add to the screen's own.
+    std::vector<std::shared_ptr<platform::KeyCommand>> panelKeyCommands;
 
 private:
     CanvasViewController();

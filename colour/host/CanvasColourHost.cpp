@@ -33,11 +33,18 @@ std::shared_ptr<CanvasColourHost> CanvasColourHost::install(const std::shared_pt
         return s && s->isViewLoaded() ? s->view()->bounds().size.width : 1024.0;
     };
     auto view = screen->canvasView();
-    // The screen's own pick handling gives way to the eyedropper's.
+    // The screen's own pick handling gives way to the eyedropper's, now and whenever the
+    // screen installs its handlers again.
+    auto takeOver = [weak](CanvasEventHandlers& handlers) {
+        auto self = weak.lock();
+        if (!self || self->detached_) return;
+        if (handlers.state != self.get()) self->screenStateHandler_ = handlers.state;
+        handlers.colorPick = self.get();
+        handlers.state = self.get();
+    };
+    screen->panelEventHandlers.push_back(takeOver);
     auto handlers = view->eventHandlers();
-    host->screenStateHandler_ = handlers.state;
-    handlers.colorPick = host.get();
-    handlers.state = host.get();
+    takeOver(handlers);
     view->setEventHandlers(handlers);
     host->mixerObserver_ = NotificationCenter::defaultCenter().addObserver(
         ColourNotification::MixerColorDidChange, host->mixer_.get(), [weak](const Notification&) {
@@ -49,7 +56,18 @@ std::shared_ptr<CanvasColourHost> CanvasColourHost::install(const std::shared_pt
     return host;
 }
 
-CanvasColourHost::~CanvasColourHost() {
+void CanvasColourHost::detach() {
+    detached_ = true;
+    mixerObserver_.remove();
+    if (mixer_) mixer_->observe(false);
+    mixer_.reset();
+    eyedropper_.reset();
+    restoreScreenHandlers();
+}
+
+CanvasColourHost::~CanvasColourHost() { restoreScreenHandlers(); }
+
+void CanvasColourHost::restoreScreenHandlers() {
     // The view must not call a host that is gone: the screen's own handler takes over again.
     auto screen = screen_.lock();
     auto view = screen ? screen->canvasView() : nullptr;
@@ -61,7 +79,7 @@ CanvasColourHost::~CanvasColourHost() {
 }
 
 void CanvasColourHost::colorWasPicked(platform::Point location, platform::Color color, bool continuously) {
-    eyedropper_->didPickColor(color, location, continuously);
+    if (eyedropper_) eyedropper_->didPickColor(color, location, continuously);
 }
 
 bool CanvasColourHost::canvasStateShouldChange(int32_t from, int32_t to) {
@@ -70,7 +88,7 @@ bool CanvasColourHost::canvasStateShouldChange(int32_t from, int32_t to) {
 
 void CanvasColourHost::canvasStateDidChange(int32_t from, int32_t to) {
     if (screenStateHandler_) screenStateHandler_->canvasStateDidChange(from, to);
-    if (from == kStateColorPick && to != kStateColorPick) eyedropper_->pressDidEnd();
+    if (from == kStateColorPick && to != kStateColorPick && eyedropper_) eyedropper_->pressDidEnd();
 }
 
 std::shared_ptr<Document> CanvasColourHost::document() const {

@@ -35,6 +35,9 @@ public:
     static std::shared_ptr<CanvasColourHost> install(const std::shared_ptr<CanvasViewController>& screen);
 
     std::shared_ptr<CanvasViewController> screen() const { return screen_.lock(); }
+    // Lets the mixer and the eyedropper go (they hold the host) and gives the screen its
+    // own pick handling back: the host is done with the screen.
+    void detach();
     const std::shared_ptr<ColorEyedropperSession>& eyedropper() const { return eyedropper_; }
 
     std::shared_ptr<Document> document() const override;
@@ -70,6 +73,8 @@ public:
     void canvasStateDidChange(int32_t from, int32_t to) override;
 
 private:
+    void restoreScreenHandlers();
+    bool detached_ = false;
     CanvasStateHandler* screenStateHandler_ = nullptr;
     std::weak_ptr<CanvasViewController> screen_;
     std::shared_ptr<ColorMixerViewController> mixer_;

@@ -10,6 +10,8 @@
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "ui/graphics/ColorUtils.h"
 
+#include <algorithm>
+
 namespace lumigra {
 
 using namespace platform;
@@ -122,7 +124,23 @@ void ColorMixerViewController::enterState() {
     mixerButton_->setHidden(state_ != twoColors);
     cancelButton_->setHidden(state_ != mixing);
     updateColorButtons();
+    if (widthConstraint_) widthConstraint_->setConstant(fittingWidth());
     view()->setNeedsLayout();
+}
+
+double ColorMixerViewController::fittingWidth() const {
+    if (!stackView_) return preferredContentSize.width;
+    // The stack's margins, then each shown control at its own width.
+    double width = 16;
+    int shown = 0;
+    for (const auto& v : stackView_->arrangedSubviews()) {
+        if (v->isHidden()) continue;
+        double w = v == strip_ ? kStripWidth : 36;
+        if (v == mixerButton_ || v == cancelButton_) w = std::max(w, v->intrinsicContentSize().width);
+        width += w;
+        ++shown;
+    }
+    return width + stackView_->spacing() * std::max(0, shown - 1);
 }
 
 void ColorMixerViewController::updateColorButtons() {
@@ -278,6 +296,10 @@ void ColorMixerViewController::loadView() {
         stackView_->centerYAnchor().constraintEqualTo(root->centerYAnchor(), 0),
         strip_->heightAnchor().constraintEqualToConstant(36),
         strip_->widthAnchor().constraintGreaterThanOrEqualToConstant(120)};
+    // The panel is as wide as what it shows (placed by its presenter's edges alone).
+    widthConstraint_ = root->widthAnchor().constraintEqualToConstant(preferredContentSize.width);
+    widthConstraint_->setPriority(999);
+    constraints.push_back(widthConstraint_);
     for (const auto& button : {color0Button_, color1Button_}) {
         constraints.push_back(button->widthAnchor().constraintEqualToConstant(36));
         constraints.push_back(button->heightAnchor().constraintEqualToConstant(36));
@@ -297,6 +319,7 @@ void ColorMixerViewController::viewDidLoad() {
     strip_->setHidden(true);
     cancelButton_->setHidden(true);
     View::performWithoutAnimation([&] { updateState(); });
+    widthConstraint_->setConstant(fittingWidth());
     updateColorButtons();
 }
 

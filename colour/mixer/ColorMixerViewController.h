@@ -29,6 +29,7 @@ class ColorMixerViewController : public platform::ViewController {
 public:
     enum State { twoColors = 0, oneColor = 1, mixing = 2 };
     static constexpr platform::Size kComparisonSize{50, 50};
+    static constexpr double kStripWidth = 160;
 
     static std::shared_ptr<ColorMixerViewController> colorMixerViewController(std::shared_ptr<ColourCanvas> canvas);
     std::string className() const override { return "ColorMixerViewController"; }
@@ -52,6 +53,8 @@ public:
     void updateState();
     // Opens the editor on the button's colour (the mixed colour without a button).
     void presentColorPickerWithSender(const std::shared_ptr<ColorButton>& sender);
+    // The width of the shown controls with the panel's margins.
+    double fittingWidth() const;
     // The document's colours, shown without writing them back; value 1.
     void mirrorDocument();
 
@@ -93,6 +96,7 @@ private:
     bool erasing_ = false;
     platform::Color color0_ = platform::Color::white(), color1_ = platform::Color::black();
     std::shared_ptr<platform::StackView> stackView_;
+    std::shared_ptr<platform::LayoutConstraint> widthConstraint_;
     std::shared_ptr<ColorButton> color0Button_, color1Button_;
     std::shared_ptr<platform::Button> mixerButton_, cancelButton_;
     std::shared_ptr<ColorMixerStrip> strip_;

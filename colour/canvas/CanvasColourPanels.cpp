@@ -1,0 +1,195 @@
+#include "colour/canvas/CanvasColourPanels.h"
+
+#include "canvas/screen/CanvasViewController.h"
+#include "colour/canvas/ColourPanelPresenters.h"
+#include "colour/comparison/ColorComparisonViewController.h"
+#include "colour/host/CanvasColourHost.h"
+#include "colour/mixer/ColorMixerViewController.h"
+#include "colour/model/ColorItems.h"
+#include "colour/zen/ZenColorViewController.h"
+
+#include <map>
+
+namespace lumigra {
+
+using namespace platform;
+namespace K = CanvasPanelKinds;
+
+namespace {
+
+constexpr double kColorButtonSize = 46;
+
+// Main thread only: the screens' panels, for the hooks that know only the screen.
+std::map<const CanvasViewController*, std::weak_ptr<CanvasColourPanels>>& attached() {
+    static std::map<const CanvasViewController*, std::weak_ptr<CanvasColourPanels>> panels;
+    return panels;
+}
+
+}  // namespace
+
+void CanvasColourPanels::install() {
+    CanvasPanelRules::registerKind({ColourPanelKinds::colorMixer, false, CanvasPanelRules::Again::ignore, {}, 0});
+    CanvasViewController::viewDidLoadHook().replaceOnce([](const auto& previous, CanvasViewController& screen) {
+        previous(screen);
+        if (auto shared = screen.self<CanvasViewController>()) attach(shared);
+    });
+}
+
+std::shared_ptr<CanvasColourPanels> CanvasColourPanels::attach(const std::shared_ptr<CanvasViewController>& screen) {
+    if (auto existing = of(*screen)) return existing;
+    auto panels = std::shared_ptr<CanvasColourPanels>(new CanvasColourPanels());
+    panels->screen_ = screen;
+    panels->screenAddress_ = screen.get();
+    panels->host_ = CanvasColourHost::install(screen);
+    panels->host_->zenMode = screen->chrome().isZenModeEnabled();
+    attached()[screen.get()] = panels;
+    screen->panelModules.push_back(panels);
+    panels->installHooks();
+    panels->presentMixer();
+    panels->installColorButton();
+    std::weak_ptr<CanvasColourPanels> weak = panels;
+    panels->zenObserver_ = NotificationCenter::defaultCenter().addObserver(
+        "CanvasZenModeDidChangeNotification", screen.get(), [weak](const Notification& note) {
+            const Value* enabled = note.info<Value>("kIsZenModeEnabled");
+            if (auto self = weak.lock()) self->zenModeDidChange(enabled && enabled->boolValue());
+        });
+    panels->zenModeDidChange(panels->host_->zenMode);
+    return panels;
+}
+
+std::shared_ptr<CanvasColourPanels> CanvasColourPanels::of(const CanvasViewController& screen) {
+    auto found = attached().find(&screen);
+    return found == attached().end() ? nullptr : found->second.lock();
+}
+
+CanvasColourPanels::~CanvasColourPanels() {
+    attached().erase(screenAddress_);
+    zenObserver_.remove();
+    if (auto screen = this->screen()) {
+        if (auto mixer = std::dynamic_pointer_cast<ColorMixerPanelPresenter>(
+                screen->presenters().presenter(ColourPanelKinds::colorMixer)))
+            mixer->remove();
+    }
+    // The mixer, the eyedropper and the panels hold the host: let them go with the screen.
+    if (host_) host_->detach();
+}
+
+void CanvasColourPanels::installHooks() {
+    std::weak_ptr<CanvasColourPanels> weak = attached()[screenAddress_];
+    auto& host = *host_;
+    host.presentColorBarHook = [weak](const std::string& key, const std::shared_ptr<View>& source) {
+        if (auto self = weak.lock()) self->presentColorBar(key, source);
+    };
+    host.dismissColorBarsHook = [weak](bool animated) {
+        if (auto self = weak.lock()) self->dismissColorBars(animated);
+    };
+    host.dismissZenColorHook = [weak](bool animated) {
+        if (auto self = weak.lock()) self->dismissZenColor(animated);
+    };
+    host.presentColorComparisonHook = [weak](const Color& reference) {
+        auto self = weak.lock();
+        auto screen = self ? self->screen() : nullptr;
+        if (!screen) return;
+        auto disc = ColorComparisonViewController::colorComparisonViewControllerWithReferenceColor(reference);
+        screen->presenters().present(
+            CanvasChildPresenter::presenter<ColourOverlayPresenter>(screen, disc, {K::colorComparison, {}}), true);
+    };
+    host.dismissColorComparisonHook = [weak](bool animated) {
+        auto self = weak.lock();
+        if (auto screen = self ? self->screen() : nullptr) screen->presenters().dismiss(K::colorComparison, {}, animated);
+    };
+    host.colorButtonHook = [weak](const std::optional<Color>& color, bool erasing) {
+        auto self = weak.lock();
+        if (!self || !self->colorButton_) return;
+        if (erasing) self->colorButton_->setDrawable(eraserImage());
+        else if (color) self->colorButton_->setDrawable(*color);
+    };
+    auto& eyedropper = *host.eyedropper();
+    eyedropper.presentLoupe = [weak](const std::shared_ptr<ColorEyedropperViewController>& loupe) {
+        auto self = weak.lock();
+        auto screen = self ? self->screen() : nullptr;
+        if (!screen) return;
+        screen->presenters().present(
+            CanvasChildPresenter::presenter<ColourOverlayPresenter>(screen, loupe, {K::colorEyedropper, {}}), false);
+    };
+    eyedropper.dismissLoupe = [weak](const std::shared_ptr<ColorEyedropperViewController>&) {
+        auto self = weak.lock();
+        if (auto screen = self ? self->screen() : nullptr) screen->presenters().dismiss(K::colorEyedropper, {}, false);
+    };
+}
+
+void CanvasColourPanels::presentMixer() {
+    auto screen = this->screen();
+    auto mixer = host_->colorMixer();
+    if (!screen || !mixer) return;
+    screen->presenters().present(
+        CanvasChildPresenter::presenter<ColorMixerPanelPresenter>(screen, mixer, {ColourPanelKinds::colorMixer, {}}), false);
+}
+
+void CanvasColourPanels::installColorButton() {
+    auto screen = this->screen();
+    if (!screen || !screen->chrome().dockStackView) return;
+    colorButton_ = ColorButton::colorButton();
+    colorButton_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    // Short of required, as the dock's own buttons: a small window squeezes it quietly.
+    auto width = colorButton_->widthAnchor().constraintEqualToConstant(kColorButtonSize);
+    auto height = colorButton_->heightAnchor().constraintEqualToConstant(kColorButtonSize);
+    width->setPriority(999);
+    height->setPriority(999);
+    LayoutConstraint::activateConstraints({width, height});
+    colorButton_->setFrame({{0, 0}, {kColorButtonSize, kColorButtonSize}});
+    colorButton_->setStyle("rounded");
+    if (auto mixer = host_->colorMixer()) {
+        if (mixer->isErasing()) colorButton_->setDrawable(eraserImage());
+        else colorButton_->setDrawable(mixer->color());
+    }
+    std::weak_ptr<CanvasColourPanels> weak = of(*screen);
+    colorButton_->addAction([weak](Control&) { if (auto self = weak.lock()) self->toggleZenColor(); },
+                            ControlEventTouchUpInside);
+    screen->chrome().dockStackView->addArrangedSubview(colorButton_);
+}
+
+void CanvasColourPanels::zenModeDidChange(bool enabled) {
+    host_->zenMode = enabled;
+    auto mixer = host_->colorMixer();
+    if (mixer) {
+        mixer->updateState();
+        if (mixer->isViewLoaded()) mixer->view()->setHidden(enabled);
+    }
+    if (colorButton_) colorButton_->setHidden(!enabled);
+    if (enabled) dismissColorBars(false);
+    else dismissZenColor(false);
+}
+
+void CanvasColourPanels::presentColorBar(const std::string& colorKey, const std::shared_ptr<View>& sourceView) {
+    auto screen = this->screen();
+    if (!screen) return;
+    auto bar = ColorBarViewController::colorBarViewControllerWithColorKey(host_, colorKey);
+    auto presenter = CanvasChildPresenter::presenter<ColorBarPanelPresenter>(screen, bar, {K::colorBar, colorKey}, sourceView);
+    presenter->setUp(host_, &stickyConstraints);
+    screen->presenters().present(presenter, true);
+}
+
+void CanvasColourPanels::dismissColorBars(bool animated) {
+    if (auto screen = this->screen()) screen->presenters().dismissKind(K::colorBar, animated);
+}
+
+void CanvasColourPanels::toggleZenColor() {
+    auto screen = this->screen();
+    auto mixer = host_->colorMixer();
+    if (!screen || !mixer) return;
+    if (screen->presenters().isPresenting(K::zenColor)) {
+        dismissZenColor(true);
+        return;
+    }
+    auto panel = ZenColorViewController::zenColorViewControllerWithColorKey(host_, mixer->colorKey());
+    auto presenter = CanvasChildPresenter::presenter<ZenColorPanelPresenter>(screen, panel, {K::zenColor, {}}, colorButton_);
+    presenter->setUp(host_);
+    screen->presenters().present(presenter, true);
+}
+
+void CanvasColourPanels::dismissZenColor(bool animated) {
+    if (auto screen = this->screen()) screen->presenters().dismiss(K::zenColor, {}, animated);
+}
+
+}  // namespace lumigra

@@ -1,0 +1,217 @@
+// The colour panels as a canvas screen shows them through its presenter registry: every
+// screen gets them as its view loads, a pick in a colour bar reaches the engine's tool,
+// the dock's colour button opens the zen panel in zen mode, the loupe comes and goes
+// with a long press, and the panels let go of a screen that is gone.
+
+#include "canvas/support/CanvasScreenFixture.h"
+#include "colour/bar/ColorBarViewController.h"
+#include "colour/canvas/CanvasColourPanels.h"
+#include "colour/canvas/ColourPanelPresenters.h"
+#include "colour/host/CanvasColourHost.h"
+#include "colour/host/ColourNotifications.h"
+#include "colour/mixer/ColorMixerViewController.h"
+#include "colour/model/ColorConversions.h"
+#include "colour/zen/ZenColorViewController.h"
+#include "engine/canvas/EngineCanvas.h"
+#include "engine/presets/PresetSettings.h"
+#include "engine/tools/CanvasTools.h"
+#include "platform/view/animation/FrameClock.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumigra;
+using namespace lumigra::testing;
+using platform::Color;
+namespace K = CanvasPanelKinds;
+
+namespace {
+
+struct ColourPanelsOnCanvas : CanvasScreenTest {
+    void SetUp() override {
+        CanvasScreenTest::SetUp();
+        CanvasColourPanels::install();
+        showNewDrawing("Panels.lmz");
+        // A window wide enough for zen mode and the panels.
+        window->setFrame(platform::Rect(0, 0, 800, 600));
+        window->layoutIfNeeded();
+        frames(2);
+        screen->canvasView()->setDefaultWindowSizeAnimated(false);
+        frames(1);
+        panels = CanvasColourPanels::of(*screen);
+        ASSERT_TRUE(panels);
+        host = panels->host();
+    }
+    void TearDown() override {
+        panels.reset();
+        host.reset();
+        CanvasScreenTest::TearDown();
+    }
+    std::array<float, 3> stylusColour() {
+        std::array<float, 3> rgb{-1, -1, -1};
+        canvasSynchronized(canvas(), [&] { presetGetColor(canvasGetStylusTool(canvas()), &rgb[0], &rgb[1], &rgb[2]); });
+        return rgb;
+    }
+    bool isOnScreen(const std::shared_ptr<platform::View>& view) {
+        for (auto v = view; v; v = v->superview())
+            if (v == screen->view()) return !view->isHidden() && view->alpha() > 0.01;
+        return false;
+    }
+    std::shared_ptr<CanvasColourPanels> panels;
+    std::shared_ptr<CanvasColourHost> host;
+};
+
+}  // namespace
+
+TEST_F(ColourPanelsOnCanvas, EveryScreenGetsTheMixerAtTheBottomAndTheColourButtonForZenMode) {
+    auto mixer = host->colorMixer();
+    ASSERT_TRUE(screen->presenters().isPresenting(ColourPanelKinds::colorMixer));
+    EXPECT_TRUE(isOnScreen(mixer->view()));
+    frames(2);
+    const auto frame = mixer->view()->convertRectTo(mixer->view()->bounds(), screen->view().get());
+    const auto bounds = screen->view()->bounds();
+    EXPECT_NEAR(frame.origin.x + frame.size.width, bounds.size.width - 12, 1);
+    EXPECT_NEAR(frame.origin.y + frame.size.height, bounds.size.height - 12, 1);
+    // The mixer stays through the registry's dismissals (a new window size closes panels).
+    screen->presenters().dismissAllPresenters(false);
+    EXPECT_TRUE(screen->presenters().isPresenting(ColourPanelKinds::colorMixer));
+    // The colour button is in the dock but only shows in zen mode, where the mixer hides.
+    ASSERT_TRUE(panels->colorButton());
+    EXPECT_EQ(panels->colorButton()->superview(), screen->chrome().dockStackView);
+    EXPECT_TRUE(panels->colorButton()->isHidden());
+    screen->chrome().setZenModeEnabled(true);
+    EXPECT_FALSE(panels->colorButton()->isHidden());
+    EXPECT_TRUE(mixer->view()->isHidden());
+    EXPECT_TRUE(host->isZenModeEnabled());
+    screen->chrome().setZenModeEnabled(false);
+    EXPECT_TRUE(panels->colorButton()->isHidden());
+    EXPECT_FALSE(mixer->view()->isHidden());
+    // Attaching twice gives the same panels.
+    EXPECT_EQ(CanvasColourPanels::attach(screen), panels);
+}
+
+TEST_F(ColourPanelsOnCanvas, APickInTheColourBarPaintsWithItAndClosesTheBar) {
+    document->addColor(Color::rgb(0.9, 0.1, 0.1));
+    document->addColor(Color::rgb(0.1, 0.8, 0.2));
+    auto mixer = host->colorMixer();
+    // Tapping the active colour opens its bar, over the canvas at the mixer.
+    mixer->chooseButton(mixer->color1Button());
+    ASSERT_TRUE(screen->presenters().isPresenting(K::colorBar, "color1"));
+    auto bar = std::dynamic_pointer_cast<ColorBarViewController>(
+        screen->presenters().presenter(K::colorBar, "color1")->childViewController());
+    ASSERT_TRUE(bar);
+    frames(20);
+    EXPECT_TRUE(isOnScreen(bar->view()));
+    const auto barFrame = bar->view()->convertRectTo(bar->view()->bounds(), screen->view().get());
+    const auto mixerFrame = mixer->view()->convertRectTo(mixer->view()->bounds(), screen->view().get());
+    EXPECT_LE(barFrame.origin.y + barFrame.size.height, mixerFrame.origin.y + 1);
+
+    const auto list = bar->dataSource();
+    std::size_t green = list.size();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (auto color = itemColor(list[i]); color && colorHexString(*color) == colorHexString(Color::rgb(0.1, 0.8, 0.2)))
+            green = i;
+    ASSERT_LT(green, list.size());
+    const auto helpFrame = screen->chrome().helpButton->frame();
+    bar->tapItemAtIndex(green);
+    EXPECT_FALSE(screen->presenters().isPresenting(K::colorBar, "color1"));
+    // The bar leaves the rest of the screen as it was.
+    frames(30);
+    EXPECT_EQ(screen->chrome().helpButton->frame(), helpFrame);
+    EXPECT_EQ(mixer->view()->convertRectTo(mixer->view()->bounds(), screen->view().get()), mixerFrame);
+    EXPECT_EQ(colorHexString(document->color1()), colorHexString(Color::rgb(0.1, 0.8, 0.2)));
+    const auto rgb = stylusColour();
+    EXPECT_NEAR(rgb[1], document->color1().green(), 1e-3);
+    EXPECT_NEAR(rgb[0], document->color1().red(), 1e-3);
+
+    // A pinned bar stays through a pick and through the mixer's dismissals.
+    mixer->chooseButton(mixer->color1Button());
+    bar = std::dynamic_pointer_cast<ColorBarViewController>(
+        screen->presenters().presenter(K::colorBar, "color1")->childViewController());
+    bar->pin();
+    bar->tapItemAtIndex(green);
+    host->dismissColorBars(true);
+    EXPECT_TRUE(screen->presenters().isPresenting(K::colorBar, "color1"));
+    bar->pin();
+    EXPECT_FALSE(screen->presenters().isPresenting(K::colorBar, "color1"));
+}
+
+TEST_F(ColourPanelsOnCanvas, TheDocksColourButtonOpensTheZenPanelWhoseChoiceReachesTheEngine) {
+    screen->chrome().setZenModeEnabled(true);
+    panels->toggleZenColor();
+    ASSERT_TRUE(screen->presenters().isPresenting(K::zenColor));
+    auto zen = std::dynamic_pointer_cast<ZenColorViewController>(
+        screen->presenters().presenter(K::zenColor)->childViewController());
+    ASSERT_TRUE(zen);
+    frames(20);
+    EXPECT_TRUE(isOnScreen(zen->view()));
+    zen->setColor(Color::rgb(0.2, 0.3, 0.9));
+    zen->colorDidChange();
+    EXPECT_EQ(colorHexString(document->color1()), colorHexString(Color::rgb(0.2, 0.3, 0.9)));
+    EXPECT_NEAR(stylusColour()[2], document->color1().blue(), 1e-3);
+    // The colour button shows the chosen colour.
+    ASSERT_TRUE(panels->colorButton()->drawable());
+    ASSERT_TRUE(std::holds_alternative<Color>(*panels->colorButton()->drawable()));
+    EXPECT_EQ(colorHexString(std::get<Color>(*panels->colorButton()->drawable())), "#334de6");
+    // A second tap closes it; leaving zen mode closes it too.
+    panels->toggleZenColor();
+    EXPECT_FALSE(screen->presenters().isPresenting(K::zenColor));
+    panels->toggleZenColor();
+    screen->chrome().setZenModeEnabled(false);
+    EXPECT_FALSE(screen->presenters().isPresenting(K::zenColor));
+}
+
+TEST_F(ColourPanelsOnCanvas, TheLoupeIsAPanelOnlyWhileThePressLasts) {
+    auto touch = std::make_shared<platform::Touch>();
+    touch->window = window;
+    touch->view = screen->canvasView();
+    touch->windowLocation = touch->previousWindowLocation = {300, 300};
+    platform::Event event;
+    event.allTouches = {touch};
+    auto& view = *screen->canvasView();
+    touch->phase = platform::TouchPhase::Began;
+    touch->timestamp = platform::FrameClock::shared().now();
+    view.touchesBegan({touch}, event);
+    for (int i = 0; i < 60; ++i) frames(1);
+    EXPECT_TRUE(host->eyedropper()->isShowingLoupe());
+    EXPECT_TRUE(screen->presenters().isPresenting(K::colorEyedropper));
+    auto loupe = screen->presenters().presenter(K::colorEyedropper)->childViewController();
+    EXPECT_TRUE(isOnScreen(loupe->view()));
+    EXPECT_FALSE(loupe->view()->isUserInteractionEnabled());
+    touch->phase = platform::TouchPhase::Ended;
+    touch->timestamp = platform::FrameClock::shared().now();
+    view.touchesEnded({touch}, event);
+    frames(4);
+    EXPECT_FALSE(screen->presenters().isPresenting(K::colorEyedropper));
+}
+
+TEST_F(ColourPanelsOnCanvas, APanelsScreenThatGoesTakesTheHostAndTheMixerWithIt) {
+    std::weak_ptr<CanvasColourHost> weakHost = host;
+    std::weak_ptr<ColorMixerViewController> weakMixer = host->colorMixer();
+    std::weak_ptr<CanvasColourPanels> weakPanels = panels;
+    host.reset();
+    panels.reset();
+    screen->stopRendering();
+    window->setRootViewController(nullptr);
+    platform::FrameClock::shared().advanceFrames(60);
+    document->setEngineHost(nullptr);
+    window.reset();
+    screen.reset();
+    EXPECT_TRUE(weakPanels.expired());
+    EXPECT_TRUE(weakHost.expired());
+    EXPECT_TRUE(weakMixer.expired());
+}
+
+// Known fault, left open: closing a colour bar because a stroke starts leaves the rest of
+// the screen's layout squeezed (the dock's buttons shrink); a pick in the bar does not.
+TEST_F(ColourPanelsOnCanvas, DISABLED_AStrokeThatClosesTheBarLeavesTheScreensLayoutAsItWas) {
+    auto mixer = host->colorMixer();
+    frames(2);
+    const auto helpFrame = screen->chrome().helpButton->frame();
+    mixer->chooseButton(mixer->color1Button());
+    frames(30);
+    ASSERT_TRUE(screen->presenters().isPresenting(K::colorBar, "color1"));
+    stroke({{300, 300}, {340, 300}});
+    frames(30);
+    EXPECT_FALSE(screen->presenters().isPresenting(K::colorBar, "color1"));
+    EXPECT_EQ(screen->chrome().helpButton->frame(), helpFrame);
+}

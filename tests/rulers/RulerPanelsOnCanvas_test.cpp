@@ -1,0 +1,105 @@
+// The ruler screens as a canvas screen shows them through its presenter registry: the
+// rulers' entry point and its key open the list, a chosen ruler reaches the engine with
+// its overlay, detail and guide bars, drawing shrinks the bars and hides the overlay
+// until the canvas rests, and the entry point again clears the ruler.
+
+#include "canvas/support/CanvasScreenFixture.h"
+#include "canvas/tools/ToolCase.h"
+#include "engine/canvas/EngineCanvas.h"
+#include "platform/view/input/KeyInput.h"
+#include "rulers/bar/RulerBarListViewController.h"
+#include "rulers/bar/RulerBarViewController.h"
+#include "rulers/canvas/CanvasRulerPanels.h"
+#include "rulers/canvas/RulerPanelPresenters.h"
+#include "rulers/model/RulerIdentifiers.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumigra;
+using namespace lumigra::testing;
+namespace K = CanvasPanelKinds;
+
+namespace {
+
+struct RulerPanelsOnCanvas : CanvasScreenTest {
+    void SetUp() override {
+        CanvasScreenTest::SetUp();
+        ToolCase::resetForTesting();
+        for (const auto& ruler : Ruler::allRulers()) ruler->setup();
+        CanvasRulerPanels::install();
+        showNewDrawing("Rulers.lmz");
+        panels = CanvasRulerPanels::of(*screen);
+        ASSERT_TRUE(panels);
+    }
+    void TearDown() override {
+        panels.reset();
+        CanvasScreenTest::TearDown();
+    }
+    template <class Controller>
+    std::shared_ptr<Controller> shown(const std::string& kind) {
+        auto presenter = screen->presenters().presenter(kind);
+        return presenter ? std::dynamic_pointer_cast<Controller>(presenter->childViewController()) : nullptr;
+    }
+    std::shared_ptr<CanvasRulerPanels> panels;
+};
+
+}  // namespace
+
+TEST_F(RulerPanelsOnCanvas, TheKeyOpensTheListAndAChosenRulerComesWithItsOverlayAndBars) {
+    auto commands = screen->keyCommands();
+    auto key = std::find_if(commands.begin(), commands.end(), [](const auto& c) {
+        return c->input == "r" && c->modifierFlags == platform::KeyModifierCommand;
+    });
+    ASSERT_NE(key, commands.end());
+    (*key)->action(**key);
+    auto list = shown<RulerBarListViewController>(K::rulerBar);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->identifier(), rulers::kRulerCase);
+
+    list->chooseRuler(Ruler::rulerWithIdentifier(rulers::kEllipse));
+    frames(20);
+    EXPECT_EQ(screen->rulers().ruler, Ruler::rulerWithIdentifier(rulers::kEllipse));
+    auto overlay = shown<RulerOverlayPanel>(K::rulerOverlay);
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->overlay()->ruler()->identifier(), rulers::kEllipse);
+    auto detail = shown<RulerBarViewController>(K::rulerBar);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->identifier(), rulers::kEllipse);
+    EXPECT_TRUE(screen->presenters().isPresenting(K::rulerGuide));
+    // Touches that miss the overlay's handles reach the canvas.
+    const auto corner = overlay->view()->convertPointFrom({2, 2}, screen->view().get());
+    EXPECT_NE(overlay->view()->hitTest(corner), overlay->view());
+
+    // Drawing shrinks the detail and guide bars to their icons and hides the overlay
+    // until the canvas rests.
+    screen->presenters().dismissPresentersWithState(7, true);
+    EXPECT_TRUE(detail->isReduced());
+    EXPECT_TRUE(shown<RulerBarViewController>(K::rulerGuide)->isReduced());
+    EXPECT_LT(overlay->view()->alpha(), 0.01);
+    screen->presenters().canvasStateDidChange(7, 0);
+    EXPECT_GT(overlay->view()->alpha(), 0.99);
+
+    // The entry point with the bar shown leaves no ruler and closes every ruler screen.
+    CanvasRulerPanels::presentRulerPanel(screen, nullptr);
+    EXPECT_FALSE(screen->rulers().ruler);
+    for (const auto& kind : {K::rulerBar, K::rulerGuide, K::rulerOverlay, K::rulerOptions})
+        EXPECT_FALSE(screen->presenters().isPresenting(kind)) << kind;
+    canvasSynchronized(canvas(), [&] { EXPECT_FALSE(canvas()->rulerMaskLayer); });
+}
+
+TEST_F(RulerPanelsOnCanvas, TheListClosesWhenDrawingStartsAndOptionCardsComeWithTheirRuler) {
+    CanvasRulerPanels::presentRulerPanel(screen, nullptr);
+    ASSERT_TRUE(screen->presenters().isPresenting(K::rulerBar));
+    screen->presenters().dismissPresentersWithState(7, true);
+    EXPECT_FALSE(screen->presenters().isPresenting(K::rulerBar));
+
+    CanvasRulerPanels::presentRulerPanel(screen, nullptr);
+    shown<RulerBarListViewController>(K::rulerBar)->chooseRuler(Ruler::rulerWithIdentifier(rulers::kSymmetry));
+    EXPECT_EQ(screen->rulers().ruler, Ruler::rulerWithIdentifier(rulers::kSymmetry));
+    canvasSynchronized(canvas(), [&] { EXPECT_GT(canvas()->symmetryMode, 0); });
+    // The symmetry card comes with its ruler; symmetry has no guide bar.
+    EXPECT_TRUE(panels->isPresentingRulerOptions());
+    EXPECT_FALSE(panels->isPresentingRulerGuide());
+    panels->clearRuler();
+    canvasSynchronized(canvas(), [&] { EXPECT_EQ(canvas()->symmetryMode, 0); });
+}
