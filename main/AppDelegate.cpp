@@ -1,7 +1,10 @@
 #include "main/AppDelegate.h"
 
 #include "app/coredata/CoreDataManager.h"
+#include "app/help/HelpCounters.h"
+#include "app/language/LocalizationManager.h"
 #include "app/preferences/Preferences.h"
+#include "app/preferences/screens/SettingsViewController.h"
 #include "app/services/ServiceBridge.h"
 #include "app/sound/AudioManager.h"
 #include "app/stylus/StylusesManager.h"
@@ -72,6 +75,10 @@ void AppDelegate::didFinishLaunching() {
         return settings;
     });
     CanvasViewController::installAsDocumentHostFactory();
+    // Texts follow the "language" preference; help cards, bubbles and settings show.
+    LocalizationManager::install();
+    installHelp();
+    SettingsViewController::registerPresentation();
 }
 
 bool AppDelegate::hasMoreThanFiveSecondsPassedSinceLaunch() {

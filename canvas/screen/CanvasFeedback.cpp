@@ -42,7 +42,11 @@ void CanvasFeedback::installDefaults() {
     presentAlert = [this](const std::string& title, const std::string& message) {
         presentChoices(title, message, {{"OK", AlertChoice::Style::cancel, true, {}}});
     };
-    presentHelpGroup = [](const std::string& group) { platform::logInfo("help: " + group); };
+    presentHelpGroup = [this](const std::string& group) {
+        platform::logInfo("help: " + group);
+        // Asked for: shown whatever its counter says, unless switched off for good.
+        if (auto& present = ViewControllerUtils::helpGroupPresenter()) present(screen_, group);
+    };
     sendEvent = [](const std::string& name, const platform::Dictionary&) { platform::logInfo("event: " + name); };
     copyToPasteboard = [](const QImage& image) { return platform::Pasteboard::generalPasteboard().setImage(image); };
 }

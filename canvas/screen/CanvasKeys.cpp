@@ -1,5 +1,7 @@
 #include "canvas/screen/CanvasKeys.h"
 
+#include "app/preferences/screens/SettingsViewController.h"
+
 #include "canvas/screen/CanvasViewController.h"
 
 #include "platform/view/input/KeyInput.h"
@@ -43,6 +45,7 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasKeys::keyCommands() const {
         command("w", KeyModifierCommand, "Close", [](CanvasViewController& s) {
             if (s.closeRequested) s.closeRequested();
         }),
+        command(",", KeyModifierCommand, "Settings", [](CanvasViewController& s) { presentSettings(s); }),
     };
     // The sticker bar's two answers from the keyboard, as a desktop user expects of a
     // floating selection: Return (or Enter) puts the sticker down, Escape throws it away.

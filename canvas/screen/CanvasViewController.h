@@ -15,6 +15,7 @@
 #include "canvas/screen/CanvasEnginePreferences.h"
 #include "canvas/screen/CanvasExporter.h"
 #include "canvas/screen/CanvasFeedback.h"
+#include "canvas/screen/CanvasHelpBubbles.h"
 #include "canvas/screen/CanvasImporter.h"
 #include "canvas/screen/CanvasKeys.h"
 #include "canvas/screen/CanvasMenus.h"
@@ -83,6 +84,7 @@ public:
     CanvasMenus& menus() { return menus_; }
     CanvasExporter& exports() { return exports_; }
     CanvasChrome& chrome() { return chrome_; }
+    CanvasHelpBubbles& helpBubbles() { return helpBubbles_; }
     const CanvasChrome& chrome() const { return chrome_; }
 
     // DocumentEngineHost.
@@ -97,6 +99,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
@@ -156,6 +159,7 @@ private:
     CanvasMenus menus_{*this};
     CanvasExporter exports_{*this};
     CanvasChrome chrome_{*this};
+    CanvasHelpBubbles helpBubbles_{*this};
     platform::Size laidOutSize_;
 };
 

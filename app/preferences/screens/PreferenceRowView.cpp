@@ -113,7 +113,7 @@ void PreferenceRowView::switchDidChange(bool on) {
 
 void PreferenceRowView::sliderDidChange(double position) {
     const double settled = constrainedSliderPosition(position, *preference_);
-    if (settled != position) slider_->setValue(settled);
+    slider_->setValue(settled);
     value_->setText(hundredths(settled));
     preference_->setValue(Value(settled));
     if (valueChangeHandler) valueChangeHandler();
