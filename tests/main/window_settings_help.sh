@@ -34,3 +34,48 @@ shot settings
 xdotool mousemove 512 265 click 1
 shot language-panel
 echo "language panel: $(difference "$out/settings.png" "$out/language-panel.png")"
+xdotool mousemove 512 411 click 1
+shot french 1.2
+grep -qs '<string>fr</string>' "$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist" || fail "French was not stored as the language"
+
+# And back to English: the language row again, then "English".
+xdotool mousemove 512 265 click 1
+shot language-panel-fr
+xdotool mousemove 512 360 click 1
+shot english 1.2
+grep -qs '<string>en</string>' "$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist" || fail "English was not stored as the language"
+[ "$(difference "$out/settings.png" "$out/english.png")" = 0 ] || echo "note: English settings differ from the first ones"
+
+# The help cards: Escape closes the settings, the dock's ? opens the canvas's cards,
+# the right arrow pages through them.
+xdotool key Escape
+shot canvas-again
+# The dock sits tighter once a screen has been over the canvas: its first button.
+xdotool mousemove 1002 22 click 1
+shot cards-1
+grep -q "help: canvas.menu" "$out/app.log" || fail "the help button asked for no help"
+[ "$(difference "$out/canvas-again.png" "$out/cards-1.png")" != 0 ] || fail "no help cards on screen"
+for page in 2 3 4; do
+  xdotool key Right
+  shot "cards-$page" 0.6
+  [ "$(difference "$out/cards-$((page - 1)).png" "$out/cards-$page.png")" != 0 ] || fail "the right arrow did not page to card $page"
+done
+xdotool key Escape
+shot cards-closed
+quit_app
+
+# Launches two to four: the next first-use bubbles, then none.
+for launch in 2 3 4; do
+  : >"$out/app.log"
+  open_drawing "$app" "$docs" "Help$launch.lmz" 640x480
+  sleep 2
+  shot "bubble-$launch" 0.2
+  grep "help bubble:" "$out/app.log" | sed "s/^/launch $launch: /"
+  if [ "$launch" = 4 ]; then
+    ! grep -q "help bubble:" "$out/app.log" || fail "a bubble showed on the fourth launch"
+  else
+    grep -q "help bubble:" "$out/app.log" || fail "no bubble on launch $launch"
+  fi
+  quit_app
+done
+echo "PASS"

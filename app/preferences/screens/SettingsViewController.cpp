@@ -111,7 +111,7 @@ void SettingsViewController::showTab(int tab) {
 void SettingsViewController::viewDidLayoutSubviews() {
     const auto size = view()->bounds().size;
     title_->setFrame({80, 12, size.width - 160, 32});
-    close_->setFrame({size.width - 90, 12, 80, 32});
+    close_->setFrame({size.width - 120, 12, 110, 32});
     tabs_->setFrame({std::max(16.0, (size.width - 420) / 2), 54, std::min(420.0, size.width - 32), 32});
     if (child_) child_->view()->setFrame({0, kBarHeight, size.width, size.height - kBarHeight});
 }
