@@ -124,3 +124,67 @@ TEST_F(VideoDecoderTest, FilesThatAreNotVideosAreRefusedWithAReason) {
 }
 
 }  // namespace
+
+#include "app/video/TutorialVideoLink.h"
+#include "app/video/VideoViewController.h"
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/core/Window.h"
+#include "tests/common/QtApplication.h"
+
+#include <thread>
+
+namespace {
+
+// Many plays at once: one link, every caller gets it whole, the cached file untouched.
+TEST_F(VideoDecoderTest, ThePlayableLinkIsMadeOnceWhateverTheNumberOfPlays) {
+    std::vector<std::optional<fs::path>> links(8);
+    std::vector<std::thread> plays;
+    for (auto& link : links) plays.emplace_back([&link, this] { link = TutorialVideoLink::makeAliasURL(clip); });
+    for (auto& play : plays) play.join();
+    for (const auto& link : links) {
+        ASSERT_TRUE(link);
+        EXPECT_EQ(*link, fs::path(clip.string() + ".mov"));
+    }
+    EXPECT_EQ(fs::hard_link_count(clip), 2u);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++entries;
+    EXPECT_EQ(entries, 2u);  // the clip and its link, no leftovers
+    TutorialVideoLink::cleanupAliasURL(*links[0]);
+    EXPECT_TRUE(fs::exists(clip));
+    EXPECT_FALSE(fs::exists(*links[0]));
+}
+
+TEST_F(VideoDecoderTest, ThePlayerShowsTheFrameDueAndSaysWhenAVideoIsMissing) {
+    lumigra::testing::ensureQtApplication();
+    auto& clock = platform::FrameClock::shared();
+    clock.useVirtualTime();
+    auto window = platform::Window::create({0, 0, 640, 520});
+    auto player = VideoViewController::videoViewControllerWithURL(clip);
+    window->setRootViewController(player);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(player->isAvailable());
+    EXPECT_EQ(player->shownFrameIndex(), 0);
+    player->play();
+    clock.advance(1.0);  // one second at 24 frames a second
+    EXPECT_NEAR(player->shownFrameIndex(), 24, 1);
+    player->scrubTo(47 / 24.0);
+    EXPECT_EQ(player->shownFrameIndex(), 47);
+    clock.advance(0.5);  // the end: it stops on the last frame
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(player->shownFrameIndex(), 47);
+
+    auto missing = VideoViewController::videoViewControllerWithURL(folder / "gone.mp4");
+    window->setRootViewController(missing);
+    window->layoutIfNeeded();
+    EXPECT_FALSE(missing->isAvailable());
+    missing->play();  // nothing to play, nothing waits
+    EXPECT_FALSE(missing->isPlaying());
+    window->setRootViewController(nullptr);
+    clock.useRealTime();
+
+    EXPECT_EQ(VideoViewController::preferredSizeForWindow({1024, 768}, false), (platform::Size{816, 612}));
+    EXPECT_EQ(VideoViewController::preferredSizeForWindow({1023, 768}, false), (platform::Size{816, 612}));
+}
+
+}  // namespace
