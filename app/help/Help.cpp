@@ -2,6 +2,7 @@
 
 #include "app/config/Config.h"
 #include "app/help/HelpListReading.h"
+#include "app/help/HelpPictures.h"
 #include "app/preferences/Preferences.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -134,6 +135,7 @@ ViewImage Help::imageNamed(const std::optional<std::string>& name) const {
     if (!name || animated_) return {};
     if (auto hit = cache().find(*name)) return hit->empty() ? ViewImage{} : hit->front();
     auto image = assetImageNamed(*name);
+    if (image.isNull()) image = drawnHelpPicture(*name);
     if (!image.isNull()) cache().store(*name, {image}, 1);
     return image;
 }

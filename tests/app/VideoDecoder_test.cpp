@@ -188,3 +188,45 @@ TEST_F(VideoDecoderTest, ThePlayerShowsTheFrameDueAndSaysWhenAVideoIsMissing) {
 }
 
 }  // namespace
+
+#include "app/help/screens/HelpHubViewController.h"
+#include "ui/screens/ViewControllerUtils.h"
+
+namespace {
+
+TEST_F(VideoDecoderTest, ATutorialPlaysItsLocalCopyOrSaysItIsMissing) {
+    lumigra::testing::ensureQtApplication();
+    auto& clock = platform::FrameClock::shared();
+    clock.useVirtualTime();
+    ViewControllerUtils::installPresentReplacement();
+    const auto tutorials = HelpHubViewController::tutorials();
+    ASSERT_FALSE(tutorials.empty());
+    HelpHubViewController::videoLocator() = [this](const std::string& id) {
+        return id == "layers" ? clip : folder / (id + ".mp4");
+    };
+    auto window = platform::Window::create({0, 0, 1024, 768});
+    auto hub = HelpHubViewController::helpHubViewController();
+    window->setRootViewController(hub);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    for (const auto& [id, available] : {std::pair{"layers", true}, std::pair{"rulers", false}}) {
+        SCOPED_TRACE(id);
+        hub->playTutorial(id);
+        auto player = std::dynamic_pointer_cast<VideoViewController>(hub->presentedViewController());
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->isAvailable(), available);
+        EXPECT_EQ(player->isPlaying(), available);
+        EXPECT_EQ(player->preferredContentSize, (platform::Size{816, 612}));
+        for (int i = 0; i < 10 && hub->presentedViewController(); ++i) {
+            hub->dismissViewControllerAnimated(false);
+            clock.advanceFrames(60);
+        }
+        ASSERT_FALSE(hub->presentedViewController());
+    }
+    EXPECT_TRUE(fs::exists(clip.string() + ".mov"));  // the playable link of the copy
+    window->setRootViewController(nullptr);
+    platform::ViewController::presentInterceptor() = nullptr;
+    clock.useRealTime();
+}
+
+}  // namespace
