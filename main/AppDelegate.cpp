@@ -3,7 +3,10 @@
 #include "tools/toolbar/ToolBarViewController.h"
 
 #include "app/coredata/CoreDataManager.h"
+#include "app/help/HelpCounters.h"
+#include "app/language/LocalizationManager.h"
 #include "app/preferences/Preferences.h"
+#include "app/preferences/screens/SettingsViewController.h"
 #include "app/services/ServiceBridge.h"
 #include "app/coredata/AlertSilencing.h"
 #include "app/sound/AudioManager.h"
@@ -87,6 +90,10 @@ void AppDelegate::didFinishLaunching() {
         return settings;
     });
     CanvasViewController::installAsDocumentHostFactory();
+    // Texts follow the "language" preference; help cards, bubbles and settings show.
+    LocalizationManager::install();
+    installHelp();
+    SettingsViewController::registerPresentation();
 }
 
 bool AppDelegate::hasMoreThanFiveSecondsPassedSinceLaunch() {

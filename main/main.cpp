@@ -4,6 +4,8 @@
 // a new one). A second launch hands its request to the running program.
 
 #include "app/config/Config.h"
+#include "app/help/screens/HelpHubViewController.h"
+#include "app/preferences/screens/SettingsViewController.h"
 #include "app/services/ServiceBridge.h"
 #include "app/sound/AudioManager.h"
 #include "canvas/view/CanvasView.h"
@@ -154,6 +156,9 @@ int main(int argc, char** argv) {
     // The sidebar's rows for the screens other modules own.
     library::LibraryHooks::openCommunity().replace(
         [](const auto&, platform::ViewController& from) { cloud::presentCommunityGallery(from); });
+    library::LibraryHooks::openSettings().replace([](const auto&, platform::ViewController& from) { presentSettings(from); });
+    library::LibraryHooks::openHelp().replace(
+        [](const auto&, platform::ViewController& from) { from.presentViewController(makeHelpScreen(), true); });
     instance.listen([&delegate, openCommunity](const std::string& request) {
         if (cloud::isCommunityLink(request)) openCommunity();
         else if (request == AppDelegate::kLastDrawingRequest) delegate.openLastDrawing(false);

@@ -7,6 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <cstdio>
+#include <utility>
 #include <mutex>
 
 namespace lumigra {
@@ -82,6 +83,9 @@ std::shared_ptr<Preference> Preference::preferenceWithPropertyList(const Diction
     p->parent_ = text(list, "parent");
     p->lessThan_ = text(list, "lessThan");
     p->greaterThan_ = text(list, "greaterThan");
+    if (auto it = list.find("minimum"); it != list.end() && it->second.isNumber()) p->minimum_ = it->second.doubleValue();
+    if (auto it = list.find("maximum"); it != list.end() && it->second.isNumber()) p->maximum_ = it->second.doubleValue();
+    if (p->maximum_ < p->minimum_) std::swap(p->minimum_, p->maximum_);
     // The stored value wins; the list's default stands in until something is stored.
     std::optional<Value> stored;
     if (p->identifier_) stored = platform::UserDefaults::standard().objectForKey(p->formattedIdentifier());

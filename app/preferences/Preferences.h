@@ -37,6 +37,9 @@ public:
     const std::optional<std::string>& parentIdentifier() const { return parent_; }
     const std::optional<std::string>& lessThanIdentifier() const { return lessThan_; }
     const std::optional<std::string>& greaterThanIdentifier() const { return greaterThan_; }
+    // A slider's range ("minimum" and "maximum" of the list; 0 and 1 when absent).
+    double minimum() const { return minimum_; }
+    double maximum() const { return maximum_; }
 
     bool isSet() const { return isSet_; }
     platform::Value value() const { return value_.get(); }
@@ -53,6 +56,7 @@ private:
     std::optional<std::string> identifier_, type_, title_, subtitle_, parent_, lessThan_, greaterThan_;
     platform::Value defaultValue_;
     bool isIPhone_ = true, isDisableable_ = true;
+    double minimum_ = 0, maximum_ = 1;
     std::atomic<bool> isSet_{false};
     platform::Observable<platform::Value> value_;
 };

@@ -1,5 +1,6 @@
 #include "canvas/screen/CanvasFeedback.h"
 
+#include "app/preferences/screens/SettingsViewController.h"
 #include "app/sound/AudioManager.h"
 
 #include "canvas/screen/CanvasViewController.h"
@@ -43,8 +44,15 @@ void CanvasFeedback::installDefaults() {
     presentAlert = [this](const std::string& title, const std::string& message) {
         presentChoices(title, message, {{"OK", AlertChoice::Style::cancel, true, {}}});
     };
-    presentHelpGroup = [](const std::string& group) { platform::logInfo("help: " + group); };
-    presentInfoSubpanel = [](const std::string& subpanel) { platform::logInfo("settings: " + subpanel); };
+    presentHelpGroup = [this](const std::string& group) {
+        platform::logInfo("help: " + group);
+        // Asked for: shown whatever its counter says, unless switched off for good.
+        if (auto& present = ViewControllerUtils::helpGroupPresenter()) present(screen_, group);
+    };
+    presentInfoSubpanel = [this](const std::string& subpanel) {
+        platform::logInfo("settings: " + subpanel);
+        if (screen_.isViewLoaded() && screen_.view()->window()) presentSettings(screen_);
+    };
     sendEvent = [](const std::string& name, const platform::Dictionary&) { platform::logInfo("event: " + name); };
     copyToPasteboard = [](const QImage& image) { return platform::Pasteboard::generalPasteboard().setImage(image); };
 }

@@ -2,8 +2,9 @@
 
 // What the drawing screen tells the user: sounds, toasts, alerts, choices and help
 // groups, and the pasteboard it copies pictures to. Each is a hook the app (or a test)
-// may point elsewhere; by default sounds and help groups are logged, toasts and alerts
-// show over the screen, and pictures go to the general pasteboard.
+// may point elsewhere; by default sounds are logged, help groups show their cards (when
+// the help layer is installed), toasts and alerts show over the screen, and pictures go
+// to the general pasteboard.
 
 #include "platform/foundation/Value.h"
 
@@ -36,7 +37,7 @@ public:
     std::function<void(const std::string& title, const std::string& message, std::vector<AlertChoice> choices)>
         presentChoices;
     std::function<void(const std::string& helpGroup)> presentHelpGroup;
-    // A page of the settings and information screen ("stylus", …); logged by default.
+    // A page of the settings and information screen ("stylus", …): the settings.
     std::function<void(const std::string& subpanel)> presentInfoSubpanel;
     // An analytics event ("ce_…" with "cp_…" parameters); logged by default.
     std::function<void(const std::string& name, const platform::Dictionary& parameters)> sendEvent;

@@ -1,5 +1,7 @@
 #include "canvas/screen/CanvasKeys.h"
 
+#include "app/preferences/screens/SettingsViewController.h"
+
 #include "canvas/screen/CanvasViewController.h"
 
 #include "canvas/screen/CanvasKeyExtensions.h"
@@ -45,6 +47,7 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasKeys::keyCommands() const {
         command("w", KeyModifierCommand, "Close", [](CanvasViewController& s) {
             if (s.closeRequested) s.closeRequested();
         }),
+        command(",", KeyModifierCommand, "Settings", [](CanvasViewController& s) { presentSettings(s); }),
     };
     for (const auto& extra : canvasExtraKeyCommands()) commands.push_back(command(extra.input, extra.modifierFlags, extra.title, extra.action));
     commands.insert(commands.end(), screen_.panelKeyCommands.begin(), screen_.panelKeyCommands.end());

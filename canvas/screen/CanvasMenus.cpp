@@ -1,5 +1,7 @@
 #include "canvas/screen/CanvasMenus.h"
 
+#include "app/preferences/screens/SettingsViewController.h"
+
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/Document.h"
 #include "documents/DocumentTypes.h"
@@ -40,7 +42,7 @@ std::shared_ptr<Menu> CanvasMenus::menu() {
     menu->children.push_back(submenu(exportMenu()));
     menu->children.push_back(submenu(importMenu()));
     menu->children.push_back({"Preferences", [weak] {
-                                  if (auto screen = weak.lock()) screen->feedback().presentHelpGroup("preferences");
+                                  if (auto screen = weak.lock()) presentSettings(*screen);
                               }});
     const bool recording = screen_.chrome().isRecording && screen_.chrome().isRecording();
     menu->children.push_back({recording ? "Stop Recording" : "Start recording", [weak, recording] {

@@ -176,7 +176,10 @@ void CanvasViewController::viewWillAppear(bool) {
     if (auto name = Document::lastOpenedDocumentURL()) platform::logWarning("Document name: " + name->filename().string());
 }
 
+void CanvasViewController::viewDidAppear(bool) { helpBubbles_.presentHelpBubbleStack(); }
+
 void CanvasViewController::viewWillDisappear(bool) {
+    helpBubbles_.canvasWillClose();
     platform::NotificationCenter::defaultCenter().post("CanvasWillCloseNotification", nullptr);
 }
 

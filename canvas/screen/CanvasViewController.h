@@ -16,6 +16,7 @@
 #include "canvas/screen/CanvasEnginePreferences.h"
 #include "canvas/screen/CanvasExporter.h"
 #include "canvas/screen/CanvasFeedback.h"
+#include "canvas/screen/CanvasHelpBubbles.h"
 #include "canvas/screen/CanvasImporter.h"
 #include "canvas/screen/CanvasKeys.h"
 #include "canvas/screen/CanvasMenus.h"
@@ -87,6 +88,7 @@ public:
     CanvasKeys& keys() { return keys_; }
     CanvasExporter& exports() { return exports_; }
     CanvasChrome& chrome() { return chrome_; }
+    CanvasHelpBubbles& helpBubbles() { return helpBubbles_; }
     const CanvasChrome& chrome() const { return chrome_; }
 
     // DocumentEngineHost.
@@ -101,6 +103,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
@@ -175,6 +178,7 @@ private:
     CanvasExporter exports_{*this};
     CanvasChrome chrome_{*this};
     CanvasRecorder recording_{*this};
+    CanvasHelpBubbles helpBubbles_{*this};
     platform::Size laidOutSize_;
 };
 

@@ -46,7 +46,7 @@ void CanvasScreenTest::show(const std::shared_ptr<Document>& shown,
     };
     document->setEngineHost(screen);
     if (beforeShowing) beforeShowing(*screen);
-    window = platform::Window::create(platform::Rect(0, 0, 160, 120));
+    window = platform::Window::create(windowFrame);
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
     window->layoutIfNeeded();

@@ -35,6 +35,8 @@ protected:
     // then background work that answers on the main queue, a tool load, waits).
     void frames(int count = 1);
     bool framesRunMainQueue = true;
+    // The window `show` opens (small by default: most tests need no room).
+    platform::Rect windowFrame{0, 0, 160, 120};
     EngineCanvas* canvas() const { return screen->canvasView()->canvas(); }
 
     // A finger (or pen) stroke through the canvas view's touch methods, in view points.

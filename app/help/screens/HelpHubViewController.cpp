@@ -1,0 +1,127 @@
+#include "app/help/screens/HelpHubViewController.h"
+
+#include "app/services/ServiceBridge.h"
+#include "app/video/TutorialVideoLink.h"
+#include "app/video/VideoViewController.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/view/controls/Button.h"
+#include "platform/view/controls/Label.h"
+#include "platform/view/controls/ScrollView.h"
+#include "platform/view/core/Window.h"
+#include "ui/foundation/Localization.h"
+#include "ui/screens/ViewControllerUtils.h"
+
+namespace lumigra {
+
+using platform::ViewColor;
+
+namespace {
+// The help groups a user may want to see again, in the order of a first session.
+const std::vector<std::pair<const char*, const char*>>& groupRows() {
+    static const std::vector<std::pair<const char*, const char*>> rows{
+        {"canvas.menu", "Welcome to Lumigra"}, {"canvas.layers", "Layers"}, {"stylus", "Your pen"},
+        {"rulers.main", "Rulers"}, {"online-help", "Online help"}};
+    return rows;
+}
+}  // namespace
+
+std::shared_ptr<platform::ViewController> makeHelpScreen() { return HelpHubViewController::helpHubViewController(); }
+
+std::shared_ptr<HelpHubViewController> HelpHubViewController::helpHubViewController() {
+    auto screen = ViewController::make<HelpHubViewController>();
+    screen->title = "Help";
+    return screen;
+}
+
+std::vector<Tutorial> HelpHubViewController::tutorials() {
+    std::vector<Tutorial> list;
+    auto plist = platform::Bundle::main().propertyListForResource("Auxiliary~tutorials", "plist");
+    const auto* root = plist ? plist->asDictionary() : nullptr;
+    auto content = root ? root->find("content") : platform::Dictionary::const_iterator{};
+    if (!root || content == root->end() || !content->second.isArray()) return list;
+    for (const auto& entry : *content->second.asArray()) {
+        const auto* d = entry.asDictionary();
+        if (!d) continue;
+        auto text = [d](const char* key) {
+            auto it = d->find(key);
+            return it != d->end() && it->second.isString() ? *it->second.asString() : std::string();
+        };
+        auto enabled = d->find("enabled");
+        if (enabled != d->end() && !enabled->second.boolValue()) continue;
+        list.push_back({text("identifier"), text("title"), text("subtitle"), text("image")});
+    }
+    return list;
+}
+
+std::function<std::filesystem::path(const std::string&)>& HelpHubViewController::videoLocator() {
+    static std::function<std::filesystem::path(const std::string&)> locate = [](const std::string& identifier) {
+        return std::filesystem::path(platform::AppPaths::dataDirectory()) / "Tutorials" / (identifier + ".mp4");
+    };
+    return locate;
+}
+
+void HelpHubViewController::openHelpGroup(const std::string& identifier) {
+    ViewControllerUtils::presentHelpGroupWithIdentifier(*this, identifier);
+}
+
+void HelpHubViewController::playTutorial(const std::string& identifier) {
+    ServiceBridge::sendEventWithName("ce_learning_video_play", platform::Dictionary{{"cp_name", platform::Value(identifier)}});
+    if (presentedViewController()) return;
+    const auto video = videoLocator()(identifier);
+    // A missing video still opens the player, which says so.
+    auto alias = std::filesystem::exists(video) ? TutorialVideoLink::makeAliasURL(video) : std::nullopt;
+    auto player = VideoViewController::videoViewControllerWithURL(alias ? *alias : video);
+    player->preferredContentSize = VideoViewController::preferredSizeForWindow(view()->window() ? view()->window()->bounds().size : view()->bounds().size, false);
+    ViewControllerUtils::useDefaultPresentation(*player);
+    presentViewController(player, true);
+    if (player->isAvailable()) player->play();
+}
+
+void HelpHubViewController::loadView() {
+    auto root = platform::View::make<platform::View>();
+    root->setBackgroundColor(ViewColor::rgb(242, 242, 247));
+    scroll_ = platform::View::make<platform::ScrollView>();
+    root->addSubview(scroll_);
+    std::weak_ptr<HelpHubViewController> weak = self<HelpHubViewController>();
+    auto header = [&](const std::string& text) {
+        auto label = platform::View::make<platform::Label>();
+        label->setFont(platform::systemFont(20, true));
+        label->setText(localizedValue(text));
+        scroll_->addSubview(label);
+        rows_.push_back(label);
+    };
+    auto row = [&](const std::string& text, std::function<void(HelpHubViewController&)> action) {
+        auto button = platform::Button::create();
+        button->setTitle(localizedValue(text), platform::ControlStateNormal);
+        button->setBackgroundColor(ViewColor::white());
+        button->layer()->setCornerRadius(10);
+        button->addAction([weak, action](platform::Control&) { if (auto s = weak.lock()) action(*s); },
+                          platform::ControlEventTouchUpInside);
+        scroll_->addSubview(button);
+        rows_.push_back(button);
+    };
+    header("Help");
+    for (const auto& [group, title] : groupRows())
+        row(title, [group = std::string(group)](HelpHubViewController& s) { s.openHelpGroup(group); });
+    header("Tutorials");
+    for (const auto& tutorial : tutorials())
+        row(tutorial.title, [id = tutorial.identifier](HelpHubViewController& s) { s.playTutorial(id); });
+    setView(root);
+}
+
+void HelpHubViewController::viewDidLayoutSubviews() {
+    const auto size = view()->bounds().size;
+    scroll_->setFrame(view()->bounds());
+    const double width = std::min(560.0, size.width - 40), x = (size.width - width) / 2;
+    double y = 20;
+    for (const auto& r : rows_) {
+        const bool isHeader = std::dynamic_pointer_cast<platform::Label>(r) != nullptr;
+        const double h = isHeader ? 44 : 48;
+        r->setFrame({x, y, width, h});
+        y += h + (isHeader ? 4 : 8);
+    }
+    scroll_->setContentSize({size.width, y + 20});
+}
+
+}  // namespace lumigra

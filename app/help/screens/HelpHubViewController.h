@@ -1,0 +1,50 @@
+#pragma once
+
+// The help screen the library's sidebar shows: the help card groups to open again and
+// the tutorial videos ("Auxiliary~tutorials"; entries with "enabled" NO are left out).
+// A tutorial plays its local copy ("Tutorials/<identifier>.mp4" in the data folder)
+// until the public database serves them; one without a copy says it is not available.
+
+#include "platform/view/controllers/ViewController.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumigra {
+
+namespace platform {
+class ScrollView;
+class Button;
+}  // namespace platform
+
+struct Tutorial {
+    std::string identifier, title, subtitle, imageName;
+};
+
+class HelpHubViewController : public platform::ViewController {
+public:
+    std::string className() const override { return "HelpHubViewController"; }
+    static std::shared_ptr<HelpHubViewController> helpHubViewController();
+
+    static std::vector<Tutorial> tutorials();
+    // Where a tutorial's video is looked for (tests point it elsewhere).
+    static std::function<std::filesystem::path(const std::string& identifier)>& videoLocator();
+
+    void openHelpGroup(const std::string& identifier);
+    void playTutorial(const std::string& identifier);
+
+    void loadView() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    std::shared_ptr<platform::ScrollView> scroll_;
+    std::vector<std::shared_ptr<platform::View>> rows_;
+};
+
+// The help screen on its own, for the library's sidebar to embed.
+std::shared_ptr<platform::ViewController> makeHelpScreen();
+
+}  // namespace lumigra

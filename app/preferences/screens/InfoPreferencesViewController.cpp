@@ -1,0 +1,77 @@
+#include "app/preferences/screens/InfoPreferencesViewController.h"
+
+#include "app/config/Config.h"
+#include "app/language/LocalizationManager.h"
+#include "app/services/ServiceBridge.h"
+#include "ui/optionpanel/OptionPanelViewController.h"
+#include "ui/screens/ViewControllerUtils.h"
+
+namespace lumigra {
+
+using platform::Value;
+
+std::function<bool()>& InfoPreferencesViewController::supportsAlternateIcons() {
+    static std::function<bool()> supports = [] { return false; };
+    return supports;
+}
+
+std::shared_ptr<InfoPreferencesViewController> InfoPreferencesViewController::preferencesViewController() {
+    auto screen = ViewController::make<InfoPreferencesViewController>();
+    screen->title = "Preferences";
+    screen->languageDidChange = [](InfoPreferencesViewController& s) { s.reloadData(); };
+    return screen;
+}
+
+std::vector<Preferences> InfoPreferencesViewController::preferences() {
+    const bool vertical = Config::isVerticalDisplay();
+    const bool icons = supportsAlternateIcons() && supportsAlternateIcons()();
+    return filter(
+        Preferences::infoPreferences(),
+        [vertical](const Preferences& s) { return s.isBasic && (!vertical || s.isIPhone); },
+        [vertical, icons](const Preference& p) {
+            if (vertical && !p.isIPhone()) return false;
+            return icons || p.identifier() != "app-icon";
+        });
+}
+
+void InfoPreferencesViewController::configureRow(PreferenceRowView& row) {
+    const std::string id = row.preference()->identifier().value_or("");
+    std::weak_ptr<InfoPreferencesViewController> weak = self<InfoPreferencesViewController>();
+    if (id == "language") row.valueText = [](const Preference&) { return LocalizationManager::languageShortDisplayName(); };
+    if (row.kind() != PreferenceRowView::Kind::Options) return;
+    row.selectionHandler = [weak, id] {
+        auto s = weak.lock();
+        if (!s) return;
+        ServiceBridge::sendEventWithName("ce_setting_option_tapped", platform::Dictionary{{"cp_name", Value(id)}});
+        if (id == "language") s->presentLanguagePanel();
+    };
+}
+
+void InfoPreferencesViewController::presentLanguagePanel() {
+    auto panel = OptionPanelViewController::optionPanelViewControllerWithTitle("Change language");
+    auto changed = std::make_shared<bool>(false);
+    std::weak_ptr<InfoPreferencesViewController> weak = self<InfoPreferencesViewController>();
+    const auto current = LocalizationManager::language();
+    for (const auto& code : LocalizationManager::languages()) {
+        const auto& names = LocalizationManager::languageDisplayNames();
+        auto name = names.count(code) ? names.at(code) : code;
+        panel->addOption(SelectableOption::optionWithTitle(name, std::nullopt, std::nullopt, code == current,
+                                                           [weak, code, changed](Option&) {
+                                                               auto s = weak.lock();
+                                                               if (!s) return;
+                                                               if (LocalizationManager::language() != code) {
+                                                                   LocalizationManager::setLanguage(code);
+                                                                   *changed = true;
+                                                               }
+                                                               s->reloadRows();
+                                                           }));
+    }
+    panel->dismissalHandler = [weak, changed](OptionPanelViewController&) {
+        auto s = weak.lock();
+        if (!s || !*changed) return;
+        if (s->languageDidChange) s->languageDidChange(*s);
+    };
+    presentViewController(panel, true);
+}
+
+}  // namespace lumigra

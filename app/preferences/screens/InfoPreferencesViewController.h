@@ -1,0 +1,31 @@
+#pragma once
+
+// The general settings: the basic sections of the info lists (on the phone-like layout
+// only the items meant for it), with the language chooser. Choosing another language
+// closes the settings screens, so they are built again in the new language.
+
+#include "app/preferences/screens/PreferencesViewController.h"
+
+#include <functional>
+
+namespace lumigra {
+
+class InfoPreferencesViewController : public PreferencesViewController {
+public:
+    std::string className() const override { return "InfoPreferencesViewController"; }
+    static std::shared_ptr<InfoPreferencesViewController> preferencesViewController();
+
+    // The language panel; the handler of each choice sets the language.
+    void presentLanguagePanel();
+    // Whether the app can change its icon (the "app-icon" row shows only then).
+    static std::function<bool()>& supportsAlternateIcons();
+    // Runs after the language changed and the panel closed: rebuilds this screen by
+    // default; the settings window replaces it with closing and reopening.
+    std::function<void(InfoPreferencesViewController&)> languageDidChange;
+
+protected:
+    std::vector<Preferences> preferences() override;
+    void configureRow(PreferenceRowView& row) override;
+};
+
+}  // namespace lumigra

@@ -1,0 +1,128 @@
+#include "app/preferences/screens/SettingsViewController.h"
+
+#include "app/preferences/screens/InfoPreferencesViewController.h"
+#include "app/preferences/screens/SmoothingPreferencesViewController.h"
+#include "app/preferences/screens/StylusPreferencesViewController.h"
+#include "platform/view/controls/Button.h"
+#include "platform/view/controls/Label.h"
+#include "platform/view/controls/SimpleControls.h"
+#include "platform/view/input/KeyInput.h"
+#include "ui/foundation/Localization.h"
+#include "ui/screens/ViewControllerUtils.h"
+#include "ui/screens/presentation/CenteredPresentationController.h"
+#include "ui/views/SmallExtensions.h"
+
+namespace lumigra {
+
+using platform::ViewColor;
+
+namespace {
+constexpr double kBarHeight = 96;
+}
+
+std::shared_ptr<SettingsViewController> SettingsViewController::settingsViewController() {
+    auto screen = ViewController::make<SettingsViewController>();
+    screen->preferredContentSize = {720, 640};
+    return screen;
+}
+
+std::shared_ptr<platform::ViewController> makeSettingsScreen() { return SettingsViewController::settingsViewController(); }
+
+void presentSettings(platform::ViewController& from) {
+    // A settings screen already up stays the one.
+    if (std::dynamic_pointer_cast<SettingsViewController>(from.presentedViewController())) return;
+    auto screen = SettingsViewController::settingsViewController();
+    ViewControllerUtils::useDefaultPresentation(*screen);
+    ViewControllerUtils::presentViewController(from, screen, true, {});
+}
+
+void SettingsViewController::registerPresentation() {
+    ViewControllerUtils::registerPresentationChoice(
+        [](const std::shared_ptr<ViewController>& presented,
+           const std::shared_ptr<ViewController>& presenting) -> std::shared_ptr<platform::PresentationController> {
+            if (!std::dynamic_pointer_cast<SettingsViewController>(presented)) return nullptr;
+            auto controller = CenteredPresentationController::create(presented, presenting);
+            controller->setDimmingStyle(2);
+            return controller;
+        });
+}
+
+void SettingsViewController::loadView() {
+    auto root = platform::View::make<platform::View>();
+    root->setBackgroundColor(ViewColor::rgb(242, 242, 247));
+    root->layer()->setCornerRadius(14);
+    root->setClipsToBounds(true);
+    title_ = platform::View::make<platform::Label>();
+    title_->setFont(platform::systemFont(22, true));
+    title_->textAlignment = platform::TextAlignment::Center;
+    close_ = platform::Button::create();
+    close_->titleLabel()->setFont(platform::systemFont(16, true));
+    tabs_ = platform::View::make<platform::SegmentedControl>();
+    root->addSubview(title_);
+    root->addSubview(close_);
+    root->addSubview(tabs_);
+    setView(root);
+}
+
+void SettingsViewController::viewDidLoad() {
+    std::weak_ptr<SettingsViewController> weak = self<SettingsViewController>();
+    close_->addAction([weak](platform::Control&) { if (auto s = weak.lock()) ViewControllerUtils::dismiss(*s); },
+                      platform::ControlEventTouchUpInside);
+    tabs_->addAction([weak](platform::Control& c) {
+        if (auto s = weak.lock()) s->showTab(static_cast<platform::SegmentedControl&>(c).selectedSegmentIndex());
+    }, platform::ControlEventValueChanged);
+    showTab(General);
+}
+
+void SettingsViewController::rebuildTexts() {
+    title_->setText(localizedValue("Settings"));
+    close_->setTitle(localizedValue("Done"), platform::ControlStateNormal);
+    tabs_->setSegments({localizedValue("General"), localizedValue("Stylus"), localizedValue("Smoothing")});
+    tabs_->setSelectedSegmentIndex(tab_);
+}
+
+void SettingsViewController::showTab(int tab) {
+    if (child_) {
+        child_->willMoveToParentViewController(nullptr);
+        child_->view()->removeFromSuperview();
+        child_->removeFromParentViewController();
+    }
+    tab_ = tab;
+    std::shared_ptr<PreferencesViewController> child;
+    if (tab == Stylus) child = StylusPreferencesViewController::preferencesViewController();
+    else if (tab == Smoothing) child = SmoothingPreferencesViewController::preferencesViewController();
+    else {
+        auto info = InfoPreferencesViewController::preferencesViewController();
+        std::weak_ptr<SettingsViewController> weak = self<SettingsViewController>();
+        // A new language: every text of the settings is built again in it.
+        info->languageDidChange = [weak](InfoPreferencesViewController&) {
+            if (auto s = weak.lock()) s->showTab(s->tab_);
+        };
+        child = info;
+    }
+    child_ = child;
+    rebuildTexts();
+    addChildViewController(child_);
+    view()->addSubview(child_->view());
+    child_->didMoveToParentViewController(self<ViewController>());
+    view()->setNeedsLayout();
+}
+
+void SettingsViewController::viewDidLayoutSubviews() {
+    const auto size = view()->bounds().size;
+    title_->setFrame({80, 12, size.width - 160, 32});
+    close_->setFrame({size.width - 120, 12, 110, 32});
+    tabs_->setFrame({std::max(16.0, (size.width - 420) / 2), 54, std::min(420.0, size.width - 32), 32});
+    if (child_) child_->view()->setFrame({0, kBarHeight, size.width, size.height - kBarHeight});
+}
+
+std::vector<std::shared_ptr<platform::KeyCommand>> SettingsViewController::keyCommands() const {
+    std::weak_ptr<ViewController> weak = std::const_pointer_cast<ViewController>(self<ViewController>());
+    auto close = [weak](platform::KeyCommand&) {
+        if (auto s = weak.lock()) ViewControllerUtils::dismiss(*s);
+    };
+    return {ResponderUtils::keyCommandWithInput("w", platform::KeyModifierCommand, "Close", close),
+            ResponderUtils::keyCommandWithInput(platform::KeyInputEscape, 0, std::nullopt, close)};
+}
+
+}  // namespace lumigra

@@ -1,0 +1,46 @@
+#include "canvas/screen/CanvasHelpBubbles.h"
+
+#include "app/help/HelpBubble.h"
+#include "canvas/screen/CanvasViewController.h"
+#include "ui/views/BubbleChildPresenter.h"
+
+namespace lumigra {
+
+std::vector<ViewControllerUtils::HelpBubbleRequest> CanvasHelpBubbles::helpBubbleStack() const {
+    const auto& chrome = screen_.chrome();
+    auto source = [this](const char* id) -> std::shared_ptr<platform::View> {
+        auto it = sources_.find(id);
+        return it == sources_.end() ? nullptr : it->second.lock();
+    };
+    std::vector<ViewControllerUtils::HelpBubbleRequest> stack{
+        {"canvas.onboarding", nullptr, BubbleArrowAnyDirection, BubbleArrowAnyPosition},
+        {"canvas.save-browse", chrome.browseButton, BubbleArrowUp, BubbleArrowTrailing},
+        {"canvas.more-feature", chrome.menuButton, BubbleArrowAnyDirection, BubbleArrowAnyPosition},
+        {"canvas.layers", chrome.layersButton, BubbleArrowAnyDirection, BubbleArrowAnyPosition},
+    };
+    // The colour mixer's buttons, once its panel has named them.
+    if (auto color = source("canvas.long-press-edit-color"))
+        stack.push_back({"canvas.long-press-edit-color", color, BubbleArrowDown, BubbleArrowAnyPosition});
+    if (auto mixer = source("canvas.color-mixer"))
+        stack.push_back({"canvas.color-mixer", mixer, BubbleArrowAnyDirection, BubbleArrowAnyPosition});
+    return stack;
+}
+
+bool CanvasHelpBubbles::presentHelpBubbleStack() {
+    if (screen_.presentingViewController()) return false;
+    return ViewControllerUtils::presentHelpBubbleStack(screen_, helpBubbleStack());
+}
+
+void CanvasHelpBubbles::setSourceView(const std::string& identifier, const std::shared_ptr<platform::View>& view) {
+    sources_[identifier] = view;
+}
+
+void CanvasHelpBubbles::canvasWillClose() {
+    if (auto presenter = ViewControllerUtils::bubbleChildPresenter(screen_)) {
+        ViewControllerUtils::setBubbleChildPresenter(screen_, nullptr);
+        presenter->dismissAnimated(false);
+    }
+    HelpBubble::resetPreventsDisplay();
+}
+
+}  // namespace lumigra

@@ -1,0 +1,101 @@
+// The preference rows: where a slider may stop beside its neighbour, rows dimmed by their
+// parent, a switch that cannot be turned off, and the settings rendered for a person.
+
+#include "app/preferences/Preferences.h"
+#include "app/preferences/screens/InfoPreferencesViewController.h"
+#include "app/preferences/screens/PreferenceRowView.h"
+#include "app/preferences/screens/PreferenceSliderRule.h"
+#include "app/preferences/screens/SettingsViewController.h"
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/core/Window.h"
+#include "platform/view/render/ViewRenderer.h"
+#include "support/AppTest.h"
+#include "tests/common/QtApplication.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumigra;
+using platform::Value;
+
+namespace {
+
+class PreferenceScreensTest : public lumigra::testing::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        lumigra::testing::ensureQtApplication();
+        platform::FrameClock::shared().useVirtualTime();
+    }
+    static std::shared_ptr<Preference> pref(const char* id) { return Preference::preferenceWithIdentifier(id); }
+};
+
+// The minimum pressure stays 0.05 under the maximum and the maximum 0.05 over the
+// minimum, and neither leaves 0…1, even when its neighbour sits at an end.
+TEST_F(PreferenceScreensTest, SlidersKeepTheirGapAndStayInTheirRange) {
+    struct Case {
+        const char* slider;
+        double neighbour, dragged, settles;
+    };
+    const Case cases[] = {
+        {"stylus-minimum-pressure", 0.6, 0.9, 0.55},
+        {"stylus-minimum-pressure", 0.6, 0.3, 0.3},
+        {"stylus-minimum-pressure", 0.0, 0.4, 0.0},   // the bound −0.05 is held to 0
+        {"stylus-maximum-pressure", 0.3, 0.1, 0.35},
+        {"stylus-maximum-pressure", 1.0, 0.9, 1.0},   // the bound 1.05 is held to 1
+        {"stylus-maximum-pressure", 0.3, 1.7, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.slider) + " dragged to " + std::to_string(c.dragged));
+        const bool isMinimum = std::string(c.slider) == "stylus-minimum-pressure";
+        pref(isMinimum ? "stylus-maximum-pressure" : "stylus-minimum-pressure")->setValue(Value(c.neighbour));
+        EXPECT_NEAR(constrainedSliderPosition(c.dragged, *pref(c.slider)), c.settles, 1e-9);
+        auto row = PreferenceRowView::rowWithPreference(pref(c.slider));
+        row->sliderDidChange(c.dragged);
+        EXPECT_NEAR(pref(c.slider)->value().doubleValue(), c.settles, 1e-9);
+        EXPECT_NEAR(row->slider()->value(), c.settles, 1e-9);
+    }
+}
+
+TEST_F(PreferenceScreensTest, RowsFollowTheirParentAndStaySwitchedOnWhenTheyMust) {
+    auto sounds = pref("play-audio");
+    auto volume = PreferenceRowView::rowWithPreference(pref("sound-volume"));
+    sounds->setValue(Value(false));
+    volume->preparePreference();
+    EXPECT_FALSE(volume->isActive());
+    EXPECT_DOUBLE_EQ(volume->alpha(), 0.5);
+    sounds->setValue(Value(true));
+    volume->preparePreference();
+    EXPECT_TRUE(volume->isActive());
+    EXPECT_EQ(volume->valueLabel()->text(), "80");
+
+    // A switch that cannot be turned off goes back on, and stores nothing.
+    auto locked = Preference::preferenceWithPropertyList(
+        {{"identifier", "locked"}, {"type", "switch"}, {"disableable", false}, {"default", true}});
+    auto row = PreferenceRowView::rowWithPreference(locked);
+    EXPECT_FALSE(row->switchControl()->isEnabled());
+    row->switchDidChange(false);
+    EXPECT_TRUE(row->switchControl()->isOn());
+    EXPECT_TRUE(locked->value().boolValue());
+}
+
+TEST_F(PreferenceScreensTest, TheSettingsScreenRendersItsGeneralTab) {
+    auto window = platform::Window::create({0, 0, 720, 640});
+    auto settings = SettingsViewController::settingsViewController();
+    window->setRootViewController(settings);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    auto info = std::dynamic_pointer_cast<InfoPreferencesViewController>(settings->currentPreferences());
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->rowForPreferenceWithIdentifier("language"));
+    EXPECT_FALSE(info->rowForPreferenceWithIdentifier("app-icon"));  // no alternate icons here
+    settings->showTab(SettingsViewController::Stylus);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(settings->currentPreferences()->rowForPreferenceWithIdentifier("stylus-enable-pressure"));
+    settings->showTab(SettingsViewController::General);
+    window->layoutIfNeeded();
+    QImage picture = platform::ViewRenderer::renderToImage(*window);
+    const auto out = std::string(::testing::TempDir()) + "/settings-general.png";
+    EXPECT_TRUE(picture.save(QString::fromStdString(out)));
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The settings and help in the real window under Xvfb: the first launch shows a help
+# bubble on the canvas and the fourth shows none; Ctrl+, opens the settings, whose
+# language changes to French and back; the help button opens the canvas's help cards,
+# paged with the arrow keys. Each step leaves a screenshot in the output folder.
+set -u
+app=$1 docs=$2
+source "$(dirname "$0")/window_support.sh"
+window_setup "$3"
+
+# Pixels of the help blue (bubbles and the selected tab) in a screenshot.
+blue_pixels() { convert "$1" -fuzz 6% -fill black +opaque "#2f6fe4" -fill white -opaque "#2f6fe4" -format "%[fx:int(mean*w*h)]" info:; }
+# How far two screenshots differ (0 the same, 1 all different).
+difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
+shot() { sleep "${2:-0.8}"; import -window root "$out/$1.png"; }
+quit_app() {
+  xdotool key ctrl+w
+  app_ended_within 10 || fail "the app did not end"
+  app_pid=
+}
+
+open_drawing "$app" "$docs" Help1.lmz 640x480
+for _ in $(seq 50); do grep -q "help bubble:" "$out/app.log" && break; sleep 0.1; done
+shot bubble-first 0.6
+grep -q "help bubble: canvas.onboarding" "$out/app.log" || fail "no bubble on the first launch"
+[ "$(blue_pixels "$out/bubble-first.png")" -gt 2000 ] || fail "the first bubble is not on screen"
+
+# Settings: Ctrl+, opens them over the canvas.
+xdotool key ctrl+comma
+shot settings
+[ "$(difference "$out/before.png" "$out/settings.png")" != 0 ] || fail "Ctrl+, showed nothing"
+# The language row is the first row of the general tab: the settings (720 x 640) are
+# centred in the 1024 x 768 window, their rows start 96 points down, under a title.
+xdotool mousemove 512 265 click 1
+shot language-panel
+echo "language panel: $(difference "$out/settings.png" "$out/language-panel.png")"
+xdotool mousemove 512 411 click 1
+shot french 1.2
+grep -qs '<string>fr</string>' "$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist" || fail "French was not stored as the language"
+
+# And back to English: the language row again, then "English".
+xdotool mousemove 512 265 click 1
+shot language-panel-fr
+xdotool mousemove 512 360 click 1
+shot english 1.2
+grep -qs '<string>en</string>' "$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist" || fail "English was not stored as the language"
+[ "$(difference "$out/settings.png" "$out/english.png")" = 0 ] || echo "note: English settings differ from the first ones"
+
+# The help cards: Escape closes the settings, the dock's ? opens the canvas's cards,
+# the right arrow pages through them.
+xdotool key Escape
+shot canvas-again
+# The dock sits tighter once a screen has been over the canvas: its first button.
+xdotool mousemove 1002 22 click 1
+shot cards-1
+grep -q "help: canvas.menu" "$out/app.log" || fail "the help button asked for no help"
+[ "$(difference "$out/canvas-again.png" "$out/cards-1.png")" != 0 ] || fail "no help cards on screen"
+for page in 2 3 4; do
+  xdotool key Right
+  shot "cards-$page" 0.6
+  [ "$(difference "$out/cards-$((page - 1)).png" "$out/cards-$page.png")" != 0 ] || fail "the right arrow did not page to card $page"
+done
+xdotool key Escape
+shot cards-closed
+quit_app
+
+# Launches two to four: the next first-use bubbles, then none.
+for launch in 2 3 4; do
+  : >"$out/app.log"
+  open_drawing "$app" "$docs" "Help$launch.lmz" 640x480
+  sleep 2
+  shot "bubble-$launch" 0.2
+  grep "help bubble:" "$out/app.log" | sed "s/^/launch $launch: /"
+  if [ "$launch" = 4 ]; then
+    ! grep -q "help bubble:" "$out/app.log" || fail "a bubble showed on the fourth launch"
+  else
+    grep -q "help bubble:" "$out/app.log" || fail "no bubble on launch $launch"
+  fi
+  quit_app
+done
+echo "PASS"
