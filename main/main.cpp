@@ -6,7 +6,11 @@
 #include "app/config/Config.h"
 #include "app/help/screens/HelpHubViewController.h"
 #include "app/preferences/screens/SettingsViewController.h"
+#include "app/review/StoreKitManager.h"
 #include "app/services/ServiceBridge.h"
+#include "canvas/layerspanel/PaperSettingsViewController.h"
+#include "library/screens/changefolder/ChangeFolderViewController.h"
+#include "platform/view/navigation/NavigationController.h"
 #include "app/sound/AudioManager.h"
 #include "canvas/view/CanvasView.h"
 #include "cloud/screens/CommunityGalleryEntry.h"
@@ -49,6 +53,20 @@ QIcon applicationIcon() {
                                             std::to_string(size) + ".png"));
     return icon;
 }
+}  // namespace
+
+namespace {
+
+// Takes a screen the library showed off the screen again, pushed or presented.
+void closeScreen(lumigra::platform::ViewController& screen) {
+    using namespace lumigra::platform;
+    if (auto navigation = std::dynamic_pointer_cast<NavigationController>(screen.parentViewController())) {
+        if (navigation->topViewController().get() == &screen) navigation->popViewControllerAnimated(true);
+    } else if (screen.presentingViewController()) {
+        screen.dismissViewControllerAnimated(true);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +165,39 @@ int main(int argc, char** argv) {
         };
         return std::static_pointer_cast<platform::ViewController>(files);
     });
+    // The files screen's paper for a new drawing, and where its drawings move to.
+    library::FilesViewController::paperSettingsHook().replace(
+        [](const auto&, library::FilesViewController& files, library::FilesViewController::PaperCompletion done) {
+            auto shown = std::make_shared<std::weak_ptr<PaperSettingsViewController>>();
+            *shown = showPaperSettingsForNewDrawing(
+                files.self<platform::ViewController>(), [done, shown](const PaperSettings& paper, PaperSettingsAction) {
+                    if (auto screen = shown->lock()) closeScreen(*screen);
+                    done(paper);
+                });
+        });
+    library::FilesViewController::chooseFolderHook().replace(
+        [](const auto&, library::FilesViewController& files, const std::vector<std::filesystem::path>& drawings,
+           library::FilesViewController::FolderCompletion done) {
+            // The change-folder screen moves the drawings itself: the files screen only
+            // follows the disk. Coming back counts towards the review prompt.
+            auto shown = std::make_shared<std::weak_ptr<library::ChangeFolderViewController>>();
+            auto back = [shown] {
+                if (auto screen = shown->lock()) closeScreen(*screen);
+                StoreKitManager::shared().checkForReview();
+            };
+            auto change = library::ChangeFolderViewController::create(
+                drawings, files.folderURL(),
+                [done, back](const std::filesystem::path&, const std::vector<std::filesystem::path>&) {
+                    back();
+                    done(std::nullopt);
+                });
+            *shown = change;
+            change->cancelled = [done, back] {
+                back();
+                done(std::nullopt);
+            };
+            files.presentViewController(change, true);
+        });
     auto libraryRoot = library::RootSplitViewController::create();
     shownLibrary = libraryRoot;
     host.keepLibrary(libraryRoot);

@@ -59,10 +59,11 @@ shot 08-coloured-cover
 click 100 304
 sleep 1.5
 shot 09-first-folder
-click 600 136
-click 600 192
+click 904 28
+click 662 146
+click 887 146
 shot 10-two-marked 0.5
-click 946 78
+click 905 28
 sleep 1.5
 shot 11-change-folder
 click 662 330

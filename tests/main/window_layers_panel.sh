@@ -70,7 +70,7 @@ click 627 232 1
 # The layers button again closes the panel, which saves the drawing; Ctrl+W ends.
 click 1002 147 1
 shot closed
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || fail "the app did not end after its window closed"
 
 python3 - "$drawing" "$layers_before" <<'PY' || fail "the saved drawing is not as the panel left it"

@@ -14,7 +14,7 @@ blue_pixels() { convert "$1" -fuzz 6% -fill black +opaque "#2f6fe4" -fill white 
 difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
 shot() { sleep "${2:-0.8}"; import -window root "$out/$1.png"; }
 quit_app() {
-  xdotool key ctrl+w
+  leave_and_close
   app_ended_within 10 || fail "the app did not end"
   app_pid=
 }

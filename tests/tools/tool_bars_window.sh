@@ -47,7 +47,7 @@ click 30 "$(bar_y 7)"
 wait_load eraser "$before"
 drag 500 250 500 480
 shot erased
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || fail "the app did not end after its window closed"
 
 current_layer_png "$out/fixture.lmz" "$out/fixture-layer.png" || fail "cannot read the fixture"
@@ -85,6 +85,6 @@ deadline=$((SECONDS + 20))
 until [ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
 [ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || fail "no tool picked from the compact bar"
 shot narrow-picked
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || fail "the app did not end"
 echo "OK: marker picked and painted, erased, saved; compact bar picked a tool (screenshots in $out)"

@@ -29,7 +29,7 @@ done
 xdotool mouseup 1; sleep 2; shot filled
 differs "$out/before.png" "$out/filled.png" 300 300 || fail "the outline was not filled"
 
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 15 || fail "the app did not end after its window closed"
 current_layer_png "$drawing" "$out/saved-layer.png" || fail "cannot read the saved drawing"
 # Paper points: the 640 x 480 paper fills the 1024 x 768 window at 1.6x.

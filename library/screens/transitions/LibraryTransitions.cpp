@@ -1,5 +1,7 @@
 #include "library/screens/transitions/LibraryTransitions.h"
 
+#include "library/screens/files/FilesViewController.h"
+
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
 #include "platform/view/transitions/Transitioning.h"
@@ -194,7 +196,9 @@ std::shared_ptr<LibraryTransitions> LibraryTransitions::shared() {
 
 void LibraryTransitions::willShowViewController(platform::NavigationController& navigation,
                                                 const std::shared_ptr<platform::ViewController>& shown, bool) {
-    navigation.setNavigationBarHidden(std::dynamic_pointer_cast<FoldersViewController>(shown) != nullptr);
+    // The carousel and the files screen bring their own bars.
+    navigation.setNavigationBarHidden(std::dynamic_pointer_cast<FoldersViewController>(shown) ||
+                                      std::dynamic_pointer_cast<FilesViewController>(shown));
 }
 
 std::shared_ptr<platform::AnimatedTransitioning> LibraryTransitions::animationControllerForOperation(

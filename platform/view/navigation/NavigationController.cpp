@@ -43,6 +43,8 @@ void NavigationController::loadView() {
     bar_->addSubview(backButton_);
     root->addSubview(content_);
     root->addSubview(bar_);
+    // A bar hidden before the view loaded stays hidden.
+    bar_->setHidden(barHidden_);
     edgePan_ = ScreenEdgePanGestureRecognizer::create(RectEdgeLeft);
     edgePan_->addTarget(shared_from_this(), "edgePan:", [weak = weak_from_this()](GestureRecognizer& r) {
         if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) self->edgePan(r);

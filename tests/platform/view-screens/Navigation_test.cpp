@@ -92,3 +92,14 @@ TEST_F(NavigationTest, EdgePanPopsWhenPastHalfAndACancelledPopRestoresTheStack) 
     EXPECT_EQ(second->parentViewController(), nullptr);
     EXPECT_TRUE(first->isAppeared());
 }
+
+TEST_F(NavigationTest, ABarHiddenBeforeTheViewLoadsStaysHiddenAndGivesTheContentItsPlace) {
+    auto alone = ViewController::make<Screen>("alone", &log);
+    auto hidden = NavigationController::create(alone);
+    hidden->setNavigationBarHidden(true);
+    auto shown = openWindow(Rect(0, 0, 400, 600), hidden);
+    shown->view()->layoutIfNeeded();
+    ASSERT_TRUE(hidden->isViewLoaded());
+    EXPECT_TRUE(hidden->navigationBar()->isHidden());
+    EXPECT_EQ(alone->view()->frame().origin.y, 0);
+}
