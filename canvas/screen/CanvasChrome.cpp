@@ -45,11 +45,10 @@ void CanvasChrome::installViews() {
     auto make = [&](const std::string& symbol, const std::string& title, std::function<void(CanvasViewController&, CanvasButton&)> action) {
         auto button = CanvasButton::create(symbol, title);
         button->setTranslatesAutoresizingMaskIntoConstraints(false);
-        // Short of required: a window too small for the dock squeezes it quietly.
+        // Required: a button keeps its size whatever was laid out over the canvas before
+        // (a window too short for the dock clips its last buttons).
         auto width = button->widthAnchor().constraintEqualToConstant(kButtonSize);
         auto height = button->heightAnchor().constraintEqualToConstant(kButtonSize);
-        width->setPriority(999);
-        height->setPriority(999);
         LayoutConstraint::activateConstraints({width, height});
         if (action)
             button->addAction(

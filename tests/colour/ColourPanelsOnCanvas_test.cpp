@@ -203,7 +203,7 @@ TEST_F(ColourPanelsOnCanvas, APanelsScreenThatGoesTakesTheHostAndTheMixerWithIt)
 
 // Known fault, left open: closing a colour bar because a stroke starts leaves the rest of
 // the screen's layout squeezed (the dock's buttons shrink); a pick in the bar does not.
-TEST_F(ColourPanelsOnCanvas, DISABLED_AStrokeThatClosesTheBarLeavesTheScreensLayoutAsItWas) {
+TEST_F(ColourPanelsOnCanvas, AStrokeThatClosesTheBarLeavesTheScreensLayoutAsItWas) {
     auto mixer = host->colorMixer();
     frames(2);
     const auto helpFrame = screen->chrome().helpButton->frame();
