@@ -63,12 +63,15 @@ void FolderPresenter::setReloadHandler(std::function<void()> handler) {
 }
 
 void FolderPresenter::start() {
+    // A presenter that is not (or no longer) shared, as while its owner ends, starts nothing.
+    auto self = weak_from_this().lock();
+    if (!self) return;
     {
         std::lock_guard lock(mutex_);
         if (started_) return;
         started_ = true;
     }
-    platform::FileCoordinator::addFilePresenter(shared_from_this());
+    platform::FileCoordinator::addFilePresenter(self);
     watch();
     for (auto& section : sections_) section->reloadData();
     std::function<void()> reloaded;

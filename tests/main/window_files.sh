@@ -67,15 +67,15 @@ shot 5-back 2
 after=$(mean_of_tile 5-back 1)
 [ "$after" -lt "$before" ] || fail "the tile does not show the new stroke ($before -> $after)"
 
-# Move: the bar's Move button, three tiles, the action button, Return picks the first
-# other folder.
+# Move: the bar's Move button, three tiles, the action button, then a folder.
 move_x=904 action_x=905 bar_y=28
 click "$move_x" "$bar_y"
 for i in 2 3 4; do click "$(tile_x "$i")" "$(tile_y "$i")"; done
 shot 6-selected 0.5
 click "$action_x" "$bar_y"
 shot 7-folders 1
-xdotool key Return
+# The change-folder screen: a tap on the centred folder moves them there.
+click 512 336
 deadline=$((SECONDS + 20))
 until [ "$(count "$sketches")" = 97 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 [ "$(count "$sketches")" = 97 ] || fail "three drawings did not leave Sketches ($(count "$sketches") left)"

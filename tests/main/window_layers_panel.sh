@@ -9,6 +9,7 @@ app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
 window_setup "$3"
 open_drawing "$app" "$docs" Layers.lmz 640x480
+dismiss_first_bubble
 
 layers_before=$(python3 - "$drawing" <<'PY'
 import plistlib, sys, zipfile

@@ -68,7 +68,8 @@ quit_app
 for launch in 2 3 4; do
   : >"$out/app.log"
   open_drawing "$app" "$docs" "Help$launch.lmz" 640x480
-  sleep 2
+  # A loaded machine may take a while to show the canvas; the fourth launch waits as long.
+  for _ in $(seq 80); do grep -q "help bubble:" "$out/app.log" && break; sleep 0.1; done
   shot "bubble-$launch" 0.2
   grep "help bubble:" "$out/app.log" | sed "s/^/launch $launch: /"
   if [ "$launch" = 4 ]; then

@@ -84,6 +84,16 @@ leave_and_close() {
   xdotool key ctrl+w
 }
 
+# The first launch greets with a help bubble, which takes the first tap for itself: taps
+# it away (when it shows within a few seconds) so a test's clicks reach the canvas.
+dismiss_first_bubble() {
+  for _ in $(seq 50); do grep -q "help bubble:" "$out/app.log" && break; sleep 0.1; done
+  grep -q "help bubble:" "$out/app.log" || return 0
+  sleep 0.5
+  xdotool mousemove 170 105 click 1
+  sleep 0.5
+}
+
 # Waits up to SECONDS for the app to end by itself.
 app_ended_within() {
   for _ in $(seq $(($1 * 10))); do kill -0 "$app_pid" 2>/dev/null || { app_pid=; return 0; }; sleep 0.1; done
