@@ -50,8 +50,8 @@ grep -qs '<string>en</string>' "$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist" 
 # the right arrow pages through them.
 xdotool key Escape
 shot canvas-again
-# The dock sits tighter once a screen has been over the canvas: its first button.
-xdotool mousemove 1002 22 click 1
+# The dock's first button, the help button.
+xdotool mousemove 989 35 click 1
 shot cards-1
 grep -q "help: canvas.menu" "$out/app.log" || fail "the help button asked for no help"
 [ "$(difference "$out/canvas-again.png" "$out/cards-1.png")" != 0 ] || fail "no help cards on screen"

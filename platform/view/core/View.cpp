@@ -211,7 +211,8 @@ void View::removeFromSuperview() {
             }
             return true;
         };
-        if (inside(a) != inside(b)) c->setActive(false);
+        // A constraint on one view alone (its size) stays with that view wherever it is.
+        if (b && inside(a) != inside(b)) c->setActive(false);
     }
     if (hadWindow) setWindowRecursively(nullptr);
     parent->setNeedsLayout();

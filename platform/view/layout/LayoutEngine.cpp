@@ -53,9 +53,25 @@ void LayoutEngine::deactivate(const std::shared_ptr<LayoutConstraint>& constrain
     auto keep = *it;
     active_.erase(it);
     removeSafely(constraint->solverConstraint());
-    broken_.erase(constraint.get());
+    const bool wasBroken = broken_.erase(constraint.get()) > 0;
     release(constraint->firstItemId());
     if (constraint->secondItemId()) release(constraint->secondItemId());
+    if (!wasBroken) retryBrokenConstraints();
+    touch();
+}
+
+void LayoutEngine::retryBrokenConstraints() {
+    if (broken_.empty()) return;
+    for (const auto& constraint : active_) {
+        if (!broken_.count(constraint.get())) continue;
+        const auto& solverConstraint = constraint->solverConstraint();
+        if (solver_.hasConstraint(solverConstraint)) continue;
+        try {
+            solver_.addConstraint(solverConstraint);
+            broken_.erase(constraint.get());
+        } catch (const solver::UnsatisfiableConstraint&) {
+        }
+    }
     touch();
 }
 
@@ -139,6 +155,9 @@ void LayoutEngine::updateItem(ItemState& state) {
     } else if (!state.pins.empty()) {
         for (auto& c : state.pins) removeSafely(c);
         state.pins.clear();
+        // A view given its size before it had a superview was pinned to its empty frame
+        // then: the size constraints that met the pins come back now.
+        retryBrokenConstraints();
     }
 
     Size intrinsic{NoIntrinsicMetric, NoIntrinsicMetric};

@@ -54,6 +54,9 @@ private:
     void addSafely(const solver::Constraint& c, const LayoutConstraint* owner);
     void removeSafely(const solver::Constraint& c);
     void touch() { ++generation_; }
+    // Adds again the constraints broken so far: a conflict may have gone (an item no
+    // longer pinned to its frame, a constraint deactivated).
+    void retryBrokenConstraints();
 
     solver::Solver solver_;
     std::map<const LayoutItem*, ItemState> items_;

@@ -131,7 +131,37 @@ TEST(Constraints, ViewReportsConstraintsHeldAtCommonAncestorAndDropsThemWhenRemo
     EXPECT_EQ(std::find(held.begin(), held.end(), own), held.end());
     auto mine = a->constraints();
     EXPECT_NE(std::find(mine.begin(), mine.end(), own), mine.end());
+    auto othersSize = b->heightAnchor().constraintEqualToConstant(46);
+    othersSize->setActive(true);
     a->removeFromSuperview();
     EXPECT_FALSE(between->isActive());
     EXPECT_TRUE(own->isActive());
+    // A view leaving takes nothing of the others with it, their sizes least of all.
+    EXPECT_TRUE(othersSize->isActive());
+}
+
+TEST(Constraints, ASizeGivenBeforeTheViewHasASuperviewHoldsOnceItIsAdded) {
+    // Without a superview a view is pinned to its (empty) frame, so its size constraints
+    // break at first; they come back when it joins a superview, or when what they met goes.
+    auto root = View::withFrame(Rect(0, 0, 400, 300));
+    auto button = constrained();
+    auto width = button->widthAnchor().constraintEqualToConstant(46);
+    auto height = button->heightAnchor().constraintEqualToConstant(46);
+    LayoutConstraint::activateConstraints({width, height});
+    root->addSubview(button);
+    LayoutConstraint::activateConstraints({button->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -12),
+                                           button->topAnchor().constraintEqualTo(root->topAnchor(), 12)});
+    root->layoutIfNeeded();
+    EXPECT_EQ(button->frame(), Rect(342, 12, 46, 46));
+    EXPECT_FALSE(LayoutEngine::shared().isBroken(width.get()));
+
+    auto conflict = button->widthAnchor().constraintEqualToConstant(20);
+    conflict->setActive(true);
+    root->layoutIfNeeded();
+    EXPECT_TRUE(LayoutEngine::shared().isBroken(conflict.get()));
+    conflict->setActive(false);
+    width->setActive(false);
+    width->setActive(true);
+    root->layoutIfNeeded();
+    EXPECT_EQ(button->frame().size, Size(46, 46));
 }
