@@ -124,9 +124,7 @@ TEST_F(CommunityGalleryTest, CategoriesFollowTheirRulesAndFeaturedComesFirst) {
     EXPECT_TRUE(gallery->images().empty());
 }
 
-// Off: about one run in five ends in std::bad_alloc after the category switch at its end
-// (a late page answer racing the reset); kept here to be mended, not forgotten.
-TEST_F(CommunityGalleryTest, DISABLED_PagesRunToTheEndInOrderWithoutRepeats) {
+TEST_F(CommunityGalleryTest, PagesRunToTheEndInOrderWithoutRepeats) {
     for (int i = 0; i < 130; ++i) publish("drawing " + std::to_string(i), 30 + i, 1);
     startGallery();
     EXPECT_EQ(gallery->images().size(), std::size_t(kDefaultPageSize));
