@@ -90,6 +90,14 @@ void LayersViewController::toggleOnCanvas(const std::shared_ptr<CanvasViewContro
         screen->presenters().dismiss(CanvasPanelKinds::layers, {}, true);
         return;
     }
+    // The first layer above the paper cannot be clipped to the paper: switching its
+    // clipping mask on asks this screen to put a mask layer below it.
+    std::weak_ptr<CanvasViewController> weakScreen = screen;
+    LayerOptionPanels::clippingMaskInsertionRequested = [weakScreen](const std::shared_ptr<Layer>& layer) {
+        auto screen = weakScreen.lock();
+        if (screen && layer && layer->indexInCanvas() >= 1)
+            screen->editing().presentClippingMaskInsertionAtIndex(std::size_t(layer->indexInCanvas()));
+    };
     auto presenter = CanvasChildPresenter::presenter<LayersPresenter>(screen, layersViewController(),
                                                                       {CanvasPanelKinds::layers, {}}, std::move(sourceView));
     screen->presenters().present(presenter, true);
@@ -363,6 +371,15 @@ bool LayersViewController::beginDrag(std::size_t row) {
 
 LayerDropOperation LayersViewController::dragMoved(Point point) {
     if (!draggedRow_) return LayerDropOperation::cancel;
+    if (!autoScroller_) {
+        std::weak_ptr<LayersViewController> weak = self<LayersViewController>();
+        autoScroller_ = std::make_unique<EdgeAutoScroller>(scrollView_, [weak](double dy) {
+            // The finger stays put while the rows pass under it.
+            if (auto self = weak.lock()) self->dragMoved({self->lastDragPoint_.x, self->lastDragPoint_.y + dy});
+        });
+    }
+    lastDragPoint_ = point;
+    autoScroller_->pointerMoved(point.y + contentView_->frame().minY() - scrollView_->contentOffset().y);
     auto target = layout_.rowAt(point);
     if (!target) {
         // Between rows the last proposal stands.
@@ -384,6 +401,7 @@ LayerDropOperation LayersViewController::dragMoved(Point point) {
 }
 
 void LayersViewController::cancelDrag() {
+    if (autoScroller_) autoScroller_->stop();
     if (mergeRow_ && *mergeRow_ < rowViews_.size()) rowViews_[*mergeRow_]->setMerging(false);
     if (draggedRow_ && *draggedRow_ < rowViews_.size()) rowViews_[*draggedRow_]->setAlpha(1);
     mergeRow_.reset();

@@ -17,6 +17,7 @@
 #include "canvas/presenters/CanvasChildViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/controls/ScrollView.h"
+#include "ui/views/EdgeAutoScroller.h"
 
 #include <functional>
 #include <memory>
@@ -52,7 +53,8 @@ public:
     // A tap on a row.
     void selectRow(std::size_t row);
 
-    // Dragging a row: where the touch is, in the scroll view's content.
+    // Dragging a row: where the touch is, in the scroll view's content. Held near the
+    // panel's top or bottom edge, the list scrolls on under it.
     bool beginDrag(std::size_t row);
     LayerDropOperation dragMoved(platform::Point contentPoint);
     void endDrag();
@@ -102,6 +104,8 @@ private:
     std::optional<std::size_t> draggedRow_, mergeRow_;
     LayerDropOperation proposal_ = LayerDropOperation::cancel;
     std::optional<std::size_t> dropTarget_;
+    std::unique_ptr<EdgeAutoScroller> autoScroller_;
+    platform::Point lastDragPoint_;
     bool scrolledToCurrent_ = false;
 };
 

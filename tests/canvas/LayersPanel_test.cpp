@@ -165,6 +165,74 @@ TEST_F(LayersPanelTest, DraggingARowMovesOrMergesAfterConfirmation) {
     EXPECT_FALSE(panel->beginDrag(1));
 }
 
+// A row held near the panel's bottom edge scrolls the list under it, and lands where
+// the finger is when it lets go; in the middle band nothing scrolls.
+TEST_F(LayersPanelTest, HoldingADraggedRowAtTheEdgeScrollsTheList) {
+    for (std::size_t i = 2; i <= 40; ++i) document->insertLayerAtIndex(i);
+    document->selectLayerAtIndex(40);
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    const auto& scroll = *panel->scrollView();
+    const double visible = scroll.bounds().height();
+    ASSERT_GT(panel->layout().contentHeight, 3 * visible);
+    const double inset = LayersLayout::sectionInset;
+    auto contentPoint = [&](double visibleY) { return platform::Point{20, scroll.contentOffset().y + visibleY - inset}; };
+
+    const auto dragged = document->layers()[40];
+    auto row = rowIndexOf(panel->rows(), LayerRow::layerRow(dragged));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(panel->beginDrag(*row));
+    const double start = scroll.contentOffset().y;
+    panel->dragMoved(contentPoint(visible / 2));
+    frames(10);
+    EXPECT_EQ(scroll.contentOffset().y, start);
+
+    panel->dragMoved(contentPoint(visible - 4));
+    frames(30);
+    const double scrolled = scroll.contentOffset().y;
+    EXPECT_GT(scrolled, start + 300);
+    // The layer under the finger now: the dragged one goes just below it.
+    auto under = panel->layout().rowAt(contentPoint(visible - 4));
+    ASSERT_TRUE(under);
+    const auto target = panel->rows()[*under].layer;
+    ASSERT_TRUE(target);
+    panel->endDrag();
+    frames(10);
+    EXPECT_EQ(scroll.contentOffset().y, scrolled);  // letting go stops the scrolling
+    EXPECT_LE(dragged->indexInCanvas(), 38);
+    EXPECT_EQ(dragged->indexInCanvas() + 1, target->indexInCanvas());
+}
+
+// The first layer above the paper cannot be clipped to the paper: its clipping switch
+// asks for a mask layer below it, which the layer is then clipped to.
+TEST_F(LayersPanelTest, ClippingTheFirstLayerInsertsAMaskBelowIt) {
+    paint(1, 200, 40, 40);
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    panel->presentPanel = nullptr;  // shown for real, so closing it runs its dismissal
+    std::vector<AlertChoice> offered;
+    screen->feedback().presentChoices = [&](const std::string&, const std::string&, std::vector<AlertChoice> choices) {
+        offered = std::move(choices);
+    };
+    panel->rowViews()[2]->alphaLockButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(30);
+    auto transparency = std::dynamic_pointer_cast<OptionPanelViewController>(panel->presentedViewController());
+    ASSERT_TRUE(transparency);
+    auto clipping = std::dynamic_pointer_cast<SwitchOption>(transparency->options()[1]);
+    ASSERT_TRUE(clipping);
+    clipping->setEnabled(true);
+    clipping->handler(*clipping);
+    frames(40);
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0].title, "Show content");
+    offered[1].handler();  // "Hide content": an empty mask
+    frames(2);
+    ASSERT_EQ(document->layers().size(), 3u);
+    EXPECT_TRUE(document->layers()[1]->hidden);
+    EXPECT_TRUE(document->layers()[2]->isGrouped());
+    EXPECT_EQ(describe(*panel).substr(0, 4), "PG12");
+}
+
 TEST_F(LayersPanelTest, RowButtonsOpenOptionPanelsWhoseRowsChangeTheLayer) {
     paint(1, 200, 40, 40);
     auto panel = openPanel();
