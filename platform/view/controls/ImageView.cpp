@@ -58,7 +58,27 @@ void ImageView::draw(QPainter& painter, const Rect& rect) {
     const ViewImage& shown = shownImage();
     if (shown.isNull()) return;
     Rect target = rectForContentMode(contentMode, rect, shown.size());
-    painter.drawImage(QRectF(target.origin.x, target.origin.y, target.size.width, target.size.height), shown.pixels);
+    const QRectF targetRect(target.origin.x, target.origin.y, target.size.width, target.size.height);
+    // A still image shown at another size than its own is scaled once for that size and
+    // then copied on every frame: smooth scaling on each frame of a scrolling list of
+    // thumbnails costs more than the rest of the frame.
+    const QTransform transform = painter.worldTransform();
+    if (!link_ && transform.type() <= QTransform::TxScale) {
+        const QRectF device = transform.mapRect(targetRect);
+        const QSize size(qRound(device.width()), qRound(device.height()));
+        if (size.width() > 0 && size.height() > 0 && size != shown.pixels.size()) {
+            if (scaledKey_ != shown.pixels.cacheKey() || scaled_.size() != size) {
+                scaled_ = shown.pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                scaledKey_ = shown.pixels.cacheKey();
+            }
+            painter.save();
+            painter.resetTransform();
+            painter.drawImage(QPoint(qRound(device.x()), qRound(device.y())), scaled_);
+            painter.restore();
+            return;
+        }
+    }
+    painter.drawImage(targetRect, shown.pixels);
 }
 
 ImageView::~ImageView() {

@@ -50,6 +50,9 @@ private:
     std::shared_ptr<class DisplayLink> link_;
     double animationStart_ = 0;
     size_t frame_ = 0;
+    // The still image scaled to the size it was last drawn at, in device pixels.
+    QImage scaled_;
+    qint64 scaledKey_ = 0;
     friend class View;
 };
 

@@ -4,11 +4,13 @@
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/controls/Button.h"
+#include "platform/view/controls/ImageView.h"
 #include "platform/view/controls/ScrollView.h"
 #include "platform/view/controls/SimpleControls.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/host/WindowHost.h"
 #include "platform/view/input/TouchSequencer.h"
+#include "platform/view/render/ViewRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +186,30 @@ TEST(KeyCommands, FirstResponderChainRunsMatchingCommand) {
     press.modifierFlags = 0;
     EXPECT_FALSE(window->sendKeyPress(press));
     EXPECT_EQ(screen->closes, 1);
+}
+
+// A still image shown smaller than its pixels is drawn from a copy scaled once for that
+// size; what shows must match a direct smooth scaling, also after the image changes.
+TEST(ImageViewDrawing, ScaledImagesMatchADirectScalingAndFollowTheImage) {
+    lumigra::testing::ensureQtApplication();
+    auto source = [](QColor left, QColor right) {
+        QImage image(320, 240, QImage::Format_ARGB32_Premultiplied);
+        image.fill(left);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 160; x < 320; ++x) image.setPixelColor(x, y, right);
+        return image;
+    };
+    auto view = View::make<ImageView>();
+    view->setFrame(Rect(0, 0, 160, 120));
+    for (const auto& [left, right] : {std::pair{QColor(Qt::red), QColor(Qt::blue)}, std::pair{QColor(Qt::green), QColor(Qt::black)}}) {
+        view->setImage({source(left, right), 1});
+        for (double scale : {1.0, 2.0}) {
+            const QImage drawn = ViewRenderer::renderToImage(*view, scale);
+            ASSERT_EQ(drawn.size(), QSize(int(160 * scale), int(120 * scale)));
+            for (const QPoint point : {QPoint(10, 10), QPoint(int(150 * scale), int(110 * scale))}) {
+                const QColor expected = point.x() < 80 * scale ? left : right;
+                EXPECT_EQ(drawn.pixelColor(point).rgb(), expected.rgb()) << scale;
+            }
+        }
+    }
 }

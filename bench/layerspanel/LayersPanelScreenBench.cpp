@@ -1,0 +1,189 @@
+// The layers panel on a real canvas screen showing a 2048 × 1536 drawing of 50 painted
+// layers: the time from the dock's button to the panel's first frame (the rows built and
+// laid out, the window drawn; the thumbnails fill in afterwards on their own queue), and
+// one frame of scrolling the open panel. Counters: the mean and the longest frame in
+// milliseconds (the aims: 100 ms to the first frame, 8 ms for a scrolling frame).
+
+#include "canvas/layerspanel/LayersViewController.h"
+#include "canvas/screen/CanvasViewController.h"
+#include "documents/Document.h"
+#include "documents/codec/EnginePixels.h"
+#include "documents/codec/RasterImage.h"
+#include "documents/model/PaperSettings.h"
+#include "engine/resources/EngineResources.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/core/Window.h"
+#include "platform/view/render/ViewRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+using namespace lumigra;
+using platform::FrameClock;
+using platform::RunLoop;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLayers = 50;
+
+void pumpUntil(const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!condition() && Clock::now() < deadline) {
+        FrameClock::shared().advanceFrames(1);
+        RunLoop::main().runOnce();
+    }
+}
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// One drawing on one screen in one window for the whole program.
+struct Scene {
+    Scene() {
+        static int argc = 1;
+        static char name[] = "lumigra-bench-layerspanel";
+        static char* argv[] = {name, nullptr};
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+        resourceSetRoot(std::getenv("LUMIGRA_RESOURCES"));
+        home = std::filesystem::temp_directory_path() / ("lumigra-bench-layerspanel-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home);
+        platform::AppPaths::setHomeOverride(home.string());
+        FrameClock::shared().useVirtualTime();
+        Document::setLastPaperSettings(PaperSettings::settingsWith("2048x1536x132", "#ffffff", PaperSettings::kNoGrain));
+        Document::setScreenSize(1366, 1024);
+
+        const auto url = home / "Layers.lmz";
+        bool done = false;
+        Document::createDocumentAtURL(url, kLMZType, false, [&](std::shared_ptr<Document>, platform::ErrorPtr) { done = true; });
+        pumpUntil([&] { return done; });
+        done = false;
+        Document::openDocumentWithContentsOfURL(url, false, [&](std::shared_ptr<Document> opened, bool, platform::ErrorPtr) {
+            document = std::move(opened);
+            done = true;
+        });
+        pumpUntil([&] { return done; });
+
+        screen = CanvasViewController::canvasViewController(document);
+        document->setEngineHost(screen);
+        window = platform::Window::create(platform::Rect(0, 0, 1366, 1024));
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        pumpUntil([&] { return screen->canvasView()->canvas() != nullptr; });
+        for (int i = 2; i <= kLayers; ++i) document->insertLayerAtIndex(std::size_t(i));
+        // Every layer holds paint, so every row has a thumbnail to make.
+        for (std::size_t i = 1; i < document->layers().size(); ++i) {
+            auto layer = document->layers()[i];
+            RasterImage image = RasterImage::filled(layer->width, layer->height, 0, 0, 0, 0);
+            for (int y = int(i) * 20; y < int(i) * 20 + 400; ++y)
+                for (int x = 100 + int(i) * 30; x < 700 + int(i) * 30; ++x) {
+                    auto* p = image.pixel(x, y);
+                    p[0] = std::uint8_t(i * 5), p[1] = 120, p[2] = std::uint8_t(255 - i * 5), p[3] = 255;
+                }
+            document->engineHost()->synchronizeBlock([&] { drawImageIntoEngineLayer(layer->engineLayer, image); });
+        }
+        FrameClock::shared().advanceFrames(2);
+    }
+
+    std::shared_ptr<LayersViewController> panel() const {
+        auto presenter = screen->presenters().presenter(CanvasPanelKinds::layers);
+        return presenter ? std::dynamic_pointer_cast<LayersViewController>(presenter->childViewController()) : nullptr;
+    }
+    void settle() {
+        pumpUntil([&] {
+            auto shown = panel();
+            return !shown || !shown->thumbnails() || shown->thumbnails()->pendingCount() == 0;
+        });
+        FrameClock::shared().advanceFrames(30);
+        RunLoop::main().runOnce();
+    }
+    void close() {
+        if (!panel()) return;
+        LayersViewController::toggleOnCanvas(screen);
+        FrameClock::shared().advanceFrames(30);
+        RunLoop::main().runOnce();
+        CanvasViewController::waitForLastWorkingDocumentWrites();
+    }
+
+    std::filesystem::path home;
+    std::shared_ptr<Document> document;
+    std::shared_ptr<CanvasViewController> screen;
+    std::shared_ptr<platform::Window> window;
+};
+
+Scene& scene() {
+    static Scene* shared = new Scene();  // left for the process's end: the engine outlives main
+    return *shared;
+}
+
+void BM_OpenLayersPanelToFirstFrame(benchmark::State& state) {
+    auto& s = scene();
+    double longest = 0, total = 0;
+    long opened = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        LayersViewController::toggleOnCanvas(s.screen);
+        s.window->layoutIfNeeded();
+        QImage frame = platform::ViewRenderer::renderToImage(*s.window, 1);
+        benchmark::DoNotOptimize(frame.constBits());
+        const double ms = millisecondsSince(start);
+        longest = std::max(longest, ms);
+        total += ms;
+        ++opened;
+        state.PauseTiming();
+        s.settle();
+        s.close();
+        state.ResumeTiming();
+    }
+    state.counters["first_frame_ms"] = opened ? total / double(opened) : 0;
+    state.counters["longest_ms"] = longest;
+}
+BENCHMARK(BM_OpenLayersPanelToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ScrollOpenLayersPanel(benchmark::State& state) {
+    auto& s = scene();
+    LayersViewController::toggleOnCanvas(s.screen);
+    s.settle();
+    auto panel = s.panel();
+    auto& scroll = *panel->scrollView();
+    double longest = 0, total = 0;
+    long frames = 0, slow = 0;
+    double drawn = 0;
+    double y = scroll.minimumOffset().y, direction = 24;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        y += direction;
+        if (y > scroll.maximumOffset().y || y < scroll.minimumOffset().y) direction = -direction, y += 2 * direction;
+        scroll.setContentOffset({scroll.contentOffset().x, y});
+        RunLoop::main().runOnce();
+        s.window->layoutIfNeeded();
+        const auto drawing = Clock::now();
+        QImage frame = platform::ViewRenderer::renderToImage(*s.window, 1);
+        drawn += millisecondsSince(drawing);
+        benchmark::DoNotOptimize(frame.constBits());
+        const double ms = millisecondsSince(start);
+        longest = std::max(longest, ms);
+        if (ms > 8) ++slow;
+        total += ms;
+        ++frames;
+    }
+    state.counters["frame_ms"] = frames ? total / double(frames) : 0;
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["frames_over_8ms"] = double(slow);
+    state.counters["drawing_ms"] = frames ? drawn / double(frames) : 0;  // of frame_ms: the window drawn
+    s.close();
+}
+BENCHMARK(BM_ScrollOpenLayersPanel)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
