@@ -114,6 +114,21 @@ void WindowFrameWithChromeAndLayersPanel(benchmark::State& state) {
 }
 BENCHMARK(WindowFrameWithChromeAndLayersPanel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The frame drawn into a new picture each time, as the window host does while recording.
+void WindowFrameIntoNewPicture(benchmark::State& state) {
+    auto& drawing = shown();
+    if (!drawing.screen) return state.SkipWithError("the drawing did not open");
+    for (auto _ : state) {
+        drawing.window->layoutIfNeeded();
+        QImage frame(kWidth, kHeight, QImage::Format_RGB32);
+        QPainter painter(&frame);
+        platform::ViewRenderer::render(*drawing.window, painter);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(WindowFrameIntoNewPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same frame while recording, as the window host draws it then: into a picture the
 // recorder keeps, which is then shown and handed over (the worker encodes it meanwhile,
 // dropping frames it cannot keep up with). The difference to the frame above is what
@@ -147,7 +162,7 @@ void RecordedWindowFrame(benchmark::State& state) {
     recorder.stop([&](std::optional<std::string>, platform::ErrorPtr) { stopped = true; });
     pumpUntil([&] { return stopped; });
 }
-BENCHMARK(RecordedWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RecordedWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
 // The recorder's worker: one 1920 × 1080 window frame scaled and encoded.
 void RecordingEncodeCostPerFrame(benchmark::State& state) {

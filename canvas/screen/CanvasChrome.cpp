@@ -105,7 +105,6 @@ void CanvasChrome::installViews() {
     bottomStackView->addArrangedSubview(dryButton);
     bottomStackView->addArrangedSubview(smoothingButton);
     for (const auto& view : {dockStackView, undoRedoStackView, bottomStackView}) root->addSubview(view);
-    LayoutConstraint::activateConstraints(sizes);
     undoRedoLeadingConstraint = undoRedoStackView->leadingAnchor().constraintEqualTo(root->leadingAnchor(), kMargin);
     bottomLeadingConstraint = bottomStackView->leadingAnchor().constraintEqualTo(root->leadingAnchor(), kMargin);
     LayoutConstraint::activateConstraints({
@@ -116,6 +115,7 @@ void CanvasChrome::installViews() {
         bottomLeadingConstraint,
         bottomStackView->bottomAnchor().constraintEqualTo(root->bottomAnchor(), -kMargin),
     });
+    LayoutConstraint::activateConstraints(sizes);
     zenModeEnabled_ = !isVerticalDisplay() && preferenceIsOn("zen-mode", false);
 }
 
