@@ -52,6 +52,8 @@ protected:
 TEST_F(ImportFolderTest, APictureDroppedInBecomesOneDrawingAndIsKeptAside) {
     ASSERT_TRUE(manager->isWatching());
     EXPECT_EQ(inbox, LibraryLayout::importURL());
+    // It lies beside the library's folders without being one of them.
+    EXPECT_EQ(LibraryLayout::userFolders(documents), std::vector<Path>{destination});
     const auto png = testing::blankPNG(40, 30);
     drop("Sunset.png", png);
     ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return imported.size() == 1; }));
@@ -77,16 +79,20 @@ TEST_F(ImportFolderTest, APictureDroppedInBecomesOneDrawingAndIsKeptAside) {
     EXPECT_EQ(std::pair(width, height), std::pair(40, 30));
 }
 
-TEST_F(ImportFolderTest, PicturesOfTheSameNameArriveOneAfterAnotherUnderFreeNames) {
+TEST_F(ImportFolderTest, PicturesAndPSDFilesArriveOneAfterAnotherUnderFreeNames) {
+    // A PSD written by ImageMagick, not by us.
+    const auto psd = folder.path() / "made.psd";
+    const auto made = testing::runCommand("convert -size 9x9 xc:red -depth 8 " + testing::shellQuoted(psd.string()));
+    ASSERT_EQ(made.exitCode, 0) << made.output;
     drop("Cat.png", testing::blankPNG(8, 8));
-    drop("Dog.png", testing::blankPNG(9, 9));
+    drop("Dog.psd", testing::readBytes(psd));
     ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return imported.size() == 2; }));
     drop("Cat.png", testing::blankPNG(10, 10));
     ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return imported.size() == 3; }));
     settle();
     EXPECT_EQ(imported.size(), 3u);
     EXPECT_EQ(names(destination), (std::vector<std::string>{"Cat 2.lmz", "Cat.lmz", "Dog.lmz"}));
-    EXPECT_EQ(names(manager->keptFolder()), (std::vector<std::string>{"Cat 2.png", "Cat.png", "Dog.png"}));
+    EXPECT_EQ(names(manager->keptFolder()), (std::vector<std::string>{"Cat 2.png", "Cat.png", "Dog.psd"}));
 }
 
 TEST_F(ImportFolderTest, ADamagedFileIsReportedOnceAndLeftInPlaceUntilItChanges) {
