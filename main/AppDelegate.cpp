@@ -16,6 +16,7 @@
 #include "colour/storage/ColorPalette.h"
 #include "documents/DocumentTypes.h"
 #include "engine/resources/EngineResources.h"
+#include "library/importing/ImportManager.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/records/FolderInfo.h"
 #include "library/sync/LibraryCloudMove.h"
@@ -94,6 +95,17 @@ void AppDelegate::didFinishLaunching() {
     LocalizationManager::install();
     installHelp();
     SettingsViewController::registerPresentation();
+    // Pictures and PSD files put into the import folder become drawings of the library;
+    // one that cannot be read is told like a file that does not open.
+    auto& imports = library::ImportManager::sharedManager();
+    imports.setDestinationFolder([this] { return folderURL(); });
+    imports.didFail = [this](const std::filesystem::path& file, const platform::ErrorPtr& error) {
+        if (!openFailurePresenter) return;
+        std::string reason = error ? error->localizedDescription() : std::string();
+        if (error && !error->localizedFailureReason().empty()) reason += " " + error->localizedFailureReason();
+        openFailurePresenter(file, reason);
+    };
+    imports.resume();
 }
 
 bool AppDelegate::hasMoreThanFiveSecondsPassedSinceLaunch() {

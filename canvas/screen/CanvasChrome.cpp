@@ -42,14 +42,16 @@ bool CanvasChrome::isVerticalDisplay() const {
 void CanvasChrome::installViews() {
     auto root = screen_.view();
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
+    // Activated once the buttons are in the window's views: before, a stack would lay
+    // them out against sizes they do not have yet and report the conflict.
+    platform::ConstraintList sizes;
     auto make = [&](const std::string& symbol, const std::string& title, std::function<void(CanvasViewController&, CanvasButton&)> action) {
         auto button = CanvasButton::create(symbol, title);
         button->setTranslatesAutoresizingMaskIntoConstraints(false);
         // Required: a button keeps its size whatever was laid out over the canvas before
         // (a window too short for the dock clips its last buttons).
-        auto width = button->widthAnchor().constraintEqualToConstant(kButtonSize);
-        auto height = button->heightAnchor().constraintEqualToConstant(kButtonSize);
-        LayoutConstraint::activateConstraints({width, height});
+        sizes.push_back(button->widthAnchor().constraintEqualToConstant(kButtonSize));
+        sizes.push_back(button->heightAnchor().constraintEqualToConstant(kButtonSize));
         if (action)
             button->addAction(
                 [weak, action](platform::Control& sender) {
@@ -113,6 +115,7 @@ void CanvasChrome::installViews() {
         bottomLeadingConstraint,
         bottomStackView->bottomAnchor().constraintEqualTo(root->bottomAnchor(), -kMargin),
     });
+    LayoutConstraint::activateConstraints(sizes);
     zenModeEnabled_ = !isVerticalDisplay() && preferenceIsOn("zen-mode", false);
 }
 

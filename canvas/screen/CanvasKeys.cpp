@@ -2,6 +2,7 @@
 
 #include "app/preferences/screens/SettingsViewController.h"
 
+#include "canvas/menubar/MenuBarPresenter.h"
 #include "canvas/screen/CanvasViewController.h"
 
 #include "canvas/screen/CanvasKeyExtensions.h"
@@ -72,7 +73,13 @@ std::vector<CanvasExtraKeyCommand>& canvasExtraKeyCommands() {
 }
 
 bool CanvasKeys::pressesBegan(const std::vector<platform::KeyPress>& presses) {
-    for (const auto& press : presses) screen_.canvasView()->keyPressed(press.keyCode, press.timestamp);
+    // F10 (a key without characters, so no key command) shows and hides the menu bar,
+    // as it does a desktop window's.
+    constexpr std::uint32_t kF10 = 0x43;
+    for (const auto& press : presses) {
+        if (press.keyCode == kF10 && !press.modifierFlags) MenuBarPresenter::toggleMenuBar(screen_);
+        else screen_.canvasView()->keyPressed(press.keyCode, press.timestamp);
+    }
     return true;
 }
 

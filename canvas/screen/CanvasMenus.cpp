@@ -2,6 +2,7 @@
 
 #include "app/preferences/screens/SettingsViewController.h"
 
+#include "canvas/screen/CanvasMenuItems.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/Document.h"
 #include "documents/DocumentTypes.h"
@@ -28,29 +29,42 @@ std::string lastOpenedDocumentName() {
 
 }  // namespace
 
+std::vector<CanvasMenuItem> canvasMenuItems(CanvasViewController& screen) {
+    auto& menus = screen.menus();
+    const bool recording = screen.chrome().isRecording && screen.chrome().isRecording();
+    std::vector<CanvasMenuItem> items;
+    items.push_back({"help", "Help", menus.helpMenu(), {}});
+    items.push_back({"export", "Export", menus.exportMenu(), {}});
+    items.push_back({"import", "Import", menus.importMenu(), {}});
+    items.push_back({"preferences", "Preferences", nullptr, [](CanvasViewController& screen) { presentSettings(screen); }});
+    // The share sheet is the bar's; the menu offers the same files through Export.
+    items.push_back({"share", "Share", nullptr,
+                     [](CanvasViewController& screen) { screen.exports().presentShareActivities(); }, false, true});
+    items.push_back({"record", recording ? "Stop Recording" : "Start recording", nullptr,
+                     [recording](CanvasViewController& screen) {
+                         if (recording && screen.stopRecording) screen.stopRecording();
+                         if (!recording && screen.startRecording) screen.startRecording();
+                     }});
+    return items;
+}
+
 std::shared_ptr<Menu> CanvasMenus::menu() {
     auto menu = std::make_shared<Menu>();
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
-    auto submenu = [](std::shared_ptr<Menu> menu) {
+    for (auto& item : canvasMenuItems(screen_)) {
+        if (!item.inMenu) continue;
         MenuAction row;
-        row.title = menu->title;
-        row.image = menu->image;
-        row.submenu = std::move(menu);
-        return row;
-    };
-    menu->children.push_back(submenu(helpMenu()));
-    menu->children.push_back(submenu(exportMenu()));
-    menu->children.push_back(submenu(importMenu()));
-    menu->children.push_back({"Preferences", [weak] {
-                                  if (auto screen = weak.lock()) presentSettings(*screen);
-                              }});
-    const bool recording = screen_.chrome().isRecording && screen_.chrome().isRecording();
-    menu->children.push_back({recording ? "Stop Recording" : "Start recording", [weak, recording] {
-                                  auto screen = weak.lock();
-                                  if (!screen) return;
-                                  if (recording && screen->stopRecording) screen->stopRecording();
-                                  if (!recording && screen->startRecording) screen->startRecording();
-                              }});
+        row.title = item.title;
+        if (item.submenu) {
+            row.image = item.submenu->image;
+            row.submenu = std::move(item.submenu);
+        } else {
+            row.handler = [weak, perform = std::move(item.perform)] {
+                if (auto screen = weak.lock()) perform(*screen);
+            };
+        }
+        menu->children.push_back(std::move(row));
+    }
     return menu;
 }
 

@@ -2,11 +2,15 @@
 
 #include "canvas/screen/CanvasExporter.h"
 #include "canvas/screen/CanvasViewController.h"
+#include "canvas/screen/RecordingPreviewViewController.h"
 #include "documents/Document.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Log.h"
 #include "platform/video/ScreenRecorder.h"
 #include "platform/view/core/Window.h"
+#include "ui/screens/ViewControllerUtils.h"
+
+#include <cmath>
 
 namespace lumigra {
 
@@ -70,22 +74,41 @@ void CanvasRecorder::stopRecording() {
 void CanvasRecorder::recordingDidStop(std::optional<std::string> path, platform::ErrorPtr error) {
     screen_.chrome().updateDockOptions();
     if (!path) return presentError(error, "Recording");
-    // Beside the drawing, named after it; a taken name is numbered, never overwritten.
+    // Named after the drawing already, so the file reads right wherever it is kept.
     auto document = screen_.document();
     const std::filesystem::path written(*path);
-    std::filesystem::path folder = document ? document->fileURL().parent_path() : written.parent_path();
     const std::string stem = document ? document->fileURL().stem().string() + " recording" : std::string("Recording");
-    const auto named = written.parent_path() / (stem + written.extension().string());
+    std::filesystem::path video = written.parent_path() / (stem + written.extension().string());
     std::error_code renamed;
-    std::filesystem::rename(written, named, renamed);
-    platform::ErrorPtr copyError;
-    auto saved = CanvasExporter::copyNumbered(renamed ? written : named, folder, copyError);
-    if (!saved) return presentError(copyError, "Recording");
-    std::error_code ignored;
-    std::filesystem::remove_all(written.parent_path(), ignored);
-    lastRecording_ = *saved;
-    platform::logInfo("recording saved: " + saved->string());
-    screen_.feedback().presentAlert("Recording saved", "“" + saved->filename().string() + "” is in the folder of this drawing.");
+    std::filesystem::rename(written, video, renamed);
+    if (renamed) video = written;
+    // The user watches it first: "Save" puts it beside the drawing under a free name (a
+    // taken name is numbered, never overwritten), "Discard" throws it away.
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
+    auto preview = RecordingPreviewViewController::previewWithURL(video, [weak, video](bool keep) {
+        std::error_code ignored;
+        auto screen = weak.lock();
+        if (!keep || !screen) {
+            std::filesystem::remove_all(video.parent_path(), ignored);
+            return;
+        }
+        auto& recorder = screen->recording();
+        auto drawing = screen->document();
+        const std::filesystem::path folder = drawing ? drawing->fileURL().parent_path() : video.parent_path();
+        platform::ErrorPtr copyError;
+        auto saved = CanvasExporter::copyNumbered(video, folder, copyError);
+        if (!saved) return recorder.presentError(copyError, "Recording");
+        std::filesystem::remove_all(video.parent_path(), ignored);
+        recorder.lastRecording_ = *saved;
+        platform::logInfo("recording saved: " + saved->string());
+        screen->feedback().presentAlert("Recording saved",
+                                        "“" + saved->filename().string() + "” is in the folder of this drawing.");
+    });
+    if (screen_.isViewLoaded() && screen_.view()->window()) {
+        const auto window = screen_.view()->window()->bounds().size;
+        preview->preferredContentSize = {std::floor(window.width * 0.8), std::floor(window.height * 0.8)};
+    }
+    ViewControllerUtils::presentViewController(screen_, preview, true, {});
 }
 
 }  // namespace lumigra

@@ -101,9 +101,10 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(const std::string& base, const 
         s.codec->pix_fmt = AV_PIX_FMT_YUV420P;
         s.codec->gop_size = settings.framesPerSecond * 2;
         if (choice.codec == AV_CODEC_ID_H264) {
-            // Fast enough to keep up with drawing on an ordinary machine; screen content
-            // compresses well at a constant quality.
-            av_opt_set(s.codec->priv_data, "preset", "veryfast", 0);
+            // Fast enough to keep up with a full-HD window on an ordinary machine (the
+            // recorder drops what it cannot encode in time); screen content compresses
+            // well at a constant quality even with the fastest preset.
+            av_opt_set(s.codec->priv_data, "preset", "ultrafast", 0);
             av_opt_set(s.codec->priv_data, "crf", "23", 0);
         } else if (choice.codec == AV_CODEC_ID_VP9) {
             av_opt_set(s.codec->priv_data, "deadline", "realtime", 0);

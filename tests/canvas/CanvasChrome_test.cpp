@@ -5,12 +5,17 @@
 #include "common/ExternalTool.h"
 
 #include "app/preferences/Preferences.h"
+#include "canvas/menubar/MenuBarPresenter.h"
+#include "canvas/menubar/MenuBarViewController.h"
+#include "platform/view/input/KeyInput.h"
+#include "platform/view/share/ActivityViewController.h"
 #include "documents/share/ActivityTypes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/view/render/ViewRenderer.h"
 
+#include <QtCore/qnamespace.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -162,6 +167,88 @@ TEST_F(CanvasChromeTest, TheMenuOffersHelpExportImportPreferencesAndRecording) {
     ASSERT_TRUE(screen->chrome().menuButton->menu);
 }
 
+TEST_F(CanvasChromeTest, TheMenuBarReachesTheMenusCommandsAndGoesFirst) {
+    auto shownBar = [this]() -> std::shared_ptr<MenuBarViewController> {
+        auto presenter = screen->presenters().presenter(CanvasPanelKinds::menuBar);
+        return presenter ? std::dynamic_pointer_cast<MenuBarViewController>(presenter->childViewController()) : nullptr;
+    };
+    auto openBar = [&] {
+        MenuBarPresenter::presentMenuBar(*screen, false);
+        frames(2);
+        auto bar = shownBar();
+        EXPECT_TRUE(bar);
+        return bar;
+    };
+    auto bar = openBar();
+    ASSERT_TRUE(bar);
+    std::vector<std::string> titles;
+    for (const auto& button : bar->buttons()) titles.push_back(button->currentTitle().value_or(""));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Help", "Export", "Import", "Preferences", "Share", "Start recording", ""}));
+    // At the top of the screen, over the drawing and under the dock.
+    EXPECT_EQ(bar->view()->frame().origin.y, 0);
+    const auto& subviews = screen->view()->subviews();
+    auto index = [&](const std::shared_ptr<platform::View>& view) { return std::find(subviews.begin(), subviews.end(), view) - subviews.begin(); };
+    EXPECT_LT(index(bar->view()), index(screen->chrome().dockStackView));
+    // A second present does nothing; the last button closes it, F10 opens and closes it.
+    MenuBarPresenter::presentMenuBar(*screen, false);
+    EXPECT_EQ(shownBar(), bar);
+    bar->buttons().back()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(30);
+    EXPECT_FALSE(MenuBarPresenter::isPresentingMenuBar(*screen));
+    EXPECT_EQ(bar->view()->superview(), nullptr);
+    platform::KeyPress f10;
+    f10.keyCode = platform::hidUsageForQtKey(Qt::Key_F10);
+    EXPECT_TRUE(window->sendKeyPress(f10));
+    EXPECT_TRUE(MenuBarPresenter::isPresentingMenuBar(*screen));
+    EXPECT_TRUE(window->sendKeyPress(f10));
+    frames(30);
+    EXPECT_FALSE(MenuBarPresenter::isPresentingMenuBar(*screen));
+
+    // The export rows are the pull-down menu's; choosing one closes the bar and writes the file.
+    bar = openBar();
+    auto exportButton = bar->buttonWithTitle("Export");
+    ASSERT_TRUE(exportButton && exportButton->menu && exportButton->showsMenuAsPrimaryAction);
+    std::vector<std::string> rows;
+    for (const auto& row : exportButton->menu->children) rows.push_back(row.title);
+    std::vector<std::string> menuRows;
+    const auto pullDownExports = screen->menus().exportMenu();
+    for (const auto& row : pullDownExports->children) menuRows.push_back(row.title);
+    EXPECT_EQ(rows, menuRows);
+    std::optional<fs::path> exported;
+    screen->exports().fileHandler = [&](const fs::path& file) { exported = file; };
+    exportButton->menu->children.at(0).handler();
+    EXPECT_FALSE(MenuBarPresenter::isPresentingMenuBar(*screen));
+    for (int i = 0; i < 2000 && !exported; ++i) {
+        frames(1);
+        platform::RunLoop::main().runOnce();
+    }
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(testing::runCommand("identify -format '%m' " + testing::shellQuoted(exported->string())).output, "PNG");
+
+    // Share closes the bar, then shows the share sheet with the drawing's exports.
+    frames(30);
+    bar = openBar();
+    bar->buttonWithTitle("Share")->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_FALSE(MenuBarPresenter::isPresentingMenuBar(*screen));
+    auto sheet = std::dynamic_pointer_cast<platform::ActivityViewController>(screen->presentedViewController());
+    ASSERT_TRUE(sheet);
+    std::vector<std::string> offered;
+    for (const auto& activity : sheet->activities()) offered.push_back(activity->activityTitle());
+    ASSERT_GE(offered.size(), 5u) << ::testing::PrintToString(offered);
+    EXPECT_EQ(std::vector<std::string>(offered.begin(), offered.begin() + 5),
+              (std::vector<std::string>{"Transparent background", "Lumigra file format", "PSD", "PNG", "JPEG"}));
+    sheet->dismissViewControllerAnimated(false);
+    frames(30);
+
+    // Recording starts from the bar as from the menu.
+    int started = 0;
+    screen->startRecording = [&] { ++started; };
+    bar = openBar();
+    bar->buttonWithTitle("Start recording")->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(MenuBarPresenter::isPresentingMenuBar(*screen));
+}
+
 TEST_F(CanvasChromeTest, EveryExportIsReadBackByAnotherReader) {
     stroke({{300, 300}, {400, 320}, {500, 340}});
     frames(3);
@@ -256,6 +343,11 @@ TEST_F(CanvasChromeTest, TheChromeRendersForAPerson) {
     std::filesystem::create_directories(renders);
     EXPECT_TRUE(platform::ViewRenderer::writePNG(
         *window, QString::fromStdString((fs::path(renders) / "chrome.png").string()), 1));
+    MenuBarPresenter::presentMenuBar(*screen, true);
+    frames(30);
+    EXPECT_TRUE(platform::ViewRenderer::writePNG(
+        *window, QString::fromStdString((fs::path(renders) / "chrome-menubar.png").string()), 1));
+    MenuBarPresenter::dismissMenuBar(*screen, false);
     screen->chrome().setZenModeEnabled(true);
     frames(90);
     EXPECT_TRUE(platform::ViewRenderer::writePNG(

@@ -1,11 +1,13 @@
 // Screen recording from the canvas: confirmed, then the window's frames are encoded while
-// the user draws, and the video lands beside the drawing under a free name. FFmpeg's own
-// tools read the files back.
+// the user draws; the video plays back in a preview, and a saved one lands beside the
+// drawing under a free name. FFmpeg's own tools read the files back.
 
 #include "canvas/support/CanvasScreenFixture.h"
 
 #include "canvas/screen/CanvasChrome.h"
 #include "canvas/screen/CanvasRecorder.h"
+#include "canvas/screen/RecordingPreviewViewController.h"
+#include "app/video/VideoViewController.h"
 #include "documents/Document.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/video/ScreenRecorder.h"
@@ -52,6 +54,21 @@ protected:
         for (int i = 0; i < 200 && ScreenRecorder::shared().isRecording(); ++i) frames(1);
         platform::RunLoop::main().runUntilIdle();
     }
+    // The preview shown once recording stopped, with its video loaded.
+    std::shared_ptr<RecordingPreviewViewController> shownPreview() {
+        auto preview = std::dynamic_pointer_cast<RecordingPreviewViewController>(screen->presentedViewController());
+        if (!preview || preview->isFinished()) return nullptr;
+        (void)preview->view();
+        return preview;
+    }
+    std::vector<std::string> videosBesideDrawing() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(document->fileURL().parent_path()))
+            if (entry.path().extension() == ".mp4" || entry.path().extension() == ".webm")
+                names.push_back(entry.path().stem().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 TEST_F(CanvasRecordingTest, AConfirmedRecordingOfAStrokeIsSavedBesideTheDrawing) {
@@ -74,6 +91,18 @@ TEST_F(CanvasRecordingTest, AConfirmedRecordingOfAStrokeIsSavedBesideTheDrawing)
     recordFrames(30);
     stopAndWait();
     EXPECT_TRUE(screen->chrome().recordButton->isHidden());
+    // The preview plays the recording back before anything is kept.
+    auto preview = shownPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(videosBesideDrawing().empty());
+    ASSERT_TRUE(preview->player()->isAvailable());
+    EXPECT_EQ(preview->player()->shownFrameIndex(), 0);
+    preview->player()->scrubTo(29.0 / 30);
+    EXPECT_EQ(preview->player()->shownFrameIndex(), 29);
+    preview->saveButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_TRUE(preview->isFinished());
+    frames(90);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
     ASSERT_TRUE(screen->recording().lastRecording());
     const fs::path first = *screen->recording().lastRecording();
     EXPECT_EQ(first.parent_path(), document->fileURL().parent_path());
@@ -96,10 +125,26 @@ TEST_F(CanvasRecordingTest, AConfirmedRecordingOfAStrokeIsSavedBesideTheDrawing)
         for (int x = 0; x < closing.width(); ++x) difference += std::abs(qGray(closing.pixel(x, y)) - qGray(lastPicture.pixel(x, y)));
     EXPECT_LT(difference / (closing.width() * closing.height()), 6.0);
 
-    // A second recording never overwrites the first.
+    // A discarded recording leaves nothing behind, not even its private copy.
     screen->recording().beginRecording();
     recordFrames(3);
     stopAndWait();
+    preview = shownPreview();
+    ASSERT_TRUE(preview);
+    const fs::path discarded = preview->videoURL();
+    ASSERT_TRUE(fs::exists(discarded));
+    preview->discardButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(90);
+    EXPECT_FALSE(fs::exists(discarded));
+    EXPECT_EQ(*screen->recording().lastRecording(), first);
+    EXPECT_EQ(videosBesideDrawing(), (std::vector<std::string>{"Recorded recording"}));
+
+    // A second saved recording never overwrites the first.
+    screen->recording().beginRecording();
+    recordFrames(3);
+    stopAndWait();
+    ASSERT_TRUE(shownPreview());
+    shownPreview()->save();
     ASSERT_TRUE(screen->recording().lastRecording());
     EXPECT_EQ(screen->recording().lastRecording()->stem(), "Recorded recording 2");
     EXPECT_TRUE(fs::exists(first));
@@ -111,6 +156,7 @@ TEST_F(CanvasRecordingTest, StoppingWithNothingRecordedSavesNothingAndSaysSo) {
     ASSERT_TRUE(screen->recording().isRecording());
     stopAndWait();
     EXPECT_FALSE(screen->recording().lastRecording());
+    EXPECT_FALSE(shownPreview());
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back(), "Recording");
     for (const auto& entry : fs::directory_iterator(document->fileURL().parent_path()))

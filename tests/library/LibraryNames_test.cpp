@@ -117,14 +117,14 @@ TEST_F(LibraryLayoutTest, ListsOnlyUserFoldersInLibraryOrder) {
     std::filesystem::create_directories(LibraryLayout::logsURL());
 
     const auto folders = LibraryLayout::userFolders(documents);
-    ASSERT_EQ(folders.size(), 3u);
-    // This machine's first; the two of this machine by creation (both now: then by name).
-    EXPECT_TRUE(isFileOwned(folders[0].filename().string()));
-    EXPECT_TRUE(isFileOwned(folders[1].filename().string()));
-    EXPECT_EQ(folders[2], theirs);
-    EXPECT_EQ(LibraryLayout::ownerFolders(documents).size(), 2u);
-    EXPECT_EQ(LibraryLayout::userFoldersExcluding(mine).size(), 2u);
-    EXPECT_TRUE(LibraryLayout::isLibraryFolder(import));
+    ASSERT_EQ(folders.size(), 2u);
+    // This machine's first. The import folder is reserved like the trash: its pictures
+    // become drawings elsewhere.
+    EXPECT_EQ(folders[0], mine);
+    EXPECT_EQ(folders[1], theirs);
+    EXPECT_EQ(LibraryLayout::ownerFolders(documents).size(), 1u);
+    EXPECT_EQ(LibraryLayout::userFoldersExcluding(mine).size(), 1u);
+    EXPECT_FALSE(LibraryLayout::isLibraryFolder(import));
 
     EXPECT_EQ(LibraryLayout::trashURL(), documents / "Desk|Trash");
     EXPECT_EQ(LibraryLayout::nextFolderURL(), documents / "Desk|Lumigra");

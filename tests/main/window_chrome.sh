@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The canvas's chrome in the real window under Xvfb: the dock, undo and the bottom
+# buttons show; F10 brings the menu bar, whose Share opens the share sheet, where PNG
+# exports the drawing into the folder picked in the window (read back with ImageMagick);
+# the zen button hides the chrome and shows it again. Each step leaves a screenshot.
+set -u
+app=$1 docs=$2
+source "$(dirname "$0")/window_support.sh"
+window_setup "$3"
+# Exports are offered a folder below the home folder: a private one.
+export HOME="$out/user"
+mkdir -p "$HOME"
+
+# How far a region (WxH+X+Y) of two screenshots differs: 0 the same, 1 all different.
+region_difference() {
+  convert "$1" -crop "$3" +repage "$out/a.png"
+  convert "$2" -crop "$3" +repage "$out/b.png"
+  compare -metric RMSE "$out/a.png" "$out/b.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+}
+differs() { awk -v d="$(region_difference "$@")" 'BEGIN { exit !(d > 0.02) }'; }
+shot() { sleep "${2:-0.8}"; import -window root "$out/$1.png"; }
+# Regions of the 1024 x 768 window: the dock's column, the undo button, the bottom
+# buttons and the menu bar's place at the top.
+dock=46x240+966+12 undo=46x46+71+334 bottom=46x46+126+710 bar=600x48+212+0
+
+open_drawing "$app" "$docs" Chrome.lmz 640x480
+dismiss_first_bubble
+shot chrome
+# The chrome shows: each region holds a button's outline over the paper's pattern.
+for region in "$dock" "$undo" "$bottom"; do
+  edges=$(convert "$out/chrome.png" -crop "$region" +repage -colorspace gray -edge 1 -format "%[fx:mean > 0.01 ? 1 : 0]" info:)
+  [ "$edges" = 1 ] || fail "no button in $region"
+done
+
+# The menu bar slides in at the top with F10.
+xdotool key F10
+shot menubar
+differs "$out/chrome.png" "$out/menubar.png" "$bar" || fail "F10 showed no menu bar"
+
+# Share (the bar's fifth button) opens the share sheet: its rows, then the folder picker.
+xdotool mousemove 594 24 click 1
+shot share-sheet 1.2
+differs "$out/menubar.png" "$out/share-sheet.png" 400x300+0+0 || fail "Share showed no share sheet"
+# The fourth row is PNG; the picker opens in the home folder, and "Save Here" keeps it.
+xdotool mousemove 33 156 click 1
+shot folder-picker 1.5
+xdotool mousemove 961 742 click 1
+for _ in $(seq 100); do [ -s "$HOME/Lumigra.png" ] && break; sleep 0.1; done
+shot exported
+[ -s "$HOME/Lumigra.png" ] || fail "the share sheet's PNG was not saved (home holds: $(ls "$HOME"))"
+format=$(identify -format "%m %w %h" "$HOME/Lumigra.png") || fail "ImageMagick cannot read the exported PNG"
+[ "$format" = "PNG 640 480" ] || fail "the export is $format, not the 640 x 480 PNG of the drawing"
+
+# Zen mode: the dock's zen button hides undo and the bottom buttons, a second tap shows them.
+xdotool mousemove 989 197 click 1
+shot zen 1.5
+differs "$out/exported.png" "$out/zen.png" "$undo" || fail "zen mode left the undo button"
+differs "$out/exported.png" "$out/zen.png" "$bottom" || fail "zen mode left the bottom buttons"
+xdotool mousemove 989 197 click 1
+shot zen-off 1.5
+differs "$out/zen.png" "$out/zen-off.png" "$undo" || fail "leaving zen mode did not bring undo back"
+differs "$out/exported.png" "$out/zen-off.png" "$undo" && fail "undo came back changed"
+
+leave_and_close
+app_ended_within 10 || fail "the app did not end after its window closed"
+echo "PASS: chrome, menu bar, share sheet PNG and zen mode (screenshots in $out)"
