@@ -115,6 +115,14 @@ std::shared_ptr<ViewPropertyAnimator> CommunityFoldersTransition::animatorFor(st
     return animator;
 }
 
+void CommunityFoldersTransition::addFlights(std::vector<Phase>& phases, View& container, const std::shared_ptr<View>& mainFolder,
+                                            bool narrow, bool towardsGallery) {
+    const Size limit = mainFolder ? limitsFor(*mainFolder, narrow) : Size(200, 150);
+    phases.push_back(picturesPhase(container, community_->imagesViews(), limit, narrow, towardsGallery));
+    phases.push_back(coversPhase(container, folders_->otherFoldersViews(), narrow, towardsGallery));
+    if (mainFolder) phases.push_back(mainFolderPhase(container, mainFolder, narrow, towardsGallery));
+}
+
 void CommunityFoldersTransition::animationEnded(bool completed) {
     InteractiveTransition::animationEnded(completed);
     // The covers first, then the pictures, then the screens.
@@ -156,10 +164,7 @@ std::shared_ptr<ViewPropertyAnimator> FoldersToCommunityTransition::makeAnimator
                       }});
 
     // Pictures out of the middle into their cells, the other covers away, the centred one away.
-    const Size limit = mainFolder ? limitsFor(*mainFolder, narrow) : Size(200, 150);
-    phases.push_back(picturesPhase(*container, community_->imagesViews(), limit, narrow, true));
-    phases.push_back(coversPhase(*container, folders_->otherFoldersViews(), narrow, true));
-    if (mainFolder) phases.push_back(mainFolderPhase(*container, mainFolder, narrow, true));
+    addFlights(phases, *container, mainFolder, narrow, true);
     return animatorFor(std::move(phases));
 }
 
@@ -208,10 +213,7 @@ std::shared_ptr<ViewPropertyAnimator> CommunityToFoldersTransition::makeAnimator
                       }});
 
     // Pictures shrink into the middle, the covers come back, the centred one last.
-    const Size limit = mainFolder ? limitsFor(*mainFolder, narrow) : Size(200, 150);
-    phases.push_back(picturesPhase(*container, community_->imagesViews(), limit, narrow, false));
-    phases.push_back(coversPhase(*container, folders_->otherFoldersViews(), narrow, false));
-    if (mainFolder) phases.push_back(mainFolderPhase(*container, mainFolder, narrow, false));
+    addFlights(phases, *container, mainFolder, narrow, false);
     return animatorFor(std::move(phases));
 }
 

@@ -3,7 +3,9 @@
 # scripts/test starts, with 300 published drawings: `lumigra lumigra://community` opens
 # the gallery, the grid pages through the category to its end, a tap opens an author's
 # page, and a vote from one account is seen by a second program running as another
-# account once it shows the category again. Screenshots are kept in OUT.
+# account once it shows the category again. A third program, launched plainly, opens the
+# gallery from the library's sidebar over the folders carousel and goes back to it.
+# Screenshots are kept in OUT.
 # Usage: community_window.sh LUMIGRA LUMIGRA-GALLERY OUT
 set -uo pipefail
 app=$1 gallery=$2
@@ -14,8 +16,8 @@ if [ -z "${LUMIGRA_GALLERY_URL:-}" ] || [ -z "${LUMIGRA_GALLERY_DB:-}" ]; then
 fi
 source "$here/../main/window_support.sh"
 window_setup "$3"
-second_pid=
-trap 'window_cleanup; [ -n "$second_pid" ] && kill "$second_pid" 2>/dev/null' EXIT
+second_pid= third_pid=
+trap 'window_cleanup; kill $second_pid $third_pid 2>/dev/null' EXIT
 
 # 300 drawings by one author, featured, so the default category pages through them.
 mkdir -p "$out/drawings"
@@ -67,6 +69,9 @@ shot() {  # WINDOW NAME
 }
 # The mean brightness of a region of a screenshot: 0-255.
 region() { convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*mean)]" info:; }
+region_of_window() {  # WINDOW GEOMETRY: the same on a screenshot taken now
+  import -window "$1" "$out/.probe.png" 2>/dev/null && region "$out/.probe.png" "$2"
+}
 
 prepare_home "$out/first"
 prepare_home "$out/second"
@@ -105,17 +110,23 @@ xdotool windowmove --sync "$second" 0 0
 shot "$second" second-before
 before=$(region "$out/second-before.png" 76x36+40+249)
 
-# The first account shows the category again from its start and votes for the newest drawing.
-show_featured_again() {  # WINDOW LOG
-  local shown listed
-  shown=$(grep -c "community: 50 drawings in Featured" "$2")
-  listed=$(grep -c "community: [0-9]* drawings in" "$2")
-  xdotool windowraise "$1"
-  xdotool mousemove --window "$1" 516 32 click 1
-  wait_more "$2" "community: [0-9]* drawings in" "$listed" 120 || fail "another category did not show: $(tail -3 "$2")"
-  xdotool mousemove --window "$1" 608 32 click 1
-  wait_more "$2" "community: 50 drawings in Featured" "$shown" 120 || fail "Featured did not show again: $(tail -3 "$2")"
+# Taps a tab until the program shows its page (a tap the window missed is tapped again;
+# tapping the tab already shown changes nothing).
+tap_tab_until() {  # WINDOW X LOG PATTERN
+  local before deadline=$((SECONDS + 120))
+  before=$(grep -c "$4" "$3")
+  while :; do
+    xdotool windowraise "$1"
+    xdotool mousemove --window "$1" "$2" 32 click 1
+    wait_more "$3" "$4" "$before" 10 && return 0
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+  done
 }
+show_featured_again() {  # WINDOW LOG
+  tap_tab_until "$1" 516 "$2" "community: [0-9]* drawings in Pro" || fail "another category did not show: $(tail -3 "$2")"
+  tap_tab_until "$1" 608 "$2" "community: 50 drawings in Featured" || fail "Featured did not show again: $(tail -3 "$2")"
+}
+# The first account shows the category again from its start and votes for the newest drawing.
 show_featured_again "$first" "$out/first.log"
 shot "$first" first-before-vote
 xdotool mousemove --window "$first" 78 267 click 1
@@ -155,4 +166,31 @@ xdotool windowraise "$first"
 xdotool mousemove --window "$first" 150 160 click 1
 wait_log "$out/first.log" "community author: 300 drawings" 120 || fail "the author's page did not load the author's drawings"
 shot "$first" author-page
+
+# A plain launch ends in the library: the sidebar's Community row brings the gallery in
+# over the folders carousel, and its "Library" button takes it back there.
+prepare_home "$out/third"
+LUMIGRA_HOME="$out/third" XDG_RUNTIME_DIR="$out/third" TMPDIR="$out/third/tmp" "$app" >"$out/third.log" 2>&1 &
+third_pid=$!
+third=$(window_of "$third_pid")
+[ -n "$third" ] || fail "the plain launch showed no window"
+xdotool windowmove --sync "$third" 0 0
+# The library's sidebar is light where the carousel's ground is dark; the gallery's
+# header, over the carousel's top, is light again.
+top=400x12+620+50
+deadline=$((SECONDS + 120))
+until { [ "$(region_of_window "$third" 200x40+40+700)" -gt 200 ] && [ "$(region_of_window "$third" $top)" -lt 160 ]; } ||
+      [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
+shot "$third" library-before-community
+[ "$(region "$out/library-before-community.png" $top)" -lt 160 ] || fail "a plain launch did not end on the folders carousel"
+xdotool mousemove --window "$third" 97 378 click 1
+wait_log "$out/third.log" "community: 50 drawings in Featured" 120 || fail "the sidebar's row did not open the gallery: $(tail -3 "$out/third.log")"
+shot "$third" gallery-from-sidebar
+[ "$(region "$out/gallery-from-sidebar.png" $top)" -gt 200 ] || fail "the gallery is not over the carousel"
+[ "$(region "$out/gallery-from-sidebar.png" 200x40+40+700)" -gt 200 ] || fail "the sidebar went away"
+xdotool mousemove --window "$third" 367 32 click 1
+deadline=$((SECONDS + 60))
+until [ "$(region_of_window "$third" $top)" -lt 160 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
+shot "$third" back-to-folders
+[ "$(region "$out/back-to-folders.png" $top)" -lt 160 ] || fail "the gallery's Library button did not go back to the carousel"
 echo "community_window: ok"
