@@ -15,7 +15,9 @@
 #include "canvas/view/CanvasView.h"
 #include "cloud/screens/CommunityGalleryEntry.h"
 #include "cloud/screens/CommunityServices.h"
+#include "main/ActivityFeedLaunch.h"
 #include "main/AppDelegate.h"
+#include "main/CommunityFolders.h"
 #include "main/AppWindow.h"
 #include "main/ReviewPrompt.h"
 #include "main/WindowScene.h"
@@ -200,13 +202,14 @@ int main(int argc, char** argv) {
         });
     auto libraryRoot = library::RootSplitViewController::create();
     shownLibrary = libraryRoot;
+    installCommunityTransitions(*libraryRoot);
     host.keepLibrary(libraryRoot);
     // A drawing chosen in the library opens on the canvas.
     library::LibraryHooks::openDrawing().replace(
         [&delegate](const auto&, const std::filesystem::path& drawing) { delegate.open(drawing); });
     // The sidebar's rows for the screens other modules own.
     library::LibraryHooks::openCommunity().replace(
-        [](const auto&, platform::ViewController& from) { cloud::presentCommunityGallery(from); });
+        [&shownLibrary](const auto&, platform::ViewController& from) { openCommunityFromLibrary(shownLibrary.lock().get(), from); });
     library::LibraryHooks::openSettings().replace([](const auto&, platform::ViewController& from) { presentSettings(from); });
     library::LibraryHooks::openHelp().replace(
         [](const auto&, platform::ViewController& from) { from.presentViewController(makeHelpScreen(), true); });
@@ -215,11 +218,17 @@ int main(int argc, char** argv) {
         else if (request == AppDelegate::kLastDrawingRequest) delegate.openLastDrawing(false);
         else delegate.open(request);
     });
+    // The community's new activities become drawings of the Activities folder while the
+    // program is in use: from launch, and again each time it comes back into sight.
+    auto activities = makeActivityFetcher();
+    activities->applicationDidBecomeActive();
     // The app going out of sight (minimised, another workspace) and coming back.
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, [hidden = false](Qt::ApplicationState state) mutable {
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, [hidden = false, activities](Qt::ApplicationState state) mutable {
         const bool nowHidden = state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
         if (nowHidden == hidden) return;
         hidden = nowHidden;
+        if (hidden) activities->applicationWillResignActive();
+        else activities->applicationDidBecomeActive();
         ServiceBridge::sendEventWithName(hidden ? "ce_app_did_enter_background" : "ce_app_will_enter_foreground");
     });
     if (!drawing.empty()) {
@@ -243,6 +252,7 @@ int main(int argc, char** argv) {
         });
     }
     const int status = app.exec();
+    activities->applicationWillResignActive();
     // A preview half written when the process ends would take Qt down with it.
     PatternPreviewManager::sharedManager().waitUntilIdle();
     AudioManager::sharedManager().terminate();

@@ -34,4 +34,9 @@ static std::string assetFile(const std::optional<CloudRecord>& record, const cha
 std::string CommunityImage::thumbnailFile() const { return assetFile(record_, "thumbnail"); }
 std::string CommunityImage::previewFile() const { return assetFile(record_, "preview"); }
 
+std::string CommunityImage::largestPictureFile() const {
+    std::string preview = previewFile();
+    return preview.empty() ? thumbnailFile() : preview;
+}
+
 }  // namespace lumigra::cloud

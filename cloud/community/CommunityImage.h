@@ -22,6 +22,8 @@ public:
     // The local files of the pictures; empty when absent or not downloaded.
     std::string thumbnailFile() const;
     std::string previewFile() const;
+    // The largest picture at hand: the preview once fetched, else the thumbnail.
+    std::string largestPictureFile() const;
     std::int64_t voteCount() const { return voteCount_; }
     const std::optional<RecordReference>& userReference() const { return userReference_; }
     const std::optional<std::string>& userName() const { return userName_; }

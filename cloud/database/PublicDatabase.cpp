@@ -13,7 +13,10 @@ namespace {
 CloudError cancelled() { return {CloudErrorCode::Cancelled, "The operation was cancelled"}; }
 
 std::mutex sharedMutex;
-std::shared_ptr<PublicDatabase> sharedDatabase;
+// Never destroyed: at the process's exit a shared database would wait for its queue
+// after the queues it reaches (the main queue) are gone. Replacing it still releases
+// the one before.
+std::shared_ptr<PublicDatabase>& sharedDatabase = *new std::shared_ptr<PublicDatabase>;
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace lumigra::cloud {
 
 using namespace platform;
@@ -32,20 +34,21 @@ ViewImage CommunityFileCell::defaultImage() {
     return image;
 }
 
-void CommunityFileCell::showPicture(const std::string& file) {
+void CommunityFileCell::showPicture(const std::string& file, double scale) {
     if (file == file_ && !imageView_->image().isNull() && !file.empty()) return;
     file_ = file;
     if (file.empty()) return imageView_->setImage(defaultImage());
+    scale = std::max(1.0, scale);
     const Size points = bounds().size.width > 0 ? bounds().size : Size(240, 180);
-    const Size pixels(points.width * 2, points.height * 2);
+    const Size pixels(points.width * scale, points.height * scale);
     auto cache = PreviewImageCache::shared();
-    if (auto image = cache->cached(file, pixels); !image.isNull()) return imageView_->setImage(ViewImage{image, 2});
+    if (auto image = cache->cached(file, pixels); !image.isNull()) return imageView_->setImage(ViewImage{image, scale});
     imageView_->setImage(defaultImage());
     std::weak_ptr<CommunityFileCell> weak = self<CommunityFileCell>();
-    cache->load(file, pixels, [weak, file](const QImage& image) {
+    cache->load(file, pixels, [weak, file, scale](const QImage& image) {
         auto self = weak.lock();
         if (!self || self->file_ != file || image.isNull()) return;
-        self->imageView_->setImage(ViewImage{image, 2});
+        self->imageView_->setImage(ViewImage{image, scale});
     });
 }
 

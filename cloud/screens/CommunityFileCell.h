@@ -15,8 +15,10 @@ class CommunityFileCell : public platform::CollectionViewCell {
 public:
     static inline const std::string kReuseIdentifier = "CommunityFile";
     const std::shared_ptr<platform::ImageView>& imageView() const { return imageView_; }
-    // The picture file shown (decoded behind), or the default picture when empty.
-    void showPicture(const std::string& file);
+    // The picture file shown (decoded behind at the size of the cell on a display of
+    // `scale` pixels per point, so drawing it copies pixels without scaling them), or
+    // the default picture when empty.
+    void showPicture(const std::string& file, double scale = 2);
     const std::string& pictureFile() const { return file_; }
     static platform::ViewImage defaultImage();
 

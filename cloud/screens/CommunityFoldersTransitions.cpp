@@ -27,6 +27,58 @@ Size limitsFor(const View& mainFolder, bool narrow) {
 
 Rect centredAt(Size size, Point centre) { return Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height); }
 
+using Phase = std::pair<std::function<void()>, std::function<void(bool)>>;
+
+// Views put at `from` now, carried to `to` by the animation and removed at the end.
+Phase flights(const std::vector<std::shared_ptr<View>>& views, const std::vector<Rect>& from, std::vector<Rect> to) {
+    for (std::size_t i = 0; i < views.size(); ++i) views[i]->setFrame(from[i]);
+    return {[views, to] {
+                for (std::size_t i = 0; i < views.size(); ++i) views[i]->setFrame(to[i]);
+            },
+            [views](bool) { removeAll(views); }};
+}
+
+// The gallery's pictures between their cells and the middle of the screen, where they
+// are no larger than the limits (on a narrow window each keeps its own x).
+Phase picturesPhase(View& container, const std::vector<std::shared_ptr<View>>& pictures, Size limit, bool narrow, bool intoCells) {
+    const Size size = container.bounds().size;
+    std::vector<Rect> cells, middle;
+    for (const auto& p : pictures) {
+        addConverted(container, p);
+        cells.push_back(p->frame());
+        const double x = narrow ? p->center().x : size.width / 2;
+        middle.push_back(centredAt(CommunityFoldersTransition::fittedSize(p->bounds().size, limit), Point(x, size.height / 2)));
+    }
+    return intoCells ? flights(pictures, middle, cells) : flights(pictures, cells, middle);
+}
+
+// The other covers between their places and one container size away from the middle.
+Phase coversPhase(View& container, const std::vector<std::shared_ptr<View>>& covers, bool narrow, bool leaving) {
+    const Size size = container.bounds().size;
+    std::vector<Rect> places, away;
+    for (const auto& o : covers) {
+        addConverted(container, o);
+        Rect f = o->frame();
+        places.push_back(f);
+        if (narrow) f.origin.y += o->center().y < size.height / 2 ? -size.height : size.height;
+        else f.origin.x += o->center().x < size.width / 2 ? -size.width : size.width;
+        away.push_back(f);
+    }
+    auto phase = leaving ? flights(covers, places, away) : flights(covers, away, places);
+    container.layoutIfNeeded();
+    return phase;
+}
+
+// The centred cover, on top, between its place and out of sight.
+Phase mainFolderPhase(View& container, const std::shared_ptr<View>& mainFolder, bool narrow, bool leaving) {
+    addConverted(container, mainFolder);
+    container.layoutIfNeeded();
+    const AffineTransform gone = CommunityFoldersTransition::mainFolderAwayTransform(mainFolder->frame(), container.frame().size, narrow);
+    const AffineTransform end = leaving ? gone : AffineTransform();
+    if (!leaving) mainFolder->setTransform(gone);
+    return {[mainFolder, end] { mainFolder->setTransform(end); }, [mainFolder](bool) { mainFolder->removeFromSuperview(); }};
+}
+
 }  // namespace
 
 CommunityFoldersTransition::CommunityFoldersTransition(std::shared_ptr<CommunityFoldersScreen> folders,
@@ -63,6 +115,14 @@ std::shared_ptr<ViewPropertyAnimator> CommunityFoldersTransition::animatorFor(st
     return animator;
 }
 
+void CommunityFoldersTransition::addFlights(std::vector<Phase>& phases, View& container, const std::shared_ptr<View>& mainFolder,
+                                            bool narrow, bool towardsGallery) {
+    const Size limit = mainFolder ? limitsFor(*mainFolder, narrow) : Size(200, 150);
+    phases.push_back(picturesPhase(container, community_->imagesViews(), limit, narrow, towardsGallery));
+    phases.push_back(coversPhase(container, folders_->otherFoldersViews(), narrow, towardsGallery));
+    if (mainFolder) phases.push_back(mainFolderPhase(container, mainFolder, narrow, towardsGallery));
+}
+
 void CommunityFoldersTransition::animationEnded(bool completed) {
     InteractiveTransition::animationEnded(completed);
     // The covers first, then the pictures, then the screens.
@@ -84,7 +144,6 @@ std::shared_ptr<ViewPropertyAnimator> FoldersToCommunityTransition::makeAnimator
     auto foldersView = folders_->viewController()->view();
     auto galleryView = community_->view();
     const bool narrow = isVerticalDisplay(community_->traitCollection());
-    const Size size = container->bounds().size;
     std::vector<Phase> phases;
 
     // Screens: the gallery fades in over the carousel.
@@ -104,44 +163,8 @@ std::shared_ptr<ViewPropertyAnimator> FoldersToCommunityTransition::makeAnimator
                           if (carousel) carousel->setHidden(false);
                       }});
 
-    // Pictures: from the middle of the screen, no larger than the limits, into their cells.
-    auto pictures = community_->imagesViews();
-    const Size limit = mainFolder ? limitsFor(*mainFolder, narrow) : Size(200, 150);
-    std::vector<Rect> finals;
-    for (const auto& p : pictures) {
-        addConverted(*container, p);
-        finals.push_back(p->frame());
-        const double x = narrow ? p->center().x : size.width / 2;
-        p->setFrame(centredAt(fittedSize(p->bounds().size, limit), Point(x, size.height / 2)));
-    }
-    phases.push_back({[pictures, finals] {
-                          for (std::size_t i = 0; i < pictures.size(); ++i) pictures[i]->setFrame(finals[i]);
-                      },
-                      [pictures](bool) { removeAll(pictures); }});
-
-    // Other covers: one container size away from the middle.
-    auto others = folders_->otherFoldersViews();
-    std::vector<Rect> away;
-    for (const auto& o : others) {
-        addConverted(*container, o);
-        Rect f = o->frame();
-        if (narrow) f.origin.y += o->center().y < size.height / 2 ? -size.height : size.height;
-        else f.origin.x += o->center().x < size.width / 2 ? -size.width : size.width;
-        away.push_back(f);
-    }
-    container->layoutIfNeeded();
-    phases.push_back({[others, away] {
-                          for (std::size_t i = 0; i < others.size(); ++i) others[i]->setFrame(away[i]);
-                      },
-                      [others](bool) { removeAll(others); }});
-
-    // The centred cover, on top: away.
-    if (mainFolder) {
-        addConverted(*container, mainFolder);
-        container->layoutIfNeeded();
-        const AffineTransform gone = mainFolderAwayTransform(mainFolder->frame(), container->frame().size, narrow);
-        phases.push_back({[mainFolder, gone] { mainFolder->setTransform(gone); }, [mainFolder](bool) { mainFolder->removeFromSuperview(); }});
-    }
+    // Pictures out of the middle into their cells, the other covers away, the centred one away.
+    addFlights(phases, *container, mainFolder, narrow, true);
     return animatorFor(std::move(phases));
 }
 
@@ -157,7 +180,6 @@ std::shared_ptr<ViewPropertyAnimator> CommunityToFoldersTransition::makeAnimator
     auto foldersView = folders_->viewController()->view();
     auto galleryView = community_->view();
     const bool narrow = isVerticalDisplay(community_->traitCollection());
-    const Size size = container->bounds().size;
     std::vector<Phase> phases;
 
     // Screens: the gallery and its bars fade out over the folders screen.
@@ -190,45 +212,8 @@ std::shared_ptr<ViewPropertyAnimator> CommunityToFoldersTransition::makeAnimator
                           if (carousel) carousel->setHidden(false);
                       }});
 
-    // Pictures: shrink into the middle.
-    auto pictures = community_->imagesViews();
-    const Size limit = mainFolder ? limitsFor(*mainFolder, narrow) : Size(200, 150);
-    std::vector<Rect> targets;
-    for (const auto& p : pictures) {
-        addConverted(*container, p);
-        const double x = narrow ? p->center().x : size.width / 2;
-        targets.push_back(centredAt(fittedSize(p->bounds().size, limit), Point(x, size.height / 2)));
-    }
-    phases.push_back({[pictures, targets] {
-                          for (std::size_t i = 0; i < pictures.size(); ++i) pictures[i]->setFrame(targets[i]);
-                      },
-                      [pictures](bool) { removeAll(pictures); }});
-
-    // Other covers: back in from a container size away.
-    auto others = folders_->otherFoldersViews();
-    std::vector<Rect> places;
-    for (const auto& o : others) {
-        addConverted(*container, o);
-        Rect f = o->frame();
-        places.push_back(f);
-        if (narrow) f.origin.y += o->center().y < size.height / 2 ? -size.height : size.height;
-        else f.origin.x += o->center().x < size.width / 2 ? -size.width : size.width;
-        o->setFrame(f);
-    }
-    container->layoutIfNeeded();
-    phases.push_back({[others, places] {
-                          for (std::size_t i = 0; i < others.size(); ++i) others[i]->setFrame(places[i]);
-                      },
-                      [others](bool) { removeAll(others); }});
-
-    // The centred cover: from out of sight back to its place.
-    if (mainFolder) {
-        addConverted(*container, mainFolder);
-        container->layoutIfNeeded();
-        mainFolder->setTransform(mainFolderAwayTransform(mainFolder->frame(), container->frame().size, narrow));
-        phases.push_back({[mainFolder] { mainFolder->setTransform(AffineTransform()); },
-                          [mainFolder](bool) { mainFolder->removeFromSuperview(); }});
-    }
+    // Pictures shrink into the middle, the covers come back, the centred one last.
+    addFlights(phases, *container, mainFolder, narrow, false);
     return animatorFor(std::move(phases));
 }
 

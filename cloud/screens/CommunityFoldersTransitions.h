@@ -48,6 +48,11 @@ protected:
     CommunityFoldersTransition(std::shared_ptr<CommunityFoldersScreen> folders, std::shared_ptr<CommunityViewController> community);
     using Phase = std::pair<std::function<void()>, std::function<void(bool)>>;
     std::shared_ptr<platform::ViewPropertyAnimator> animatorFor(std::vector<Phase> phases);
+    // The views that fly, in the order they are stacked: the gallery's pictures between
+    // their cells and the middle, the other covers between their places and the sides,
+    // the centred cover between its place and out of sight (towards the gallery: leaving).
+    void addFlights(std::vector<Phase>& phases, platform::View& container, const std::shared_ptr<platform::View>& mainFolder,
+                    bool narrow, bool towardsGallery);
 
     std::shared_ptr<CommunityFoldersScreen> folders_;
     std::shared_ptr<CommunityViewController> community_;

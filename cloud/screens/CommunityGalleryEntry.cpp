@@ -61,4 +61,16 @@ std::shared_ptr<InteractiveTransitioning> CommunityNavigationDelegate::interacti
     return nullptr;
 }
 
+void CommunityNavigationDelegate::willShowViewController(NavigationController& navigation,
+                                                         const std::shared_ptr<ViewController>& shown, bool animated) {
+    if (auto next = next_.lock()) next->willShowViewController(navigation, shown, animated);
+    if (std::dynamic_pointer_cast<CommunityViewController>(shown) || std::dynamic_pointer_cast<CommunityUserViewController>(shown))
+        navigation.setNavigationBarHidden(true);
+}
+
+void CommunityNavigationDelegate::didShowViewController(NavigationController& navigation, const std::shared_ptr<ViewController>& shown,
+                                                        bool animated) {
+    if (auto next = next_.lock()) next->didShowViewController(navigation, shown, animated);
+}
+
 }  // namespace lumigra::cloud

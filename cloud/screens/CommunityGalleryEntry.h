@@ -33,6 +33,11 @@ public:
         const std::shared_ptr<platform::ViewController>& from, const std::shared_ptr<platform::ViewController>& to) override;
     std::shared_ptr<platform::InteractiveTransitioning> interactionControllerForAnimationController(
         platform::NavigationController& navigation, const std::shared_ptr<platform::AnimatedTransitioning>& animator) override;
+    // The gallery and an author's page bring their own header: the stack's bar hides over them.
+    void willShowViewController(platform::NavigationController& navigation, const std::shared_ptr<platform::ViewController>& shown,
+                                bool animated) override;
+    void didShowViewController(platform::NavigationController& navigation, const std::shared_ptr<platform::ViewController>& shown,
+                               bool animated) override;
 
 private:
     std::weak_ptr<platform::NavigationControllerDelegate> next_;

@@ -50,7 +50,7 @@ void CommunityReportViewController::loadView() {
     imageView_->contentMode = ContentMode::ScaleAspectFit;
     imageView_->setBackgroundColor(ViewColor::gray(0.95));
     // The preview when it was fetched, else the thumbnail.
-    const std::string file = image_.previewFile().empty() ? image_.thumbnailFile() : image_.previewFile();
+    const std::string file = image_.largestPictureFile();
     QImage picture(QString::fromStdString(file));
     imageView_->setImage(picture.isNull() ? CommunityFileCell::defaultImage() : ViewImage{picture, 2});
     root->addSubview(imageView_);

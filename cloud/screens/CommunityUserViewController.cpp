@@ -4,6 +4,7 @@
 #include "cloud/screens/CommunityBadgeViewController.h"
 #include "cloud/screens/CommunityButtonsBar.h"
 #include "cloud/screens/CommunityFileCell.h"
+#include "cloud/screens/CommunityGrid.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/navigation/NavigationController.h"
 #include "platform/view/render/ViewRenderer.h"
@@ -91,18 +92,13 @@ void CommunityUserViewController::loadView() {
     badgeButton(postsBadgeButton_);
     root->addSubview(countsView_);
 
-    collectionView_ = CollectionView::create(Rect(), std::make_shared<CommunityUserFilesLayout>());
-    collectionView_->setBackgroundColor(ViewColor::clear());
-    collectionView_->registerCell(CommunityFileCell::kReuseIdentifier, [] { return View::make<CommunityFileCell>(); });
-    collectionView_->registerSupplementaryView(kCommunityUserButtonsKind, CommunityButtonsBar::kReuseIdentifier,
-                                               [] { return View::make<CommunityButtonsBar>(); });
+    collectionView_ = makeCommunityGrid(std::make_shared<CommunityUserFilesLayout>(), kCommunityUserButtonsKind,
+                                        {[weak] {
+                                             auto self = weak.lock();
+                                             return self && self->stripShown_ ? self->author_->images().size() : 0;
+                                         },
+                                         [weak](std::size_t index) { return weak.lock()->author_->images()[index].largestPictureFile(); }});
     collectionView_->registerSupplementaryView(kCommunityUserSubtitleKind, "Subtitle", [] { return View::make<CommunitySubtitleView>(); });
-    collectionView_->numberOfSectionsProvider = [](CollectionView&) { return 1L; };
-    collectionView_->numberOfItemsProvider = [weak](CollectionView&, long) {
-        auto self = weak.lock();
-        return self && self->stripShown_ ? long(self->author_->images().size()) : 0L;
-    };
-    collectionView_->cellProvider = [weak](CollectionView&, IndexPath path) { return weak.lock()->cellForItem(path); };
     collectionView_->supplementaryViewProvider = [weak](CollectionView&, const std::string& kind, IndexPath path) {
         return weak.lock()->supplementaryForItem(kind, path);
     };
@@ -273,10 +269,7 @@ void CommunityUserViewController::showCollectionView() {
 void CommunityUserViewController::authorImageDidUpdate(std::size_t index) {
     if (!stripShown_) return;
     const IndexPath path{0, long(index)};
-    if (auto cell = std::dynamic_pointer_cast<CommunityFileCell>(collectionView_->cellForItem(path))) {
-        const auto& image = author_->images()[index];
-        cell->showPicture(image.previewFile().empty() ? image.thumbnailFile() : image.previewFile());
-    }
+    refreshCommunityCell(*collectionView_, index, author_->images()[index].largestPictureFile());
     if (auto bar = std::dynamic_pointer_cast<CommunityButtonsBar>(collectionView_->supplementaryView(kCommunityUserButtonsKind, path))) {
         bar->setVoted(author_->isVoted(author_->images()[index].record()->recordName));
         bar->setVoteCount(author_->images()[index].voteCount());
@@ -287,15 +280,6 @@ void CommunityUserViewController::authorImageDidUpdate(std::size_t index) {
 void CommunityUserViewController::fetchPreviewForVisibleItems() {
     if (!stripShown_) return;
     for (const auto& path : collectionView_->indexPathsForVisibleItems()) author_->fetchPreview(std::size_t(path.item));
-}
-
-std::shared_ptr<CollectionViewCell> CommunityUserViewController::cellForItem(IndexPath path) {
-    auto cell = std::static_pointer_cast<CommunityFileCell>(collectionView_->dequeueReusableCell(CommunityFileCell::kReuseIdentifier, path));
-    if (std::size_t(path.item) < author_->images().size()) {
-        const auto& image = author_->images()[std::size_t(path.item)];
-        cell->showPicture(image.previewFile().empty() ? image.thumbnailFile() : image.previewFile());
-    }
-    return cell;
 }
 
 std::shared_ptr<CollectionReusableView> CommunityUserViewController::supplementaryForItem(const std::string& kind, IndexPath path) {

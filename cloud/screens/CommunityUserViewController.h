@@ -61,7 +61,6 @@ protected:
     friend class platform::ViewController;
 
 private:
-    std::shared_ptr<platform::CollectionViewCell> cellForItem(IndexPath path);
     std::shared_ptr<platform::CollectionReusableView> supplementaryForItem(const std::string& kind, IndexPath path);
     void showUserInfo();
     void showCollectionView();

@@ -1,6 +1,7 @@
 #include "cloud/screens/CommunityViewController.h"
 
 #include "cloud/community/GalleryPaging.h"
+#include "cloud/screens/CommunityGrid.h"
 #include "cloud/screens/CommunityReportViewController.h"
 #include "cloud/screens/CommunityServices.h"
 #include "cloud/screens/CommunityUserViewController.h"
@@ -54,17 +55,12 @@ void CommunityViewController::loadView() {
     headerView_->addSubview(tabScrollView_);
 
     verticalLayout_ = isVerticalDisplay(traitCollection());
-    collectionView_ = CollectionView::create(Rect(), CommunityFilesLayout::make(verticalLayout_));
-    collectionView_->setBackgroundColor(ViewColor::clear());
-    collectionView_->registerCell(CommunityFileCell::kReuseIdentifier, [] { return View::make<CommunityFileCell>(); });
-    collectionView_->registerSupplementaryView(kCommunityButtonsKind, CommunityButtonsBar::kReuseIdentifier,
-                                               [] { return View::make<CommunityButtonsBar>(); });
-    collectionView_->numberOfSectionsProvider = [](CollectionView&) { return 1L; };
-    collectionView_->numberOfItemsProvider = [weak](CollectionView&, long) {
-        auto self = weak.lock();
-        return self ? long(self->gallery_->images().size()) : 0L;
-    };
-    collectionView_->cellProvider = [weak](CollectionView&, IndexPath path) { return weak.lock()->cellForItem(path); };
+    collectionView_ = makeCommunityGrid(CommunityFilesLayout::make(verticalLayout_), kCommunityButtonsKind,
+                                        {[weak] {
+                                             auto self = weak.lock();
+                                             return self ? self->gallery_->images().size() : 0;
+                                         },
+                                         [weak](std::size_t index) { return weak.lock()->gallery_->images()[index].thumbnailFile(); }});
     collectionView_->supplementaryViewProvider = [weak](CollectionView&, const std::string& kind, IndexPath path)
         -> std::shared_ptr<CollectionReusableView> {
         if (kind != kCommunityButtonsKind) return nullptr;
@@ -203,8 +199,7 @@ void CommunityViewController::galleryDidRemove(std::size_t index) {
 
 void CommunityViewController::galleryDidUpdate(std::size_t index) {
     const IndexPath path{0, long(index)};
-    if (auto cell = std::dynamic_pointer_cast<CommunityFileCell>(collectionView_->cellForItem(path)))
-        cell->showPicture(gallery_->images()[index].thumbnailFile());
+    refreshCommunityCell(*collectionView_, index, gallery_->images()[index].thumbnailFile());
     if (auto bar = std::dynamic_pointer_cast<CommunityButtonsBar>(collectionView_->supplementaryView(kCommunityButtonsKind, path)))
         configureBar(*bar, index);
 }
@@ -226,13 +221,6 @@ void CommunityViewController::updateStatus() {
     else if (empty && !gallery_->showsEmptyResult() && gallery_->hasCategories()) status = localizedValue("No drawings here yet");
     statusLabel_->setText(status);
     statusLabel_->setHidden(status.empty());
-}
-
-std::shared_ptr<CollectionViewCell> CommunityViewController::cellForItem(IndexPath path) {
-    auto cell = std::static_pointer_cast<CommunityFileCell>(
-        collectionView_->dequeueReusableCell(CommunityFileCell::kReuseIdentifier, path));
-    if (std::size_t(path.item) < gallery_->images().size()) cell->showPicture(gallery_->images()[std::size_t(path.item)].thumbnailFile());
-    return cell;
 }
 
 std::shared_ptr<CollectionReusableView> CommunityViewController::barForItem(IndexPath path) {
@@ -271,8 +259,7 @@ void CommunityViewController::configureBar(CommunityButtonsBar& bar, std::size_t
 
 void CommunityViewController::importImage(std::size_t index) {
     const auto& image = gallery_->images()[index];
-    // The largest picture at hand: the preview once fetched, else the thumbnail.
-    std::string file = image.previewFile().empty() ? image.thumbnailFile() : image.previewFile();
+    const std::string file = image.largestPictureFile();
     auto& import = CommunityServices::shared().importPicture;
     if (file.empty() || !import) {
         ViewControllerUtils::presentToastWithTitle(*this, localizedValue("This drawing cannot be imported now"));

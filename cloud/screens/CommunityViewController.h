@@ -78,7 +78,6 @@ protected:
     friend class platform::ViewController;
 
 private:
-    std::shared_ptr<platform::CollectionViewCell> cellForItem(IndexPath indexPath);
     std::shared_ptr<platform::CollectionReusableView> barForItem(IndexPath indexPath);
     void configureBar(CommunityButtonsBar& bar, std::size_t index);
     void importImage(std::size_t index);

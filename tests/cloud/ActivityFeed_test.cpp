@@ -5,6 +5,8 @@
 #include "cloud/core/RecordSchema.h"
 #include "cloud/database/EmbeddedDatabaseBackend.h"
 #include "cloud/gallery/ActivityFeed.h"
+#include "cloud/gallery/ActivityFetcher.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "common/ExternalTool.h"
 
 #include <QBuffer>
@@ -85,6 +87,48 @@ TEST_F(ActivityFeedTest, EachNewActivityBecomesADatedDrawingOnce) {
     EXPECT_FALSE(run());
     EXPECT_TRUE(fs::exists(activities / (third + ".lmt")));
     EXPECT_FALSE(fs::exists(activities / (first + ".lmt")));
+}
+
+TEST_F(ActivityFeedTest, TheFetcherRunsOneFeedAtATimeAndGoingAwayCancelsIt) {
+    // The database's queue is held busy, so the first run is still going when asked again.
+    auto queue = platform::DispatchQueue::makeSerial("activity-fetcher-test");
+    auto held = std::make_shared<PublicDatabase>(store, RetryPolicy{}, queue);
+    std::promise<void> gate;
+    queue->async([opened = gate.get_future().share()] { opened.wait(); });
+    const std::string kite = addActivity("A kite");
+    const fs::path drawing = folder.path() / "Activities" / (kite + ".lmt");
+
+    int made = 0;
+    std::promise<std::optional<CloudError>> runs[2];
+    std::atomic<int> finished{0};
+    auto fetcher = ActivityFetcher::make(
+        [&] {
+            ++made;
+            return ActivityFeed::make({held, folder.path() / "Activities", false, "en"});
+        },
+        [&](const std::optional<CloudError>& error) { runs[finished++].set_value(error); });
+    fetcher->applicationDidBecomeActive();
+    fetcher->applicationDidBecomeActive();
+    EXPECT_EQ(made, 1);
+    fetcher->applicationWillResignActive();
+    gate.set_value();
+    auto cancelled = runs[0].get_future();
+    ASSERT_EQ(cancelled.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    auto error = cancelled.get();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, CloudErrorCode::Cancelled);
+    EXPECT_FALSE(fetcher->operation());
+    queue->sync([] {});
+    EXPECT_FALSE(fs::exists(drawing));
+
+    // Coming back starts a new run, which writes the activity.
+    fetcher->applicationDidBecomeActive();
+    auto completed = runs[1].get_future();
+    ASSERT_EQ(completed.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_FALSE(completed.get());
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(fs::exists(drawing));
+    EXPECT_FALSE(fetcher->operation());
 }
 
 }  // namespace

@@ -197,6 +197,42 @@ TEST(CommunityLinks, OnlyWebAddressesAndTheCommunityLinkAreTakenAsSuch) {
     EXPECT_FALSE(openLinkInBrowser("file:///etc/passwd"));
 }
 
+TEST_F(CommunityScreensTest, AWheelScrollsTheSidewaysGrid) {
+    auto community = CommunityViewController::communityViewController(gallery);
+    auto navigation = NavigationController::create(community);
+    navigation->loadViewIfNeeded();
+    navigation->setNavigationBarHidden(true);
+    openWindow(Rect(0, 0, 1024, 768), navigation);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return gallery_loaded(community); }));
+    settle();
+    auto grid = community->collectionView();
+    ASSERT_GT(grid->contentSize().width, grid->bounds().size.width + 100);
+    grid->setContentOffset(Point(100, grid->contentOffset().y));
+    const double y = grid->contentOffset().y;
+
+    // One notch as the window sends it: a gesture that begins with the movement and ends.
+    struct Case {
+        const char* what;
+        Point delta;
+        double moved;
+    } cases[] = {{"a wheel turned down", {0, -15}, 15}, {"a wheel turned up", {0, 15}, -15}, {"a sideways wheel", {-15, 0}, 15}};
+    for (const auto& c : cases) {
+        const double x = grid->contentOffset().x;
+        Event notch;
+        notch.type = EventType::Scroll;
+        notch.pointerLocation = Point(500, 400);
+        notch.scrollPhase = ScrollPhase::Began;
+        notch.scrollDelta = c.delta;
+        window->sendScrollEvent(notch);
+        notch.scrollPhase = ScrollPhase::Ended;
+        notch.scrollDelta = {};
+        window->sendScrollEvent(notch);
+        advance(1);
+        EXPECT_NEAR(grid->contentOffset().x - x, c.moved, 0.5) << c.what;
+        EXPECT_EQ(grid->contentOffset().y, y) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace lumigra::testing
 

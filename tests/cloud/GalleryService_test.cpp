@@ -226,6 +226,49 @@ TEST_F(GalleryServiceTest, HostileRequestsAreRefusedAndChangeNothing) {
     EXPECT_EQ(scalar("SELECT count(*) FROM votes WHERE image_name = '" + image + "'"), 1);
 }
 
+TEST_F(GalleryServiceTest, OnlyItsAuthorUnpostsADrawingAndItThenLeavesTheGallery) {
+    auto alice = client(), bob = client();
+    const std::string aliceName = alice->currentUserRecordName().value();
+    gallery::NewImage drawing;
+    drawing.title = "alice's drawing";
+    drawing.previewBytes = "preview";
+    drawing.featured = 1;
+    const std::string image = admin->publishImage(aliceName, drawing)->recordName;
+    ASSERT_EQ(bob->send("POST", "/v1/records/save", voteBody(image).dump()).status, 201);
+    auto visibleTo = [&](GalleryClientBackend& who) {
+        auto answer = who.fetch({{record_types::Images, image}}, std::vector<std::string>{"title"});
+        return answer && answer->front().record.has_value();
+    };
+    auto hidden = [&] { return scalar("SELECT hidden FROM images WHERE name = '" + image + "'"); };
+
+    // Refused, and nothing changes: another user, an unknown drawing, no account.
+    auto refused = bob->unpostImage(image);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, CloudErrorCode::PermissionDenied);
+    auto unknown = alice->unpostImage(makeRecordName());
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().code, CloudErrorCode::NotFound);
+    httplib::Client http(galleryURL());
+    auto anonymous = http.Post("/v1/images/" + image + "/unpost", "{}", "application/json");
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->status, 401);
+    EXPECT_EQ(hidden(), 0);
+    EXPECT_TRUE(visibleTo(*bob));
+
+    // The author's own: out of every category for others; kept for its author, votes and all.
+    ASSERT_TRUE(alice->unpostImage(image));
+    EXPECT_EQ(hidden(), 1);
+    EXPECT_FALSE(visibleTo(*bob));
+    EXPECT_TRUE(visibleTo(*alice));
+    EXPECT_EQ(scalar("SELECT vote_count FROM images WHERE name = '" + image + "'"), 1);
+    const CloudQuery byAlice{record_types::Images, {{"user", CompareOp::Equal, RecordReference{aliceName}}}, {{"createdAt", false}}};
+    auto page = bob->query(byAlice, std::nullopt, std::vector<std::string>{"title"}, 0);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->records.empty());
+    // Taking it back twice is no error.
+    EXPECT_TRUE(alice->unpostImage(image));
+}
+
 TEST_F(GalleryServiceTest, ReportsOverTheThresholdHideADrawingFromEveryoneButItsAuthor) {
     const std::string image = publishImages(1)[0];
     const std::int64_t threshold = scalar("SELECT min(report_threshold) FROM configuration");

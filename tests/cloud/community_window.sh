@@ -3,7 +3,9 @@
 # scripts/test starts, with 300 published drawings: `lumigra lumigra://community` opens
 # the gallery, the grid pages through the category to its end, a tap opens an author's
 # page, and a vote from one account is seen by a second program running as another
-# account once it shows the category again. Screenshots are kept in OUT.
+# account once it shows the category again. A third program, launched plainly, opens the
+# gallery from the library's sidebar over the folders carousel and goes back to it.
+# Screenshots are kept in OUT.
 # Usage: community_window.sh LUMIGRA LUMIGRA-GALLERY OUT
 set -uo pipefail
 app=$1 gallery=$2
@@ -14,8 +16,8 @@ if [ -z "${LUMIGRA_GALLERY_URL:-}" ] || [ -z "${LUMIGRA_GALLERY_DB:-}" ]; then
 fi
 source "$here/../main/window_support.sh"
 window_setup "$3"
-second_pid=
-trap 'window_cleanup; [ -n "$second_pid" ] && kill "$second_pid" 2>/dev/null' EXIT
+second_pid= third_pid=
+trap 'window_cleanup; kill $second_pid $third_pid 2>/dev/null' EXIT
 
 # 300 drawings by one author, featured, so the default category pages through them.
 mkdir -p "$out/drawings"
@@ -46,9 +48,30 @@ wait_log() {  # LOG PATTERN SECONDS
   until grep -q "$2" "$1" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
   grep -q "$2" "$1"
 }
-shot() { xdotool windowraise "$1"; sleep 0.3; import -window "$1" "$out/$2.png"; }
+wait_more() {  # LOG PATTERN COUNT SECONDS: until more than COUNT lines of LOG match PATTERN
+  local deadline=$((SECONDS + $4))
+  until [ "$(grep -c "$2" "$1")" -gt "$3" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
+  [ "$(grep -c "$2" "$1")" -gt "$3" ]
+}
+# A screenshot of WINDOW once it stops changing (pictures decode behind, animations end):
+# two screenshots in a row alike, for up to a minute on a loaded machine.
+shot() {  # WINDOW NAME
+  local previous="$out/.previous.png" deadline=$((SECONDS + 60)) differ
+  xdotool windowraise "$1"
+  import -window "$1" "$previous"
+  while :; do
+    sleep 0.3
+    import -window "$1" "$out/$2.png"
+    differ=$(compare -metric AE "$previous" "$out/$2.png" null: 2>&1)
+    { [ "${differ%% *}" = 0 ] || [ "$SECONDS" -ge "$deadline" ]; } && break
+    cp "$out/$2.png" "$previous"
+  done
+}
 # The mean brightness of a region of a screenshot: 0-255.
 region() { convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*mean)]" info:; }
+region_of_window() {  # WINDOW GEOMETRY: the same on a screenshot taken now
+  import -window "$1" "$out/.probe.png" 2>/dev/null && region "$out/.probe.png" "$2"
+}
 
 prepare_home "$out/first"
 prepare_home "$out/second"
@@ -56,13 +79,12 @@ app_pid=$(start_app "$out/first" "$out/first.log")
 wait_log "$out/first.log" "community: 50 drawings in Featured" 120 || fail "the gallery did not show its first page: $(tail -5 "$out/first.log")"
 first=$(window_of "$app_pid")
 [ -n "$first" ] || fail "no window"
-xdotool windowmove "$first" 0 0
-sleep 1
+xdotool windowmove --sync "$first" 0 0
 shot "$first" gallery-first-page
 # The grid's light background, not the canvas, fills the window below the tabs.
 [ "$(region "$out/gallery-first-page.png" 1000x40+10+700)" -gt 200 ] || fail "the gallery is not on screen"
 
-# Sideways wheel notches page through the category to its end.
+# Wheel notches page through the category to its end.
 xdotool mousemove --window "$first" 500 400
 # Other tests publish into the same gallery, older than these: the 300 newest are ours,
 # so paging has gone through them once 300 drawings are shown.
@@ -71,9 +93,11 @@ all_shown() {
   n=$(grep -oE "community: [0-9]+ drawings in Featured" "$out/first.log" | tail -1 | grep -oE "[0-9]+")
   [ -n "$n" ] && [ "$n" -ge 300 ]
 }
-for _ in $(seq 80); do
-  xdotool click --repeat 20 --delay 5 7
-  all_shown && break
+# The plain wheel (turned down) scrolls the sideways grid.
+deadline=$((SECONDS + 180))
+until all_shown || [ "$SECONDS" -ge "$deadline" ]; do
+  xdotool click --repeat 20 --delay 5 5
+  sleep 0.1
 done
 all_shown || fail "paging stopped: $(grep community: "$out/first.log" | tail -1)"
 shot "$first" gallery-end
@@ -82,27 +106,31 @@ shot "$first" gallery-end
 second_pid=$(start_app "$out/second" "$out/second.log")
 wait_log "$out/second.log" "community: 50 drawings in Featured" 120 || fail "the second program showed no gallery"
 second=$(window_of "$second_pid")
-xdotool windowmove "$second" 0 0
-sleep 1
+xdotool windowmove --sync "$second" 0 0
 shot "$second" second-before
 before=$(region "$out/second-before.png" 76x36+40+249)
 
-# The first account shows the category again from its start and votes for the newest drawing.
-show_featured_again() {  # WINDOW LOG
-  local shown
-  shown=$(grep -c "community: 50 drawings in Featured" "$2")
-  xdotool windowraise "$1"
-  xdotool mousemove --window "$1" 516 32 click 1
-  sleep 1
-  xdotool mousemove --window "$1" 608 32 click 1
-  for _ in $(seq 100); do [ "$(grep -c "community: 50 drawings in Featured" "$2")" -gt "$shown" ] && break; sleep 0.2; done
-  sleep 1
+# Taps a tab until the program shows its page (a tap the window missed is tapped again;
+# tapping the tab already shown changes nothing).
+tap_tab_until() {  # WINDOW X LOG PATTERN
+  local before deadline=$((SECONDS + 120))
+  before=$(grep -c "$4" "$3")
+  while :; do
+    xdotool windowraise "$1"
+    xdotool mousemove --window "$1" "$2" 32 click 1
+    wait_more "$3" "$4" "$before" 10 && return 0
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+  done
 }
+show_featured_again() {  # WINDOW LOG
+  tap_tab_until "$1" 516 "$2" "community: [0-9]* drawings in Pro" || fail "another category did not show: $(tail -3 "$2")"
+  tap_tab_until "$1" 608 "$2" "community: 50 drawings in Featured" || fail "Featured did not show again: $(tail -3 "$2")"
+}
+# The first account shows the category again from its start and votes for the newest drawing.
 show_featured_again "$first" "$out/first.log"
+shot "$first" first-before-vote
 xdotool mousemove --window "$first" 78 267 click 1
-sleep 2
-shot "$first" first-voted
-newest=$(awk 'NR == 1 {print $1}' "$out/published.txt")
+vote_count() {
 python3 - "$LUMIGRA_GALLERY_URL" <<'PY' > "$out/counts.txt" || fail "cannot read the counts"
 import json, sys, urllib.request
 url = sys.argv[1]
@@ -115,18 +143,54 @@ page = call("/v1/records/query", {"query": {"type": "Images", "where": [{"field"
                                             "sort": [{"field": "createdAt", "ascending": False}]}, "keys": ["voteCount"], "limit": 1}, token)
 print(page["records"][0]["fields"].get("voteCount", {}).get("i", 0))
 PY
+cat "$out/counts.txt"
+}
+# The vote is sent behind: asked of the service until it is counted.
+deadline=$((SECONDS + 60))
+until [ "$(vote_count)" = 1 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.5; done
 [ "$(cat "$out/counts.txt")" = 1 ] || fail "the vote did not reach the service: count $(cat "$out/counts.txt")"
+shot "$first" first-voted
 
 # The second program shows the category again (another tab, then back): the count changed.
 show_featured_again "$second" "$out/second.log"
-shot "$second" second-after
-after=$(region "$out/second-after.png" 76x36+40+249)
+deadline=$((SECONDS + 60))
+while :; do
+  shot "$second" second-after
+  after=$(region "$out/second-after.png" 76x36+40+249)
+  { [ "$before" != "$after" ] || [ "$SECONDS" -ge "$deadline" ]; } && break
+done
 [ "$before" != "$after" ] || fail "the second program still shows the old count"
 
 # A tap on a drawing opens its author's page with the author's 300 drawings counted.
 xdotool windowraise "$first"
 xdotool mousemove --window "$first" 150 160 click 1
-wait_log "$out/first.log" "community author: 300 drawings" 30 || fail "the author's page did not load the author's drawings"
-sleep 2
+wait_log "$out/first.log" "community author: 300 drawings" 120 || fail "the author's page did not load the author's drawings"
 shot "$first" author-page
+
+# A plain launch ends in the library: the sidebar's Community row brings the gallery in
+# over the folders carousel, and its "Library" button takes it back there.
+prepare_home "$out/third"
+LUMIGRA_HOME="$out/third" XDG_RUNTIME_DIR="$out/third" TMPDIR="$out/third/tmp" "$app" >"$out/third.log" 2>&1 &
+third_pid=$!
+third=$(window_of "$third_pid")
+[ -n "$third" ] || fail "the plain launch showed no window"
+xdotool windowmove --sync "$third" 0 0
+# The library's sidebar is light where the carousel's ground is dark; the gallery's
+# header, over the carousel's top, is light again.
+top=400x12+620+50
+deadline=$((SECONDS + 120))
+until { [ "$(region_of_window "$third" 200x40+40+700)" -gt 200 ] && [ "$(region_of_window "$third" $top)" -lt 160 ]; } ||
+      [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
+shot "$third" library-before-community
+[ "$(region "$out/library-before-community.png" $top)" -lt 160 ] || fail "a plain launch did not end on the folders carousel"
+xdotool mousemove --window "$third" 97 378 click 1
+wait_log "$out/third.log" "community: 50 drawings in Featured" 120 || fail "the sidebar's row did not open the gallery: $(tail -3 "$out/third.log")"
+shot "$third" gallery-from-sidebar
+[ "$(region "$out/gallery-from-sidebar.png" $top)" -gt 200 ] || fail "the gallery is not over the carousel"
+[ "$(region "$out/gallery-from-sidebar.png" 200x40+40+700)" -gt 200 ] || fail "the sidebar went away"
+xdotool mousemove --window "$third" 367 32 click 1
+deadline=$((SECONDS + 60))
+until [ "$(region_of_window "$third" $top)" -lt 160 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
+shot "$third" back-to-folders
+[ "$(region "$out/back-to-folders.png" $top)" -lt 160 ] || fail "the gallery's Library button did not go back to the carousel"
 echo "community_window: ok"

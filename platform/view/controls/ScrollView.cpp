@@ -148,6 +148,9 @@ void ScrollView::handlePan() {
         [[fallthrough]];
     case GestureState::Changed: {
         Point t = pan.translationInView(this);
+        // A wheel or touchpad (a pan without fingers) over content that only scrolls
+        // sideways: turning the wheel up and down scrolls it sideways too.
+        if (pan.numberOfTouches() == 0 && scrollsHorizontally() && !scrollsVertically()) t = Point(t.x + t.y, 0);
         Point offset = dragStart_ - t;
         Point lo = minimumOffset(), hi = maximumOffset();
         auto band = [&](double v, double a, double b) {
