@@ -22,6 +22,7 @@
 #include "main/CommandLine.h"
 #include "main/ConsoleLog.h"
 #include "main/SingleInstance.h"
+#include "main/launch/MissingSyncedFolder.h"
 #include "main/launch/StartCloudViewController.h"
 #include "main/launch/StartViewController.h"
 #include "library/sync/SyncedFolder.h"
@@ -141,6 +142,15 @@ int main(int argc, char** argv) {
     auto openCommunity = [&window] {
         if (auto root = window->rootViewController()) cloud::presentCommunityGallery(*root);
     };
+    // Syncing on but the synced folder gone: said once the window is in front.
+    delegate.waitUntilActiveAndPerformBlock([&window] {
+        auto top = window->rootViewController();
+        while (top && top->presentedViewController()) top = top->presentedViewController();
+        if (top && MissingSyncedFolder::isMissing())
+            MissingSyncedFolder::presentAlert(*top, [] {
+                if (auto& move = CloudServices::shared().prepareRootViewController) move();
+            });
+    });
     if (communityLink) delegate.waitUntilActiveAndPerformBlock(openCommunity);
     cloud::CommunityServices::shared().importPicture = [&delegate](const std::string& file, const std::string& title) {
         const std::string copy = cloud::pictureFileForImport(file, title);
