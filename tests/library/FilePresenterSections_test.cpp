@@ -249,7 +249,8 @@ TEST_F(SectionsTest, AFolderChangedByAnotherProcessIsFollowedRowByRow) {
 
 // Many changes at once are read as one listing; a rename among them is still a move.
 TEST_F(SectionsTest, ARenameAmongManyChangesAtOnceIsStillAMove) {
-    makeFile(folder / "B.lmz");
+    // M keeps the renamed row from landing where it was (that would be a reload).
+    for (auto name : {"B.lmz", "M.lmz"}) makeFile(folder / name);
     auto presenter = FolderPresenter::make(folder, {makeSection({{"lastPathComponent", true}}, 1)});
     std::vector<SectionChange> heard;
     presenter->setChangeHandler([&](std::size_t, const SectionChange& change) { heard.push_back(change); });
@@ -265,7 +266,7 @@ TEST_F(SectionsTest, ARenameAmongManyChangesAtOnceIsStillAMove) {
 
     ASSERT_TRUE(testing::pumpMainLoopUntil([&] {
         const auto names = itemNames(*presenter->sections()[0]);
-        return names.size() == 13 && names.back() == "Z.lmz";
+        return names.size() == 14 && names.back() == "Z.lmz";
     }));
     bool told = false;  // every row change of the batch has reached the main queue
     presenter->afterPendingChanges([&] { told = true; });
