@@ -19,6 +19,8 @@
 #include "library/importing/ImportManager.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/records/FolderInfo.h"
+#include "library/screens/files/FilesNavigationController.h"
+#include "library/screens/root/RootSplitViewController.h"
 #include "library/sync/LibraryCloudMove.h"
 #include "main/OpenFailure.h"
 #include "main/launch/LaunchTasks.h"
@@ -26,10 +28,13 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/view/core/Window.h"
 #include "rulers/canvas/CanvasRulerPanels.h"
 #include "tools/ToolPanels.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/views/SmallExtensions.h"
+
+#include <QGuiApplication>
 
 #include <chrono>
 
@@ -110,6 +115,30 @@ void AppDelegate::didFinishLaunching() {
 
 bool AppDelegate::hasMoreThanFiveSecondsPassedSinceLaunch() {
     return monotonicSeconds() - shared().launchTime_ > 5.0;
+}
+
+void AppDelegate::setWindow(std::shared_ptr<platform::Window> window) {
+    window_ = std::move(window);
+    windowRootDidChange();
+}
+
+bool AppDelegate::showsLibrary(const platform::ViewController* root) {
+    return dynamic_cast<const library::RootSplitViewController*>(root) ||
+           dynamic_cast<const library::FilesNavigationController*>(root);
+}
+
+void AppDelegate::setActive(bool applicationActive) {
+    auto window = window_.lock();
+    const auto root = window ? window->rootViewController() : nullptr;
+    activeCondition_.setActive(applicationActive, showsLibrary(root.get()));
+}
+
+void AppDelegate::windowRootDidChange() {
+    setActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
+}
+
+void AppDelegate::waitUntilActiveAndPerformBlock(std::function<void()> block) {
+    activeCondition_.waitUntilActiveAndPerformBlock(std::move(block));
 }
 
 std::filesystem::path AppDelegate::libraryFolder() { return library::LibraryLayout::documentsDirectory(); }

@@ -5,12 +5,18 @@
 // A drawing that opens is handed to `documentPresenter`, which shows its canvas screen.
 
 #include "documents/Document.h"
+#include "main/ActiveCondition.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 namespace lumigra {
+
+namespace platform {
+class ViewController;
+class Window;
+}  // namespace platform
 
 class AppDelegate {
 public:
@@ -49,6 +55,17 @@ public:
     // What a second launch hands over for openLastDrawing (never an absolute path).
     static constexpr const char* kLastDrawingRequest = "--last";
 
+    // Active: the app has the desktop's focus and its window shows the library (the
+    // folders, or a folder's files with a drawing over them), not the start screen.
+    // Requests from outside (files, desktop actions, links) wait for it.
+    void setWindow(std::shared_ptr<platform::Window> window);
+    void setActive(bool applicationActive);
+    // The window's root screen changed: active is decided anew.
+    void windowRootDidChange();
+    bool isActive() const { return activeCondition_.isActive(); }
+    static bool showsLibrary(const platform::ViewController* root);
+    void waitUntilActiveAndPerformBlock(std::function<void()> block);
+
     std::function<void(const std::shared_ptr<Document>&)> documentPresenter;
     std::function<void(const std::filesystem::path& url, const std::string& reason)> openFailurePresenter;
 
@@ -56,6 +73,8 @@ private:
     void importCopyOf(const std::filesystem::path& url, Completion completion);
     void documentWasOpened(const std::shared_ptr<Document>& document, platform::ErrorPtr error, Completion completion);
     double launchTime_ = 0;
+    std::weak_ptr<platform::Window> window_;
+    ActiveCondition activeCondition_;
 };
 
 }  // namespace lumigra

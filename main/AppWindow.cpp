@@ -47,10 +47,20 @@ std::shared_ptr<library::FilesViewController> AppWindow::filesScreenForFolder(co
     return files;
 }
 
+void AppWindow::setRoot(const std::shared_ptr<platform::ViewController>& root) {
+    window()->setRootViewController(root);
+    if (rootChanged) rootChanged();
+}
+
+void AppWindow::showCover(const std::shared_ptr<platform::ViewController>& screen) {
+    setRoot(screen);
+    update();
+}
+
 void AppWindow::showFiles(const std::filesystem::path& folder) {
     if (!navigation_) navigation_ = library::FilesNavigationController::create();
     navigation_->setViewControllers({filesScreenForFolder(folder)}, false);
-    if (window()->rootViewController() != navigation_) window()->setRootViewController(navigation_);
+    if (window()->rootViewController() != navigation_) setRoot(navigation_);
     setTitle(QString::fromStdString(library::folderTitle(filesScreen()->folderURL())) + " — Lumigra");
     update();
 }
@@ -58,7 +68,7 @@ void AppWindow::showFiles(const std::filesystem::path& folder) {
 void AppWindow::showLibrary(std::shared_ptr<platform::ViewController> library) {
     library_ = std::move(library);
     if (canvasScreen()) return;
-    window()->setRootViewController(library_);
+    setRoot(library_);
     setTitle("Lumigra");
     requestActivate();
     update();
@@ -97,7 +107,7 @@ void AppWindow::showDocument(const std::shared_ptr<Document>& document) {
             navigation_->pushViewController(screen, true);
         } else {
             navigation_->setViewControllers({files, screen}, false);
-            if (window()->rootViewController() != navigation_) window()->setRootViewController(navigation_);
+            if (window()->rootViewController() != navigation_) setRoot(navigation_);
         }
         // What an import could not keep as it was is told as the drawing shows.
         auto imported = std::dynamic_pointer_cast<ImportedDocument>(document);
@@ -135,7 +145,7 @@ void AppWindow::showOpenFailure(const std::filesystem::path& url, const std::str
     // No drawing to fall back on: a plain screen under an alert with the way on.
     auto root = platform::ViewController::make<platform::ViewController>();
     root->view()->setBackgroundColor(platform::ViewColor{0.9, 0.9, 0.9, 1});
-    window()->setRootViewController(root);
+    setRoot(root);
     setTitle("Lumigra");
     auto alert = platform::AlertController::alertControllerWithTitle(
         title, reason + "\n\nStart a new drawing in the library instead, or quit.");

@@ -43,6 +43,14 @@ public:
     // none shown, an alert that says why and offers a new drawing (`newDrawing`) or
     // quitting. Ctrl+W and the close button close the window in either case.
     void showOpenFailure(const std::filesystem::path& url, const std::string& reason, std::function<void()> newDrawing);
+    // Saves and closes the drawing shown; `then(false)` when its save failed (it stays
+    // open and its screen told the user).
+    void saveAndCloseDrawing(std::function<void(bool saved)> then) { closeDrawing(std::move(then)); }
+    // A screen in front of everything, as the window's root (one that covers a move of
+    // the library, say), until showLibrary or showDocument replace it.
+    void showCover(const std::shared_ptr<platform::ViewController>& screen);
+    // Told after the window's root screen changed.
+    std::function<void()> rootChanged;
 
 protected:
     bool event(QEvent* event) override;
@@ -50,6 +58,7 @@ protected:
     void exposeEvent(QExposeEvent* event) override;
 
 private:
+    void setRoot(const std::shared_ptr<platform::ViewController>& root);
     void closeDrawing(std::function<void(bool saved)> then);
     std::shared_ptr<library::FilesViewController> filesScreenForFolder(const std::filesystem::path& folder);
     std::shared_ptr<library::FilesNavigationController> navigation_;

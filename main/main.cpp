@@ -24,7 +24,11 @@
 #include "main/CommandLine.h"
 #include "main/ConsoleLog.h"
 #include "main/SingleInstance.h"
+#include "main/launch/MissingSyncedFolder.h"
+#include "main/launch/StartCloudViewController.h"
 #include "main/launch/StartViewController.h"
+#include "library/sync/SyncedFolder.h"
+#include "ui/screens/cloud/CloudServices.h"
 #include "library/screens/common/LibraryHooks.h"
 #include "library/screens/files/FilesViewController.h"
 #include "library/screens/root/RootSplitViewController.h"
@@ -133,21 +137,30 @@ int main(int argc, char** argv) {
     auto startScreenLeaves = [&start] {
         if (auto leaving = std::exchange(start, nullptr)) leaving->transitionOut();
     };
-    // The gallery opens over the window's screen; asked before a drawing shows, it waits for one.
-    bool communityPending = communityLink;
-    auto openCommunity = [&window, &communityPending] {
-        auto root = window->rootViewController();
-        communityPending = !root;
-        if (root) cloud::presentCommunityGallery(*root);
+    // Requests from outside wait until the window shows the library and has the focus.
+    delegate.setWindow(window);
+    host.rootChanged = [&delegate] { delegate.windowRootDidChange(); };
+    // The gallery opens over the window's screen.
+    auto openCommunity = [&window] {
+        if (auto root = window->rootViewController()) cloud::presentCommunityGallery(*root);
     };
+    // Syncing on but the synced folder gone: said once the window is in front.
+    delegate.waitUntilActiveAndPerformBlock([&window] {
+        auto top = window->rootViewController();
+        while (top && top->presentedViewController()) top = top->presentedViewController();
+        if (top && MissingSyncedFolder::isMissing())
+            MissingSyncedFolder::presentAlert(*top, [] {
+                if (auto& move = CloudServices::shared().prepareRootViewController) move();
+            });
+    });
+    if (communityLink) delegate.waitUntilActiveAndPerformBlock(openCommunity);
     cloud::CommunityServices::shared().importPicture = [&delegate](const std::string& file, const std::string& title) {
         const std::string copy = cloud::pictureFileForImport(file, title);
         if (!copy.empty()) delegate.open(copy);
     };
-    delegate.documentPresenter = [&host, startScreenLeaves, &communityPending, openCommunity](const std::shared_ptr<Document>& document) {
+    delegate.documentPresenter = [&host, startScreenLeaves](const std::shared_ptr<Document>& document) {
         host.showDocument(document);
         startScreenLeaves();
-        if (communityPending) openCommunity();
     };
     delegate.openFailurePresenter = [&host, &delegate, startScreenLeaves](const std::filesystem::path& url,
                                                                           const std::string& reason) {
@@ -200,6 +213,28 @@ int main(int argc, char** argv) {
             };
             files.presentViewController(change, true);
         });
+    // Turning the synced folder on: the drawing shown is saved and closed, the library
+    // moves under a still picture of the window, and the screens are rebuilt on it.
+    CloudServices::shared().prepareRootViewController = [&host, &delegate, &shownLibrary] {
+        auto cover = StartCloudViewController::startCloudViewController(host.window());
+        const bool drawingShown = host.canvasScreen() != nullptr;
+        host.saveAndCloseDrawing([&host, &delegate, &shownLibrary, cover, drawingShown](bool saved) {
+            if (!saved) {
+                // The folder must not move under a drawing whose changes are not on disk.
+                library::SyncedFolder::setSyncEnabled(false);
+                return;
+            }
+            host.showCover(cover);
+            cover->moveLibrary([&host, &delegate, &shownLibrary, cover, drawingShown](std::optional<std::filesystem::path> last) {
+                auto root = library::RootSplitViewController::create();
+                shownLibrary = root;
+                host.keepLibrary(root);
+                host.showLibrary(root);
+                cover->transitionOut();
+                if (drawingShown && last) delegate.open(*last);
+            });
+        });
+    };
     auto libraryRoot = library::RootSplitViewController::create();
     shownLibrary = libraryRoot;
     installCommunityTransitions(*libraryRoot);
@@ -213,17 +248,24 @@ int main(int argc, char** argv) {
     library::LibraryHooks::openSettings().replace([](const auto&, platform::ViewController& from) { presentSettings(from); });
     library::LibraryHooks::openHelp().replace(
         [](const auto&, platform::ViewController& from) { from.presentViewController(makeHelpScreen(), true); });
-    instance.listen([&delegate, openCommunity](const std::string& request) {
-        if (cloud::isCommunityLink(request)) openCommunity();
-        else if (request == AppDelegate::kLastDrawingRequest) delegate.openLastDrawing(false);
-        else delegate.open(request);
+    instance.listen([&delegate, &host, openCommunity](const std::string& request) {
+        // The window comes forward; the request is carried out once it is in front,
+        // after the start screen has handed over to the library.
+        host.requestActivate();
+        delegate.waitUntilActiveAndPerformBlock([&delegate, openCommunity, request] {
+            if (cloud::isCommunityLink(request)) openCommunity();
+            else if (request == AppDelegate::kLastDrawingRequest) delegate.openLastDrawing(false);
+            else delegate.open(request);
+        });
     });
     // The community's new activities become drawings of the Activities folder while the
     // program is in use: from launch, and again each time it comes back into sight.
     auto activities = makeActivityFetcher();
     activities->applicationDidBecomeActive();
     // The app going out of sight (minimised, another workspace) and coming back.
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, [hidden = false, activities](Qt::ApplicationState state) mutable {
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged,
+                     [&delegate, hidden = false, activities](Qt::ApplicationState state) mutable {
+        delegate.setActive(state == Qt::ApplicationActive);
         const bool nowHidden = state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
         if (nowHidden == hidden) return;
         hidden = nowHidden;
@@ -242,13 +284,12 @@ int main(int argc, char** argv) {
         window->addSubview(startView);
         // A plain launch ends in the library; --last reopens the drawing worked on last,
         // --new starts a new one.
-        start->runLaunchTasks([&delegate, &host, libraryRoot, startScreenLeaves, &communityPending, openCommunity,
-                               newDrawing = line.newDrawing, reopen = line.lastDrawing](std::optional<std::filesystem::path> last) {
+        start->runLaunchTasks([&delegate, &host, libraryRoot, startScreenLeaves, newDrawing = line.newDrawing,
+                               reopen = line.lastDrawing](std::optional<std::filesystem::path> last) {
             if (newDrawing || (reopen && !last)) return delegate.open({});
             if (reopen) return delegate.open(*last);
             host.showLibrary(libraryRoot);
             startScreenLeaves();
-            if (communityPending) openCommunity();
         });
     }
     const int status = app.exec();

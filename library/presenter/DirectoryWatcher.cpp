@@ -47,9 +47,19 @@ void DirectoryWatcher::run() {
     std::vector<DirectoryEvent> pending;
     std::map<std::uint32_t, Path> movedFrom;  // by cookie, waiting for their other half
     std::optional<std::chrono::steady_clock::time_point> gatheringSince;
+    bool heldForMove = false;
     alignas(inotify_event) char buffer[16 * 1024];
 
     const auto flush = [&] {
+        // The two halves of a rename are queued one after the other, and a read can land
+        // between them: a half still alone gets one more gathering to find its pair, so a
+        // rename is not told as a departure and an arrival.
+        if (!movedFrom.empty() && !heldForMove) {
+            heldForMove = true;
+            gatheringSince = std::chrono::steady_clock::now();
+            return;
+        }
+        heldForMove = false;
         // A move out whose other half never came: the entry left the folder.
         for (auto& [cookie, path] : movedFrom) pending.push_back({DirectoryEvent::Kind::Changed, path, std::nullopt});
         movedFrom.clear();

@@ -122,7 +122,14 @@ void FolderPresenter::handleEvents(const std::vector<DirectoryEvent>& events) {
     const bool lost = std::any_of(entries.begin(), entries.end(),
                                   [](const DirectoryEvent& e) { return e.kind == DirectoryEvent::Kind::Lost; });
     if (lost || entries.size() > kBatchAsOneListing) {
-        // One listing shows every arrival and departure; changed files still reload.
+        // One listing shows every arrival and departure; changed files still reload. A
+        // rename in the batch is still told as its row's move (a listing each, while they
+        // are few), not as a departure and an arrival.
+        std::vector<const DirectoryEvent*> moves;
+        for (const auto& event : entries)
+            if (event.kind == DirectoryEvent::Kind::Moved) moves.push_back(&event);
+        if (!lost && moves.size() <= kBatchAsOneListing)
+            for (const auto* move : moves) itemsDidChange(move->path, move->from);
         itemsDidChange(std::nullopt, std::nullopt);
         for (const auto& event : entries)
             if (event.kind == DirectoryEvent::Kind::Changed && itemExists(event.path)) fileDidChange(event.path);

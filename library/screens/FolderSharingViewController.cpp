@@ -3,7 +3,9 @@
 #include "library/disk/LibraryLayout.h"
 #include "library/disk/LibraryNames.h"
 #include "library/sync/SyncedFolder.h"
+#include "platform/view/alerts/AlertPresentation.h"
 #include "platform/view/layout/StackView.h"
+#include "platform/view/presentation/PresentationController.h"
 #include "ui/foundation/Localization.h"
 #include "ui/foundation/StringUtils.h"
 
@@ -36,6 +38,26 @@ std::shared_ptr<FolderSharingViewController> FolderSharingViewController::panelF
 
 std::shared_ptr<FolderSharingViewController> FolderSharingViewController::panelForShareFoldersPreference() {
     return ViewController::make<FolderSharingViewController>(std::optional<Path>(), nullptr);
+}
+
+bool FolderSharingViewController::isAvailable() {
+    return SyncedFolder::isSyncEnabled() && LibraryLayout::isCloudAvailable();
+}
+
+std::shared_ptr<FolderSharingViewController> FolderSharingViewController::presentForFolder(
+    ViewController& from, const Path& folder, std::shared_ptr<FilePresenter> presenter, std::function<void()> changed) {
+    auto panel = panelForFolder(folder, std::move(presenter));
+    panel->setEnableHandler(changed);
+    panel->setDisableHandler(changed);
+    static auto delegate = std::make_shared<FadingTransitioningDelegate>(
+        [](AlertPresentationController& controller, const std::shared_ptr<ViewController>& presented) {
+            controller.dimmingAlpha = 0.2;
+            FadingTransitioningDelegate::dismissOnTapOutside(controller, presented);
+        });
+    panel->transitioningDelegate = delegate;
+    panel->modalPresentationStyle = ModalPresentationStyle::Custom;
+    from.presentViewController(panel, true);
+    return panel;
 }
 
 bool FolderSharingViewController::isShared() const {

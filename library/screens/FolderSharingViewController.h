@@ -23,6 +23,13 @@ public:
     static std::shared_ptr<FolderSharingViewController> panelForFolder(
         const Path& folder, std::shared_ptr<platform::FilePresenter> presenter = nullptr);
     static std::shared_ptr<FolderSharingViewController> panelForShareFoldersPreference();
+    // Whether a folder's sharing can be set: the library lives in the synced folder.
+    static bool isAvailable();
+    // The folder's panel over `from`, centred, closed by a tap outside; `changed` runs
+    // after each change of the switch.
+    static std::shared_ptr<FolderSharingViewController> presentForFolder(platform::ViewController& from, const Path& folder,
+                                                                         std::shared_ptr<platform::FilePresenter> presenter,
+                                                                         std::function<void()> changed = {});
     std::string className() const override { return "FolderSharingViewController"; }
 
     const std::optional<Path>& folderURL() const { return folder_; }

@@ -32,8 +32,10 @@ LibraryCloudMove::LastDocument currentLastDocument() {
     return bookmark;
 }
 
-// The path of `item` under `moved` when it lay inside `folder`.
-std::optional<Path> relocated(const Path& item, const Path& folder, const Path& moved) {
+}  // namespace
+
+std::optional<Path> LibraryCloudMove::relocated(const Path& item, const Path& folder, const Path& moved) {
+    // Component by component: "/a/b" does not contain "/a/bc".
     const Path inner(standardizedPath(item)), outer(standardizedPath(folder));
     auto o = outer.begin();
     auto i = inner.begin();
@@ -43,8 +45,6 @@ std::optional<Path> relocated(const Path& item, const Path& folder, const Path& 
     for (; i != inner.end(); ++i) result /= *i;
     return result;
 }
-
-}  // namespace
 
 void LibraryCloudMove::setLastDocument(LastDocument bookmark) {
     std::lock_guard lock(lastDocumentMutex());

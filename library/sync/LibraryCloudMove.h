@@ -29,6 +29,9 @@ public:
     };
     static void setLastDocument(LastDocument lastDocument);
 
+    // Where `item` is once `folder` moved to `moved`, when it lay inside it.
+    static std::optional<Path> relocated(const Path& item, const Path& folder, const Path& moved);
+
     // Moves every local folder of this machine into the synced folder.
     static std::vector<FolderMove> moveLocalFoldersToSyncedFolder(const Presenter& presenter);
 

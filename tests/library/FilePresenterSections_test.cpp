@@ -247,5 +247,39 @@ TEST_F(SectionsTest, AFolderChangedByAnotherProcessIsFollowedRowByRow) {
     EXPECT_EQ(reloads, 1u);  // C written again
 }
 
+// Many changes at once are read as one listing; a rename among them is still a move.
+TEST_F(SectionsTest, ARenameAmongManyChangesAtOnceIsStillAMove) {
+    // M keeps the renamed row from landing where it was (that would be a reload).
+    for (auto name : {"B.lmz", "M.lmz"}) makeFile(folder / name);
+    auto presenter = FolderPresenter::make(folder, {makeSection({{"lastPathComponent", true}}, 1)});
+    std::vector<SectionChange> heard;
+    presenter->setChangeHandler([&](std::size_t, const SectionChange& change) { heard.push_back(change); });
+    presenter->start();
+
+    const std::string script = "cd \"$0\" && mv B.lmz Z.lmz && for n in 1 2 3 4 5 6 7 8 9 10 11 12; do echo x > N$n.lmz; done";
+    const char* argv[] = {"sh", "-c", script.c_str(), folder.c_str(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawnp(&child, "sh", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) platform::RunLoop::main().runOnce();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    ASSERT_TRUE(testing::pumpMainLoopUntil([&] {
+        const auto names = itemNames(*presenter->sections()[0]);
+        return names.size() == 14 && names.back() == "Z.lmz";
+    }));
+    bool told = false;  // every row change of the batch has reached the main queue
+    presenter->afterPendingChanges([&] { told = true; });
+    ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return told; }));
+    presenter->stop();
+    std::size_t moves = 0, deletes = 0;
+    for (const auto& change : heard) {
+        moves += change.from && change.to ? 1 : 0;
+        deletes += change.deleted.size();
+    }
+    EXPECT_EQ(moves, 1u);
+    EXPECT_EQ(deletes, 0u) << "the rename was told as a departure";
+}
+
 }  // namespace
 }  // namespace lumigra::library

@@ -1,7 +1,12 @@
 // The folder sharing panel: its switch sets and clears a folder's ".hidden" marker; a
-// folder of another machine only says whose it is.
+// folder of another machine only says whose it is; the folders screen offers it for the
+// folders of a synced library only.
 
 #include "library/screens/FolderSharingViewController.h"
+#include "library/screens/folders/FoldersViewController.h"
+#include "platform/view/controls/Button.h"
+#include "support/FakeSyncedFolderProvider.h"
+#include "tests/common/MainLoop.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/render/ViewRenderer.h"
@@ -71,6 +76,48 @@ TEST_F(FolderSharingPanelTest, ThePreferencePanelSetsWhetherNewFoldersAreShared)
     EXPECT_FALSE(SyncedFolder::sharesFolders());
     LibraryFileOperations::createFolder(documents / "Desk|New", nullptr);
     EXPECT_TRUE(LibraryLayout::isHiddenFolder(documents / "Desk|New"));
+}
+
+TEST_F(FolderSharingPanelTest, TheFoldersScreenOffersItForTheFoldersOfASyncedLibraryOnly) {
+    const auto synced = std::filesystem::path(home) / "Sync";
+    makeFolder("Desk|Trips");
+    std::filesystem::create_directories(synced / "Desk|Trips");
+    SyncedFolder::setProvider(std::make_shared<testing::FakeSyncedFolderProvider>(synced));
+    for (const bool syncOn : {false, true}) {
+        SCOPED_TRACE(syncOn ? "synced library" : "local library");
+        SyncedFolder::setSyncEnabled(syncOn);
+        auto folders = FoldersViewController::create();
+        window = platform::Window::create(platform::Rect(0, 0, 1024, 768));
+        window->setRootViewController(folders);
+        window->makeKeyAndVisible();
+        auto settle = [&](const std::function<bool()>& done) {
+            return testing::pumpMainLoopUntil([&] {
+                platform::FrameClock::shared().advance(0.05);
+                window->layoutIfNeeded();
+                return done();
+            });
+        };
+        ASSERT_TRUE(settle([&] { return folders->centredItem() && folders->centredItem()->isUserFolder(); }));
+        EXPECT_EQ(folders->sharingButton->isHidden(), !syncOn);
+        folders->showSharing();
+        auto panel = std::dynamic_pointer_cast<FolderSharingViewController>(folders->presentedViewController());
+        if (!syncOn) {
+            EXPECT_FALSE(panel);
+            continue;
+        }
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(panel->folderURL());
+        EXPECT_EQ(*panel->folderURL(), synced / "Desk|Trips");
+        ASSERT_TRUE(settle([&] { return !panel->isBeingPresented(); }));
+        ASSERT_TRUE(panel->control);
+        panel->control->setOn(false);  // as the user flips it
+        panel->changeValue(false);
+        EXPECT_TRUE(LibraryLayout::isHiddenFolder(synced / "Desk|Trips"));
+        window->layoutIfNeeded();
+        const auto folder = std::filesystem::path(LUMIGRA_TEST_BINARY_DIR) / "renders";
+        EXPECT_TRUE(platform::ViewRenderer::writePNG(
+            *window, QString::fromStdString((folder / "sharing-panel-over-folders.png").string()), 1));
+    }
 }
 
 }  // namespace

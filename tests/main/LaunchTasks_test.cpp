@@ -3,6 +3,7 @@
 // the app's temporary files are swept, and only a drawing of the library is reopened.
 
 #include "main/launch/LaunchTasks.h"
+#include "main/AppDelegate.h"
 
 #include "documents/support/DocumentTestSupport.h"
 #include "library/budget/StorageMetric.h"
@@ -132,6 +133,30 @@ TEST_F(LaunchTasksTest, OnlyADrawingOfTheLibraryIsReopened) {
     drawing(documents() / "Folder" / "Gone.lmz");
     fs::remove(documents() / "Folder" / "Gone.lmz");
     EXPECT_FALSE(LaunchTasks::lastDrawing());
+}
+
+// Reopening a damaged last drawing at launch tells why and leaves the file as it was.
+TEST_F(LaunchTasksTest, ADamagedLastDrawingIsReportedAndKept) {
+    const auto last = drawing(documents() / "Folder" / "Broken.lmz");
+    auto bytes = testing::readBytes(last);
+    bytes.resize(bytes.size() / 2);  // cut off halfway, as a full disk would leave it
+    testing::writeBytes(last, bytes);
+    ASSERT_EQ(LaunchTasks::lastDrawing(), last) << "the launch must not pass over it silently";
+
+    auto& delegate = AppDelegate::shared();
+    std::string reported;
+    int shown = 0;
+    delegate.documentPresenter = [&](const std::shared_ptr<Document>&) { ++shown; };
+    delegate.openFailurePresenter = [&](const fs::path& url, const std::string& reason) {
+        EXPECT_EQ(url, last);
+        reported = reason.empty() ? "?" : reason;
+    };
+    delegate.open(*LaunchTasks::lastDrawing());
+    EXPECT_TRUE(testing::pumpUntil([&] { return !reported.empty(); }));
+    delegate.documentPresenter = nullptr;
+    delegate.openFailurePresenter = nullptr;
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(testing::readBytes(last), bytes);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Launches under Xvfb: the start screen shows on its violet ground with its message, then
 # slides away: with --new over a new drawing made in the library's first folder; painted
-# and closed, the drawing comes back with --last; a plain launch ends in the library.
+# and closed, the drawing comes back with --last; a plain launch ends in the library,
+# where a picture a second launch hands over opens.
 set -u
 app=$1
 source "$(dirname "$0")/window_support.sh"
@@ -21,11 +22,21 @@ start() {
   [ "$(ground_at "$out/start-$1.png" 40 40)" = "43,28,97" ] || fail "no start screen at launch $1"
 }
 
+# Whether the start screen's message row (light text on the violet ground) shows text.
+message_shown() {
+  [ "$(ground_at "$1" 40 40 2>/dev/null)" = "43,28,97" ] &&
+    [ "$(convert "$1" -crop 560x48+232+466 +repage -format "%[fx:maxima.r > 0.7 ? 1 : 0]" info: 2>/dev/null)" = 1 ]
+}
+
 launch() {
   start "$@"
   # The message fades in at once; the screen leaves once the drawing is open.
-  sleep 0.6
-  import -window root "$out/message-$1.png"
+  local deadline=$((SECONDS + 10))
+  until message_shown "$out/message-$1.png" || [ "$SECONDS" -ge "$deadline" ]; do
+    import -window root "$out/message-$1.png" 2>/dev/null
+    sleep 0.1
+  done
+  message_shown "$out/message-$1.png" || fail "the start screen never showed its message at launch $1"
   deadline=$((SECONDS + 30))
   until grep -q "tool loaded:" "$out/app-$1.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
   grep -q "tool loaded:" "$out/app-$1.log" || fail "launch $1 never opened a drawing"
@@ -60,6 +71,18 @@ until [ "$(ground_at "$out/library-3.png" 150 620 2>/dev/null)" = "242,242,247" 
   sleep 0.3
 done
 [ "$(ground_at "$out/library-3.png" 150 620)" = "242,242,247" ] || fail "a plain launch did not end in the library"
-xdotool key ctrl+w
+# A picture another program hands over once the library is in front opens as a new
+# drawing in the running window; the user's file stays as it was.
+mkdir -p "$out/Pictures"
+convert -size 300x200 "xc:rgb(200,30,40)" "$out/Pictures/Handed.png" || fail "cannot make the picture"
+sum=$(md5sum <"$out/Pictures/Handed.png")
+"$app" "$out/Pictures/Handed.png" >"$out/app-3-second.log" 2>&1 || fail "the second launch failed: $(cat "$out/app-3-second.log")"
+grep -q "handed" "$out/app-3-second.log" || fail "the second launch did not hand its picture over"
+xdotool search --sync --onlyvisible --name "Handed.png" >/dev/null 2>&1 || fail "the running window did not open the handed-over picture"
+sleep 1
+import -window root "$out/handed-3.png"
+[ "$(md5sum <"$out/Pictures/Handed.png")" = "$sum" ] || fail "the user's picture changed"
+[ -n "$(find "$LUMIGRA_HOME/data/Drawings" -mindepth 2 -name "Handed.png")" ] || fail "no copy of the picture in the library"
+leave_and_close
 app_ended_within 10 || fail "the app did not end after Ctrl+W"
 echo "OK: start screen, new drawing in $(dirname "$made"), reopened with --last, the library at a plain launch (screenshots in $out)"

@@ -38,6 +38,15 @@ void InfoPreferencesViewController::configureRow(PreferenceRowView& row) {
     const std::string id = row.preference()->identifier().value_or("");
     std::weak_ptr<InfoPreferencesViewController> weak = self<InfoPreferencesViewController>();
     if (id == "language") row.valueText = [](const Preference&) { return LocalizationManager::languageShortDisplayName(); };
+    if (id == "icloud-sync") {
+        // Syncing moves the library: the cloud entry asks, then moves it under its own screen.
+        std::weak_ptr<PreferenceRowView> weakRow = row.self<PreferenceRowView>();
+        row.switchWillChange = [weak, weakRow](bool) {
+            auto s = weak.lock();
+            if (s) ViewControllerUtils::presentCloudSettingsWithSourceView(*s, weakRow.lock());
+            return false;
+        };
+    }
     if (row.kind() != PreferenceRowView::Kind::Options) return;
     row.selectionHandler = [weak, id] {
         auto s = weak.lock();

@@ -103,7 +103,9 @@ void PreferenceRowView::preparePreference() {
 void PreferenceRowView::switchDidChange(bool on) {
     ServiceBridge::sendEventWithName("ce_settings_switch_changed",
                                      platform::Dictionary{{"cp_name", Value(preference_->identifier().value_or(""))}, {"cp_switch", Value(on)}});
-    if (preference_->isDisableable() || on) {
+    if (switchWillChange && !switchWillChange(on)) {
+        switch_->setOn(preference_->value().boolValue());
+    } else if (preference_->isDisableable() || on) {
         preference_->setValue(Value(on));
         if (valueChangeHandler) valueChangeHandler();
     } else {

@@ -31,6 +31,9 @@ public:
     void switchDidChange(bool on);
     void sliderDidChange(double position);
 
+    // Asked before a switch's change is stored: false keeps the stored value (the switch
+    // goes back), for a preference another screen sets.
+    std::function<bool(bool on)> switchWillChange;
     // After a stored change; and, for an option row, the tap.
     std::function<void()> valueChangeHandler, selectionHandler;
     // The option row's shown value (the language's short name, for instance).

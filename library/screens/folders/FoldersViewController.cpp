@@ -8,6 +8,7 @@
 #include "library/screens/common/LibraryStyle.h"
 #include "library/screens/folders/FolderOperationDialogs.h"
 #include "library/screens/folders/FolderPDF.h"
+#include "library/screens/FolderSharingViewController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/view/alerts/AlertController.h"
@@ -115,7 +116,8 @@ void FoldersViewController::viewDidLoad() {
         if (options & FolderItemOptionDelete) s->deleteFolder();
         else if (options & FolderItemOptionEmptyTrash) s->emptyTrash();
     });
-    for (const auto& button : {newFolderButton, renameButton, coverButton, shareButton, deleteButton})
+    sharingButton = style::toolButton("Sharing", [weak] { if (auto s = weak.lock()) s->showSharing(); });
+    for (const auto& button : {newFolderButton, renameButton, coverButton, shareButton, deleteButton, sharingButton})
         toolBar_->addSubview(button);
     view()->addSubview(toolBar_);
     // The view may load after the screen was told it appears.
@@ -192,11 +194,12 @@ void FoldersViewController::applyOptions() {
     coverButton->setHidden(!(options & FolderItemOptionEdit));
     shareButton->setHidden(!(options & FolderItemOptionShare));
     deleteButton->setHidden(!(options & (FolderItemOptionDelete | FolderItemOptionEmptyTrash)));
+    sharingButton->setHidden(!(options & FolderItemOptionEdit) || !FolderSharingViewController::isAvailable());
     deleteButton->setTitle(localizedValue(options & FolderItemOptionEmptyTrash ? "Empty" : "Delete"),
                            platform::ControlStateNormal);
     // The visible buttons side by side, centred.
     std::vector<std::shared_ptr<platform::Button>> shown;
-    for (const auto& button : {newFolderButton, renameButton, coverButton, shareButton, deleteButton})
+    for (const auto& button : {newFolderButton, renameButton, coverButton, shareButton, deleteButton, sharingButton})
         if (!button->isHidden()) shown.push_back(button);
     const double width = 112, gap = 8;
     double x = (toolBar_->bounds().width() - (shown.size() * width + (shown.empty() ? 0 : (shown.size() - 1) * gap))) / 2;
@@ -204,6 +207,12 @@ void FoldersViewController::applyOptions() {
         button->setFrame({x, 8, width, 40});
         x += width + gap;
     }
+}
+
+void FoldersViewController::showSharing() {
+    const auto item = centredItem();
+    if (!item || !item->isUserFolder() || !FolderSharingViewController::isAvailable()) return;
+    FolderSharingViewController::presentForFolder(*this, item->url(), presenter_);
 }
 
 void FoldersViewController::createFolder() {

@@ -53,12 +53,14 @@ public:
     void emptyTrash();
     void shareFolder();
     void editFolder();
+    // Whether the centred folder is shared with the user's other machines (synced library only).
+    void showSharing();
     void selectCentred();
     // The PDF file the last share wrote (tests and the share sheet read it).
     const std::optional<Path>& lastSharedPDF() const { return lastSharedPDF_; }
 
     // Buttons, for tests and the window.
-    std::shared_ptr<platform::Button> newFolderButton, renameButton, coverButton, shareButton, deleteButton;
+    std::shared_ptr<platform::Button> newFolderButton, renameButton, coverButton, shareButton, deleteButton, sharingButton;
 
     void loadView() override;
     void viewDidLoad() override;
