@@ -10,10 +10,13 @@
 #include "library/screens/root/RootSplitViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
 #include "library/screens/transitions/LibraryTransitions.h"
+#include "library/screens/sidebar/SidebarDropHandler.h"
 #include "library/screens/sidebar/SidebarViewController.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/Button.h"
+#include "platform/share/ItemProvider.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/dragdrop/DropInteraction.h"
 #include "platform/view/navigation/NavigationController.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "support/LibraryFixture.h"
@@ -252,6 +255,50 @@ TEST_F(LibraryScreensTest, APinchOpensTheCentredFolderAsFarAsTheFingersGo) {
     ASSERT_TRUE(settleUntil([&] { return !stack->isTransitioning(); }));
     EXPECT_EQ(stack->topViewController(), opened);
     EXPECT_EQ(opened->view()->alpha(), 1);
+}
+
+TEST_F(LibraryScreensTest, DrawingsDroppedOnSidebarRowsMoveIntoThoseFolders) {
+    auto root = open(1024, 768);
+    auto sidebar = root->sidebar();
+    struct Case {
+        const char* name;
+        std::optional<SidebarRow> row;
+        fs::path landsIn;  // empty: the drop is refused
+    };
+    const std::vector<Case> cases{{"a folder row", sidebar->model()->rowForFolder(trips), trips},
+                                  {"the folder it lies in", sidebar->model()->rowForFolder(sketches), {}},
+                                  {"the bin", sidebar->model()->rowForFolder(LibraryLayout::trashURL()),
+                                   LibraryLayout::trashURL()},
+                                  {"a settings row", sidebar->model()->sections()[0].rows[0], {}}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.row);
+        const auto drawing = sketches / ("Dragged " + std::to_string(++n) + ".lmt");
+        testing::makePreviewDrawing(drawing, 80, 60, 200, 40, 40);
+        auto drag = platform::DragSession::create();
+        auto item = platform::DragItem::create(platform::ItemProvider::withContentsOfFile(drawing));
+        item->localObject = Path(drawing);
+        drag->addItems({item});
+        auto frame = sidebar->frameOfRow(*c.row);
+        ASSERT_TRUE(frame);
+        drag->moveTo(window, sidebar->view()->convertPointTo({frame->midX(), frame->midY()}, nullptr));
+        auto drop = platform::DropSession::forLocalDrag(drag);
+        auto interaction = platform::DropInteraction::create();
+        auto& view = *sidebar->view();
+        const auto proposal = sidebar->dropHandler()->sessionDidUpdate(*interaction, *drop, view);
+        if (c.landsIn.empty()) {
+            EXPECT_EQ(proposal.operation, platform::DropOperation::Cancel);
+            sidebar->dropHandler()->performDrop(*interaction, *drop, view);
+            settle();
+            EXPECT_TRUE(fs::exists(drawing));
+            continue;
+        }
+        EXPECT_EQ(proposal.operation, platform::DropOperation::Move);
+        sidebar->dropHandler()->performDrop(*interaction, *drop, view);
+        EXPECT_TRUE(settleUntil([&] { return !fs::exists(drawing); }));
+        EXPECT_TRUE(fs::exists(c.landsIn / drawing.filename())) << c.landsIn;
+    }
 }
 
 TEST_F(LibraryScreensTest, CoversCountDrawingsAsTheyArrive) {

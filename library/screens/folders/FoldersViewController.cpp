@@ -154,8 +154,10 @@ void FoldersViewController::viewDidDisappear(bool animated) {
 void FoldersViewController::watchVisibleCovers() {
     if (!carousel_ || !presenter_->isStarted()) return;
     std::vector<Path> folders;
+    // The trash is made the first time something goes into it.
     for (auto index : carousel_->visibleIndexes())
-        if (index < items_.size() && (items_[index].isUserFolder() || items_[index].kind == FolderItem::Kind::Trash))
+        if (index < items_.size() && (items_[index].isUserFolder() || items_[index].kind == FolderItem::Kind::Trash) &&
+            itemExists(items_[index].url()))
             folders.push_back(items_[index].url());
     // The covers beside the centred one come into sight as the carousel pages.
     const auto centred = carousel_->centredIndex();
