@@ -9,7 +9,6 @@ namespace lumigra::library {
 std::shared_ptr<OptionPanelViewController> FilesSortPanel::make(const std::string& currentKey,
                                                                 std::function<void(const std::string&)> choose) {
     auto panel = OptionPanelViewController::optionPanelViewControllerWithTitle(localizedValue("Sort by"));
-    panel->setSelectionStyle(1);
     panel->setModalPresentationStyle(platform::ModalPresentationStyle::Custom);
     const std::pair<const char*, const char*> orders[] = {{"Creation date", kCreationDate},
                                                           {"Modification date", kModificationDate}};
