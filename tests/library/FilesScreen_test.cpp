@@ -8,7 +8,12 @@
 #include "common/MainLoop.h"
 #include "common/QtApplication.h"
 #include "documents/Document.h"
+#include "library/screens/files/CopyDragGestureRecognizer.h"
 #include "library/screens/files/FileCell.h"
+#include "library/screens/files/FilesDragSource.h"
+#include "library/screens/files/FilesSortPanel.h"
+#include "library/screens/files/TileRotation.h"
+#include "library/records/FolderInfo.h"
 #include "library/screens/files/FilesActions.h"
 #include "library/screens/files/FilesDropHandler.h"
 #include "library/screens/files/FilesImport.h"
@@ -19,15 +24,23 @@
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/collection/CollectionViewDragDrop.h"
 #include "platform/view/dragdrop/DropInteraction.h"
+#include "platform/view/host/WindowDragDrop.h"
+#include "platform/view/input/KeyInput.h"
+#include "platform/view/input/TouchSequencer.h"
+#include "ui/optionpanel/OptionPanelViewController.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "support/LibraryFixture.h"
 
 #include <QImage>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fcntl.h>
 #include <numbers>
+#include <sys/stat.h>
 
 namespace lumigra::library {
 namespace {
@@ -376,6 +389,176 @@ TEST_F(FilesScreenTest, RotationsAreTakenModuloAFullTurn) {
     EXPECT_NE(fingerprint(drawing), before);
     const auto thumbnail = ThumbnailCache::readStoredThumbnail(drawing);
     EXPECT_LT(thumbnail.width(), thumbnail.height());  // now portrait
+}
+
+TEST_F(FilesScreenTest, SortPanelOrdersByTheChosenDateAndTheFolderRemembersIt) {
+    const auto folder = makeFolder("Desk|Work"), other = makeFolder("Desk|Other");
+    const auto a = makeDrawing(folder, "A", Qt::red);
+    const auto b = makeDrawing(folder, "B", Qt::green);
+    const auto c = makeDrawing(folder, "C", Qt::blue);
+    makeDrawing(other, "D", Qt::gray);
+    // A, made first, was worked on last.
+    std::filesystem::last_write_time(a, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    struct statx info {};
+    if (::statx(AT_FDCWD, a.c_str(), 0, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
+        GTEST_SKIP() << "no birth times on this file system";
+
+    std::shared_ptr<platform::ViewController> presented;
+    platform::ViewController::presentInterceptor() = [&](platform::ViewController&, std::shared_ptr<platform::ViewController> p,
+                                                         bool, std::function<void()>) { presented = p; };
+    auto screen = show(folder);
+    settle(screen);
+    EXPECT_EQ(screen->files(), (std::vector<Path>{a, c, b}));  // by modification, newest first
+    EXPECT_FALSE(screen->titleBar()->sortButton->isHidden());
+    screen->presentSortingPanel();
+    auto panel = std::dynamic_pointer_cast<OptionPanelViewController>(presented);
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->options().size(), 2u);
+    auto creation = std::dynamic_pointer_cast<SelectableOption>(panel->options()[0]);
+    auto modification = std::dynamic_pointer_cast<SelectableOption>(panel->options()[1]);
+    ASSERT_TRUE(creation && modification);
+    EXPECT_EQ(creation->title, "Creation date");
+    EXPECT_FALSE(creation->isSelected());
+    EXPECT_TRUE(modification->isSelected());
+    creation->select();
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->files() == std::vector<Path>{c, b, a}; }));
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->fileAtItem(1), c);
+    EXPECT_EQ(screen->collectionView()->numberOfItemsInSection(0), 4);
+
+    // The folder keeps its order; another folder keeps its own.
+    EXPECT_EQ(FolderInfo::folderInfoForFolderURL(folder)->sortKey(), FilesSortPanel::kCreationDate);
+    EXPECT_EQ(show(folder)->sortKey(), FilesSortPanel::kCreationDate);
+    EXPECT_EQ(show(other)->sortKey(), FilesSortPanel::kModificationDate);
+}
+
+TEST_F(FilesScreenTest, TurningATileSnapsToQuarterTurnsAndTurnsTheDrawing) {
+    const double pi = std::numbers::pi, degree = pi / 180;
+    for (auto [rotation, snapped] : std::vector<std::pair<double, double>>{
+             {40 * degree, 0}, {50 * degree, pi / 2}, {-50 * degree, -pi / 2}, {-190 * degree, -pi}, {370 * degree, 0},
+             {45 * degree, pi / 2}})
+        EXPECT_NEAR(TileRotation::snappedAngle(rotation), snapped, 1e-9) << rotation / degree;
+
+    const auto folder = makeFolder("Desk|Work");
+    const auto wide = makeDrawing(folder, "Wide", Qt::magenta);
+    const auto other = makeDrawing(folder, "Other", Qt::cyan);
+    auto screen = show(folder);
+    settle(screen);
+    const auto before = fingerprint(wide);
+    auto centreOf = [&](const Path& file) {
+        const auto frame = screen->cellForFile(file)->convertRectTo(screen->cellForFile(file)->bounds(), nullptr);
+        return platform::Point{frame.midX(), frame.midY()};
+    };
+    // A touchpad's own rotation, in steps, over the tile.
+    auto step = [&](platform::ScrollPhase phase, const Path& over, double degrees) {
+        platform::Event event;
+        event.type = platform::EventType::NativeGesture;
+        event.scrollPhase = phase;
+        event.pointerLocation = centreOf(over);
+        event.gestureKind = degrees ? platform::NativeGestureKind::Rotate : platform::NativeGestureKind::None;
+        event.gestureDelta = degrees * degree;
+        window->sendNativeGestureEvent(event);
+    };
+
+    // Turned 40° and let go: nothing changes.
+    step(platform::ScrollPhase::Began, wide, 0);
+    step(platform::ScrollPhase::Changed, wide, 20);
+    step(platform::ScrollPhase::Changed, wide, 20);
+    ASSERT_TRUE(screen->tileRotation().isRotating());
+    EXPECT_EQ(screen->rotatedItem(), wide);
+    EXPECT_NEAR(screen->rotatedCellAngle(), 0, 1e-9);
+    step(platform::ScrollPhase::Ended, wide, 0);
+    advance(1);
+    pumpMainLoopUntil([&] { return !screen->tileRotation().isRotating(); });
+    EXPECT_FALSE(screen->rotatedItem());
+    EXPECT_FALSE(screen->cellForFile(wide)->isHidden());
+    EXPECT_EQ(fingerprint(wide), before);
+
+    // Turned 60°: the tile stands up while the fingers pass 45°, and the drawing turns.
+    EXPECT_GT(screen->cellForFile(wide)->frame().size.width, screen->cellForFile(wide)->frame().size.height);
+    step(platform::ScrollPhase::Began, wide, 0);
+    step(platform::ScrollPhase::Changed, wide, 30);
+    step(platform::ScrollPhase::Changed, wide, 30);
+    EXPECT_NEAR(screen->rotatedCellAngle(), pi / 2, 1e-9);
+    window->layoutIfNeeded();
+    const auto turned = screen->cellForFile(wide)->frame().size;
+    EXPECT_GT(turned.height, turned.width);
+    step(platform::ScrollPhase::Ended, wide, 0);
+    advance(1);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return fingerprint(wide) != before; }));
+    const auto thumbnail = ThumbnailCache::readStoredThumbnail(wide);
+    EXPECT_LT(thumbnail.width(), thumbnail.height());
+    EXPECT_TRUE(screen->collectionView()->isUserInteractionEnabled());
+
+    // The trash turns nothing: its tiles do not follow the fingers.
+    const auto otherBefore = fingerprint(other);
+    std::filesystem::create_directories(LibraryLayout::trashURL());
+    auto trash = show(LibraryLayout::trashURL());
+    EXPECT_FALSE(trash->tileRotation().handle(platform::GestureState::Began, {100, 100}, 0));
+    EXPECT_EQ(fingerprint(other), otherBefore);
+}
+
+TEST_F(FilesScreenTest, CtrlDraggingATileCopiesIt) {
+    struct Case {
+        const char* name;
+        unsigned modifiers;
+        bool copies;
+    };
+    for (const auto& c : std::vector<Case>{{"ctrl", platform::KeyModifierCommand, true},
+                                           {"alt", platform::KeyModifierAlternate, true},
+                                           {"no key", 0, false},
+                                           {"shift", platform::KeyModifierShift, false}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(documents);
+        const auto folder = makeFolder("Desk|Work");
+        const auto a = makeDrawing(folder, "A", Qt::red);
+        auto screen = show(folder);
+        settle(screen);
+        const auto frame = screen->cellForFile(a)->convertRectTo(screen->cellForFile(a)->bounds(), nullptr);
+        platform::TouchSequencer touches(window);
+        platform::TouchSequencer::Sample sample;
+        sample.modifierFlags = c.modifiers;
+        touches.down(1, {frame.midX(), frame.midY()}, sample);
+        for (int i = 1; i <= 4; ++i) touches.move(1, {frame.midX() + 8 * i, frame.midY() + 3 * i}, sample);
+        touches.up(1);
+        if (c.copies) {
+            ASSERT_TRUE(pumpMainLoopUntil([&] { return itemExists(folder / "A 2.lmz"); }));
+            ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->itemForFile(folder / "A 2.lmz").has_value(); }));
+        } else {
+            for (int i = 0; i < 20; ++i) platform::RunLoop::main().runOnce();
+        }
+        EXPECT_EQ(drawingNames(folder).size(), c.copies ? 2u : 1u);
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(FilesScreenTest, TilesDragOutAsTheirFiles) {
+    const auto folder = makeFolder("Desk|Work");
+    const auto a = makeDrawing(folder, "A", Qt::red);
+    auto screen = show(folder);
+    settle(screen);
+    auto items = screen->dragSource().itemsForFile(a, nullptr);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(FilesDropHandler::localDrawing(*items[0]), a);
+    // Other programs get the drawing's file.
+    auto mime = platform::mimeDataForDragItems(items);
+    ASSERT_TRUE(mime);
+    ASSERT_EQ(mime->urls().size(), 1);
+    EXPECT_EQ(mime->urls()[0].toLocalFile().toStdString(), a.string());
+    // A drawing already in the drag is not added again.
+    auto session = platform::DragSession::create();
+    session->addItems(items);
+    EXPECT_TRUE(screen->dragSource().itemsForFile(a, session.get()).empty());
+    // The grid lifts the tile under the finger, not the new-drawing tile.
+    auto interaction = platform::CollectionViewDragDrop::dragInteraction(*screen->collectionView());
+    ASSERT_TRUE(interaction);
+    auto fresh = platform::DragSession::create();
+    const auto tile = screen->cellForFile(a)->frame();
+    fresh->moveTo(window, screen->collectionView()->convertPointTo({tile.midX(), tile.midY()}, nullptr));
+    EXPECT_EQ(interaction->itemsForBeginningSession(*interaction, *fresh).size(), 1u);
+    const auto creator = screen->collectionView()->cellForItem({0, 0})->frame();
+    fresh->moveTo(window, screen->collectionView()->convertPointTo({creator.midX(), creator.midY()}, nullptr));
+    EXPECT_TRUE(interaction->itemsForBeginningSession(*interaction, *fresh).empty());
 }
 
 TEST_F(FilesScreenTest, ActionsStopForDrawingsThatDidNotDownload) {

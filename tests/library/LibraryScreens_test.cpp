@@ -9,14 +9,20 @@
 #include "library/screens/root/FolderStandInViewController.h"
 #include "library/screens/root/RootSplitViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
+#include "library/screens/transitions/LibraryTransitions.h"
+#include "library/screens/sidebar/SidebarDropHandler.h"
 #include "library/screens/sidebar/SidebarViewController.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/Button.h"
+#include "platform/share/ItemProvider.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/dragdrop/DropInteraction.h"
 #include "platform/view/navigation/NavigationController.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "support/LibraryFixture.h"
 #include "support/PreviewDrawing.h"
+#include "tests/common/ExternalTool.h"
+#include "tests/common/MainLoop.h"
 #include "tests/common/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +196,134 @@ TEST_F(LibraryScreensTest, ANarrowWindowCollapsesToOneStackFromTheSidebar) {
     settle();
     EXPECT_EQ(stack->viewControllers().size(), 2u);
     render("library-narrow-folder");
+}
+
+TEST_F(LibraryScreensTest, APinchOpensTheCentredFolderAsFarAsTheFingersGo) {
+    for (auto [progress, velocity, finishes] : std::vector<std::tuple<double, double, bool>>{
+             {0.9, -0.2, false}, {0.2, 0.1, false}, {0.6, 0.0, true}, {0.2, 3.0, true}, {1.0, NAN, false}})
+        EXPECT_EQ(pinchFinishes(progress, velocity), finishes) << progress << " " << velocity;
+    EXPECT_DOUBLE_EQ(pinchOpeningProgress(1.4), 0.4);
+    EXPECT_DOUBLE_EQ(pinchClosingProgress(0.75), 0.5);
+
+    RootSplitViewController::setFolderScreenFactory([](const Path& folder) {
+        return std::static_pointer_cast<platform::ViewController>(FolderStandInViewController::create(folder));
+    });
+    auto root = open(1024, 768);
+    auto folders = root->folders();
+    auto stack = root->navigation();
+    ASSERT_TRUE(folders->centredItem());
+    const auto centred = folders->centredItem()->url();
+    const auto containerViews = stack->view()->subviews().size();
+    auto frame = [&](double seconds) {
+        platform::FrameClock::shared().advance(seconds);
+        platform::RunLoop::main().runOnce();
+        window->layoutIfNeeded();
+    };
+
+    // Spread a little and let go: the folder opens part way, then closes again.
+    folders->pinchFolder(platform::GestureState::Began, 1.05, 0.5);
+    ASSERT_TRUE(stack->isTransitioning());
+    folders->pinchFolder(platform::GestureState::Changed, 1.3, 0.5);
+    frame(0.02);
+    render("library-pinch-part-way");
+    EXPECT_TRUE(folders->carousel()->isHidden());  // the cover copies stand in for it
+    folders->pinchFolder(platform::GestureState::Ended, 1.3, 0.2);
+    settleUntil([&] { return !stack->isTransitioning(); });
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+    EXPECT_FALSE(folders->carousel()->isHidden());
+    EXPECT_EQ(stack->view()->subviews().size(), containerViews);
+    EXPECT_EQ(folders->centredItem()->url(), centred);
+
+    // Spread past half way: it opens.
+    folders->pinchFolder(platform::GestureState::Began, 1.05, 0.5);
+    folders->pinchFolder(platform::GestureState::Changed, 1.8, 0.5);
+    folders->pinchFolder(platform::GestureState::Ended, 1.8, 0.5);
+    ASSERT_TRUE(settleUntil([&] { return !stack->isTransitioning(); }));
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    auto opened = std::dynamic_pointer_cast<FolderStandInViewController>(stack->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->folderURL(), centred);
+
+    // The way back under a gesture, turned back half way: it stays open.
+    auto& transitions = *LibraryTransitions::shared();
+    transitions.beginInteractive();
+    root->showFolders(true);
+    ASSERT_TRUE(transitions.isInteractive());
+    transitions.updateInteractive(0.4);
+    frame(0.02);
+    transitions.endInteractive(false);
+    ASSERT_TRUE(settleUntil([&] { return !stack->isTransitioning(); }));
+    EXPECT_EQ(stack->topViewController(), opened);
+    EXPECT_EQ(opened->view()->alpha(), 1);
+}
+
+TEST_F(LibraryScreensTest, DrawingsDroppedOnSidebarRowsMoveIntoThoseFolders) {
+    auto root = open(1024, 768);
+    auto sidebar = root->sidebar();
+    struct Case {
+        const char* name;
+        std::optional<SidebarRow> row;
+        fs::path landsIn;  // empty: the drop is refused
+    };
+    const std::vector<Case> cases{{"a folder row", sidebar->model()->rowForFolder(trips), trips},
+                                  {"the folder it lies in", sidebar->model()->rowForFolder(sketches), {}},
+                                  {"the bin", sidebar->model()->rowForFolder(LibraryLayout::trashURL()),
+                                   LibraryLayout::trashURL()},
+                                  {"a settings row", sidebar->model()->sections()[0].rows[0], {}}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.row);
+        const auto drawing = sketches / ("Dragged " + std::to_string(++n) + ".lmt");
+        testing::makePreviewDrawing(drawing, 80, 60, 200, 40, 40);
+        auto drag = platform::DragSession::create();
+        auto item = platform::DragItem::create(platform::ItemProvider::withContentsOfFile(drawing));
+        item->localObject = Path(drawing);
+        drag->addItems({item});
+        auto frame = sidebar->frameOfRow(*c.row);
+        ASSERT_TRUE(frame);
+        drag->moveTo(window, sidebar->view()->convertPointTo({frame->midX(), frame->midY()}, nullptr));
+        auto drop = platform::DropSession::forLocalDrag(drag);
+        auto interaction = platform::DropInteraction::create();
+        auto& view = *sidebar->view();
+        const auto proposal = sidebar->dropHandler()->sessionDidUpdate(*interaction, *drop, view);
+        if (c.landsIn.empty()) {
+            EXPECT_EQ(proposal.operation, platform::DropOperation::Cancel);
+            sidebar->dropHandler()->performDrop(*interaction, *drop, view);
+            settle();
+            EXPECT_TRUE(fs::exists(drawing));
+            continue;
+        }
+        EXPECT_EQ(proposal.operation, platform::DropOperation::Move);
+        sidebar->dropHandler()->performDrop(*interaction, *drop, view);
+        EXPECT_TRUE(settleUntil([&] { return !fs::exists(drawing); }));
+        EXPECT_TRUE(fs::exists(c.landsIn / drawing.filename())) << c.landsIn;
+    }
+}
+
+TEST_F(LibraryScreensTest, CoversCountDrawingsAsTheyArrive) {
+    auto root = open(1024, 768);
+    auto folders = root->folders();
+    folders->setFocusedURL(sketches);
+    settle();
+    ASSERT_EQ(folders->centredItem()->url(), sketches);
+    auto count = [&]() -> int {
+        const auto index = folders->carousel()->centredIndex();
+        auto cover = folders->carousel()->coverViewAtIndex(index);
+        return cover ? cover->content().drawingCount : -1;
+    };
+    EXPECT_EQ(count(), 3);
+    // Another process copies a drawing in, then removes two.
+    auto copied = testing::runCommand("cp -R " + testing::shellQuoted((sketches / "Drawing 1.lmt").string()) + " " +
+                                      testing::shellQuoted((sketches / "Drawing 9.lmt").string()));
+    ASSERT_EQ(copied.exitCode, 0) << copied.output;
+    EXPECT_TRUE(settleUntil([&] { return count() == 4; })) << count();
+    fs::remove_all(sketches / "Drawing 1.lmt");
+    fs::remove_all(sketches / "Drawing 2.lmt");
+    EXPECT_TRUE(settleUntil([&] { return count() == 2; })) << count();
+    render("library-cover-count");
+    // Only the covers in sight (and their neighbours) are followed.
+    EXPECT_LE(folders->coverCounts().watchedFolders().size(), 5u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ void FilesTitleBar::didCreate() {
     setBackgroundColor(ViewColor::gray(0.97));
     backButton = makeButton("\u2039 Library");
     importButton = makeButton("Import\u2026");
+    sortButton = makeButton("Sort");
     shareButton = makeButton("Share");
     moveButton = makeButton("Move");
     deleteButton = makeButton("Delete");
@@ -33,7 +34,7 @@ void FilesTitleBar::didCreate() {
     modeLabel->setFont(platform::systemFont(14));
     modeLabel->setTextColor(ViewColor::gray(0.35));
     for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{
-             backButton, titleLabel, modeLabel, importButton, shareButton, moveButton, deleteButton, selectButton,
+             backButton, titleLabel, modeLabel, importButton, sortButton, shareButton, moveButton, deleteButton, selectButton,
              actionButton, cancelButton})
         addSubview(view);
     show({});
@@ -43,6 +44,7 @@ void FilesTitleBar::show(const Shown& shown) {
     shown_ = shown;
     backButton->setHidden(!shown.back);
     importButton->setHidden(!shown.import);
+    sortButton->setHidden(!shown.sort);
     shareButton->setHidden(!shown.share);
     moveButton->setHidden(!shown.move);
     deleteButton->setHidden(!shown.remove);
@@ -54,7 +56,7 @@ void FilesTitleBar::show(const Shown& shown) {
 }
 
 std::vector<std::shared_ptr<platform::View>> FilesTitleBar::rightToLeft() const {
-    return {cancelButton, actionButton, selectButton, deleteButton, moveButton, shareButton, importButton};
+    return {cancelButton, actionButton, selectButton, deleteButton, moveButton, shareButton, importButton, sortButton};
 }
 
 void FilesTitleBar::setCompact(bool compact) {

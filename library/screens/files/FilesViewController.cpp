@@ -6,16 +6,24 @@
 #include "library/drop/LibraryDropInteraction.h"
 #include "library/records/FolderInfo.h"
 #include "library/screens/files/FileCell.h"
+#include "library/screens/files/CopyDragGestureRecognizer.h"
 #include "library/screens/files/FileCreatorCell.h"
+#include "library/screens/files/FilesDragSource.h"
 #include "library/screens/files/FilesDropHandler.h"
 #include "library/screens/files/ThumbnailCache.h"
+#include "library/screens/files/TileRotation.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "library/screens/transitions/LibraryTransitions.h"
 #include "platform/view/core/TraitCollection.h"
+#include "platform/view/input/TwoFingerGestureRecognizers.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/navigation/NavigationController.h"
 
+#include <QTransform>
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace lumigra::library {
 
@@ -119,6 +127,9 @@ void FilesViewController::viewDidLoad() {
     bar->importButton->addAction([weak](platform::Control&) {
         if (auto s = weak.lock()) s->presentImportPicker();
     }, platform::ControlEventTouchUpInside);
+    bar->sortButton->addAction([weak](platform::Control&) {
+        if (auto s = weak.lock()) s->presentSortingPanel();
+    }, platform::ControlEventTouchUpInside);
     auto actOrEnter = [weak](SelectKind kind) {
         return [weak, kind](platform::Control&) {
             auto s = weak.lock();
@@ -157,6 +168,7 @@ void FilesViewController::viewDidLoad() {
         if (auto s = weak.lock()) s->importFiles(files);
     };
     dropInteraction_ = LibraryDropInteraction::make(dropHandler_, view());
+    installTileGestures();
 
     setupOptions();
     prepareSection();
@@ -207,6 +219,7 @@ void FilesViewController::updateBar() {
             button->setEnabled(n > 0);
     } else {
         shown.import = hasOption(o, FilesOptionImport);
+        shown.sort = true;
         // The compact screen's actions wait for its select mode.
         shown.share = !compact_ && hasOption(o, FilesOptionShare);
         shown.move = !compact_ && hasOption(o, FilesOptionMove);
@@ -351,6 +364,10 @@ Size FilesViewController::naturalSize(long item) const {
     auto file = fileAtItem(item);
     if (!file) return {};
     auto size = thumbnailSize(*file);
+    // A tile being turned takes the proportions of its drawing turned that far.
+    if (rotatedItem_ && isEqualToUbiquitousURL(*rotatedItem_, *file) &&
+        std::abs(std::sin(rotatedCellAngle_)) > 0.5)
+        std::swap(size.width, size.height);
     return size;
 }
 
@@ -609,6 +626,69 @@ void FilesViewController::setTileHidden(const std::optional<Path>& file, bool hi
     if (auto cell = cellForFile(*file)) cell->setHidden(hidden);
 }
 
+// --- tile gestures ---
+
+void FilesViewController::installTileGestures() {
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    tileRotation_ = std::make_unique<TileRotation>(weak);
+    tileRotation_->install(collectionView_);
+    dragSource_ = std::make_unique<FilesDragSource>(weak);
+    dragSource_->install(collectionView_);
+    copyRecognizer_ = CopyDragGestureRecognizer::create([weak](platform::GestureRecognizer& r) {
+        auto screen = weak.lock();
+        if (screen && r.state() == platform::GestureState::Began)
+            screen->copyTile(static_cast<CopyDragGestureRecognizer&>(r).startLocation());
+    });
+    collectionView_->addGestureRecognizer(copyRecognizer_);
+    closePinch_ = platform::PinchGestureRecognizer::create([weak](platform::GestureRecognizer& r) {
+        auto& pinch = static_cast<platform::PinchGestureRecognizer&>(r);
+        if (auto screen = weak.lock()) screen->pinchToClose(pinch.state(), pinch.scale, pinch.velocity);
+    });
+    closePinch_->name = "folder-close-pinch";
+    view()->addGestureRecognizer(closePinch_);
+}
+
+void FilesViewController::copyTile(platform::Point windowPoint) {
+    // Copies stay within folders that make drawings (not the trash or the activities).
+    if (selecting_ || busy_ || !hasOption(currentOptions_, FilesOptionNewDrawing)) return;
+    auto path = collectionView_->indexPathForItemAtPoint(collectionView_->convertPointFrom(windowPoint, nullptr));
+    if (auto file = path ? fileAtItem(path->item) : std::nullopt) duplicateFile(*file);
+}
+
+void FilesViewController::cellWillRotate(const Path& file) {
+    collectionView_->setUserInteractionEnabled(false);
+    rotatedItem_ = file;
+    rotatedCellAngle_ = 0;
+    setTileHidden(file, true);
+}
+
+void FilesViewController::setRotatedCellAngle(double angle) {
+    if (std::abs(angle - rotatedCellAngle_) < 1e-9) return;
+    rotatedCellAngle_ = angle;
+    collectionView_->performBatchUpdates([this] { collectionView_->invalidateLayout(); });
+}
+
+void FilesViewController::cellDidRotate() {
+    collectionView_->setUserInteractionEnabled(true);
+    const auto file = rotatedItem_;
+    const double angle = rotatedCellAngle_;
+    rotatedItem_.reset();
+    rotatedCellAngle_ = 0;
+    if (!file) return;
+    setTileHidden(file, false);
+    auto cell = cellForFile(*file);
+    if (!cell || std::abs(angle) < 0.01) return;
+    // Until the turned drawing is read again, its tile shows its old picture turned.
+    const auto image = cell->imageView()->image();
+    if (image.isNull()) return;
+    QTransform turn;
+    turn.rotate(angle * 180 / std::numbers::pi);
+    const QImage turned = image.pixels.transformed(turn, Qt::SmoothTransformation);
+    setThumbnailSize(*file, Size(turned.width(), turned.height()));
+    cell->configure(cell->nameLabel()->text().value_or(std::string()), platform::ViewImage{turned, image.scale},
+                    FileCell::Preview::Ready, !compact_);
+}
+
 // --- navigation ---
 
 void FilesViewController::navigateToFolders() {
@@ -622,6 +702,16 @@ void FilesViewController::navigateToFolders() {
                 navigation->popViewControllerAnimated(true);
             return;
         }
+}
+
+void FilesViewController::pinchToClose(platform::GestureState state, double scale, double velocity) {
+    const bool canStart = scale < 1 && !selecting_ && !busy_ && !tileRotation_->isRotating();
+    // The scale shrinks as the folder closes: its velocity runs the other way, twice as
+    // fast as the progress (half the size closes it).
+    const bool followed = LibraryTransitions::shared()->followPinch(state, pinchClosingProgress(scale), -velocity * 2,
+                                                                    canStart, [this] { navigateToFolders(); });
+    if (!followed && closePinch_ && closePinch_->state() == platform::GestureState::Began)
+        closePinch_->setState(platform::GestureState::Cancelled);
 }
 
 void FilesViewController::navigateToCanvas(const std::shared_ptr<Document>& document) {

@@ -23,6 +23,7 @@
 #include "platform/foundation/Hook.h"
 #include "platform/view/collection/CollectionView.h"
 #include "platform/view/controllers/ViewController.h"
+#include "platform/view/input/GestureRecognizer.h"
 
 #include <functional>
 #include <memory>
@@ -36,8 +37,11 @@ class Document;
 
 namespace lumigra::library {
 
+class CopyDragGestureRecognizer;
 class FileCell;
+class FilesDragSource;
 class FilesDropHandler;
+class TileRotation;
 class LibraryDropInteraction;
 
 class FilesViewController : public platform::ViewController {
@@ -76,7 +80,11 @@ public:
     FilesOptionSet optionSet() const { return optionSet_; }
     bool isCompact() const { return compact_; }
     const std::string& sortKey() const { return sortKey_; }
+    // Sorts by the drawings' creation ("NSFileCreationDate") or modification
+    // ("NSFileModificationDate") time, newest first, and remembers it for the folder.
     void setSortKey(const std::string& key);
+    // The "Sort by" panel of the bar's Sort button.
+    void presentSortingPanel();
 
     // Model.
     const std::shared_ptr<FilePresenterSection>& section() const { return section_; }
@@ -112,6 +120,9 @@ public:
     void navigateToSettings();
     void navigateToCanvas(const std::shared_ptr<Document>& document);
     void navigateToFolders();
+    // Fingers pinching together over the grid close the folder as far as they have gone;
+    // let go early or spread again, the folder stays open.
+    void pinchToClose(platform::GestureState state, double scale, double velocity);
     const std::optional<Path>& lastOpenedURL() const { return lastOpenedURL_; }
     void setLastOpenedURL(std::optional<Path> url) { lastOpenedURL_ = std::move(url); }
     bool isBusy() const { return busy_; }
@@ -124,6 +135,8 @@ public:
     void shareFiles(const std::vector<Path>& files);
     void duplicateFile(const Path& file);
     void rotateFile(const Path& file, double radians);
+    // A placeholder's download, started ahead of an action that will want it.
+    void startDownloading(const Path& file);
     void renameFile(const Path& file);
     void importFiles(const std::vector<Path>& files);
     // The file dialog of "Import…": pictures, PSDs and drawings from anywhere.
@@ -138,6 +151,19 @@ public:
     void scrollToFile(const Path& file);
     // Hides the tile of a drawing while a transition stands in for it.
     void setTileHidden(const std::optional<Path>& file, bool hidden);
+
+    // Tile gestures: turning a tile (TileRotation), copying it with a Ctrl-drag, and
+    // dragging it out (FilesDragSource).
+    TileRotation& tileRotation() { return *tileRotation_; }
+    FilesDragSource& dragSource() { return *dragSource_; }
+    const std::shared_ptr<CopyDragGestureRecognizer>& copyRecognizer() const { return copyRecognizer_; }
+    // The drawing whose tile is being turned, and the quarter turn it has taken so far:
+    // its tile takes the turned proportions.
+    const std::optional<Path>& rotatedItem() const { return rotatedItem_; }
+    double rotatedCellAngle() const { return rotatedCellAngle_; }
+    void cellWillRotate(const Path& file);
+    void setRotatedCellAngle(double angle);
+    void cellDidRotate();
 
     // Screen life.
     void loadView() override;
@@ -171,6 +197,8 @@ private:
     void moveFocus(FilesKey key);
     void refreshSelectionMarks();
     void performDelete(std::vector<Path> files, FilesOptions options);
+    void installTileGestures();
+    void copyTile(platform::Point windowPoint);
 
     Path folderURL_;
     std::string sortKey_;
@@ -196,6 +224,12 @@ private:
     bool layoutPending_ = false;
     bool offsetPlaced_ = false;
     std::string lastProblem_;
+    std::unique_ptr<TileRotation> tileRotation_;
+    std::unique_ptr<FilesDragSource> dragSource_;
+    std::shared_ptr<CopyDragGestureRecognizer> copyRecognizer_;
+    std::shared_ptr<platform::GestureRecognizer> closePinch_;
+    std::optional<Path> rotatedItem_;
+    double rotatedCellAngle_ = 0;
 };
 
 }  // namespace lumigra::library

@@ -10,12 +10,14 @@
 #include "library/screens/files/FileCell.h"
 #include "library/screens/files/FilesActions.h"
 #include "library/screens/files/FilesImport.h"
+#include "library/screens/files/FilesSortPanel.h"
 #include "library/screens/files/ThumbnailCache.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Log.h"
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/text/TextField.h"
 #include "platform/view/share/DocumentPickerViewController.h"
+#include "ui/optionpanel/OptionPanelViewController.h"
 
 namespace lumigra::library {
 
@@ -251,6 +253,18 @@ void FilesViewController::duplicateFile(const Path& file) {
         // The copy shows the source's picture until its own is read.
         setThumbnailSize(copy, thumbnailSize(ready.front()));
     });
+}
+
+void FilesViewController::presentSortingPanel() {
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    presentViewController(FilesSortPanel::make(sortKey_, [weak](const std::string& key) {
+        auto screen = weak.lock();
+        if (screen && key != screen->sortKey_) screen->setSortKey(key);
+    }), true);
+}
+
+void FilesViewController::startDownloading(const Path& file) {
+    if (isUbiquitous(file)) downloads_.download({file}, {});
 }
 
 void FilesViewController::rotateFile(const Path& file, double radians) {

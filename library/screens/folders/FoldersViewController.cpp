@@ -12,7 +12,9 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/view/alerts/AlertController.h"
+#include "library/screens/transitions/LibraryTransitions.h"
 #include "platform/view/controls/Button.h"
+#include "platform/view/input/TwoFingerGestureRecognizers.h"
 #include "ui/foundation/Localization.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/share/ActivityViewController.h"
@@ -59,6 +61,12 @@ std::shared_ptr<FoldersViewController> FoldersViewController::create(std::option
     screen->presenter_->setReloadHandler([weak] {
         if (auto self = weak.lock()) self->rebuild();
     });
+    screen->counts_ = std::make_unique<FolderCountWatcher>([weak](const Path& folder, std::size_t) {
+        auto self = weak.lock();
+        if (!self || !self->carousel_) return;
+        for (std::size_t i = 0; i < self->items_.size(); ++i)
+            if (self->items_[i].url() == folder) self->carousel_->reloadItem(i);
+    });
     screen->observeNotifications();
     return screen;
 }
@@ -97,9 +105,18 @@ void FoldersViewController::viewDidLoad() {
         if (auto self = weak.lock()) self->selectCentred();
     };
     carousel_->centredIndexDidChange = [weak](std::size_t) {
-        if (auto self = weak.lock()) self->applyOptions();
+        auto self = weak.lock();
+        if (!self) return;
+        self->applyOptions();
+        self->watchVisibleCovers();
     };
     view()->addSubview(carousel_);
+    pinch_ = platform::PinchGestureRecognizer::create([weak](platform::GestureRecognizer& r) {
+        auto& pinch = static_cast<platform::PinchGestureRecognizer&>(r);
+        if (auto self = weak.lock()) self->pinchFolder(pinch.state(), pinch.scale, pinch.velocity);
+    });
+    pinch_->name = "folder-pinch";
+    carousel_->addGestureRecognizer(pinch_);
     titleLabel_ = style::label(28, true, platform::ViewColor::white());
     titleLabel_->setText(localizedValue("Folders"));
     view()->addSubview(titleLabel_);
@@ -133,6 +150,22 @@ void FoldersViewController::viewWillAppear(bool animated) {
 void FoldersViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
     presenter_->stop();
+    counts_->stop();
+}
+
+void FoldersViewController::watchVisibleCovers() {
+    if (!carousel_ || !presenter_->isStarted()) return;
+    std::vector<Path> folders;
+    // The trash is made the first time something goes into it.
+    for (auto index : carousel_->visibleIndexes())
+        if (index < items_.size() && (items_[index].isUserFolder() || items_[index].kind == FolderItem::Kind::Trash) &&
+            itemExists(items_[index].url()))
+            folders.push_back(items_[index].url());
+    // The covers beside the centred one come into sight as the carousel pages.
+    const auto centred = carousel_->centredIndex();
+    for (std::size_t index : {centred + 1, centred - 1, centred + 2, centred - 2})
+        if (index < items_.size() && items_[index].isUserFolder()) folders.push_back(items_[index].url());
+    counts_->watch(folders);
 }
 
 void FoldersViewController::viewDidLayoutSubviews() {
@@ -147,6 +180,7 @@ void FoldersViewController::viewDidLayoutSubviews() {
             if (isEqualToUbiquitousURL(items_[i].url(), *focusedURL_)) carousel_->scrollToIndex(i, false);
         focusedURL_.reset();
     }
+    watchVisibleCovers();
 }
 
 void FoldersViewController::setFocusedURL(std::optional<Path> url) {
@@ -172,6 +206,7 @@ void FoldersViewController::rebuild() {
             if (isEqualToUbiquitousURL(items_[i].url(), *keep)) carousel_->scrollToIndex(i, false);
     }
     applyOptions();
+    watchVisibleCovers();
 }
 
 std::optional<FolderItem> FoldersViewController::centredItem() const {
@@ -348,6 +383,14 @@ void FoldersViewController::selectCentred() {
     if (item->kind == FolderItem::Kind::Trash && LibraryLayout::isEmptyFolder(item->url()))
         return FolderOperationDialogs::presentError(*this, libraryError(LibraryErrorCode::TrashEmpty));
     if (openFolder) openFolder(item->url());
+}
+
+void FoldersViewController::pinchFolder(platform::GestureState state, double scale, double velocity) {
+    // Fingers closing over the carousel open nothing.
+    const bool followed = LibraryTransitions::shared()->followPinch(state, pinchOpeningProgress(scale), velocity,
+                                                                    scale >= 1, [this] { selectCentred(); });
+    if (!followed && pinch_ && pinch_->state() == platform::GestureState::Began)
+        pinch_->setState(platform::GestureState::Cancelled);
 }
 
 }  // namespace lumigra::library

@@ -7,11 +7,13 @@
 // while on screen, and the folder notifications of the other library screens.
 
 #include "library/presenter/FolderPresenter.h"
+#include "library/screens/folders/FolderCountWatcher.h"
 #include "library/screens/folders/FolderCarouselView.h"
 #include "library/screens/folders/FolderItem.h"
 #include "library/screens/folders/FolderOperations.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/controllers/ViewController.h"
+#include "platform/view/input/GestureRecognizer.h"
 
 #include <functional>
 #include <memory>
@@ -45,6 +47,8 @@ public:
     void setFocusedURL(std::optional<Path> url);
     FolderOperations& operations() { return *operations_; }
     const std::shared_ptr<FolderPresenter>& presenter() const { return presenter_; }
+    // The folders whose covers are in sight, followed for their drawing counts.
+    const FolderCountWatcher& coverCounts() const { return *counts_; }
 
     // The tool bar's actions (on the centred cover).
     void createFolder();
@@ -56,6 +60,9 @@ public:
     // Whether the centred folder is shared with the user's other machines (synced library only).
     void showSharing();
     void selectCentred();
+    // A pinch on the carousel opens the centred folder as far as the fingers spread;
+    // let go early or turned back, it stays closed.
+    void pinchFolder(platform::GestureState state, double scale, double velocity);
     // The PDF file the last share wrote (tests and the share sheet read it).
     const std::optional<Path>& lastSharedPDF() const { return lastSharedPDF_; }
 
@@ -76,9 +83,11 @@ private:
     void rebuild();
     void applyOptions();
     void observeNotifications();
+    void watchVisibleCovers();
 
     std::shared_ptr<FolderPresenter> presenter_;
     std::unique_ptr<FolderOperations> operations_;
+    std::unique_ptr<FolderCountWatcher> counts_;
     std::vector<FolderItem> items_;
     std::shared_ptr<FolderCarouselView> carousel_;
     std::shared_ptr<platform::Label> titleLabel_;
@@ -87,6 +96,7 @@ private:
     std::optional<Path> lastSharedPDF_;
     // Until the list first holds a folder, it opens on the first one, not the trash.
     bool startedOnFolder_ = false;
+    std::shared_ptr<platform::GestureRecognizer> pinch_;
     std::vector<platform::NotificationObserver> observers_;
 };
 

@@ -148,4 +148,11 @@ std::optional<platform::Rect> SidebarRowsView::frameOfRow(const SidebarRow& row)
     return std::nullopt;
 }
 
+std::optional<SidebarRow> SidebarRowsView::rowAtPoint(platform::Point point) const {
+    const double y = point.y + contentOffset().y;
+    for (const auto& line : lines_)
+        if (y >= line.y && y < line.y + line.height) return line.row;
+    return std::nullopt;
+}
+
 }  // namespace lumigra::library

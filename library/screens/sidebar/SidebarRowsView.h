@@ -20,6 +20,8 @@ public:
     void setSections(std::vector<SidebarSectionRows> sections);
     void setSelectedRow(std::optional<SidebarRow> row);
     std::optional<platform::Rect> frameOfRow(const SidebarRow& row) const;
+    // The row under a point of this view (none over a section title or below the rows).
+    std::optional<SidebarRow> rowAtPoint(platform::Point point) const;
     std::function<void(const SidebarRow&)> didChoose;
 
 protected:

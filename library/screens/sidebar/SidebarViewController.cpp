@@ -1,5 +1,10 @@
 #include "library/screens/sidebar/SidebarViewController.h"
 
+#include "library/drop/LibraryDropInteraction.h"
+#include "library/screens/files/FilesActions.h"
+#include "library/screens/files/FilesImport.h"
+#include "library/screens/sidebar/SidebarDropHandler.h"
+
 #include "app/services/ServiceBridge.h"
 #include "library/disk/LibraryError.h"
 #include "library/disk/LibraryLayout.h"
@@ -59,6 +64,29 @@ void SidebarViewController::viewDidLoad() {
         if (auto self = weak.lock()) self->chooseRow(row);
     };
     view()->addSubview(rows_);
+
+    dropHandler_ = std::make_shared<SidebarDropHandler>();
+    dropHandler_->folderAt = [weak](platform::Point location, platform::View& view) -> std::optional<Path> {
+        auto self = weak.lock();
+        if (!self) return std::nullopt;
+        auto row = self->rows_->rowAtPoint(self->rows_->convertPointFrom(location, &view));
+        const bool folder = row && row->url && (row->isFolder() || isTrashFolder(*row->url));
+        return folder ? row->url : std::nullopt;
+    };
+    dropHandler_->moveDrawings = [weak](const std::vector<Path>& drawings, const Path& folder) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (isTrashFolder(folder)) FilesActions::deleteFiles(drawings, FilesOptionDeleteToTrash, self->model_->presenter());
+        else self->operations_->moveDrawings(drawings, folder, {});
+    };
+    dropHandler_->importFiles = [weak](const std::vector<Path>& files) {
+        auto self = weak.lock();
+        if (!self || !self->dropHandler_->destination) return;
+        const Path folder = self->dropHandler_->destination();
+        if (folder.empty() || isTrashFolder(folder)) return;
+        for (const auto& file : files) FilesImport::importFile(file, folder, {});
+    };
+    dropInteraction_ = LibraryDropInteraction::make(dropHandler_, rows_);
 }
 
 void SidebarViewController::viewWillAppear(bool animated) {

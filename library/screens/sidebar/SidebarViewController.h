@@ -23,6 +23,8 @@ class Label;
 
 namespace lumigra::library {
 
+class LibraryDropInteraction;
+class SidebarDropHandler;
 class SidebarRowsView;
 
 class SidebarViewController : public platform::ViewController {
@@ -43,6 +45,9 @@ public:
     // Rows and their frames in the sidebar's view (tests tap them).
     std::optional<platform::Rect> frameOfRow(const SidebarRow& row) const;
     std::shared_ptr<platform::Button> editButton() const { return editButton_; }
+    // Drops on the folder rows (drawings dragged from a files screen, files from
+    // other programs).
+    const std::shared_ptr<SidebarDropHandler>& dropHandler() const { return dropHandler_; }
 
     void loadView() override;
     void viewDidLoad() override;
@@ -63,6 +68,8 @@ private:
     std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<platform::Button> editButton_;
     std::shared_ptr<SidebarRowsView> rows_;
+    std::shared_ptr<SidebarDropHandler> dropHandler_;
+    std::shared_ptr<LibraryDropInteraction> dropInteraction_;
     std::optional<SidebarRow> selected_, previous_;
     platform::NotificationObserver selectedObserver_;
 };

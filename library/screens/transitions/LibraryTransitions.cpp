@@ -4,9 +4,13 @@
 
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
+#include "platform/view/animation/ViewPropertyAnimator.h"
+#include "platform/view/transitions/PercentDrivenInteractiveTransition.h"
 #include "platform/view/transitions/Transitioning.h"
 #include "ui/screens/transitions/TransitionDurations.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace lumigra::library {
@@ -44,6 +48,15 @@ platform::AffineTransform coverTransform(const Rect& a, const Rect& b) {
         .concat(platform::AffineTransform::translation(b.midX() - a.midX(), b.midY() - a.midY()));
 }
 
+double pinchOpeningProgress(double scale) { return std::clamp(scale - 1, 0.0, 1.0); }
+
+double pinchClosingProgress(double scale) { return std::clamp((1 - scale) * 2, 0.0, 1.0); }
+
+bool pinchFinishes(double progress, double velocity) {
+    if (!(velocity >= 0)) return false;
+    return velocity > 1.0 || progress >= 0.5;
+}
+
 namespace {
 
 struct Flight {
@@ -70,121 +83,150 @@ std::vector<Flight> coverCopies(FoldersViewController& folders, View& container,
     return flights;
 }
 
-class FolderOpenTransition : public platform::AnimatedTransitioning {
+// What both carousel transitions share: the screen pushed or uncovered placed in the
+// container, copies of the carousel's covers standing in for it (the carousel hidden
+// meanwhile), one interruptible animator that a pinch can scrub, and the clean-up that
+// puts everything back whichever way the transition ends.
+class CarouselTransition : public platform::AnimatedTransitioning {
 public:
-    explicit FolderOpenTransition(bool opening) : opening_(opening) {}
+    explicit CarouselTransition(bool opening) : opening_(opening) {}
     double transitionDuration(platform::TransitionContext*) override { return transition_durations::defaultDuration; }
 
     void animateTransition(platform::TransitionContext& context) override {
-        auto container = context.containerView();
-        auto fromView = context.viewForKey(platform::TransitionKey::From);
-        auto toView = context.viewForKey(platform::TransitionKey::To);
-        auto folders = std::dynamic_pointer_cast<FoldersViewController>(
-            context.viewControllerForKey(opening_ ? platform::TransitionKey::From : platform::TransitionKey::To));
-        const Rect bounds = container->bounds();
-        toView->setFrame(context.finalFrameForViewController(
-            context.viewControllerForKey(platform::TransitionKey::To).get()));
-        if (opening_) container->addSubview(toView);
-        else container->insertSubview(toView, 0);
-        toView->layoutIfNeeded();
+        if (auto animator = interruptibleAnimatorForTransition(context)) animator->startAnimation();
+    }
 
-        std::shared_ptr<View> centred;
-        auto flights = folders ? coverCopies(*folders, *container, centred) : std::vector<Flight>{};
-        if (folders && folders->carousel()) folders->carousel()->setHidden(true);
-        for (auto& flight : flights) {
-            container->addSubview(flight.view);
+    std::shared_ptr<platform::ViewPropertyAnimator> interruptibleAnimatorForTransition(
+        platform::TransitionContext& context) override {
+        if (animator_) return animator_;
+        Stage stage;
+        stage.container = context.containerView();
+        stage.fromView = context.viewForKey(platform::TransitionKey::From);
+        stage.toView = context.viewForKey(platform::TransitionKey::To);
+        stage.folders = std::dynamic_pointer_cast<FoldersViewController>(
+            context.viewControllerForKey(opening_ ? platform::TransitionKey::From : platform::TransitionKey::To));
+        stage.other = context.viewControllerForKey(opening_ ? platform::TransitionKey::To : platform::TransitionKey::From);
+        stage.toView->setFrame(context.finalFrameForViewController(
+            context.viewControllerForKey(platform::TransitionKey::To).get()));
+        if (placesDestinationOnTop()) stage.container->addSubview(stage.toView);
+        else stage.container->insertSubview(stage.toView, 0);
+        stage.toView->layoutIfNeeded();
+        if (stage.folders) stage.flights = coverCopies(*stage.folders, *stage.container, stage.centred);
+        if (stage.folders && stage.folders->carousel()) stage.folders->carousel()->setHidden(true);
+        if (stage.centred) stage.container->addSubview(stage.centred);
+
+        auto pieces = prepare(stage);
+        animator_ = platform::ViewPropertyAnimator::create(transitionDuration(&context),
+                                                           platform::TimingFunction::easeInEaseOut(), pieces.animations);
+        animator_->addCompletion([stage, cleanUp = pieces.cleanUp, ctx = context.shared_from_this()](
+                                     platform::AnimatingPosition position) {
+            for (const auto& flight : stage.flights) flight.view->removeFromSuperview();
+            if (stage.centred) stage.centred->removeFromSuperview();
+            if (stage.folders && stage.folders->carousel()) stage.folders->carousel()->setHidden(false);
+            if (cleanUp) cleanUp();
+            stage.fromView->setAlpha(1);
+            stage.toView->setAlpha(1);
+            const bool completed = position == platform::AnimatingPosition::End && !ctx->transitionWasCancelled();
+            if (completed) stage.fromView->removeFromSuperview();
+            else stage.toView->removeFromSuperview();
+            ctx->completeTransition(completed);
+        });
+        return animator_;
+    }
+
+    void animationEnded(bool) override { animator_.reset(); }
+
+protected:
+    struct Stage {
+        std::shared_ptr<View> container, fromView, toView;
+        std::shared_ptr<FoldersViewController> folders;
+        std::shared_ptr<platform::ViewController> other;  // the screen beside the carousel
+        std::shared_ptr<View> centred;                    // the copy of the centred cover
+        std::vector<Flight> flights;                      // the copies of the other covers
+    };
+    struct Pieces {
+        std::function<void()> animations;
+        std::function<void()> cleanUp;  // before the views are put back
+    };
+    virtual bool placesDestinationOnTop() const { return true; }
+    // Puts the views where the animation starts; answers what it animates.
+    virtual Pieces prepare(Stage& stage) = 0;
+
+    bool opening_;
+
+private:
+    std::shared_ptr<platform::ViewPropertyAnimator> animator_;
+};
+
+// Folders ↔ a folder's screen: the centred cover grows over the screen while the others
+// fly off the nearer edge and the folder's screen fades in; backwards on the way back.
+class FolderOpenTransition : public CarouselTransition {
+public:
+    using CarouselTransition::CarouselTransition;
+
+protected:
+    bool placesDestinationOnTop() const override { return opening_; }
+
+    Pieces prepare(Stage& stage) override {
+        const Rect bounds = stage.container->bounds();
+        for (auto& flight : stage.flights) {
+            stage.container->addSubview(flight.view);
             flight.view->setFrame(opening_ ? flight.start : flight.end);
         }
         // The cover grows onto the whole screen (a folder's header stands there).
         const Rect whole = bounds.insetBy(bounds.width() * 0.04, bounds.height() * 0.04);
+        auto centred = stage.centred;
         if (centred) {
-            container->addSubview(centred);
+            stage.container->bringSubviewToFront(centred);
             if (!opening_) centred->setTransform(coverTransform(centred->frame(), whole));
         }
-        auto detail = opening_ ? toView : fromView;
+        auto detail = opening_ ? stage.toView : stage.fromView;
         detail->setAlpha(opening_ ? 0 : 1);
-        if (!opening_) container->bringSubviewToFront(detail);
+        if (!opening_) stage.container->bringSubviewToFront(detail);
         const bool opening = opening_;
-        auto ctx = context.shared_from_this();
-        View::animate(
-            transitionDuration(&context),
-            [=] {
-                for (const auto& flight : flights) flight.view->setFrame(opening ? flight.end : flight.start);
-                if (centred)
-                    centred->setTransform(opening ? coverTransform(centred->frame(), whole)
-                                                  : platform::AffineTransform::identity());
-                detail->setAlpha(opening ? 1 : 0);
-            },
-            [=](bool) {
-                for (const auto& flight : flights) flight.view->removeFromSuperview();
-                if (centred) centred->removeFromSuperview();
-                if (folders && folders->carousel()) folders->carousel()->setHidden(false);
-                detail->setAlpha(1);
-                const bool cancelled = ctx->transitionWasCancelled();
-                if (cancelled) toView->removeFromSuperview();
-                else fromView->removeFromSuperview();
-                ctx->completeTransition(!cancelled);
-            });
+        auto flights = stage.flights;
+        return {[=] {
+                    for (const auto& flight : flights) flight.view->setFrame(opening ? flight.end : flight.start);
+                    if (centred)
+                        centred->setTransform(opening ? coverTransform(centred->frame(), whole)
+                                                      : platform::AffineTransform::identity());
+                    detail->setAlpha(opening ? 1 : 0);
+                },
+                {}};
     }
-
-private:
-    bool opening_;
 };
 
-class FolderSettingsTransition : public platform::AnimatedTransitioning {
+// Folders ↔ folder settings: the cover glides between the carousel and the settings'
+// preview while the screens cross-fade.
+class FolderSettingsTransition : public CarouselTransition {
 public:
-    explicit FolderSettingsTransition(bool opening) : opening_(opening) {}
-    double transitionDuration(platform::TransitionContext*) override { return transition_durations::defaultDuration; }
+    using CarouselTransition::CarouselTransition;
 
-    void animateTransition(platform::TransitionContext& context) override {
-        auto container = context.containerView();
-        auto fromView = context.viewForKey(platform::TransitionKey::From);
-        auto toView = context.viewForKey(platform::TransitionKey::To);
-        auto folders = std::dynamic_pointer_cast<FoldersViewController>(
-            context.viewControllerForKey(opening_ ? platform::TransitionKey::From : platform::TransitionKey::To));
-        auto settings = std::dynamic_pointer_cast<FolderSettingsViewController>(
-            context.viewControllerForKey(opening_ ? platform::TransitionKey::To : platform::TransitionKey::From));
-        toView->setFrame(context.finalFrameForViewController(
-            context.viewControllerForKey(platform::TransitionKey::To).get()));
-        container->addSubview(toView);
-        toView->layoutIfNeeded();
-        std::shared_ptr<View> centred;
-        if (folders) coverCopies(*folders, *container, centred);
+protected:
+    Pieces prepare(Stage& stage) override {
+        auto settings = std::dynamic_pointer_cast<FolderSettingsViewController>(stage.other);
+        auto previewView = settings ? settings->previewView() : nullptr;
         Rect preview;
-        if (settings && settings->previewView())
-            preview = settings->previewView()->superview()->convertRectTo(settings->previewView()->frame(), container.get());
-        if (settings && settings->previewView()) settings->previewView()->setHidden(true);
-        if (folders && folders->carousel()) folders->carousel()->setHidden(true);
-        if (centred) {
-            container->addSubview(centred);
-            if (!opening_ && !preview.isEmpty()) centred->setTransform(coverTransform(centred->frame(), preview));
+        if (previewView) {
+            preview = previewView->superview()->convertRectTo(previewView->frame(), stage.container.get());
+            previewView->setHidden(true);
         }
+        auto centred = stage.centred;
+        if (centred && !opening_ && !preview.isEmpty()) centred->setTransform(coverTransform(centred->frame(), preview));
+        auto toView = stage.toView, fromView = stage.fromView;
         toView->setAlpha(0);
         const bool opening = opening_;
-        auto ctx = context.shared_from_this();
-        View::animate(
-            transitionDuration(&context),
-            [=] {
-                toView->setAlpha(1);
-                fromView->setAlpha(0);
-                if (centred && !preview.isEmpty())
-                    centred->setTransform(opening ? coverTransform(centred->frame(), preview)
-                                                  : platform::AffineTransform::identity());
-            },
-            [=](bool) {
-                if (centred) centred->removeFromSuperview();
-                if (settings && settings->previewView()) settings->previewView()->setHidden(false);
-                if (folders && folders->carousel()) folders->carousel()->setHidden(false);
-                fromView->setAlpha(1);
-                const bool cancelled = ctx->transitionWasCancelled();
-                if (cancelled) toView->removeFromSuperview();
-                else fromView->removeFromSuperview();
-                ctx->completeTransition(!cancelled);
-            });
+        return {[=] {
+                    toView->setAlpha(1);
+                    fromView->setAlpha(0);
+                    if (centred && !preview.isEmpty())
+                        centred->setTransform(opening ? coverTransform(centred->frame(), preview)
+                                                      : platform::AffineTransform::identity());
+                },
+                [previewView] {
+                    if (previewView) previewView->setHidden(false);
+                }};
     }
-
-private:
-    bool opening_;
 };
 
 }  // namespace
@@ -192,6 +234,56 @@ private:
 std::shared_ptr<LibraryTransitions> LibraryTransitions::shared() {
     static auto transitions = std::make_shared<LibraryTransitions>();
     return transitions;
+}
+
+std::shared_ptr<platform::InteractiveTransitioning> LibraryTransitions::interactionControllerForAnimationController(
+    platform::NavigationController&, const std::shared_ptr<platform::AnimatedTransitioning>& animator) {
+    const bool wanted = wantsInteractive_;
+    wantsInteractive_ = false;
+    if (!wanted || !std::dynamic_pointer_cast<CarouselTransition>(animator)) return nullptr;
+    interactive_ = std::make_shared<platform::PercentDrivenInteractiveTransition>(animator);
+    return interactive_;
+}
+
+void LibraryTransitions::beginInteractive() {
+    wantsInteractive_ = true;
+    interactive_.reset();
+}
+
+bool LibraryTransitions::isInteractive() const { return interactive_ != nullptr; }
+
+void LibraryTransitions::updateInteractive(double progress) {
+    if (interactive_) interactive_->updateInteractiveTransition(progress);
+}
+
+void LibraryTransitions::endInteractive(bool finish) {
+    wantsInteractive_ = false;
+    auto interactive = std::move(interactive_);
+    if (!interactive) return;
+    if (finish) interactive->finishInteractiveTransition();
+    else interactive->cancelInteractiveTransition();
+}
+
+bool LibraryTransitions::followPinch(platform::GestureState state, double progress, double velocity, bool canStart,
+                                     const std::function<void()>& navigate) {
+    switch (state) {
+    case platform::GestureState::Began:
+        if (!canStart) return false;
+        beginInteractive();
+        navigate();
+        if (!isInteractive()) {
+            endInteractive(false);
+            return false;
+        }
+        updateInteractive(progress);
+        return true;
+    case platform::GestureState::Changed: updateInteractive(progress); return true;
+    case platform::GestureState::Ended: endInteractive(pinchFinishes(progress, velocity)); return true;
+    case platform::GestureState::Cancelled:
+    case platform::GestureState::Failed: endInteractive(false); return true;
+    case platform::GestureState::Possible: return true;
+    }
+    return true;
 }
 
 void LibraryTransitions::willShowViewController(platform::NavigationController& navigation,

@@ -138,6 +138,7 @@ void Window::sendTouchEvent(const Event& event) {
 
 void Window::sendScrollEvent(const Event& event) { arbiter_->handleScroll(event); }
 void Window::sendHoverEvent(const Event& event) { arbiter_->handleHover(event); }
+void Window::sendNativeGestureEvent(const Event& event) { arbiter_->handleNativeGesture(event); }
 
 bool Window::sendKeyPress(const KeyPress& press) {
     std::shared_ptr<Responder> start = firstResponder();

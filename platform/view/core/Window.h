@@ -40,6 +40,7 @@ public:
     void sendTouchEvent(const Event& event);
     void sendScrollEvent(const Event& event);
     void sendHoverEvent(const Event& event);
+    void sendNativeGestureEvent(const Event& event);
     // Returns whether a key command or a responder handled the press.
     bool sendKeyPress(const KeyPress& press);
 

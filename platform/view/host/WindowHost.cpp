@@ -90,6 +90,11 @@ bool WindowHost::event(QEvent* e) {
         return handled;
     }
     if (handleWindowDragEvent(window_, e)) return true;
+    if (e->type() == QEvent::NativeGesture) {
+        if (auto event = nativeGestureFromQt(*static_cast<QNativeGestureEvent*>(e), FrameClock::shared().now()))
+            window_->sendNativeGestureEvent(*event);
+        return true;
+    }
     if (e->type() == QEvent::HoverMove || e->type() == QEvent::HoverLeave || e->type() == QEvent::Leave) {
         Event hover;
         hover.type = EventType::Hover;
@@ -128,15 +133,47 @@ void WindowHost::resizeEvent(QResizeEvent*) {
     scheduleFrame();
 }
 
+namespace {
+TouchSequencer::Sample mouseSample(const QMouseEvent& e) {
+    TouchSequencer::Sample s;
+    s.modifierFlags = modifierFlagsFromQt(int(e.modifiers()));
+    return s;
+}
+}  // namespace
+
+std::optional<Event> nativeGestureFromQt(const QNativeGestureEvent& e, double timestamp) {
+    Event event;
+    event.type = EventType::NativeGesture;
+    event.timestamp = timestamp;
+    event.pointerLocation = {e.position().x(), e.position().y()};
+    event.modifierFlags = modifierFlagsFromQt(int(e.modifiers()));
+    switch (e.gestureType()) {
+    case Qt::BeginNativeGesture: event.scrollPhase = ScrollPhase::Began; break;
+    case Qt::EndNativeGesture: event.scrollPhase = ScrollPhase::Ended; break;
+    case Qt::ZoomNativeGesture:
+        event.scrollPhase = ScrollPhase::Changed;
+        event.gestureKind = NativeGestureKind::Magnify;
+        event.gestureDelta = e.value();
+        break;
+    case Qt::RotateNativeGesture:
+        event.scrollPhase = ScrollPhase::Changed;
+        event.gestureKind = NativeGestureKind::Rotate;
+        event.gestureDelta = e.value() * M_PI / 180.0;  // Qt reports degrees
+        break;
+    default: return std::nullopt;
+    }
+    return event;
+}
+
 void WindowHost::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || e->source() != Qt::MouseEventNotSynthesized) return;
-    touches_->down(kMouseTouch, {e->position().x(), e->position().y()});
+    touches_->down(kMouseTouch, {e->position().x(), e->position().y()}, mouseSample(*e));
 }
 
 void WindowHost::mouseMoveEvent(QMouseEvent* e) {
     if (e->source() != Qt::MouseEventNotSynthesized) return;
     if (touches_->isDown(kMouseTouch)) {
-        touches_->move(kMouseTouch, {e->position().x(), e->position().y()});
+        touches_->move(kMouseTouch, {e->position().x(), e->position().y()}, mouseSample(*e));
         return;
     }
     Event hover;

@@ -8,10 +8,14 @@
 // keys (without auto-repeat) as presses, with Ctrl standing in for Command, and
 // input-method composition to the first responder when it takes text.
 
+#include "platform/view/input/Touch.h"
+
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QNativeGestureEvent>
 #include <QRasterWindow>
 #include <memory>
+#include <optional>
 
 namespace lumigra::platform {
 
@@ -60,5 +64,8 @@ struct PencilAngles {
 PencilAngles pencilAnglesFromTilt(double xTiltDegrees, double yTiltDegrees);
 // Modifier flags of ours for Qt's modifiers (Ctrl → Command).
 unsigned modifierFlagsFromQt(int qtModifiers);
+// A touchpad's pinch or rotation step as our native gesture event; none for the kinds
+// we do not follow (swipes, smart zoom, pan).
+std::optional<Event> nativeGestureFromQt(const QNativeGestureEvent& event, double timestamp);
 
 }  // namespace lumigra::platform

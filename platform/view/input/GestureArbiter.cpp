@@ -218,7 +218,9 @@ void GestureArbiter::handleTouches(const Event& event) {
 void GestureArbiter::resetFinished() {
     auto list = active_;
     for (auto& r : list)
-        if (r->isFinished() && r->numberOfTouches() == 0 && !contains(pointerActive_, r.get())) retire(*r);
+        if (r->isFinished() && r->numberOfTouches() == 0 && !contains(pointerActive_, r.get()) &&
+            !contains(nativeActive_, r.get()))
+            retire(*r);
 }
 
 void GestureArbiter::retire(GestureRecognizer& r) {
@@ -226,29 +228,46 @@ void GestureArbiter::retire(GestureRecognizer& r) {
     std::erase_if(active_, [&](const auto& x) { return x.get() == &r; });
 }
 
-void GestureArbiter::handleScroll(const Event& event) {
-    const bool starting = event.scrollPhase == ScrollPhase::Began || event.scrollPhase == ScrollPhase::Discrete;
+void GestureArbiter::followPointerGesture(const Event& event, bool starting, bool ending,
+                                          std::vector<std::shared_ptr<GestureRecognizer>>& following,
+                                          const std::function<bool(GestureRecognizer&)>& wants,
+                                          const std::function<void(GestureRecognizer&)>& deliver) {
     if (starting) {
-        pointerActive_.clear();
-        auto view = window_.hitTest(event.pointerLocation);
-        unsigned needed = event.scrollPhase == ScrollPhase::Discrete ? ScrollTypeDiscrete : ScrollTypeContinuous;
-        for (auto& r : recognizersAt(view)) {
-            if (!r->acceptsScrollEvents() || !(r->allowedScrollTypesMask & needed)) continue;
+        following.clear();
+        for (auto& r : recognizersAt(window_.hitTest(event.pointerLocation))) {
+            if (!wants(*r)) continue;
             r->arbiter = this;
-            pointerActive_.push_back(r);
+            following.push_back(r);
             if (!contains(active_, r.get())) active_.push_back(r);
         }
     }
-    auto recognizers = pointerActive_;
+    auto recognizers = following;
     for (auto& r : recognizers)
-        if (r->state() != GestureState::Failed && r->state() != GestureState::Cancelled) r->scrollEvent(event);
-    const bool ending = event.scrollPhase != ScrollPhase::Began && event.scrollPhase != ScrollPhase::Changed;
+        if (r->state() != GestureState::Failed && r->state() != GestureState::Cancelled) deliver(*r);
     if (ending) {
         for (auto& r : recognizers)
             if (r->state() == GestureState::Possible) r->setState(GestureState::Failed);
-        pointerActive_.clear();
+        following.clear();
         for (auto& r : recognizers) retire(*r);
     }
+}
+
+void GestureArbiter::handleScroll(const Event& event) {
+    const bool starting = event.scrollPhase == ScrollPhase::Began || event.scrollPhase == ScrollPhase::Discrete;
+    const bool ending = event.scrollPhase != ScrollPhase::Began && event.scrollPhase != ScrollPhase::Changed;
+    const unsigned needed = event.scrollPhase == ScrollPhase::Discrete ? ScrollTypeDiscrete : ScrollTypeContinuous;
+    followPointerGesture(
+        event, starting, ending, pointerActive_,
+        [needed](GestureRecognizer& r) { return r.acceptsScrollEvents() && (r.allowedScrollTypesMask & needed); },
+        [&event](GestureRecognizer& r) { r.scrollEvent(event); });
+}
+
+void GestureArbiter::handleNativeGesture(const Event& event) {
+    const bool ending = event.scrollPhase == ScrollPhase::Ended || event.scrollPhase == ScrollPhase::Cancelled;
+    followPointerGesture(
+        event, event.scrollPhase == ScrollPhase::Began, ending, nativeActive_,
+        [](GestureRecognizer& r) { return r.acceptsNativeGestures(); },
+        [&event](GestureRecognizer& r) { r.nativeGestureEvent(event); });
 }
 
 void GestureArbiter::handleHover(const Event& event) {

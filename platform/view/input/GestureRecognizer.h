@@ -87,6 +87,9 @@ public:
     virtual void hoverEvent(const Event& event) { (void)event; }
     virtual bool acceptsScrollEvents() const { return allowedScrollTypesMask != 0; }
     virtual bool acceptsHoverEvents() const { return false; }
+    // Touchpad pinches and rotations the window system recognised itself.
+    virtual void nativeGestureEvent(const Event& event) { (void)event; }
+    virtual bool acceptsNativeGestures() const { return false; }
     // Back to Possible, forgetting the touches (after a sequence ended).
     virtual void reset();
 

@@ -30,6 +30,8 @@ public:
     double altitudeAngle = 1.5707963267948966;  // perpendicular to the screen
     double azimuthAngle = 0;                    // in the window, radians
     double majorRadius = 10;
+    // Keys held when a pointer touch began or last moved (KeyModifierFlags).
+    unsigned modifierFlags = 0;
 
     // Positions in window coordinates.
     Point windowLocation;
@@ -45,7 +47,11 @@ public:
 
 using TouchList = std::vector<std::shared_ptr<Touch>>;
 
-enum class EventType { Touches, Presses, Scroll, Hover };
+enum class EventType { Touches, Presses, Scroll, Hover, NativeGesture };
+
+// Two-finger gestures a touchpad recognises itself: began, then magnify or rotate steps,
+// then ended (the phase is the event's scrollPhase).
+enum class NativeGestureKind { None, Magnify, Rotate };
 
 // Scrolls from a trackpad or wheel: a gesture with began/changed/ended phases, or
 // discrete wheel steps.
@@ -62,6 +68,10 @@ public:
     // Scroll and hover events: where the pointer is, in window coordinates.
     Point pointerLocation;
     bool hoverInside = true;
+    // Native gesture events: which step, and its amount (magnify: change of scale, 0.1
+    // for ten per cent larger; rotate: radians, clockwise positive).
+    NativeGestureKind gestureKind = NativeGestureKind::None;
+    double gestureDelta = 0;
     unsigned modifierFlags = 0;
 };
 

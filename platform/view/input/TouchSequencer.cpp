@@ -28,6 +28,7 @@ void TouchSequencer::down(std::uint64_t id, Point at, const Sample& s) {
     t->force = s.force;
     t->altitudeAngle = s.altitude;
     t->azimuthAngle = s.azimuth;
+    t->modifierFlags = s.modifierFlags;
     t->windowLocation = t->previousWindowLocation = at;
     t->timestamp = FrameClock::shared().now();
     live_[id] = t;
@@ -44,6 +45,7 @@ void TouchSequencer::move(std::uint64_t id, Point to, const Sample& s) {
     t->force = s.force;
     t->altitudeAngle = s.altitude;
     t->azimuthAngle = s.azimuth;
+    t->modifierFlags = s.modifierFlags;
     t->timestamp = FrameClock::shared().now();
     send(t);
 }

@@ -21,6 +21,7 @@ public:
         double force = 0;
         double altitude = 1.5707963267948966;
         double azimuth = 0;
+        unsigned modifierFlags = 0;
     };
     // Positions in window coordinates; times from the frame clock.
     void down(std::uint64_t id, Point at, const Sample& sample);

@@ -11,11 +11,27 @@ public:
     void touchesBegan(const TouchList& touches, const Event& event) override;
     void touchesMoved(const TouchList& touches, const Event& event) override;
     void touchesEnded(const TouchList& touches, const Event& event) override;
+    // A touchpad's pinch or rotation comes as steps: each is added up, and the gesture
+    // begins once the sum is enough.
+    void nativeGestureEvent(const Event& event) override;
+    bool acceptsNativeGestures() const override { return true; }
 
 protected:
     virtual void startMeasuring(Point a, Point b) = 0;
     // Returns whether the movement is enough to begin.
     virtual bool measure(Point a, Point b, double time) = 0;
+    virtual void startSteps() = 0;
+    // Adds a native step of its kind (others are ignored); whether the sum is enough.
+    virtual bool addStep(NativeGestureKind kind, double delta, double time) = 0;
+    // The rate from one summed value to the next since the previous step (the previous
+    // rate when no time passed).
+    double stepRate(double from, double to, double time, double previousRate);
+    // Once past its threshold a gesture stays past it.
+    bool steppedPast(bool threshold);
+
+private:
+    bool steppedEnough_ = false;
+    double lastStepTime_ = 0;
 };
 
 class PinchGestureRecognizer : public TwoFingerGestureRecognizer {
@@ -27,6 +43,8 @@ public:
 protected:
     void startMeasuring(Point a, Point b) override;
     bool measure(Point a, Point b, double time) override;
+    void startSteps() override;
+    bool addStep(NativeGestureKind kind, double delta, double time) override;
 
 private:
     double startDistance_ = 1;
@@ -42,6 +60,8 @@ public:
 protected:
     void startMeasuring(Point a, Point b) override;
     bool measure(Point a, Point b, double time) override;
+    void startSteps() override;
+    bool addStep(NativeGestureKind kind, double delta, double time) override;
 
 private:
     double startAngle_ = 0;

@@ -178,6 +178,77 @@ TEST_F(GestureTest, ScrollEventsDriveAPanThatAcceptsThemAndIgnoreOneThatDoesNot)
     EXPECT_EQ(moves.size(), 3u);
 }
 
+// A touchpad's own pinch and rotation: steps add up, the first gesture to pass its
+// threshold wins the stream, and the end ends it.
+TEST_F(GestureTest, NativeTouchpadStepsDriveThePinchOrTheRotationUnderThePointer) {
+    struct Step {
+        ScrollPhase phase;
+        NativeGestureKind kind;
+        double delta;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        GestureState pinchEnd, rotationEnd;
+        double scale, rotation;
+    };
+    const double degree = M_PI / 180;
+    const std::vector<Case> cases{
+        {"spread", {{ScrollPhase::Began, NativeGestureKind::None, 0}, {ScrollPhase::Changed, NativeGestureKind::Magnify, 0.1},
+                    {ScrollPhase::Changed, NativeGestureKind::Magnify, 0.2}, {ScrollPhase::Ended, NativeGestureKind::None, 0}},
+         GestureState::Ended, GestureState::Failed, 1.3, 0},
+        {"turn past half a turn", {{ScrollPhase::Began, NativeGestureKind::None, 0},
+                                   {ScrollPhase::Changed, NativeGestureKind::Rotate, 100 * degree},
+                                   {ScrollPhase::Changed, NativeGestureKind::Rotate, 100 * degree},
+                                   {ScrollPhase::Ended, NativeGestureKind::None, 0}},
+         GestureState::Failed, GestureState::Ended, 1, 200 * degree},
+        {"too little", {{ScrollPhase::Began, NativeGestureKind::None, 0}, {ScrollPhase::Changed, NativeGestureKind::Magnify, 0.01},
+                        {ScrollPhase::Changed, NativeGestureKind::Rotate, 0.02}, {ScrollPhase::Ended, NativeGestureKind::None, 0}},
+         GestureState::Failed, GestureState::Failed, 1.01, 0.02},
+        {"cancelled", {{ScrollPhase::Began, NativeGestureKind::None, 0}, {ScrollPhase::Changed, NativeGestureKind::Magnify, -0.3},
+                       {ScrollPhase::Cancelled, NativeGestureKind::None, 0}},
+         GestureState::Cancelled, GestureState::Failed, 0.7, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pinch = PinchGestureRecognizer::create();
+        auto rotation = RotationGestureRecognizer::create();
+        std::vector<GestureState> pinchStates, rotationStates;
+        double scale = 0, turned = 0;
+        pinch->addTarget([&](GestureRecognizer& r) {
+            pinchStates.push_back(r.state());
+            scale = pinch->scale;
+        });
+        rotation->addTarget([&](GestureRecognizer& r) {
+            rotationStates.push_back(r.state());
+            turned = rotation->rotation;
+        });
+        target->addGestureRecognizer(pinch);
+        target->addGestureRecognizer(rotation);
+        for (const auto& step : c.steps) {
+            Event e;
+            e.type = EventType::NativeGesture;
+            e.scrollPhase = step.phase;
+            e.gestureKind = step.kind;
+            e.gestureDelta = step.delta;
+            e.pointerLocation = {100, 100};
+            FrameClock::shared().advance(0.02);
+            e.timestamp = FrameClock::shared().now();
+            window->sendNativeGestureEvent(e);
+        }
+        EXPECT_EQ(pinchStates.empty() ? GestureState::Failed : pinchStates.back(), c.pinchEnd);
+        EXPECT_EQ(rotationStates.empty() ? GestureState::Failed : rotationStates.back(), c.rotationEnd);
+        if (!pinchStates.empty()) {
+            EXPECT_NEAR(scale, c.scale, 1e-9);
+        }
+        if (!rotationStates.empty()) {
+            EXPECT_NEAR(turned, c.rotation, 1e-9);
+        }
+        target->removeGestureRecognizer(pinch.get());
+        target->removeGestureRecognizer(rotation.get());
+    }
+}
+
 TEST_F(GestureTest, TouchesAreIgnoredWhileAnAnimationForbidsInteraction) {
     int taps = 0;
     target->addGestureRecognizer(TapGestureRecognizer::create([&](GestureRecognizer&) { ++taps; }));

@@ -1,0 +1,53 @@
+#include "library/screens/files/FilesDragSource.h"
+
+#include "library/screens/files/FileCell.h"
+#include "library/screens/files/FilesDropHandler.h"
+#include "library/screens/files/FilesViewController.h"
+#include "platform/share/ItemProvider.h"
+#include "platform/view/collection/CollectionViewDragDrop.h"
+
+namespace lumigra::library {
+
+platform::DragItems FilesDragSource::itemsForFile(const Path& file, const platform::DragSession* session) const {
+    auto screen = screen_.lock();
+    if (!screen || screen->optionSet().dragging == 0) return {};
+    if (session)
+        for (const auto& item : session->items())
+            if (auto carried = item ? FilesDropHandler::localDrawing(*item) : std::nullopt;
+                carried && isEqualToURL(*carried, file))
+                return {};
+    if (isUbiquitous(file)) screen->startDownloading(file);
+    auto item = platform::DragItem::create(platform::ItemProvider::withContentsOfFile(syncURL(file)));
+    item->localObject = file;
+    return {item};
+}
+
+void FilesDragSource::install(const std::shared_ptr<platform::CollectionView>& grid) {
+    auto weak = screen_;
+    platform::CollectionViewDragDelegate delegate;
+    delegate.itemsForBeginningDragSession = [this, weak](platform::CollectionView&, platform::DragSession& session,
+                                                         platform::IndexPath path) -> platform::DragItems {
+        auto screen = weak.lock();
+        if (!screen || screen->isSelecting() || screen->isBusy()) return {};
+        auto file = screen->fileAtItem(path.item);
+        return file ? itemsForFile(*file, &session) : platform::DragItems{};
+    };
+    delegate.dragPreviewParametersForItem = [weak](platform::CollectionView& view,
+                                                   platform::IndexPath path) -> std::optional<platform::DragPreviewParameters> {
+        auto cell = std::dynamic_pointer_cast<FileCell>(view.cellForItem(path));
+        if (!cell) return std::nullopt;
+        platform::DragPreviewParameters parameters;
+        parameters.visibleRect = cell->pictureFrame();
+        parameters.backgroundColor = platform::ViewColor::clear();
+        return parameters;
+    };
+    delegate.dragSessionWillBegin = [this, weak](platform::CollectionView&, platform::DragSession&) {
+        if (weak.lock()) dragging_ = true;
+    };
+    delegate.dragSessionDidEnd = [this, weak](platform::CollectionView&, platform::DragSession&, platform::DropOperation) {
+        if (weak.lock()) dragging_ = false;
+    };
+    platform::CollectionViewDragDrop::setDragDelegate(grid, delegate);
+}
+
+}  // namespace lumigra::library

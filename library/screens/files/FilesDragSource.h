@@ -1,0 +1,38 @@
+#pragma once
+
+// Tiles lifted out of the files grid: each drag item carries the drawing's path for the
+// library's own drop targets (other folders, the sidebar) and its file for other
+// programs, which get it as a file URL when the drag leaves the window. A drawing is
+// never added twice to one drag, and a placeholder starts downloading when lifted so
+// that it may be on the disk when dropped.
+
+#include "library/disk/LibraryURL.h"
+#include "platform/view/dragdrop/DragSession.h"
+
+#include <memory>
+
+namespace lumigra::platform {
+class CollectionView;
+}
+
+namespace lumigra::library {
+
+class FilesViewController;
+
+class FilesDragSource {
+public:
+    explicit FilesDragSource(std::weak_ptr<FilesViewController> screen) : screen_(std::move(screen)) {}
+    void install(const std::shared_ptr<platform::CollectionView>& grid);
+
+    // The drag item of a drawing (none when the screen offers no drag, or `session`
+    // already carries it).
+    platform::DragItems itemsForFile(const Path& file, const platform::DragSession* session) const;
+    // Whether a drag is lifted from this screen now.
+    bool isDragging() const { return dragging_; }
+
+private:
+    std::weak_ptr<FilesViewController> screen_;
+    bool dragging_ = false;
+};
+
+}  // namespace lumigra::library

@@ -1,0 +1,31 @@
+#pragma once
+
+// Drops on the sidebar's rows: drawings dragged out of a files screen move into the
+// folder row they are let go on (the Recycle Bin row puts them in the trash), and
+// pictures and drawings from other programs are imported into that folder. Rows that
+// are not folders take nothing, nor does the folder a drawing already lies in.
+
+#include "library/screens/files/FilesDropHandler.h"
+#include "platform/graphics/Geometry.h"
+
+#include <functional>
+#include <optional>
+
+namespace lumigra::library {
+
+class SidebarDropHandler : public FilesDropHandler {
+public:
+    // The folder of the row under a point of the view the drop is on (none: not a folder).
+    std::function<std::optional<Path>(platform::Point location, platform::View& view)> folderAt;
+
+    platform::DropProposal sessionDidUpdate(platform::DropInteraction& interaction, platform::DropSession& session,
+                                            platform::View& view) override;
+    void performDrop(platform::DropInteraction& interaction, platform::DropSession& session,
+                     platform::View& view) override;
+
+private:
+    bool aim(platform::DropSession& session, platform::View& view);
+    Path target_;
+};
+
+}  // namespace lumigra::library
