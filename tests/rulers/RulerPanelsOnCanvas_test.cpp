@@ -26,6 +26,11 @@ struct RulerPanelsOnCanvas : CanvasScreenTest {
         CanvasScreenTest::SetUp();
         ToolCase::resetForTesting();
         for (const auto& ruler : Ruler::allRulers()) ruler->setup();
+        // The app installs the tool panels first, and they take the screen hook's one
+        // replaceOnce: the panels installed after them must still reach every screen.
+        CanvasViewController::viewDidLoadHook().replaceOnce([](const auto& previous, CanvasViewController& s) {
+            previous(s);
+        });
         CanvasRulerPanels::install();
         showNewDrawing("Rulers.lmz");
         panels = CanvasRulerPanels::of(*screen);
