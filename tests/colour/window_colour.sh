@@ -22,12 +22,12 @@ shot() { import -window root "$out/$1.png"; }
 # a loaded machine a frame may take long enough between them to make a tap a long press.
 click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 1; }
 long_press() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool mousedown 1; sleep 1.2; shot "$3"; xdotool mouseup 1; sleep 1; }
+# One xdotool for the whole drag: on a loaded machine, starting a program per step may
+# take long enough for the press to read as a long press (the eyedropper).
 drag() {  # x0 y0 x1 y1
-  xdotool mousemove "$1" "$2" mousedown 1
-  for i in $(seq 1 16); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / 16)) $(($2 + ($4 - $2) * i / 16)); sleep 0.03
-  done
-  xdotool mouseup 1; sleep 0.8
+  local steps=() i
+  for i in $(seq 1 16); do steps+=(mousemove $(($1 + ($3 - $1) * i / 16)) $(($2 + ($4 - $2) * i / 16)) sleep 0.03); done
+  xdotool mousemove "$1" "$2" mousedown 1 "${steps[@]}" mouseup 1; sleep 0.8
 }
 # "r g b" (0-255) of a 5 x 5 box's mean of a screenshot.
 screen_rgb() { convert "$1" -crop "5x5+$(($2 - 2))+$(($3 - 2))" +repage -resize 1x1! -depth 8 -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" info:; }
