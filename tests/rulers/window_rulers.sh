@@ -43,13 +43,13 @@ leave_and_close
 app_ended_within 10 || fail "the app did not end after its window closed"
 current_layer_png "$out/fixture.lmz" "$out/fixture-layer.png" || fail "cannot read the fixture"
 current_layer_png "$drawing" "$out/symmetry-layer.png" || fail "cannot read the saved drawing"
-# Pixels of the saved layer that differ from the fixture's, counted per quarter of the
-# paper (top-left, top-right, bottom-left, bottom-right).
-quarters=$(python3 - "$out/symmetry-layer.png" "$out/fixture-layer.png" <<'PY'
+# changed_quarters NEW OLD: pixels of layer NEW that differ from layer OLD, counted per
+# quarter of the paper (top-left, top-right, bottom-left, bottom-right).
+changed_quarters() {
+  python3 - "$1" "$2" <<'PY'
 import subprocess, sys
 def pixels(path):
-    out = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
-    return out
+    return subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
 size = subprocess.run(["identify", "-format", "%w %h", sys.argv[1]], capture_output=True, text=True).stdout.split()
 w, h = int(size[0]), int(size[1])
 a, b = pixels(sys.argv[1]), pixels(sys.argv[2])
@@ -61,7 +61,8 @@ for y in range(h):
             counts[(2 if y >= h // 2 else 0) + (1 if x >= w // 2 else 0)] += 1
 print(*counts)
 PY
-) || fail "cannot compare the saved layer"
+}
+quarters=$(changed_quarters "$out/symmetry-layer.png" "$out/fixture-layer.png") || fail "cannot compare the saved layer"
 echo "changed pixels per quarter: $quarters"
 read -r tl tr bl br <<<"$quarters"
 for n in "$tl" "$tr" "$bl" "$br"; do [ "$n" -gt 100 ] || fail "a quarter has no mirrored copy ($quarters)"; done
@@ -132,6 +133,7 @@ PY
 leave_and_close
 app_ended_within 10 || fail "the app did not end after its window closed the second time"
 current_layer_png "$drawing" "$out/ellipse-layer.png" || fail "cannot read the drawing saved the second time"
-[ "$(stroke_crossings "$out/ellipse-layer.png" "$out/symmetry-layer.png" 420)" -ge 1 ] ||
-  fail "the saved layer has no ellipse stroke"
+read -r tl tr bl br <<<"$(changed_quarters "$out/ellipse-layer.png" "$out/symmetry-layer.png")"
+echo "changed pixels per quarter the second time: $tl $tr $bl $br"
+[ $((tr + br)) -gt 100 ] && [ $((tl + bl)) -lt 50 ] || fail "the saved layer has no ellipse stroke right of the centre"
 echo "OK: symmetry copies and a stroke along the ellipse painted and saved (screenshots in $out)"
