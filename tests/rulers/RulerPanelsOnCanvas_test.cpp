@@ -108,3 +108,20 @@ TEST_F(RulerPanelsOnCanvas, TheListClosesWhenDrawingStartsAndOptionCardsComeWith
     panels->clearRuler();
     canvasSynchronized(canvas(), [&] { EXPECT_EQ(canvas()->symmetryMode, 0); });
 }
+
+TEST_F(RulerPanelsOnCanvas, FromAButtonTheListStandsBesideItWithItsLastRowLevelWithIt) {
+    window->setFrame(platform::Rect(0, 0, 1024, 768));
+    window->layoutIfNeeded();
+    frames(2);
+    auto button = platform::View::make();
+    button->setFrame({{10, 600}, {40, 50}});
+    screen->view()->addSubview(button);
+    CanvasRulerPanels::presentRulerPanel(screen, button);
+    frames(20);
+    auto list = shown<RulerBarListViewController>(K::rulerBar);
+    ASSERT_TRUE(list);
+    const auto frame = list->view()->convertRectTo(list->view()->bounds(), screen->view().get());
+    EXPECT_NEAR(frame.origin.y + frame.size.height, 650, 1);
+    EXPECT_NEAR(frame.origin.x, 58, 1);
+    EXPECT_GT(frame.origin.y, 0);
+}
