@@ -5,14 +5,14 @@
 
 namespace lumigra {
 
-void liftRulerConstraints(EngineCanvas* canvas) {
+void liftRulerConstraints(EngineCanvas* canvas, bool maskFollows) {
     if (!canvas) return;
     canvasSetSymmetry(canvas, 0);
     canvasSetStraightLine(canvas, false);
     canvasSetGridSpacing(canvas, 0);
     if (!canvasHasRulerMask(canvas)) return;
     if (canvasIsWet(canvas)) canvasDry(canvas);
-    canvasSetRulerMask(canvas, nullptr, 0, 0, 0);
+    if (!maskFollows) canvasSetRulerMask(canvas, nullptr, 0, 0, 0);
 }
 
 }  // namespace lumigra

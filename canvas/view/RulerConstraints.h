@@ -9,6 +9,8 @@ struct EngineCanvas;
 
 namespace lumigra {
 
-void liftRulerConstraints(EngineCanvas* canvas);
+// With `maskFollows`, the caller puts a new mask in place straight away: the engine keeps
+// the old one's texture to take the new pixels (the wet paint is dried all the same).
+void liftRulerConstraints(EngineCanvas* canvas, bool maskFollows = false);
 
 }  // namespace lumigra

@@ -9,6 +9,7 @@
 #include "colour/zen/ZenColorViewController.h"
 
 #include <map>
+#include <mutex>
 
 namespace lumigra {
 
@@ -29,9 +30,14 @@ std::map<const CanvasViewController*, std::weak_ptr<CanvasColourPanels>>& attach
 
 void CanvasColourPanels::install() {
     CanvasPanelRules::registerKind({ColourPanelKinds::colorMixer, false, CanvasPanelRules::Again::ignore, {}, 0});
-    CanvasViewController::viewDidLoadHook().replaceOnce([](const auto& previous, CanvasViewController& screen) {
-        previous(screen);
-        if (auto shared = screen.self<CanvasViewController>()) attach(shared);
+    // The hook's own once is the first installer's (the tool panels take it): this module
+    // keeps a once of its own and chains onto whatever is there.
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        CanvasViewController::viewDidLoadHook().replace([](const auto& previous, CanvasViewController& screen) {
+            previous(screen);
+            if (auto shared = screen.self<CanvasViewController>()) attach(shared);
+        });
     });
 }
 

@@ -7,7 +7,9 @@
 #include "documents/model/Layer.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/layers/EngineLayer.h"
+#include "platform/view/core/Window.h"
 #include "platform/view/input/KeyInput.h"
+#include "platform/view/text/TextField.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/views/SmallExtensions.h"
 
@@ -156,6 +158,13 @@ void ColorViewController::cancel() {
 }
 
 void ColorViewController::dismissWithAction(unsigned action) {
+    // A field still being typed in (a hex code ended with Return or left for Add) gives
+    // its colour first: the action takes what the user sees.
+    if (isViewLoaded())
+        if (auto window = view()->window())
+            if (auto field = std::dynamic_pointer_cast<TextField>(window->firstResponder());
+                field && field->isDescendantOfView(view().get()))
+                field->endEditing();
     if (!finish()) return;
     if (completionHandler) completionHandler(color_, action);
 }

@@ -119,13 +119,20 @@ void ColorMixerViewController::enterState() {
     if (canvas_) canvas_->dismissColorBars(false);
     loadViewIfNeeded();
     if (state_ == oneColor) setValue(1);
+    showControlsOfState();
+    updateColorButtons();
+    view()->setNeedsLayout();
+}
+
+void ColorMixerViewController::showControlsOfState() {
     color0Button_->setHidden(state_ == oneColor);
     strip_->setHidden(state_ != mixing);
     mixerButton_->setHidden(state_ != twoColors);
     cancelButton_->setHidden(state_ != mixing);
-    updateColorButtons();
+    // The stack places only the views shown when it makes its constraints: without a
+    // rebuild, hidden controls would keep their room and push the shown ones out.
+    stackView_->rebuild();
     if (widthConstraint_) widthConstraint_->setConstant(fittingWidth());
-    view()->setNeedsLayout();
 }
 
 double ColorMixerViewController::fittingWidth() const {
@@ -316,10 +323,8 @@ void ColorMixerViewController::loadView() {
 void ColorMixerViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     // The panel starts in the two-colour state without entering it.
-    strip_->setHidden(true);
-    cancelButton_->setHidden(true);
+    showControlsOfState();
     View::performWithoutAnimation([&] { updateState(); });
-    widthConstraint_->setConstant(fittingWidth());
     updateColorButtons();
 }
 

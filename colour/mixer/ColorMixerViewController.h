@@ -87,6 +87,8 @@ private:
     void setState(int state);
     void exitState();
     void enterState();
+    // Shows the controls of the current state and lays the stack out around them.
+    void showControlsOfState();
     void updateColorButtons();
     void applyColor(int slot, const platform::Color& color, bool writeToDocument);
     void postColorDidChange(const std::optional<platform::Color>& color);

@@ -111,15 +111,25 @@ void canvasSetRulerMask(EngineCanvas* canvas, const uint8_t* pixels, float r, fl
     if (canvas == nullptr)
         return;
     canvasSynchronized(canvas, [&] {
-        layerFree(canvas->rulerMaskLayer);
-        canvas->rulerMaskLayer = nullptr;
-        if (pixels == nullptr || canvas->paperWidth <= 0 || canvas->paperHeight <= 0)
+        EngineLayer* mask = canvas->rulerMaskLayer;
+        const float width = static_cast<float>(canvas->paperWidth), height = static_cast<float>(canvas->paperHeight);
+        if (pixels == nullptr || width <= 0 || height <= 0) {
+            layerFree(mask);
+            canvas->rulerMaskLayer = nullptr;
             return;
-        const float transparent[4] = {0, 0, 0, 0};
-        EngineLayer* mask = layerCreate(GL_RGBA, transparent, pixels, false, static_cast<float>(canvas->paperWidth),
-                                        static_cast<float>(canvas->paperHeight), canvas->scale);
-        if (mask == nullptr)
-            return;
+        }
+        // A ruler is applied again at the end of every gesture on it: the mask keeps its
+        // texture while the paper keeps its size, and only its pixels are replaced.
+        if (mask != nullptr && mask->width == width && mask->height == height && mask->scale == canvas->scale) {
+            layerWritePixels(mask, pixels);
+        } else {
+            layerFree(mask);
+            canvas->rulerMaskLayer = nullptr;
+            const float transparent[4] = {0, 0, 0, 0};
+            mask = layerCreate(GL_RGBA, transparent, pixels, false, width, height, canvas->scale);
+            if (mask == nullptr)
+                return;
+        }
         layerSetOpacity(mask, 1.0f);
         float* color = layerGetColor(mask);
         color[0] = r;

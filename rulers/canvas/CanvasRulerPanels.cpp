@@ -9,6 +9,7 @@
 #include "ui/views/SmallExtensions.h"
 
 #include <map>
+#include <mutex>
 
 namespace lumigra {
 
@@ -38,9 +39,15 @@ std::shared_ptr<Controller> shownChild(const CanvasViewController& screen, const
 }  // namespace
 
 void CanvasRulerPanels::install() {
-    CanvasViewController::viewDidLoadHook().replaceOnce([](const auto& previous, CanvasViewController& screen) {
-        previous(screen);
-        if (auto shared = screen.self<CanvasViewController>()) attach(shared);
+    // The hook's own once is the first installer's (the tool panels take it): this module
+    // keeps a once of its own and chains onto whatever is there, so every screen gets the
+    // ruler screens and their key from the moment its view loads.
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        CanvasViewController::viewDidLoadHook().replace([](const auto& previous, CanvasViewController& screen) {
+            previous(screen);
+            if (auto shared = screen.self<CanvasViewController>()) attach(shared);
+        });
     });
 }
 

@@ -92,8 +92,9 @@ void RulerBarPanelPresenter::addPresentedView() {
         constraints.push_back(view->centerXAnchor().constraintEqualTo(canvasView->centerXAnchor()));
         constraints.push_back(view->centerYAnchor().constraintEqualTo(canvasView->centerYAnchor()));
     } else if (sourceView) {
-        // The bar's last row lines up with the button it came from.
-        constraints.push_back(bar->anchorView()->bottomAnchor().constraintEqualTo(sourceView->bottomAnchor()));
+        // The bar's last row lines up with the button it came from (the bar's anchor view
+        // is laid out by frame at its bottom, so the bar's own edge holds the constraint).
+        constraints.push_back(view->bottomAnchor().constraintEqualTo(sourceView->bottomAnchor()));
     } else {
         constraints.push_back(view->centerYAnchor().constraintEqualTo(canvasView->centerYAnchor()));
     }

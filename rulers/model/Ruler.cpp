@@ -87,7 +87,7 @@ std::shared_ptr<Ruler> Ruler::rulerWithIdentifier(const std::string& identifier)
 
 void Ruler::applyRuler(Ruler* ruler, EngineCanvas* canvas) {
     if (!canvas) return;
-    liftRulerConstraints(canvas);
+    liftRulerConstraints(canvas, ruler && ruler->needsMask());
     if (!ruler) return;
     ruler->applySettingsToCanvas(canvas);
     if (ruler->needsMask()) uploadRulerMask(*ruler, canvas);

@@ -31,8 +31,8 @@ void uploadRulerMask(Ruler& ruler, EngineCanvas* canvas) {
     if (!canvas) return;
     const std::vector<uint8_t> pixels =
         rulerMaskPixels(ruler, canvasGetWidth(canvas), canvasGetHeight(canvas), canvas->scale);
-    if (pixels.empty()) return;
-    canvasSetRulerMask(canvas, pixels.data(), 0, 0, 0);
+    // No paper, no mask: the old one goes rather than clip strokes it no longer fits.
+    canvasSetRulerMask(canvas, pixels.empty() ? nullptr : pixels.data(), 0, 0, 0);
 }
 
 }  // namespace lumigra

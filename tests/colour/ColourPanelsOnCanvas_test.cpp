@@ -29,6 +29,11 @@ namespace {
 struct ColourPanelsOnCanvas : CanvasScreenTest {
     void SetUp() override {
         CanvasScreenTest::SetUp();
+        // The app installs the tool panels first, and they take the screen hook's one
+        // replaceOnce: the panels installed after them must still reach every screen.
+        CanvasViewController::viewDidLoadHook().replaceOnce([](const auto& previous, CanvasViewController& s) {
+            previous(s);
+        });
         CanvasColourPanels::install();
         showNewDrawing("Panels.lmz");
         // A window wide enough for zen mode and the panels.

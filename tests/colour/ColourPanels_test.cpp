@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace lumigra;
 using namespace lumigra::testing;
@@ -114,6 +115,53 @@ TEST_F(ColourPanels, MixerButtonsStripAndEraser) {
     mixer->updateState();
     EXPECT_EQ(mixer->state(), ColorMixerViewController::oneColor);
     EXPECT_EQ(mixer->colorKey(), "color1");
+}
+
+TEST_F(ColourPanels, EachMixerStateLaysItsControlsOutSideBySideInsideThePanel) {
+    // Placed as the canvas places it: by its trailing and bottom edges and its height, so
+    // its width is its own.
+    auto mixer = canvas->mixer;
+    auto host = platform::ViewController::make<platform::ViewController>();
+    auto window = showInWindow(host, {400, 80});
+    host->addChildViewController(mixer);
+    auto view = mixer->view();
+    host->view()->addSubview(view);
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    platform::LayoutConstraint::activateConstraints(
+        {view->trailingAnchor().constraintEqualTo(host->view()->trailingAnchor(), -12),
+         view->bottomAnchor().constraintEqualTo(host->view()->bottomAnchor(), -12),
+         view->heightAnchor().constraintEqualToConstant(52)});
+    mixer->didMoveToParentViewController(host);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> states = {
+        {"mixer-two-colours", [&] { mixer->cancelMixing(); }},
+        {"mixer-mixing-own-width", [&] { mixer->enterMixing(); }},
+        {"mixer-two-colours-again", [&] { mixer->cancelMixing(); }},
+        {"mixer-one-colour", [&] { mixer->setErasing(true); }},
+    };
+    for (const auto& [name, enter] : states) {
+        SCOPED_TRACE(name);
+        enter();
+        window->layoutIfNeeded();
+        render(*view, name);
+        const platform::Rect bounds = view->bounds();
+        double lastEnd = 0;
+        int shown = 0;
+        for (const auto& control : {std::shared_ptr<platform::View>(mixer->color0Button()), std::shared_ptr<platform::View>(mixer->mixerButton()),
+                                    std::shared_ptr<platform::View>(mixer->strip()), std::shared_ptr<platform::View>(mixer->cancelButton()),
+                                    std::shared_ptr<platform::View>(mixer->color1Button())}) {
+            if (control->isHidden()) continue;
+            ++shown;
+            const platform::Rect f = control->superview()->convertRectTo(control->frame(), view.get());
+            EXPECT_GT(f.size.width, 0);
+            EXPECT_GE(f.origin.x, lastEnd + 4) << "controls keep apart, in order, inside the panel";
+            EXPECT_LE(f.origin.x + f.size.width, bounds.size.width - 4);
+            EXPECT_GE(f.origin.y, 0);
+            EXPECT_LE(f.origin.y + f.size.height, bounds.size.height);
+            lastEnd = f.origin.x + f.size.width;
+        }
+        EXPECT_EQ(shown, mixer->state() == ColorMixerViewController::mixing ? 4 : mixer->state() == ColorMixerViewController::twoColors ? 3 : 1);
+    }
 }
 
 TEST_F(ColourPanels, TheEditorOffersModifyOnlyForADrawingsColourAndItsResultGoesToTheSlot) {

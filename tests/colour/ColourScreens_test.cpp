@@ -6,6 +6,7 @@
 #include "colour/model/ColorConversions.h"
 #include "colour/palettes/ColorPalettesViewController.h"
 #include "colour/storage/ColorPalette.h"
+#include "platform/view/input/KeyInput.h"
 #include "support/ColourFixture.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,33 @@ TEST_F(ColourScreens, EditorActionsKeysAndTheRGBPage) {
     ASSERT_TRUE(hsb);
     EXPECT_EQ(hsb->huePicker()->hue(), 0);
     EXPECT_EQ(hsb->fieldPicker()->saturation(), 0);
+}
+
+TEST_F(ColourScreens, ReturnOrAnActionWhileTypingAHexCodeEndsWithTheTypedColour) {
+    // The window offers Return to the editor's key commands before the field sees it.
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Return" : "Add");
+        auto editor = ColorViewController::colorViewControllerWithColor(Color::black(), ColorActionAdd | ColorActionModify);
+        auto window = showInWindow(editor, {600, 640});
+        std::string ended;
+        unsigned action = 0;
+        editor->completionHandler = [&](const Color& c, unsigned a) { ended = hexOf(c), action = a; };
+        editor->flip();
+        auto page = std::dynamic_pointer_cast<ColorRGBPage>(editor->currentPage());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->hexField()->beginEditing());
+        page->hexField()->setText("#2e7d32");
+        if (byKey) {
+            platform::KeyPress press;
+            press.keyCode = 0x28;
+            press.characters = press.charactersIgnoringModifiers = "\r";
+            EXPECT_TRUE(window->sendKeyPress(press));
+        } else {
+            editor->dismissWithAction(ColorActionAdd);
+        }
+        EXPECT_EQ(ended, "#2e7d32");
+        EXPECT_EQ(action, byKey ? ColorActionModify : ColorActionAdd);
+    }
 }
 
 TEST_F(ColourScreens, HueStripTapAnimatesToTheTappedHueAndRefusesTouchesMeanwhile) {

@@ -4,6 +4,7 @@
 #   window_setup OUT    checks the tools, makes OUT, starts Xvfb and exports DISPLAY
 #   open_drawing APP DOCS NAME SIZE   makes OUT/NAME, runs APP on it and waits for its
 #                       first frame and its tool; sets $drawing and $app_pid
+#   open_picture APP DOCS PNG NAME    the same on a drawing imported from PNG
 
 for tool in Xvfb xdotool import convert python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -53,9 +54,26 @@ shot_until() {
 }
 
 open_drawing() {
-  local app=$1 docs=$2 name=$3 size=$4 drawn=0 deadline
+  local app=$1 docs=$2 name=$3 size=$4
   drawing="$out/$name"
   "$docs" create "$drawing" "$size" >/dev/null || fail "cannot make the fixture drawing"
+  launch_drawing "$app"
+}
+
+# open_picture APP DOCS PNG NAME: as open_drawing, on a drawing imported from PNG: one
+# opaque layer in normal mode, so what is painted on it is what the screen composes.
+open_picture() {
+  local app=$1 docs=$(realpath "$2") png=$3 name=$4
+  drawing="$out/$name"
+  cp "$png" "$out/${name%.lmz}.png"
+  (cd "$out" && "$docs" import "${name%.lmz}.png" >/dev/null) || fail "cannot import the fixture picture"
+  launch_drawing "$app"
+}
+
+# Runs APP on $drawing (kept as OUT/fixture.lmz) and waits for its first frame and tool.
+launch_drawing() {
+  local app=$1 name drawn=0 deadline
+  name=$(basename "$drawing")
   cp "$drawing" "$out/fixture.lmz"
   "$app" "$drawing" >"$out/app.log" 2>&1 &
   app_pid=$!

@@ -26,6 +26,11 @@ struct RulerPanelsOnCanvas : CanvasScreenTest {
         CanvasScreenTest::SetUp();
         ToolCase::resetForTesting();
         for (const auto& ruler : Ruler::allRulers()) ruler->setup();
+        // The app installs the tool panels first, and they take the screen hook's one
+        // replaceOnce: the panels installed after them must still reach every screen.
+        CanvasViewController::viewDidLoadHook().replaceOnce([](const auto& previous, CanvasViewController& s) {
+            previous(s);
+        });
         CanvasRulerPanels::install();
         showNewDrawing("Rulers.lmz");
         panels = CanvasRulerPanels::of(*screen);
@@ -102,4 +107,21 @@ TEST_F(RulerPanelsOnCanvas, TheListClosesWhenDrawingStartsAndOptionCardsComeWith
     EXPECT_FALSE(panels->isPresentingRulerGuide());
     panels->clearRuler();
     canvasSynchronized(canvas(), [&] { EXPECT_EQ(canvas()->symmetryMode, 0); });
+}
+
+TEST_F(RulerPanelsOnCanvas, FromAButtonTheListStandsBesideItWithItsLastRowLevelWithIt) {
+    window->setFrame(platform::Rect(0, 0, 1024, 768));
+    window->layoutIfNeeded();
+    frames(2);
+    auto button = platform::View::make();
+    button->setFrame({{10, 600}, {40, 50}});
+    screen->view()->addSubview(button);
+    CanvasRulerPanels::presentRulerPanel(screen, button);
+    frames(20);
+    auto list = shown<RulerBarListViewController>(K::rulerBar);
+    ASSERT_TRUE(list);
+    const auto frame = list->view()->convertRectTo(list->view()->bounds(), screen->view().get());
+    EXPECT_NEAR(frame.origin.y + frame.size.height, 650, 1);
+    EXPECT_NEAR(frame.origin.x, 58, 1);
+    EXPECT_GT(frame.origin.y, 0);
 }

@@ -282,6 +282,27 @@ TEST_F(RulerStrokesTest, ApplyingARulerResetsTheOthersAndNoRulerLiftsEverything)
     EXPECT_EQ(canvas()->gridSpacing, 0u);
 }
 
+TEST_F(RulerStrokesTest, ANewMaskOnTheSamePaperTakesTheOldOnesPlaceAndClipsByItsOwnShape) {
+    showPaper("Masks.lmz");
+    const double cx = kWidth / 2.0, cy = kHeight / 2.0;
+    auto ellipse = ruler<EllipseRuler>(rulers::kEllipse);
+    ellipse->setSemiMajorAxisLength(30 / scale());
+    ellipse->setSemiMinorAxisLength(30 / scale());
+    ellipse->setGuide(TransformedRuler::kGuideOver);
+    use(ellipse);
+    const EngineLayer* first = canvas()->rulerMaskLayer;
+    ASSERT_TRUE(first);
+    // The edge's "Over" side is the paper's top half: a stroke well outside the circle
+    // shows there only if the mask is the edge's and not the circle's.
+    auto edge = ruler<GraduatedRuler>(rulers::kGraduated);
+    edge->setGuide(TransformedRuler::kGuideOver);
+    use(edge);
+    EXPECT_EQ(canvas()->rulerMaskLayer, first) << "the paper kept its size: the mask keeps its texture";
+    const Paint paint = strokeOnPaper({{cx + 45, 5}, {cx + 46, cy}, {cx + 45, kHeight - 5.0}});
+    EXPECT_TRUE(paint.at(int(cx + 45), 20));
+    paint.forEach([&](int x, int y) { EXPECT_LT(y, cy + 1) << x; });
+}
+
 TEST_F(RulerStrokesTest, TakingAMaskAwayFromWetPaintDriesItFirst) {
     showPaper("Wet.lmz");
     bool loaded = false;

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Colour in the app under Xvfb: a long press on the mixer's colour opens the editor, its
+# hex field takes a green that is added and painted; a tap on the active colour opens
+# the colour bar, whose swatch is painted next; a long press on the green stroke picks it
+# back, and it is painted once more. Closing saves; the saved layer (Python's zipfile,
+# ImageMagick) holds the green and the bar's colour. Screenshots stay in the out folder.
+set -u
+app=$1 docs=$2
+source "$(dirname "$0")/../main/window_support.sh"
+window_setup "$3"
+# One opaque layer over a light pattern: the colours painted are the colours seen.
+convert -size 640x480 pattern:checkerboard -fill white -colorize 75% -depth 8 -type TrueColor "$out/light.png"
+open_picture "$app" "$docs" "$out/light.png" Colour.lmz
+dismiss_first_bubble
+
+green="#2e7d32"
+# A wider pen: the strokes' opaque cores are several pixels across, for the eyedropper's
+# pick and the layer's reading.
+for _ in $(seq 8); do xdotool key bracketright; sleep 0.1; done
+shot() { import -window root "$out/$1.png"; }
+# The pointer comes to rest before the click, and the press and release go together: on
+# a loaded machine a frame may take long enough between them to make a tap a long press.
+click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 1; }
+long_press() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool mousedown 1; sleep 1.2; shot "$3"; xdotool mouseup 1; sleep 1; }
+# One xdotool for the whole drag: on a loaded machine, starting a program per step may
+# take long enough for the press to read as a long press (the eyedropper).
+drag() {  # x0 y0 x1 y1
+  local steps=() i
+  for i in $(seq 1 16); do steps+=(mousemove $(($1 + ($3 - $1) * i / 16)) $(($2 + ($4 - $2) * i / 16)) sleep 0.03); done
+  xdotool mousemove "$1" "$2" mousedown 1 "${steps[@]}" mouseup 1; sleep 0.8
+}
+# "r g b" (0-255) of a 5 x 5 box's mean of a screenshot.
+screen_rgb() { convert "$1" -crop "5x5+$(($2 - 2))+$(($3 - 2))" +repage -resize 1x1! -depth 8 -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" info:; }
+hex_of() { printf "#%02x%02x%02x" $1; }
+
+# The mixer stands at the bottom right of the 1024 x 768 canvas: colour 0, the mixing
+# button, colour 1 (active). A long press on colour 1 opens the editor on it.
+shot start
+long_press 986 730 editor-pressing
+shot editor
+# The editor's RGB page, its hex field, then Add while the field is still being typed in.
+click 480 606
+shot editor-rgb
+click 646 370
+xdotool key ctrl+a
+xdotool type --delay 40 "$green"
+sleep 0.5
+shot editor-hex
+click 610 606
+shot green-chosen
+drag 200 200 500 200
+shot green-painted
+
+# A tap on the active colour opens its bar along the right edge; its fifth swatch from
+# the bottom is painted next.
+click 986 730
+shot bar
+bar_colour=$(hex_of "$(screen_rgb "$out/bar.png" 987 520)")
+[ "$bar_colour" != "$green" ] || fail "the bar's swatch is the green already"
+click 987 520
+shot bar-chosen
+drag 200 300 500 300
+
+# A long press picks the green back: the point picked (and the loupe) stands 40 points
+# above the pointer, so the pointer rests under the green stroke.
+long_press 350 240 loupe
+shot picked
+drag 200 400 500 400
+shot painted
+
+leave_and_close
+app_ended_within 10 || fail "the app did not end after its window closed"
+current_layer_png "$drawing" "$out/saved-layer.png" || fail "cannot read the saved drawing"
+current_layer_png "$out/fixture.lmz" "$out/fixture-layer.png" || fail "cannot read the fixture"
+# The strokes crossing the layer's column 240 from the top (they run across window x
+# 200-500), each as its commonest colour: the pixels that differ from the fixture's.
+column="1x100000+240+0"
+strokes=$(paste -d' ' <(convert "$out/saved-layer.png" -crop "$column" +repage -depth 8 txt:- | cut -d' ' -f2) \
+                      <(convert "$out/fixture-layer.png" -crop "$column" +repage -depth 8 txt:- | cut -d' ' -f2) |
+  awk 'function flush() { if (n) { best = ""; for (c in count) if (best == "" || count[c] > count[best]) best = c
+                                   printf "%s ", best; delete count; n = 0 } }
+       NR > 1 { split($1, a, /[(),]/); split($2, b, /[(),]/); d = 0
+                for (i = 2; i <= 4; i++) d += (a[i] > b[i] ? a[i] - b[i] : b[i] - a[i])
+                if (d > 24) { count[sprintf("#%02x%02x%02x", a[2], a[3], a[4])]++; n++ } else flush() }
+       END { flush() }')
+echo "strokes in the saved layer, top down: $strokes(the bar's colour: $bar_colour)"
+[ "$strokes" = "$green $bar_colour $green " ] ||
+  fail "the saved layer holds $strokes; wanted the editor's $green, the bar's $bar_colour and the picked-back $green"
+echo "OK: editor, colour bar and eyedropper colours painted and saved (screenshots in $out)"
