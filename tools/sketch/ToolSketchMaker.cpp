@@ -2,8 +2,6 @@
 
 #include "canvas/view/CanvasView.h"
 #include "engine/canvas/EngineCanvas.h"
-#include "engine/containers/EngineMap.h"
-#include "engine/gl/EngineGLState.h"
 #include "engine/gl/EngineProgram.h"
 #include "engine/input/EngineInputEvents.h"
 #include "engine/layers/EngineLayer.h"
@@ -16,12 +14,10 @@
 #include "tools/settings/PresetPush.h"
 #include "tools/settings/ToolSettings.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
-#include <set>
 #include <sstream>
 #include <vector>
 
@@ -59,45 +55,24 @@ struct ToolSketchMaker::Surface {
         canvasResize(canvas, width, height);
         canvasCreateLayer(canvas, 0);
         layer = canvasCreateLayer(canvas, 1);
+        // A sample's stroke passes, layers and edge passes go with each stroke: without
+        // this every sample would compile their shaders and decode their grains again,
+        // most of a wet tool's time on a software GL. The context is the sketch's own.
+        canvasSynchronized(canvas, [] {
+            programKeepReleased(true);
+            textureKeepReleased(true);
+        });
         // Made current on this thread by its construction: the engine takes it on
         // whichever thread draws next.
         gl.releaseCurrent();
     }
     ~Surface() {
         if (!canvas) return;
-        canvasSynchronized(canvas, [&] {
-            for (EngineProgram* program : programs) programRelease(program);
-            for (const std::string& name : textures) textureRelease(name.c_str());
+        canvasSynchronized(canvas, [] {
+            programKeepReleased(false);
+            textureKeepReleased(false);
         });
         canvasDestroy(canvas);
-    }
-    // Keeps what the last sample compiled and decoded: the engine frees a program or a
-    // texture with its last user, and a sample's stroke passes and layers go with each
-    // stroke, so without this every sample would compile its shaders and decode its
-    // grains again (most of a wet tool's time on a software GL). Called with the canvas
-    // synchronised; the sketch's context is its own, so nothing is kept for the app's canvas.
-    void keepWarm() {
-        for (EngineMapIterator* it = mapIterate(programRegistry()); it && mapIteratorIsValid(it); it = mapIteratorNext(it)) {
-            auto* program = enginePointer<EngineProgram>(mapIteratorValue(it));
-            if (program && keptPrograms.insert(program->name).second) programs.push_back(program);
-        }
-        for (EngineProgram* program : programs)
-            if (newlyKept(program)) ++program->referenceCount;
-        std::vector<std::string> names;
-        for (EngineMapIterator* it = mapIterate(textureRegistry()); it && mapIteratorIsValid(it); it = mapIteratorNext(it)) {
-            const char* name = reinterpret_cast<const char*>(mapIteratorKey(it));
-            // Resource textures only: layers' own textures come and go with the layers.
-            if (name && std::strncmp(name, "texture#", 8) != 0 && !keptTextures.count(name)) names.emplace_back(name);
-        }
-        for (const std::string& name : names) {
-            keptTextures.insert(name);
-            if (textureRetain(name.c_str())) textures.push_back(name);
-        }
-        retained = programs.size();
-    }
-    bool newlyKept(EngineProgram* program) {
-        const std::size_t index = std::size_t(std::find(programs.begin(), programs.end(), program) - programs.begin());
-        return index >= retained;
     }
     // The queue may run a block on the thread that waits for it (the main thread, which
     // has the canvas screen's context): the context is taken for each engine call and
@@ -122,11 +97,6 @@ struct ToolSketchMaker::Surface {
     bool borrowed = false;
     EngineCanvas* canvas = nullptr;
     EngineLayer* layer = nullptr;
-    // What keepWarm holds one reference to.
-    std::vector<EngineProgram*> programs;
-    std::vector<std::string> textures;
-    std::set<std::string> keptPrograms, keptTextures;
-    std::size_t retained = 0;
 };
 
 ToolSketchMaker& ToolSketchMaker::shared() {
@@ -253,15 +223,10 @@ QImage ToolSketchMaker::draw(const ToolSketchRequest& request) {
         surface_->clock += 16'667;
         canvasDrawFrame(canvas);
     }
-    // The stroke's programs, before drying frees its passes.
-    CanvasView::classSynchronizeBlock([&] { canvasSynchronized(canvas, [&] { surface_->keepWarm(); }); });
     canvasDry(canvas);
     std::vector<uint8_t> bottomUp(std::size_t(w) * h * 4);
     CanvasView::classSynchronizeBlock([&] {
-        canvasSynchronized(canvas, [&] {
-            layerReadPixels(surface_->layer, 0, 0, w, h, bottomUp.data());
-            surface_->keepWarm();
-        });
+        canvasSynchronized(canvas, [&] { layerReadPixels(surface_->layer, 0, 0, w, h, bottomUp.data()); });
     });
     QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
     const std::size_t row = std::size_t(w) * 4;
