@@ -136,7 +136,8 @@ void shaderInputs(const Brush& brush, bool tap, float color[4], float color1[4],
     const float c0[4] = {t.textureBlendFactor, static_cast<float>(t.textureMode), t.textureIsColor ? 1.0f : 0.0f,
                          t.textureInverted ? 1.0f : 0.0f};
     const float c1[4] = {0, t.textureGamma, t.textureHeightFactor, tap ? 0.0f : t.textureModeFactor};
-    const float c2[4] = {t.textureModeLevel, t.textureModeLevelGamma, 0, 0};
+    // The third value carries the texture-stroke alpha level, the tool's contrast.
+    const float c2[4] = {t.textureModeLevel, t.textureModeLevelGamma, t.textureStrokeAlphaModeLevel, 0};
     std::memcpy(color, c0, sizeof c0);
     std::memcpy(color1, c1, sizeof c1);
     std::memcpy(color2, c2, sizeof c2);

@@ -1,10 +1,13 @@
 #include "engine/gl/EngineProgram.h"
 
+#include "engine/containers/EngineMap.h"
 #include "engine/gl/EngineGLState.h"
 #include "engine/resources/EngineLog.h"
 #include "engine/resources/EngineResources.h"
 
 #include <cstring>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -228,8 +231,39 @@ EngineProgram* programGetWithPreludes(const char* cacheName, const char* vertexP
     return program;
 }
 
+namespace {
+// Contexts (by GL state id) whose released programs stay compiled.
+// Never destroyed: canvases made by statics release their programs and textures at exit.
+std::set<int32_t>& keepingContexts() {
+    static auto* contexts = new std::set<int32_t>;
+    return *contexts;
+}
+}  // namespace
+
+void programKeepReleased(bool keep) {
+    const int32_t context = glStateCurrentId();
+    if (keep) {
+        keepingContexts().insert(context);
+        return;
+    }
+    if (!keepingContexts().erase(context)) return;
+    EngineMap* registry = programRegistry();
+    std::vector<EngineProgram*> unused;
+    for (EngineMapIterator* it = mapIterate(registry); it && mapIteratorIsValid(it); it = mapIteratorNext(it))
+        if (auto* program = enginePointer<EngineProgram>(mapIteratorValue(it)); program && program->referenceCount <= 0)
+            unused.push_back(program);
+    for (EngineProgram* program : unused) {
+        mapRemove(registry, mapStringKey(program->name.c_str()));
+        destroyProgram(program);
+    }
+}
+
 void programRelease(EngineProgram* program) {
     if (!program || --program->referenceCount > 0) return;
+    if (keepingContexts().count(glStateCurrentId())) {
+        program->referenceCount = 0;
+        return;
+    }
     EngineMap* registry = programRegistry();
     if (enginePointer<EngineProgram>(mapGet(registry, mapStringKey(program->name.c_str()))) == program)
         mapRemove(registry, mapStringKey(program->name.c_str()));

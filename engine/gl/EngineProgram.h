@@ -29,6 +29,11 @@ EngineProgram* programGet(const char* name);
 // the layers programs take preludes; the others are built without them.
 EngineProgram* programGetWithPreludes(const char* cacheName, const char* vertexPrelude, const char* fragmentPrelude);
 void programRelease(EngineProgram* program);
+// For the current context: while on, a program released by its last user stays compiled
+// in the registry and the next programGet takes it again (a small canvas that draws
+// samples stroke after stroke would otherwise compile the same programs each time).
+// Turning it off destroys the programs nobody holds.
+void programKeepReleased(bool keep);
 
 // Builds a program from sources (vertex and fragment, the latter may be none) with the
 // given attributes bound in order; none when a shader fails to compile or the program

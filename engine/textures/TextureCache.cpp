@@ -1,5 +1,6 @@
 #include "engine/textures/TextureCache.h"
 
+#include "engine/containers/EngineMap.h"
 #include "engine/gl/EngineGLState.h"
 #include "engine/resources/EngineLog.h"
 #include "engine/resources/EngineResources.h"
@@ -9,7 +10,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,8 +130,11 @@ GLuint textureCreateGL(const char* name, int width, int height, GLenum glFormat,
     if (mipmapMode == 2) glGenerateMipmap(GL_TEXTURE_2D);
     std::string key = name ? std::string(name) : anonymousName(texture);
     auto* entry = new CachedTexture{texture, glFormat, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1};
-    if (auto* replaced = enginePointer<CachedTexture>(mapSet(textureRegistry(), mapStringKey(key.c_str()), engineWord(entry))))
+    if (auto* replaced = enginePointer<CachedTexture>(mapSet(textureRegistry(), mapStringKey(key.c_str()), engineWord(entry)))) {
+        // One only kept for a next user (textureKeepReleased) has nobody to free it later.
+        if (replaced->referenceCount <= 0) cvTextureDelete(replaced->texture);
         delete replaced;
+    }
     return texture;
 }
 
@@ -190,9 +196,42 @@ GLuint textureRetain(const char* name) {
     return entry->texture;
 }
 
+namespace {
+// Never destroyed: canvases made by statics release their programs and textures at exit.
+std::set<int32_t>& keepingContexts() {
+    static auto* contexts = new std::set<int32_t>;
+    return *contexts;
+}
+bool isResourceName(const char* name) { return name && std::strncmp(name, "texture#", 8) != 0; }
+}  // namespace
+
+void textureKeepReleased(bool keep) {
+    const int32_t context = glStateCurrentId();
+    if (keep) {
+        keepingContexts().insert(context);
+        return;
+    }
+    if (!keepingContexts().erase(context)) return;
+    std::vector<std::string> unused;
+    for (EngineMapIterator* it = mapIterate(textureRegistry()); it && mapIteratorIsValid(it); it = mapIteratorNext(it))
+        if (auto* entry = enginePointer<CachedTexture>(mapIteratorValue(it)); entry && entry->referenceCount <= 0)
+            unused.emplace_back(reinterpret_cast<const char*>(mapIteratorKey(it)));
+    for (const std::string& name : unused) {
+        CachedTexture* entry = cached(name.c_str());
+        mapRemove(textureRegistry(), mapStringKey(name.c_str()));
+        cvTextureDelete(entry->texture);
+        delete entry;
+    }
+}
+
 void textureRelease(const char* name) {
     CachedTexture* entry = cached(name);
     if (!entry || --entry->referenceCount > 0) return;
+    // Layers' own textures always go; resource textures may stay for the next user.
+    if (isResourceName(name) && keepingContexts().count(glStateCurrentId())) {
+        entry->referenceCount = 0;
+        return;
+    }
     mapRemove(textureRegistry(), mapStringKey(name));
     cvTextureDelete(entry->texture);
     delete entry;

@@ -16,6 +16,9 @@ GLuint textureCreateGL(const char* name, int width, int height, GLenum glFormat,
 GLuint textureAcquire(const char* resourceName, int mipmapMode);
 GLuint textureRetain(const char* name);
 void textureRelease(const char* name);
+// For the current context: while on, a resource texture released by its last user stays
+// loaded and the next textureAcquire takes it again. Turning it off frees those nobody holds.
+void textureKeepReleased(bool keep);
 void textureReleaseGL(GLuint texture);
 GLenum textureGetFormat(const char* name);
 uint32_t textureGetWidth(const char* name);

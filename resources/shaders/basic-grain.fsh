@@ -15,8 +15,8 @@ varying highp vec2 grainCoordinate2;
 
 void main() {
     vec4 colour = texture2D(inputImageTexture, textureCoordinate) * color;
-    colour = applyGrain(colour, grainValue(inputImageTexture1, grainCoordinate0 * color2.x, grainFormats.x), color1.x, grainModes.x, color3);
-    colour = applyGrain(colour, grainValue(inputImageTexture2, grainCoordinate1 * color2.y, grainFormats.y), color1.y, grainModes.y, color3);
-    colour = applyGrain(colour, grainValue(inputImageTexture3, grainCoordinate2 * color2.z, grainFormats.z), color1.z, grainModes.z, color3);
+    colour = applyGrain(colour, inputImageTexture1, grainCoordinate0 * color2.x, grainFormats.x, color1.x, grainModes.x, color3);
+    colour = applyGrain(colour, inputImageTexture2, grainCoordinate1 * color2.y, grainFormats.y, color1.y, grainModes.y, color3);
+    colour = applyGrain(colour, inputImageTexture3, grainCoordinate2 * color2.z, grainFormats.z, color1.z, grainModes.z, color3);
     gl_FragColor = colour;
 }

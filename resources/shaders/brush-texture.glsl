@@ -1,7 +1,7 @@
 // The brush texture's effect on a dab's coverage. Inputs set by the brush:
 //   color  = (blend factor, texture mode, texture has colour, inverted)
 //   color1 = (0, texture gamma, height factor, mode factor; 0 for a tap)
-//   color2 = (mode level, mode level gamma, 0, 0)
+//   color2 = (mode level, mode level gamma, stroke alpha level (the contrast), 0)
 // The per-vertex blend factor (vertexColor1.x) follows the brush's animated value.
 uniform vec4 color;
 uniform vec4 color1;
@@ -10,7 +10,10 @@ uniform vec4 color2;
 float brushTextureValue(vec4 texel) {
     float t = color.z > 0.5 ? dot(texel.rgb, vec3(0.299, 0.587, 0.114)) : texel.a;
     if (color.w > 0.5) t = 1.0 - t;
-    return pow(clamp(t, 0.0, 1.0), max(color1.y, 0.0001));
+    t = pow(clamp(t, 0.0, 1.0), max(color1.y, 0.0001));
+    // The contrast deepens the texture: its light and dark parts move apart about mid grey.
+    if (color2.z > 0.0) t = clamp((t - 0.5) * (1.0 + 6.0 * color2.z) + 0.5, 0.0, 1.0);
+    return t;
 }
 
 float brushTextureBlend(float a, float t, int mode) {

@@ -1,17 +1,21 @@
 // Grain: up to three repeating textures that modulate a premultiplied colour.
 // grainPowers = (power0, power1, power2, wet opacity), grainScales = (1/scale0,
 // 1/scale1, 1/scale2, alpha level), grainColor premultiplied. A grain texture that is
-// not alpha-only gives its luminance.
+// not alpha-only gives its luminance, except in the coloured mode (6), where a colour
+// texture paints in its own colours.
 uniform ivec3 grainModes;
 uniform ivec3 grainFormats;
 
-float grainValue(sampler2D grain, highp vec2 coordinate, int format) {
-    vec4 sample = texture2D(grain, coordinate);
+float grainValueOf(vec4 sample, int format) {
     if (format == 1) return dot(sample.rgb, vec3(0.299, 0.587, 0.114)) + (1.0 - sample.a);
     return sample.a;
 }
 
-vec4 applyGrain(vec4 colour, float value, float power, int mode, vec4 grainColor) {
+float grainValue(sampler2D grain, highp vec2 coordinate, int format) {
+    return grainValueOf(texture2D(grain, coordinate), format);
+}
+
+vec4 applyGrainValue(vec4 colour, float value, float power, int mode, vec4 grainColor) {
     if (power <= 0.0) return colour;
     if (mode == 5) return vec4(colour.rgb * mix(1.0, value, power), colour.a);
     if (mode == 7) return mix(colour, grainColor * colour.a, value * power);
@@ -21,4 +25,18 @@ vec4 applyGrain(vec4 colour, float value, float power, int mode, vec4 grainColor
         return vec4(shifted, colour.a);
     }
     return colour * mix(1.0, value, power);
+}
+
+// One grain slot applied to a colour. In the coloured mode the texel (premultiplied)
+// takes the place of the tool's colour within the colour's coverage; where the texture
+// is clear, the grain colour (the pattern's background, when it has one) shows.
+vec4 applyGrain(vec4 colour, sampler2D grain, highp vec2 coordinate, int format, float power, int mode,
+                vec4 grainColor) {
+    if (power <= 0.0) return colour;
+    vec4 sample = texture2D(grain, coordinate);
+    if (mode == 6 && format == 1) {
+        vec4 own = sample + grainColor * (1.0 - sample.a);
+        return mix(colour, own * colour.a, power);
+    }
+    return applyGrainValue(colour, grainValueOf(sample, format), power, mode, grainColor);
 }

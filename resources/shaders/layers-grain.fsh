@@ -23,9 +23,9 @@ varying highp vec2 coordinate4;
 void main() {
     vec4 src = texture2D(inputImageTexture, textureCoordinate) * color;
     vec4 dst = texture2D(inputImageTexture1, textureCoordinate) * color1;
-    src = applyGrain(src, grainValue(inputImageTexture2, coordinate1 * color3.x, grainFormats.x), color2.x, grainModes.x, color4);
-    src = applyGrain(src, grainValue(inputImageTexture3, coordinate2 * color3.y, grainFormats.y), color2.y, grainModes.y, color4);
-    src = applyGrain(src, grainValue(inputImageTexture4, coordinate3 * color3.z, grainFormats.z), color2.z, grainModes.z, color4);
+    src = applyGrain(src, inputImageTexture2, coordinate1 * color3.x, grainFormats.x, color2.x, grainModes.x, color4);
+    src = applyGrain(src, inputImageTexture3, coordinate2 * color3.y, grainFormats.y, color2.y, grainModes.y, color4);
+    src = applyGrain(src, inputImageTexture4, coordinate3 * color3.z, grainFormats.z, color2.z, grainModes.z, color4);
 #ifdef auxiliaryLayerBlendMode
     src *= texture2D(inputImageTexture5, coordinate4).a;
     gl_FragColor = compositeMasked(src, dst, auxiliaryLayerBlendMode);

@@ -85,6 +85,24 @@ TextureLook lookOf(const Pattern& pattern) {
     return {sum / n, std::sqrt(std::max(0.0, sumSq / n - (sum / n) * (sum / n)))};
 }
 
+// A coloured texture's mean premultiplied colour, 0–1.
+struct TextureColour {
+    double red = 0, green = 0, blue = 0, alpha = 0;
+};
+TextureColour colourOf(const Pattern& pattern) {
+    QImage image(QString::fromStdString(platform::Bundle::main().path() + "/assets/" +
+                                        pattern.grains().front()->paths.front()));
+    image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    TextureColour c;
+    const double n = double(image.width()) * image.height() * 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const uchar* p = image.constScanLine(y) + x * 4;
+            c.red += p[0] / n, c.green += p[1] / n, c.blue += p[2] / n, c.alpha += p[3] / n;
+        }
+    return c;
+}
+
 TEST_F(PatternFill, EachTexturePatternLaysItsTexturesCoverageInTheColour) {
     auto patternCase = PatternCase::make();
     ASSERT_FALSE(patternCase->categories().empty()) << "the built-in Patterns list is read";
@@ -97,9 +115,15 @@ TEST_F(PatternFill, EachTexturePatternLaysItsTexturesCoverageInTheColour) {
             const auto stats = fill(pattern);
             const double spread = std::sqrt(stats.alphaVariance) / 255;
             if (pattern->isColored()) {
-                // Coloured textures: painted, uneven.
-                EXPECT_GT(stats.meanAlpha, 60) << name;
+                // Coloured textures paint in their own colours, not the tool's blue: each
+                // channel follows the texture's mean (premultiplied) colour.
                 EXPECT_GT(spread, 0.05) << name;
+                const TextureColour own = colourOf(*pattern);
+                const double opacity = pattern->opacity();
+                EXPECT_NEAR(stats.meanAlpha, 255 * own.alpha * opacity, 255 * own.alpha * opacity * 0.25) << name;
+                EXPECT_NEAR(stats.meanRed, 255 * own.red * opacity, 255 * own.red * opacity * 0.25 + 2) << name;
+                EXPECT_NEAR(stats.meanGreen, 255 * own.green * opacity, 255 * own.green * opacity * 0.25 + 2) << name;
+                EXPECT_NEAR(stats.meanBlue, 255 * own.blue * opacity, 255 * own.blue * opacity * 0.25 + 2) << name;
                 continue;
             }
             const TextureLook look = lookOf(*pattern);

@@ -11,12 +11,19 @@
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/render/ViewRenderer.h"
+#include "app/help/HelpBubble.h"
+#include "app/help/HelpCounters.h"
+#include "app/help/HelpGroup.h"
+#include "ui/screens/help/HelpServices.h"
 #include "tools/panel/ToolPanelButton.h"
+#include "tools/screen/FloatToolSettingBinding.h"
+#include "tools/screen/ToolSettingsViewController.h"
 #include "tools/panel/ToolPanelViewController.h"
 #include "tools/settings/StoredToolSettings.h"
 #include "tools/sketch/ToolSketchMaker.h"
 #include "tools/toolbar/ToolBarViewController.h"
 #include "tools/toolbar/ToolCaseButton.h"
+#include "ui/screens/ViewControllerUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +205,112 @@ TEST_F(ToolBars, TheLoadedToolIsBoundToItsStoredSettings) {
     bar->toggleToolSettings();
     frames(20);
     EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "panel"));
+}
+
+// What a long press and a double tap on a case open, the sliders button's bar, and the
+// pop-up the bar's sliders show while dragged.
+TEST_F(ToolBars, ALongPressOpensTheSlidersPopUpADoubleTapErasesTheSlidersButtonTheBar) {
+    showBars(1024, 768);
+    loading([&] { bar->tapCase("pencil"); });
+    auto shownSettings = [&](const std::string& style) -> std::vector<std::string> {
+        auto presenter = screen->presenters().presenter(CanvasPanelKinds::toolSettings, style);
+        auto panel = presenter ? std::dynamic_pointer_cast<ToolSettingsViewController>(presenter->childViewController())
+                               : nullptr;
+        std::vector<std::string> ids;
+        if (panel)
+            for (const auto& b : panel->settings()) ids.push_back(b->identifier());
+        return ids;
+    };
+
+    // A long press selects the case, loads it, and opens its sliders beside the button.
+    loading([&] { bar->buttonFor("marker")->longPress(); });
+    frames(20);
+    EXPECT_EQ(bar->selectedIdentifier(), "marker");
+    EXPECT_EQ(slotPreset(canvasGetStylusTool), defaultPath("marker"));
+    EXPECT_EQ(shownSettings("sliderspopup"), (std::vector<std::string>{"opacity", "size", "compositingMode"}));
+    auto popUp = screen->presenters().presenter(CanvasPanelKinds::toolSettings, "sliderspopup");
+    const platform::Rect button = bar->buttonFor("marker")->convertRectTo(bar->buttonFor("marker")->bounds(), screen->view().get());
+    EXPECT_NEAR(popUp->childViewController()->view()->frame().origin.x, button.origin.x + button.size.width + 1, 0.5)
+        << "beside the button it was opened from";
+    render("tool-sliders-popup");
+    bar->buttonFor("marker")->longPress();
+    frames(20);
+    EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "sliderspopup")) << "a toggle";
+    // The eraser has no blending to choose.
+    loading([&] { bar->buttonFor("eraser")->longPress(); });
+    frames(20);
+    EXPECT_EQ(shownSettings("sliderspopup"), (std::vector<std::string>{"opacity", "size"}));
+
+    // A double tap asks to erase the layer; cancelled nothing changes, confirmed the
+    // drawing case comes back.
+    std::vector<std::string> answers{"Cancel", "Erase"};
+    int asked = 0;
+    screen->feedback().presentChoices = [&](const std::string& title, const std::string&, std::vector<AlertChoice> choices) {
+        EXPECT_EQ(title, "Erase layer");
+        const std::string answer = answers[std::size_t(asked++)];
+        for (auto& choice : choices)
+            if (choice.title == answer && choice.handler) choice.handler();
+    };
+    bar->buttonFor("eraser")->doubleTap();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(bar->selectedIdentifier(), "eraser");
+    loading([&] { bar->buttonFor("eraser")->doubleTap(); });
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(bar->selectedIdentifier(), "marker");
+    EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "sliderspopup"))
+        << "another case takes its sliders away";
+
+    // The sliders button: size and opacity along the right edge, staying while painting.
+    bar->toggleSettingsBar();
+    frames(20);
+    EXPECT_EQ(shownSettings("bar"), (std::vector<std::string>{"opacity", "size"}));
+    auto barPresenter = screen->presenters().presenter(CanvasPanelKinds::toolSettings, "bar");
+    const platform::Rect frame = barPresenter->childViewController()->view()->frame();
+    EXPECT_NEAR(frame.origin.x + frame.size.width, 1024 - 5, 0.5);
+    barPresenter->closeForCanvasState(kCanvasStrokeTrigger);
+    EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "bar"));
+    // Dragging one of its sliders shows the pop-up; letting go closes it a moment later,
+    // and grabbing the other slider at once keeps it.
+    auto barScreen = std::dynamic_pointer_cast<ToolSettingsViewController>(barPresenter->childViewController());
+    auto opacity = std::dynamic_pointer_cast<FloatToolSettingBinding>(barScreen->bindingFor("opacity"));
+    auto size = std::dynamic_pointer_cast<FloatToolSettingBinding>(barScreen->bindingFor("size"));
+    opacity->sliderMoved(40, true);
+    frames(20);
+    auto popUpPresenter = screen->presenters().presenter(CanvasPanelKinds::toolSettings, "popup");
+    ASSERT_TRUE(popUpPresenter);
+    EXPECT_EQ(shownSettings("popup"), (std::vector<std::string>{"opacity", "size"}));
+    render("tool-settings-bar-and-popup");
+    opacity->sliderMoved(40, false);
+    size->sliderMoved(60, true);
+    platform::RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(screen->presenters().presenter(CanvasPanelKinds::toolSettings, "popup"), popUpPresenter);
+    size->sliderMoved(60, false);
+    EXPECT_TRUE(pumpUntil([&] { return !screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "popup"); }));
+    bar->toggleSettingsBar();
+    frames(20);
+    EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "bar"));
+}
+
+// Picking the cutter shows its bubble, which says how to cut.
+TEST_F(ToolBars, TheCutterShowsItsHelpBubbleOnce) {
+    Help::reloadForTesting();
+    HelpGroup::reloadForTesting();
+    HelpBubble::reloadForTesting();
+    installHelp();
+    struct Uninstall {
+        ~Uninstall() { HelpServices::shared() = {}; }
+    } uninstall;
+    showBars(1024, 768);
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    HelpBubble::resetPreventsDisplay();
+    loading([&] { bar->tapCase("cutter"); });
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::optional<std::string>("canvas.cutter"));
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    HelpBubble::resetPreventsDisplay();
+    loading([&] { bar->tapCase("pencil"); });
+    loading([&] { bar->tapCase("cutter"); });
+    EXPECT_NE(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::optional<std::string>("canvas.cutter"))
+        << "shown as often as the help list allows: once";
 }
 
 TEST_F(ToolBars, KeysSelectCasesAndTheEraserToggles) {

@@ -27,8 +27,8 @@ drag() {  # x0 y0 x1 y1
   xdotool mouseup 1; sleep 0.5
 }
 
-# The tool bar: 13 buttons of 50 points in a 666-point column centred in 768 points.
-bar_y() { echo $((51 + 8 + $1 * 50 + 25)); }
+# The tool bar: 14 buttons of 50 points in a 716-point column centred in 768 points.
+bar_y() { echo $((26 + 8 + $1 * 50 + 25)); }
 before=$(loads marker)
 click 30 "$(bar_y 2)"
 wait_load marker "$before"
@@ -37,7 +37,7 @@ sleep 1
 shot marker-panel
 # The panel hangs two rows above the marker's button: the second row is the fine marker.
 before=$(loads marker)
-click 211 216
+click 211 191
 wait_load marker "$before"
 shot picked
 drag 300 300 700 420

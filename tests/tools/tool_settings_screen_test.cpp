@@ -193,6 +193,51 @@ TEST_F(ToolSettingsScreen, ChangingTheBlendingShowsItsToast) {
     EXPECT_EQ(blending->index(), 1u);
 }
 
+// The bar, the pop-up and the sliders pop-up list the two short settings of the tool (a
+// pattern fill's opacity and scale instead of a brush's), the sliders pop-up one down the
+// right edge and one along the bottom, then the blending unless the tool erases or smudges.
+TEST_F(ToolSettingsScreen, TheShortStylesListTheTwoSettingsAndTheSlidersPopUpItsBlending) {
+    struct Case {
+        const char* style;
+        std::shared_ptr<Tool> tool;
+        std::vector<std::string> identifiers;
+    };
+    const auto& cases = ToolCase::iPadToolCases();
+    auto pencil = brushTool("xmls/pencil.01.xml");
+    const Case table[] = {
+        {"bar", pencil, {"opacity", "size"}},
+        {"popup", pencil, {"opacity", "size"}},
+        {"sliderspopup", cases.at("pen")->defaultTool(), {"opacity", "size", "compositingMode"}},
+        {"sliderspopup", cases.at("eraser")->defaultTool(), {"opacity", "size"}},
+        {"sliderspopup", cases.at("smudge")->defaultTool(), {"opacity", "size"}},
+        {"bar", dots(), {"fillOpacity", "fillScale"}},
+        {"sliderspopup", dots(), {"fillOpacity", "fillScale", "compositingMode"}},
+    };
+    for (const Case& c : table) {
+        ASSERT_NE(c.tool, nullptr) << c.style;
+        auto screen = ToolSettingsViewController::toolSettingsViewControllerWithStyle(c.style);
+        screen->setToolSettings(ToolSettings::settingsForTool(c.tool, nullptr, true));
+        screen->loadViewIfNeeded();
+        screen->populate();
+        EXPECT_FALSE(screen->tab().has_value()) << c.style << ": no tabs";
+        EXPECT_EQ(identifiers(screen->settings()), c.identifiers) << c.style << " " << c.identifiers.front();
+        if (std::string(c.style) == "sliderspopup") {
+            EXPECT_EQ(screen->settings()[0]->variant, std::optional<std::string>("right"));
+            EXPECT_EQ(screen->settings()[1]->variant, std::optional<std::string>("bottom"));
+        }
+    }
+    // A stored darken (1) shows as the pop-up's Darken state (5).
+    auto settings = ToolSettings::settingsForTool(cases.at("pen")->defaultTool(), nullptr, true);
+    settings->setSettingValue("compositingMode", 1);
+    auto popUp = ToolSettingsViewController::toolSettingsViewControllerWithStyle("sliderspopup");
+    popUp->setToolSettings(settings);
+    popUp->loadViewIfNeeded();
+    popUp->populate();
+    auto blending = std::dynamic_pointer_cast<MultiStateToolSettingBinding>(popUp->bindingFor("compositingMode"));
+    ASSERT_TRUE(blending);
+    EXPECT_EQ(blending->states()[blending->index()].value, 5);
+}
+
 TEST(ToolSettingsLayouts, SizeByStyle) {
     EXPECT_EQ(ToolSettingsLayout::layoutForStyle("unknown"), nullptr);
     EXPECT_EQ(ToolSettingsLayout::layoutForStyle("bar")->settingHeight(568), 42);

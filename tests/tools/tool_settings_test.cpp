@@ -183,9 +183,8 @@ struct PaintedCase {
     bool overBackdrop;
     // What must grow from low to high (null: only a difference).
     double (*grows)(const LayerStats&);
-    // Set when the engine does not draw with the value yet: the value must still reach the
-    // preset, and the pixel check is reported as skipped with the reason.
-    const char* engineGap = nullptr;
+    // Compare what the screen shows while the paint is still wet, not the dried layer.
+    bool wet = false;
 };
 
 double paintedPixels(const LayerStats& s) { return s.painted; }
@@ -206,21 +205,12 @@ TEST_P(ToolSettingsPaint, TheSettingChangesThePaintedPixels) {
         settings->setSettingValue(c.setting, value);
         brushRandomHoldSeed(true);
         brushRandomSeed(7);
-        auto pixels = paint(preset, c.overBackdrop ? &backdrop : nullptr);
+        auto pixels = paint(preset, c.overBackdrop ? &backdrop : nullptr, c.wet);
         brushRandomHoldSeed(false);
         settings->setEngineTool(nullptr);
         release(preset);
         return pixels;
     };
-    if (c.engineGap) {
-        EnginePreset* preset = load(c.preset);
-        auto settings = ToolSettings::settingsForTool(tool, preset);
-        settings->setSettingValue(c.setting, c.high);
-        EXPECT_NEAR(presetGetContrast(preset), c.high, 1e-6) << c.name << " reaches the preset";
-        settings->setEngineTool(nullptr);
-        release(preset);
-        GTEST_SKIP() << c.name << ": " << c.engineGap;
-    }
     const auto low = strokeWith(c.low), high = strokeWith(c.high);
     double difference = 0;
     for (size_t i = 0; i < low.size(); ++i) difference += std::abs(int(low[i]) - int(high[i]));
@@ -235,8 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PaintedCase{"opacity", "xmls/pastel.01.xml", "opacity", 0.2, 1.0, false, meanAlpha},
                       PaintedCase{"texture", "xmls/pastel.01.xml", "texture", 0.0, 1.0, false, nullptr},
                       PaintedCase{"texture_pencil", "xmls/pencil.01.xml", "texture", 0.0, 1.0, false, nullptr},
-                      PaintedCase{"contrast", "xmls/watercolor.06.xml", "contrast", 0.0, 1.0, false, nullptr,
-                                  "the engine keeps the alpha level of the alpha pass but no shader reads it yet"},
+                      // The wash's coverage hardens while it is wet: its thin parts thin out.
+                      PaintedCase{"contrast", "xmls/watercolor.06.xml", "contrast", 0.0, 1.0, false, nullptr, true},
+                      // The paper texture bites deeper into a plain textured brush.
+                      PaintedCase{"contrast_pencil", "xmls/pencil.01.xml", "contrast", 0.0, 1.0, false, nullptr},
                       PaintedCase{"blend", "xmls/marker.01.xml", "compositingMode", 0, 11, true, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -9,6 +9,8 @@
 #include "tools/settings/ToolSettings.h"
 #include "ui/controls/Slider.h"
 
+#include <algorithm>
+
 namespace lumigra {
 
 using namespace platform;
@@ -34,7 +36,8 @@ std::shared_ptr<View> FloatToolSettingBinding::makeView(const std::string& style
     valueLabel_->setFont(Font::systemFont(13).qfont());
     valueLabel_->setTextColor(ViewColor::gray(0.7));
     valueLabel_->textAlignment = TextAlignment::Right;
-    slider_ = Slider::create(style == "bar" || variant == std::optional<std::string>("right"));
+    const bool vertical = style == "bar" || variant == std::optional<std::string>("right");
+    slider_ = Slider::create(vertical);
     std::weak_ptr<FloatToolSettingBinding> weak = std::static_pointer_cast<FloatToolSettingBinding>(shared_from_this());
     slider_->addAction(
         [weak](Control& control) {
@@ -43,8 +46,16 @@ std::shared_ptr<View> FloatToolSettingBinding::makeView(const std::string& style
         ControlEventValueChanged);
     for (const auto& view : std::initializer_list<std::shared_ptr<View>>{titleLabel_, valueLabel_, slider_})
         row->addSubview(view);
-    row->placeSubviews = [this](FrameLayoutView& view) {
+    row->placeSubviews = [this, vertical](FrameLayoutView& view) {
         const Rect b = view.bounds();
+        if (vertical) {
+            // A narrow column: the value over a slider that runs down the rest.
+            titleLabel_->setHidden(true);
+            valueLabel_->textAlignment = TextAlignment::Center;
+            valueLabel_->setFrame({{0, 4}, {b.size.width, 16}});
+            slider_->setFrame({{(b.size.width - 30) / 2, 24}, {30, std::max(0.0, b.size.height - 30)}});
+            return;
+        }
         titleLabel_->setFrame({{20, 4}, {b.size.width - 120, 16}});
         valueLabel_->setFrame({{b.size.width - 100, 4}, {80, 16}});
         slider_->setFrame({{20, 20}, {b.size.width - 40, b.size.height - 22}});

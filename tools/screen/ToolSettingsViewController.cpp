@@ -104,9 +104,42 @@ void ToolSettingsViewController::removeAllSettings() {
     groups_.clear();
 }
 
+std::pair<std::string, std::string> ToolSettingsViewController::shortSettingIdentifiers(const ToolSettings& settings) {
+    // A pattern filling a lasso or a bucket is about its fill, not a brush's size.
+    if (auto pattern = settings.pattern(); pattern && pattern->patternMode() != "brush")
+        return {"fillOpacity", "fillScale"};
+    return {"opacity", "size"};
+}
+
+void ToolSettingsViewController::populateShortStyle() {
+    const auto [first, second] = shortSettingIdentifiers(*settings_);
+    auto add = [&](std::shared_ptr<ToolSettingBinding> binding) {
+        if (binding && binding->setting()) addSetting(binding);
+    };
+    if (style_ != "sliderspopup") {
+        add(FloatToolSettingBinding::setting(settings_, first));
+        add(FloatToolSettingBinding::setting(settings_, second));
+        layoutSettings();
+        return;
+    }
+    add(FloatToolSettingBinding::setting(settings_, first, "right"));
+    add(FloatToolSettingBinding::setting(settings_, second, "bottom"));
+    // Erasing and smudging have no blending to choose.
+    auto tool = settings_->tool();
+    auto toolCase = tool ? tool->toolCase() : nullptr;
+    const std::string caseIdentifier = toolCase ? toolCase->identifier() : std::string();
+    if (caseIdentifier != "eraser" && caseIdentifier != "smudge")
+        add(MultiStateToolSettingBinding::compositingModeSetting(settings_));
+    layoutSettings();
+}
+
 void ToolSettingsViewController::populate() {
     removeAllSettings();
     if (!settings_) return;
+    if (style_ == "bar" || style_ == "popup" || style_ == "sliderspopup") {
+        populateShortStyle();
+        return;
+    }
     auto pattern = settings_->pattern();
     auto add = [&](std::shared_ptr<ToolSettingBinding> binding) {
         if (binding && binding->setting()) addSetting(binding);
@@ -342,10 +375,47 @@ void ToolSettingsViewController::layoutSettings() {
     root->setNeedsLayout();
 }
 
+void ToolSettingsViewController::placeShortStyleViews(const Rect& bounds) {
+    const auto shown = settings();
+    const double w = bounds.size.width, h = bounds.size.height;
+    if (style_ != "sliderspopup") {
+        // The bar and the pop-up: the two settings share the height.
+        titleLabel_->setHidden(true);
+        container_->setFrame(bounds);
+        const double rowHeight = shown.empty() ? 0 : h / double(shown.size());
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (shown[i]->view()) shown[i]->view()->setFrame({{0, rowHeight * double(i)}, {w, rowHeight}});
+        return;
+    }
+    // The sliders pop-up: the title, the blending below it, one slider down the right
+    // edge and one along the bottom.
+    constexpr double kTop = 44, kEdge = 56, kRow = 40;
+    titleLabel_->setHidden(false);
+    titleLabel_->setFrame({{16, 10}, {w - 32, 26}});
+    container_->setFrame(bounds);
+    double rowY = kTop;
+    for (const auto& b : shown) {
+        if (!b->view()) continue;
+        if (b->variant == std::optional<std::string>("right")) {
+            b->view()->setFrame({{w - kEdge, kTop}, {kEdge, h - kTop - kEdge}});
+        } else if (b->variant == std::optional<std::string>("bottom")) {
+            b->view()->setFrame({{0, h - kEdge}, {w - kEdge, kEdge}});
+        } else {
+            b->view()->setFrame({{0, rowY}, {w - kEdge, kRow}});
+            rowY += kRow;
+        }
+    }
+}
+
 void ToolSettingsViewController::placeViews() {
     auto root = view();
     if (!root || !layout_) return;
     const Rect bounds = root->bounds();
+    if (layout_->style() != ToolSettingsLayout::Style::Panel) {
+        placeShortStyleViews(bounds);
+        return;
+    }
+    titleLabel_->setHidden(false);
     const double titleHeight = layout_->titleHeight(true);
     titleLabel_->setFrame({{16, 14}, {bounds.size.width - 32, 26}});
     closeButton_->setFrame({{bounds.size.width - 70, 12}, {60, 30}});

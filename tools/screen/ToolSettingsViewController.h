@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumigra {
@@ -56,8 +57,14 @@ public:
     void addGroup(const std::shared_ptr<ToolSettingGroup>& group);
     void removeAllSettings();
     // Fills the screen with the bindings and groups for its tool settings (what the
-    // presenter of each style does): every setting the tool has, in its tab.
+    // presenter of each style does): in the panel every setting the tool has, in its tab;
+    // in the bar and the pop-up the two short settings; in the sliders pop-up those two
+    // (one along the right edge, one along the bottom) and the blending, unless the tool
+    // erases or smudges.
     void populate();
+    // The two settings of the short styles: opacity and size, or a pattern fill's opacity
+    // and scale.
+    static std::pair<std::string, std::string> shortSettingIdentifiers(const ToolSettings& settings);
 
     // The bindings of the current tab (every binding without tabs).
     std::vector<std::shared_ptr<ToolSettingBinding>> settings() const;
@@ -96,7 +103,9 @@ private:
     ToolSettingsViewController() = default;
     friend class platform::ViewController;
     void setStyle(const std::string& style);
+    void populateShortStyle();
     void placeViews();
+    void placeShortStyleViews(const platform::Rect& bounds);
 
     std::string style_;
     std::unique_ptr<ToolSettingsLayout> layout_;

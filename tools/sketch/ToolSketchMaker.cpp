@@ -2,9 +2,11 @@
 
 #include "canvas/view/CanvasView.h"
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/gl/EngineProgram.h"
 #include "engine/input/EngineInputEvents.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/presets/PresetSettings.h"
+#include "engine/textures/TextureCache.h"
 #include "engine/tools/CanvasTools.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -53,12 +55,24 @@ struct ToolSketchMaker::Surface {
         canvasResize(canvas, width, height);
         canvasCreateLayer(canvas, 0);
         layer = canvasCreateLayer(canvas, 1);
+        // A sample's stroke passes, layers and edge passes go with each stroke: without
+        // this every sample would compile their shaders and decode their grains again,
+        // most of a wet tool's time on a software GL. The context is the sketch's own.
+        canvasSynchronized(canvas, [] {
+            programKeepReleased(true);
+            textureKeepReleased(true);
+        });
         // Made current on this thread by its construction: the engine takes it on
         // whichever thread draws next.
         gl.releaseCurrent();
     }
     ~Surface() {
-        if (canvas) canvasDestroy(canvas);
+        if (!canvas) return;
+        canvasSynchronized(canvas, [] {
+            programKeepReleased(false);
+            textureKeepReleased(false);
+        });
+        canvasDestroy(canvas);
     }
     // The queue may run a block on the thread that waits for it (the main thread, which
     // has the canvas screen's context): the context is taken for each engine call and

@@ -13,6 +13,7 @@
 #include "tools/toolbar/PassthroughView.h"
 #include "tools/toolbar/ToolCaseButton.h"
 #include "tools/toolbar/ToolCaseLook.h"
+#include "ui/screens/ViewControllerUtils.h"
 #include "ui/views/SmallExtensions.h"
 
 #include <QPainter>
@@ -120,6 +121,14 @@ void ToolBarViewController::loadView() {
         button->selectionHandler = [weak](ToolCaseButton& b) {
             if (auto bar = weak.lock()) bar->tapCase(b.identifier());
         };
+        if (look.identifier != "rulers") {
+            button->setLongPressHandler([weak](ToolCaseButton& b) {
+                if (auto bar = weak.lock()) bar->longPressCase(b.identifier());
+            });
+            button->setDoubleTapHandler([weak](ToolCaseButton&) {
+                if (auto bar = weak.lock()) bar->eraseLayer();
+            });
+        }
         regular->addSubview(button);
         caseButtons_.push_back(button);
     }
@@ -129,6 +138,12 @@ void ToolBarViewController::loadView() {
     };
     regular->addSubview(settings);
     settingsButton_ = settings;
+    auto sliders = barButton("sliders");
+    sliders->selectionHandler = [weak](ToolCaseButton&) {
+        if (auto bar = weak.lock()) bar->toggleSettingsBar();
+    };
+    regular->addSubview(sliders);
+    slidersButton_ = sliders;
     regularBar_ = regular;
     root->addSubview(regular);
 
@@ -168,7 +183,7 @@ void ToolBarViewController::placeViews(PassthroughView& root) {
     const Rect b = root.bounds();
     // The tool bar: a column at the leading edge, centred; its buttons shrink in a short
     // window rather than leave it.
-    const double count = double(caseButtons_.size() + 1);
+    const double count = double(caseButtons_.size() + 2);
     const double buttonHeight = std::clamp((b.size.height - 2 * kBarPadding - 16) / count, 30.0, kButtonHeight);
     const double barHeight = buttonHeight * count + 2 * kBarPadding;
     regularBar_->setFrame({{0, std::max(0.0, (b.size.height - barHeight) / 2)}, {kBarWidth, barHeight}});
@@ -178,6 +193,7 @@ void ToolBarViewController::placeViews(PassthroughView& root) {
         y += buttonHeight;
     }
     settingsButton_->setFrame({{4, y}, {kBarWidth - 8, buttonHeight}});
+    slidersButton_->setFrame({{4, y + buttonHeight}, {kBarWidth - 8, buttonHeight}});
     // The compact bar: four buttons at the bottom centre.
     const double width = 4 * ToolCaseButton::kSize + 2 * kBarPadding;
     compactBar_->setFrame({{(b.size.width - width) / 2, b.size.height - kCompactBarHeight}, {width, kCompactBarHeight}});
@@ -253,6 +269,9 @@ void ToolBarViewController::selectCase(const std::string& identifier) {
     if (screen && old != identifier) {
         screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, true);
         screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
+        // The settings of the case left behind go with it.
+        screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", true);
+        screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "sliderspopup", true);
     }
     updateButtonStates();
     if (!screen) {
@@ -260,6 +279,33 @@ void ToolBarViewController::selectCase(const std::string& identifier) {
         return;
     }
     if (old != identifier || ToolCase::currentToolCaseIdentifier() != identifier) screen->tools().selectToolCase(identifier);
+    // The cutter is not drawn with like the others: its bubble says how, once.
+    if (identifier == "cutter" && old != identifier)
+        ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "canvas.cutter", nullptr);
+}
+
+void ToolBarViewController::longPressCase(const std::string& identifier) {
+    auto screen = this->screen();
+    if (!screen || identifier == "rulers") return;
+    selectCase(identifier);
+    ToolSettingsCanvasPresenter::toggleToolSettings(*screen, "sliderspopup", buttonFor(identifier));
+}
+
+void ToolBarViewController::eraseLayer() {
+    auto screen = this->screen();
+    if (!screen) return;
+    std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
+    screen->editing().presentLayerErasureWithCompletionHandler([weak](bool erased) {
+        if (auto bar = weak.lock(); bar && erased) bar->useDrawingTool();
+    });
+}
+
+void ToolBarViewController::useDrawingTool() {
+    if (selected_ != drawing_) selectCase(drawing_);
+}
+
+void ToolBarViewController::toggleSettingsBar() {
+    if (auto screen = this->screen()) ToolSettingsCanvasPresenter::toggleToolSettings(*screen, "bar", slidersButton_);
 }
 
 void ToolBarViewController::tapCase(const std::string& identifier) {

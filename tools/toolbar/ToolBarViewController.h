@@ -9,6 +9,11 @@
 // settings button; a tap on the selected drawing case opens the panel of every case. The
 // layout follows the window as it is resized.
 //
+// On the tool bar a long press on a case opens its two sliders and blending beside it, a
+// double tap asks to erase the layer, and the sliders button under the settings button
+// shows size and opacity in a column along the right edge. Picking the cutter shows its
+// help bubble the first time.
+//
 // A new stylus or finger action loads the tool again, into the slots they now give it.
 //
 // The rulers and the fill group open panels of their own modules: they are the two hooks
@@ -65,6 +70,16 @@ public:
     // Opens or closes the panel of the selected case's tools (fill: the fill panel).
     void toggleToolPanel();
     void toggleToolSettings();
+    // A long press on a case: selects it and opens (or closes) its two sliders and
+    // blending beside the button.
+    void longPressCase(const std::string& identifier);
+    // A double tap on a case: asks to erase the layer; once erased, back to drawing.
+    void eraseLayer();
+    // Back to the last drawing case, unless it is selected.
+    void useDrawingTool();
+    // The sliders button: the column of size and opacity along the right edge.
+    void toggleSettingsBar();
+    const std::shared_ptr<platform::View>& slidersButton() const { return slidersButton_; }
     // The compact bar's first button: selects the drawing case, or when it is selected
     // opens the panel of every case.
     void tapCompactDrawingCase();
@@ -103,7 +118,8 @@ private:
     std::string selected_, drawing_;
     bool compact_ = false;
     std::weak_ptr<CanvasViewController> screen_;
-    std::shared_ptr<platform::View> regularBar_, compactBar_, toolsButton_, settingsButton_, compactSettingsButton_;
+    std::shared_ptr<platform::View> regularBar_, compactBar_, toolsButton_, settingsButton_, compactSettingsButton_,
+        slidersButton_;
     std::vector<std::shared_ptr<ToolCaseButton>> caseButtons_;
     std::shared_ptr<ToolCaseButton> compactCase0_, compactCase1_;
     const void* pausedCanvas_ = nullptr;

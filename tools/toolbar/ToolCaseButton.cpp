@@ -1,6 +1,7 @@
 #include "tools/toolbar/ToolCaseButton.h"
 
 #include "platform/graphics/Font.h"
+#include "platform/view/input/TapGestureRecognizer.h"
 #include "tools/toolbar/ToolCaseLook.h"
 
 #include <QPainter>
@@ -18,6 +19,45 @@ std::shared_ptr<ToolCaseButton> ToolCaseButton::create(const std::string& identi
         },
         platform::ControlEventTouchUpInside);
     return button;
+}
+
+void ToolCaseButton::setLongPressHandler(std::function<void(ToolCaseButton&)> handler) {
+    longPressHandler_ = std::move(handler);
+    if (recognisesLongPress_ || !longPressHandler_) return;
+    recognisesLongPress_ = true;
+    std::weak_ptr<ToolCaseButton> weak = self<ToolCaseButton>();
+    auto press = platform::LongPressGestureRecognizer::create([weak](platform::GestureRecognizer& recognizer) {
+        auto button = weak.lock();
+        if (!button || recognizer.state() != platform::GestureState::Began) return;
+        // Cancelled at once: the tap does not follow the press.
+        recognizer.setEnabled(false);
+        recognizer.setEnabled(true);
+        button->longPress();
+    });
+    addGestureRecognizer(press);
+}
+
+void ToolCaseButton::setDoubleTapHandler(std::function<void(ToolCaseButton&)> handler) {
+    doubleTapHandler_ = std::move(handler);
+    if (recognisesDoubleTap_ || !doubleTapHandler_) return;
+    recognisesDoubleTap_ = true;
+    std::weak_ptr<ToolCaseButton> weak = self<ToolCaseButton>();
+    auto taps = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& recognizer) {
+        auto button = weak.lock();
+        if (button && recognizer.state() == platform::GestureState::Ended) button->doubleTap();
+    });
+    taps->numberOfTapsRequired = 2;
+    // The first tap still selects at once; only the second is the double tap's.
+    taps->delaysTouchesEnded = false;
+    addGestureRecognizer(taps);
+}
+
+void ToolCaseButton::longPress() {
+    if (longPressHandler_) longPressHandler_(*this);
+}
+
+void ToolCaseButton::doubleTap() {
+    if (doubleTapHandler_) doubleTapHandler_(*this);
 }
 
 void ToolCaseButton::setIdentifier(const std::string& identifier) {

@@ -25,6 +25,11 @@ public:
     void setState(int state);
     // Called on a tap (touch up inside).
     std::function<void(ToolCaseButton&)> selectionHandler;
+    // A long press and a double tap; the button recognises them only once one is set.
+    void setLongPressHandler(std::function<void(ToolCaseButton&)> handler);
+    void setDoubleTapHandler(std::function<void(ToolCaseButton&)> handler);
+    void longPress();
+    void doubleTap();
 
     void draw(QPainter& painter, const platform::Rect& rect) override;
     void setHighlighted(bool highlighted) override;
@@ -36,6 +41,8 @@ protected:
 private:
     std::string identifier_;
     int state_ = Normal;
+    std::function<void(ToolCaseButton&)> longPressHandler_, doubleTapHandler_;
+    bool recognisesLongPress_ = false, recognisesDoubleTap_ = false;
 };
 
 }  // namespace lumigra

@@ -22,6 +22,7 @@ ToolCaseLook toolCaseLook(const std::string& identifier) {
     // The other buttons of the bars.
     if (identifier == "settings") return {identifier, "Settings", "⚙", ""};
     if (identifier == "tools") return {identifier, "Tools", "☰", ""};
+    if (identifier == "sliders") return {identifier, "Sliders", "⇕", ""};
     return {identifier, identifier, "•", ""};
 }
 

@@ -75,6 +75,25 @@ TEST_F(Programs, CachedByNameAndCountedPerReference) {
     });
 }
 
+// A context that keeps released programs hands the same compiled program to its next user,
+// and destroys it once keeping stops.
+TEST_F(Programs, AKeepingContextHoldsReleasedProgramsUntilItStops) {
+    canvasSynchronized(canvas, [&] {
+        programKeepReleased(true);
+        EngineProgram* first = layerProgramGet("layersShader", 3, 30, 30);
+        const GLuint name = programGetGLName(first);
+        programRelease(first);
+        EXPECT_TRUE(glIsProgram(name));
+        EngineProgram* again = layerProgramGet("layersShader", 3, 30, 30);
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(again->referenceCount, 1);
+        programRelease(again);
+        programKeepReleased(false);
+        EXPECT_EQ(mapGet(programRegistry(), mapStringKey("layersShader:3,30,30")), 0u);
+        EXPECT_FALSE(glIsProgram(name));
+    });
+}
+
 // Shader files placed in the Documents folder stand in for the built-in ones.
 class ShaderSources : public lumigra::testing::DocumentsFixture {
 protected:

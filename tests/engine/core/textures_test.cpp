@@ -190,6 +190,30 @@ TEST_F(Textures, SharedByNameUntilTheLastRelease) {
     });
 }
 
+// A context that keeps what its users release: the texture stays loaded for the next user
+// until keeping stops; a layer's own texture goes at once all the same.
+TEST_F(Textures, AKeepingContextHoldsReleasedResourceTexturesUntilItStops) {
+    QImage image(4, 4, QImage::Format_RGBA8888);
+    image.fill(Qt::red);
+    write("t/kept.png", pngBytes(image));
+    canvasSynchronized(canvas, [&] {
+        textureKeepReleased(true);
+        GLuint first = textureAcquire("t/kept.png", 0);
+        textureRelease("t/kept.png");
+        EXPECT_TRUE(glIsTexture(first));
+        EXPECT_EQ(textureAcquire("t/kept.png", 0), first) << "taken again, not decoded again";
+        EXPECT_EQ(textureGetReferenceCount("t/kept.png"), 1u);
+        textureRelease("t/kept.png");
+        const std::vector<uint8_t> pixels(16, 0);
+        GLuint own = textureCreateGL(nullptr, 2, 2, GL_RGBA, pixels.data(), 0, 0, false);
+        textureReleaseGL(own);
+        EXPECT_FALSE(glIsTexture(own));
+        textureKeepReleased(false);
+        EXPECT_FALSE(glIsTexture(first));
+        EXPECT_EQ(textureRetain("t/kept.png"), 0u);
+    });
+}
+
 // Levels 1 and 2 of an explicit chain come from the files numbered after level 0.
 TEST_F(Textures, ExplicitMipChainsLoadEveryNumberedLevel) {
     for (int level = 0; level < 3; ++level) {
