@@ -3,6 +3,7 @@
 // tasks and ends in the library (--last reopens the drawing worked on last, --new starts
 // a new one). A second launch hands its request to the running program.
 
+#include "app/icons/DesktopIconService.h"
 #include "app/config/Config.h"
 #include "app/help/screens/HelpHubViewController.h"
 #include "app/preferences/screens/SettingsViewController.h"
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
     // The desktop entry's name, so the window is matched to its menu entry and icon.
     app.setDesktopFileName("lumigra");
     app.setWindowIcon(applicationIcon());
+    // The alternate icon the user chose, for the window and the desktop entry.
+    lumigra::DesktopIconService::install();
 
     SingleInstance instance;
     // Paths are absolute, so the running program cannot take this request for a drawing.

@@ -64,6 +64,7 @@ void VideoViewController::viewDidLoad() {
         message_->setHidden(false);
     } else {
         scrubber_->maximumValue = std::max(0.001, decoder_->duration());
+        sound_ = VideoSoundOutput::open(url_);
         if (auto first = decoder_->nextFrame()) show(*first);
     }
     playButton_->addAction([weak](platform::Control&) {
@@ -104,6 +105,7 @@ void VideoViewController::play() {
     playing_ = true;
     startClock_ = platform::FrameClock::shared().now();
     startTime_ = shownTime_;
+    if (sound_) sound_->play(shownTime_);
     std::weak_ptr<VideoViewController> weak = self<VideoViewController>();
     link_ = platform::DisplayLink::create([weak](platform::DisplayLink& link) {
         if (auto s = weak.lock()) s->step(link.timestamp());
@@ -114,6 +116,7 @@ void VideoViewController::play() {
 
 void VideoViewController::pause() {
     playing_ = false;
+    if (sound_) sound_->pause();
     if (link_) link_->invalidate();
     link_.reset();
     updateControls();
@@ -127,11 +130,13 @@ void VideoViewController::scrubTo(double seconds) {
         if (auto frame = decoder_->nextFrame()) show(*frame);
     startClock_ = platform::FrameClock::shared().now();
     startTime_ = shownTime_;
+    if (sound_ && playing_) sound_->play(shownTime_);
 }
 
 void VideoViewController::step(double now) {
     if (!decoder_ || !playing_) return;
     const double target = startTime_ + (now - startClock_);
+    keepSoundInStep(target);
     // Shows the last frame due by now; frames that are late are skipped, not queued.
     for (;;) {
         if (!pending_) pending_ = decoder_->nextFrame();
@@ -144,6 +149,13 @@ void VideoViewController::step(double now) {
         show(*pending_);
         pending_.reset();
     }
+}
+
+void VideoViewController::keepSoundInStep(double pictureTime) {
+    if (!sound_ || pictureTime >= sound_->duration()) return;
+    // A sound that ran out early, or one that wandered off, is moved to the picture.
+    if (!sound_->isPlaying() || std::abs(sound_->position() - pictureTime) > kSoundDriftTolerance)
+        sound_->play(pictureTime);
 }
 
 void VideoViewController::updateControls() {

@@ -3,9 +3,12 @@
 // The tutorial video player: the video's frames drawn by the view layer at their own
 // times on the frame clock, a play/pause button, a scrubbing slider and a close button
 // (Escape and Ctrl+W too). Inline it is 80% of the window wide in 4:3, rounded down to a
-// multiple of 4. A video that cannot be read says so instead of waiting for it.
+// multiple of 4. A video that cannot be read says so instead of waiting for it. The
+// sound plays through its own output and is kept on the picture's time: started where
+// the picture is, moved with every scrub and again whenever it drifts away.
 
 #include "app/video/VideoDecoder.h"
+#include "app/video/VideoSoundOutput.h"
 #include "platform/view/controllers/ViewController.h"
 
 #include <filesystem>
@@ -40,6 +43,10 @@ public:
     double currentTime() const { return shownTime_; }
     long shownFrameIndex() const { return shownIndex_; }
     const QImage& shownFrame() const { return shownFrame_; }
+    // The video's sound, or nothing for a silent video or a machine without output.
+    const VideoSoundOutput* sound() const { return sound_.get(); }
+    // How far the sound may wander from the picture before it is moved back.
+    static constexpr double kSoundDriftTolerance = 0.12;
     // Steps playback to `now` on the frame clock (the display link calls it).
     void step(double now);
 
@@ -56,7 +63,9 @@ private:
     void updateControls();
     std::filesystem::path url_;
     QImage splash_;
+    void keepSoundInStep(double pictureTime);
     std::unique_ptr<VideoDecoder> decoder_;
+    std::unique_ptr<VideoSoundOutput> sound_;
     platform::ErrorPtr error_;
     std::shared_ptr<platform::DisplayLink> link_;
     std::shared_ptr<platform::ImageView> picture_;

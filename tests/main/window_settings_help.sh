@@ -21,8 +21,12 @@ quit_app() {
 
 open_drawing "$app" "$docs" Help1.lmz 640x480
 for _ in $(seq 50); do grep -q "help bubble:" "$out/app.log" && break; sleep 0.1; done
-shot bubble-first 0.6
 grep -q "help bubble: canvas.onboarding" "$out/app.log" || fail "no bubble on the first launch"
+# The bubble grows in over a few frames, which a loaded machine draws late.
+for _ in $(seq 20); do
+  shot bubble-first 0.5
+  [ "$(blue_pixels "$out/bubble-first.png")" -gt 2000 ] && break
+done
 [ "$(blue_pixels "$out/bubble-first.png")" -gt 2000 ] || fail "the first bubble is not on screen"
 
 # Settings: Ctrl+, opens them over the canvas.

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/DisplayTraits.h"
 #include "platform/foundation/Log.h"
+#include "platform/view/core/Window.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/help/HelpServices.h"
 #include "ui/screens/stack/StackViewController.h"
@@ -118,6 +119,9 @@ bool ViewControllerUtils::presentHelpBubbleWithIdentifier(ViewController& receiv
 bool ViewControllerUtils::presentHelpBubbleStack(ViewController& receiver, const std::vector<HelpBubbleRequest>& requests) {
     auto& services = HelpServices::shared();
     auto receiverView = receiver.view();
+    // Source views are judged where they will be seen: a screen that came in before its
+    // container had a size (a launch straight into a drawing) is laid out first.
+    if (auto window = receiverView->window()) window->layoutIfNeeded();
     platform::Rect receiverRect = receiverView->convertRectTo(receiverView->bounds(), nullptr);
     for (auto& request : requests) {
         if (platform::DisplayTraits::isVerticalDisplay()) {

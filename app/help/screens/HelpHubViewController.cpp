@@ -65,16 +65,20 @@ void HelpHubViewController::openHelpGroup(const std::string& identifier) {
     ViewControllerUtils::presentHelpGroupWithIdentifier(*this, identifier);
 }
 
-void HelpHubViewController::playTutorial(const std::string& identifier) {
+void HelpHubViewController::playTutorial(const std::string& identifier) { presentTutorialVideo(*this, identifier); }
+
+void HelpHubViewController::presentTutorialVideo(platform::ViewController& presenter, const std::string& identifier) {
     ServiceBridge::sendEventWithName("ce_learning_video_play", platform::Dictionary{{"cp_name", platform::Value(identifier)}});
-    if (presentedViewController()) return;
+    if (presenter.presentedViewController()) return;
     const auto video = videoLocator()(identifier);
     // A missing video still opens the player, which says so.
     auto alias = std::filesystem::exists(video) ? TutorialVideoLink::makeAliasURL(video) : std::nullopt;
     auto player = VideoViewController::videoViewControllerWithURL(alias ? *alias : video);
-    player->preferredContentSize = VideoViewController::preferredSizeForWindow(view()->window() ? view()->window()->bounds().size : view()->bounds().size, false);
+    auto view = presenter.view();
+    player->preferredContentSize =
+        VideoViewController::preferredSizeForWindow(view->window() ? view->window()->bounds().size : view->bounds().size, false);
     ViewControllerUtils::useDefaultPresentation(*player);
-    presentViewController(player, true);
+    presenter.presentViewController(player, true);
     if (player->isAvailable()) player->play();
 }
 

@@ -35,6 +35,9 @@ public:
 
     void openHelpGroup(const std::string& identifier);
     void playTutorial(const std::string& identifier);
+    // Counts the request and, unless `presenter` already shows a screen, presents the
+    // player on the tutorial's local copy (which says so when there is none).
+    static void presentTutorialVideo(platform::ViewController& presenter, const std::string& identifier);
 
     void loadView() override;
     void viewDidLayoutSubviews() override;

@@ -1,6 +1,7 @@
 #include "platform/foundation/DisplayTraits.h"
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/controls/ScrollView.h"
+#include "platform/view/navigation/NavigationController.h"
 #include "tests/common/ScreenFixture.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/cloud/CloudServices.h"
@@ -237,6 +238,24 @@ TEST_F(HelpTest, AStackShowsTheFirstRequestThatCanBeShown) {
     ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleStack(*screen, requests));
     EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), "shown");
     EXPECT_EQ(counters["outside"]->count + counters["hidden"]->count + counters["tablet-only"]->count, 0);
+}
+
+// A launch straight into a drawing: the screen came in by a transition that framed it
+// in a container not yet sized, so it and its dock are sized for nothing until the
+// navigation lays it out. The stack judges its source views where they will be seen.
+TEST_F(HelpTest, AStackLaysOutAScreenThatCameInBeforeItsContainerHadASize) {
+    limits["dock"] = 1;
+    auto navigation = openWindow(Rect(0, 0, 1000, 800), NavigationController::create(ViewController::make()));
+    auto canvas = ViewController::make();
+    navigation->pushViewController(canvas, false);
+    canvas->view()->setFrame(Rect(0, 0, 0, 0));
+    auto button = View::withFrame({-50, 100, 40, 40});
+    button->autoresizingMask = FlexibleLeftMargin;
+    canvas->view()->addSubview(button);
+    navigation->view()->setNeedsLayout();
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleStack(*canvas, {{"dock", button}}));
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*canvas), "dock");
+    EXPECT_GT(button->convertRectTo(button->bounds(), nullptr).minX(), 900);
 }
 
 TEST_F(HelpTest, HelpGroupsShowAsTheirCountAllowsAndSayWhenNoCardShowed) {

@@ -1,0 +1,79 @@
+#pragma once
+
+// A full-window auxiliary page the library opens for its folders "tutorials", "tools"
+// and "adverts": one large item centred at a time with its title above and its
+// subtitle or button below, a background that blends from the current item's colour to
+// the next one's while the user swipes, and the folder cover parked just left of the
+// first item. A tap on a neighbour brings it to the centre; Escape, Ctrl+W and a
+// rightward pan close the page. Subclasses say what each item shows and does.
+
+#include "app/auxiliary/AuxiliaryItemsLayout.h"
+#include "app/auxiliary/AuxiliaryPage.h"
+#include "app/auxiliary/AuxiliaryPanClose.h"
+#include "platform/view/controllers/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lumigra {
+
+namespace platform {
+class CollectionView;
+class ImageView;
+class PanGestureRecognizer;
+class GestureRecognizer;
+}  // namespace platform
+class DrawablesBlendingView;
+
+class AuxiliaryItemsViewController : public platform::ViewController {
+public:
+    // The page of a library folder ("tutorials", "tools", "adverts"), or nothing.
+    static std::shared_ptr<AuxiliaryItemsViewController> auxiliaryPageWithIdentifier(const std::string& identifier);
+
+    const AuxiliaryPage& page() const { return page_; }
+    std::optional<IndexPath> currentIndexPath() const;
+    std::optional<IndexPath> nextIndexPath() const;
+    void scrollToIndexPath(IndexPath indexPath, bool animated);
+    // Runs `block` on the centred item; a neighbour is first brought to the centre.
+    void performBlockForItemAtIndexPath(const std::optional<IndexPath>& indexPath, const std::function<void(IndexPath)>& block);
+    void navigateToFolders();
+    // The pan's close, as the pan recogniser drives it (tests call these directly).
+    void panBegan(double touchX);
+    void panChanged(double touchX);
+    void panEnded(double velocityX);
+    double panProgress() const { return panProgress_; }
+    const std::shared_ptr<platform::CollectionView>& collectionView() const { return collectionView_; }
+    const std::shared_ptr<DrawablesBlendingView>& backgroundView() const { return backgroundView_; }
+    std::shared_ptr<AuxiliaryItemsLayout> layout() const;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
+
+protected:
+    explicit AuxiliaryItemsViewController(const AuxiliaryPage& page) : page_(page) {}
+    // What a subclass changes.
+    virtual std::shared_ptr<AuxiliaryItemsLayout> makeLayout() const;
+    virtual std::vector<std::string> kindsOfSupplementaryViewAtIndexPath(IndexPath indexPath) const;
+    virtual void didTapButtonOfItem(IndexPath) {}
+    virtual void didTapItem(IndexPath) {}
+    virtual bool hasBlendedBackground() const { return true; }
+    virtual void configureCell(platform::CollectionViewCell& cell, IndexPath indexPath) const;
+    virtual void scrollViewDidScroll();
+    void updateBackgroundView();
+    void updateFolderImageViewPosition();
+
+    const AuxiliaryPage& page_;
+    std::shared_ptr<platform::CollectionView> collectionView_;
+    std::shared_ptr<DrawablesBlendingView> backgroundView_;
+    std::shared_ptr<platform::ImageView> folderImageView_;
+    std::shared_ptr<platform::PanGestureRecognizer> pan_;
+    long currentRow_ = 0, nextRow_ = 0;
+    AuxiliaryPanClose panClose_;
+    double panProgress_ = 0;
+    friend class platform::ViewController;
+};
+
+}  // namespace lumigra
