@@ -229,7 +229,8 @@ TEST_F(PatternEditing, PatternOptionsStoresOnceAndSavingUpdatesThatPattern) {
     frames(20);
     ASSERT_EQ(userPatterns().size(), 1u);
     auto stored = userPatterns().front();
-    EXPECT_EQ(editor->pattern(), stored);
+    ASSERT_TRUE(editor->pattern());
+    EXPECT_EQ(editor->pattern()->customPattern(), stored->customPattern());
     EXPECT_FALSE(stored->isColored());
     EXPECT_TRUE(editor->editorScreen()->presenters().isPresenting(CanvasPanelKinds::toolSettings, "panel"));
     editor->patternOptions();
@@ -240,7 +241,9 @@ TEST_F(PatternEditing, PatternOptionsStoresOnceAndSavingUpdatesThatPattern) {
     ASSERT_TRUE(save(*editor));
     ASSERT_EQ(userPatterns().size(), 1u) << "the same record, updated";
     EXPECT_EQ(userPatterns().front()->customPattern(), stored->customPattern());
-    EXPECT_EQ(CustomPatterns::patternCase()->currentTool(), userPatterns().front());
+    auto current = std::dynamic_pointer_cast<Pattern>(CustomPatterns::patternCase()->currentTool());
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->customPattern(), stored->customPattern());
 }
 
 // The cells' menus: a user pattern offers Duplicate, Edit and Delete; a built-in grain

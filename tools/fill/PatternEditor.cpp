@@ -15,6 +15,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/view/share/DocumentPickerViewController.h"
 #include "tools/fill/CustomPatterns.h"
+#include "tools/fill/FillPanels.h"
+#include "tools/fill/FillToolPanelViewController.h"
 #include "tools/fill/PatternEditorBar.h"
 #include "tools/patterns/Pattern.h"
 #include "tools/patterns/PatternCase.h"
@@ -290,7 +292,9 @@ std::shared_ptr<PatternEditor> PatternEditor::presentDocument(const std::shared_
 }
 
 void PatternEditor::tell(const std::string& title, const std::string& message) const {
-    if (auto host = host_.lock()) presentAlert(*host, title, message);
+    // Over the editor while it shows, else over the drawing it came from.
+    if (editor_ && editor_->presentingViewController()) presentAlert(*editor_, title, message);
+    else if (auto host = host_.lock()) presentAlert(*host, title, message);
 }
 
 void PatternEditor::savePattern() {
@@ -310,6 +314,11 @@ void PatternEditor::savePattern() {
         }
         const std::filesystem::path url = self->document_->fileURL();
         std::optional<RasterImage> preview = previewImageWithTransparentBackgroundForDocumentAtURL(url);
+        // A drawing left blank has no layer picture to compose: its pattern is clear.
+        if (!preview && self->document_->layers().size() > 1 && self->document_->layers()[1]->isEmpty()) {
+            const auto size = self->document_->paperSettings().size();
+            preview = RasterImage::filled(int(size.width), int(size.height), 0, 0, 0, 0);
+        }
         if (!preview) {
             self->saving_ = false;
             self->tell("Save pattern", "The pattern could not be read back from the saved drawing.");
@@ -359,6 +368,8 @@ void PatternEditor::finishEditing() {
     if (host) {
         if (host->chrome().isZenModeEnabled()) host->presenters().dismissKind(CanvasPanelKinds::toolChooser, false);
         CustomPatterns::selectPatternTool(*host);
+        // The panel the editor was opened from shows the stored pattern.
+        if (auto panel = presentedFillPanel(*host)) panel->reloadData();
     } else {
         ToolCase::setCurrentToolCaseIdentifier("pattern");
     }

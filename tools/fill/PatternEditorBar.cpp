@@ -41,7 +41,7 @@ std::shared_ptr<PatternEditorBar> PatternEditorBar::install(CanvasViewController
     root->addSubview(bar);
     LayoutConstraint::activateConstraints({
         bar->topAnchor().constraintEqualTo(root->topAnchor(), 16),
-        bar->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 16),
+        bar->centerXAnchor().constraintEqualTo(root->centerXAnchor()),
     });
     return bar;
 }
