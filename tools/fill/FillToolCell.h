@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+namespace lumigra::platform {
+class ContextMenuInteraction;
+}
+
 namespace lumigra {
 
 class FillToolCell : public platform::CollectionViewCell {
@@ -21,6 +25,8 @@ public:
     const std::shared_ptr<platform::ImageView>& imageView() const { return imageView_; }
     const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
     std::uint32_t tag = 0;
+    // The long-press menu, attached by the state that first shows a pattern in the cell.
+    std::shared_ptr<platform::ContextMenuInteraction> menuInteraction;
     // A colour swatch is round on a clear background; a picture square on white.
     void setRound(bool round);
 

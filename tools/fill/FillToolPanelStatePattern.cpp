@@ -4,6 +4,9 @@
 #include "documents/Document.h"
 #include "tools/fill/FillToolCell.h"
 #include "tools/fill/FillToolPanelViewController.h"
+#include "tools/fill/PatternEditor.h"
+#include "platform/view/menus/ContextMenuInteraction.h"
+#include "platform/view/menus/MenuViewController.h"
 #include "tools/patterns/Pattern.h"
 #include "tools/patterns/PatternCase.h"
 #include "tools/patterns/PatternCategory.h"
@@ -95,6 +98,7 @@ std::shared_ptr<platform::CollectionViewCell> FillToolPanelStatePattern::cellFor
         return cell;
     }
     auto cell = std::static_pointer_cast<FillToolCell>(list.dequeueReusableCell("pattern", path));
+    attachMenu(*cell);
     auto pattern = std::dynamic_pointer_cast<Pattern>(element);
     const std::uint32_t tag = FillToolCell::tagFor(path.section, path.item);
     cell->tag = tag;
@@ -135,6 +139,9 @@ void FillToolPanelStatePattern::didSelectItem(platform::CollectionView& list, In
     auto element = elementAt(path);
     if (std::dynamic_pointer_cast<PatternItemCreate>(element)) {
         list.selectItem(std::nullopt);
+        // The create item's menu is its tap's action.
+        if (auto cell = list.cellForItem(path))
+            platform::MenuViewController::presentFromView(createMenu(), cell, cell->bounds());
         return;
     }
     auto pattern = std::dynamic_pointer_cast<Pattern>(element);
@@ -154,6 +161,72 @@ std::vector<std::string> FillToolPanelStatePattern::menuTitles(const Pattern& pa
         titles.push_back("Delete pattern");
     }
     return titles;
+}
+
+namespace {
+
+std::shared_ptr<CanvasViewController> hostOf(FillToolPanelViewController* panel) {
+    return panel ? panel->canvasViewController() : nullptr;
+}
+
+}  // namespace
+
+void FillToolPanelStatePattern::attachMenu(FillToolCell& cell) {
+    if (cell.menuInteraction || !controller_) return;
+    std::weak_ptr<FillToolPanelViewController> weakPanel = controller_->self<FillToolPanelViewController>();
+    std::weak_ptr<FillToolCell> weakCell = cell.self<FillToolCell>();
+    // The cell may be reused for another pattern, or the panel switch states: the menu is
+    // asked of whatever the cell shows at the press.
+    cell.menuInteraction = platform::ContextMenuInteraction::addToView(
+        cell.self<platform::View>(), [weakPanel, weakCell](platform::Point) -> std::shared_ptr<platform::Menu> {
+            auto panel = weakPanel.lock();
+            auto cell = weakCell.lock();
+            auto* state = panel ? dynamic_cast<FillToolPanelStatePattern*>(panel->state()) : nullptr;
+            if (!state || !cell) return nullptr;
+            auto path = panel->collectionView()->indexPathForCell(*cell);
+            if (!path) return nullptr;
+            return state->menuForPattern(std::dynamic_pointer_cast<Pattern>(state->elementAt(*path)));
+        });
+}
+
+std::shared_ptr<platform::Menu> FillToolPanelStatePattern::menuForPattern(const std::shared_ptr<Pattern>& pattern) const {
+    if (!pattern || !controller_) return nullptr;
+    const auto titles = menuTitles(*pattern);
+    if (titles.empty()) return nullptr;
+    std::weak_ptr<FillToolPanelViewController> weakPanel = controller_->self<FillToolPanelViewController>();
+    auto menu = std::make_shared<platform::Menu>();
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        platform::MenuAction action;
+        action.title = titles[i];
+        // "Edit pattern" copies a built-in pattern and edits a user's own; the copying
+        // entry always comes first.
+        const bool copies = i == 0 && (titles[i] == "Duplicate" || !pattern->isDeletable());
+        if (copies) {
+            action.handler = [weakPanel, pattern] { PatternEditor::copyPattern(hostOf(weakPanel.lock().get()), pattern); };
+        } else if (titles[i] == "Edit pattern") {
+            action.handler = [weakPanel, pattern] { PatternEditor::editPattern(hostOf(weakPanel.lock().get()), pattern); };
+        } else {
+            action.destructive = true;
+            action.handler = [weakPanel, pattern] {
+                if (auto panel = weakPanel.lock()) panel->deletePattern(pattern);
+            };
+        }
+        menu->children.push_back(std::move(action));
+    }
+    return menu;
+}
+
+std::shared_ptr<platform::Menu> FillToolPanelStatePattern::createMenu() const {
+    std::weak_ptr<FillToolPanelViewController> weakPanel =
+        controller_ ? controller_->self<FillToolPanelViewController>() : nullptr;
+    auto menu = std::make_shared<platform::Menu>();
+    platform::MenuAction draw, import;
+    draw.title = "Draw your pattern";
+    draw.handler = [weakPanel] { PatternEditor::drawPattern(hostOf(weakPanel.lock().get())); };
+    import.title = "Import a file";
+    import.handler = [weakPanel] { PatternEditor::pickImageFromDocuments(hostOf(weakPanel.lock().get())); };
+    menu->children = {std::move(draw), std::move(import)};
+    return menu;
 }
 
 void FillToolPanelStatePattern::colorMode() {

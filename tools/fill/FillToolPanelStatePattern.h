@@ -9,10 +9,12 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
+#include "platform/view/controls/Button.h"
 #include "tools/fill/FillToolPanelState.h"
 
 namespace lumigra {
 
+class FillToolCell;
 class Pattern;
 class PatternCase;
 
@@ -60,6 +62,11 @@ public:
     std::shared_ptr<PatternCase> patternCase() const;
     // The menu titles a pattern offers ("Duplicate", "Edit pattern", "Delete pattern").
     std::vector<std::string> menuTitles(const Pattern& pattern) const;
+    // The menu a long press on the pattern's cell shows: none for a pattern that offers
+    // nothing. Copies and edits open the pattern editor over the panel's canvas screen.
+    std::shared_ptr<platform::Menu> menuForPattern(const std::shared_ptr<Pattern>& pattern) const;
+    // The create item's menu, shown by a tap on it: "Draw your pattern", "Import a file".
+    std::shared_ptr<platform::Menu> createMenu() const;
     // Tells the canvas the tool (the current one or the default) again.
     void notifyCanvas();
     PatternPreviewColors currentColors() const;
@@ -67,6 +74,7 @@ public:
     void waitForPreviews();
 
 private:
+    void attachMenu(FillToolCell& cell);
     std::shared_ptr<platform::DispatchQueue> queue_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/view/animation/ViewAnimation.h"
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/core/MainThread.h"
+#include "platform/view/text/TextInputClient.h"
 
 #include <algorithm>
 
@@ -149,6 +150,12 @@ bool Window::sendKeyPress(const KeyPress& press) {
         if (front) start = front;
         else start = std::static_pointer_cast<Responder>(shared_from_this());
     }
+    // While text is being typed, a key without Command, Control or Option is text: it
+    // goes to the text first, and only what the text leaves may act as a shortcut.
+    const bool typing = dynamic_cast<TextInputClient*>(start.get()) &&
+                        !(press.modifierFlags & (KeyModifierCommand | KeyModifierControl | KeyModifierAlternate));
+    if (typing && (press.phase == KeyPress::Phase::Began ? start->pressesBegan({press}) : start->pressesEnded({press})))
+        return true;
     if (press.phase == KeyPress::Phase::Began) {
         for (auto r = start; r; r = r->nextResponder())
             for (auto& command : r->keyCommands())
