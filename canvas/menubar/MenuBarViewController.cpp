@@ -4,6 +4,7 @@
 #include "canvas/screen/CanvasViewController.h"
 #include "platform/view/controls/SystemSymbols.h"
 #include "platform/view/layout/StackView.h"
+#include "ui/views/CanvasEdgeBar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +14,6 @@ namespace lumigra {
 using namespace platform;
 
 namespace {
-
-std::shared_ptr<Button> barButton(const std::string& title) {
-    auto button = Button::create(ButtonType::System);
-    button->setTitle(title, ControlStateNormal);
-    button->setTitleColor(ViewColor::white(), ControlStateNormal);
-    button->setContentEdgeInsets({6, 10, 6, 10});
-    return button;
-}
 
 // The submenu with every action closing the bar before it runs, as the bar's own buttons do.
 std::shared_ptr<Menu> closingBar(const std::shared_ptr<Menu>& menu, const std::weak_ptr<MenuBarViewController>& bar) {
@@ -47,15 +40,12 @@ std::shared_ptr<MenuBarViewController> MenuBarViewController::menuBarViewControl
 }
 
 void MenuBarViewController::loadView() {
-    auto root = View::make();
-    root->setBackgroundColor(ViewColor::gray(0.15, 0.92));
-    root->layer()->setCornerRadius(14);
-    root->layer()->maskedCorners = MinXMaxYCorner | MaxXMaxYCorner;
+    auto root = makeCanvasBarBackground(CanvasBarEdge::top);
 
     std::weak_ptr<MenuBarViewController> weak = self<MenuBarViewController>();
     buttons_.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        auto button = barButton(items_[i].title);
+        auto button = makeCanvasBarButton(items_[i].title);
         if (items_[i].submenu) {
             button->menu = closingBar(items_[i].submenu, weak);
             button->showsMenuAsPrimaryAction = true;
@@ -68,7 +58,7 @@ void MenuBarViewController::loadView() {
         }
         buttons_.push_back(button);
     }
-    auto close = barButton("");
+    auto close = makeCanvasBarButton("");
     close->setImage(systemSymbolImage("xmark", 15, ViewColor::white()), ControlStateNormal);
     close->addAction(
         [weak](Control&) {

@@ -5,23 +5,11 @@
 #include "platform/view/controls/Label.h"
 #include "platform/view/controls/SystemSymbols.h"
 #include "platform/view/layout/StackView.h"
+#include "ui/views/CanvasEdgeBar.h"
 
 namespace lumigra {
 
 using namespace platform;
-
-namespace {
-
-std::shared_ptr<Button> barButton(const std::string& title, const std::string& symbol) {
-    auto button = Button::create(ButtonType::System);
-    button->setTitle(title, ControlStateNormal);
-    button->setTitleColor(ViewColor::white(), ControlStateNormal);
-    if (!symbol.empty()) button->setImage(systemSymbolImage(symbol, 15, ViewColor::white()), ControlStateNormal);
-    button->setContentEdgeInsets({6, 10, 6, 10});
-    return button;
-}
-
-}  // namespace
 
 std::shared_ptr<StickerBarViewController> StickerBarViewController::stickerBarViewController() {
     auto bar = ViewController::make<StickerBarViewController>();
@@ -37,10 +25,7 @@ std::shared_ptr<StickerBarViewController> StickerBarViewController::stickerAndPa
 }
 
 void StickerBarViewController::loadView() {
-    auto root = View::make();
-    root->setBackgroundColor(ViewColor::gray(0.15, 0.92));
-    root->layer()->setCornerRadius(14);
-    root->layer()->maskedCorners = MinXMinYCorner | MaxXMinYCorner;
+    auto root = makeCanvasBarBackground(CanvasBarEdge::bottom);
 
     std::weak_ptr<StickerBarViewController> weak = self<StickerBarViewController>();
     auto act = [weak](void (StickerBarViewController::*action)()) {
@@ -48,9 +33,9 @@ void StickerBarViewController::loadView() {
             if (auto bar = weak.lock()) (bar.get()->*action)();
         };
     };
-    fitButton_ = barButton("Fit", "");
-    cancelButton_ = barButton("Cancel", "xmark");
-    validateButton_ = barButton("Validate", "checkmark");
+    fitButton_ = makeCanvasBarButton("Fit", "");
+    cancelButton_ = makeCanvasBarButton("Cancel", "xmark");
+    validateButton_ = makeCanvasBarButton("Validate", "checkmark");
     fitButton_->addAction(act(&StickerBarViewController::fit), ControlEventTouchUpInside);
     cancelButton_->addAction(act(&StickerBarViewController::cancel), ControlEventTouchUpInside);
     validateButton_->addAction(act(&StickerBarViewController::validate), ControlEventTouchUpInside);
@@ -62,7 +47,7 @@ void StickerBarViewController::loadView() {
     row->setTranslatesAutoresizingMaskIntoConstraints(false);
     for (const auto& button : {fitButton_, cancelButton_, validateButton_}) row->addArrangedSubview(button);
     if (allowsPatternCreation_ && stickerBarMakePatternHandler()) {
-        auto patternButton = barButton("Make pattern", "");
+        auto patternButton = makeCanvasBarButton("Make pattern", "");
         patternButton->addAction(
             [weak](Control&) {
                 auto bar = weak.lock();

@@ -187,8 +187,11 @@ TEST_F(LayersPanelTest, HoldingADraggedRowAtTheEdgeScrollsTheList) {
     frames(10);
     EXPECT_EQ(scroll.contentOffset().y, start);
 
+    // A moment at the edge does nothing yet: a drop aimed near the edge lands there.
     panel->dragMoved(contentPoint(visible - 4));
-    frames(30);
+    frames(6);
+    EXPECT_EQ(scroll.contentOffset().y, start);
+    frames(40);
     const double scrolled = scroll.contentOffset().y;
     EXPECT_GT(scrolled, start + 300);
     // The layer under the finger now: the dragged one goes just below it.

@@ -71,7 +71,7 @@ python3 -c "import sys; c = [int(v) for v in sys.argv[1:]]; sys.exit(0 if max(c)
   fail "the four copies differ ($quarters)"
 
 # The app again: the tool bar's rulers case, then the ellipse from the list it opens
-# beside the tool bar, its last row (Help) level with the rulers button at y 634.
+# beside the tool bar, its last row (Help) level with the rulers button at y 609.
 mv "$out/app.log" "$out/app1.log"
 "$app" "$drawing" >"$out/app.log" 2>&1 &
 app_pid=$!
@@ -81,9 +81,9 @@ until grep -q "tool loaded:" "$out/app.log" || [ "$SECONDS" -ge "$deadline" ]; d
 # A second launch may greet with the next help bubble.
 dismiss_first_bubble; sleep 1; dismiss_first_bubble
 shot second
-click 30 635
+click 30 610
 shot toolbar-list
-click 150 $((634 - 4 * 51))
+click 150 $((609 - 4 * 51))
 shot ellipse
 # The handle runs along the ellipse's radius from its centre to the left: dragged to the
 # right, it narrows the ellipse.

@@ -6,6 +6,7 @@
 #include "tools/fill/FillPanels.h"
 #include "tools/fill/TextOverlayViewController.h"
 #include "tools/fill/TextOverlays.h"
+#include "ui/views/CanvasEdgeBar.h"
 
 namespace lumigra {
 
@@ -18,10 +19,7 @@ std::shared_ptr<TextBarViewController> TextBarViewController::textBarViewControl
 }
 
 void TextBarViewController::loadView() {
-    auto root = View::make();
-    root->setBackgroundColor(ViewColor::gray(0.15, 0.92));
-    root->layer()->setCornerRadius(14);
-    root->layer()->maskedCorners = MinXMinYCorner | MaxXMinYCorner;
+    auto root = makeCanvasBarBackground(CanvasBarEdge::bottom);
     std::weak_ptr<TextBarViewController> weak = self<TextBarViewController>();
     auto row = StackView::create(LayoutAxis::Horizontal);
     row->setDistribution(StackDistribution::FillEqually);
@@ -38,11 +36,7 @@ void TextBarViewController::loadView() {
                            Entry{"select", "Select", "", &TextBarViewController::selectText},
                            Entry{"cancel", "Cancel", "xmark", &TextBarViewController::cancel},
                            Entry{"validate", "Validate", "checkmark", &TextBarViewController::validate}}) {
-        auto button = Button::create(ButtonType::System);
-        button->setTitle(std::string(e.title), ControlStateNormal);
-        button->setTitleColor(ViewColor::white(), ControlStateNormal);
-        if (*e.symbol) button->setImage(systemSymbolImage(e.symbol, 15, ViewColor::white()), ControlStateNormal);
-        button->setContentEdgeInsets({6, 10, 6, 10});
+        auto button = makeCanvasBarButton(e.title, e.symbol);
         auto action = e.action;
         button->addAction(
             [weak, action](Control&) {

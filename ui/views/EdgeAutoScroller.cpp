@@ -27,6 +27,7 @@ void EdgeAutoScroller::pointerMoved(double visibleY) {
         return;
     }
     if (link_) return;
+    enteredBandAt_ = platform::FrameClock::shared().now();
     link_ = platform::DisplayLink::create([this](platform::DisplayLink&) { step(); });
     link_->start();
 }
@@ -43,6 +44,7 @@ void EdgeAutoScroller::step() {
         stop();
         return;
     }
+    if (platform::FrameClock::shared().now() - enteredBandAt_ < kDwell) return;
     const double wanted = stepFor(visibleY_, scrollView->bounds().height());
     const platform::Point offset = scrollView->contentOffset();
     const double y = std::clamp(offset.y + wanted, scrollView->minimumOffset().y, scrollView->maximumOffset().y);

@@ -1,8 +1,9 @@
 #pragma once
 
 // Scrolls a list while something dragged in it is held near its top or bottom edge:
-// the nearer the edge, the faster, one step per frame, until the pointer leaves the
-// edge band, the list reaches its end, or the drag stops. The owner hears each step so
+// after a short dwell (so a drop made near the edge lands where it was aimed), the
+// nearer the edge, the faster, one step per frame, until the pointer leaves the edge
+// band, the list reaches its end, or the drag stops. The owner hears each step so
 // it can move what it drags along with the content.
 
 #include "platform/view/animation/FrameClock.h"
@@ -18,6 +19,8 @@ public:
     // The band at each edge, in points, and the step at the very edge, in points per frame.
     static constexpr double kEdgeBand = 44;
     static constexpr double kFastestStep = 14;
+    // Seconds the pointer stays in a band before the list moves.
+    static constexpr double kDwell = 0.3;
 
     // `scrolled` gets the offset change of each step (positive: towards the bottom).
     EdgeAutoScroller(std::shared_ptr<platform::ScrollView> scrollView, std::function<void(double)> scrolled);
@@ -41,6 +44,7 @@ private:
     std::function<void(double)> scrolled_;
     std::shared_ptr<platform::DisplayLink> link_;
     double visibleY_ = 0;
+    double enteredBandAt_ = 0;
 };
 
 }  // namespace lumigra

@@ -4,6 +4,7 @@
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/core/MainThread.h"
 #include "platform/view/text/TextInputClient.h"
+#include "platform/view/text/TextView.h"
 
 #include <algorithm>
 
@@ -152,7 +153,12 @@ bool Window::sendKeyPress(const KeyPress& press) {
     }
     // While text is being typed, a key without Command, Control or Option is text: it
     // goes to the text first, and only what the text leaves may act as a shortcut.
-    const bool typing = dynamic_cast<TextInputClient*>(start.get()) &&
+    // Escape and Tab stay with the shortcuts, and so does Return in a one-line field,
+    // where it ends the typing and confirms the screen.
+    const std::string& key = press.charactersIgnoringModifiers;
+    const bool confirms = key == "\x1b" || key == "\t" ||
+                          ((key == "\r" || key == "\n") && !dynamic_cast<TextView*>(start.get()));
+    const bool typing = dynamic_cast<TextInputClient*>(start.get()) && !confirms &&
                         !(press.modifierFlags & (KeyModifierCommand | KeyModifierControl | KeyModifierAlternate));
     if (typing && (press.phase == KeyPress::Phase::Began ? start->pressesBegan({press}) : start->pressesEnded({press})))
         return true;

@@ -1,0 +1,28 @@
+#include "ui/views/CanvasEdgeBar.h"
+
+#include "platform/view/controls/SystemSymbols.h"
+
+namespace lumigra {
+
+using namespace platform;
+
+std::shared_ptr<View> makeCanvasBarBackground(CanvasBarEdge edge) {
+    auto bar = View::make();
+    bar->setBackgroundColor(ViewColor::gray(0.15, 0.92));
+    bar->layer()->setCornerRadius(14);
+    // Only the corners that stand free of the window's edge are rounded.
+    bar->layer()->maskedCorners = edge == CanvasBarEdge::top ? (MinXMaxYCorner | MaxXMaxYCorner)
+                                                             : (MinXMinYCorner | MaxXMinYCorner);
+    return bar;
+}
+
+std::shared_ptr<Button> makeCanvasBarButton(const std::string& title, const std::string& symbol) {
+    auto button = Button::create(ButtonType::System);
+    button->setTitle(title, ControlStateNormal);
+    button->setTitleColor(ViewColor::white(), ControlStateNormal);
+    if (!symbol.empty()) button->setImage(systemSymbolImage(symbol, 15, ViewColor::white()), ControlStateNormal);
+    button->setContentEdgeInsets({6, 10, 6, 10});
+    return button;
+}
+
+}  // namespace lumigra

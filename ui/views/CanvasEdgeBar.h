@@ -1,0 +1,20 @@
+#pragma once
+
+// The look the bars over the canvas share (the sticker bar, the text bar, the menu bar):
+// a dark strip whose corners away from the window's edge are rounded, and white-titled
+// buttons with an optional symbol.
+
+#include "platform/view/controls/Button.h"
+#include "platform/view/core/View.h"
+
+#include <memory>
+#include <string>
+
+namespace lumigra {
+
+enum class CanvasBarEdge { top, bottom };
+
+std::shared_ptr<platform::View> makeCanvasBarBackground(CanvasBarEdge edge);
+std::shared_ptr<platform::Button> makeCanvasBarButton(const std::string& title, const std::string& symbol = {});
+
+}  // namespace lumigra
