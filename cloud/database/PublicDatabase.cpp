@@ -25,11 +25,6 @@ PublicDatabase::PublicDatabase(std::shared_ptr<PublicDatabaseBackend> backend, R
     : backend_(std::move(backend)), retry_(std::move(retry)),
       queue_(queue ? std::move(queue) : platform::DispatchQueue::makeConcurrent("public-database")) {}
 
-PublicDatabase::~PublicDatabase() {
-    // Each piece of work is one page or a handful of records, so the wait is short.
-    queue_->syncBarrier([] {});
-}
-
 std::shared_ptr<PublicDatabase> PublicDatabase::shared() {
     std::lock_guard lock(sharedMutex);
     if (!sharedDatabase) sharedDatabase = std::make_shared<PublicDatabase>(makeConfiguredBackend());

@@ -39,8 +39,6 @@ public:
 
     explicit PublicDatabase(std::shared_ptr<PublicDatabaseBackend> backend, RetryPolicy retry = {},
                             std::shared_ptr<platform::DispatchQueue> queue = nullptr);
-    // Waits for the work already handed to the queue: it reaches into this database.
-    ~PublicDatabase();
 
     // The database the app uses: the gallery service named by the "community-gallery-url"
     // preference, or the embedded store in the data folder when it is empty.
