@@ -1,5 +1,6 @@
 #include "app/auxiliary/AuxiliaryPage.h"
 
+#include "platform/foundation/DictionaryAccess.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Value.h"
 #include "ui/graphics/ColorUtils.h"
@@ -13,12 +14,6 @@
 namespace lumigra {
 
 namespace {
-
-std::optional<std::string> text(const platform::Dictionary& d, const char* key) {
-    auto it = d.find(key);
-    if (it == d.end() || !it->second.isString()) return std::nullopt;
-    return *it->second.asString();
-}
 
 std::optional<std::string> webAddress(const std::optional<std::string>& link) {
     if (!link) return std::nullopt;
@@ -50,9 +45,9 @@ AuxiliaryPage AuxiliaryPage::fromPropertyList(const platform::Value& plist) {
     if (!root) return page;
     if (auto info = root->find("info"); info != root->end())
         if (const auto* d = info->second.asDictionary())
-            page.info = {text(*d, "identifier").value_or(""), text(*d, "title").value_or(""),
-                         text(*d, "subtitle").value_or(""), text(*d, "image").value_or(""),
-                         text(*d, "background").value_or("")};
+            page.info = {platform::stringForKey(*d, "identifier").value_or(""), platform::stringForKey(*d, "title").value_or(""),
+                         platform::stringForKey(*d, "subtitle").value_or(""), platform::stringForKey(*d, "image").value_or(""),
+                         platform::stringForKey(*d, "background").value_or("")};
     auto content = root->find("content");
     if (content == root->end() || !content->second.isArray()) return page;
     for (const auto& item : *content->second.asArray()) {
@@ -60,14 +55,14 @@ AuxiliaryPage AuxiliaryPage::fromPropertyList(const platform::Value& plist) {
         if (!d) continue;
         if (auto enabled = d->find("enabled"); enabled != d->end() && !enabled->second.boolValue()) continue;
         AuxiliaryEntry entry;
-        entry.identifier = text(*d, "identifier").value_or("");
-        entry.title = text(*d, "title").value_or("");
-        entry.imageName = text(*d, "image").value_or("");
-        entry.subtitle = text(*d, "subtitle");
-        if (auto hex = text(*d, "color"); hex && isSixHexDigits(*hex)) entry.color = ColorUtils::colorWithHexString(*hex);
-        entry.link = webAddress(text(*d, "link"));
-        entry.linkTitle = text(*d, "linkTitle");
-        entry.flag = text(*d, "flag");
+        entry.identifier = platform::stringForKey(*d, "identifier").value_or("");
+        entry.title = platform::stringForKey(*d, "title").value_or("");
+        entry.imageName = platform::stringForKey(*d, "image").value_or("");
+        entry.subtitle = platform::stringForKey(*d, "subtitle");
+        if (auto hex = platform::stringForKey(*d, "color"); hex && isSixHexDigits(*hex)) entry.color = ColorUtils::colorWithHexString(*hex);
+        entry.link = webAddress(platform::stringForKey(*d, "link"));
+        entry.linkTitle = platform::stringForKey(*d, "linkTitle");
+        entry.flag = platform::stringForKey(*d, "flag");
         page.entries.push_back(std::move(entry));
     }
     return page;

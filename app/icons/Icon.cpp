@@ -1,5 +1,6 @@
 #include "app/icons/Icon.h"
 
+#include "platform/foundation/DictionaryAccess.h"
 #include "app/config/Config.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -12,12 +13,6 @@
 namespace lumigra {
 
 namespace {
-
-std::optional<std::string> text(const platform::Dictionary& d, const char* key) {
-    auto it = d.find(key);
-    if (it == d.end() || !it->second.isString()) return std::nullopt;
-    return *it->second.asString();
-}
 
 std::mutex& listMutex() {
     static std::mutex mutex;
@@ -63,9 +58,9 @@ Icon::Service& Icon::service() {
 
 std::shared_ptr<Icon> Icon::iconWithPropertyList(const platform::Dictionary& d) {
     auto icon = std::make_shared<Icon>();
-    icon->imageName = text(d, "image").value_or("");
+    icon->imageName = platform::stringForKey(d, "image").value_or("");
     // One list serves every build: a build finds its primary icon by its own identifier.
-    if (text(d, "bundleIdentifier") != Config::suiteName()) icon->iconName = text(d, "icon");
+    if (platform::stringForKey(d, "bundleIdentifier") != Config::suiteName()) icon->iconName = platform::stringForKey(d, "icon");
     return icon;
 }
 

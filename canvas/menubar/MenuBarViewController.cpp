@@ -77,11 +77,7 @@ void MenuBarViewController::loadView() {
     preferredContentSize.width = std::ceil(width);
     row->setTranslatesAutoresizingMaskIntoConstraints(false);
     for (const auto& button : buttons_) row->addArrangedSubview(button);
-    root->addSubview(row);
-    LayoutConstraint::activateConstraints({row->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 8),
-                                           row->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -8),
-                                           row->topAnchor().constraintEqualTo(root->topAnchor(), 4),
-                                           row->bottomAnchor().constraintEqualTo(root->bottomAnchor(), -4)});
+    pinCanvasBarRow(*root, row);
     setView(root);
 }
 

@@ -46,11 +46,7 @@ void TextBarViewController::loadView() {
         buttons_[e.id] = button;
         row->addArrangedSubview(button);
     }
-    root->addSubview(row);
-    LayoutConstraint::activateConstraints({row->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 8),
-                                           row->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -8),
-                                           row->topAnchor().constraintEqualTo(root->topAnchor(), 4),
-                                           row->bottomAnchor().constraintEqualTo(root->bottomAnchor(), -4)});
+    pinCanvasBarRow(*root, row);
     setView(root);
 }
 

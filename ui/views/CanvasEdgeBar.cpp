@@ -1,6 +1,7 @@
 #include "ui/views/CanvasEdgeBar.h"
 
 #include "platform/view/controls/SystemSymbols.h"
+#include "platform/view/layout/LayoutConstraint.h"
 
 namespace lumigra {
 
@@ -14,6 +15,15 @@ std::shared_ptr<View> makeCanvasBarBackground(CanvasBarEdge edge) {
     bar->layer()->maskedCorners = edge == CanvasBarEdge::top ? (MinXMaxYCorner | MaxXMaxYCorner)
                                                              : (MinXMinYCorner | MaxXMinYCorner);
     return bar;
+}
+
+void pinCanvasBarRow(View& bar, const std::shared_ptr<View>& row) {
+    row->setTranslatesAutoresizingMaskIntoConstraints(false);
+    bar.addSubview(row);
+    LayoutConstraint::activateConstraints({row->leadingAnchor().constraintEqualTo(bar.leadingAnchor(), 8),
+                                           row->trailingAnchor().constraintEqualTo(bar.trailingAnchor(), -8),
+                                           row->topAnchor().constraintEqualTo(bar.topAnchor(), 4),
+                                           row->bottomAnchor().constraintEqualTo(bar.bottomAnchor(), -4)});
 }
 
 std::shared_ptr<Button> makeCanvasBarButton(const std::string& title, const std::string& symbol) {

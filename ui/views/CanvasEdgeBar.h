@@ -15,6 +15,8 @@ namespace lumigra {
 enum class CanvasBarEdge { top, bottom };
 
 std::shared_ptr<platform::View> makeCanvasBarBackground(CanvasBarEdge edge);
+// Puts the bar's row of buttons in it, inset from its edges.
+void pinCanvasBarRow(platform::View& bar, const std::shared_ptr<platform::View>& row);
 std::shared_ptr<platform::Button> makeCanvasBarButton(const std::string& title, const std::string& symbol = {});
 
 }  // namespace lumigra
