@@ -13,6 +13,34 @@ blue_pixels() { convert "$1" -fuzz 6% -fill black +opaque "#2f6fe4" -fill white 
 # How far two screenshots differ (0 the same, 1 all different).
 difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
 shot() { sleep "${2:-0.8}"; import -window root "$out/$1.png"; }
+# open_row X Y NAME FROM: clicks X,Y and screenshots NAME until it differs from FROM by
+# more than a cursor's worth, for up to 15 s, clicking again every 3 s: a panel slides
+# over a few frames, which a loaded machine draws late, and a click landing while the
+# last one still slides away is not taken.
+open_row() {
+  local deadline=$((SECONDS + 15)) next=$((SECONDS + 3))
+  xdotool mousemove "$1" "$2" click 1
+  while :; do
+    shot "$3" 0.3
+    if awk -v d="$(difference "$out/$4.png" "$out/$3.png")" 'BEGIN { exit !(d > 0.01) }'; then
+      shot "$3" 0.6  # let it finish sliding
+      return
+    fi
+    [ "$SECONDS" -ge "$deadline" ] && return
+    if [ "$SECONDS" -ge "$next" ]; then
+      xdotool click 1
+      next=$((SECONDS + 3))
+    fi
+  done
+}
+# stored LANGUAGE: waits up to 10 s for the settings file to hold LANGUAGE.
+stored() {
+  for _ in $(seq 50); do
+    grep -qs "<string>$1</string>" "$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist" && return 0
+    sleep 0.2
+  done
+  return 1
+}
 quit_app() {
   leave_and_close
   app_ended_within 10 || fail "the app did not end"
@@ -35,19 +63,17 @@ shot settings
 [ "$(difference "$out/before.png" "$out/settings.png")" != 0 ] || fail "Ctrl+, showed nothing"
 # The language row is the first row of the general tab: the settings (720 x 640) are
 # centred in the 1024 x 768 window, their rows start 96 points down, under a title.
-xdotool mousemove 512 265 click 1
-shot language-panel
+open_row 512 265 language-panel settings
 echo "language panel: $(difference "$out/settings.png" "$out/language-panel.png")"
 xdotool mousemove 512 411 click 1
+stored fr || fail "French was not stored as the language"
 shot french 1.2
-grep -qs '<string>fr</string>' "$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist" || fail "French was not stored as the language"
 
 # And back to English: the language row again, then "English".
-xdotool mousemove 512 265 click 1
-shot language-panel-fr
+open_row 512 265 language-panel-fr french
 xdotool mousemove 512 360 click 1
+stored en || fail "English was not stored as the language"
 shot english 1.2
-grep -qs '<string>en</string>' "$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist" || fail "English was not stored as the language"
 [ "$(difference "$out/settings.png" "$out/english.png")" = 0 ] || echo "note: English settings differ from the first ones"
 
 # The help cards: Escape closes the settings, the dock's ? opens the canvas's cards,
