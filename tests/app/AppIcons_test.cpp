@@ -4,6 +4,13 @@
 
 #include "app/icons/DesktopIconService.h"
 #include "app/icons/Icon.h"
+#include "app/icons/IconsViewController.h"
+#include "app/preferences/screens/InfoPreferencesViewController.h"
+#include "app/preferences/screens/SettingsViewController.h"
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/controls/Button.h"
+#include "platform/view/core/Window.h"
+#include "platform/view/render/ViewRenderer.h"
 #include "common/ExternalTool.h"
 #include "common/QtApplication.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -115,6 +122,72 @@ TEST_F(AppIconsTest, ARefusedChangeKeepsTheIconAndStillTellsTheObservers) {
     Icon::setCurrentIcon(named("paper"));
     EXPECT_EQ(heard.size(), 2u);
     EXPECT_EQ(Icon::currentIcon(), Icon::allIcons().front());
+}
+
+TEST_F(AppIconsTest, TheChooserShowsWholeRowsForTheScreen) {
+    struct Case {
+        double screenHeight, gridTop, height;
+    };
+    // 1024 high with the grid 60 down: 724 points left, five rows of 120.
+    const Case cases[] = {{1024, 60, 780}, {768, 56, 496}, {300, 56, 216}};
+    for (const auto& c : cases) {
+        const auto size = IconsViewController::preferredSizeForScreenHeight(c.screenHeight, c.gridTop);
+        EXPECT_DOUBLE_EQ(size.width, 300) << c.screenHeight;
+        EXPECT_DOUBLE_EQ(size.height, c.height) << c.screenHeight;
+    }
+    // Four icons fill two rows: no empty rows under them on a tall screen.
+    EXPECT_DOUBLE_EQ(IconsViewController::preferredSizeForScreenHeight(1024, 60, 4).height, 60 + 40 + 240 + 20);
+}
+
+TEST_F(AppIconsTest, TheChooserFramesTheCurrentIconAndChoosingChangesIt) {
+    platform::FrameClock::shared().useVirtualTime();
+    // Centred, as the app shows it.
+    static const bool registered = (SettingsViewController::registerPresentation(), true);
+    (void)registered;
+    DesktopIconService::install();
+    auto window = platform::Window::create({0, 0, 1024, 768});
+    auto settings = SettingsViewController::settingsViewController();
+    window->setRootViewController(settings);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    // The general settings offer the icon and name the current one.
+    auto general = std::dynamic_pointer_cast<InfoPreferencesViewController>(settings->currentPreferences());
+    ASSERT_TRUE(general);
+    auto row = general->rowForPreferenceWithIdentifier("app-icon");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->valueLabel()->text(), "Original");
+
+    general->presentIconChooser();
+    auto chooser = std::dynamic_pointer_cast<IconsViewController>(general->presentedViewController());
+    ASSERT_TRUE(chooser);
+    platform::FrameClock::shared().advance(1.0);
+    window->layoutIfNeeded();
+    ASSERT_EQ(chooser->items().size(), Icon::allIcons().size());
+    EXPECT_EQ(chooser->selectedIndex(), 0u);
+    EXPECT_DOUBLE_EQ(chooser->items()[0]->layer()->borderWidth(), IconsViewController::kSelectedBorderWidth);
+
+    const auto night = std::size_t(std::find(Icon::allIcons().begin(), Icon::allIcons().end(), named("night")) -
+                                   Icon::allIcons().begin());
+    chooser->selectItemAtIndex(night);
+    EXPECT_EQ(Icon::currentIcon(), named("night"));
+    EXPECT_EQ(chooser->selectedIndex(), night);
+    EXPECT_DOUBLE_EQ(chooser->items()[0]->layer()->borderWidth(), 0);
+    EXPECT_NE(userEntry().find("\nIcon=lumigra-night\n"), std::string::npos);
+    // The settings row follows at once.
+    EXPECT_EQ(general->rowForPreferenceWithIdentifier("app-icon")->valueLabel()->text(), "Night");
+    const auto out = std::string(::testing::TempDir()) + "/icon-chooser.png";
+    EXPECT_TRUE(platform::ViewRenderer::renderToImage(*window).save(QString::fromStdString(out)));
+
+    // A refused change puts the frame back on the icon that stayed.
+    fs::remove_all(folder / "user/icons");
+    std::ofstream(folder / "user/icons") << "in the way";
+    const auto paper = std::size_t(std::find(Icon::allIcons().begin(), Icon::allIcons().end(), named("paper")) -
+                                   Icon::allIcons().begin());
+    chooser->selectItemAtIndex(paper);
+    EXPECT_EQ(Icon::currentIcon(), named("night"));
+    EXPECT_EQ(chooser->selectedIndex(), night);
+    general->dismissViewControllerAnimated(false);
+    window->setRootViewController(nullptr);
 }
 
 }  // namespace

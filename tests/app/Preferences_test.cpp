@@ -98,7 +98,7 @@ TEST_F(PreferencesTest, LanguageChoiceIsFollowedAtEveryLookup) {
     EXPECT_EQ(localizedValue("Cancel"), "Cancel");
     LocalizationManager::setLanguage("fr");
     EXPECT_EQ(localizedValue("Cancel"), "Annuler");
-    EXPECT_EQ(localizedValue("Online help"), "Online help");  // missing in French: the key itself
+    EXPECT_EQ(localizedValue("Blend modes"), "Blend modes");  // missing in French: the key itself
     EXPECT_EQ(LocalizationManager::localizedStringForKey(std::nullopt), "");
     EXPECT_EQ(LocalizationManager::languageDisplayName(), "Français");
 

@@ -1,5 +1,6 @@
 #include "app/help/screens/HelpHubViewController.h"
 
+#include "app/auxiliary/AuxiliaryItemsViewController.h"
 #include "app/services/ServiceBridge.h"
 #include "app/video/TutorialVideoLink.h"
 #include "app/video/VideoViewController.h"
@@ -9,6 +10,7 @@
 #include "platform/view/controls/Label.h"
 #include "platform/view/controls/ScrollView.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/presentation/PresentationController.h"
 #include "ui/foundation/Localization.h"
 #include "ui/screens/ViewControllerUtils.h"
 
@@ -22,6 +24,12 @@ const std::vector<std::pair<const char*, const char*>>& groupRows() {
     static const std::vector<std::pair<const char*, const char*>> rows{
         {"canvas.menu", "Welcome to Lumigra"}, {"canvas.layers", "Layers"}, {"stylus", "Your pen"},
         {"rulers.main", "Rulers"}, {"online-help", "Online help"}};
+    return rows;
+}
+// The full-window pages of the help folders, each a strip of items to page through.
+const std::vector<std::pair<const char*, const char*>>& auxiliaryRows() {
+    static const std::vector<std::pair<const char*, const char*>> rows{
+        {"tutorials", "Browse the tutorials"}, {"tools", "The tools"}, {"adverts", "More from us"}};
     return rows;
 }
 }  // namespace
@@ -63,6 +71,15 @@ std::function<std::filesystem::path(const std::string&)>& HelpHubViewController:
 
 void HelpHubViewController::openHelpGroup(const std::string& identifier) {
     ViewControllerUtils::presentHelpGroupWithIdentifier(*this, identifier);
+}
+
+std::shared_ptr<platform::ViewController> HelpHubViewController::openAuxiliaryPage(const std::string& identifier) {
+    if (presentedViewController()) return nullptr;
+    auto page = AuxiliaryItemsViewController::auxiliaryPageWithIdentifier(identifier);
+    if (!page) return nullptr;
+    page->modalPresentationStyle = platform::ModalPresentationStyle::FullScreen;
+    presentViewController(page, true);
+    return page;
 }
 
 void HelpHubViewController::playTutorial(const std::string& identifier) { presentTutorialVideo(*this, identifier); }
@@ -111,6 +128,9 @@ void HelpHubViewController::loadView() {
     header("Tutorials");
     for (const auto& tutorial : tutorials())
         row(tutorial.title, [id = tutorial.identifier](HelpHubViewController& s) { s.playTutorial(id); });
+    header("Discover");
+    for (const auto& [page, title] : auxiliaryRows())
+        row(title, [page = std::string(page)](HelpHubViewController& s) { s.openAuxiliaryPage(page); });
     setView(root);
 }
 

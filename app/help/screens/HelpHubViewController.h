@@ -4,6 +4,8 @@
 // the tutorial videos ("Auxiliary~tutorials"; entries with "enabled" NO are left out).
 // A tutorial plays its local copy ("Tutorials/<identifier>.mp4" in the data folder)
 // until the public database serves them; one without a copy says it is not available.
+// Under them, the full-window pages of the tutorials, the tool previews and the
+// adverts.
 
 #include "platform/view/controllers/ViewController.h"
 
@@ -35,6 +37,9 @@ public:
 
     void openHelpGroup(const std::string& identifier);
     void playTutorial(const std::string& identifier);
+    // The full-window page of a help folder ("tutorials", "tools", "adverts"), presented
+    // over this screen; nothing when another screen is up or the page is unknown.
+    std::shared_ptr<platform::ViewController> openAuxiliaryPage(const std::string& identifier);
     // Counts the request and, unless `presenter` already shows a screen, presents the
     // player on the tutorial's local copy (which says so when there is none).
     static void presentTutorialVideo(platform::ViewController& presenter, const std::string& identifier);

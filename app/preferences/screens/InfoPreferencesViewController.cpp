@@ -1,17 +1,25 @@
 #include "app/preferences/screens/InfoPreferencesViewController.h"
 
 #include "app/config/Config.h"
+#include "app/icons/Icon.h"
+#include "app/icons/IconsViewController.h"
 #include "app/language/LocalizationManager.h"
 #include "app/services/ServiceBridge.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
+#include "ui/foundation/Localization.h"
 #include "ui/screens/ViewControllerUtils.h"
+
+#include <cctype>
 
 namespace lumigra {
 
 using platform::Value;
 
 std::function<bool()>& InfoPreferencesViewController::supportsAlternateIcons() {
-    static std::function<bool()> supports = [] { return false; };
+    static std::function<bool()> supports = [] {
+        const auto& service = Icon::service();
+        return service.supportsAlternateIcons && service.supportsAlternateIcons();
+    };
     return supports;
 }
 
@@ -19,7 +27,26 @@ std::shared_ptr<InfoPreferencesViewController> InfoPreferencesViewController::pr
     auto screen = ViewController::make<InfoPreferencesViewController>();
     screen->title = "Preferences";
     screen->languageDidChange = [](InfoPreferencesViewController& s) { s.reloadData(); };
+    std::weak_ptr<InfoPreferencesViewController> weak = screen;
+    // The "app-icon" row shows the current icon, whoever changed it.
+    screen->iconDidChange_ = platform::NotificationCenter::defaultCenter().addObserver(
+        Icon::kDidChangeNotification, nullptr, [weak](const platform::Notification&) {
+            if (auto s = weak.lock()) s->reloadRows();
+        });
     return screen;
+}
+
+std::string InfoPreferencesViewController::iconDisplayName(const std::shared_ptr<Icon>& icon) {
+    if (!icon || !icon->iconName) return localizedValue("Original");
+    std::string name = *icon->iconName;
+    if (!name.empty()) name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+    return localizedValue(name);
+}
+
+void InfoPreferencesViewController::presentIconChooser() {
+    auto chooser = IconsViewController::iconsViewController();
+    ViewControllerUtils::useDefaultPresentation(*chooser);
+    presentViewController(chooser, true);
 }
 
 std::vector<Preferences> InfoPreferencesViewController::preferences() {
@@ -47,12 +74,22 @@ void InfoPreferencesViewController::configureRow(PreferenceRowView& row) {
             return false;
         };
     }
+    if (id == "app-icon") {
+        row.valueText = [](const Preference&) { return iconDisplayName(Icon::currentIcon()); };
+        row.valueImage = [](const Preference&) {
+            auto icon = Icon::currentIcon();
+            // The generated 64-pixel picture at 36 points.
+            const QImage picture = icon ? icon->image(64) : QImage();
+            return picture.isNull() ? platform::ViewImage{} : platform::ViewImage{picture, picture.width() / 36.0};
+        };
+    }
     if (row.kind() != PreferenceRowView::Kind::Options) return;
     row.selectionHandler = [weak, id] {
         auto s = weak.lock();
         if (!s) return;
         ServiceBridge::sendEventWithName("ce_setting_option_tapped", platform::Dictionary{{"cp_name", Value(id)}});
         if (id == "language") s->presentLanguagePanel();
+        if (id == "app-icon") s->presentIconChooser();
     };
 }
 

@@ -6,9 +6,13 @@
 
 #include "app/preferences/screens/PreferencesViewController.h"
 
+#include "platform/foundation/NotificationCenter.h"
+
 #include <functional>
 
 namespace lumigra {
+
+class Icon;
 
 class InfoPreferencesViewController : public PreferencesViewController {
 public:
@@ -17,6 +21,10 @@ public:
 
     // The language panel; the handler of each choice sets the language.
     void presentLanguagePanel();
+    // The app icon chooser, centred over the settings.
+    void presentIconChooser();
+    // How the "app-icon" row names an icon ("Default" for the primary one).
+    static std::string iconDisplayName(const std::shared_ptr<Icon>& icon);
     // Whether the app can change its icon (the "app-icon" row shows only then).
     static std::function<bool()>& supportsAlternateIcons();
     // Runs after the language changed and the panel closed: rebuilds this screen by
@@ -26,6 +34,9 @@ public:
 protected:
     std::vector<Preferences> preferences() override;
     void configureRow(PreferenceRowView& row) override;
+
+private:
+    platform::NotificationObserver iconDidChange_;
 };
 
 }  // namespace lumigra

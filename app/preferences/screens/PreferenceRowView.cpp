@@ -59,6 +59,10 @@ std::shared_ptr<PreferenceRowView> PreferenceRowView::rowWithPreference(std::sha
         row->value_->setTextColor(ViewColor::rgb(47, 111, 228));
         row->value_->textAlignment = platform::TextAlignment::Right;
         row->addSubview(row->value_);
+        row->valueImage_ = View::make<platform::ImageView>();
+        row->valueImage_->contentMode = platform::ContentMode::ScaleAspectFit;
+        row->valueImage_->setHidden(true);
+        row->addSubview(row->valueImage_);
     }
     row->preparePreference();
     return row;
@@ -95,6 +99,8 @@ void PreferenceRowView::preparePreference() {
     }
     case Kind::Options:
         value_->setText(valueText ? valueText(p) : (p.value().isString() ? localizedValue(*p.value().asString()) : std::string()));
+        valueImage_->setImage(valueImage ? valueImage(p) : platform::ViewImage{});
+        valueImage_->setHidden(valueImage_->image().isNull());
         break;
     }
     setNeedsLayout();
@@ -144,6 +150,11 @@ void PreferenceRowView::layoutSubviews() {
     subtitle_->setFrame({inset, top + 22, textWidth, subtitleHeight});
     if (switch_) switch_->setFrame({w - inset - 51, (h - 31) / 2, 51, 31});
     if (value_) value_->setFrame({w - inset - controlWidth, (h - 22) / 2, controlWidth, 22});
+    if (valueImage_ && !valueImage_->isHidden()) {
+        // Left of the value's text, which reads from the right edge.
+        const double textWidth = value_->sizeThatFits({controlWidth, 22}).width;
+        valueImage_->setFrame({w - inset - textWidth - 44, (h - 36) / 2, 36, 36});
+    }
 }
 
 }  // namespace lumigra

@@ -6,6 +6,7 @@
 // A row whose parent preference (or one of its ancestors) is off is dimmed and inert.
 
 #include "app/preferences/Preferences.h"
+#include "platform/view/controls/ImageView.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/controls/SimpleControls.h"
 
@@ -38,6 +39,8 @@ public:
     std::function<void()> valueChangeHandler, selectionHandler;
     // The option row's shown value (the language's short name, for instance).
     std::function<std::string(const Preference&)> valueText;
+    // A picture beside the option row's value (the current app icon).
+    std::function<platform::ViewImage(const Preference&)> valueImage;
 
     const std::shared_ptr<platform::Switch>& switchControl() const { return switch_; }
     const std::shared_ptr<platform::Slider>& slider() const { return slider_; }
@@ -51,6 +54,7 @@ private:
     Kind kind_ = Kind::Options;
     bool active_ = true;
     std::shared_ptr<platform::Label> title_, subtitle_, value_;
+    std::shared_ptr<platform::ImageView> valueImage_;
     std::shared_ptr<platform::Switch> switch_;
     std::shared_ptr<platform::Slider> slider_;
 };

@@ -1,5 +1,9 @@
 #include "app/preferences/screens/SettingsViewController.h"
 
+#include "app/icons/IconsViewController.h"
+#include "app/info/InfoStylusViewController.h"
+#include "app/info/InfoTeamViewController.h"
+#include "app/info/InfoViewController.h"
 #include "app/preferences/screens/InfoPreferencesViewController.h"
 #include "app/preferences/screens/SmoothingPreferencesViewController.h"
 #include "app/preferences/screens/StylusPreferencesViewController.h"
@@ -40,7 +44,10 @@ void SettingsViewController::registerPresentation() {
     ViewControllerUtils::registerPresentationChoice(
         [](const std::shared_ptr<ViewController>& presented,
            const std::shared_ptr<ViewController>& presenting) -> std::shared_ptr<platform::PresentationController> {
-            if (!std::dynamic_pointer_cast<SettingsViewController>(presented)) return nullptr;
+            if (!std::dynamic_pointer_cast<SettingsViewController>(presented) &&
+                !std::dynamic_pointer_cast<IconsViewController>(presented) &&
+                !std::dynamic_pointer_cast<InfoTeamViewController>(presented))
+                return nullptr;
             auto controller = CenteredPresentationController::create(presented, presenting);
             controller->setDimmingStyle(2);
             return controller;
@@ -77,7 +84,7 @@ void SettingsViewController::viewDidLoad() {
 void SettingsViewController::rebuildTexts() {
     title_->setText(localizedValue("Settings"));
     close_->setTitle(localizedValue("Done"), platform::ControlStateNormal);
-    tabs_->setSegments({localizedValue("General"), localizedValue("Stylus"), localizedValue("Smoothing")});
+    tabs_->setSegments({localizedValue("General"), localizedValue("Stylus"), localizedValue("Smoothing"), localizedValue("Info")});
     tabs_->setSelectedSegmentIndex(tab_);
 }
 
@@ -88,10 +95,21 @@ void SettingsViewController::showTab(int tab) {
         child_->removeFromParentViewController();
     }
     tab_ = tab;
-    std::shared_ptr<PreferencesViewController> child;
-    if (tab == Stylus) child = StylusPreferencesViewController::preferencesViewController();
+    std::shared_ptr<platform::ViewController> child;
+    std::weak_ptr<SettingsViewController> weakSelf = self<SettingsViewController>();
+    if (tab == Stylus) child = InfoStylusViewController::stylusViewController();
     else if (tab == Smoothing) child = SmoothingPreferencesViewController::preferencesViewController();
-    else {
+    else if (tab == Info) {
+        auto info = InfoViewController::infoViewController();
+        // The tabs are this window's subpanels.
+        info->subpanelPresenter = [weakSelf](const std::string& subpanel) {
+            auto s = weakSelf.lock();
+            if (!s || (subpanel != "preferences" && subpanel != "stylus")) return false;
+            s->showTab(subpanel == "stylus" ? Stylus : General);
+            return true;
+        };
+        child = info;
+    } else {
         auto info = InfoPreferencesViewController::preferencesViewController();
         std::weak_ptr<SettingsViewController> weak = self<SettingsViewController>();
         // A new language: every text of the settings is built again in it.
@@ -112,8 +130,15 @@ void SettingsViewController::viewDidLayoutSubviews() {
     const auto size = view()->bounds().size;
     title_->setFrame({80, 12, size.width - 160, 32});
     close_->setFrame({size.width - 120, 12, 110, 32});
-    tabs_->setFrame({std::max(16.0, (size.width - 420) / 2), 54, std::min(420.0, size.width - 32), 32});
+    tabs_->setFrame({std::max(16.0, (size.width - 520) / 2), 54, std::min(520.0, size.width - 32), 32});
     if (child_) child_->view()->setFrame({0, kBarHeight, size.width, size.height - kBarHeight});
+}
+
+std::shared_ptr<PreferencesViewController> SettingsViewController::currentPreferences() const {
+    if (auto preferences = std::dynamic_pointer_cast<PreferencesViewController>(child_)) return preferences;
+    if (auto stylus = std::dynamic_pointer_cast<InfoStylusViewController>(child_))
+        return std::dynamic_pointer_cast<PreferencesViewController>(stylus->currentChildViewController());
+    return nullptr;
 }
 
 std::vector<std::shared_ptr<platform::KeyCommand>> SettingsViewController::keyCommands() const {

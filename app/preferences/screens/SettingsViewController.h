@@ -1,7 +1,9 @@
 #pragma once
 
-// The settings screen: a title bar with a close button and tabs for the general,
-// stylus and smoothing settings, each a preferences screen shown as the child below.
+// The settings screen: a title bar with a close button and tabs for the general
+// settings, the stylus page (its cards over the stylus settings), the smoothing settings
+// and the info list (links, credits, the project's site), each shown as the child below.
+// The info list's General and Stylus rows switch to those tabs.
 // Opened from the canvas's menu and Ctrl+, (`presentSettings`) or embedded by the
 // library's sidebar (`makeSettingsScreen`).
 
@@ -23,23 +25,26 @@ public:
     std::string className() const override { return "SettingsViewController"; }
     static std::shared_ptr<SettingsViewController> settingsViewController();
 
-    enum Tab { General = 0, Stylus = 1, Smoothing = 2 };
+    enum Tab { General = 0, Stylus = 1, Smoothing = 2, Info = 3 };
     void showTab(int tab);
     int currentTab() const { return tab_; }
-    const std::shared_ptr<PreferencesViewController>& currentPreferences() const { return child_; }
+    const std::shared_ptr<platform::ViewController>& currentChild() const { return child_; }
+    // The preferences screen shown (on the stylus tab, the one under the cards), if any.
+    std::shared_ptr<PreferencesViewController> currentPreferences() const;
 
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
     std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
 
-    // Centred over the window with the window dimmed behind. Run once at launch.
+    // Centred over the window with the window dimmed behind, as are the app icon
+    // chooser and the credits it opens. Run once at launch.
     static void registerPresentation();
 
 private:
     void rebuildTexts();
     int tab_ = General;
-    std::shared_ptr<PreferencesViewController> child_;
+    std::shared_ptr<platform::ViewController> child_;
     std::shared_ptr<platform::SegmentedControl> tabs_;
     std::shared_ptr<platform::Label> title_;
     std::shared_ptr<platform::Button> close_;

@@ -1,0 +1,156 @@
+#include "app/info/InfoViewController.h"
+
+#include "app/coredata/CoreDataManager.h"
+#include "app/info/ExternalLinks.h"
+#include "app/info/InfoCellView.h"
+#include "app/info/InfoStylusViewController.h"
+#include "app/info/InfoTeamViewController.h"
+#include "app/preferences/screens/InfoPreferencesViewController.h"
+#include "app/review/StoreKitManager.h"
+#include "app/services/ServiceBridge.h"
+#include "platform/view/controls/ScrollView.h"
+#include "ui/screens/ViewControllerUtils.h"
+
+namespace lumigra {
+
+using platform::ViewColor;
+
+namespace {
+constexpr double kDefaultRowHeight = 54, kGap = 8;
+}
+
+std::shared_ptr<InfoViewController> InfoViewController::infoViewController() {
+    return infoViewControllerWithSubpanelIdentifier(std::nullopt);
+}
+
+std::shared_ptr<InfoViewController> InfoViewController::infoViewControllerWithSubpanelIdentifier(
+    std::optional<std::string> subpanel) {
+    auto screen = ViewController::make<InfoViewController>();
+    screen->title = "Settings";
+    screen->subpanelIdentifier = std::move(subpanel);
+    return screen;
+}
+
+const std::vector<std::string>& InfoViewController::infoViewControllerClasses() {
+    static const std::vector<std::string> classes{"InfoViewController", "PreferencesViewController",
+                                                  "InfoStylusViewController", "InfoTeamViewController"};
+    return classes;
+}
+
+std::shared_ptr<platform::ViewController> InfoViewController::subpanelViewControllerWithIdentifier(const std::string& identifier) {
+    if (identifier == "preferences") return InfoPreferencesViewController::preferencesViewController();
+    if (identifier == "stylus") return InfoStylusViewController::stylusViewController();
+    return nullptr;
+}
+
+const std::vector<std::shared_ptr<Info>>& InfoViewController::info() {
+    if (!info_) info_ = Info::allInfo();
+    return *info_;
+}
+
+void InfoViewController::loadView() {
+    auto root = platform::View::make<platform::View>();
+    root->setBackgroundColor(ViewColor::rgb(242, 242, 247));
+    scroll_ = platform::View::make<platform::ScrollView>();
+    root->addSubview(scroll_);
+    setView(root);
+}
+
+void InfoViewController::viewDidLoad() {
+    std::weak_ptr<InfoViewController> weak = self<InfoViewController>();
+    for (std::size_t i = 0; i < info().size(); ++i) {
+        auto cell = InfoCellView::cellWithInfo(info()[i]);
+        cell->layer()->setCornerRadius(10);
+        cell->setClipsToBounds(true);
+        cell->tapped = [weak, i] { if (auto s = weak.lock()) s->didSelectRowAtIndex(i); };
+        if (info()[i]->type == "switch") {
+            std::weak_ptr<InfoCellView> weakCell = cell;
+            // The cloud settings make the change (or not); the switch keeps the stored value.
+            cell->valueChangeHandler = [weak, weakCell](Preference&) {
+                if (auto s = weak.lock()) ViewControllerUtils::presentCloudSettingsWithSourceView(*s, weakCell.lock());
+                return false;
+            };
+        }
+        scroll_->addSubview(cell);
+        cells_.push_back(cell);
+    }
+}
+
+void InfoViewController::viewDidLayoutSubviews() {
+    const auto size = view()->bounds().size;
+    scroll_->setFrame(view()->bounds());
+    const double width = std::min(560.0, size.width - 40), x = (size.width - width) / 2;
+    double y = 20;
+    for (const auto& cell : cells_) {
+        const double h = cell->info()->height > 0 ? cell->info()->height : kDefaultRowHeight;
+        cell->setFrame({x, y, width, h});
+        y += h + kGap;
+    }
+    scroll_->setContentSize({size.width, y + 12});
+}
+
+void InfoViewController::deselectAll(const std::shared_ptr<InfoCellView>& except) {
+    for (const auto& cell : cells_)
+        if (cell != except) cell->setSelected(false);
+}
+
+void InfoViewController::didSelectRowAtIndex(std::size_t index) {
+    if (index >= info().size()) return;
+    const auto& row = info()[index];
+    ServiceBridge::sendEventWithName("ce_sidebar_option_tapped",
+                                     platform::Dictionary{{"cp_name", platform::Value(row->title.value_or("Unknown title"))}});
+    auto cell = index < cells_.size() ? cells_[index] : nullptr;
+    if (row->type == "subpanel") {
+        pushSubPanelAtIndex(index);
+        // The row marks the subpanel shown beside this screen.
+        if (cell) cell->setSelected(true);
+        return;
+    }
+    if (auto link = std::dynamic_pointer_cast<LinkInfo>(row)) {
+        ExternalLinks::open(link->URL());
+    } else if (auto action = std::dynamic_pointer_cast<ActionInfo>(row)) {
+        if (action->action == "team") {
+            auto team = InfoTeamViewController::teamViewController();
+            ViewControllerUtils::useDefaultPresentation(*team);
+            presentViewController(team, true);
+        } else if (action->action == "rate") {
+            StoreKitManager::shared().requestReview();
+        } else if (action->action == "debug-reset-help") {
+            CoreDataManager::sharedManager().resetDisplayInfo();
+        }
+    }
+    if (cell) cell->setSelected(false);
+}
+
+void InfoViewController::pushSubPanelAtIndex(std::size_t index) {
+    auto row = index < info().size() ? std::dynamic_pointer_cast<SubpanelInfo>(info()[index]) : nullptr;
+    if (!row) return;
+    // One subpanel row is selected at a time.
+    for (std::size_t i = 0; i < cells_.size(); ++i)
+        if (i != index && cells_[i]->info()->type == "subpanel") cells_[i]->setSelected(false);
+    if (subpanelPresenter) {
+        subpanelPresenter(row->subpanel);
+        return;
+    }
+    if (auto screen = subpanelViewControllerWithIdentifier(row->subpanel)) {
+        screen->preferredContentSize = {560, 600};
+        ViewControllerUtils::useDefaultPresentation(*screen);
+        presentViewController(screen, true);
+    }
+}
+
+void InfoViewController::willMoveToTop() { deselectAll(); }
+
+void InfoViewController::didMoveToTop() {
+    if (!subpanelIdentifier) return;
+    const auto wanted = *subpanelIdentifier;
+    subpanelIdentifier.reset();
+    for (std::size_t i = 0; i < info().size(); ++i)
+        if (auto row = std::dynamic_pointer_cast<SubpanelInfo>(info()[i]); row && row->subpanel == wanted) {
+            if (i < cells_.size()) cells_[i]->setSelected(true);
+            pushSubPanelAtIndex(i);
+            return;
+        }
+}
+
+}  // namespace lumigra

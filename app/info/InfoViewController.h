@@ -1,0 +1,60 @@
+#pragma once
+
+// The info screen: the settings and information hub, one list whose rows come from
+// "Info~basics" (see `Info`). A subpanel row opens the general settings or the stylus
+// page beside it and stays selected while that subpanel shows; a link row opens its
+// page in the browser; an action row shows the credits, the review page or (debug
+// builds) resets every help counter; the switch row leaves the change to the cloud
+// settings. A container that shows subpanels itself (the settings window's tabs) sets
+// `subpanelPresenter`; without one the subpanel is presented over this screen.
+
+#include "app/info/Info.h"
+#include "platform/view/controllers/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumigra {
+
+class InfoCellView;
+namespace platform {
+class ScrollView;
+}
+
+class InfoViewController : public platform::ViewController {
+public:
+    std::string className() const override { return "InfoViewController"; }
+    static std::shared_ptr<InfoViewController> infoViewController();
+    static std::shared_ptr<InfoViewController> infoViewControllerWithSubpanelIdentifier(std::optional<std::string> subpanel);
+    // The screens that belong to the info screens (closed together after a new language).
+    static const std::vector<std::string>& infoViewControllerClasses();
+    // "preferences": the general settings; "stylus": the stylus page; else nothing.
+    static std::shared_ptr<platform::ViewController> subpanelViewControllerWithIdentifier(const std::string& identifier);
+
+    const std::vector<std::shared_ptr<Info>>& info();
+    const std::vector<std::shared_ptr<InfoCellView>>& cells() const { return cells_; }
+    std::optional<std::string> subpanelIdentifier;
+    // Shows a subpanel beside this screen; answers whether it did.
+    std::function<bool(const std::string& subpanel)> subpanelPresenter;
+
+    void didSelectRowAtIndex(std::size_t index);
+    void pushSubPanelAtIndex(std::size_t index);
+    // Coming to the top of its container: every row deselected; a pending subpanel opens.
+    void willMoveToTop();
+    void didMoveToTop();
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void deselectAll(const std::shared_ptr<InfoCellView>& except = nullptr);
+    std::optional<std::vector<std::shared_ptr<Info>>> info_;
+    std::shared_ptr<platform::ScrollView> scroll_;
+    std::vector<std::shared_ptr<InfoCellView>> cells_;
+};
+
+}  // namespace lumigra
