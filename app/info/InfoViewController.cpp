@@ -5,6 +5,7 @@
 #include "app/info/InfoCellView.h"
 #include "app/info/InfoStylusViewController.h"
 #include "app/info/InfoTeamViewController.h"
+#include "app/preferences/screens/ContainerPresentation.h"
 #include "app/preferences/screens/InfoPreferencesViewController.h"
 #include "app/review/StoreKitManager.h"
 #include "app/services/ServiceBridge.h"
@@ -112,7 +113,7 @@ void InfoViewController::didSelectRowAtIndex(std::size_t index) {
         if (action->action == "team") {
             auto team = InfoTeamViewController::teamViewController();
             ViewControllerUtils::useDefaultPresentation(*team);
-            presentViewController(team, true);
+            presentOverContainer(*this, team);
         } else if (action->action == "rate") {
             StoreKitManager::shared().requestReview();
         } else if (action->action == "debug-reset-help") {
@@ -135,7 +136,7 @@ void InfoViewController::pushSubPanelAtIndex(std::size_t index) {
     if (auto screen = subpanelViewControllerWithIdentifier(row->subpanel)) {
         screen->preferredContentSize = {560, 600};
         ViewControllerUtils::useDefaultPresentation(*screen);
-        presentViewController(screen, true);
+        presentOverContainer(*this, screen);
     }
 }
 

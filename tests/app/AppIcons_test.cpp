@@ -158,7 +158,8 @@ TEST_F(AppIconsTest, TheChooserFramesTheCurrentIconAndChoosingChangesIt) {
     EXPECT_EQ(row->valueLabel()->text(), "Original");
 
     general->presentIconChooser();
-    auto chooser = std::dynamic_pointer_cast<IconsViewController>(general->presentedViewController());
+    // Presented by the settings, so keys reach the chooser first.
+    auto chooser = std::dynamic_pointer_cast<IconsViewController>(settings->presentedViewController());
     ASSERT_TRUE(chooser);
     platform::FrameClock::shared().advance(1.0);
     window->layoutIfNeeded();
@@ -186,7 +187,7 @@ TEST_F(AppIconsTest, TheChooserFramesTheCurrentIconAndChoosingChangesIt) {
     chooser->selectItemAtIndex(paper);
     EXPECT_EQ(Icon::currentIcon(), named("night"));
     EXPECT_EQ(chooser->selectedIndex(), night);
-    general->dismissViewControllerAnimated(false);
+    settings->dismissViewControllerAnimated(false);
     window->setRootViewController(nullptr);
 }
 

@@ -164,13 +164,13 @@ TEST_F(InfoScreensTest, RowsOfTheInfoTabOpenTheirSubpanelsPagesAndActions) {
     info->didSelectRowAtIndex(indexOf("Online help"));
     EXPECT_EQ(opened, std::vector<std::string>{"https://lumigra.org/help?l=en"});
     info->didSelectRowAtIndex(indexOf("Credits"));
-    auto team = std::dynamic_pointer_cast<InfoTeamViewController>(info->presentedViewController());
+    auto team = std::dynamic_pointer_cast<InfoTeamViewController>(settings->presentedViewController());
     ASSERT_TRUE(team);
     render("info-credits");
     for (const auto& button : team->buttons()) team->link(*button);
     EXPECT_EQ(opened.size(), 1 + team->buttons().size());
     EXPECT_FALSE(InfoTeamViewController::linkForButtonTitle("Somebody else"));
-    info->dismissViewControllerAnimated(false);
+    settings->dismissViewControllerAnimated(false);
 
     // The switch row leaves the change to the cloud settings: nothing is stored here.
     for (const auto& cell : info->cells())

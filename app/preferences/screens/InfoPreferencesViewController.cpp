@@ -4,6 +4,7 @@
 #include "app/icons/Icon.h"
 #include "app/icons/IconsViewController.h"
 #include "app/language/LocalizationManager.h"
+#include "app/preferences/screens/ContainerPresentation.h"
 #include "app/services/ServiceBridge.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
 #include "ui/foundation/Localization.h"
@@ -46,7 +47,7 @@ std::string InfoPreferencesViewController::iconDisplayName(const std::shared_ptr
 void InfoPreferencesViewController::presentIconChooser() {
     auto chooser = IconsViewController::iconsViewController();
     ViewControllerUtils::useDefaultPresentation(*chooser);
-    presentViewController(chooser, true);
+    presentOverContainer(*this, chooser);
 }
 
 std::vector<Preferences> InfoPreferencesViewController::preferences() {

@@ -146,8 +146,13 @@ std::vector<std::shared_ptr<platform::KeyCommand>> SettingsViewController::keyCo
     auto close = [weak](platform::KeyCommand&) {
         if (auto s = weak.lock()) ViewControllerUtils::dismiss(*s);
     };
-    return {ResponderUtils::keyCommandWithInput("w", platform::KeyModifierCommand, "Close", close),
-            ResponderUtils::keyCommandWithInput(platform::KeyInputEscape, 0, std::nullopt, close)};
+    std::vector<std::shared_ptr<platform::KeyCommand>> commands{
+        ResponderUtils::keyCommandWithInput("w", platform::KeyModifierCommand, "Close", close),
+        ResponderUtils::keyCommandWithInput(platform::KeyInputEscape, 0, std::nullopt, close)};
+    // The tab's own keys (the stylus page's arrows) after the window's.
+    if (child_)
+        for (auto& command : child_->keyCommands()) commands.push_back(command);
+    return commands;
 }
 
 }  // namespace lumigra
