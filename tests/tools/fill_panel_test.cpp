@@ -150,10 +150,31 @@ TEST_F(FillPanel, ShapesBecomeStickersAndTextsOpenTheOverlay) {
     auto panel = openPanel("shape");
     ASSERT_TRUE(panel);
     ASSERT_GT(panel->state()->numberOfItemsInSection(0), 0);
+    auto shape = std::dynamic_pointer_cast<Shape>(panel->state()->elementAt({0, 0}));
+    ASSERT_TRUE(shape);
     panel->state()->didSelectItem(*panel->collectionView(), {0, 0});
     frames(10);
     auto width = stickerWidth();
     ASSERT_TRUE(width) << "a sticker floats";
+    // The sticker is the shape: as much of it is covered as of the shape's own picture.
+    auto coverage = [](const uchar* rgba, std::size_t count) {
+        std::size_t covered = 0;
+        for (std::size_t i = 0; i < count; ++i) covered += rgba[i * 4 + 3] > 128;
+        return double(covered) / double(count);
+    };
+    double stickerCoverage = -1;
+    screen->synchronizeBlock([&] {
+        EngineSticker* sticker = canvasGetSticker(canvas());
+        if (const uint8_t* pixels = sticker ? stickerLockPixels(sticker) : nullptr) {
+            stickerCoverage = coverage(pixels, std::size_t(sticker->width) * sticker->height);
+            stickerUnlockPixels(sticker);
+        }
+    });
+    const QImage own = shape->imageWithColor(platform::Color::black()).bitmap().convertToFormat(QImage::Format_RGBA8888);
+    const double shapeCoverage = coverage(own.constBits(), std::size_t(own.width()) * own.height());
+    EXPECT_GT(shapeCoverage, 0.05);
+    EXPECT_LT(shapeCoverage, 0.98);
+    EXPECT_NEAR(stickerCoverage, shapeCoverage, 0.05);
     EXPECT_FLOAT_EQ(*width, float(Shape::sizeAtDrop().width * screen->canvasView()->contentScaleFactor()));
     bool tinted = false;
     screen->synchronizeBlock([&] { tinted = canvasGetSticker(canvas())->tinted != 0; });

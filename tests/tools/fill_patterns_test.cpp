@@ -57,10 +57,11 @@ protected:
 };
 
 TEST_F(FillPatterns, AnImportedPictureFillsALassoWithItsOwnPixels) {
-    // A grey picture (left half black, right half white) becomes a mask pattern: the fill
-    // lays the tool's colour where the picture is dark, in the picture's vertical stripes.
+    // A grey picture (its left quarter black, the rest white) becomes a mask pattern: the
+    // fill lays the tool's colour where the picture is dark, in the picture's vertical
+    // stripes, a quarter of the columns.
     const auto path = folder.path() / "stripes.png";
-    const auto convert = runCommand("convert -size 32x32 xc:white -fill black -draw 'rectangle 0,0 15,31' -type Grayscale " +
+    const auto convert = runCommand("convert -size 32x32 xc:white -fill black -draw 'rectangle 0,0 7,31' -type Grayscale " +
                                     path.string());
     ASSERT_EQ(convert.exitCode, 0) << convert.output;
     const auto made = CustomPatterns::importPatternFromFile(path);
@@ -92,8 +93,8 @@ TEST_F(FillPatterns, AnImportedPictureFillsALassoWithItsOwnPixels) {
         else if (clear == 88) ++clearColumns;
         else ++mixedColumns;
     }
-    EXPECT_GT(paintedColumns, 20) << "the picture's black half";
-    EXPECT_GT(clearColumns, 20) << "the picture's white half";
+    EXPECT_NEAR(paintedColumns, 22, 8) << "the picture's black quarter";
+    EXPECT_GE(clearColumns, 45) << "the picture's white three quarters";
     EXPECT_LT(mixedColumns, 20) << "columns follow the picture's stripes";
     EXPECT_EQ(at(4, 4)[3], 0) << "nothing outside the lasso";
 }
