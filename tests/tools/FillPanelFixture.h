@@ -30,7 +30,7 @@ protected:
         installToolPanels();
         ToolCase::resetForTesting();
         FillToolPanelSection::forgetClosedSections();
-        Document::setLastPaperSettings(PaperSettings::settingsWithSize("64x48x240"));
+        Document::setLastPaperSettings(PaperSettings::settingsWithSize(paperSize));
         showNewDrawing("Fill.lmz");
         document->undoManager().removeAllActions();
     }
@@ -43,6 +43,7 @@ protected:
         CoreDataManager::resetSharedManager();
         ToolCase::resetForTesting();
     }
+    std::string paperSize = "64x48x240";  // set before SetUp for another paper
     std::shared_ptr<FillToolPanelViewController> openPanel(const std::string& fillCase) {
         presentFillPanel(screen, nullptr, fillCase);
         frames(20);

@@ -31,6 +31,8 @@
 #include "app/preferences/UserDefaultsKeys.h"
 #include "tools/patterns/CustomPattern.h"
 #include "tools/patterns/Text.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/view/input/KeyInput.h"
 
 #include <gtest/gtest.h>
 
@@ -148,10 +150,31 @@ TEST_F(FillPanel, ShapesBecomeStickersAndTextsOpenTheOverlay) {
     auto panel = openPanel("shape");
     ASSERT_TRUE(panel);
     ASSERT_GT(panel->state()->numberOfItemsInSection(0), 0);
+    auto shape = std::dynamic_pointer_cast<Shape>(panel->state()->elementAt({0, 0}));
+    ASSERT_TRUE(shape);
     panel->state()->didSelectItem(*panel->collectionView(), {0, 0});
     frames(10);
     auto width = stickerWidth();
     ASSERT_TRUE(width) << "a sticker floats";
+    // The sticker is the shape: as much of it is covered as of the shape's own picture.
+    auto coverage = [](const uchar* rgba, std::size_t count) {
+        std::size_t covered = 0;
+        for (std::size_t i = 0; i < count; ++i) covered += rgba[i * 4 + 3] > 128;
+        return double(covered) / double(count);
+    };
+    double stickerCoverage = -1;
+    screen->synchronizeBlock([&] {
+        EngineSticker* sticker = canvasGetSticker(canvas());
+        if (const uint8_t* pixels = sticker ? stickerLockPixels(sticker) : nullptr) {
+            stickerCoverage = coverage(pixels, std::size_t(sticker->width) * sticker->height);
+            stickerUnlockPixels(sticker);
+        }
+    });
+    const QImage own = shape->imageWithColor(platform::Color::black()).bitmap().convertToFormat(QImage::Format_RGBA8888);
+    const double shapeCoverage = coverage(own.constBits(), std::size_t(own.width()) * own.height());
+    EXPECT_GT(shapeCoverage, 0.05);
+    EXPECT_LT(shapeCoverage, 0.98);
+    EXPECT_NEAR(stickerCoverage, shapeCoverage, 0.05);
     EXPECT_FLOAT_EQ(*width, float(Shape::sizeAtDrop().width * screen->canvasView()->contentScaleFactor()));
     bool tinted = false;
     screen->synchronizeBlock([&] { tinted = canvasGetSticker(canvas())->tinted != 0; });
@@ -210,6 +233,86 @@ TEST_F(FillPanel, TheTextBecomesAStickerOrIsThrownAway) {
         frames(20);
         EXPECT_FALSE(stickerWidth()) << typed;
         EXPECT_EQ(document->undoManager().undoCount(), 0u) << typed;
+    }
+}
+
+// Typed text keeps the chosen size: the glyphs stamped into the layer are as tall and
+// as wide as the graphics layer's own drawing of the string in the text's font, at its
+// size on screen carried to paper pixels, at display scales 1 and 2.
+class TextOverlayOnPaper : public FillPanel {
+protected:
+    TextOverlayOnPaper() {
+        paperSize = "480x360x240";
+        windowFrame = {0, 0, 480, 360};
+    }
+    struct Extent {
+        int width = 0, height = 0;
+    };
+    // The box of pixels with alpha above half, in rows of `stride` RGBA pixels.
+    static Extent inkExtent(const uchar* rgba, int width, int height, std::size_t rowBytes) {
+        int left = width, right = -1, top = height, bottom = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (rgba[std::size_t(y) * rowBytes + std::size_t(x) * 4 + 3] > 128)
+                    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        return right < 0 ? Extent{} : Extent{right - left + 1, bottom - top + 1};
+    }
+    void type(const std::string& keys) {
+        for (char c : keys) {
+            platform::KeyPress press;
+            press.characters = press.charactersIgnoringModifiers = std::string(1, c);
+            window->sendKeyPress(press);
+            frames(1);
+        }
+    }
+};
+
+TEST_F(TextOverlayOnPaper, TypedTextIsStampedAtTheChosenSize) {
+    auto text = Text::allTexts().front();
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        screen->canvasView()->setContentScaleFactor(scale);
+        presentTextOverlay(screen, text);
+        frames(20);
+        auto overlay = presentedTextOverlay(*screen);
+        ASSERT_TRUE(overlay);
+        auto view = overlay->textOverlayView();
+        ASSERT_TRUE(view->textView()->isEditing()) << "the overlay starts editing its text";
+        type("Hi");  // replaces the selected "Type Here", one fit per key
+        ASSERT_EQ(view->textView()->text(), "Hi");
+        EXPECT_EQ(view->fontSize(), Text::kPointSize);
+        // Moved to the paper's centre, so the whole text lands on it.
+        platform::AffineTransform centred = view->model();
+        centred.tx = centred.ty = 0;
+        view->setModel(centred);
+        ASSERT_TRUE(overlay->renderOnCanvas());
+        const auto layer = layerPixels(1);
+        const Extent stamped = inkExtent(layer.data(), 480, 360, 480 * 4);
+
+        // Upright at its natural size on screen: 64 points there are 64 × scale ÷ zoom
+        // paper pixels.
+        const double zoom = std::hypot(view->canvasTransform().a, view->canvasTransform().b);
+        const double toPaper = scale / zoom;
+        TextStampRequest request = view->stampRequest();
+        QImage expected(480, 360, QImage::Format_RGBA8888_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            platform::GraphicsContext context(expected);
+            context.translateBy(240, 180);
+            context.scaleBy(toPaper, toPaper);
+            TextStamp::draw(context, request);
+        }
+        const Extent drawn = inkExtent(expected.constBits(), 480, 360, std::size_t(expected.bytesPerLine()));
+        ASSERT_GT(drawn.height, 20);
+        EXPECT_NEAR(stamped.height, drawn.height, 2);
+        EXPECT_NEAR(stamped.width, drawn.width, 2);
+
+        view->empty();
+        dismissTextOverlay(*screen, false);
+        frames(20);
+        screen->synchronizeBlock([&] {
+            layerWritePixels(document->layers()[1]->engineLayer, std::vector<uint8_t>(480 * 360 * 4, 0).data());
+        });
     }
 }
 

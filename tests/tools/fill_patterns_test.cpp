@@ -57,10 +57,11 @@ protected:
 };
 
 TEST_F(FillPatterns, AnImportedPictureFillsALassoWithItsOwnPixels) {
-    // A grey picture (left half black, right half white) becomes a mask pattern: the fill
-    // lays the tool's colour where the picture is dark, in the picture's vertical stripes.
+    // A grey picture (its left quarter black, the rest white) becomes a mask pattern: the
+    // fill lays the tool's colour where the picture is dark, in the picture's vertical
+    // stripes, a quarter of the columns.
     const auto path = folder.path() / "stripes.png";
-    const auto convert = runCommand("convert -size 32x32 xc:white -fill black -draw 'rectangle 0,0 15,31' -type Grayscale " +
+    const auto convert = runCommand("convert -size 32x32 xc:white -fill black -draw 'rectangle 0,0 7,31' -type Grayscale " +
                                     path.string());
     ASSERT_EQ(convert.exitCode, 0) << convert.output;
     const auto made = CustomPatterns::importPatternFromFile(path);
@@ -92,10 +93,51 @@ TEST_F(FillPatterns, AnImportedPictureFillsALassoWithItsOwnPixels) {
         else if (clear == 88) ++clearColumns;
         else ++mixedColumns;
     }
-    EXPECT_GT(paintedColumns, 20) << "the picture's black half";
-    EXPECT_GT(clearColumns, 20) << "the picture's white half";
+    EXPECT_NEAR(paintedColumns, 22, 8) << "the picture's black quarter";
+    EXPECT_GE(clearColumns, 45) << "the picture's white three quarters";
     EXPECT_LT(mixedColumns, 20) << "columns follow the picture's stripes";
     EXPECT_EQ(at(4, 4)[3], 0) << "nothing outside the lasso";
+}
+
+// A user's pattern that is partly clear, over a green layer: where the pattern is clear
+// the layer stays as it was; where it is drawn the fill lays the pattern (its own red,
+// or the tool's blue through a grey pattern's mask). A quarter of each tile is drawn.
+TEST_F(FillPatterns, AUsersPatternLeavesTheLayerAsItWasWhereItIsClear) {
+    QImage picture(32, 32, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(Qt::transparent);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 8; ++x) picture.setPixelColor(x, y, QColor(255, 0, 0));
+    struct Case {
+        const char* what;
+        bool colored;
+        Rgba ink;
+    };
+    for (const Case& c : {Case{"coloured", true, {255, 0, 0, 255}}, Case{"grey", false, {0, 0, 255, 255}}}) {
+        SCOPED_TRACE(c.what);
+        const auto made = CustomPatterns::addCustomPattern(platform::Image(picture), c.colored);
+        ASSERT_TRUE(made.ok()) << made.error;
+        auto settings = ToolSettings::settingsForTool(made.pattern, preset);
+        ASSERT_TRUE(settings);
+        canvasSynchronized(canvas, [&] {
+            presetSetColor(preset, 0, 0, 1);
+            std::vector<uint8_t> green(size_t(paperWidth) * paperHeight * 4, 0);
+            for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = 255, green[i + 3] = 255;
+            layerWritePixels(layer, green.data());
+        });
+        square(16, 16, 112, 112);
+        canvasFillSelection(canvas);
+        settings->setEngineTool(nullptr);
+        int unchanged = 0, inked = 0, total = 0;
+        for (int y = 20; y < 108; ++y)
+            for (int x = 20; x < 108; ++x, ++total) {
+                const Rgba p = at(x, y);
+                unchanged += bool(near(p, {0, 255, 0, 255}, 2));
+                if (c.colored) inked += bool(near(p, c.ink, 2));
+                else inked += p[2] > 60 && p[0] == 0;  // the grey mask's red is ink of the tool's blue
+            }
+        EXPECT_NEAR(double(unchanged) / total, 0.75, 0.08) << "the clear three quarters keep the layer";
+        EXPECT_NEAR(double(inked) / total, 0.25, 0.08) << "the drawn quarter inks";
+    }
 }
 
 TEST_F(FillPatterns, TheUserKeepsAtMost25PatternsAndDeletingTheOneInUseFallsBack) {

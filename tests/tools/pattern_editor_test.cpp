@@ -114,7 +114,11 @@ TEST_F(PatternEditing, APickedPictureIsEditedAndSavedAsTheCurrentPattern) {
     for (const Case& c : {Case{"colour, cancelled", halves, "Cancel", true, false, false},
                           Case{"colour", halves, "Colored", true, true, true},
                           Case{"grey", "-size 40x30 xc:white -fill black -draw 'rectangle 0,0 19,29' -type Grayscale",
-                               "", false, true, false}}) {
+                               "", false, true, false},
+                          Case{"colour, partly clear",
+                               "-size 40x30 xc:none -fill red -draw 'rectangle 0,0 19,29' -fill 'rgba(255,0,0,0.5)' "
+                               "-draw 'rectangle 20,0 23,29'",
+                               "Colored", true, true, true}}) {
         SCOPED_TRACE(c.what);
         questions.clear();
         answer = c.answer;
@@ -162,7 +166,16 @@ TEST_F(PatternEditing, APickedPictureIsEditedAndSavedAsTheCurrentPattern) {
         ASSERT_EQ(image->pixelWidth(), 40);
         ASSERT_EQ(image->pixelHeight(), 30);
         const QImage pixels = image->bitmap().convertToFormat(QImage::Format_RGBA8888);
-        if (c.colored) {
+        if (c.answer == "Colored" && c.convert.find("xc:none") != std::string::npos) {
+            // Clear stays clear and half-covered stays half-covered red: the drawing's
+            // straight pixels are premultiplied on the way into the pattern.
+            EXPECT_EQ(pixels.pixelColor(5, 15), QColor(255, 0, 0));
+            const QColor half = pixels.pixelColor(21, 15);
+            EXPECT_NEAR(half.alpha(), 128, 3);
+            EXPECT_NEAR(half.red(), 255, 3) << "not darkened";
+            EXPECT_EQ(half.green() + half.blue(), 0);
+            EXPECT_EQ(pixels.pixelColor(35, 15).alpha(), 0);
+        } else if (c.colored) {
             EXPECT_EQ(pixels.pixelColor(5, 15), QColor(255, 0, 0));
             EXPECT_EQ(pixels.pixelColor(35, 15), QColor(0, 0, 255));
         } else {
@@ -264,8 +277,13 @@ TEST_F(PatternEditing, CellMenusCopyEditAndDeletePatterns) {
         auto cell = std::dynamic_pointer_cast<FillToolCell>(panel->collectionView()->cellForItem(path));
         EXPECT_TRUE(cell && cell->menuInteraction) << "a shown pattern cell has a long-press menu";
         std::vector<std::string> titles;
-        if (!cell || !cell->menuInteraction || !cell->menuInteraction->presentMenuAtLocation({10, 10})) return titles;
+        if (!cell || !cell->menuInteraction) return titles;
+        // A right click on the cell opens the menu a long press would.
+        const auto bounds = cell->bounds();
+        const platform::Point centre = cell->convertPointTo({bounds.size.width / 2, bounds.size.height / 2}, nullptr);
+        EXPECT_TRUE(window->sendSecondaryPress(centre));
         frames(20);
+        if (!cell->menuInteraction->presentedMenu()) return titles;
         for (const auto& row : cell->menuInteraction->presentedMenu()->rows()) titles.push_back(row.title);
         return titles;
     };

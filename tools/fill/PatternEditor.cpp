@@ -25,6 +25,7 @@
 #include "ui/screens/ViewControllerUtils.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
@@ -325,7 +326,11 @@ void PatternEditor::savePattern() {
             if (self->saveDidFinish) self->saveDidFinish(false);
             return;
         }
-        const platform::Image image = ImageUtils::imageWithPixels(preview->rgba, preview->width, preview->height);
+        // The flattened drawing holds straight RGBA; pictures hold premultiplied pixels.
+        const QImage straight(preview->rgba.data(), preview->width, preview->height, preview->width * 4,
+                              QImage::Format_RGBA8888);
+        const platform::Image image(straight.convertToFormat(QImage::Format_RGBA8888_Premultiplied),
+                                    platform::mainScreenScale());
         self->editor_->stopRendering();
         self->document_->setEngineHost(nullptr);
         // The drawing is on disk already: closing only lets go of the file.

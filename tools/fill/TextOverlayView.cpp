@@ -25,7 +25,7 @@ std::shared_ptr<TextOverlayView> TextOverlayView::overlayViewWithText(const std:
     auto overlay = View::make<TextOverlayView>();
     overlay->text_ = text;
     overlay->color_ = color;
-    overlay->textView_->setFont(fontFor(text, Text::kPointSize).qfont());
+    overlay->setFontSize(Text::kPointSize);
     overlay->textView_->textColor = viewColor(color);
     overlay->textView_->setText("Type Here");
     overlay->sizeToFit();
@@ -64,11 +64,17 @@ void TextOverlayView::didCreate() {
     contentView_->addGestureRecognizer(pan_);
 }
 
-double TextOverlayView::fontSize() const { return textView_->font().pointSizeF(); }
+// The size is kept in our units: the text view's Qt font counts its own points, which
+// are not ours (see Font), so reading the size back from it would shrink the text at
+// every fit.
+void TextOverlayView::setFontSize(double size) {
+    fontSize_ = size;
+    textView_->setFont(fontFor(text_, size).qfont());
+}
 
 void TextOverlayView::setText(const std::shared_ptr<Text>& text) {
     text_ = text;
-    textView_->setFont(fontFor(text, fontSize()).qfont());
+    setFontSize(fontSize_);
     sizeToFit();
     setNeedsLayout();
 }
@@ -110,7 +116,7 @@ void TextOverlayView::sizeToFit() {
     const double oldSize = fontSize();
     const double newSize =
         std::clamp(std::floor(oldSize * std::min(sx, sy)), kMinimumTextSize, kMaximumTextSize);
-    textView_->setFont(fontFor(text_, newSize).qfont());
+    setFontSize(newSize);
     if (placed_)
         model_ = AffineTransform::scale(oldSize / newSize * sx, oldSize / newSize * sy)
                      .concat(AffineTransform::rotation(angle))
@@ -120,12 +126,12 @@ void TextOverlayView::sizeToFit() {
     setNeedsLayout();
 }
 
-TextStampRequest TextOverlayView::stampRequest() const {
+TextStampRequest TextOverlayView::stampRequest(double displayScale) const {
     TextStampRequest request;
     request.text = textView_->text();
     request.font = fontFor(text_, fontSize());
     request.color = color_;
-    request.model = model_;
+    request.model = model_.concat(AffineTransform::scale(displayScale, displayScale));
     return request;
 }
 

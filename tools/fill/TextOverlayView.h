@@ -3,9 +3,9 @@
 // The text being placed: an editable text box (our text view: caret, selection, input
 // method) over the canvas, in the text's font and the current colour. The box stays
 // attached to the paper while the canvas is panned, zoomed or turned: its model maps
-// text coordinates (points, origin at the box's centre) to paper pixels counted from the
-// paper's centre, and the projection (the canvas view's transform) maps those to the
-// overlay. A one-finger drag on the box moves it; a tap outside ends editing and does not
+// text coordinates (points, origin at the box's centre) to canvas space (paper pixels
+// divided by the display scale, counted from the paper's centre), and the projection
+// (the canvas view's transform) maps those to the overlay. A one-finger drag on the box moves it; a tap outside ends editing and does not
 // reach the canvas. The font size takes the model's scale (64 to 1024 points), the rest
 // stays in the model.
 
@@ -40,14 +40,16 @@ public:
     void setModel(const platform::AffineTransform& model);
     const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
     const std::shared_ptr<platform::View>& contentView() const { return contentView_; }
-    double fontSize() const;
+    // The font size in points (drawing units), as the text's font is asked for.
+    double fontSize() const { return fontSize_; }
 
     void selectAll();
     // Moves the model's scale into the font size (within its bounds) and sizes the box.
     void sizeToFit();
     void empty();
-    // What stamping the text needs: the lines, font, colour and model.
-    TextStampRequest stampRequest() const;
+    // What stamping the text needs: the lines, font, colour, and the model carried on to
+    // paper pixels by the display scale (paper pixels per canvas-space unit).
+    TextStampRequest stampRequest(double displayScale = 1) const;
     // Moves the box by a distance in overlay points.
     void moveBy(platform::Point delta);
 
@@ -60,10 +62,12 @@ protected:
 
 private:
     void placeInitially();
+    void setFontSize(double size);
     std::shared_ptr<Text> text_;
     platform::Color color_ = platform::Color::black();
     platform::AffineTransform projection_, model_;
     bool placed_ = false;
+    double fontSize_ = 0;
     std::shared_ptr<platform::View> contentView_;
     std::shared_ptr<platform::TextView> textView_;
     std::shared_ptr<platform::PanGestureRecognizer> pan_;

@@ -62,7 +62,7 @@ bool TextOverlayViewController::renderOnCanvas() {
     EngineCanvas* canvas = screen->canvasView()->canvas();
     if (!canvas) return false;
     bool stamped = false;
-    const TextStampRequest request = overlay->stampRequest();
+    const TextStampRequest request = overlay->stampRequest(screen->canvasView()->contentScaleFactor());
     screen->canvasView()->synchronizeBlock([&] { stamped = TextStamp::stampIntoCurrentLayer(canvas, request); });
     return stamped;
 }
@@ -73,10 +73,10 @@ bool TextOverlayViewController::placeAsSticker() {
     if (!screen || !overlay || !TextStamp::hasInk(overlay->textView()->text())) return false;
     EngineCanvas* canvas = screen->canvasView()->canvas();
     if (!canvas) return false;
-    const TextStampRequest request = overlay->stampRequest();
-    const AffineTransform model = request.model;
-    const AffineTransform onScreen = model.concat(overlay->canvasTransform());
-    const double paperScale = std::hypot(model.a, model.b);
+    const TextStampRequest request = overlay->stampRequest(screen->canvasView()->contentScaleFactor());
+    const AffineTransform onScreen = overlay->model().concat(overlay->canvasTransform());
+    // Paper pixels per text point.
+    const double paperScale = std::hypot(request.model.a, request.model.b);
     const double viewScaleX = std::hypot(onScreen.a, onScreen.b), viewScaleY = std::hypot(onScreen.c, onScreen.d);
     const double rotation = std::atan2(onScreen.b, onScreen.a);
     const platform::Size box = TextStamp::boxSize(request.text, request.font);

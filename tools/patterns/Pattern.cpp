@@ -304,13 +304,20 @@ void Pattern::applyGrainsToTool(EnginePreset* preset, bool randomizeOffset) cons
             for (int y = 0; y < height; ++y)
                 std::memcpy(pixels.data() + size_t(y) * width * 4, bitmap.constScanLine(y), size_t(width) * 4);
         } else {
-            // One byte a pixel: 255 × (1 − the tile's alpha).
+            // One byte a pixel, the engine's ink coverage. A texture's mask (black on
+            // clear, from its grey levels) inks where the texture is light, as the texture
+            // itself does: 255 × (1 − the mask's alpha). A user's pattern inks where it is
+            // drawn (dark or opaque) and leaves its clear parts alone: the mask's alpha.
+            const bool inkWhereDrawn = customPattern_ != nullptr;
             QImage scaled = tileBitmap.convertToFormat(QImage::Format_RGBA8888_Premultiplied)
                                 .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             pixels.resize(size_t(width) * height);
             for (int y = 0; y < height; ++y) {
                 const uint8_t* row = scaled.constScanLine(y);
-                for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = uint8_t(255 - row[x * 4 + 3]);
+                for (int x = 0; x < width; ++x) {
+                    const uint8_t alpha = row[x * 4 + 3];
+                    pixels[size_t(y) * width + x] = inkWhereDrawn ? alpha : uint8_t(255 - alpha);
+                }
             }
         }
         const std::string name = customPattern_ ? customPatternPath_ : grains_.front()->enginePaths();

@@ -3,6 +3,7 @@
 #include "platform/view/animation/ViewAnimation.h"
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/core/MainThread.h"
+#include "platform/view/input/TapGestureRecognizer.h"
 #include "platform/view/text/TextInputClient.h"
 #include "platform/view/text/TextView.h"
 
@@ -141,6 +142,19 @@ void Window::sendTouchEvent(const Event& event) {
 void Window::sendScrollEvent(const Event& event) { arbiter_->handleScroll(event); }
 void Window::sendHoverEvent(const Event& event) { arbiter_->handleHover(event); }
 void Window::sendNativeGestureEvent(const Event& event) { arbiter_->handleNativeGesture(event); }
+
+bool Window::sendSecondaryPress(Point windowLocation) {
+    assertMainThread("Window::sendSecondaryPress");
+    auto self = shared_from_this();
+    if (ViewAnimation::nonInteractiveAnimationsRunning() != 0) return false;
+    for (auto view = hitTest(windowLocation); view; view = view->superview()) {
+        const auto recognizers = view->gestureRecognizers();
+        for (const auto& recognizer : recognizers)
+            if (auto press = std::dynamic_pointer_cast<LongPressGestureRecognizer>(recognizer))
+                if (press->recognizeSecondaryPress(windowLocation)) return true;
+    }
+    return false;
+}
 
 bool Window::sendKeyPress(const KeyPress& press) {
     std::shared_ptr<Responder> start = firstResponder();

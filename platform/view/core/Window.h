@@ -41,6 +41,10 @@ public:
     void sendScrollEvent(const Event& event);
     void sendHoverEvent(const Event& event);
     void sendNativeGestureEvent(const Event& event);
+    // A pointer's secondary (right) button: the long press of the view under the pointer,
+    // or of the nearest view above it that has one, is recognised at once, so the menus
+    // a long press brings up open on a right click. Whether one was.
+    bool sendSecondaryPress(Point windowLocation);
     // Returns whether a key command or a responder handled the press.
     bool sendKeyPress(const KeyPress& press);
 

@@ -166,6 +166,10 @@ std::optional<Event> nativeGestureFromQt(const QNativeGestureEvent& e, double ti
 }
 
 void WindowHost::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton && e->source() == Qt::MouseEventNotSynthesized && !touches_->isDown(kMouseTouch)) {
+        window_->sendSecondaryPress({e->position().x(), e->position().y()});
+        return;
+    }
     if (e->button() != Qt::LeftButton || e->source() != Qt::MouseEventNotSynthesized) return;
     touches_->down(kMouseTouch, {e->position().x(), e->position().y()}, mouseSample(*e));
 }

@@ -2,6 +2,8 @@
 
 #include "platform/view/animation/FrameClock.h"
 
+#include <utility>
+
 namespace lumigra::platform {
 
 std::shared_ptr<TapGestureRecognizer> TapGestureRecognizer::create(Action action) {
@@ -102,6 +104,21 @@ void LongPressGestureRecognizer::touchesEnded(const TouchList& touches, const Ev
 void LongPressGestureRecognizer::touchesCancelled(const TouchList& touches, const Event& event) {
     stopTimer();
     GestureRecognizer::touchesCancelled(touches, event);
+}
+
+bool LongPressGestureRecognizer::recognizeSecondaryPress(Point windowLocation) {
+    if (!isEnabled() || state() != GestureState::Possible || numberOfTouches() != 0) return false;
+    auto keep = shared_from_this();
+    // Outside any touch sequence: the window's arbiter has nothing to settle.
+    GestureArbiter* sequence = std::exchange(arbiter, nullptr);
+    pointerLocation_ = windowLocation;
+    usingPointer_ = true;
+    setState(GestureState::Began);
+    const bool began = state() == GestureState::Began;
+    if (began) setState(GestureState::Ended);
+    reset();
+    arbiter = sequence;
+    return began;
 }
 
 void LongPressGestureRecognizer::reset() {

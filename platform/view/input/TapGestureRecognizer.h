@@ -44,6 +44,10 @@ public:
     void touchesEnded(const TouchList& touches, const Event& event) override;
     void touchesCancelled(const TouchList& touches, const Event& event) override;
     void reset() override;
+    // A pointer's secondary (right) button pressed at a window location: the press is
+    // recognised at once, begun and ended, with its location there. False when the
+    // recognizer is disabled, busy with touches or refused to begin.
+    bool recognizeSecondaryPress(Point windowLocation);
 
 private:
     void stopTimer();

@@ -147,6 +147,47 @@ TEST_F(GestureTest, SwipeRecognisesItsDirectionOnlyAndLongPressNeedsStillness) {
     EXPECT_EQ(fired, (std::vector<std::string>{"left", "press"}));
 }
 
+// A right click recognises the long press of the view under the pointer, or of the
+// nearest view above it that has one, at once and at the click; taps do not see it.
+TEST_F(GestureTest, ASecondaryPressIsTheLongPressOfTheViewUnderThePointer) {
+    auto cell = View::make();
+    cell->setFrame(Rect(100, 100, 80, 80));
+    target->addSubview(cell);
+    auto image = View::make();  // a subview without recognizers, as a cell's content
+    image->setFrame(Rect(10, 10, 40, 40));
+    cell->addSubview(image);
+    std::vector<std::string> fired;
+    Point at;
+    auto press = LongPressGestureRecognizer::create([&](GestureRecognizer& r) {
+        if (r.state() == GestureState::Began) at = r.locationInView(r.view().get());
+        fired.push_back(r.state() == GestureState::Began ? "began" : r.state() == GestureState::Ended ? "ended" : "other");
+    });
+    cell->addGestureRecognizer(press);
+    auto single = TapGestureRecognizer::create([&](GestureRecognizer&) { fired.push_back("tap"); });
+    cell->addGestureRecognizer(single);
+
+    EXPECT_TRUE(window->sendSecondaryPress({125, 130}));
+    EXPECT_EQ(fired, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_EQ(at, (Point{25, 30})) << "in the cell's coordinates";
+    EXPECT_EQ(press->state(), GestureState::Possible) << "ready for the next press";
+
+    fired.clear();
+    EXPECT_FALSE(window->sendSecondaryPress({300, 300})) << "no long press under the pointer";
+    press->setEnabled(false);
+    EXPECT_FALSE(window->sendSecondaryPress({125, 130}));
+    EXPECT_TRUE(fired.empty());
+    // A refusing delegate keeps it from beginning.
+    press->setEnabled(true);
+    press->shouldBegin = [](GestureRecognizer&) { return false; };
+    EXPECT_FALSE(window->sendSecondaryPress({125, 130}));
+    EXPECT_TRUE(fired.empty());
+    // Touches afterwards still work as before.
+    press->shouldBegin = nullptr;
+    tap({140, 140});
+    FrameClock::shared().advance(0.5);
+    EXPECT_EQ(fired, std::vector<std::string>{"tap"});
+}
+
 TEST_F(GestureTest, ScrollEventsDriveAPanThatAcceptsThemAndIgnoreOneThatDoesNot) {
     auto fingersOnly = PanGestureRecognizer::create();
     auto scrolling = PanGestureRecognizer::create();
