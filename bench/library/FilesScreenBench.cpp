@@ -118,16 +118,32 @@ void BM_FilesScrollFrame(benchmark::State& state) {
     auto grid = shown.screen->collectionView();
     const double top = grid->contentOffset().y;
     double y = top;
+    // Where a frame's time goes: moving and laying out the tiles, drawing them, and
+    // handing arrived previews to their tiles.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration layout{}, draw{}, previews{};
     for (auto _ : state) {
+        const auto start = Clock::now();
         y += 37;
         if (y > grid->contentSize().height - grid->bounds().size.height) y = top;
         grid->setContentOffset({grid->contentOffset().x, y});
         shown.window->layoutIfNeeded();
+        const auto laidOut = Clock::now();
         QImage frame = platform::ViewRenderer::renderToImage(*shown.window);
         benchmark::DoNotOptimize(frame);
+        const auto drawn = Clock::now();
         // Previews that arrived meanwhile reach their tiles.
         platform::RunLoop::main().runOnce();
+        layout += laidOut - start;
+        draw += drawn - laidOut;
+        previews += Clock::now() - drawn;
     }
+    const auto perFrame = [&](Clock::duration total) {
+        return benchmark::Counter(std::chrono::duration<double, std::milli>(total).count(), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["layout ms"] = perFrame(layout);
+    state.counters["draw ms"] = perFrame(draw);
+    state.counters["previews ms"] = perFrame(previews);
     state.counters["pending previews"] = double(ThumbnailCache::shared().pendingCount());
     shown.window->setRootViewController(nullptr);
 }

@@ -24,6 +24,8 @@
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/dragdrop/DragDropController.h"
+#include "platform/view/share/DocumentPickerViewController.h"
 #include "platform/view/collection/CollectionViewDragDrop.h"
 #include "platform/view/dragdrop/DropInteraction.h"
 #include "platform/view/host/WindowDragDrop.h"
@@ -559,6 +561,93 @@ TEST_F(FilesScreenTest, TilesDragOutAsTheirFiles) {
     const auto creator = screen->collectionView()->cellForItem({0, 0})->frame();
     fresh->moveTo(window, screen->collectionView()->convertPointTo({creator.midX(), creator.midY()}, nullptr));
     EXPECT_TRUE(interaction->itemsForBeginningSession(*interaction, *fresh).empty());
+}
+
+TEST_F(FilesScreenTest, TilesLetGoOnTheBarsButtonsGetTheirActions) {
+    // Each button does what selecting the drawing and pressing it would: Share asks where
+    // to put a copy, Move asks which folder, Delete asks first.
+    struct Case {
+        const char* name;
+        std::shared_ptr<DropButton> FilesTitleBar::*button;
+        std::function<void(platform::ViewController& asked, const Path& drawing)> answer;
+        Path landsIn;  // empty: the folder a copy is exported to
+    };
+    const std::vector<Case> cases{
+        {"share", &FilesTitleBar::shareButton,
+         [&](platform::ViewController& asked, const Path&) {
+             auto picker = dynamic_cast<platform::DocumentPickerViewController*>(&asked);
+             ASSERT_TRUE(picker);
+             EXPECT_EQ(picker->mode(), platform::DocumentPickerViewController::Mode::ExportToFolder);
+             picker->didPickDocumentsAtURLs(*picker, {scratch.path()});
+         },
+         {}},
+        {"move", &FilesTitleBar::moveButton,
+         [](platform::ViewController& asked, const Path&) {
+             auto sheet = dynamic_cast<platform::AlertController*>(&asked);
+             ASSERT_TRUE(sheet);
+             EXPECT_EQ(sheet->alertTitle, "Move 1 drawing to\u2026");
+             sheet->performAction(sheet->preferredAction());
+         },
+         LibraryLayout::documentsDirectory() / "Desk|Other"},
+        {"delete", &FilesTitleBar::deleteButton,
+         [](platform::ViewController& asked, const Path&) {
+             auto alert = dynamic_cast<platform::AlertController*>(&asked);
+             ASSERT_TRUE(alert);
+             EXPECT_EQ(alert->alertTitle, "Delete this drawing?");
+             alert->performAction(alert->preferredAction());
+         },
+         LibraryLayout::trashURL()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(documents);
+        const auto folder = makeFolder("Desk|Work");
+        makeFolder("Desk|Other");
+        std::filesystem::create_directories(LibraryLayout::trashURL());
+        const auto a = makeDrawing(folder, "A", Qt::red);
+        const auto b = makeDrawing(folder, "B", Qt::green);
+        auto screen = show(folder);
+        settle(screen);
+        auto button = (*screen->titleBar()).*c.button;
+        ASSERT_FALSE(button->isHidden());
+
+        // Lift A's tile, carry it over the grid (its own folder takes nothing) and up to the button.
+        const auto tile = screen->cellForFile(a)->convertRectTo(screen->cellForFile(a)->bounds(), nullptr);
+        const auto target = button->convertRectTo(button->bounds(), nullptr);
+        platform::TouchSequencer touches(window);
+        touches.down(1, {tile.midX(), tile.midY()});
+        advance(0.6);
+        touches.move(1, {tile.midX() + 20, tile.midY() + 10});
+        touches.move(1, {target.midX() - 40, target.midY() + 60});
+        touches.move(1, {target.midX(), target.midY()});
+        EXPECT_TRUE(button->backgroundColor().a > 0) << "the button under the drag is marked";
+        render(std::string("files-tile-dragged-onto-") + c.name);
+        touches.up(1);
+        EXPECT_FALSE(button->backgroundColor().a > 0);
+        advance(1);
+        auto asked = screen->presentedViewController();
+        ASSERT_TRUE(asked) << "nothing asked";
+        c.answer(*asked, a);
+        advance(1);
+        const Path landed = (c.landsIn.empty() ? scratch.path() : c.landsIn) / "A.lmz";
+        EXPECT_TRUE(pumpMainLoopUntil([&] { return itemExists(landed); })) << landed;
+        EXPECT_EQ(itemExists(a), c.landsIn.empty()) << "only sharing keeps the drawing here";
+        EXPECT_TRUE(itemExists(b));
+        window->setRootViewController(nullptr);
+    }
+
+    // A file from another program is the grid's to import, not a button's to act on.
+    const auto folder = makeFolder("Desk|Work");
+    auto screen = show(folder);
+    settle(screen);
+    const auto picture = writePicture(scratch / "Outside.png", Qt::yellow, 20, 20);
+    const auto target = screen->titleBar()->deleteButton->convertRectTo(screen->titleBar()->deleteButton->bounds(), nullptr);
+    auto& controller = platform::DragDropController::shared();
+    controller.externalEnter(window, {platform::DragItem::create(platform::ItemProvider::withContentsOfFile(picture))}, false,
+                             {target.midX(), target.midY()});
+    EXPECT_FALSE(screen->titleBar()->deleteButton->backgroundColor().a > 0);
+    controller.externalLeave();
+    EXPECT_TRUE(itemExists(picture));
 }
 
 TEST_F(FilesScreenTest, ActionsStopForDrawingsThatDidNotDownload) {

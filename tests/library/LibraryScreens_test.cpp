@@ -16,7 +16,11 @@
 #include "platform/view/controls/Button.h"
 #include "platform/share/ItemProvider.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/dragdrop/DragDropController.h"
+#include "platform/view/dragdrop/DragInteraction.h"
 #include "platform/view/dragdrop/DropInteraction.h"
+#include "platform/view/input/TouchSequencer.h"
+#include "library/screens/common/LibraryHooks.h"
 #include "platform/view/navigation/NavigationController.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "support/LibraryFixture.h"
@@ -25,9 +29,17 @@
 #include "tests/common/MainLoop.h"
 #include "tests/common/QtApplication.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace lumigra::library {
+
+// Rows read by their title (and folder) in failures.
+void PrintTo(const SidebarRow& row, std::ostream* out) {
+    *out << row.title;
+    if (row.url) *out << " " << row.url->filename();
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -299,6 +311,115 @@ TEST_F(LibraryScreensTest, DrawingsDroppedOnSidebarRowsMoveIntoThoseFolders) {
         EXPECT_TRUE(settleUntil([&] { return !fs::exists(drawing); }));
         EXPECT_TRUE(fs::exists(c.landsIn / drawing.filename())) << c.landsIn;
     }
+}
+
+TEST_F(LibraryScreensTest, ARowIsOutlinedWhileADragWouldDropIntoIt) {
+    auto root = open(1024, 768);
+    auto sidebar = root->sidebar();
+    auto& controller = platform::DragDropController::shared();
+    controller.reset();
+    auto at = [&](const std::optional<SidebarRow>& row) {
+        auto frame = sidebar->frameOfRow(*row);
+        return sidebar->view()->convertPointTo({frame->midX(), frame->midY()}, nullptr);
+    };
+    const auto tripsRow = sidebar->model()->rowForFolder(trips), sketchesRow = sidebar->model()->rowForFolder(sketches);
+    const auto settingsRow = sidebar->model()->sections()[0].rows[0];
+    ASSERT_TRUE(tripsRow && sketchesRow);
+
+    // A picture from the file manager: each folder row under it in turn, no other row, and
+    // none once it leaves the sidebar or is dropped.
+    testing::TemporaryFolder outsideFolder;
+    const auto picture = outsideFolder.path() / "Outside.png";
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    image.save(QString::fromStdString(picture.string()));
+    const platform::DragItems outside{platform::DragItem::create(platform::ItemProvider::withContentsOfFile(picture))};
+    controller.externalEnter(window, outside, false, at(tripsRow));
+    EXPECT_EQ(sidebar->dropTargetRow(), tripsRow);
+    render("sidebar-drag-over-a-folder");
+    controller.externalMove(at(sketchesRow));
+    EXPECT_EQ(sidebar->dropTargetRow(), sketchesRow);
+    controller.externalMove(at(settingsRow));
+    EXPECT_EQ(sidebar->dropTargetRow(), std::nullopt);
+    controller.externalMove(at(tripsRow));
+    controller.externalMove({700, 400});
+    EXPECT_EQ(sidebar->dropTargetRow(), std::nullopt) << "left the sidebar";
+    controller.externalMove(at(tripsRow));
+    controller.externalLeave();
+    EXPECT_EQ(sidebar->dropTargetRow(), std::nullopt) << "left the window";
+    controller.externalEnter(window, outside, false, at(tripsRow));
+    controller.externalDrop(at(tripsRow));
+    EXPECT_EQ(sidebar->dropTargetRow(), std::nullopt) << "dropped";
+    EXPECT_TRUE(settleUntil([&] { return fs::exists(trips / "Outside.lmz"); })) << "the picture came in as a drawing";
+
+    // A drawing dragged in the app: not its own folder's row, which would change nothing.
+    const auto drawing = sketches / "Drawing 1.lmt";
+    auto source = platform::View::withFrame(platform::Rect(700, 300, 100, 100));
+    window->addSubview(source);
+    auto dragging = platform::DragInteraction::addToView(source);
+    dragging->itemsForBeginningSession = [&](platform::DragInteraction&, platform::DragSession&) {
+        auto item = platform::DragItem::create(platform::ItemProvider::withContentsOfFile(drawing));
+        item->localObject = Path(drawing);
+        return platform::DragItems{item};
+    };
+    platform::TouchSequencer touches(window);
+    touches.down(1, {750, 350});
+    platform::FrameClock::shared().advance(0.6);
+    touches.move(1, {600, 350});
+    touches.move(1, at(sketchesRow));
+    EXPECT_EQ(sidebar->dropTargetRow(), std::nullopt);
+    touches.move(1, at(tripsRow));
+    EXPECT_EQ(sidebar->dropTargetRow(), tripsRow);
+    touches.move(1, {750, 350});
+    touches.up(1);
+    EXPECT_EQ(sidebar->dropTargetRow(), std::nullopt) << "let go elsewhere";
+    EXPECT_TRUE(fs::exists(drawing));
+    controller.reset();
+}
+
+TEST_F(LibraryScreensTest, TheSidebarMarksTheRowOfTheScreenShown) {
+    // The community gallery comes from another module; a plain page pushed over the
+    // carousel stands in for it, as the program's hook pushes the gallery.
+    static std::weak_ptr<RootSplitViewController> shown;
+    LibraryHooks::openCommunity().replaceOnce([](const auto&, platform::ViewController&) {
+        auto root = shown.lock();
+        if (!root) return;
+        auto navigation = root->navigation();
+        if (navigation->topViewController() != root->folders()) navigation->setViewControllers({root->folders()}, false);
+        navigation->pushViewController(platform::ViewController::make<platform::ViewController>(), true);
+    });
+    auto root = open(1024, 768);
+    shown = root;
+    auto sidebar = root->sidebar();
+    auto stack = root->navigation();
+    std::optional<SidebarRow> community;
+    for (const auto& section : sidebar->model()->sections())
+        for (const auto& row : section.rows)
+            if (row.title == "Community") community = row;
+    ASSERT_TRUE(community);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::optional<SidebarRow> marked;
+    };
+    const std::vector<Step> steps{
+        {"a folder", [&] { sidebar->chooseRow(*sidebar->model()->rowForFolder(sketches)); },
+         sidebar->model()->rowForFolder(sketches)},
+        {"the gallery over the folder", [&] { sidebar->chooseRow(*community); }, community},
+        {"back to the carousel", [&] { stack->popViewControllerAnimated(true); }, std::nullopt},
+        {"the gallery from the carousel", [&] { sidebar->chooseRow(*community); }, community},
+        {"a folder from the gallery", [&] { sidebar->chooseRow(*sidebar->model()->rowForFolder(trips)); },
+         sidebar->model()->rowForFolder(trips)},
+        {"back to the carousel again", [&] { root->showFolders(true); }, std::nullopt},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        ASSERT_TRUE(settleUntil([&] { return !stack->isTransitioning(); }));
+        settle();
+        EXPECT_EQ(sidebar->selectedRow(), step.marked);
+    }
+    render("sidebar-after-the-gallery");
 }
 
 TEST_F(LibraryScreensTest, CoversCountDrawingsAsTheyArrive) {

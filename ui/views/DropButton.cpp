@@ -4,8 +4,8 @@ namespace lumigra {
 
 using namespace platform;
 
-std::shared_ptr<DropButton> DropButton::create() {
-    auto button = View::make<DropButton>();
+std::shared_ptr<DropButton> DropButton::create(ButtonType type) {
+    auto button = View::make<DropButton>(type);
     button->awakeFromNib();
     return button;
 }

@@ -28,7 +28,8 @@ public:
 
 class DropButton : public platform::Button {
 public:
-    static std::shared_ptr<DropButton> create();
+    // A system button keeps the look of the bar's other buttons (tinted titles).
+    static std::shared_ptr<DropButton> create(platform::ButtonType type = platform::ButtonType::Custom);
     std::weak_ptr<DropButtonDelegate> delegate;
     bool isLocal() const { return local_; }
     void setLocal(bool local) { local_ = local; }
@@ -44,7 +45,7 @@ public:
     bool canHandleSession(platform::DropSession& session);
 
 protected:
-    DropButton() : Button(platform::ButtonType::Custom) {}
+    explicit DropButton(platform::ButtonType type = platform::ButtonType::Custom) : Button(type) {}
     friend class platform::View;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "library/screens/files/FilesLayout.h"
 
+#include <cmath>
+
 namespace lumigra::library {
 
 using platform::Rect;
@@ -54,7 +56,11 @@ Rect FileCell::pictureFrame() const {
     const Rect area(0, 0, b.size.width, std::max(0.0, b.size.height - caption));
     const auto& image = imageView_->image();
     if (image.isNull()) return area;
-    return platform::rectForContentMode(platform::ContentMode::ScaleAspectFit, area, image.size());
+    // On whole points: a picture (and its shadow) that starts or ends between pixels is
+    // resampled on every frame the grid draws, where a whole one is copied.
+    const Rect fitted = platform::rectForContentMode(platform::ContentMode::ScaleAspectFit, area, image.size());
+    const double left = std::round(fitted.minX()), top = std::round(fitted.minY());
+    return Rect(left, top, std::round(fitted.maxX()) - left, std::round(fitted.maxY()) - top);
 }
 
 void FileCell::layoutSubviews() {

@@ -4,6 +4,9 @@
 #include "library/screens/files/FilesDropHandler.h"
 #include "library/screens/files/FilesViewController.h"
 #include "platform/share/ItemProvider.h"
+#include "platform/share/TypeIdentifiers.h"
+
+#include <QUrl>
 #include "platform/view/collection/CollectionViewDragDrop.h"
 
 namespace lumigra::library {
@@ -17,7 +20,14 @@ platform::DragItems FilesDragSource::itemsForFile(const Path& file, const platfo
                 carried && isEqualToURL(*carried, file))
                 return {};
     if (isUbiquitous(file)) screen->startDownloading(file);
-    auto item = platform::DragItem::create(platform::ItemProvider::withContentsOfFile(syncURL(file)));
+    auto provider = platform::ItemProvider::withContentsOfFile(syncURL(file));
+    // The file's URL too: the bar's action buttons take drags that carry one.
+    const std::string url = QUrl::fromLocalFile(QString::fromStdString(file.string())).toString().toStdString();
+    provider->registerDataRepresentation(platform::types::kFileURL, platform::ItemVisibility::ownProcess,
+                                         [url](platform::Progress&) {
+                                             return platform::ItemProvider::LoadedData{platform::Data(url.begin(), url.end()), nullptr};
+                                         });
+    auto item = platform::DragItem::create(provider);
     item->localObject = file;
     return {item};
 }

@@ -11,6 +11,11 @@ std::shared_ptr<platform::Button> makeButton(const std::string& title) {
     button->setTitle(title, platform::ControlStateNormal);
     return button;
 }
+std::shared_ptr<DropButton> makeDropButton(const std::string& title) {
+    auto button = DropButton::create(platform::ButtonType::System);
+    button->setTitle(title, platform::ControlStateNormal);
+    return button;
+}
 }  // namespace
 
 void FilesTitleBar::didCreate() {
@@ -19,9 +24,9 @@ void FilesTitleBar::didCreate() {
     backButton = makeButton("\u2039 Library");
     importButton = makeButton("Import\u2026");
     sortButton = makeButton("Sort");
-    shareButton = makeButton("Share");
-    moveButton = makeButton("Move");
-    deleteButton = makeButton("Delete");
+    shareButton = makeDropButton("Share");
+    moveButton = makeDropButton("Move");
+    deleteButton = makeDropButton("Delete");
     deleteButton->setTitleColor(ViewColor::rgb(214, 48, 49), platform::ControlStateNormal);
     selectButton = makeButton("Select");
     actionButton = makeButton("Done");

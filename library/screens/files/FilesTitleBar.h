@@ -7,6 +7,7 @@
 
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/Label.h"
+#include "ui/views/DropButton.h"
 
 #include <vector>
 
@@ -20,8 +21,9 @@ public:
     void setCompact(bool compact);
     double height() const { return compact_ ? kCompactHeight : kHeight; }
 
-    std::shared_ptr<platform::Button> backButton, importButton, sortButton, shareButton, moveButton, deleteButton, selectButton,
-        actionButton, cancelButton;
+    std::shared_ptr<platform::Button> backButton, importButton, sortButton, selectButton, actionButton, cancelButton;
+    // Drawings dragged from the grid can be let go on these (FilesDropButtons).
+    std::shared_ptr<DropButton> shareButton, moveButton, deleteButton;
     std::shared_ptr<platform::Label> titleLabel, modeLabel;
 
     // Which buttons show, right to left as laid out.

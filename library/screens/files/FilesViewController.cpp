@@ -9,6 +9,7 @@
 #include "library/screens/files/CopyDragGestureRecognizer.h"
 #include "library/screens/files/FileCreatorCell.h"
 #include "library/screens/files/FilesDragSource.h"
+#include "library/screens/files/FilesDropButtons.h"
 #include "library/screens/files/FilesDropHandler.h"
 #include "library/screens/files/ThumbnailCache.h"
 #include "library/screens/files/TileRotation.h"
@@ -168,6 +169,7 @@ void FilesViewController::viewDidLoad() {
         if (auto s = weak.lock()) s->importFiles(files);
     };
     dropInteraction_ = LibraryDropInteraction::make(dropHandler_, view());
+    dropButtons_ = FilesDropButtons::install(weak, *titleBar_);
     installTileGestures();
 
     setupOptions();

@@ -40,6 +40,7 @@ namespace lumigra::library {
 class CopyDragGestureRecognizer;
 class FileCell;
 class FilesDragSource;
+class FilesDropButtons;
 class FilesDropHandler;
 class TileRotation;
 class LibraryDropInteraction;
@@ -213,6 +214,7 @@ private:
     std::shared_ptr<platform::Label> emptyLabel_;
     std::shared_ptr<FilesDropHandler> dropHandler_;
     std::shared_ptr<LibraryDropInteraction> dropInteraction_;
+    std::shared_ptr<FilesDropButtons> dropButtons_;
     FilesDownloads downloads_;
     bool selecting_ = false;
     SelectKind selectKind_ = SelectKind::Any;

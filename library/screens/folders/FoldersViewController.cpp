@@ -147,6 +147,13 @@ void FoldersViewController::viewWillAppear(bool animated) {
     rebuild();
 }
 
+void FoldersViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    // Back on the carousel, whatever showed before (a folder, the community gallery):
+    // the sidebar marks no row.
+    postFolderNotification(kFolderDidSelectedNotification, std::nullopt, presenter_->sourceIdentifier());
+}
+
 void FoldersViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
     presenter_->stop();

@@ -11,12 +11,16 @@ bool SidebarDropHandler::aim(platform::DropSession& session, platform::View& vie
 
 platform::DropProposal SidebarDropHandler::sessionDidUpdate(platform::DropInteraction& interaction,
                                                            platform::DropSession& session, platform::View& view) {
-    if (!aim(session, view)) return {};
-    return FilesDropHandler::sessionDidUpdate(interaction, session, view);
+    const bool aimed = aim(session, view);
+    const auto proposal = aimed ? FilesDropHandler::sessionDidUpdate(interaction, session, view) : platform::DropProposal{};
+    const bool takes = proposal.operation == platform::DropOperation::Move || proposal.operation == platform::DropOperation::Copy;
+    if (targetDidChange) targetDidChange(takes ? std::optional<Path>(target_) : std::nullopt);
+    return proposal;
 }
 
 void SidebarDropHandler::performDrop(platform::DropInteraction& interaction, platform::DropSession& session,
                                      platform::View& view) {
+    if (targetDidChange) targetDidChange(std::nullopt);
     if (aim(session, view)) FilesDropHandler::performDrop(interaction, session, view);
 }
 

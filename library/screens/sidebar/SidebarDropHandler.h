@@ -3,7 +3,8 @@
 // Drops on the sidebar's rows: drawings dragged out of a files screen move into the
 // folder row they are let go on (the Recycle Bin row puts them in the trash), and
 // pictures and drawings from other programs are imported into that folder. Rows that
-// are not folders take nothing, nor does the folder a drawing already lies in.
+// are not folders take nothing, nor does the folder a drawing already lies in. While a
+// drag moves, the handler says which folder would take it (none when nothing would).
 
 #include "library/screens/files/FilesDropHandler.h"
 #include "platform/graphics/Geometry.h"
@@ -17,6 +18,8 @@ class SidebarDropHandler : public FilesDropHandler {
 public:
     // The folder of the row under a point of the view the drop is on (none: not a folder).
     std::function<std::optional<Path>(platform::Point location, platform::View& view)> folderAt;
+    // The folder the drag would drop into now, or none.
+    std::function<void(const std::optional<Path>& folder)> targetDidChange;
 
     platform::DropProposal sessionDidUpdate(platform::DropInteraction& interaction, platform::DropSession& session,
                                             platform::View& view) override;

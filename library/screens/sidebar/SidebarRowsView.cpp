@@ -38,6 +38,12 @@ public:
                 p.setBrush(QColor(88, 86, 214));
                 p.drawRoundedRect(box, 8, 8);
             }
+            if (rows->dropTarget_ && *rows->dropTarget_ == row) {
+                // Where a drag would land: a tinted ground, outlined (white on the chosen row).
+                p.setPen(QPen(chosen ? QColor(Qt::white) : QColor(88, 86, 214), 2));
+                p.setBrush(chosen ? QColor(Qt::transparent) : QColor(88, 86, 214, 46));
+                p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 7, 7);
+            }
             const double alpha = row.hidden ? 0.4 : 1.0;
             // The icon: a small cover in the folder's colour, else a dot.
             const QRectF icon(box.left() + 10, box.center().y() - 9, 24, 18);
@@ -120,6 +126,12 @@ void SidebarRowsView::setSections(std::vector<SidebarSectionRows> sections) {
 
 void SidebarRowsView::setSelectedRow(std::optional<SidebarRow> row) {
     selected_ = std::move(row);
+    list_->setNeedsDisplay();
+}
+
+void SidebarRowsView::setDropTargetRow(std::optional<SidebarRow> row) {
+    if (dropTarget_ == row) return;
+    dropTarget_ = std::move(row);
     list_->setNeedsDisplay();
 }
 

@@ -19,6 +19,9 @@ public:
 
     void setSections(std::vector<SidebarSectionRows> sections);
     void setSelectedRow(std::optional<SidebarRow> row);
+    // The row a drag would drop into now, outlined until the drag leaves it or ends.
+    void setDropTargetRow(std::optional<SidebarRow> row);
+    const std::optional<SidebarRow>& dropTargetRow() const { return dropTarget_; }
     std::optional<platform::Rect> frameOfRow(const SidebarRow& row) const;
     // The row under a point of this view (none over a section title or below the rows).
     std::optional<SidebarRow> rowAtPoint(platform::Point point) const;
@@ -38,7 +41,7 @@ private:
     void relayout();
     std::vector<SidebarSectionRows> sections_;
     std::vector<Line> lines_;
-    std::optional<SidebarRow> selected_;
+    std::optional<SidebarRow> selected_, dropTarget_;
     std::shared_ptr<platform::View> list_;
     friend class SidebarListView;
 };

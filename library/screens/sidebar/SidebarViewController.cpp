@@ -39,7 +39,9 @@ std::shared_ptr<SidebarViewController> SidebarViewController::create() {
         kFolderDidSelectedNotification, nullptr, [weak](const platform::Notification& n) {
             auto self = weak.lock();
             const auto notice = FolderNotice::from(n);
-            if (self && notice.folder) self->selectFolder(*notice.folder);
+            if (!self) return;
+            if (notice.folder) self->selectFolder(*notice.folder);
+            else self->clearSelection();
         });
     return screen;
 }
@@ -86,7 +88,16 @@ void SidebarViewController::viewDidLoad() {
         if (folder.empty() || isTrashFolder(folder)) return;
         for (const auto& file : files) FilesImport::importFile(file, folder, {});
     };
+    dropHandler_->targetDidChange = [weak](const std::optional<Path>& folder) {
+        auto self = weak.lock();
+        if (self) self->rows_->setDropTargetRow(folder ? self->model_->rowForFolder(*folder) : std::nullopt);
+    };
     dropInteraction_ = LibraryDropInteraction::make(dropHandler_, rows_);
+    // A drag that leaves the rows or ends (dropped anywhere, or cancelled) marks no row.
+    dropInteraction_->highlightAction = [weak](bool on) {
+        auto self = weak.lock();
+        if (self && !on) self->rows_->setDropTargetRow(std::nullopt);
+    };
 }
 
 void SidebarViewController::viewWillAppear(bool animated) {
@@ -115,6 +126,10 @@ std::optional<platform::Rect> SidebarViewController::frameOfRow(const SidebarRow
     return frame;
 }
 
+std::optional<SidebarRow> SidebarViewController::dropTargetRow() const {
+    return rows_ ? rows_->dropTargetRow() : std::nullopt;
+}
+
 void SidebarViewController::setEditing(bool editing) {
     model_->setEditing(editing);
     if (editButton_) editButton_->setTitle(localizedValue(editing ? "Done" : "Edit"), platform::ControlStateNormal);
@@ -129,11 +144,16 @@ void SidebarViewController::selectFolder(const Path& folder) {
     }
 }
 
+void SidebarViewController::clearSelection() {
+    selected_.reset();
+    previous_.reset();
+    if (rows_) rows_->setSelectedRow(std::nullopt);
+}
+
 void SidebarViewController::chooseRow(const SidebarRow& row) {
     ServiceBridge::sendEventWithName("ce_sidebar_option_tapped", platform::Dictionary{{"cp_name", platform::Value(row.title)}});
     if (row.isFolder() && model_->isEditing()) return folderMenu(row);
     previous_ = selected_;
-    selected_ = row;
     bool giveBack = true;
     if (row.title == "New folder") {
         createFolder();
@@ -157,8 +177,10 @@ void SidebarViewController::chooseRow(const SidebarRow& row) {
     } else if (row.title == "Cloud settings") {
         ViewControllerUtils::presentCloudSettingsWithSourceView(*this, nullptr);
     }
-    // Action rows hand the selection back to the row chosen before.
-    if (giveBack && row.deselectsAfterChoice) selected_ = previous_;
+    // The row of the screen now shown is the chosen one; it is marked only now, as the
+    // screen it replaced may have cleared the selection on its way. Action rows hand the
+    // selection back to the row chosen before.
+    if (!giveBack || !row.deselectsAfterChoice) selected_ = row;
     if (rows_) rows_->setSelectedRow(selected_);
 }
 

@@ -5,7 +5,8 @@
 // the root split view to show it; the action rows run their hooks and give the
 // selection back to the row chosen before. "Edit" lists the hidden folders too and
 // turns a tap on a folder into its menu (rename, hide or show, delete). The selection
-// follows the folder the folders screen announces.
+// follows the folder the folders screen announces, and clears when the carousel itself
+// comes into view.
 
 #include "library/screens/folders/FolderOperations.h"
 #include "library/screens/sidebar/SidebarModel.h"
@@ -41,6 +42,8 @@ public:
     // Chooses a row as a tap would.
     void chooseRow(const SidebarRow& row);
     void selectFolder(const Path& folder);
+    // No row is marked (the carousel shows, which no row stands for).
+    void clearSelection();
     void setEditing(bool editing);
     // Rows and their frames in the sidebar's view (tests tap them).
     std::optional<platform::Rect> frameOfRow(const SidebarRow& row) const;
@@ -48,6 +51,8 @@ public:
     // Drops on the folder rows (drawings dragged from a files screen, files from
     // other programs).
     const std::shared_ptr<SidebarDropHandler>& dropHandler() const { return dropHandler_; }
+    // The row outlined as where the drag under way would drop (none without one).
+    std::optional<SidebarRow> dropTargetRow() const;
 
     void loadView() override;
     void viewDidLoad() override;

@@ -63,6 +63,26 @@ void applyGeometry(Layer& layer, QPainter& painter, Rect& bounds) {
     painter.translate(-bounds.size.width * layer.anchorPoint.x, -bounds.size.height * layer.anchorPoint.y);
 }
 
+// Draws an image over `target`. One that lands pixel for pixel on whole device pixels is
+// copied without the smooth-transform hint: the pixels are the same, but the raster engine
+// then copies rows instead of resampling every pixel (and handing the rows to other
+// threads), which in a scrolling grid of pictures is most of a frame.
+void drawImageInRect(QPainter& painter, const QRectF& target, const QImage& image) {
+    const QTransform t = painter.deviceTransform();
+    if (painter.testRenderHint(QPainter::SmoothPixmapTransform) && t.type() <= QTransform::TxScale) {
+        const QRectF device = t.mapRect(target);
+        const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+        if (whole(device.x()) && whole(device.y()) && std::abs(device.width() - image.width()) < 1e-6 &&
+            std::abs(device.height() - image.height()) < 1e-6) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(target, image);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            return;
+        }
+    }
+    painter.drawImage(target, image);
+}
+
 void drawShadow(Layer& layer, QPainter& painter, const QPainterPath& shape) {
     double opacity = layer.presentation<double>("shadowOpacity");
     if (opacity <= 0 || shape.isEmpty()) return;
@@ -72,7 +92,7 @@ void drawShadow(Layer& layer, QPainter& painter, const QPainterPath& shape) {
     double scale = deviceScale(painter);
     QImage blurred = ShadowCache::shared().shadowFor(shape, radius, color.withAlpha(color.a * opacity), scale);
     QRectF box = shape.boundingRect().adjusted(-2 * radius, -2 * radius, 2 * radius, 2 * radius);
-    painter.drawImage(box.translated(offset.width, offset.height), blurred);
+    drawImageInRect(painter, box.translated(offset.width, offset.height), blurred);
 }
 
 void drawSpecialContents(Layer& layer, QPainter& painter, const Rect& bounds) {
@@ -121,7 +141,7 @@ void drawViewContents(View& view, Layer& layer, QPainter& painter, const Rect& b
         layer.cachedScale = scale;
         layer.markDisplayed();
     }
-    painter.drawImage(QRectF(0, 0, bounds.size.width, bounds.size.height), layer.cachedContents);
+    drawImageInRect(painter, QRectF(0, 0, bounds.size.width, bounds.size.height), layer.cachedContents);
 }
 
 void drawLayerBody(Layer& layer, QPainter& painter) {
