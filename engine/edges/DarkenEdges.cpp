@@ -253,6 +253,21 @@ int workMargin(const EngineDarkenEdgesPass& p1, const EngineDarkenEdgesPass& p2,
     return 2 + static_cast<int>(std::ceil(scale * (1 + 2 * most))) + blur;
 }
 
+// The paint of a stroke layer with an alpha layer is what the screen showed: its pixels
+// inside the alpha layer's coverage, hardened by the stroke's alpha level (the tool's
+// contrast). Every step of the darkening reads the paint's own pixels, so the coverage
+// goes into them first (through the scratch layer), over the work box.
+void takeCoverage(const Frame& frame, const EngineDarkenEdgesPrograms& programs, EngineLayer* S, EngineLayer* scratch) {
+    EngineLayer* alpha = layerGetAlphaLayer(S);
+    if (!alpha || !programs.coverage) return;
+    const PassInput cover = read(frame, alpha, frame.work);
+    const float level = S->alphaLevel;
+    workPass(frame, programs.coverage, S, scratch, &cover, [&](EngineProgram* program) {
+        setUniform(program, "alphaLevel", [&](GLint at) { glUniform1f(at, level); });
+    });
+    workPass(frame, programs.copy, scratch, S);
+}
+
 // A layer drawn over a backdrop into another, with the given mode and opacity, changing
 // only the paint's pixels. Layers of the frame are placed by their box.
 void drawOver(const Frame& frame, const float bounds[4], EngineLayer* layer, EngineLayer* backdrop, EngineLayer* into,
@@ -293,10 +308,11 @@ EngineDarkenEdgesPrograms::EngineDarkenEdgesPrograms()
       horizontalBlur(programGet("horizontalGaussianBlurShader")),
       verticalBlur(programGet("verticalGaussianBlurShader")),
       clip(programGet("clipShader")),
-      copy(programGet("basicShader")) {}
+      copy(programGet("basicShader")),
+      coverage(programGet("strokeCoverageShader")) {}
 
 EngineDarkenEdgesPrograms::~EngineDarkenEdgesPrograms() {
-    for (EngineProgram* program : {edges, horizontalBlur, verticalBlur, clip, copy}) programRelease(program);
+    for (EngineProgram* program : {edges, horizontalBlur, verticalBlur, clip, copy, coverage}) programRelease(program);
 }
 
 double darkenEdgesBlurRadius(float layerScale, float blurSize) {
@@ -334,6 +350,15 @@ void darkenEdges(const EngineDarkenEdgesPass passes[2], EngineLayer* S, EngineLa
     if (!E || !F || (p2.enabled && (!G || !H)) || (p1.enabled && p2.enabled && !paintCopy)) {
         for (EngineLayer* layer : {E, F, G, H, paintCopy}) layerFree(layer);
         return;
+    }
+
+    // The paint takes its coverage; its alpha layer stays out of the draws below (it
+    // would cover the paint twice) and comes back, cleared, at the end.
+    EngineLayer* alphaLayer = layerGetAlphaLayer(S);
+    const uint32_t alphaMode = S->alphaMode;
+    if (alphaLayer) {
+        takeCoverage(frame, programs, S, E);
+        layerSetAlphaMode(S, 0, nullptr);
     }
 
     // The band: the edge map, widened one step per repetition. The pass with fewer
@@ -398,4 +423,5 @@ void darkenEdges(const EngineDarkenEdgesPass passes[2], EngineLayer* S, EngineLa
     Scissor::to(frame.paint);
     layerClear(S);
     layerClear(O);
+    if (alphaLayer) layerSetAlphaMode(S, alphaMode, alphaLayer);
 }
