@@ -169,20 +169,39 @@ void edgePass(const Frame& frame, EngineProgram* program, EngineLayer* from, Eng
 double blurReach(double radius) { return std::min(3 * std::max(radius, 0.01), 12.0); }
 
 void blurPass(const Frame& frame, EngineProgram* program, EngineLayer* from, EngineLayer* into, double radius) {
-    constexpr int kTaps = 25;
-    float offsets[kTaps], weights[kTaps];
+    constexpr int kTaps = 25, kFetches = 13, kCentre = kTaps / 2;
+    double tapOffsets[kTaps], tapWeights[kTaps];
     double sigma = std::max(radius, 0.01), reach = blurReach(radius), total = 0;
     for (int i = 0; i < kTaps; ++i) {
-        double x = (i - kTaps / 2) * reach / (kTaps / 2);
-        offsets[i] = static_cast<float>(x);
-        total += weights[i] = static_cast<float>(std::exp(-0.5 * x * x / (sigma * sigma)));
+        double x = (i - kCentre) * reach / kCentre;
+        tapOffsets[i] = x;
+        total += tapWeights[i] = std::exp(-0.5 * x * x / (sigma * sigma));
     }
-    for (float& weight : weights) weight = static_cast<float>(weight / total);
+    // Two neighbouring taps make one fetch between them: with linear filtering a read
+    // there is the two texels weighted as the taps were (exactly so when both lie
+    // between the same two texel centres, as whole-texel steps do). The centre tap
+    // stays alone; each side pairs outwards from it.
+    float offsets[kFetches], weights[kFetches];
+    offsets[0] = 0;
+    weights[0] = static_cast<float>(tapWeights[kCentre] / total);
+    for (int k = 0; k < kCentre / 2; ++k) {
+        for (int side : {-1, 1}) {
+            const int a = kCentre + side * (2 * k + 1), b = kCentre + side * (2 * k + 2);
+            const double w = tapWeights[a] + tapWeights[b];
+            const int slot = 1 + 2 * k + (side > 0 ? 1 : 0);
+            offsets[slot] = static_cast<float>((tapOffsets[a] * tapWeights[a] + tapOffsets[b] * tapWeights[b]) / w);
+            weights[slot] = static_cast<float>(w / total);
+        }
+    }
+    GLuint source = layerGetTexture(from);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     workPass(frame, program, from, into, nullptr, [&](EngineProgram*) {
         setUniform(program, "texelSize",
                    [&](GLint at) { glUniform2f(at, 1 / layerGetWidth(from), 1 / layerGetHeight(from)); });
-        setUniform(program, "offsets[0]", [&](GLint at) { glUniform1fv(at, kTaps, offsets); });
-        setUniform(program, "weights[0]", [&](GLint at) { glUniform1fv(at, kTaps, weights); });
+        setUniform(program, "offsets[0]", [&](GLint at) { glUniform1fv(at, kFetches, offsets); });
+        setUniform(program, "weights[0]", [&](GLint at) { glUniform1fv(at, kFetches, weights); });
     });
 }
 
