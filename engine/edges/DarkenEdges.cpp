@@ -169,20 +169,39 @@ void edgePass(const Frame& frame, EngineProgram* program, EngineLayer* from, Eng
 double blurReach(double radius) { return std::min(3 * std::max(radius, 0.01), 12.0); }
 
 void blurPass(const Frame& frame, EngineProgram* program, EngineLayer* from, EngineLayer* into, double radius) {
-    constexpr int kTaps = 25;
-    float offsets[kTaps], weights[kTaps];
+    constexpr int kTaps = 25, kFetches = 13, kCentre = kTaps / 2;
+    double tapOffsets[kTaps], tapWeights[kTaps];
     double sigma = std::max(radius, 0.01), reach = blurReach(radius), total = 0;
     for (int i = 0; i < kTaps; ++i) {
-        double x = (i - kTaps / 2) * reach / (kTaps / 2);
-        offsets[i] = static_cast<float>(x);
-        total += weights[i] = static_cast<float>(std::exp(-0.5 * x * x / (sigma * sigma)));
+        double x = (i - kCentre) * reach / kCentre;
+        tapOffsets[i] = x;
+        total += tapWeights[i] = std::exp(-0.5 * x * x / (sigma * sigma));
     }
-    for (float& weight : weights) weight = static_cast<float>(weight / total);
+    // Two neighbouring taps make one fetch between them: with linear filtering a read
+    // there is the two texels weighted as the taps were (exactly so when both lie
+    // between the same two texel centres, as whole-texel steps do). The centre tap
+    // stays alone; each side pairs outwards from it.
+    float offsets[kFetches], weights[kFetches];
+    offsets[0] = 0;
+    weights[0] = static_cast<float>(tapWeights[kCentre] / total);
+    for (int k = 0; k < kCentre / 2; ++k) {
+        for (int side : {-1, 1}) {
+            const int a = kCentre + side * (2 * k + 1), b = kCentre + side * (2 * k + 2);
+            const double w = tapWeights[a] + tapWeights[b];
+            const int slot = 1 + 2 * k + (side > 0 ? 1 : 0);
+            offsets[slot] = static_cast<float>((tapOffsets[a] * tapWeights[a] + tapOffsets[b] * tapWeights[b]) / w);
+            weights[slot] = static_cast<float>(w / total);
+        }
+    }
+    GLuint source = layerGetTexture(from);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     workPass(frame, program, from, into, nullptr, [&](EngineProgram*) {
         setUniform(program, "texelSize",
                    [&](GLint at) { glUniform2f(at, 1 / layerGetWidth(from), 1 / layerGetHeight(from)); });
-        setUniform(program, "offsets[0]", [&](GLint at) { glUniform1fv(at, kTaps, offsets); });
-        setUniform(program, "weights[0]", [&](GLint at) { glUniform1fv(at, kTaps, weights); });
+        setUniform(program, "offsets[0]", [&](GLint at) { glUniform1fv(at, kFetches, offsets); });
+        setUniform(program, "weights[0]", [&](GLint at) { glUniform1fv(at, kFetches, weights); });
     });
 }
 
@@ -253,6 +272,21 @@ int workMargin(const EngineDarkenEdgesPass& p1, const EngineDarkenEdgesPass& p2,
     return 2 + static_cast<int>(std::ceil(scale * (1 + 2 * most))) + blur;
 }
 
+// The paint of a stroke layer with an alpha layer is what the screen showed: its pixels
+// inside the alpha layer's coverage, hardened by the stroke's alpha level (the tool's
+// contrast). Every step of the darkening reads the paint's own pixels, so the coverage
+// goes into them first (through the scratch layer), over the work box.
+void takeCoverage(const Frame& frame, const EngineDarkenEdgesPrograms& programs, EngineLayer* S, EngineLayer* scratch) {
+    EngineLayer* alpha = layerGetAlphaLayer(S);
+    if (!alpha || !programs.coverage) return;
+    const PassInput cover = read(frame, alpha, frame.work);
+    const float level = S->alphaLevel;
+    workPass(frame, programs.coverage, S, scratch, &cover, [&](EngineProgram* program) {
+        setUniform(program, "alphaLevel", [&](GLint at) { glUniform1f(at, level); });
+    });
+    workPass(frame, programs.copy, scratch, S);
+}
+
 // A layer drawn over a backdrop into another, with the given mode and opacity, changing
 // only the paint's pixels. Layers of the frame are placed by their box.
 void drawOver(const Frame& frame, const float bounds[4], EngineLayer* layer, EngineLayer* backdrop, EngineLayer* into,
@@ -293,10 +327,11 @@ EngineDarkenEdgesPrograms::EngineDarkenEdgesPrograms()
       horizontalBlur(programGet("horizontalGaussianBlurShader")),
       verticalBlur(programGet("verticalGaussianBlurShader")),
       clip(programGet("clipShader")),
-      copy(programGet("basicShader")) {}
+      copy(programGet("basicShader")),
+      coverage(programGet("strokeCoverageShader")) {}
 
 EngineDarkenEdgesPrograms::~EngineDarkenEdgesPrograms() {
-    for (EngineProgram* program : {edges, horizontalBlur, verticalBlur, clip, copy}) programRelease(program);
+    for (EngineProgram* program : {edges, horizontalBlur, verticalBlur, clip, copy, coverage}) programRelease(program);
 }
 
 double darkenEdgesBlurRadius(float layerScale, float blurSize) {
@@ -334,6 +369,15 @@ void darkenEdges(const EngineDarkenEdgesPass passes[2], EngineLayer* S, EngineLa
     if (!E || !F || (p2.enabled && (!G || !H)) || (p1.enabled && p2.enabled && !paintCopy)) {
         for (EngineLayer* layer : {E, F, G, H, paintCopy}) layerFree(layer);
         return;
+    }
+
+    // The paint takes its coverage; its alpha layer stays out of the draws below (it
+    // would cover the paint twice) and comes back, cleared, at the end.
+    EngineLayer* alphaLayer = layerGetAlphaLayer(S);
+    const uint32_t alphaMode = S->alphaMode;
+    if (alphaLayer) {
+        takeCoverage(frame, programs, S, E);
+        layerSetAlphaMode(S, 0, nullptr);
     }
 
     // The band: the edge map, widened one step per repetition. The pass with fewer
@@ -398,4 +442,5 @@ void darkenEdges(const EngineDarkenEdgesPass passes[2], EngineLayer* S, EngineLa
     Scissor::to(frame.paint);
     layerClear(S);
     layerClear(O);
+    if (alphaLayer) layerSetAlphaMode(S, alphaMode, alphaLayer);
 }

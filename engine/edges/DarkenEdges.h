@@ -42,6 +42,7 @@ struct EngineDarkenEdgesPrograms {
     EngineProgram* verticalBlur = nullptr;
     EngineProgram* clip = nullptr;
     EngineProgram* copy = nullptr;
+    EngineProgram* coverage = nullptr;
 };
 
 bool darkenEdgesEnabled(const EngineDarkenEdgesPass passes[2]);

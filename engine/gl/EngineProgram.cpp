@@ -55,6 +55,7 @@ const std::vector<EngineShaderEntry> kShaderTable = {
     {"edgesShader", "edges.vsh", "edges.fsh", {"position", "texCoord"}, false},
     {"darkenShader", "basic.vsh", "darken.fsh", {"position", "texCoord"}, false},
     {"clipShader", "dual.vsh", "clip.fsh", texCoords(1), false},
+    {"strokeCoverageShader", "dual.vsh", "stroke-coverage.fsh", texCoords(1), false},
     {"fillAnimationShader", "layers.vsh", "fillAnimation.fsh", {"position", "texCoord"}, false},
     {"gradientNoiseShader", "dual.vsh", "gradientNoise.fsh", texCoords(1), false},
     {"downscaleShader", "basic.vsh", "downscale4x4.fsh", {"position", "texCoord"}, false},

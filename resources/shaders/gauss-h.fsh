@@ -1,16 +1,17 @@
 #include "precision.glsl"
-// A horizontal Gaussian blur: 25 taps at offsets (in texels of texelSize) with weights
-// that sum to 1, both worked out once per draw by the caller.
+// A horizontal Gaussian blur: 13 linearly filtered fetches at offsets (in texels of
+// texelSize) with weights that sum to 1, both worked out once per draw by the caller:
+// each fetch between two texels reads both, weighted as two taps of the kernel.
 uniform sampler2D inputImageTexture;
 uniform vec4 color;
 uniform highp vec2 texelSize;
-uniform float offsets[25];
-uniform float weights[25];
+uniform float offsets[13];
+uniform float weights[13];
 varying highp vec2 textureCoordinate;
 
 void main() {
     vec4 sum = vec4(0.0);
-    for (int i = 0; i < 25; ++i)
+    for (int i = 0; i < 13; ++i)
         sum += texture2D(inputImageTexture, textureCoordinate + vec2(texelSize.x, 0.0) * offsets[i]) * weights[i];
     gl_FragColor = sum * color.a;
 }

@@ -373,6 +373,47 @@ TEST_F(ToolBars, TheCompactBarTakesOverBelow600PointsAndGivesBack) {
     render("compact-bar");
 }
 
+// The compact bar's case buttons share the tool bar's long press and double tap: the
+// sliders rise above the bar across the window, and erasing the layer from the eraser's
+// button returns to the drawing case.
+TEST_F(ToolBars, TheCompactBarsCaseButtonsOpenTheSlidersAndEraseTheLayer) {
+    showBars(420, 700);
+    ASSERT_TRUE(bar->isCompact());
+    const std::string drawing = bar->drawingIdentifier();
+    auto slidersShown = [&] { return screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "sliderspopup"); };
+
+    loading([&] { bar->compactButton(1)->longPress(); });
+    frames(20);
+    EXPECT_EQ(bar->selectedIdentifier(), "eraser");
+    EXPECT_EQ(slotPreset(canvasGetStylusTool), defaultPath("eraser"));
+    auto popUp = screen->presenters().presenter(CanvasPanelKinds::toolSettings, "sliderspopup");
+    ASSERT_TRUE(popUp);
+    const platform::Rect frame = popUp->childViewController()->view()->frame();
+    EXPECT_NEAR(frame.origin.y + frame.size.height, 700 - ToolBarViewController::kCompactBarHeight, 0.5)
+        << "on the bar's top edge";
+    EXPECT_NEAR(frame.size.width, 420, 0.5);
+    render("compact-sliders-popup");
+    bar->compactButton(1)->longPress();
+    frames(20);
+    EXPECT_FALSE(slidersShown()) << "a toggle";
+
+    int asked = 0;
+    screen->feedback().presentChoices = [&](const std::string& title, const std::string&, std::vector<AlertChoice> choices) {
+        EXPECT_EQ(title, "Erase layer");
+        ++asked;
+        for (auto& choice : choices)
+            if (choice.title == "Erase" && choice.handler) choice.handler();
+    };
+    loading([&] { bar->compactButton(1)->doubleTap(); });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(bar->selectedIdentifier(), drawing);
+    EXPECT_EQ(bar->compactButton(0)->state(), ToolCaseButton::Selected);
+
+    bar->compactButton(0)->longPress();
+    frames(20);
+    EXPECT_TRUE(slidersShown()) << "the drawing case's button too";
+}
+
 TEST(ToolPanelAnchor, HangsTheCardWhereItFitsElseWhereItSticksOutLeast) {
     struct Case {
         double height, centre, safe, anchor;

@@ -227,6 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PaintedCase{"texture_pencil", "xmls/pencil.01.xml", "texture", 0.0, 1.0, false, nullptr},
                       // The wash's coverage hardens while it is wet: its thin parts thin out.
                       PaintedCase{"contrast", "xmls/watercolor.06.xml", "contrast", 0.0, 1.0, false, nullptr, true},
+                      // And so does the dried wash: the contrast stays once the paint dries.
+                      PaintedCase{"contrast_dried", "xmls/watercolor.06.xml", "contrast", 0.0, 1.0, false, nullptr},
                       // The paper texture bites deeper into a plain textured brush.
                       PaintedCase{"contrast_pencil", "xmls/pencil.01.xml", "contrast", 0.0, 1.0, false, nullptr},
                       PaintedCase{"blend", "xmls/marker.01.xml", "compositingMode", 0, 11, true, nullptr}),

@@ -44,6 +44,13 @@ std::shared_ptr<View> FloatToolSettingBinding::makeView(const std::string& style
             if (auto binding = weak.lock()) binding->sliderMoved(static_cast<Slider&>(control).value(), control.isTracking());
         },
         ControlEventValueChanged);
+    // A continuous slider sends no change when the finger lifts: the drag ends (and saves)
+    // on the touch's end instead.
+    slider_->addAction(
+        [weak](Control& control) {
+            if (auto binding = weak.lock()) binding->sliderMoved(static_cast<Slider&>(control).value(), false);
+        },
+        ControlEventTouchUpInside | ControlEventTouchUpOutside | ControlEventTouchCancel);
     for (const auto& view : std::initializer_list<std::shared_ptr<View>>{titleLabel_, valueLabel_, slider_})
         row->addSubview(view);
     row->placeSubviews = [this, vertical](FrameLayoutView& view) {

@@ -121,14 +121,7 @@ void ToolBarViewController::loadView() {
         button->selectionHandler = [weak](ToolCaseButton& b) {
             if (auto bar = weak.lock()) bar->tapCase(b.identifier());
         };
-        if (look.identifier != "rulers") {
-            button->setLongPressHandler([weak](ToolCaseButton& b) {
-                if (auto bar = weak.lock()) bar->longPressCase(b.identifier());
-            });
-            button->setDoubleTapHandler([weak](ToolCaseButton&) {
-                if (auto bar = weak.lock()) bar->eraseLayer();
-            });
-        }
+        if (look.identifier != "rulers") bindCaseGestures(*button);
         regular->addSubview(button);
         caseButtons_.push_back(button);
     }
@@ -158,6 +151,8 @@ void ToolBarViewController::loadView() {
     compactCase1_->selectionHandler = [weak](ToolCaseButton&) {
         if (auto bar = weak.lock()) bar->selectCase("eraser");
     };
+    bindCaseGestures(*compactCase0_);
+    bindCaseGestures(*compactCase1_);
     auto tools = barButton("tools");
     tools->selectionHandler = [weak](ToolCaseButton&) {
         if (auto bar = weak.lock()) bar->toggleToolPanel();
@@ -177,6 +172,16 @@ void ToolBarViewController::loadView() {
     };
     setView(root);
     updateButtonStates();
+}
+
+void ToolBarViewController::bindCaseGestures(ToolCaseButton& button) {
+    std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
+    button.setLongPressHandler([weak](ToolCaseButton& b) {
+        if (auto bar = weak.lock()) bar->longPressCase(b.identifier());
+    });
+    button.setDoubleTapHandler([weak](ToolCaseButton&) {
+        if (auto bar = weak.lock()) bar->eraseLayer();
+    });
 }
 
 void ToolBarViewController::placeViews(PassthroughView& root) {
@@ -239,6 +244,13 @@ std::shared_ptr<ToolCaseButton> ToolBarViewController::buttonFor(const std::stri
     return nullptr;
 }
 
+std::shared_ptr<ToolCaseButton> ToolBarViewController::shownButtonFor(const std::string& identifier) const {
+    if (!compact_) return buttonFor(identifier);
+    for (const auto& button : {compactCase0_, compactCase1_})
+        if (button && button->identifier() == identifier) return button;
+    return compactCase0_;
+}
+
 std::shared_ptr<ToolCaseButton> ToolBarViewController::compactButton(int index) const {
     return index == 0 ? compactCase0_ : compactCase1_;
 }
@@ -288,7 +300,7 @@ void ToolBarViewController::longPressCase(const std::string& identifier) {
     auto screen = this->screen();
     if (!screen || identifier == "rulers") return;
     selectCase(identifier);
-    ToolSettingsCanvasPresenter::toggleToolSettings(*screen, "sliderspopup", buttonFor(identifier));
+    ToolSettingsCanvasPresenter::toggleToolSettings(*screen, "sliderspopup", shownButtonFor(identifier));
 }
 
 void ToolBarViewController::eraseLayer() {

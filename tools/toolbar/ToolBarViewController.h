@@ -9,10 +9,10 @@
 // settings button; a tap on the selected drawing case opens the panel of every case. The
 // layout follows the window as it is resized.
 //
-// On the tool bar a long press on a case opens its two sliders and blending beside it, a
-// double tap asks to erase the layer, and the sliders button under the settings button
-// shows size and opacity in a column along the right edge. Picking the cutter shows its
-// help bubble the first time.
+// On either bar a long press on a case opens its two sliders and blending beside it (on
+// the compact bar, above it), a double tap asks to erase the layer; on the tool bar the
+// sliders button under the settings button shows size and opacity in a column along the
+// right edge. Picking the cutter shows its help bubble the first time.
 //
 // A new stylus or finger action loads the tool again, into the slots they now give it.
 //
@@ -90,6 +90,9 @@ public:
     void updateForDisplay();
     std::shared_ptr<ToolCaseButton> buttonFor(const std::string& identifier) const;
     std::shared_ptr<ToolCaseButton> compactButton(int index) const;
+    // The button of a case on the bar now shown (the compact bar's drawing-case button
+    // for a case it does not hold).
+    std::shared_ptr<ToolCaseButton> shownButtonFor(const std::string& identifier) const;
     const std::shared_ptr<platform::View>& toolsButton() const { return toolsButton_; }
     const std::shared_ptr<platform::View>& settingsButton() const { return settingsButton_; }
     const std::shared_ptr<platform::View>& regularBar() const { return regularBar_; }
@@ -113,6 +116,9 @@ private:
     std::shared_ptr<CanvasViewController> screen() const;
     void updateButtonStates();
     void placeViews(PassthroughView& root);
+    // A case button's long press (its sliders) and double tap (erase the layer), alike
+    // on both bars.
+    void bindCaseGestures(ToolCaseButton& button);
     void openToolPanel(const std::string& identifier, const std::shared_ptr<platform::View>& sourceView, bool compact);
 
     std::string selected_, drawing_;

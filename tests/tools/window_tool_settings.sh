@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The pen's settings in the app under Xvfb: a stroke with the pen as it comes, then its
+# settings screen from the tool bar's Settings button, size dragged up and opacity down,
+# a second stroke; Ctrl+W saves and closes. A second launch paints a third stroke with
+# the pen it loads. The saved layer (Python's zipfile, ImageMagick) shows the second and
+# third strokes alike and wider than the first; the object store (Python's sqlite3)
+# holds the pen's values, and the panel shows them again after the restart. Screenshots stay in the out folder.
+set -u
+app=$1 docs=$2
+source "$(dirname "$0")/../main/window_support.sh"
+window_setup "$3"
+open_drawing "$app" "$docs" Pen.lmz 640x480
+dismiss_first_bubble
+
+shot() { import -window root "$out/$1.png"; }
+drag() {  # x0 y0 x1 y1
+  xdotool mousemove "$1" "$2" mousedown 1
+  for i in $(seq 1 16); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / 16)) $(($2 + ($4 - $2) * i / 16)); sleep 0.03
+  done
+  xdotool mouseup 1; sleep 0.5
+}
+# The darkest grey (0-255) in a box of the screen: the settings panel is dark.
+darkest() { convert "$out/$1.png" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*minima)]" info:; }
+# Takes screenshot NAME until the panel's leading edge is dark (all in), or its middle
+# light (gone), for up to 20 s.
+wait_panel() {
+  local name=$1 want=$2 deadline=$((SECONDS + 20))
+  while :; do
+    shot "$name"
+    if [ "$want" = in ]; then [ "$(darkest "$name" 6x40+694+420)" -lt 60 ] && return 0
+    else [ "$(darkest "$name" 60x40+880+400)" -ge 60 ] && return 0; fi
+    [ "$SECONDS" -ge "$deadline" ] && fail "the settings panel never went $want"
+    sleep 0.2
+  done
+}
+
+# The tool bar: 14 buttons of 50 points in a 716-point column centred in 768 points;
+# Settings is the thirteenth.
+drag 250 280 550 280
+shot default-stroke
+xdotool mousemove 30 659 click 1
+wait_panel settings-before in
+# The panel at the right edge: Size's slider at y 183, Opacity's at 230, from x 718 to
+# 986. Size goes up to about four fifths, opacity down to about a half.
+drag 766 183 940 183
+drag 986 230 852 230
+sleep 0.5
+shot settings-changed
+xdotool mousemove 971 87 click 1
+wait_panel settings-closed out
+drag 250 420 550 420
+shot changed-stroke
+leave_and_close
+app_ended_within 10 || fail "the app did not end after its window closed"
+
+# The store holds the pen's size and opacity as set.
+store=$(find "$out/home" -name Lumigra.sqlite | head -1)
+[ -n "$store" ] || fail "no object store"
+read -r size opacity < <(python3 - "$store" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+rows = db.execute('select identifier, value from Setting where settingSet like "xmls/pen.%"').fetchall()
+values = dict(rows)
+print(values.get("size", -1), values.get("opacity", -1))
+PY
+)
+echo "stored size $size opacity $opacity"
+python3 -c "import sys; s, o = map(float, sys.argv[1:]); sys.exit(0 if 0.6 < s < 0.95 and 0.3 < o < 0.7 else 1)" "$size" "$opacity" ||
+  fail "the store does not hold the pen's new size and opacity ($size, $opacity)"
+# The second launch takes the saved drawing as its fixture: the first one's is kept.
+cp "$out/fixture.lmz" "$out/original.lmz"
+
+# Second launch: the pen comes back with its settings.
+launch_drawing "$app"
+dismiss_first_bubble
+xdotool mousemove 30 659 click 1
+wait_panel settings-after-restart in
+# Its panel shows them: the opacity knob at the middle of its track, not at its end.
+[ "$(darkest settings-after-restart 12x8+846+226)" -lt 100 ] && [ "$(darkest settings-after-restart 8x8+982+226)" -gt 150 ] ||
+  fail "the restarted pen's panel does not show the set opacity"
+xdotool mousemove 971 87 click 1
+wait_panel settings-closed-again out
+drag 250 560 550 560
+shot restarted-stroke
+leave_and_close
+app_ended_within 10 || fail "the app did not end after its second window closed"
+
+current_layer_png "$out/original.lmz" "$out/fixture-layer.png" || fail "cannot read the fixture"
+current_layer_png "$drawing" "$out/saved-layer.png" || fail "cannot read the saved drawing"
+# Each stroke crosses paper column 250 (window x 400; the paper fills the window at 1.6x)
+# near paper rows 175, 262 and 350: its width there (rows that changed against the
+# fixture) and how strongly they changed.
+read -r w1 s1 w2 s2 w3 s3 < <(
+  paste -d' ' <(convert "$out/saved-layer.png" -crop 1x480+250+0 +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f2) \
+              <(convert "$out/fixture-layer.png" -crop 1x480+250+0 +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f2) |
+  awk '{ split($1, a, /[(),]/); split($2, b, /[(),]/); d = 0
+         for (i = 2; i <= 5; i++) d += (a[i] > b[i] ? a[i] - b[i] : b[i] - a[i])
+         row = NR - 1
+         for (k = 1; k <= 3; k++) { centre = k == 1 ? 175 : k == 2 ? 262 : 350
+           if (row > centre - 40 && row < centre + 40 && d > 24) { n[k]++; m[k] += d } } }
+       END { for (k = 1; k <= 3; k++) printf "%d %d ", n[k], n[k] ? m[k] / n[k] : 0; print "" }')
+echo "default stroke: $w1 rows (mean change $s1); changed: $w2 ($s2); after restart: $w3 ($s3)"
+[ "$w1" -ge 1 ] && [ "$w2" -ge 1 ] && [ "$w3" -ge 1 ] || fail "a stroke is missing from the saved layer"
+[ "$w2" -ge $((w1 * 3 / 2)) ] || fail "the larger size did not widen the stroke ($w1 -> $w2 rows)"
+# After the restart the pen paints as it did with the changed settings, not as it came.
+[ "$w3" -ge $((w2 * 3 / 4)) ] && [ "$w3" -le $((w2 * 5 / 4 + 1)) ] || fail "the restarted pen's width $w3 is not the set one ($w2)"
+echo "OK: the pen keeps its size and opacity across a restart (screenshots in $out)"
