@@ -6,6 +6,7 @@
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/resources/EngineResources.h"
 #include "platform/view/core/View.h"
+#include "platform/view/render/ViewRenderer.h"
 #include "rulers/model/EllipseRuler.h"
 #include "rulers/model/GraduatedRuler.h"
 #include "rulers/model/RulerIdentifiers.h"
@@ -78,8 +79,9 @@ void DrawRulerMask(benchmark::State& state) {
 }
 BENCHMARK(DrawRulerMask)->Unit(benchmark::kMillisecond);
 
-// One overlay frame on a 1366 × 1024 screen: the paths rebuilt for a new canvas
-// transform, then drawn.
+// One overlay frame on a 1366 × 1024 screen at 2 pixels a point: the paths rebuilt for a
+// new canvas transform, then the overlay drawn the way the window draws it (over what the
+// frames before left, which costs the same as over the canvas).
 void OverlayFrame(benchmark::State& state, const char* identifier, int64_t guide) {
     ensureApplication();
     auto ruler = Ruler::rulerWithPropertyList({{"identifier", identifier}});
@@ -88,22 +90,48 @@ void OverlayFrame(benchmark::State& state, const char* identifier, int64_t guide
     overlay->setFrame({0, 0, 1366, 1024});
     overlay->setPaper({2048, 1536}, 2);
     QImage target(1366 * 2, 1024 * 2, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(2);
+    target.fill(Qt::white);
     double zoom = 1;
     for (auto _ : state) {
         zoom = zoom > 3 ? 1 : zoom * 1.01;
         overlay->setCanvasTransform(lumigra::platform::AffineTransform::scale(zoom, zoom)
                                         .concat(lumigra::platform::AffineTransform::rotation(zoom * 0.1))
                                         .concat(lumigra::platform::AffineTransform::translation(683, 512)));
-        target.fill(Qt::transparent);
         QPainter painter(&target);
-        painter.scale(2, 2);
-        overlay->draw(painter, overlay->bounds());
+        lumigra::platform::ViewRenderer::render(*overlay, painter);
     }
 }
+// A window frame in which the overlay did not change (the canvas under it did, or the
+// dashes moved on): only drawing.
+void OverlayRedraw(benchmark::State& state, const char* identifier, int64_t guide) {
+    ensureApplication();
+    auto ruler = Ruler::rulerWithPropertyList({{"identifier", identifier}});
+    if (auto transformed = std::dynamic_pointer_cast<TransformedRuler>(ruler)) transformed->setGuide(guide);
+    auto overlay = lumigra::RulerOverlayView::overlayViewWithRuler(ruler);
+    overlay->setFrame({0, 0, 1366, 1024});
+    overlay->setPaper({2048, 1536}, 2);
+    overlay->setCanvasTransform(lumigra::platform::AffineTransform::scale(1.5, 1.5)
+                                    .concat(lumigra::platform::AffineTransform::rotation(0.2))
+                                    .concat(lumigra::platform::AffineTransform::translation(683, 512)));
+    QImage target(1366 * 2, 1024 * 2, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(2);
+    target.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        lumigra::platform::ViewRenderer::render(*overlay, painter);
+    }
+}
+BENCHMARK_CAPTURE(OverlayRedraw, graduated, lumigra::rulers::kGraduated, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayRedraw, ellipse, lumigra::rulers::kEllipse, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayRedraw, ellipseInside, lumigra::rulers::kEllipse, 1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(OverlayFrame, graduated, lumigra::rulers::kGraduated, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OverlayFrame, ellipse, lumigra::rulers::kEllipse, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OverlayFrame, ellipseInside, lumigra::rulers::kEllipse, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, graduatedUnder, lumigra::rulers::kGraduated, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OverlayFrame, spline, lumigra::rulers::kSpline, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, splineOver, lumigra::rulers::kSpline, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OverlayFrame, symmetry, lumigra::rulers::kSymmetry, 0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

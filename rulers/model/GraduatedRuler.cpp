@@ -24,15 +24,35 @@ Point GraduatedRuler::transformPoint(Point point, bool initialization) {
 }
 
 void GraduatedRuler::drawMaskInRect(platform::GraphicsContext& context, const platform::Rect& rect) {
-    // Long enough to cover the paper whatever the rotation, counted from wherever the
-    // origin was dragged: the farthest paper corner from the edge's origin plus the paper.
-    const AffineTransform t = transform();
-    const double halfW = rect.width() / 2, halfH = rect.height() / 2;
-    const double reach = std::hypot(std::fabs(t.tx) + halfW, std::fabs(t.ty) + halfH);
-    const double length = std::max(std::sqrt(2.0) * std::max(rect.width(), rect.height()), 2 * reach);
-    const double side = guide() == kGuideOver ? -length : length;
-    platform::BezierPath body = platform::BezierPath::rect({-length, std::min(0.0, side), 2 * length, length});
-    body.apply(t.concat(AffineTransform::translation(halfW, halfH)));
+    // The open side of the edge cut to the paper: the paper's corners on that side and the
+    // edge's crossings of its border. A body long enough to cover the paper from wherever
+    // the origin was dragged would do too, but a turned shape many times the paper's size
+    // costs the rasterizer many times the paper's area.
+    const AffineTransform t = transform().concat(AffineTransform::translation(rect.width() / 2, rect.height() / 2));
+    const Point origin{t.tx, t.ty}, along{t.a, t.b}, across{t.c, t.d};
+    auto cross = [](Point u, Point v) { return u.x * v.y - u.y * v.x; };
+    const double orientation = cross(along, across);
+    if (orientation == 0) return;  // a flattened edge has no sides
+    // Positive where the mask is open: local y below 0 for "Over", above 0 for "Under".
+    const double open = (guide() == kGuideOver ? -1 : 1) * (orientation > 0 ? 1 : -1);
+    auto side = [&](Point p) { return open * cross(along, p - origin); };
+    const Point corners[4] = {
+        {rect.minX(), rect.minY()}, {rect.maxX(), rect.minY()}, {rect.maxX(), rect.maxY()}, {rect.minX(), rect.maxY()}};
+    platform::BezierPath body;
+    auto add = [&](Point p) {
+        if (body.isEmpty())
+            body.moveTo(p);
+        else
+            body.lineTo(p);
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Point a = corners[i], b = corners[(i + 1) % 4];
+        const double sa = side(a), sb = side(b);
+        if (sa >= 0) add(a);
+        if ((sa >= 0) != (sb >= 0)) add(a + (b - a) * (sa / (sa - sb)));
+    }
+    if (body.isEmpty()) return;
+    body.close();
     context.fillPath(body);
 }
 

@@ -13,7 +13,9 @@ std::vector<uint8_t> rulerMaskPixels(Ruler& ruler, int width, int height, double
     if (width <= 0 || height <= 0) return {};
     if (scale <= 0) scale = 1;
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
-    QImage image(pixels.data(), width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
+    // The mask is black with its coverage in alpha, the same bytes in either channel order:
+    // the rasterizer's native order is its fast path.
+    QImage image(pixels.data(), width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
     {
         // Bottom-left origin: the paper's top row (y = 0) lands in the last row of the
         // buffer, which is the engine's top row.

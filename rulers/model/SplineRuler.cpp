@@ -107,7 +107,12 @@ void SplineRuler::drawMaskInRect(platform::GraphicsContext& context, const platf
         context.fillPath(region);
         return;
     }
-    context.fillPath(PathUtils::bezierPathWithClippingPaths({region}));
+    // The paper without the region (a frame a little larger than the paper keeps the
+    // rasterizer's work to the paper's size).
+    platform::BezierPath outside = platform::BezierPath::rect(rect.insetBy(-1, -1));
+    outside.append(region);
+    outside.fillRule = platform::FillRule::evenOdd;
+    context.fillPath(outside);
 }
 
 }  // namespace lumigra

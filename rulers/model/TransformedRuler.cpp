@@ -81,10 +81,12 @@ void TransformedRuler::drawMaskInRect(platform::GraphicsContext& context, const 
         context.fillPath(path);
         return;
     }
+    // The outline cut out by its own coverage: what clearing through a clip to it leaves,
+    // without first rasterizing a clip the size of the paper.
     context.fillRect(rect);
     context.saveGState();
-    context.clipToPath(path);
-    context.clearRect(rect);
+    context.setBlendMode(platform::BlendMode::destinationOut);
+    context.fillPath(path);
     context.restoreGState();
 }
 

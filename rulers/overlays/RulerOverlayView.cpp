@@ -66,7 +66,12 @@ RulerOverlayView::~RulerOverlayView() { stopRendering(); }
 
 void RulerOverlayView::didCreate() {
     View::didCreate();
-    setDrawsContent(true);
+    // A few lines over the whole canvas, redrawn at every zoom and turn: drawn straight
+    // into each frame rather than into an image the size of the screen.
+    std::weak_ptr<RulerOverlayView> weak = self<RulerOverlayView>();
+    layer()->drawContents = [weak](QPainter& painter, const platform::Rect& rect) {
+        if (auto view = weak.lock()) view->draw(painter, rect);
+    };
 }
 
 void RulerOverlayView::setCanvasTransform(const AffineTransform& transform) {
@@ -92,10 +97,39 @@ void RulerOverlayView::reload() {
 
 void RulerOverlayView::setLinePath(platform::BezierPath path) {
     linePath_ = std::move(path);
+    splitLinePath();
     // Every new line restarts the dash clock, so the dashes stand still while redraws
     // follow each other quickly (a pan or zoom); the phase keeps its value.
     stopRendering();
     if (shouldDisplayLineDash() && window()) startRendering();
+}
+
+void RulerOverlayView::splitLinePath() {
+    // Straight subpaths apart from curved ones: a stroke with curves is rasterized as one
+    // outline whose cost follows its extent, and an edge reaches far beyond the screen,
+    // while straight lines alone are clipped to it cheaply.
+    const QPainterPath path = linePath_.toQPainterPath();
+    straightLines_ = curvedLines_ = QPainterPath();
+    for (int start = 0; start < path.elementCount();) {
+        int end = start + 1;
+        bool hasCurves = false;
+        for (; end < path.elementCount() && !path.elementAt(end).isMoveTo(); ++end)
+            hasCurves = hasCurves || path.elementAt(end).isCurveTo();
+        QPainterPath& part = hasCurves ? curvedLines_ : straightLines_;
+        for (int i = start; i < end; ++i) {
+            const QPainterPath::Element& e = path.elementAt(i);
+            if (e.isMoveTo()) {
+                part.moveTo(e.x, e.y);
+            } else if (e.isLineTo()) {
+                part.lineTo(e.x, e.y);
+            } else if (e.isCurveTo() && i + 2 < end) {
+                part.cubicTo(e.x, e.y, path.elementAt(i + 1).x, path.elementAt(i + 1).y, path.elementAt(i + 2).x,
+                             path.elementAt(i + 2).y);
+                i += 2;
+            }
+        }
+        start = end;
+    }
 }
 
 void RulerOverlayView::layoutSubviews() {
@@ -189,12 +223,19 @@ QPainterPath RulerOverlayView::visiblePart(const platform::BezierPath& path, dou
     return painted.intersected(window);
 }
 
-void RulerOverlayView::fillBody(QPainter& painter, const platform::BezierPath& path) const {
+platform::BezierPath RulerOverlayView::outsideOf(const platform::BezierPath& path) const {
+    platform::BezierPath outside = platform::BezierPath::rect(bounds().insetBy(-kInteractiveGuideSize - 2, -kInteractiveGuideSize - 2));
+    outside.append(path);
+    outside.fillRule = platform::FillRule::evenOdd;
+    return outside;
+}
+
+void RulerOverlayView::fillBody(QPainter& painter, const QPainterPath& visibleBody) const {
     // The line drawn over the body's edge smooths it: the fill itself goes without
     // antialiasing, which a turned shape many times the screen's size makes costly.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillPath(visiblePart(path), overlayPathFillColor());
+    painter.fillPath(visibleBody, overlayPathFillColor());
     painter.restore();
 }
 
@@ -204,7 +245,8 @@ void RulerOverlayView::drawLinePath(QPainter& painter) const {
         pen.setDashPattern({kLineDashPatternSize, kLineDashPatternSize});
         pen.setDashOffset(lineDashPhase_);
     }
-    painter.strokePath(linePath_.toQPainterPath(), pen);
+    if (!straightLines_.isEmpty()) painter.strokePath(straightLines_, pen);
+    if (!curvedLines_.isEmpty()) painter.strokePath(curvedLines_, pen);
 }
 
 void RulerOverlayView::draw(QPainter& painter, const platform::Rect& rect) {

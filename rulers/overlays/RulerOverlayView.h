@@ -91,14 +91,18 @@ protected:
     // rasterizer's cost follows the path's extent, and a turned ruler's body or a zoomed
     // outline reaches far beyond the screen.
     QPainterPath visiblePart(const platform::BezierPath& path, double margin = 0) const;
-    // Shades a closed path with the fill colour.
-    void fillBody(QPainter& painter, const platform::BezierPath& path) const;
+    // Everything on screen outside a closed path (even-odd), as a clip: framed by the view
+    // with a margin rather than unbounded, so the clip costs no more than the screen.
+    platform::BezierPath outsideOf(const platform::BezierPath& path) const;
+    // Shades the visible part of a closed path with the fill colour.
+    void fillBody(QPainter& painter, const QPainterPath& visibleBody) const;
     // Ruler space ↔ view points.
     platform::Point rulerPoint(platform::Point viewPoint) const { return canvasTransform_.inverted().apply(viewPoint); }
 
 private:
     void startRendering();
     void stopRendering();
+    void splitLinePath();
 
     std::shared_ptr<Ruler> ruler_;
     platform::AffineTransform canvasTransform_;
@@ -106,6 +110,9 @@ private:
     double contentScale_ = 1;
     bool paperHasGrain_ = false;
     platform::BezierPath linePath_;
+    // The line path as drawn, split once per change: straight subpaths apart from curved
+    // ones (see drawLinePath).
+    QPainterPath straightLines_, curvedLines_;
     std::shared_ptr<platform::DisplayLink> displayLink_;
     double elapsedTime_ = 0, lineDashPhase_ = 0;
 };

@@ -52,7 +52,7 @@ void SplineRulerOverlayView::updatePaths() {
     fromPin_.reset();
     toPin_.reset();
     platform::BezierPath region = SplineRuler::regionBeside(bounds(), f, a, b, t);
-    clipPath_ = spline.guide() == TransformedRuler::kGuideOver ? PathUtils::bezierPathWithClippingPaths({region}) : region;
+    clipPath_ = spline.guide() == TransformedRuler::kGuideOver ? outsideOf(region) : region;
     platform::BezierPath line;
     line.moveTo(e1);
     line.lineTo(f);
@@ -67,7 +67,7 @@ void SplineRulerOverlayView::draw(QPainter& painter, const platform::Rect& rect)
         painter.save();
         QPainterPath clip = clipPath_->toQPainterPath();
         clip.setFillRule(clipPath_->fillRule == platform::FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
-        painter.setClipPath(clip);
+        painter.setClipPath(clip, Qt::IntersectClip);
         QPen band(overlayPathFillColor(), 2 * kInteractiveGuideSize);
         band.setCapStyle(Qt::FlatCap);
         painter.strokePath(linePath().toQPainterPath(), band);

@@ -15,8 +15,13 @@ SplineRulerPin SplineRulerPin::pinFrom(Point from, Point to, Point edgePoint) {
     pin.from = from, pin.to = to;
     pin.fromPath = PathUtils::bezierPathWithCenter(from, kFromRadius);
     pin.toPath = PathUtils::bezierPathWithCenter(to, kToRadius);
-    pin.segmentPath.moveTo(from);
-    pin.segmentPath.lineTo(to);
+    // The tangent stops at the control point's circle (and is hidden inside it).
+    const Point away = from - to;
+    const double distance = away.length();
+    if (distance > kToRadius) {
+        pin.segmentPath.moveTo(from);
+        pin.segmentPath.lineTo(to + away * (kToRadius / distance));
+    }
     pin.gradientPath.moveTo(from);
     pin.gradientPath.lineTo(edgePoint);
     return pin;
@@ -27,14 +32,9 @@ void SplineRulerPin::strokeWithLineWidth(QPainter& painter, double width, const 
     const QPen pen(color, width);
     painter.strokePath(fromPath.toQPainterPath(), pen);
     painter.strokePath(toPath.toQPainterPath(), pen);
-    // The tangent stops at the control point's circle.
-    QPainterPath outside;
-    outside.addRect(QRectF(-1e6, -1e6, 2e6, 2e6));
-    outside.addPath(toPath.toQPainterPath());
-    outside.setFillRule(Qt::OddEvenFill);
-    painter.setClipPath(outside);
-    painter.strokePath(segmentPath.toQPainterPath(), pen);
-    painter.setClipping(false);
+    QPen segment = pen;
+    segment.setCapStyle(Qt::FlatCap);
+    painter.strokePath(segmentPath.toQPainterPath(), segment);
     Point direction = from - to;
     const double distance = direction.length();
     direction = distance > 0 ? direction * (length / distance) : Point{length, 0};

@@ -9,7 +9,7 @@ namespace lumigra {
 
 void TransformedRulerGuideOverlayView::setInteractivePath(platform::BezierPath path) {
     if (transformedRuler().guide() == TransformedRuler::kGuideOver)
-        clipPath_ = PathUtils::bezierPathWithClippingPaths({path});
+        clipPath_ = outsideOf(path);
     else
         clipPath_.reset();
     TransformedRulerOverlayView::setInteractivePath(std::move(path));
@@ -39,11 +39,11 @@ void TransformedRulerGuideOverlayView::draw(QPainter& painter, const platform::R
         painter.save();
         QPainterPath clip = clipPath_->toQPainterPath();
         clip.setFillRule(Qt::OddEvenFill);
-        painter.setClipPath(clip);
+        painter.setClipPath(clip, Qt::IntersectClip);
         painter.strokePath(interactivePath().toQPainterPath(), QPen(overlayPathFillColor(), 2 * kInteractiveGuideSize));
         painter.restore();
     } else {
-        fillBody(painter, interactivePath());
+        fillBody(painter, visibleInteractivePath());
     }
     RulerOverlayView::draw(painter, rect);
 }

@@ -10,6 +10,11 @@ namespace lumigra {
 using platform::AffineTransform;
 using platform::Point;
 
+void TransformedRulerOverlayView::setInteractivePath(platform::BezierPath path) {
+    interactivePath_ = std::move(path);
+    visibleInteractivePath_ = visiblePart(interactivePath_);
+}
+
 std::shared_ptr<platform::View> TransformedRulerOverlayView::hitTest(Point point) {
     if (!pointInside(point) || isHidden()) return nullptr;
     // The second finger of a turn or pinch may land anywhere.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace lumigra {
@@ -79,6 +80,32 @@ TEST(RulerMask, TheStraightEdgeCoversThePaperHoweverFarItIsDragged) {
     const auto over = rulerMaskPixels(*edge, kWidth, kHeight, 1);
     EXPECT_EQ(alphaAt(over, 100, 10), 255);
     EXPECT_EQ(alphaAt(over, 100, 90), 0);
+}
+
+TEST(RulerMask, AStraightEdgeOpensTheSideItsGuideNamesAtAnyTurn) {
+    auto edge = fresh<GraduatedRuler>(rulers::kGraduated);
+    // Pixels 6 pixels off the edge on either side of its local y axis, taken through the
+    // ruler's own transform: "Over" opens local y < 0, "Under" local y > 0.
+    for (const AffineTransform& t :
+         {AffineTransform::rotation(0.5), AffineTransform::rotation(2.6).concat(AffineTransform::translation(30, -10)),
+          AffineTransform::rotation(-1.2).concat(AffineTransform::translation(-40, 10)),
+          AffineTransform::scale(1, -1).concat(AffineTransform::rotation(0.4))}) {
+        edge->setTransform(t);
+        for (const int64_t guide : {TransformedRuler::kGuideOver, TransformedRuler::kGuideUnder}) {
+            edge->setGuide(guide);
+            const auto mask = rulerMaskPixels(*edge, kWidth, kHeight, 1);
+            for (const double x : {-30.0, 0.0, 30.0})
+                for (const double y : {-6.0, 6.0}) {
+                    const platform::Point p = t.apply({x, y});
+                    const int px = int(std::floor(p.x + kWidth / 2)), py = int(std::floor(p.y + kHeight / 2));
+                    ASSERT_TRUE(px >= 0 && px < kWidth && py >= 0 && py < kHeight);
+                    const bool open = guide == TransformedRuler::kGuideOver ? y < 0 : y > 0;
+                    EXPECT_EQ(alphaAt(mask, px, py), open ? 255 : 0)
+                        << "turn " << t.a << "," << t.b << "," << t.c << "," << t.d << " guide " << guide << " at " << x
+                        << "," << y;
+                }
+        }
+    }
 }
 
 TEST(RulerMask, TheSplineSplitsThePaperAlongItsExtendedCurve) {

@@ -100,7 +100,7 @@ public:
     Point anchorPoint{0.5, 0.5};
     std::shared_ptr<Layer> mask;
 
-    // Cached contents: drawn by `drawContents` when marked, kept until marked again.
+    // `contents` is drawn as it is; `drawContents`, when set, draws into every frame uncached.
     QImage contents;
     std::function<void(QPainter&, const Rect& bounds)> drawContents;
     void setNeedsDisplay() { needsDisplay_ = true; }

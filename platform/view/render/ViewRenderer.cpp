@@ -123,6 +123,17 @@ void drawSpecialContents(Layer& layer, QPainter& painter, const Rect& bounds) {
     }
 }
 
+// Content drawn straight into the frame: a few lines over a large transparent layer cost
+// less to draw again than an image the layer's size costs to fill and blend.
+void drawDirectContents(Layer& layer, QPainter& painter, const Rect& bounds) {
+    if (!layer.drawContents) return;
+    painter.save();
+    painter.setClipRect(QRectF(0, 0, bounds.size.width, bounds.size.height), Qt::IntersectClip);
+    painter.translate(-bounds.origin.x, -bounds.origin.y);
+    layer.drawContents(painter, bounds);
+    painter.restore();
+}
+
 void drawViewContents(View& view, Layer& layer, QPainter& painter, const Rect& bounds) {
     if (!view.drawsContent()) return;
     double scale = deviceScale(painter);
@@ -165,6 +176,7 @@ void drawLayerBody(Layer& layer, QPainter& painter) {
     if (layer.masksToBounds) painter.setClipPath(shape, Qt::IntersectClip);
     if (!layer.contents.isNull()) painter.drawImage(box, layer.contents);
     drawSpecialContents(layer, painter, bounds);
+    drawDirectContents(layer, painter, bounds);
     if (view) drawViewContents(*view, layer, painter, bounds);
     painter.translate(-bounds.origin.x, -bounds.origin.y);
     for (const auto& sub : layer.sublayers()) drawLayer(*sub, painter);
