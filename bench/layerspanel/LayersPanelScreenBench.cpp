@@ -2,7 +2,11 @@
 // layers: the time from the dock's button to the panel's first frame (the rows built and
 // laid out, the window drawn; the thumbnails fill in afterwards on their own queue), and
 // one frame of scrolling the open panel. Counters: the mean and the longest frame in
-// milliseconds (the aims: 100 ms to the first frame, 8 ms for a scrolling frame).
+// milliseconds (the aims: 100 ms to the first frame, 8 ms for a scrolling frame), and for
+// scrolling also the main thread's own CPU time per frame, which a loaded machine's
+// waits for a core do not swell. The drawing is saved before measuring: an autosave
+// copies every changed layer's pixels on the main thread, which is the document's
+// cost, not the panel's.
 
 #include "canvas/layerspanel/LayersViewController.h"
 #include "canvas/screen/CanvasViewController.h"
@@ -10,6 +14,7 @@
 #include "documents/codec/EnginePixels.h"
 #include "documents/codec/RasterImage.h"
 #include "documents/model/PaperSettings.h"
+#include "engine/canvas/EngineCanvas.h"
 #include "engine/resources/EngineResources.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/RunLoop.h"
@@ -22,7 +27,9 @@
 #include <QGuiApplication>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <unistd.h>
 
@@ -45,6 +52,12 @@ void pumpUntil(const std::function<bool()>& condition) {
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double threadCPUMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // One drawing on one screen in one window for the whole program.
@@ -80,7 +93,12 @@ struct Scene {
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
         window->layoutIfNeeded();
-        pumpUntil([&] { return screen->canvasView()->canvas() != nullptr; });
+        // The engine canvas comes first, the drawing's paper and layers in it after: layers
+        // inserted before then are refused.
+        pumpUntil([&] {
+            EngineCanvas* canvas = screen->canvasView()->canvas();
+            return canvas && canvas->paperWidth > 0 && document->layers().size() >= 2 && document->layers().back()->engineLayer;
+        });
         for (int i = 2; i <= kLayers; ++i) document->insertLayerAtIndex(std::size_t(i));
         // Every layer holds paint, so every row has a thumbnail to make.
         for (std::size_t i = 1; i < document->layers().size(); ++i) {
@@ -93,7 +111,19 @@ struct Scene {
                 }
             document->engineHost()->synchronizeBlock([&] { drawImageIntoEngineLayer(layer->engineLayer, image); });
         }
+        if (document->layers().size() != kLayers + 1) {
+            std::fprintf(stderr, "the drawing holds %zu layers, not %d: nothing to measure\n", document->layers().size() - 1, kLayers);
+            std::abort();
+        }
         FrameClock::shared().advanceFrames(2);
+        save();
+    }
+
+    void save() {
+        bool saved = false;
+        document->saveToURL(document->fileURL(), platform::SaveOperation::ForOverwriting, [&](bool) { saved = true; });
+        pumpUntil([&] { return saved; });
+        CanvasViewController::waitForLastWorkingDocumentWrites();
     }
 
     std::shared_ptr<LayersViewController> panel() const {
@@ -159,10 +189,11 @@ void BM_ScrollOpenLayersPanel(benchmark::State& state) {
     auto& scroll = *panel->scrollView();
     double longest = 0, total = 0;
     long frames = 0, slow = 0;
-    double drawn = 0;
+    double drawn = 0, cpu = 0, longestCPU = 0;
     double y = scroll.minimumOffset().y, direction = 24;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double startCPU = threadCPUMilliseconds();
         y += direction;
         if (y > scroll.maximumOffset().y || y < scroll.minimumOffset().y) direction = -direction, y += 2 * direction;
         scroll.setContentOffset({scroll.contentOffset().x, y});
@@ -173,6 +204,9 @@ void BM_ScrollOpenLayersPanel(benchmark::State& state) {
         drawn += millisecondsSince(drawing);
         benchmark::DoNotOptimize(frame.constBits());
         const double ms = millisecondsSince(start);
+        const double frameCPU = threadCPUMilliseconds() - startCPU;
+        cpu += frameCPU;
+        longestCPU = std::max(longestCPU, frameCPU);
         longest = std::max(longest, ms);
         if (ms > 8) ++slow;
         total += ms;
@@ -182,6 +216,8 @@ void BM_ScrollOpenLayersPanel(benchmark::State& state) {
     state.counters["longest_frame_ms"] = longest;
     state.counters["frames_over_8ms"] = double(slow);
     state.counters["drawing_ms"] = frames ? drawn / double(frames) : 0;  // of frame_ms: the window drawn
+    state.counters["cpu_frame_ms"] = frames ? cpu / double(frames) : 0;
+    state.counters["longest_cpu_frame_ms"] = longestCPU;
     s.close();
 }
 BENCHMARK(BM_ScrollOpenLayersPanel)->Unit(benchmark::kMillisecond)->Iterations(300);

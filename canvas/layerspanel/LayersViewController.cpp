@@ -3,6 +3,7 @@
 #include "canvas/layerspanel/LayerOptionPanels.h"
 #include "canvas/layerspanel/LayersPresenter.h"
 #include "canvas/layerspanel/PaperPanels.h"
+#include "canvas/presenters/CanvasBottomEdgePanels.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "ui/alerts/AlertUtils.h"
@@ -45,6 +46,9 @@ constexpr double kMargin = 12;
 class PanelContainerView : public View {
 public:
     std::shared_ptr<View> panel;
+    // Where the panels standing on the bottom edge (the colour mixer) begin, in this
+    // view's coordinates: the panel ends above them, so neither hides the other's controls.
+    std::function<std::optional<double>()> bottomEdgePanelsTop;
     std::shared_ptr<View> hitTest(Point point) override {
         auto hit = View::hitTest(point);
         return hit.get() == this ? nullptr : hit;
@@ -53,7 +57,9 @@ public:
         View::layoutSubviews();
         const Rect b = bounds();
         const double width = std::min(LayersViewController::panelWidth, std::max(0.0, b.width() - kDockRoom - kMargin));
-        panel->setFrame(Rect(b.width() - kDockRoom - width, kMargin, width, std::max(0.0, b.height() - 2 * kMargin)));
+        double bottom = b.height() - kMargin;
+        if (auto top = bottomEdgePanelsTop ? bottomEdgePanelsTop() : std::nullopt) bottom = std::min(bottom, *top - kMargin);
+        panel->setFrame(Rect(b.width() - kDockRoom - width, kMargin, width, std::max(0.0, bottom - kMargin)));
     }
 
 protected:
@@ -116,6 +122,15 @@ void LayersViewController::loadView() {
     panel->setClipsToBounds(true);
     root->panel = panel;
     root->addSubview(panel);
+    std::weak_ptr<LayersViewController> weakPanel = self<LayersViewController>();
+    std::weak_ptr<View> weakRoot = root;
+    root->bottomEdgePanelsTop = [weakPanel, weakRoot]() -> std::optional<double> {
+        auto self = weakPanel.lock();
+        auto container = weakRoot.lock();
+        auto screen = self ? self->canvasViewController() : nullptr;
+        if (!screen || !container) return std::nullopt;
+        return CanvasBottomEdgePanels::top(screen->presenters(), *container);
+    };
     scrollView_ = View::make<ScrollView>();
     scrollView_->autoresizingMask = FlexibleWidth | FlexibleHeight;
     panel->addSubview(scrollView_);
@@ -172,6 +187,11 @@ void LayersViewController::startObserving() {
     for (const char* name : {DocumentNotification::LayersDidUpdate, DocumentNotification::LayerIndexDidUpdate,
                              DocumentNotification::GuidesDidUpdate, DocumentNotification::PaperGrainDidUpdate})
         observers_.push_back(center.addObserver(name, doc.get(), reload));
+    // Zen mode hides or shows the colour mixer: the panel's bottom follows at the next layout.
+    observers_.push_back(center.addObserver("CanvasZenModeDidChangeNotification", canvasViewController().get(),
+                                            [weak](const Notification&) {
+                                                if (auto self = weak.lock()) self->view()->setNeedsLayout();
+                                            }));
     reloadData();
 }
 

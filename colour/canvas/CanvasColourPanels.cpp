@@ -1,5 +1,6 @@
 #include "colour/canvas/CanvasColourPanels.h"
 
+#include "canvas/presenters/CanvasBottomEdgePanels.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "colour/canvas/ColourPanelPresenters.h"
 #include "colour/comparison/ColorComparisonViewController.h"
@@ -30,6 +31,8 @@ std::map<const CanvasViewController*, std::weak_ptr<CanvasColourPanels>>& attach
 
 void CanvasColourPanels::install() {
     CanvasPanelRules::registerKind({ColourPanelKinds::colorMixer, false, CanvasPanelRules::Again::ignore, {}, 0});
+    // The mixer stands in the bottom trailing corner: side panels end above it.
+    CanvasBottomEdgePanels::registerKind(ColourPanelKinds::colorMixer);
     // The hook's own once is the first installer's (the tool panels take it): this module
     // keeps a once of its own and chains onto whatever is there.
     static std::once_flag installed;

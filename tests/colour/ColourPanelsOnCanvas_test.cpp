@@ -4,6 +4,8 @@
 // with a long press, and the panels let go of a screen that is gone.
 
 #include "canvas/support/CanvasScreenFixture.h"
+#include "canvas/layerspanel/LayersViewController.h"
+#include "canvas/screen/CanvasChrome.h"
 #include "colour/bar/ColorBarViewController.h"
 #include "colour/canvas/CanvasColourPanels.h"
 #include "colour/canvas/ColourPanelPresenters.h"
@@ -219,4 +221,54 @@ TEST_F(ColourPanelsOnCanvas, AStrokeThatClosesTheBarLeavesTheScreensLayoutAsItWa
     frames(30);
     EXPECT_FALSE(screen->presenters().isPresenting(K::colorBar, "color1"));
     EXPECT_EQ(screen->chrome().helpButton->frame(), helpFrame);
+}
+
+// The layers panel runs down the trailing edge and the mixer stands in the bottom
+// trailing corner: the panel ends above the mixer, so a tap on the bottom row's options
+// button reaches the button and a tap on the mixer reaches the mixer; with the mixer
+// hidden in zen mode the panel runs down to the bottom again.
+TEST_F(ColourPanelsOnCanvas, TheLayersPanelEndsAboveTheMixerAndEachTakesItsOwnTaps) {
+    auto mixer = host->colorMixer();
+    // Layers enough for the list to scroll, so a row can be brought to the panel's bottom.
+    for (std::size_t i = 2; i <= 4; ++i) document->insertLayerAtIndex(i);
+    screen->chrome().layersButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(30);
+    auto presenter = screen->presenters().presenter(CanvasPanelKinds::layers);
+    ASSERT_TRUE(presenter);
+    auto layers = std::dynamic_pointer_cast<LayersViewController>(presenter->childViewController());
+    ASSERT_TRUE(layers);
+    auto panelFrame = [&] {
+        auto panel = layers->scrollView()->superview();
+        return panel->convertRectTo(panel->bounds(), window.get());
+    };
+    const auto mixerFrame = mixer->view()->convertRectTo(mixer->view()->bounds(), window.get());
+    ASSERT_GT(mixerFrame.maxX(), panelFrame().minX());  // the two share the trailing side
+    EXPECT_LE(panelFrame().maxY(), mixerFrame.minY());
+
+    // The paper's row, scrolled to the bottom: its options button takes the tap.
+    auto& scroll = *layers->scrollView();
+    scroll.setContentOffset(scroll.maximumOffset(), false);
+    frames(2);
+    window->layoutIfNeeded();
+    auto paperRow = layers->rowViews().front();
+    ASSERT_TRUE(paperRow->settingsButton && !paperRow->settingsButton->isHidden());
+    const auto button = paperRow->settingsButton->convertRectTo(paperRow->settingsButton->bounds(), window.get());
+    ASSERT_GT(button.maxY(), panelFrame().maxY() - 60);  // it is the panel's bottom row
+    auto isWithin = [](std::shared_ptr<platform::View> hit, const std::shared_ptr<platform::View>& ancestor) {
+        for (; hit; hit = hit->superview())
+            if (hit == ancestor) return true;
+        return false;
+    };
+    EXPECT_TRUE(isWithin(window->hitTest(button.center()), paperRow->settingsButton));
+    EXPECT_TRUE(isWithin(window->hitTest({mixerFrame.maxX() - 20, mixerFrame.midY()}), mixer->view()));
+
+    screen->chrome().setZenModeEnabled(true);
+    frames(30);
+    window->layoutIfNeeded();
+    const auto container = layers->view()->convertRectTo(layers->view()->bounds(), window.get());
+    EXPECT_NEAR(panelFrame().maxY(), container.maxY() - 12, 1);
+    screen->chrome().setZenModeEnabled(false);
+    frames(30);
+    window->layoutIfNeeded();
+    EXPECT_LE(panelFrame().maxY(), mixerFrame.minY());
 }

@@ -3,7 +3,8 @@
 # layer, paints on it, drags its row below the first layer's, sets its blend mode to
 # multiply and its opacity to 50 from its row's buttons, closes the panel (which saves)
 # and the window; Python's zipfile and plistlib read the saved order, mode and opacity.
-# The screenshots are kept in the output folder for a person to look at.
+# Every step waits for the screen to show its outcome, never for a fixed time. The
+# screenshots are kept in the output folder for a person to look at.
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
@@ -17,62 +18,94 @@ print(len(plistlib.loads(zipfile.ZipFile(sys.argv[1]).read("/Properties.plist"))
 PY
 )
 
-shot() { import -window root "$out/$1.png"; }
-click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.6}"; }
+# The last screenshot the screen held still on.
+shown=$out/before.png
+signature() { identify -format "%#" "$1"; }
+# await NAME [X Y OP VALUE]: screenshots (kept as NAME) until the screen differs from
+# the last one shown and then holds still over three shots in a row (an animation is
+# over); with a probe, until the darkest red in a short column at X,Y also passes
+# `test RED OP VALUE`. Fails after 30 s.
+await() {
+  local name=$1 x=${2:-} y=${3:-} op=${4:-} value=${5:-} before now previous= still=0 changed=0
+  local deadline=$((SECONDS + 30))
+  before=$(signature "$shown")
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    import -window root "$out/$name.png"
+    now=$(signature "$out/$name.png")
+    [ "$now" != "$before" ] && changed=1
+    if [ "$now" = "$previous" ]; then still=$((still + 1)); else still=0; fi
+    previous=$now
+    if [ "$changed" = 1 ] && [ "$still" -ge 2 ]; then
+      if [ -z "$x" ] || [ "$(red_at "$out/$name.png" "$x" "$y")" "$op" "$value" ]; then
+        shown=$out/$name.png
+        return 0
+      fi
+    fi
+    sleep 0.1
+  done
+  fail "the screen never showed: $name (see $out/$name.png)"
+}
+click() { xdotool mousemove "$1" "$2" click 1; }
+# drag NAME X Y1 Y2...: presses at X,Y1, waits for the row to lift (it fades), moves
+# through the other heights and lets go; waits for the rows to settle.
+drag() {
+  local name=$1 x=$2 y=$3
+  shift 3
+  xdotool mousemove "$x" "$y" mousedown 1
+  await "$name-lifted"
+  for y in "$@"; do xdotool mousemove "$x" "$y"; sleep 0.05; done
+  xdotool mouseup 1
+  await "$name"
+}
 
-# Positions below are those of the 1024 x 768 window on the 640 x 480 fixture (five
+# A window taller than the app's first one: the layers panel then shows the rows the
+# drags go over without scrolling.
+xdotool windowsize "$(xdotool search --onlyvisible --name Layers.lmz | head -1)" 1024 900
+await resized
+
+# Positions below are those of the 1024 x 900 window on the 640 x 480 fixture (five
 # layers, the top one current), as the screenshots kept in the output folder show them.
-# The dock's layers button, the last one at the top right of the 1024-point window.
-click 989 251 1
-shot panel-open
+# The dock's layers button, the last one at the top right; the panel's dark grey shows
+# below its rows, above the colour mixer.
+click 989 251
+await panel-open 734 790 -lt 100
 
 # The new-layer row, at the top of the panel (the top layer is current).
 click 839 38
+await added
 # Paint across the left of the canvas, on the new layer.
-xdotool mousemove 120 420 mousedown 1
-for x in 150 190 230 270 310 350 390 430; do xdotool mousemove "$x" 430; sleep 0.03; done
+xdotool mousemove 120 480 mousedown 1
+for x in 150 190 230 270 310 350 390 430; do xdotool mousemove "$x" 490; sleep 0.03; done
 xdotool mouseup 1
-sleep 1
-shot painted
+await painted 300 490 -lt 20
 
 # Press the new layer's row and drag it over the far (lower) half of the row below: the
-# layer moves below that one.
-xdotool mousemove 800 180 mousedown 1
-sleep 0.4
-for y in 220 260 300 340 380 420 460 500 520; do xdotool mousemove 800 "$y"; sleep 0.05; done
-xdotool mouseup 1
-sleep 1
-shot moved
+# layer moves below that one. Then again, below the red layer's row.
+drag moved 800 180 220 260 300 340 380 420 460 500 520
+drag moved-twice 800 420 460 500 540 580 620 660 700 730 760
 
-# Again, below the red layer's row.
-xdotool mousemove 800 420 mousedown 1
-sleep 0.4
-for y in 460 500 540 580 620 660 700 730 745; do xdotool mousemove 800 "$y"; sleep 0.05; done
-xdotool mouseup 1
-sleep 1
-shot moved-twice
-
-# Its blend-mode button: the blend-mode panel.
-click 874 748 1
-shot blend-panel
-click 511 332
-shot multiply
-click 627 206 1
+# Its blend-mode button (its row is now the third): the blend-mode panel, whose rows are white.
+click 874 754
+await blend-panel 440 347 -gt 230
+click 511 398
+await multiply
+click 627 271
+await blend-panel-closed 440 347 -lt 200
 # Its options button: the layer options, whose first row is the opacity slider.
-click 912 748 1
-shot options-panel
+click 912 754
+await options-panel 392 373 -gt 230
 # The opacity slider's thumb, from 100 to the middle of its track.
-xdotool mousemove 622 308 mousedown 1
-for x in 610 600 590 584 579; do xdotool mousemove "$x" 308; sleep 0.05; done
+xdotool mousemove 622 374 mousedown 1
+for x in 610 600 590 584 579; do xdotool mousemove "$x" 374; sleep 0.05; done
 xdotool mouseup 1
-sleep 0.6
-shot opacity
-click 627 232 1
+await opacity
+click 626 297
+await options-panel-closed 392 373 -lt 200
 # The layers button again closes the panel, which saves the drawing; Ctrl+W ends.
-click 1002 147 1
-shot closed
+click 989 251
+await closed 734 790 -gt 100
 leave_and_close
-app_ended_within 10 || fail "the app did not end after its window closed"
+app_ended_within 20 || fail "the app did not end after its window closed"
 
 python3 - "$drawing" "$layers_before" <<'PY' || fail "the saved drawing is not as the panel left it"
 import plistlib, sys, zipfile

@@ -208,10 +208,28 @@ QImage drawIsolated(Layer& layer, QPainter& painter, const std::function<void(QP
     return image;
 }
 
+// Whether nothing of the layer can show: it and everything under it lie inside its
+// bounds (it clips them, or has none and is no shape), no shadow spills out, and those
+// bounds miss the painter's clip. A long scrolled list then draws only the rows in sight.
+bool liesOutsideClip(Layer& layer, QPainter& painter) {
+    if (!painter.hasClipping()) return false;
+    if (!layer.masksToBounds && !layer.sublayers().empty()) return false;
+    if (layer.presentation<double>("shadowOpacity") > 0) return false;
+    // A shape's path may run outside its bounds (often zero-sized).
+    if (!layer.masksToBounds && dynamic_cast<ShapeLayer*>(&layer)) return false;
+    painter.save();
+    Rect bounds;
+    applyGeometry(layer, painter, bounds);
+    const bool outside = !painter.clipBoundingRect().intersects(QRectF(0, 0, bounds.size.width, bounds.size.height));
+    painter.restore();
+    return outside;
+}
+
 void drawLayer(Layer& layer, QPainter& painter) {
     if (layer.hidden) return;
     const double opacity = layer.presentation<double>("opacity");
     if (opacity <= 0.001) return;
+    if (liesOutsideClip(layer, painter)) return;
     auto view = std::static_pointer_cast<View>(layer.owningView.lock());
     auto maskView = view ? view->maskView() : nullptr;
     const bool isolate = (opacity < 0.999 && !layer.sublayers().empty()) || maskView || layer.mask;

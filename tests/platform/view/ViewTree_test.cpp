@@ -5,6 +5,7 @@
 #include "platform/view/render/ViewRenderer.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -103,6 +104,55 @@ TEST(ViewTree, CachedContentsRedrawOnlyWhenMarked) {
     view->setFrame(Rect(0, 0, 30, 20));  // a new size needs new pixels
     ViewRenderer::renderToImage(*view);
     EXPECT_EQ(view->draws, 3);
+}
+
+// A clipping view (a scrolled list) draws only the children its clip shows; what may
+// spill out of its own bounds (a shadow, a shape's path) is drawn wherever it lies.
+TEST(ViewTree, ChildrenOutsideAClipAreNotDrawnUnlessTheySpillIntoIt) {
+    lumigra::testing::ensureQtApplication();
+    struct Counting : View {
+        int draws = 0;
+        Counting() { setDrawsContent(true); }
+        void draw(QPainter& painter, const Rect& rect) override {
+            ++draws;
+            painter.fillRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height), Qt::red);
+        }
+    };
+    auto root = View::withFrame(Rect(0, 0, 100, 100));
+    auto list = View::withFrame(Rect(0, 0, 100, 50));
+    list->setClipsToBounds(true);
+    root->addSubview(list);
+    auto rowFor = [&](double y) {
+        auto row = View::make<Counting>();
+        row->setFrame(Rect(0, y, 100, 20));
+        list->addSubview(row);
+        return row;
+    };
+    auto inSight = rowFor(10), partly = rowFor(45), below = rowFor(60);
+    // Spilling out of bounds far below the clip: a shadow cast up into it, and a shape.
+    auto shadowed = View::withFrame(Rect(0, 80, 20, 10));
+    shadowed->setBackgroundColor(ViewColor::rgb(0, 0, 255));
+    shadowed->layer()->setShadowOpacity(1);
+    shadowed->layer()->setShadowOffset(Size(0, -75));
+    list->addSubview(shadowed);
+    auto shape = ShapeLayer::create();
+    shape->setFrame(Rect(60, 200, 0, 0));
+    shape->path.addRect(QRectF(0, -195, 10, 10));
+    shape->fillColor = ViewColor::rgb(0, 255, 0);
+    list->layer()->addSublayer(shape);
+
+    QImage image = ViewRenderer::renderToImage(*root);
+    EXPECT_EQ(inSight->draws, 1);
+    EXPECT_EQ(partly->draws, 1);
+    EXPECT_EQ(below->draws, 0);
+    EXPECT_EQ(pixel(image, 50, 47), QColor(255, 0, 0));
+    EXPECT_GT(pixel(image, 10, 8).alpha(), 0);                 // the shadow
+    EXPECT_EQ(pixel(image, 65, 10), QColor(0, 255, 0));        // the shape
+    // Scrolled into sight, the row is drawn.
+    list->setBounds(Rect(0, 30, 100, 50));
+    image = ViewRenderer::renderToImage(*root);
+    EXPECT_EQ(below->draws, 1);
+    EXPECT_EQ(pixel(image, 50, 35), QColor(255, 0, 0));
 }
 
 TEST(ViewTree, WindowTraitsFollowWidthAndReachSubviews) {
