@@ -124,12 +124,12 @@ void WindowFrameWithChromeAndLayersPanel(benchmark::State& state) {
 }
 BENCHMARK(WindowFrameWithChromeAndLayersPanel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What a recorded frame costs the main thread: a frame the video takes and a frame
-// it does not (one that falls on a video frame already taken, painted as without
-// recording) are painted back to back, in turns which goes first, and the time reported
-// is the difference; "cpu_ms" is the difference in the main thread's own processor time.
-// Each pair waits, untimed, for the encoder to take the frame before, so every frame
-// is recorded; the encoder's threads still run meanwhile, as they do when recording.
+// What a recorded frame costs the main thread, paced as in the app: a display showing 60
+// frames a second while the video takes 30. In each video frame's time, the frame the
+// video takes and the one it does not (painted as without recording) are painted, in
+// turns which goes first, and the time reported is the difference; "cpu_ms" is the
+// difference in the main thread's own processor time. The rest of the period is waited
+// out, untimed, while the encoder works on; "dropped" counts frames it could not take.
 void RecordingCostPerFrame(benchmark::State& state) {
     auto& drawing = shown();
     if (!drawing.screen) return state.SkipWithError("the drawing did not open");
@@ -152,8 +152,11 @@ void RecordingCostPerFrame(benchmark::State& state) {
     paint(seconds);
     double cpuDifference = 0;
     bool recordedFirst = true;
+    const auto period = std::chrono::microseconds(1000000 / 30);
+    auto nextPeriod = std::chrono::steady_clock::now() + period;
     for (auto _ : state) {
-        recorder.waitUntilIdle();
+        std::this_thread::sleep_until(nextPeriod);
+        nextPeriod = std::max(nextPeriod + period, std::chrono::steady_clock::now());
         const double previous = seconds;
         seconds += 1.0 / 30;
         std::pair<double, double> recorded, unrecorded;

@@ -3,9 +3,14 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/video/VideoEncoder.h"
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <system_error>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -17,6 +22,14 @@ namespace {
 // Pictures handed over and not yet encoded before new frames are dropped: enough to ride
 // out a slow frame of the encoder, few enough that a full-HD recording holds little memory.
 constexpr std::size_t kMaximumPending = 4;
+// Encoding is background work: when the processor is busy, the thread and the encoder's
+// own threads (which inherit its priority) give way to the window's painting.
+void yieldToPainting() {
+    const pid_t thread = ::gettid();
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(current + 10, 19));
+}
 }  // namespace
 
 ScreenRecorder& ScreenRecorder::shared() {
@@ -49,8 +62,25 @@ bool ScreenRecorder::start(const std::string& base, int width, int height, Error
     VideoEncoder::Settings settings;
     settings.width = width;
     settings.height = height;
-    encoder_ = VideoEncoder::open(base, settings, error);
-    if (!encoder_) return false;
+    // The encoder is opened on the worker, so that the threads it starts share the
+    // worker's lower priority. The worker leaves `encoder_` to this thread, which holds
+    // the lock, before it says so; its loop then waits for the lock.
+    std::promise<ErrorPtr> opened;
+    std::future<ErrorPtr> result = opened.get_future();
+    worker_ = std::thread([this, base, settings, &opened] {
+        yieldToPainting();
+        ErrorPtr openError;
+        encoder_ = VideoEncoder::open(base, settings, openError);
+        const bool ready = encoder_ != nullptr;
+        if (!ready && !openError) openError = Error::make("VideoEncoderErrorDomain", 3, "The recording could not start.");
+        opened.set_value(openError);
+        if (ready) encodeLoop();
+    });
+    if (ErrorPtr failed = result.get()) {
+        worker_.join();
+        error = failed;
+        return false;
+    }
     framesPerSecond_ = settings.framesPerSecond;
     recording_ = true;
     stopping_ = false;
@@ -60,7 +90,6 @@ bool ScreenRecorder::start(const std::string& base, int width, int height, Error
     spare_.clear();
     dropped_ = encoded_ = 0;
     encodeError_ = nullptr;
-    worker_ = std::thread([this] { encodeLoop(); });
     return true;
 }
 

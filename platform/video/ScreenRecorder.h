@@ -7,8 +7,9 @@
 // the worker refills, so a recorded frame costs the main thread one copy onto the
 // window and nothing else: no new picture, no conversion. Frames that fall on a video
 // frame already taken are not asked for at all, and when every picture still waits for
-// the encoder the frame is dropped rather than queued. The file is written in a private
-// place and handed over when recording stops.
+// the encoder the frame is dropped rather than queued. The worker and the encoder's own
+// threads run at a lower priority, so on a busy machine they give way to painting. The
+// file is written in a private place and handed over when recording stops.
 
 #include "platform/foundation/Error.h"
 

@@ -59,6 +59,11 @@ protected:
 TEST_F(ScreenRecorderTest, PicturesComeFromAPoolAndOnlyForFramesTheVideoStillNeeds) {
     const QSize size(64, 48);
     EXPECT_TRUE(recorder.frameToPaint(size, 0).isNull()) << "nothing records yet";
+    // A recording that cannot start says why and leaves the recorder ready for the next.
+    ErrorPtr error;
+    EXPECT_FALSE(recorder.start((folder / "tiny").string(), 1, 1, error));
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(recorder.isRecording());
     start(size);
 
     QImage first = recorder.frameToPaint(size, 10.0);
