@@ -1,11 +1,8 @@
 #pragma once
 
-// Screen recording from the canvas menu: the user confirms, then the whole window's
-// frames (the chrome too) are encoded into a private temporary folder while they draw,
-// and the dock shows a stop button. When they stop, the video is named after the drawing
-// and played back in a preview: "Save" copies it into the drawing's folder under a free
-// name (a taken name is numbered, never overwritten) and removes the private copy;
-// "Discard" removes it. Nothing reaches the drawing's folder without "Save".
+// Screen recording from the canvas menu: the user confirms, the whole window's frames are encoded into a private
+// temporary folder while they draw (the dock shows a stop button), and when they stop the video, named after the
+// drawing, plays in a preview whose "Save" copies it beside the drawing under a free name and "Discard" removes it.
 
 #include "platform/foundation/Error.h"
 
@@ -21,15 +18,11 @@ public:
     explicit CanvasRecorder(CanvasViewController& screen) : screen_(screen) {}
 
     bool isRecording() const;
-    // Asks ("Recording screen"), then records; nothing while recording. Says so when this
-    // system cannot encode video.
+    // Asks ("Recording screen"), then records; nothing while recording; says so when video cannot be encoded.
     void startRecording();
-    // Records at once, without asking (what the confirmation runs); a recording that
-    // cannot start is reported.
+    // Records at once, without asking (what the confirmation runs); a recording that cannot start is reported.
     void beginRecording();
-    // Ends the recording and, once the video is written, shows it in the preview that
-    // saves or discards it (a failed or empty recording is reported instead); nothing
-    // when none runs.
+    // Ends the recording and, once the video is written, shows it in the preview; nothing when none runs.
     void stopRecording();
 
     // Where the last recording saved from the preview went (for the tests).
