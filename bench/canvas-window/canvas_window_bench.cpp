@@ -1,10 +1,12 @@
 // One frame of the drawing window at 1920 × 1080, drawn as the window host draws it: the
 // canvas's picture blitted and the view layer's chrome (dock, undo and redo, bottom
 // buttons) and an open layers panel painted over it. And what recording adds to each
-// frame: on the main thread, the frame drawn into a picture the recorder keeps, shown,
-// and handed over; on the recorder's worker, the encoding of that picture.
+// frame: on the main thread, the frame drawn into a picture of the recorder's pool,
+// copied onto the window and handed over; on the recorder's worker, the conversion and
+// encoding of that picture.
 //
-// Targets: a frame under 8 ms; recording under 4 ms per frame.
+// Targets: a frame under 8 ms; recording under 4 ms per recorded frame
+// (RecordingCostPerFrame).
 
 #include "canvas/layerspanel/LayersViewController.h"
 #include "canvas/screen/CanvasViewController.h"
@@ -15,6 +17,7 @@
 #include "platform/video/VideoEncoder.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/host/WindowFramePainter.h"
 #include "platform/view/render/ViewRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +39,12 @@ using namespace lumigra;
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 1920, kHeight = 1080;
+
+double threadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 void pumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -114,26 +124,65 @@ void WindowFrameWithChromeAndLayersPanel(benchmark::State& state) {
 }
 BENCHMARK(WindowFrameWithChromeAndLayersPanel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The frame drawn into a new picture each time, as the window host does while recording.
-void WindowFrameIntoNewPicture(benchmark::State& state) {
+// What a recorded frame costs the main thread, paced as in the app: a display showing 60
+// frames a second while the video takes 30. In each video frame's time, the frame the
+// video takes and the one it does not (painted as without recording) are painted, in
+// turns which goes first, and the time reported is the difference; "cpu_ms" is the
+// difference in the main thread's own processor time. The rest of the period is waited
+// out, untimed, while the encoder works on; "dropped" counts frames it could not take.
+void RecordingCostPerFrame(benchmark::State& state) {
     auto& drawing = shown();
     if (!drawing.screen) return state.SkipWithError("the drawing did not open");
-    for (auto _ : state) {
+    if (!platform::ScreenRecorder::isAvailable()) return state.SkipWithError("no video encoder");
+    auto& recorder = platform::ScreenRecorder::shared();
+    platform::ErrorPtr error;
+    if (!recorder.start((drawing.home / "recorded").string(), kWidth, kHeight, error))
+        return state.SkipWithError("the recorder does not start");
+    QImage surface(kWidth, kHeight, QImage::Format_RGB32);
+    double seconds = 0;
+    auto paint = [&](double at) {
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double cpuStart = threadSeconds();
         drawing.window->layoutIfNeeded();
-        QImage frame(kWidth, kHeight, QImage::Format_RGB32);
-        QPainter painter(&frame);
-        platform::ViewRenderer::render(*drawing.window, painter);
-        painter.end();
-        benchmark::DoNotOptimize(frame.constBits());
+        platform::WindowFramePainter::paint(*drawing.window, surface, at);
+        benchmark::DoNotOptimize(surface.constBits());
+        return std::pair{std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(),
+                         threadSeconds() - cpuStart};
+    };
+    paint(seconds);
+    double cpuDifference = 0;
+    bool recordedFirst = true;
+    const auto period = std::chrono::microseconds(1000000 / 30);
+    auto nextPeriod = std::chrono::steady_clock::now() + period;
+    for (auto _ : state) {
+        std::this_thread::sleep_until(nextPeriod);
+        nextPeriod = std::max(nextPeriod + period, std::chrono::steady_clock::now());
+        const double previous = seconds;
+        seconds += 1.0 / 30;
+        std::pair<double, double> recorded, unrecorded;
+        if (recordedFirst) {
+            recorded = paint(seconds);
+            unrecorded = paint(previous);
+        } else {
+            unrecorded = paint(previous);
+            recorded = paint(seconds);
+        }
+        recordedFirst = !recordedFirst;
+        state.SetIterationTime(std::max(0.0, recorded.first - unrecorded.first));
+        cpuDifference += recorded.second - unrecorded.second;
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuDifference * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["dropped"] = recorder.framesDropped();
+    bool stopped = false;
+    recorder.stop([&](std::optional<std::string>, platform::ErrorPtr) { stopped = true; });
+    pumpUntil([&] { return stopped; });
 }
-BENCHMARK(WindowFrameIntoNewPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RecordingCostPerFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(120);
 
-// The same frame while recording, as the window host draws it then: into a picture the
-// recorder keeps, which is then shown and handed over (the worker encodes it meanwhile,
-// dropping frames it cannot keep up with). The difference to the frame above is what
-// recording costs the main thread.
-void RecordedWindowFrame(benchmark::State& state) {
+// The window painted at a display's 60 frames a second while recording, as the window
+// host paints it: every other frame falls on a video frame already taken and costs
+// nothing more; the encoder drops what it cannot keep up with ("dropped").
+void RecordedWindowFrameAtDisplayRate(benchmark::State& state) {
     auto& drawing = shown();
     if (!drawing.screen) return state.SkipWithError("the drawing did not open");
     if (!platform::ScreenRecorder::isAvailable()) return state.SkipWithError("no video encoder");
@@ -145,15 +194,7 @@ void RecordedWindowFrame(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         drawing.window->layoutIfNeeded();
-        QImage frame(kWidth, kHeight, QImage::Format_RGB32);
-        {
-            QPainter framePainter(&frame);
-            platform::ViewRenderer::render(*drawing.window, framePainter);
-        }
-        QPainter painter(&surface);
-        painter.drawImage(QPointF(0, 0), frame);
-        painter.end();
-        recorder.addFrame(frame, seconds);
+        platform::WindowFramePainter::paint(*drawing.window, surface, seconds);
         seconds += 1.0 / 60;
         benchmark::DoNotOptimize(surface.constBits());
     }
@@ -162,7 +203,7 @@ void RecordedWindowFrame(benchmark::State& state) {
     recorder.stop([&](std::optional<std::string>, platform::ErrorPtr) { stopped = true; });
     pumpUntil([&] { return stopped; });
 }
-BENCHMARK(RecordedWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
+BENCHMARK(RecordedWindowFrameAtDisplayRate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
 
 // The recorder's worker: one 1920 × 1080 window frame scaled and encoded.
 void RecordingEncodeCostPerFrame(benchmark::State& state) {

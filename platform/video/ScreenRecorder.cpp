@@ -3,8 +3,14 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/video/VideoEncoder.h"
 
+#include <cerrno>
+#include <cmath>
 #include <filesystem>
+#include <future>
 #include <system_error>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -13,8 +19,17 @@ extern "C" {
 namespace lumigra::platform {
 
 namespace {
-// Frames waiting for the encoder before new ones are dropped (about a quarter second).
-constexpr std::size_t kMaximumPending = 8;
+// Pictures handed over and not yet encoded before new frames are dropped: enough to ride
+// out a slow frame of the encoder, few enough that a full-HD recording holds little memory.
+constexpr std::size_t kMaximumPending = 4;
+// Encoding is background work: when the processor is busy, the thread and the encoder's
+// own threads (which inherit its priority) give way to the window's painting.
+void yieldToPainting() {
+    const pid_t thread = ::gettid();
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(current + 10, 19));
+}
 }  // namespace
 
 ScreenRecorder& ScreenRecorder::shared() {
@@ -47,28 +62,71 @@ bool ScreenRecorder::start(const std::string& base, int width, int height, Error
     VideoEncoder::Settings settings;
     settings.width = width;
     settings.height = height;
-    encoder_ = VideoEncoder::open(base, settings, error);
-    if (!encoder_) return false;
+    // The encoder is opened on the worker, so that the threads it starts share the
+    // worker's lower priority. The worker leaves `encoder_` to this thread, which holds
+    // the lock, before it says so; its loop then waits for the lock.
+    std::promise<ErrorPtr> opened;
+    std::future<ErrorPtr> result = opened.get_future();
+    worker_ = std::thread([this, base, settings, &opened] {
+        yieldToPainting();
+        ErrorPtr openError;
+        encoder_ = VideoEncoder::open(base, settings, openError);
+        const bool ready = encoder_ != nullptr;
+        if (!ready && !openError) openError = Error::make("VideoEncoderErrorDomain", 3, "The recording could not start.");
+        opened.set_value(openError);
+        if (ready) encodeLoop();
+    });
+    if (ErrorPtr failed = result.get()) {
+        worker_.join();
+        error = failed;
+        return false;
+    }
+    framesPerSecond_ = settings.framesPerSecond;
     recording_ = true;
     stopping_ = false;
     firstTime_.reset();
+    lastFrameIndex_ = -1;
     pending_.clear();
+    spare_.clear();
     dropped_ = encoded_ = 0;
     encodeError_ = nullptr;
-    worker_ = std::thread([this] { encodeLoop(); });
     return true;
 }
 
-void ScreenRecorder::addFrame(const QImage& frame, double seconds) {
+long long ScreenRecorder::frameIndexAt(double seconds) const {
+    return std::llround(std::max(0.0, seconds - firstTime_.value_or(seconds)) * framesPerSecond_);
+}
+
+QImage ScreenRecorder::frameToPaint(QSize pixels, double seconds) {
+    std::lock_guard lock(mutex_);
+    if (!recording_ || stopping_ || pixels.isEmpty()) return {};
+    // The encoder keeps the first picture of each video frame: later ones are not painted twice.
+    if (firstTime_ && frameIndexAt(seconds) <= lastFrameIndex_) return {};
+    if (pending_.size() + (encoding_ ? 1 : 0) >= kMaximumPending) {
+        ++dropped_;
+        return {};
+    }
+    while (!spare_.empty()) {
+        QImage picture = std::move(spare_.back());
+        spare_.pop_back();
+        if (picture.size() == pixels) return picture;
+    }
+    return QImage(pixels, QImage::Format_RGB32);
+}
+
+void ScreenRecorder::addFrame(QImage frame, double seconds) {
     {
         std::lock_guard lock(mutex_);
-        if (!recording_ || stopping_) return;
+        if (!recording_ || stopping_ || frame.isNull()) return;
         if (!firstTime_) firstTime_ = seconds;
-        if (pending_.size() >= kMaximumPending) {
+        const long long index = frameIndexAt(seconds);
+        if (index <= lastFrameIndex_) return;
+        if (pending_.size() + (encoding_ ? 1 : 0) >= kMaximumPending) {
             ++dropped_;
             return;
         }
-        pending_.emplace_back(frame, seconds - *firstTime_);
+        lastFrameIndex_ = index;
+        pending_.emplace_back(std::move(frame), seconds - *firstTime_);
     }
     wake_.notify_one();
 }
@@ -85,6 +143,8 @@ void ScreenRecorder::encodeLoop() {
         const bool added = encoder_->addFrame(frame, seconds);
         lock.lock();
         encoding_ = false;
+        // The window's pictures go back to the pool for the next frames to be painted into.
+        if (frame.format() == QImage::Format_RGB32 && spare_.size() < kMaximumPending) spare_.push_back(std::move(frame));
         idle_.notify_all();
         if (added) encoded_ = encoder_->framesWritten();
         else if (!encodeError_) encodeError_ = Error::make("VideoEncoderErrorDomain", 2, "A frame could not be encoded.");
@@ -106,6 +166,7 @@ void ScreenRecorder::stop(Completion completion) {
         std::lock_guard lock(mutex_);
         recording_ = false;
         encoder = std::move(encoder_);
+        spare_.clear();
         error = encodeError_;
     }
     std::optional<std::string> path;

@@ -15,6 +15,7 @@ namespace lumigra::platform {
 namespace {
 
 constexpr const char* kDomain = "VideoEncoderErrorDomain";
+constexpr int kEncoderThreads = 4;
 
 std::string avErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -68,6 +69,10 @@ struct VideoEncoder::State {
             result = avcodec_receive_packet(codec, packet);
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return 0;
             if (result < 0) return result;
+            // Each picture lasts one frame unless a later one comes sooner; without a
+            // duration, the container would give the last picture none and players
+            // (and ffprobe) would cut it off.
+            if (packet->duration <= 0) packet->duration = 1;
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             result = av_interleaved_write_frame(format, packet);
@@ -112,6 +117,9 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(const std::string& base, const 
         } else {
             s.codec->bit_rate = int64_t(width) * height * 4;
         }
+        // A few threads keep up with a full-HD window; more would take the cores the
+        // window's own painting runs on, and hold more frames in flight.
+        s.codec->thread_count = kEncoderThreads;
         if (s.format->oformat->flags & AVFMT_GLOBALHEADER) s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(s.codec, codec, nullptr) < 0) continue;
         s.stream = avformat_new_stream(s.format, nullptr);

@@ -1,12 +1,11 @@
 #include "platform/view/host/WindowHost.h"
 
-#include "platform/video/ScreenRecorder.h"
-
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Layer.h"
 #include "platform/view/core/PencilWatch.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/dragdrop/DragDropController.h"
+#include "platform/view/host/WindowFramePainter.h"
 #include "platform/view/host/WindowDragDrop.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/input/TouchSequencer.h"
@@ -108,24 +107,7 @@ bool WindowHost::event(QEvent* e) {
 
 void WindowHost::paintEvent(QPaintEvent*) {
     window_->layoutIfNeeded();
-    auto& recorder = ScreenRecorder::shared();
-    if (!recorder.isRecording()) {
-        QPainter painter(this);
-        ViewRenderer::render(*window_, painter);
-        return;
-    }
-    // While recording, the frame is drawn once into a picture the recorder keeps and
-    // the window shows.
-    const double ratio = devicePixelRatio();
-    QImage frame(QSize(int(width() * ratio), int(height() * ratio)), QImage::Format_RGB32);
-    frame.setDevicePixelRatio(ratio);
-    {
-        QPainter framePainter(&frame);
-        ViewRenderer::render(*window_, framePainter);
-    }
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), frame);
-    recorder.addFrame(frame, FrameClock::shared().now());
+    WindowFramePainter::paint(*window_, *this, FrameClock::shared().now());
 }
 
 void WindowHost::resizeEvent(QResizeEvent*) {
