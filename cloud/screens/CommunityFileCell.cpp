@@ -35,21 +35,33 @@ ViewImage CommunityFileCell::defaultImage() {
 }
 
 void CommunityFileCell::showPicture(const std::string& file, double scale) {
-    if (file == file_ && !imageView_->image().isNull() && !file.empty()) return;
-    file_ = file;
-    if (file.empty()) return imageView_->setImage(defaultImage());
     scale = std::max(1.0, scale);
-    const Size points = bounds().size.width > 0 ? bounds().size : Size(240, 180);
-    const Size pixels(points.width * scale, points.height * scale);
+    const Size pixels = pixelsFor(scale);
+    if (file == file_ && pixels == pixels_ && !file.empty()) return;
+    file_ = file;
+    scale_ = scale;
+    pixels_ = pixels;
+    if (file.empty()) return imageView_->setImage(defaultImage());
+    // The picture exactly as large as the cell shows it: drawing it copies pixels, with
+    // no scaling on the main thread while the grid scrolls.
     auto cache = PreviewImageCache::shared();
-    if (auto image = cache->cached(file, pixels); !image.isNull()) return imageView_->setImage(ViewImage{image, scale});
+    constexpr auto fill = PreviewImageCache::Fit::Fill;
+    if (auto image = cache->cached(file, pixels, fill); !image.isNull()) return imageView_->setImage(ViewImage{image, scale});
     imageView_->setImage(defaultImage());
     std::weak_ptr<CommunityFileCell> weak = self<CommunityFileCell>();
-    cache->load(file, pixels, [weak, file, scale](const QImage& image) {
-        auto self = weak.lock();
-        if (!self || self->file_ != file || image.isNull()) return;
-        self->imageView_->setImage(ViewImage{image, scale});
-    });
+    cache->load(
+        file, pixels,
+        [weak, file, pixels, scale](const QImage& image) {
+            auto self = weak.lock();
+            if (!self || self->file_ != file || self->pixels_ != pixels || image.isNull()) return;
+            self->imageView_->setImage(ViewImage{image, scale});
+        },
+        fill);
+}
+
+Size CommunityFileCell::pixelsFor(double scale) const {
+    const Size points = bounds().size.width > 0 ? bounds().size : Size(240, 180);
+    return Size(std::round(points.width * scale), std::round(points.height * scale));
 }
 
 void CommunityFileCell::setHighlighted(bool highlighted) {
@@ -60,12 +72,15 @@ void CommunityFileCell::setHighlighted(bool highlighted) {
 void CommunityFileCell::prepareForReuse() {
     CollectionViewCell::prepareForReuse();
     file_.clear();
+    pixels_ = {};
     imageView_->setImage(defaultImage());
 }
 
 void CommunityFileCell::layoutSubviews() {
     CollectionViewCell::layoutSubviews();
     imageView_->setFrame(contentView()->bounds());
+    // A cell asked for its picture before it had its size asks again at the size it has.
+    if (!file_.empty() && pixelsFor(scale_) != pixels_) showPicture(std::string(file_), scale_);
 }
 
 }  // namespace lumigra::cloud
