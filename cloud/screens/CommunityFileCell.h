@@ -33,11 +33,16 @@ protected:
 
 private:
     platform::Size pixelsFor(double scale) const;
+    void showImage(const platform::ViewImage& image);
+    // The blank card while the picture is on its way, at the cell's size.
+    void showPlaceholder();
+    static platform::ViewImage placeholderImage(platform::Size pixels, double scale);
 
     std::shared_ptr<platform::ImageView> imageView_;
     std::string file_;
     double scale_ = 1;
     platform::Size pixels_;  // the size the picture was asked at
+    bool placeholder_ = false;
 };
 
 }  // namespace lumigra::cloud
