@@ -2,7 +2,9 @@
 
 #include "app/config/Config.h"
 #include "app/language/LocalizationManager.h"
+#include "cloud/screens/CommunityServices.h"
 #include "library/disk/LibraryLayout.h"
+#include "library/screens/files/FilesLinkView.h"
 
 #include <QLocale>
 
@@ -19,6 +21,11 @@ std::shared_ptr<cloud::ActivityFetcher> makeActivityFetcher() {
         return cloud::ActivityFeed::make({cloud::PublicDatabase::shared(), library::LibraryLayout::activitiesURL(),
                                           Config::isVerticalDisplay(), activityLanguageCode()});
     });
+}
+
+void openActivityLinksInBrowser() {
+    library::FilesLinkView::openLinkHook().replaceOnce(
+        [](const auto&, const std::string& url) { cloud::openLinkInBrowser(url); });
 }
 
 }  // namespace lumigra

@@ -13,5 +13,8 @@ namespace lumigra {
 std::shared_ptr<cloud::ActivityFetcher> makeActivityFetcher();
 // The language code activity titles are shown in: the settings' choice, else the desktop's.
 std::string activityLanguageCode();
+// The link under each drawing of the library's Activities folder opens in the desktop's
+// browser (web addresses only).
+void openActivityLinksInBrowser();
 
 }  // namespace lumigra

@@ -264,6 +264,7 @@ int main(int argc, char** argv) {
     // The community's new activities become drawings of the Activities folder while the
     // program is in use: from launch, and again each time it comes back into sight.
     auto activities = makeActivityFetcher();
+    openActivityLinksInBrowser();
     activities->applicationDidBecomeActive();
     // The app going out of sight (minimised, another workspace) and coming back.
     QObject::connect(&app, &QGuiApplication::applicationStateChanged,

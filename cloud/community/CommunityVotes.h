@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace lumigra::cloud {
@@ -17,7 +16,7 @@ class CommunityVotes {
 public:
     using VotesCompletion = std::function<void(const std::vector<CommunityVote>&, const std::optional<CloudError>&)>;
 
-    explicit CommunityVotes(std::shared_ptr<PublicDatabase> database) : database_(std::move(database)) {}
+    explicit CommunityVotes(std::shared_ptr<PublicDatabase> database);
 
     // Every vote of the user, newest first, then one completion call. A failed page ends
     // the reading: the completion gets the votes read so far and the error.
@@ -28,14 +27,14 @@ public:
     void fetchUserVotes(std::function<void(const std::vector<CommunityVote>&)> callback);
 
 private:
-    void fetchPage(std::shared_ptr<std::vector<CommunityVote>> votes, const CloudQuery& query,
-                   std::optional<QueryCursor> cursor, VotesCompletion completion);
+    // What the database's callbacks reach: held by them, so the reading may outlive this.
+    struct State;
 
-    std::shared_ptr<PublicDatabase> database_;
-    std::mutex mutex_;
-    std::optional<std::vector<CommunityVote>> stored_;
-    std::vector<std::function<void(const std::vector<CommunityVote>&)>> waiting_;
-    bool fetching_ = false;
+    static void fetchVotes(const std::shared_ptr<PublicDatabase>& database, const RecordID& user, VotesCompletion completion);
+    static void fetchPage(std::shared_ptr<PublicDatabase> database, std::shared_ptr<std::vector<CommunityVote>> votes,
+                          const CloudQuery& query, std::optional<QueryCursor> cursor, VotesCompletion completion);
+
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace lumigra::cloud

@@ -6,6 +6,7 @@
 #include "cloud/database/PublicDatabase.h"
 
 #include <atomic>
+#include <memory>
 
 namespace lumigra::cloud {
 
@@ -17,10 +18,12 @@ public:
 
     // Starts the one read; the value changes when the record arrives.
     void load(PublicDatabase& database, std::function<void()> loaded = nullptr);
-    std::int64_t popularVotes() const { return popularVotes_; }
+    std::int64_t popularVotes() const { return *popularVotes_; }
 
 private:
-    std::atomic<std::int64_t> popularVotes_{kDefaultPopularVotes};
+    // Shared with the read, which may still run when this goes.
+    std::shared_ptr<std::atomic<std::int64_t>> popularVotes_ =
+        std::make_shared<std::atomic<std::int64_t>>(kDefaultPopularVotes);
 };
 
 }  // namespace lumigra::cloud

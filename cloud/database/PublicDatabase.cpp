@@ -3,6 +3,7 @@
 #include "cloud/database/PublicDatabaseFactory.h"
 #include "platform/foundation/DispatchQueue.h"
 
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -20,10 +21,31 @@ std::shared_ptr<PublicDatabase>& sharedDatabase = *new std::shared_ptr<PublicDat
 
 }  // namespace
 
+struct PublicDatabase::State {
+    State(std::shared_ptr<PublicDatabaseBackend> backend, RetryPolicy retry, std::shared_ptr<platform::DispatchQueue> queue)
+        : backend(std::move(backend)), retry(std::move(retry)), queue(std::move(queue)) {}
+
+    void run(std::function<void()> work) { queue->async(std::move(work)); }
+
+    std::shared_ptr<PublicDatabaseBackend> backend;
+    RetryPolicy retry;
+    std::shared_ptr<platform::DispatchQueue> queue;
+    FieldCache cache;
+
+    std::mutex userMutex;
+    std::optional<RecordID> userRecordID;
+    std::vector<UserIDCallback> waitingForUser;
+    bool fetchingUser = false;
+};
+
 PublicDatabase::PublicDatabase(std::shared_ptr<PublicDatabaseBackend> backend, RetryPolicy retry,
                                std::shared_ptr<platform::DispatchQueue> queue)
-    : backend_(std::move(backend)), retry_(std::move(retry)),
-      queue_(queue ? std::move(queue) : platform::DispatchQueue::makeConcurrent("public-database")) {}
+    : state_(std::make_shared<State>(std::move(backend), std::move(retry),
+                                     queue ? std::move(queue) : platform::DispatchQueue::makeConcurrent("public-database"))) {}
+
+FieldCache& PublicDatabase::cache() { return state_->cache; }
+PublicDatabaseBackend& PublicDatabase::backend() { return *state_->backend; }
+const RetryPolicy& PublicDatabase::retryPolicy() const { return state_->retry; }
 
 std::shared_ptr<PublicDatabase> PublicDatabase::shared() {
     std::lock_guard lock(sharedMutex);
@@ -36,9 +58,14 @@ void PublicDatabase::setShared(std::shared_ptr<PublicDatabase> database) {
     sharedDatabase = std::move(database);
 }
 
-void PublicDatabase::run(std::function<void()> work) { queue_->async(std::move(work)); }
-
 std::shared_ptr<CloudOperation> PublicDatabase::fetchRecords(const std::vector<RecordID>& ids, const KeyList& desiredKeys,
+                                                             const std::vector<std::string>& cachedKeys,
+                                                             PerRecordBlock perRecord, FetchCompletion completion) {
+    return fetchRecords(state_, ids, desiredKeys, cachedKeys, std::move(perRecord), std::move(completion));
+}
+
+std::shared_ptr<CloudOperation> PublicDatabase::fetchRecords(const std::shared_ptr<State>& state, const std::vector<RecordID>& ids,
+                                                             const KeyList& desiredKeys,
                                                              const std::vector<std::string>& cachedKeys,
                                                              PerRecordBlock perRecord, FetchCompletion completion) {
     auto result = std::make_shared<std::map<RecordID, CloudRecord>>();
@@ -46,7 +73,7 @@ std::shared_ptr<CloudOperation> PublicDatabase::fetchRecords(const std::vector<R
     if (!cachedKeys.empty()) {
         std::vector<RecordID> fullyCached;
         for (const auto& id : ids) {
-            auto rebuilt = cache_.record(id, cachedKeys);
+            auto rebuilt = state->cache.record(id, cachedKeys);
             if (!rebuilt) {
                 remaining.push_back(id);
                 continue;
@@ -77,7 +104,7 @@ std::shared_ptr<CloudOperation> PublicDatabase::fetchRecords(const std::vector<R
     } else if (!cachedKeys.empty()) {
         mainKeys = cachedKeys;
     }
-    run([this, operation, result, remaining, refresh, desiredKeys, cachedKeys, mainKeys, perRecord, completion] {
+    state->run([state, operation, result, remaining, refresh, desiredKeys, cachedKeys, mainKeys, perRecord, completion] {
         std::optional<CloudError> failure;
         auto deliver = [&](const FetchResult& r, bool fromRefresh) {
             if (operation->isCancelled()) return;
@@ -87,21 +114,21 @@ std::shared_ptr<CloudOperation> PublicDatabase::fetchRecords(const std::vector<R
                 return;
             }
             CloudRecord record = *r.record;
-            if (fromRefresh) completeRecord(record, cache_.record(r.id, cachedKeys), cachedKeys);
-            else if (!cachedKeys.empty()) cache_.setRecord(record, cachedKeys);
+            if (fromRefresh) completeRecord(record, state->cache.record(r.id, cachedKeys), cachedKeys);
+            else if (!cachedKeys.empty()) state->cache.setRecord(record, cachedKeys);
             (*result)[r.id] = record;
             if (perRecord) perRecord(record, r.id, std::nullopt);
         };
         if (refresh && !operation->isCancelled()) {
             std::vector<RecordID> known;
             for (const auto& [id, _] : *result) known.push_back(id);
-            auto answer = backend_->fetch(known, desiredKeys);
+            auto answer = state->backend->fetch(known, desiredKeys);
             if (!answer) failure = answer.error();
             else
                 for (const auto& r : answer.value()) deliver(r, true);
         }
         if (!remaining.empty() && !operation->isCancelled()) {
-            auto answer = backend_->fetch(remaining, mainKeys);
+            auto answer = state->backend->fetch(remaining, mainKeys);
             if (!answer) failure = answer.error();
             else
                 for (const auto& r : answer.value()) deliver(r, false);
@@ -137,8 +164,8 @@ std::shared_ptr<CloudOperation> PublicDatabase::scheduleQuery(const CloudQuery& 
     auto operation = std::make_shared<CloudOperation>();
     // Without desired keys the records come without fields: their names only.
     KeyList keys = desiredKeys ? desiredKeys : KeyList(std::vector<std::string>{});
-    run([=, this] {
-        auto page = backend_->query(query, cursor, keys, resultsLimit);
+    state_->run([=, state = state_] {
+        auto page = state->backend->query(query, cursor, keys, resultsLimit);
         if (operation->isCancelled()) {
             if (completion) completion(std::nullopt, cancelled());
             return;
@@ -150,7 +177,7 @@ std::shared_ptr<CloudOperation> PublicDatabase::scheduleQuery(const CloudQuery& 
         std::vector<RecordID> refresh;
         for (auto& record : page->records) {
             if (operation->isCancelled()) break;
-            if (!cachedKeys.empty() && completeRecord(record, cache_.record(record.recordID(), cachedKeys), cachedKeys))
+            if (!cachedKeys.empty() && completeRecord(record, state->cache.record(record.recordID(), cachedKeys), cachedKeys))
                 refresh.push_back(record.recordID());
             if (recordFetched) recordFetched(record);
         }
@@ -159,7 +186,7 @@ std::shared_ptr<CloudOperation> PublicDatabase::scheduleQuery(const CloudQuery& 
             return;
         }
         if (!refresh.empty())
-            fetchRecords(refresh, desiredKeys, cachedKeys,
+            fetchRecords(state, refresh, desiredKeys, cachedKeys,
                          [recordUpdated, operation](const std::optional<CloudRecord>& record, const RecordID&,
                                                     const std::optional<CloudError>&) {
                              if (record && recordUpdated && !operation->isCancelled()) recordUpdated(*record);
@@ -171,28 +198,28 @@ std::shared_ptr<CloudOperation> PublicDatabase::scheduleQuery(const CloudQuery& 
 }
 
 std::shared_ptr<CloudOperation> PublicDatabase::addRecord(const CloudRecord& record, SaveCompletion completion) {
-    return addRecord(record, retry_.retries, std::move(completion));
+    return addRecord(record, state_->retry.retries, std::move(completion));
 }
 
 std::shared_ptr<CloudOperation> PublicDatabase::addRecord(const CloudRecord& record, int retries,
                                                           SaveCompletion completion) {
     auto operation = std::make_shared<CloudOperation>();
-    run([this, operation, record, retries, completion] {
+    state_->run([state = state_, operation, record, retries, completion] {
         std::optional<CloudError> failure;
         for (int attempt = 0;; ++attempt) {
             if (operation->isCancelled()) {
                 failure = cancelled();
                 break;
             }
-            auto saved = backend_->save(record);
+            auto saved = state->backend->save(record);
             if (saved) {
                 completion({saved.value()}, std::nullopt);
                 return;
             }
             failure = saved.error();
             if (!failure->isTransient() || attempt >= retries) break;
-            double delay = retry_.delayBeforeRetry(attempt);
-            bool waited = retry_.wait ? retry_.wait(delay) : operation->waitUnlessCancelled(delay);
+            double delay = state->retry.delayBeforeRetry(attempt);
+            bool waited = state->retry.wait ? state->retry.wait(delay) : operation->waitUnlessCancelled(delay);
             if (!waited || operation->isCancelled()) {
                 failure = cancelled();
                 break;
@@ -206,10 +233,10 @@ std::shared_ptr<CloudOperation> PublicDatabase::addRecord(const CloudRecord& rec
 std::shared_ptr<CloudOperation> PublicDatabase::removeVote(const std::string& imageName,
                                                           std::function<void(const std::optional<CloudError>&)> completion) {
     auto operation = std::make_shared<CloudOperation>();
-    run([this, operation, imageName, completion] {
+    state_->run([state = state_, operation, imageName, completion] {
         std::optional<CloudError> failure;
         if (operation->isCancelled()) failure = cancelled();
-        else if (auto done = backend_->removeVote(imageName); !done) failure = done.error();
+        else if (auto done = state->backend->removeVote(imageName); !done) failure = done.error();
         if (completion) completion(failure);
     });
     return operation;
@@ -218,10 +245,10 @@ std::shared_ptr<CloudOperation> PublicDatabase::removeVote(const std::string& im
 std::shared_ptr<CloudOperation> PublicDatabase::unpostImage(const std::string& imageName,
                                                            std::function<void(const std::optional<CloudError>&)> completion) {
     auto operation = std::make_shared<CloudOperation>();
-    run([this, operation, imageName, completion] {
+    state_->run([state = state_, operation, imageName, completion] {
         std::optional<CloudError> failure;
         if (operation->isCancelled()) failure = cancelled();
-        else if (auto done = backend_->unpostImage(imageName); !done) failure = done.error();
+        else if (auto done = state->backend->unpostImage(imageName); !done) failure = done.error();
         if (completion) completion(failure);
     });
     return operation;
@@ -230,28 +257,28 @@ std::shared_ptr<CloudOperation> PublicDatabase::unpostImage(const std::string& i
 void PublicDatabase::fetchUserRecordID(UserIDCallback callback) {
     std::optional<RecordID> known;
     {
-        std::lock_guard lock(userMutex_);
-        known = userRecordID_;
+        std::lock_guard lock(state_->userMutex);
+        known = state_->userRecordID;
         if (!known) {
-            waitingForUser_.push_back(std::move(callback));
-            if (fetchingUser_) return;
-            fetchingUser_ = true;
+            state_->waitingForUser.push_back(std::move(callback));
+            if (state_->fetchingUser) return;
+            state_->fetchingUser = true;
         }
     }
     if (known) {  // the stored ID, at once
         callback(known, std::nullopt);
         return;
     }
-    run([this] {
-        auto name = backend_->currentUserRecordName();
+    state_->run([state = state_] {
+        auto name = state->backend->currentUserRecordName();
         std::vector<UserIDCallback> waiting;
         std::optional<RecordID> id;
         {
-            std::lock_guard lock(userMutex_);
-            if (name) userRecordID_ = RecordID{"Users", name.value()};
-            id = userRecordID_;
-            waiting.swap(waitingForUser_);
-            fetchingUser_ = false;
+            std::lock_guard lock(state->userMutex);
+            if (name) state->userRecordID = RecordID{"Users", name.value()};
+            id = state->userRecordID;
+            waiting.swap(state->waitingForUser);
+            state->fetchingUser = false;
         }
         std::optional<CloudError> error;
         if (!name) error = name.error();

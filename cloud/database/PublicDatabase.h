@@ -17,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 
 namespace lumigra::platform {
 class DispatchQueue;
@@ -45,9 +44,9 @@ public:
     static std::shared_ptr<PublicDatabase> shared();
     static void setShared(std::shared_ptr<PublicDatabase> database);
 
-    FieldCache& cache() { return cache_; }
-    PublicDatabaseBackend& backend() { return *backend_; }
-    const RetryPolicy& retryPolicy() const { return retry_; }
+    FieldCache& cache();
+    PublicDatabaseBackend& backend();
+    const RetryPolicy& retryPolicy() const;
 
     // nullptr when everything was answered from the cache (before returning).
     std::shared_ptr<CloudOperation> fetchRecords(const std::vector<RecordID>& ids, const KeyList& desiredKeys,
@@ -79,21 +78,19 @@ public:
     void fetchUserRecordID(UserIDCallback callback);
 
 private:
+    // Everything queued work reads. The work holds it, so the database may go (and its
+    // owner with it) while a cancelled operation still runs on the queue.
+    struct State;
+
+    static std::shared_ptr<CloudOperation> fetchRecords(const std::shared_ptr<State>& state, const std::vector<RecordID>& ids,
+                                                        const KeyList& desiredKeys, const std::vector<std::string>& cachedKeys,
+                                                        PerRecordBlock perRecord, FetchCompletion completion);
     std::shared_ptr<CloudOperation> scheduleQuery(const CloudQuery& query, const std::optional<QueryCursor>& cursor,
                                                   const KeyList& desiredKeys, const std::vector<std::string>& cachedKeys,
                                                   int resultsLimit, RecordBlock recordFetched, RecordBlock recordUpdated,
                                                   QueryCompletion completion);
-    void run(std::function<void()> work);
 
-    std::shared_ptr<PublicDatabaseBackend> backend_;
-    RetryPolicy retry_;
-    std::shared_ptr<platform::DispatchQueue> queue_;
-    FieldCache cache_;
-
-    std::mutex userMutex_;
-    std::optional<RecordID> userRecordID_;
-    std::vector<UserIDCallback> waitingForUser_;
-    bool fetchingUser_ = false;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace lumigra::cloud

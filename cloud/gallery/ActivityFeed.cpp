@@ -1,10 +1,9 @@
 #include "cloud/gallery/ActivityFeed.h"
 
+#include "documents/formats/ActivityDocument.h"
 #include "documents/formats/ImageDocument.h"
 #include "platform/files/FileWrapper.h"
 #include "platform/foundation/Log.h"
-
-#include <nlohmann/json.hpp>
 
 #include <fstream>
 
@@ -17,6 +16,18 @@ constexpr const char* kDrawingExtension = ".lmt";
 
 fs::file_time_type fileTime(Timestamp t) {
     return fs::file_time_type::clock::from_sys(std::chrono::system_clock::time_point(std::chrono::milliseconds(t.milliseconds)));
+}
+
+// The description the drawing keeps, as the documents read it.
+ActivityInfo describe(const Activity& activity) {
+    ActivityInfo info;
+    info.recordName = activity.record().recordName;
+    info.title = activity.title().value_or("");
+    info.localizedTitle = activity.localizedTitle();
+    info.author = activity.author().value_or("");
+    info.link = activity.link().value_or("");
+    if (auto availability = activity.availability()) info.availability = platform::Value(*availability);
+    return info;
 }
 
 Timestamp timestamp(fs::file_time_type t) {
@@ -62,12 +73,10 @@ bool ActivityFeed::writeDrawing(const fs::path& folder, const Activity& activity
             if (error) *error = failure ? failure->localizedDescription() : "the drawing cannot be made";
             return false;
         }
-        nlohmann::json info = {{"record", activity.record().recordName},
-                               {"title", activity.record().string("title").value_or("")},
-                               {"author", activity.author().value_or("")},
-                               {"link", activity.link().value_or("")}};
-        const std::string text = info.dump(2);
-        package->addRegularFile(platform::Bytes(text.begin(), text.end()), "Activity.json");
+        if (!addActivityToPackage(*package, describe(activity), &failure)) {
+            if (error) *error = failure ? failure->localizedDescription() : "the drawing cannot be made";
+            return false;
+        }
         // Written beside, then moved in: a run cut short leaves no half drawing.
         const fs::path partial = folder / ("." + activity.record().recordName + ".partial");
         fs::remove_all(partial, ec);

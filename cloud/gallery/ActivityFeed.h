@@ -5,9 +5,10 @@
 // creation date. The activities created after the newest drawing already there are asked
 // for, oldest first; each one's picture (the one for this display) is fetched, and the
 // drawings are written in the order the records came, an activity whose picture is still
-// on its way holding back those behind it. The activity's title, author and link are
-// kept beside the layers ("Activity.json"). Any failed request ends the run with its
-// error; what was written stays, and the next run goes on after it.
+// on its way holding back those behind it. The activity's title, author and link go
+// into the drawing's properties (the "Activity" dictionary the documents read). Any
+// failed request ends the run with its error; what was written stays, and the next run
+// goes on after it.
 
 #include "cloud/community/Activity.h"
 #include "cloud/database/PublicDatabase.h"

@@ -33,15 +33,15 @@ PreviewImageCache::PreviewImageCache(std::string folder, Limits limits)
     fs::create_directories(folder_, ec);
 }
 
-std::string PreviewImageCache::keyFor(const std::string& sourceFile, platform::Size pixels) {
-    // Asset files are named by their content, so the path and the size name the picture.
+std::string PreviewImageCache::keyFor(const std::string& sourceFile, platform::Size pixels, Fit fit) {
+    // Asset files are named by their content, so the path, the size and the fit name the picture.
     return sha256Hex(sourceFile + "@" + std::to_string(long(std::lround(pixels.width))) + "x" +
-                     std::to_string(long(std::lround(pixels.height))))
+                     std::to_string(long(std::lround(pixels.height))) + (fit == Fit::Fill ? "-fill" : ""))
         .substr(0, 40);
 }
 
-QImage PreviewImageCache::cached(const std::string& sourceFile, platform::Size pixels) {
-    auto found = memoryIndex_.find(keyFor(sourceFile, pixels));
+QImage PreviewImageCache::cached(const std::string& sourceFile, platform::Size pixels, Fit fit) {
+    auto found = memoryIndex_.find(keyFor(sourceFile, pixels, fit));
     if (found == memoryIndex_.end()) return {};
     memory_.splice(memory_.begin(), memory_, found->second);
     return found->second->second;
@@ -58,9 +58,9 @@ void PreviewImageCache::remember(const std::string& key, const QImage& image) {
     }
 }
 
-void PreviewImageCache::load(const std::string& sourceFile, platform::Size pixels, Callback callback) {
-    const std::string key = keyFor(sourceFile, pixels);
-    if (auto image = cached(sourceFile, pixels); !image.isNull()) {
+void PreviewImageCache::load(const std::string& sourceFile, platform::Size pixels, Callback callback, Fit fit) {
+    const std::string key = keyFor(sourceFile, pixels, fit);
+    if (auto image = cached(sourceFile, pixels, fit); !image.isNull()) {
         if (callback) callback(image);
         return;
     }
@@ -68,10 +68,10 @@ void PreviewImageCache::load(const std::string& sourceFile, platform::Size pixel
     waiting.push_back(std::move(callback));
     if (waiting.size() > 1) return;  // joins the request on its way
     std::weak_ptr<PreviewImageCache> weak = weak_from_this();
-    worker_->async([weak, key, sourceFile, pixels] {
+    worker_->async([weak, key, sourceFile, pixels, fit] {
         auto self = weak.lock();
         if (!self) return;
-        QImage image = self->produce(key, sourceFile, pixels);
+        QImage image = self->produce(key, sourceFile, pixels, fit);
         platform::DispatchQueue::main()->async([weak, key, image] {
             auto self = weak.lock();
             if (!self) return;
@@ -86,7 +86,7 @@ void PreviewImageCache::load(const std::string& sourceFile, platform::Size pixel
 
 // On the worker: the cached file when there is one, else decoded from the source at the
 // size asked (the reader scales while decoding) and written to the cache.
-QImage PreviewImageCache::produce(const std::string& key, const std::string& sourceFile, platform::Size pixels) {
+QImage PreviewImageCache::produce(const std::string& key, const std::string& sourceFile, platform::Size pixels, Fit fit) {
     const fs::path cachedFile = fs::path(folder_) / (key + ".png");
     std::error_code ec;
     if (fs::exists(cachedFile, ec)) {
@@ -100,10 +100,21 @@ QImage PreviewImageCache::produce(const std::string& key, const std::string& sou
     QImageReader reader(QString::fromStdString(sourceFile));
     reader.setAutoTransform(true);
     const QSize full = reader.size();
+    const QSize wanted(std::max(1L, std::lround(pixels.width)), std::max(1L, std::lround(pixels.height)));
     if (full.isValid() && full.width() > 0 && full.height() > 0) {
-        const double scale = std::min({pixels.width / full.width(), pixels.height / full.height(), 1.0});
-        reader.setScaledSize(QSize(std::max(1, int(std::lround(full.width() * scale))),
-                                   std::max(1, int(std::lround(full.height() * scale)))));
+        if (fit == Fit::Fill) {
+            // Covers the size, then keeps its middle.
+            const double scale = std::max(double(wanted.width()) / full.width(), double(wanted.height()) / full.height());
+            const QSize covering(std::max(wanted.width(), int(std::ceil(full.width() * scale))),
+                                 std::max(wanted.height(), int(std::ceil(full.height() * scale))));
+            reader.setScaledSize(covering);
+            reader.setScaledClipRect(QRect((covering.width() - wanted.width()) / 2, (covering.height() - wanted.height()) / 2,
+                                           wanted.width(), wanted.height()));
+        } else {
+            const double scale = std::min({pixels.width / full.width(), pixels.height / full.height(), 1.0});
+            reader.setScaledSize(QSize(std::max(1, int(std::lround(full.width() * scale))),
+                                       std::max(1, int(std::lround(full.height() * scale)))));
+        }
     }
     QImage image = reader.read();
     if (image.isNull()) return {};

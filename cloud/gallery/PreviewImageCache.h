@@ -35,11 +35,15 @@ public:
     static std::shared_ptr<PreviewImageCache> shared();
 
     using Callback = std::function<void(const QImage&)>;
-    // The picture in `sourceFile` fitted into `pixels` (aspect kept). A null image when
-    // the file cannot be decoded. Answers at once when the picture is in memory.
-    void load(const std::string& sourceFile, platform::Size pixels, Callback callback);
+    // Inside: the whole picture within the size, aspect kept, never enlarged. Fill: the
+    // size exactly, the picture scaled to cover it and its overflow cut off around the
+    // centre, as a view that fills its frame shows it (drawing it then copies pixels).
+    enum class Fit { Inside, Fill };
+    // The picture in `sourceFile` at `pixels`. A null image when the file cannot be
+    // decoded. Answers at once when the picture is in memory.
+    void load(const std::string& sourceFile, platform::Size pixels, Callback callback, Fit fit = Fit::Inside);
     // The picture when it is in memory, else a null image.
-    QImage cached(const std::string& sourceFile, platform::Size pixels);
+    QImage cached(const std::string& sourceFile, platform::Size pixels, Fit fit = Fit::Inside);
 
     const std::string& folder() const { return folder_; }
     std::uint64_t diskUsage() const;
@@ -48,8 +52,8 @@ public:
 
 private:
     PreviewImageCache(std::string folder, Limits limits);
-    static std::string keyFor(const std::string& sourceFile, platform::Size pixels);
-    QImage produce(const std::string& key, const std::string& sourceFile, platform::Size pixels);
+    static std::string keyFor(const std::string& sourceFile, platform::Size pixels, Fit fit);
+    QImage produce(const std::string& key, const std::string& sourceFile, platform::Size pixels, Fit fit);
     void trimDisk();
     void remember(const std::string& key, const QImage& image);
 

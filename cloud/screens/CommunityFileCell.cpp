@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
 
 namespace lumigra::cloud {
 
@@ -18,7 +19,7 @@ void CommunityFileCell::didCreate() {
     imageView_->setBackgroundColor(ViewColor::white());
     imageView_->layer()->setCornerRadius(6);
     contentView()->addSubview(imageView_);
-    imageView_->setImage(defaultImage());
+    showPlaceholder();
 }
 
 ViewImage CommunityFileCell::defaultImage() {
@@ -35,21 +36,65 @@ ViewImage CommunityFileCell::defaultImage() {
 }
 
 void CommunityFileCell::showPicture(const std::string& file, double scale) {
-    if (file == file_ && !imageView_->image().isNull() && !file.empty()) return;
-    file_ = file;
-    if (file.empty()) return imageView_->setImage(defaultImage());
     scale = std::max(1.0, scale);
-    const Size points = bounds().size.width > 0 ? bounds().size : Size(240, 180);
-    const Size pixels(points.width * scale, points.height * scale);
+    const Size pixels = pixelsFor(scale);
+    if (file == file_ && pixels == pixels_ && !file.empty()) return;
+    file_ = file;
+    scale_ = scale;
+    pixels_ = pixels;
+    if (file.empty()) return showPlaceholder();
+    // The picture exactly as large as the cell shows it: drawing it copies pixels, with
+    // no scaling on the main thread while the grid scrolls.
     auto cache = PreviewImageCache::shared();
-    if (auto image = cache->cached(file, pixels); !image.isNull()) return imageView_->setImage(ViewImage{image, scale});
-    imageView_->setImage(defaultImage());
+    constexpr auto fill = PreviewImageCache::Fit::Fill;
+    if (auto image = cache->cached(file, pixels, fill); !image.isNull()) return showImage(ViewImage{image, scale});
+    showPlaceholder();
     std::weak_ptr<CommunityFileCell> weak = self<CommunityFileCell>();
-    cache->load(file, pixels, [weak, file, scale](const QImage& image) {
-        auto self = weak.lock();
-        if (!self || self->file_ != file || image.isNull()) return;
-        self->imageView_->setImage(ViewImage{image, scale});
-    });
+    cache->load(
+        file, pixels,
+        [weak, file, pixels, scale](const QImage& image) {
+            auto self = weak.lock();
+            if (!self || self->file_ != file || self->pixels_ != pixels || image.isNull()) return;
+            self->showImage(ViewImage{image, scale});
+        },
+        fill);
+}
+
+void CommunityFileCell::showImage(const ViewImage& image) {
+    placeholder_ = false;
+    imageView_->setImage(image);
+}
+
+void CommunityFileCell::showPlaceholder() {
+    const Size pixels = pixelsFor(scale_);
+    if (placeholder_ && imageView_->image().pixels.size() == QSize(int(pixels.width), int(pixels.height))) return;
+    placeholder_ = true;
+    imageView_->setImage(placeholderImage(pixels, scale_));
+}
+
+ViewImage CommunityFileCell::placeholderImage(Size pixels, double scale) {
+    // Made once per size (the cells of a grid share one), at the cell's own size: a cell
+    // first drawn while its picture is on its way copies pixels instead of scaling them.
+    static std::map<std::pair<int, int>, QImage> made;  // views live on the main thread
+    const int width = std::max(1, int(pixels.width)), height = std::max(1, int(pixels.height));
+    QImage& image = made[{width, height}];
+    if (image.isNull()) {
+        if (made.size() > 16) {
+            made.clear();
+            return placeholderImage(pixels, scale);
+        }
+        image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(246, 246, 246));
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(220, 220, 220), 2 * scale));
+        painter.drawRect(QRectF(width / 6.0, height / 6.0, width * 2 / 3.0, height * 2 / 3.0));
+    }
+    return ViewImage{image, scale};
+}
+
+Size CommunityFileCell::pixelsFor(double scale) const {
+    const Size points = bounds().size.width > 0 ? bounds().size : Size(240, 180);
+    return Size(std::round(points.width * scale), std::round(points.height * scale));
 }
 
 void CommunityFileCell::setHighlighted(bool highlighted) {
@@ -60,12 +105,16 @@ void CommunityFileCell::setHighlighted(bool highlighted) {
 void CommunityFileCell::prepareForReuse() {
     CollectionViewCell::prepareForReuse();
     file_.clear();
-    imageView_->setImage(defaultImage());
+    pixels_ = {};
+    showPlaceholder();
 }
 
 void CommunityFileCell::layoutSubviews() {
     CollectionViewCell::layoutSubviews();
     imageView_->setFrame(contentView()->bounds());
+    // A cell asked for its picture before it had its size asks again at the size it has.
+    if (!file_.empty() && pixelsFor(scale_) != pixels_) showPicture(std::string(file_), scale_);
+    else if (placeholder_) showPlaceholder();
 }
 
 }  // namespace lumigra::cloud

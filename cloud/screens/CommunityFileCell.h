@@ -16,8 +16,8 @@ public:
     static inline const std::string kReuseIdentifier = "CommunityFile";
     const std::shared_ptr<platform::ImageView>& imageView() const { return imageView_; }
     // The picture file shown (decoded behind at the size of the cell on a display of
-    // `scale` pixels per point, so drawing it copies pixels without scaling them), or
-    // the default picture when empty.
+    // `scale` pixels per point, so drawing it copies pixels without scaling them; asked
+    // again when the cell's size changes), or the default picture when empty.
     void showPicture(const std::string& file, double scale = 2);
     const std::string& pictureFile() const { return file_; }
     static platform::ViewImage defaultImage();
@@ -32,8 +32,17 @@ protected:
     friend class platform::View;
 
 private:
+    platform::Size pixelsFor(double scale) const;
+    void showImage(const platform::ViewImage& image);
+    // The blank card while the picture is on its way, at the cell's size.
+    void showPlaceholder();
+    static platform::ViewImage placeholderImage(platform::Size pixels, double scale);
+
     std::shared_ptr<platform::ImageView> imageView_;
     std::string file_;
+    double scale_ = 1;
+    platform::Size pixels_;  // the size the picture was asked at
+    bool placeholder_ = false;
 };
 
 }  // namespace lumigra::cloud

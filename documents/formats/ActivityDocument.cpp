@@ -1,7 +1,13 @@
 #include "documents/formats/ActivityDocument.h"
 
+#include "platform/files/FileWrapper.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyListFile.h"
+
+#include <fstream>
+#include <iterator>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -32,6 +38,53 @@ std::optional<ActivityInfo> activityForProperties(const Dictionary& properties) 
     activity.link = text("Link");
     if (!entry["Availability"].isNull()) activity.availability = entry["Availability"];
     return activity;
+}
+
+namespace {
+
+// Activity packages of earlier versions kept the activity beside the layers, as JSON:
+// "title" (plain text or an object of titles by language code), "author", "link".
+std::optional<ActivityInfo> activityFromSidecar(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto value = platform::valueFromJson(text);
+    if (!value || !value->asDictionary()) return std::nullopt;
+    auto string = [&](const char* key) { return (*value)[key].asString() ? *(*value)[key].asString() : std::string(); };
+    ActivityInfo activity;
+    activity.recordName = string("record");
+    activity.title = string("title");
+    if (auto titles = platform::valueFromJson(activity.title); titles && titles->asDictionary())
+        activity.title = (*titles)["en"].asString() ? *(*titles)["en"].asString() : std::string();
+    activity.author = string("author");
+    activity.link = string("link");
+    return activity;
+}
+
+}  // namespace
+
+std::optional<ActivityInfo> activityForDocumentAtURL(const std::filesystem::path& url) {
+    if (auto properties = LMTDocument::propertiesForDocumentAtURL(url))
+        if (auto activity = activityForProperties(*properties)) return activity;
+    return activityFromSidecar(url / "Activity.json");
+}
+
+bool addActivityToPackage(platform::FileWrapper& package, const ActivityInfo& activity, platform::ErrorPtr* error) {
+    auto entry = package.childNamed(LMTDocument::kPropertiesEntry);
+    if (!entry) {
+        if (error) *error = documentError(DocumentErrorCode::EmptyFile);
+        return false;
+    }
+    const auto& bytes = entry->regularFileContents();
+    auto properties = platform::parsePropertyList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+    if (!properties || !properties->asDictionary()) return false;
+    Dictionary written = *properties->asDictionary();
+    written["Activity"] = activityProperties(activity);
+    const std::string xml = platform::serializePropertyList(platform::Value(written), platform::PropertyListFormat::Xml, error);
+    if (xml.empty()) return false;
+    package.removeFileWrapper(LMTDocument::kPropertiesEntry);
+    package.addRegularFile(platform::Bytes(xml.begin(), xml.end()), LMTDocument::kPropertiesEntry);
+    return true;
 }
 
 std::filesystem::path documentURLForActivity(const std::filesystem::path& activitiesFolder, const ActivityInfo& activity) {

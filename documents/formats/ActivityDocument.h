@@ -27,6 +27,11 @@ struct ActivityInfo {
 platform::Dictionary activityProperties(const ActivityInfo& activity);
 // The activity described by package properties; nothing without "Activity".
 std::optional<ActivityInfo> activityForProperties(const platform::Dictionary& properties);
+// The activity an unopened drawing was made for: its properties' "Activity" dictionary,
+// or the "Activity.json" entry that activity packages of earlier versions carried.
+std::optional<ActivityInfo> activityForDocumentAtURL(const std::filesystem::path& url);
+// Adds the activity's description to the properties of a package about to be written.
+bool addActivityToPackage(platform::FileWrapper& package, const ActivityInfo& activity, platform::ErrorPtr* error);
 std::filesystem::path documentURLForActivity(const std::filesystem::path& activitiesFolder, const ActivityInfo& activity);
 
 // Creates the activity's drawing. Error 1 when one exists already (the caller uses

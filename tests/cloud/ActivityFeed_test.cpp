@@ -1,11 +1,12 @@
 // The activity feed over the embedded store: each new activity becomes a drawing of the
-// Activities folder named after its record, dated by it, readable as a package by
-// Python's json module; a second run asks only for what came after.
+// Activities folder named after its record, dated by it, its description readable by
+// the documents and by Python's plistlib; a second run asks only for what came after.
 
 #include "cloud/core/RecordSchema.h"
 #include "cloud/database/EmbeddedDatabaseBackend.h"
 #include "cloud/gallery/ActivityFeed.h"
 #include "cloud/gallery/ActivityFetcher.h"
+#include "documents/formats/ActivityDocument.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "common/ExternalTool.h"
 
@@ -70,12 +71,18 @@ TEST_F(ActivityFeedTest, EachNewActivityBecomesADatedDrawingOnce) {
     for (const auto& name : {first, second}) {
         const fs::path drawing = activities / (name + ".lmt");
         ASSERT_TRUE(fs::exists(drawing / "Properties.plist")) << drawing;
-        ASSERT_TRUE(fs::exists(drawing / "Activity.json"));
+        EXPECT_FALSE(fs::exists(drawing / "Activity.json"));
     }
-    auto check = runPython("import json,sys\nd=json.load(open(sys.argv[1]))\nassert d['link']=='https://example.org/a', d\nprint(d['title'])\n",
-                           "'" + (activities / (second + ".lmt") / "Activity.json").string() + "'");
+    // The description sits in the properties as the documents read it, and as plistlib reads it.
+    auto check = runPython("import plistlib,sys\nd=plistlib.load(open(sys.argv[1],'rb'))['Activity']\n"
+                           "assert d['Link']=='https://example.org/a' and d['Author']=='Lumigra', d\nprint(d['Title'])\n",
+                           "'" + (activities / (second + ".lmt") / "Properties.plist").string() + "'");
     EXPECT_EQ(check.exitCode, 0) << check.output;
     EXPECT_NE(check.output.find("A lighthouse"), std::string::npos);
+    auto described = activityForDocumentAtURL(activities / (first + ".lmt"));
+    ASSERT_TRUE(described);
+    EXPECT_EQ(described->title, "Draw a cat");
+    EXPECT_EQ(described->author, "Lumigra");
     // The drawing carries the record's time: the newest is the second activity.
     auto record = store->fetch({{"Activity", second}}, std::nullopt)->front().record;
     EXPECT_EQ(ActivityFeed::newestWritten(activities), record->creationDate);

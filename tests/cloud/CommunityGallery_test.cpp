@@ -124,11 +124,9 @@ TEST_F(CommunityGalleryTest, CategoriesFollowTheirRulesAndFeaturedComesFirst) {
     EXPECT_TRUE(gallery->images().empty());
 }
 
-// Off: about one run in five aborts after the category switch at its end, when the fixture
-// closes the store while the database's queue still runs the cancelled page query; waiting
-// for the queue in the database's destructor deadlocks against work that hops to the main
-// thread, so the mend is a database whose queued work keeps what it reads alive.
-TEST_F(CommunityGalleryTest, DISABLED_PagesRunToTheEndInOrderWithoutRepeats) {
+// The category switch at its end leaves a cancelled page query on the database's queue
+// that may still run when the fixture lets the database and its store go.
+TEST_F(CommunityGalleryTest, PagesRunToTheEndInOrderWithoutRepeats) {
     for (int i = 0; i < 130; ++i) publish("drawing " + std::to_string(i), 30 + i, 1);
     startGallery();
     EXPECT_EQ(gallery->images().size(), std::size_t(kDefaultPageSize));

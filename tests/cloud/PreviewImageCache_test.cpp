@@ -1,6 +1,6 @@
 // The gallery's picture cache: scaled on a worker, answered on the main thread, joined
-// requests, a damaged file answered with no picture, and a disk folder that stays within
-// its bound.
+// requests, a damaged file answered with no picture, a disk folder that stays within its
+// bound, and pictures that fill a size exactly.
 
 #include "cloud/gallery/PreviewImageCache.h"
 #include "common/ExternalTool.h"
@@ -65,6 +65,34 @@ TEST(PreviewImageCache, ScalesOffTheMainThreadAndKeepsTheDiskWithinItsBound) {
     cache->load(broken.string(), {100, 100}, [&](const QImage& image) { answered = true, null = image.isNull(); });
     ASSERT_TRUE(pumpMainLoopUntil([&] { return answered; }));
     EXPECT_TRUE(null);
+}
+
+// A picture of three bands, red, green and blue, three times as wide as high: filling a
+// square keeps the middle band only, at exactly the size asked; fitting keeps all three.
+TEST(PreviewImageCache, FillingASizeCutsTheOverflowAroundTheMiddle) {
+    ensureQtApplication();
+    TemporaryFolder folder;
+    QImage bands(300, 100, QImage::Format_RGB32);
+    QPainter painter(&bands);
+    painter.fillRect(0, 0, 100, 100, Qt::red);
+    painter.fillRect(100, 0, 100, 100, Qt::green);
+    painter.fillRect(200, 0, 100, 100, Qt::blue);
+    painter.end();
+    const auto source = (folder.path() / "bands.png").string();
+    bands.save(QString::fromStdString(source), "PNG");
+    auto cache = PreviewImageCache::make((folder.path() / "cache").string(), {});
+
+    QImage filled, fitted;
+    cache->load(source, {50, 50}, [&](const QImage& image) { filled = image; }, PreviewImageCache::Fit::Fill);
+    cache->load(source, {50, 50}, [&](const QImage& image) { fitted = image; });
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return !filled.isNull() && !fitted.isNull(); }));
+    EXPECT_EQ(filled.size(), QSize(50, 50));
+    for (QPoint p : {QPoint(1, 1), QPoint(48, 48), QPoint(25, 25)}) EXPECT_EQ(QColor(filled.pixel(p)), QColor(Qt::green)) << p.x();
+    EXPECT_EQ(fitted.size(), QSize(50, 17));
+    EXPECT_EQ(QColor(fitted.pixel(2, 8)), QColor(Qt::red));
+    // The two forms are kept apart.
+    EXPECT_EQ(cache->cached(source, {50, 50}, PreviewImageCache::Fit::Fill).size(), QSize(50, 50));
+    EXPECT_EQ(cache->cached(source, {50, 50}).size(), QSize(50, 17));
 }
 
 }  // namespace

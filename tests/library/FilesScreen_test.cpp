@@ -9,7 +9,9 @@
 #include "common/QtApplication.h"
 #include "documents/Document.h"
 #include "library/screens/files/CopyDragGestureRecognizer.h"
+#include "documents/formats/ActivityDocument.h"
 #include "library/screens/files/FileCell.h"
+#include "library/screens/files/FilesLinkView.h"
 #include "library/screens/files/FilesDragSource.h"
 #include "library/screens/files/FilesSortPanel.h"
 #include "library/screens/files/TileRotation.h"
@@ -163,6 +165,63 @@ TEST_F(FilesScreenTest, TilesShowPreviewsAndFollowAnotherProcess) {
                screen->collectionView()->numberOfItemsInSection(0) == 4;
     }));
     EXPECT_EQ(screen->collectionView()->numberOfItemsInSection(0), 4);
+}
+
+// The Activities folder: under each drawing the activity it was made for, the author's
+// name opening the activity's link; a drawing made for no activity gets an empty one.
+TEST_F(FilesScreenTest, TheActivitiesFolderShowsEachDrawingsActivityUnderIt) {
+    static std::vector<std::string> opened;
+    static std::once_flag hooked;
+    std::call_once(hooked, [] {
+        FilesLinkView::openLinkHook().replace([](const auto&, const std::string& url) { opened.push_back(url); });
+    });
+    opened.clear();
+    const auto folder = LibraryLayout::activitiesURL();
+    std::filesystem::create_directories(folder);
+    ActivityInfo activity;
+    activity.recordName = "cat";
+    activity.title = "Draw a cat";
+    activity.localizedTitle = "Dessine un chat";
+    activity.author = "Ann";
+    activity.link = "https://example.org/cat";
+    activity.imageWithSize = [](int w, int h) { return RasterImage::filled(w, h, 200, 120, 40); };
+    std::shared_ptr<Document> made;
+    bool done = false;
+    createDocumentWithActivity(folder, activity, [&](std::shared_ptr<Document> document, platform::ErrorPtr) {
+        made = std::move(document);
+        done = true;
+    });
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return done; }));
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(testing::closeSync(made));
+    const auto cat = made->fileURL();
+    const auto plain = makeDrawing(folder, "Plain", QColor(40, 80, 220));
+
+    auto screen = show(folder);
+    settle(screen);
+    EXPECT_FALSE(screen->hasNewDrawingTile());
+    auto linkOf = [&](const std::filesystem::path& file) {
+        return std::dynamic_pointer_cast<FilesLinkView>(
+            screen->collectionView()->supplementaryView(FilesLinkView::kKind, {0, *screen->itemForFile(file)}));
+    };
+    auto link = linkOf(cat);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->titleLabel()->text(), "Dessine un chat");
+    EXPECT_EQ(link->authorButton()->currentTitle(), "by Ann");
+    EXPECT_FALSE(link->authorButton()->isHidden());
+    // It fills the gap under its tile.
+    const auto tile = screen->cellForFile(cat)->frame();
+    EXPECT_DOUBLE_EQ(link->frame().minY(), tile.maxY());
+    EXPECT_DOUBLE_EQ(link->frame().size.width, tile.size.width);
+    EXPECT_DOUBLE_EQ(link->frame().size.height, FilesLayout::kActivitySpacing);
+    link->authorButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/cat"});
+
+    auto none = linkOf(plain);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->authorButton()->isHidden());
+    EXPECT_TRUE(none->titleLabel()->isHidden());
+    render("files-activities");
 }
 
 TEST_F(FilesScreenTest, ATapOpensTheDrawingAndTheNewTileMakesOne) {

@@ -19,6 +19,24 @@ EdgeInsets FilesLayout::sectionInset() const {
     return compact_ ? EdgeInsets{20, 25, 25, 25} : EdgeInsets{24, 40, 40, 40};
 }
 
+double FilesLayout::minimumLineSpacing() const {
+    if (activityLinks_) return kActivitySpacing;
+    return compact_ ? kCompactSpacing : kWideSpacing;
+}
+
+double FilesLayout::minimumInteritemSpacing() const {
+    if (activityLinks_) return compact_ ? kCompactSpacing : kActivitySpacing;
+    return compact_ ? kCompactSpacing : kWideSpacing;
+}
+
+LayoutAttributesPtr FilesLayout::layoutAttributesForSupplementaryViewOfKind(const std::string& kind,
+                                                                            IndexPath indexPath) const {
+    auto attributes = platform::CollectionViewLayoutAttributes::forSupplementaryView(kind, indexPath);
+    if (auto item = layoutAttributesForItemAtIndexPath(indexPath))
+        attributes->frame = Rect(item->frame.origin.x, item->frame.maxY(), item->frame.size.width, minimumLineSpacing());
+    return attributes;
+}
+
 std::vector<Size> FilesLayout::sizes() const {
     std::vector<Size> out;
     estimated_.clear();

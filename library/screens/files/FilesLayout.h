@@ -36,6 +36,9 @@ public:
     // Under each wide tile: the drawing's name.
     static constexpr double kCaptionHeight = 24;
     static constexpr double kCompactSpacing = 25;
+    // The Activities folder: rows this far apart, the gap under each tile holding its
+    // activity's link view (sideways, tiles keep the usual spacing on a narrow window).
+    static constexpr double kActivitySpacing = 80;
 
     explicit FilesLayout(bool compact) : compact_(compact) {}
     static std::shared_ptr<FilesLayout> make(bool compact) { return std::make_shared<FilesLayout>(compact); }
@@ -48,8 +51,13 @@ public:
 
     unsigned long lineCount() const override { return 2; }
     double aspectRatio() const override { return kAspectRatio; }
-    double minimumLineSpacing() const override { return compact_ ? kCompactSpacing : kWideSpacing; }
-    double minimumInteritemSpacing() const override { return compact_ ? kCompactSpacing : kWideSpacing; }
+    double minimumLineSpacing() const override;
+    double minimumInteritemSpacing() const override;
+    void setShowsActivityLinks(bool shows) { activityLinks_ = shows; }
+    bool showsActivityLinks() const { return activityLinks_; }
+    // The link view of a tile fills the gap under it.
+    LayoutAttributesPtr layoutAttributesForSupplementaryViewOfKind(const std::string& kind,
+                                                                   IndexPath indexPath) const override;
     platform::EdgeInsets sectionInset() const override;
     std::vector<platform::Rect> layoutFrames() const override;
     platform::Size layoutContentSize() const override { return result_.contentSize; }
@@ -66,6 +74,7 @@ private:
     std::vector<platform::Size> sizes() const;
 
     bool compact_;
+    bool activityLinks_ = false;
     mutable std::set<long> estimated_;
     FilesLayoutResult result_;
 };

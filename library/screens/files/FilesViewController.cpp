@@ -121,6 +121,10 @@ void FilesViewController::viewDidLoad() {
         auto screen = weak.lock();
         return screen ? screen->naturalSize(item) : Size();
     };
+    activityLinks_ = FilesActivityLinks::install(*collectionView_, [weak](long item) -> std::optional<Path> {
+        auto screen = weak.lock();
+        return screen ? screen->fileAtItem(item) : std::nullopt;
+    });
 
     auto bar = titleBar_;
     bar->backButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->navigateToFolders(); },
@@ -190,6 +194,9 @@ void FilesViewController::setupOptions() {
         };
         collectionView_->setCollectionViewLayout(layout_);
     }
+    const bool links = hasOption(optionSet_.defaults, FilesOptionActivities);
+    activityLinks_->setShown(links);
+    layout_->setShowsActivityLinks(links);
     applyOptions();
 }
 
@@ -327,7 +334,10 @@ void FilesViewController::applyChange(const SectionChange& change) {
     });
     // A drawing written again shows its new picture.
     if (change.reload)
-        if (auto file = fileAtItem(long(*change.reload))) ThumbnailCache::shared().invalidate(*file);
+        if (auto file = fileAtItem(long(*change.reload))) {
+            ThumbnailCache::shared().invalidate(*file);
+            activityLinks_->forget(*file);
+        }
     std::erase_if(selection_, [this](const Path& file) { return !itemForFile(file); });
     emptyLabel_->setHidden(section_->itemCount() > 0 || hasNewDrawingTile());
     if (selecting_) updateBar();
@@ -415,7 +425,7 @@ void FilesViewController::configureCell(FileCell& cell, const Path& file) {
         }
     }
     cell.configure(syncFile(file.filename().string()).substr(0, syncFile(file.filename().string()).rfind('.')),
-                   platform::ViewImage{lookup.image, 2}, preview, !compact_);
+                   platform::ViewImage{lookup.image, 2}, preview, !compact_ && !activityLinks_->isShown());
     cell.setSelected(selecting_ && std::any_of(selection_.begin(), selection_.end(),
                                                [&](const Path& chosen) { return isEqualToUbiquitousURL(chosen, file); }));
     cell.setHidden(hiddenTile_ && isEqualToUbiquitousURL(*hiddenTile_, file));

@@ -15,6 +15,7 @@
 
 #include "documents/model/PaperSettings.h"
 #include "library/presenter/FolderPresenter.h"
+#include "library/screens/files/FilesActivityLinks.h"
 #include "library/screens/files/FilesDownloads.h"
 #include "library/screens/files/FilesKeys.h"
 #include "library/screens/files/FilesLayout.h"
@@ -92,6 +93,7 @@ public:
     const std::shared_ptr<FolderPresenter>& presenter() const { return presenter_; }
     const std::shared_ptr<platform::CollectionView>& collectionView() const { return collectionView_; }
     const std::shared_ptr<FilesLayout>& layout() const { return layout_; }
+    const std::shared_ptr<FilesActivityLinks>& activityLinks() const { return activityLinks_; }
     const std::shared_ptr<FilesTitleBar>& titleBar() const { return titleBar_; }
     bool hasNewDrawingTile() const { return section_ && section_->headerCount() > 0; }
     // Drawings in grid order; the grid item of a drawing.
@@ -210,6 +212,7 @@ private:
     std::shared_ptr<FolderPresenter> presenter_;
     std::shared_ptr<platform::CollectionView> collectionView_;
     std::shared_ptr<FilesLayout> layout_;
+    std::shared_ptr<FilesActivityLinks> activityLinks_;
     std::shared_ptr<FilesTitleBar> titleBar_;
     std::shared_ptr<platform::Label> emptyLabel_;
     std::shared_ptr<FilesDropHandler> dropHandler_;

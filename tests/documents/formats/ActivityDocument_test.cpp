@@ -5,7 +5,12 @@
 
 #include "documents/formats/ActivityDocument.h"
 
+#include "platform/files/FileWrapper.h"
+#include "platform/foundation/PropertyListFile.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace lumigra {
 namespace {
@@ -58,6 +63,44 @@ TEST_F(ActivityTest, ActivityDrawingIsMadeOnceAndOpensAsADrawing) {
     EXPECT_TRUE(std::filesystem::is_directory(url));
     EXPECT_TRUE(activityForProperties(*LMTDocument::propertiesForDocumentAtURL(url)));
     PaperSettings::setNativeScreen({});
+}
+
+// The description is read from the properties; packages written by earlier versions of
+// the feed kept it in "Activity.json" instead, and still show their activity.
+TEST_F(ActivityTest, AnUnopenedDrawingTellsItsActivityFromEitherStoredForm) {
+    const auto write = [](const std::filesystem::path& file, const std::string& text) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    };
+    const auto older = folder / "older.lmt";
+    write(older / "Activity.json",
+          R"({"record": "older", "title": "{\"en\": \"Draw a cat\", \"fr\": \"Dessine un chat\"}", "author": "Ann", "link": "https://example.org/cat"})");
+    auto read = activityForDocumentAtURL(older);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->title, "Draw a cat");
+    EXPECT_EQ(read->author, "Ann");
+    EXPECT_EQ(read->link, "https://example.org/cat");
+
+    auto newer = platform::FileWrapper::directory();
+    newer->addRegularFile(platform::Bytes{}, LMTDocument::kPropertiesEntry);
+    ActivityInfo activity;
+    activity.title = "A lighthouse";
+    activity.localizedTitle = "Un phare";
+    activity.link = "https://example.org/light";
+    EXPECT_FALSE(addActivityToPackage(*newer, activity, nullptr));  // no properties to add to
+    newer->removeFileWrapper(LMTDocument::kPropertiesEntry);
+    const std::string plist = platform::serializePropertyList(platform::Value(platform::Dictionary{{"Version", platform::Value(std::string("4.0"))}}));
+    newer->addRegularFile(platform::Bytes(plist.begin(), plist.end()), LMTDocument::kPropertiesEntry);
+    ASSERT_TRUE(addActivityToPackage(*newer, activity, nullptr));
+    ASSERT_TRUE(newer->writeToPath(folder / "newer.lmt"));
+    read = activityForDocumentAtURL(folder / "newer.lmt");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->title, "A lighthouse");
+    EXPECT_EQ(read->localizedTitle, "Un phare");
+    EXPECT_EQ(read->link, "https://example.org/light");
+    EXPECT_TRUE(read->author.empty());
+
+    EXPECT_FALSE(activityForDocumentAtURL(folder / "missing.lmt"));
 }
 
 }  // namespace
