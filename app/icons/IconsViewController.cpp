@@ -133,12 +133,7 @@ void IconsViewController::viewDidLayoutSubviews() {
 }
 
 std::vector<std::shared_ptr<platform::KeyCommand>> IconsViewController::keyCommands() const {
-    std::weak_ptr<ViewController> weak = std::const_pointer_cast<ViewController>(self<ViewController>());
-    auto close = [weak](platform::KeyCommand&) {
-        if (auto s = weak.lock()) ViewControllerUtils::dismiss(*s);
-    };
-    return {ResponderUtils::keyCommandWithInput("w", platform::KeyModifierCommand, "Close", close),
-            ResponderUtils::keyCommandWithInput(platform::KeyInputEscape, 0, std::nullopt, close)};
+    return ViewControllerUtils::closeKeyCommands(*this);
 }
 
 }  // namespace lumigra

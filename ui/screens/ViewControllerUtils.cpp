@@ -9,6 +9,7 @@
 #include "ui/screens/presentation/FullscreenPresentationController.h"
 #include "ui/screens/stack/StackViewController.h"
 #include "ui/screens/toast/ToastViewController.h"
+#include "ui/views/SmallExtensions.h"
 
 #include <vector>
 
@@ -68,6 +69,15 @@ void ViewControllerUtils::dismissCurrentAndPresentViewController(ViewController&
 void ViewControllerUtils::dismiss(ViewController& receiver) {
     if (receiver.isBeingDismissed() || !receiver.presentingViewController()) return;
     receiver.dismissViewControllerAnimated(true);
+}
+
+std::vector<std::shared_ptr<platform::KeyCommand>> ViewControllerUtils::closeKeyCommands(const ViewController& receiver) {
+    std::weak_ptr<ViewController> weak = std::const_pointer_cast<ViewController>(receiver.self<ViewController>());
+    auto close = [weak](platform::KeyCommand&) {
+        if (auto s = weak.lock()) dismiss(*s);
+    };
+    return {ResponderUtils::keyCommandWithInput("w", platform::KeyModifierCommand, "Close", close),
+            ResponderUtils::keyCommandWithInput(platform::KeyInputEscape, 0, std::nullopt, close)};
 }
 
 std::string ViewControllerUtils::preferredSizeClass() {

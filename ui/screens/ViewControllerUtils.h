@@ -39,6 +39,8 @@ struct ViewControllerUtils {
     // Close buttons: dismisses the receiver, animated, unless it is already leaving or
     // nothing presents it.
     static void dismiss(platform::ViewController& receiver);
+    // Ctrl+W ("Close") and Escape, both dismissing the receiver as its close button does.
+    static std::vector<std::shared_ptr<platform::KeyCommand>> closeKeyCommands(const platform::ViewController& receiver);
     // "compact" on the phone-like layout, else "regular".
     static std::string preferredSizeClass();
 

@@ -142,13 +142,7 @@ std::shared_ptr<PreferencesViewController> SettingsViewController::currentPrefer
 }
 
 std::vector<std::shared_ptr<platform::KeyCommand>> SettingsViewController::keyCommands() const {
-    std::weak_ptr<ViewController> weak = std::const_pointer_cast<ViewController>(self<ViewController>());
-    auto close = [weak](platform::KeyCommand&) {
-        if (auto s = weak.lock()) ViewControllerUtils::dismiss(*s);
-    };
-    std::vector<std::shared_ptr<platform::KeyCommand>> commands{
-        ResponderUtils::keyCommandWithInput("w", platform::KeyModifierCommand, "Close", close),
-        ResponderUtils::keyCommandWithInput(platform::KeyInputEscape, 0, std::nullopt, close)};
+    auto commands = ViewControllerUtils::closeKeyCommands(*this);
     // The tab's own keys (the stylus page's arrows) after the window's.
     if (child_)
         for (auto& command : child_->keyCommands()) commands.push_back(command);
