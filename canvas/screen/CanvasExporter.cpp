@@ -12,7 +12,10 @@
 #include "platform/view/share/DocumentPickerViewController.h"
 #include "ui/screens/ViewControllerUtils.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 namespace lumigra {
 
@@ -48,17 +51,38 @@ std::vector<CanvasExporter::Row> CanvasExporter::menuRows() {
 std::optional<std::filesystem::path> CanvasExporter::copyNumbered(const std::filesystem::path& file,
                                                                   const std::filesystem::path& folder,
                                                                   platform::ErrorPtr& error) {
-    const std::string stem = file.stem().string(), extension = file.extension().string();
-    std::filesystem::path target = folder / file.filename();
-    for (int number = 2; std::filesystem::exists(target); ++number)
-        target = folder / (stem + " " + std::to_string(number) + extension);
-    std::error_code code;
-    // copy_file refuses an existing target: a file that appeared meanwhile is kept.
-    if (!std::filesystem::copy_file(file, target, std::filesystem::copy_options::none, code)) {
-        error = exportError("The export could not be saved in " + folder.string() + ": " + code.message());
+    auto fail = [&](const std::string& reason) -> std::optional<std::filesystem::path> {
+        error = exportError("The export could not be saved in " + folder.string() + ": " + reason);
         return std::nullopt;
+    };
+    // Copied whole into a hidden file beside the target first, then given its name with
+    // link(), which never replaces a file: a copy cut off halfway never shows under the
+    // name, and a name taken meanwhile moves on to the next number.
+    std::string hidden = (folder / ".export-XXXXXX").string();
+    const int fd = ::mkstemp(hidden.data());
+    if (fd < 0) return fail(std::strerror(errno));
+    ::close(fd);
+    std::error_code code;
+    if (!std::filesystem::copy_file(file, hidden, std::filesystem::copy_options::overwrite_existing, code)) {
+        ::unlink(hidden.c_str());
+        return fail(code.message());
     }
-    return target;
+    const std::string stem = file.stem().string(), extension = file.extension().string();
+    for (int number = 1; number < 100000; ++number) {
+        const std::filesystem::path target =
+            folder / (number == 1 ? file.filename().string() : stem + " " + std::to_string(number) + extension);
+        if (::link(hidden.c_str(), target.c_str()) == 0) {
+            ::unlink(hidden.c_str());
+            return target;
+        }
+        if (errno != EEXIST) {
+            const std::string reason = std::strerror(errno);
+            ::unlink(hidden.c_str());
+            return fail(reason);
+        }
+    }
+    ::unlink(hidden.c_str());
+    return fail("every name is taken");
 }
 
 void CanvasExporter::writeExport(const std::string& type, Completion completion) {

@@ -52,7 +52,8 @@ public:
     std::shared_ptr<platform::ActivityViewController> presentShareActivities();
 
     // Copies the file into the folder under its own name, or "name 2.ext", "name 3.ext"
-    // when taken; the path written, or nothing (with the error).
+    // when taken, never over an existing file and never half-written under the name; the
+    // path written, or nothing (with the error).
     static std::optional<std::filesystem::path> copyNumbered(const std::filesystem::path& file,
                                                              const std::filesystem::path& folder,
                                                              platform::ErrorPtr& error);

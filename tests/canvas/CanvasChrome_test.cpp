@@ -17,6 +17,7 @@
 
 #include <QtCore/qnamespace.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <set>
 #include <thread>
@@ -311,6 +312,11 @@ print(any(n.endswith('Properties.plist') for n in names), any('Layer~1.png' in n
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->filename(), "Lumigra.png");
     EXPECT_EQ(second->filename(), "Lumigra 2.png");
+    EXPECT_EQ(fs::file_size(*second), fs::file_size(written[kExportPNGActivityType]));
+    // A copy that fails leaves no file, named or half-written.
+    EXPECT_FALSE(CanvasExporter::copyNumbered(folder / "missing.png", target, error));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 2);
 }
 
 TEST_F(CanvasChromeTest, AFailedSaveBeforeSharingTheFileIsReported) {
