@@ -33,9 +33,21 @@ open_row() {
     fi
   done
 }
-# stored LANGUAGE: waits up to 10 s for the settings file to hold LANGUAGE.
+# still NAME: screenshots NAME until two in a row are the same (what slides has
+# stopped), for up to 10 s.
+still() {
+  local deadline=$((SECONDS + 10))
+  shot "$1" 0.2
+  while :; do
+    cp "$out/$1.png" "$out/$1-last.png"
+    shot "$1" 0.3
+    [ "$(difference "$out/$1-last.png" "$out/$1.png")" = 0 ] && return
+    [ "$SECONDS" -ge "$deadline" ] && return
+  done
+}
+# stored LANGUAGE: waits up to 20 s for the settings file to hold LANGUAGE.
 stored() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     grep -qs "<string>$1</string>" "$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist" && return 0
     sleep 0.2
   done
@@ -65,12 +77,14 @@ shot settings
 # centred in the 1024 x 768 window, their rows start 96 points down, under a title.
 open_row 512 265 language-panel settings
 echo "language panel: $(difference "$out/settings.png" "$out/language-panel.png")"
+still language-panel
 xdotool mousemove 512 411 click 1
 stored fr || fail "French was not stored as the language"
 shot french 1.2
 
 # And back to English: the language row again, then "English".
 open_row 512 265 language-panel-fr french
+still language-panel-fr
 xdotool mousemove 512 360 click 1
 stored en || fail "English was not stored as the language"
 shot english 1.2

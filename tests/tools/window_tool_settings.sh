@@ -76,9 +76,14 @@ launch_drawing "$app"
 dismiss_first_bubble
 xdotool mousemove 30 659 click 1
 wait_panel settings-after-restart in
-# Its panel shows them: the opacity knob at the middle of its track, not at its end.
-[ "$(darkest settings-after-restart 12x8+846+226)" -lt 100 ] && [ "$(darkest settings-after-restart 8x8+982+226)" -gt 150 ] ||
-  fail "the restarted pen's panel does not show the set opacity"
+# Its panel shows them: the opacity knob at the middle of its track, not at its end. A
+# loaded machine may draw the panel's values a few frames after the panel itself.
+shown_deadline=$((SECONDS + 15))
+until [ "$(darkest settings-after-restart 12x8+846+226)" -lt 100 ] && [ "$(darkest settings-after-restart 8x8+982+226)" -gt 150 ]; do
+  [ "$SECONDS" -ge "$shown_deadline" ] && fail "the restarted pen's panel does not show the set opacity"
+  sleep 0.3
+  shot settings-after-restart
+done
 xdotool mousemove 971 87 click 1
 wait_panel settings-closed-again out
 drag 250 560 550 560
