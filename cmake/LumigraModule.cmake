@@ -66,3 +66,16 @@ function(lumigra_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# Tests that drive the app's real window under Xvfb (named *window*) take turns: each
+# runs the app, an X server and ImageMagick at once, and two of them side by side on a
+# small machine leave each too little time to show what its next click needs.
+# Call at the end of a test folder's CMakeLists.txt.
+function(lumigra_window_tests_take_turns)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    if(test MATCHES "window")
+      set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK lumigra_window)
+    endif()
+  endforeach()
+endfunction()

@@ -33,31 +33,28 @@ for region in "$dock" "$undo" "$bottom"; do
 done
 
 # The menu bar slides in at the top with F10.
-xdotool key F10
-shot menubar
+settle_after menubar xdotool key F10
 differs "$out/chrome.png" "$out/menubar.png" "$bar" || fail "F10 showed no menu bar"
 
 # Share (the bar's fifth button) opens the share sheet: its rows, then the folder picker.
-xdotool mousemove 594 24 click 1
-shot share-sheet 1.2
+tap_and_settle 594 24 share-sheet
 differs "$out/menubar.png" "$out/share-sheet.png" 400x300+0+0 || fail "Share showed no share sheet"
 # The fourth row is PNG; the picker opens in the home folder, and "Save Here" keeps it.
-xdotool mousemove 33 156 click 1
-shot folder-picker 1.5
+tap_and_settle 33 156 folder-picker || fail "the PNG row opened no folder picker"
 xdotool mousemove 961 742 click 1
-for _ in $(seq 100); do [ -s "$HOME/Lumigra.png" ] && break; sleep 0.1; done
+for _ in $(seq 200); do [ -s "$HOME/Lumigra.png" ] && break; sleep 0.1; done
 shot exported
 [ -s "$HOME/Lumigra.png" ] || fail "the share sheet's PNG was not saved (home holds: $(ls "$HOME"))"
 format=$(identify -format "%m %w %h" "$HOME/Lumigra.png") || fail "ImageMagick cannot read the exported PNG"
 [ "$format" = "PNG 640 480" ] || fail "the export is $format, not the 640 x 480 PNG of the drawing"
 
-# Zen mode: the dock's zen button hides undo and the bottom buttons, a second tap shows them.
-xdotool mousemove 989 197 click 1
-shot zen 1.5
+# Zen mode: the dock's zen button hides undo and the bottom buttons, a second tap shows
+# them. The share sheet has gone and the canvas is still before the first tap.
+screen_still exported
+tap_and_settle 989 197 zen || fail "the zen button changed nothing"
 differs "$out/exported.png" "$out/zen.png" "$undo" || fail "zen mode left the undo button"
 differs "$out/exported.png" "$out/zen.png" "$bottom" || fail "zen mode left the bottom buttons"
-xdotool mousemove 989 197 click 1
-shot zen-off 1.5
+tap_and_settle 989 197 zen-off || fail "the zen button changed nothing the second time"
 differs "$out/zen.png" "$out/zen-off.png" "$undo" || fail "leaving zen mode did not bring undo back"
 differs "$out/exported.png" "$out/zen-off.png" "$undo" && fail "undo came back changed"
 

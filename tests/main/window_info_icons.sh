@@ -17,8 +17,7 @@ export XDG_DATA_HOME="$out/home/share" XDG_DATA_DIRS="$out/system:/usr/local/sha
 mkdir -p "$out/system/applications"
 printf '[Desktop Entry]\nType=Application\nName=Lumigra\nIcon=lumigra\nExec=lumigra %%F\n' >"$out/system/applications/lumigra.desktop"
 
-difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
-differs() { awk -v d="$(difference "$1" "$2")" 'BEGIN { exit !(d > 0.01) }'; }
+differs() { awk -v d="$(screen_difference "$1" "$2")" 'BEGIN { exit !(d > 0.01) }'; }
 # step X Y NAME FROM: clicks X,Y (or presses the key X when Y is "key") and takes
 # screenshot NAME until it differs from FROM, for up to 15 s, clicking again every 3 s
 # (a click landing while a panel still slides is not taken); then lets it settle.

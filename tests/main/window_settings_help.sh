@@ -11,7 +11,6 @@ window_setup "$3"
 # Pixels of the help blue (bubbles and the selected tab) in a screenshot.
 blue_pixels() { convert "$1" -fuzz 6% -fill black +opaque "#2f6fe4" -fill white -opaque "#2f6fe4" -format "%[fx:int(mean*w*h)]" info:; }
 # How far two screenshots differ (0 the same, 1 all different).
-difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
 shot() { sleep "${2:-0.8}"; import -window root "$out/$1.png"; }
 # open_row X Y NAME FROM: clicks X,Y and screenshots NAME until it differs from FROM by
 # more than a cursor's worth, for up to 15 s, clicking again every 3 s: a panel slides
@@ -22,7 +21,7 @@ open_row() {
   xdotool mousemove "$1" "$2" click 1
   while :; do
     shot "$3" 0.3
-    if awk -v d="$(difference "$out/$4.png" "$out/$3.png")" 'BEGIN { exit !(d > 0.01) }'; then
+    if awk -v d="$(screen_difference "$out/$4.png" "$out/$3.png")" 'BEGIN { exit !(d > 0.01) }'; then
       shot "$3" 0.6  # let it finish sliding
       return
     fi
@@ -31,18 +30,6 @@ open_row() {
       xdotool click 1
       next=$((SECONDS + 3))
     fi
-  done
-}
-# still NAME: screenshots NAME until two in a row are the same (what slides has
-# stopped), for up to 10 s.
-still() {
-  local deadline=$((SECONDS + 10))
-  shot "$1" 0.2
-  while :; do
-    cp "$out/$1.png" "$out/$1-last.png"
-    shot "$1" 0.3
-    [ "$(difference "$out/$1-last.png" "$out/$1.png")" = 0 ] && return
-    [ "$SECONDS" -ge "$deadline" ] && return
   done
 }
 # stored LANGUAGE: waits up to 20 s for the settings file to hold LANGUAGE.
@@ -72,23 +59,23 @@ done
 # Settings: Ctrl+, opens them over the canvas.
 xdotool key ctrl+comma
 shot settings
-[ "$(difference "$out/before.png" "$out/settings.png")" != 0 ] || fail "Ctrl+, showed nothing"
+[ "$(screen_difference "$out/before.png" "$out/settings.png")" != 0 ] || fail "Ctrl+, showed nothing"
 # The language row is the first row of the general tab: the settings (720 x 640) are
 # centred in the 1024 x 768 window, their rows start 96 points down, under a title.
 open_row 512 265 language-panel settings
-echo "language panel: $(difference "$out/settings.png" "$out/language-panel.png")"
-still language-panel
+echo "language panel: $(screen_difference "$out/settings.png" "$out/language-panel.png")"
+screen_still language-panel
 xdotool mousemove 512 411 click 1
 stored fr || fail "French was not stored as the language"
 shot french 1.2
 
 # And back to English: the language row again, then "English".
 open_row 512 265 language-panel-fr french
-still language-panel-fr
+screen_still language-panel-fr
 xdotool mousemove 512 360 click 1
 stored en || fail "English was not stored as the language"
 shot english 1.2
-[ "$(difference "$out/settings.png" "$out/english.png")" = 0 ] || echo "note: English settings differ from the first ones"
+[ "$(screen_difference "$out/settings.png" "$out/english.png")" = 0 ] || echo "note: English settings differ from the first ones"
 
 # The help cards: Escape closes the settings, the dock's ? opens the canvas's cards,
 # the right arrow pages through them.
@@ -98,11 +85,11 @@ shot canvas-again
 xdotool mousemove 989 35 click 1
 shot cards-1
 grep -q "help: canvas.menu" "$out/app.log" || fail "the help button asked for no help"
-[ "$(difference "$out/canvas-again.png" "$out/cards-1.png")" != 0 ] || fail "no help cards on screen"
+[ "$(screen_difference "$out/canvas-again.png" "$out/cards-1.png")" != 0 ] || fail "no help cards on screen"
 for page in 2 3 4; do
   xdotool key Right
   shot "cards-$page" 0.6
-  [ "$(difference "$out/cards-$((page - 1)).png" "$out/cards-$page.png")" != 0 ] || fail "the right arrow did not page to card $page"
+  [ "$(screen_difference "$out/cards-$((page - 1)).png" "$out/cards-$page.png")" != 0 ] || fail "the right arrow did not page to card $page"
 done
 xdotool key Escape
 shot cards-closed

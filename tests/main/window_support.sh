@@ -34,6 +34,56 @@ window_setup() {
   export DISPLAY=":$(head -1 "$out/display")"
 }
 
+# pointer_drag X0 Y0 X1 Y1 [STEPS]: a pointer drag in STEPS moves (16), in one xdotool: on a
+# loaded machine, starting a program per step may hold the press long enough to read as a
+# long press.
+pointer_drag() {
+  local steps=() i n=${5:-16}
+  for i in $(seq 1 "$n"); do
+    steps+=(mousemove $(($1 + ($3 - $1) * i / n)) $(($2 + ($4 - $2) * i / n)) sleep 0.03)
+  done
+  xdotool mousemove "$1" "$2" mousedown 1 "${steps[@]}" mouseup 1
+}
+
+# screen_difference A B: the normalised RMSE between two screenshots (0 when alike).
+screen_difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
+
+# screen_still NAME [SECONDS]: screenshots OUT/NAME.png until two in a row are the same
+# (what slides or fades has stopped), for up to SECONDS (10).
+screen_still() {
+  local deadline=$((SECONDS + ${2:-10}))
+  import -window root "$out/$1.png"
+  while :; do
+    sleep 0.3
+    cp "$out/$1.png" "$out/$1-last.png"
+    import -window root "$out/$1.png"
+    [ "$(screen_difference "$out/$1-last.png" "$out/$1.png")" = 0 ] && break
+    [ "$SECONDS" -ge "$deadline" ] && break
+  done
+  rm -f "$out/$1-last.png"
+}
+
+# settle_after NAME COMMAND...: runs COMMAND (a click, a key), waits up to 20 s until the
+# screen differs from before it by more than a highlight's worth, then until it stops
+# changing, and leaves that screen in OUT/NAME.png. Returns 1 when nothing changed.
+settle_after() {
+  local name=$1 deadline=$((SECONDS + 20)) changed=1
+  shift
+  import -window root "$out/$name-before.png"
+  "$@"
+  while :; do
+    sleep 0.3
+    import -window root "$out/$name.png"
+    awk -v d="$(screen_difference "$out/$name-before.png" "$out/$name.png")" 'BEGIN { exit !(d > 0.004) }' &&
+      { changed=0; break; }
+    [ "$SECONDS" -ge "$deadline" ] && break
+  done
+  screen_still "$name"
+  return $changed
+}
+# tap_and_settle X Y NAME: settle_after a click at X,Y (the pointer rests before it).
+tap_and_settle() { settle_after "$3" xdotool mousemove "$1" "$2" sleep 0.2 click 1; }
+
 # The darkest red (0-255) in a short screen column centred on x,y: the pen draws a thin
 # line a pixel or two off the pointer's path, so the probe crosses the line rather than
 # hitting one pixel.
@@ -74,6 +124,7 @@ open_picture() {
 launch_drawing() {
   local app=$1 name drawn=0 deadline
   name=$(basename "$drawing")
+  bubbles_dismissed=0
   cp "$drawing" "$out/fixture.lmz"
   "$app" "$drawing" >"$out/app.log" 2>&1 &
   app_pid=$!
@@ -102,14 +153,26 @@ leave_and_close() {
   xdotool key ctrl+w
 }
 
-# The first launch greets with a help bubble, which takes the first tap for itself: taps
-# it away (when it shows within a few seconds) so a test's clicks reach the canvas.
+# dismiss_first_bubble [SECONDS]: waits up to SECONDS (20) for the app to log a help
+# bubble on screen that no earlier call tapped away, taps its text (the ? at its end
+# opens the help cards) and waits until it has gone. A first launch greets with one, at
+# the top of the canvas over whatever a test would click there. launch_drawing starts
+# the count again for its new log.
+bubbles_dismissed=0
+bubbles_logged() { grep -c "help bubble $1:" "$out/app.log"; }
 dismiss_first_bubble() {
-  for _ in $(seq 50); do grep -q "help bubble:" "$out/app.log" && break; sleep 0.1; done
-  grep -q "help bubble:" "$out/app.log" || return 0
-  sleep 0.5
-  xdotool mousemove 170 105 click 1
-  sleep 0.5
+  local deadline=$((SECONDS + ${1:-20})) x y w h
+  until [ "$(bubbles_logged shown)" -gt "$bubbles_dismissed" ]; do
+    [ "$SECONDS" -ge "$deadline" ] && return 0
+    sleep 0.2
+  done
+  bubbles_dismissed=$((bubbles_dismissed + 1))
+  read -r x y w h < <(grep "help bubble shown:" "$out/app.log" | sed -n "${bubbles_dismissed}p" |
+                      awk '{ print $(NF - 3), $(NF - 2), $(NF - 1), $NF }')
+  xdotool mousemove $((x + 20)) $((y + h / 2)) sleep 0.2 click 1
+  deadline=$((SECONDS + 10))
+  until [ "$(bubbles_logged gone)" -ge "$bubbles_dismissed" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
+  sleep 0.3
 }
 
 # Waits up to SECONDS for the app to end by itself.

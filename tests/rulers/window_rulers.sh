@@ -11,30 +11,20 @@ window_setup "$3"
 # One opaque layer over a light pattern, so strokes show as changes against the fixture.
 convert -size 640x480 pattern:checkerboard -fill white -colorize 75% -depth 8 -type TrueColor "$out/light.png"
 open_picture "$app" "$docs" "$out/light.png" Rulers.lmz
-# The first launch's help bubble may come late and take one more tap.
-dismiss_first_bubble; sleep 1; dismiss_first_bubble
+dismiss_first_bubble
 
 shot() { import -window root "$out/$1.png"; }
-# The pointer comes to rest before the click, and the press and release go together.
-click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 1.2; }
-# One xdotool for the whole drag: on a loaded machine, starting a program per step may
-# take long enough for the press to read as a long press (the eyedropper).
-drag() {  # x0 y0 x1 y1
-  local steps=() i
-  for i in $(seq 1 16); do steps+=(mousemove $(($1 + ($3 - $1) * i / 16)) $(($2 + ($4 - $2) * i / 16)) sleep 0.03); done
-  xdotool mousemove "$1" "$2" mousedown 1 "${steps[@]}" mouseup 1; sleep 1
-}
+drag() { pointer_drag "$@"; sleep 1; }  # x0 y0 x1 y1
 # The list of rulers from Ctrl+R stands at the left, one row of 51 points each from
 # Symmetry at y 179: Symmetry, Straight Line, Ruler, Grid, Ellipse, ...
 list_row() { echo $((179 + $1 * 51)); }
 
-xdotool key ctrl+r; sleep 1.5
-shot list
-click 155 "$(list_row 0)"
-shot symmetry
+# Each step waits until the screen shows what it opened: on a loaded machine a panel may
+# come a few seconds late, and a click before it lands on the canvas instead.
+settle_after list xdotool key ctrl+r || fail "Ctrl+R showed no ruler list"
+tap_and_settle 155 "$(list_row 0)" symmetry || fail "the symmetry row showed nothing"
 # The symmetry card at the top centre: 2, 4, 6, 8 copies.
-click 486 37
-shot symmetry-four
+tap_and_settle 486 37 symmetry-four || fail "the symmetry card did not take four copies"
 # One stroke in the top-right quarter of the 1024 x 768 canvas.
 drag 660 140 800 240
 shot symmetry-stroke
@@ -74,17 +64,15 @@ python3 -c "import sys; c = [int(v) for v in sys.argv[1:]]; sys.exit(0 if max(c)
 # beside the tool bar, its last row (Help) level with the rulers button at y 609.
 mv "$out/app.log" "$out/app1.log"
 "$app" "$drawing" >"$out/app.log" 2>&1 &
-app_pid=$!
+app_pid=$! bubbles_dismissed=0
 xdotool search --sync --onlyvisible --name Rulers.lmz >/dev/null 2>&1 || fail "no window the second time"
 deadline=$((SECONDS + 20))
 until grep -q "tool loaded:" "$out/app.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
 # A second launch may greet with the next help bubble.
-dismiss_first_bubble; sleep 1; dismiss_first_bubble
+dismiss_first_bubble 5
 shot second
-click 30 610
-shot toolbar-list
-click 150 $((609 - 4 * 51))
-shot ellipse
+tap_and_settle 30 610 toolbar-list || fail "the rulers case opened no list"
+tap_and_settle 150 $((609 - 4 * 51)) ellipse || fail "the ellipse row showed no ellipse"
 # The handle runs along the ellipse's radius from its centre to the left: dragged to the
 # right, it narrows the ellipse.
 drag 450 384 600 384

@@ -9,39 +9,33 @@ app=$1 docs=$2
 source "$(dirname "$0")/../main/window_support.sh"
 window_setup "$3"
 open_drawing "$app" "$docs" Tools.lmz 640x480
+dismiss_first_bubble
 
 shot() { import -window root "$out/$1.png"; }
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
 loads() { grep -c "tool loaded: $1" "$out/app.log"; }
 # Waits until the app has logged more loads of the case than N.
 wait_load() {
-  local deadline=$((SECONDS + 20))
+  local deadline=$((SECONDS + 40))
   until [ "$(loads "$1")" -gt "$2" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
   [ "$(loads "$1")" -gt "$2" ] || fail "the $1 never loaded"
 }
-drag() {  # x0 y0 x1 y1
-  xdotool mousemove "$1" "$2" mousedown 1
-  for i in $(seq 1 16); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / 16)) $(($2 + ($4 - $2) * i / 16)); sleep 0.03
-  done
-  xdotool mouseup 1; sleep 0.5
-}
+drag() { pointer_drag "$@"; sleep 0.5; }  # x0 y0 x1 y1
 
 # The tool bar: 14 buttons of 50 points in a 716-point column centred in 768 points.
 bar_y() { echo $((26 + 8 + $1 * 50 + 25)); }
 before=$(loads marker)
 click 30 "$(bar_y 2)"
 wait_load marker "$before"
-click 30 "$(bar_y 2)"
-sleep 1
-shot marker-panel
+tap_and_settle 30 "$(bar_y 2)" marker-panel || fail "the marker's panel never opened"
 # The panel hangs two rows above the marker's button: the second row is the fine marker.
 before=$(loads marker)
 click 211 191
 wait_load marker "$before"
-shot picked
+screen_still picked
 drag 300 300 700 420
-shot painted
+# The stroke is on screen before the eraser is picked.
+screen_still painted
 before=$(loads eraser)
 click 30 "$(bar_y 7)"
 wait_load eraser "$before"
@@ -71,13 +65,9 @@ app_pid=$!
 wid=$(xdotool search --sync --onlyvisible --name Tools.lmz | head -1)
 deadline=$((SECONDS + 20))
 until grep -q "tool loaded:" "$out/app2.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
-xdotool windowsize "$wid" 480 760
-sleep 2
-shot narrow
+settle_after narrow xdotool windowsize "$wid" 480 760 || fail "the window did not narrow"
 # Bar: 4 buttons of 52 points, 224 wide, centred; the tools button is the third.
-click 266 730
-sleep 1
-shot narrow-tools
+tap_and_settle 266 730 narrow-tools || fail "the compact bar's tools button opened nothing"
 count=$(grep -c "tool loaded: marker" "$out/app2.log")
 # The compact panel stands on the bar: its second row is the fine marker.
 click 240 589

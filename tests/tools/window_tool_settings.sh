@@ -13,13 +13,7 @@ open_drawing "$app" "$docs" Pen.lmz 640x480
 dismiss_first_bubble
 
 shot() { import -window root "$out/$1.png"; }
-drag() {  # x0 y0 x1 y1
-  xdotool mousemove "$1" "$2" mousedown 1
-  for i in $(seq 1 16); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / 16)) $(($2 + ($4 - $2) * i / 16)); sleep 0.03
-  done
-  xdotool mouseup 1; sleep 0.5
-}
+drag() { pointer_drag "$@"; sleep 0.5; }  # x0 y0 x1 y1
 # The darkest grey (0-255) in a box of the screen: the settings panel is dark.
 darkest() { convert "$out/$1.png" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*minima)]" info:; }
 # Takes screenshot NAME until the panel's leading edge is dark (all in), or its middle
@@ -43,10 +37,21 @@ xdotool mousemove 30 659 click 1
 wait_panel settings-before in
 # The panel at the right edge: Size's slider at y 183, Opacity's at 230, from x 718 to
 # 986. Size goes up to about four fifths, opacity down to about a half.
+# The opacity knob shows at the middle of its track, not at its end.
+opacity_halved() { [ "$(darkest "$1" 12x8+846+226)" -lt 100 ] && [ "$(darkest "$1" 8x8+982+226)" -gt 150 ]; }
+# Waits up to 15 s for the panel's screenshot NAME to show the halved opacity.
+shows_halved() {
+  local deadline=$((SECONDS + 15))
+  until shot "$1"; opacity_halved "$1"; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.3
+  done
+}
 drag 766 183 940 183
 drag 986 230 852 230
-sleep 0.5
-shot settings-changed
+# A drag that a loaded machine took as something else is made again, as a person would.
+shows_halved settings-changed || { drag 986 230 852 230; shows_halved settings-changed; } ||
+  fail "the opacity slider did not follow the drag"
 xdotool mousemove 971 87 click 1
 wait_panel settings-closed out
 drag 250 420 550 420
@@ -73,17 +78,12 @@ cp "$out/fixture.lmz" "$out/original.lmz"
 
 # Second launch: the pen comes back with its settings.
 launch_drawing "$app"
-dismiss_first_bubble
+dismiss_first_bubble 5
 xdotool mousemove 30 659 click 1
 wait_panel settings-after-restart in
-# Its panel shows them: the opacity knob at the middle of its track, not at its end. A
-# loaded machine may draw the panel's values a few frames after the panel itself.
-shown_deadline=$((SECONDS + 15))
-until [ "$(darkest settings-after-restart 12x8+846+226)" -lt 100 ] && [ "$(darkest settings-after-restart 8x8+982+226)" -gt 150 ]; do
-  [ "$SECONDS" -ge "$shown_deadline" ] && fail "the restarted pen's panel does not show the set opacity"
-  sleep 0.3
-  shot settings-after-restart
-done
+# Its panel shows them. A loaded machine may draw the panel's values a few frames after
+# the panel itself.
+shows_halved settings-after-restart || fail "the restarted pen's panel does not show the set opacity"
 xdotool mousemove 971 87 click 1
 wait_panel settings-closed-again out
 drag 250 560 550 560

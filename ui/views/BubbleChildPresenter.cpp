@@ -1,8 +1,10 @@
 #include "ui/views/BubbleChildPresenter.h"
 
 #include "platform/foundation/DisplayTraits.h"
+#include "platform/foundation/Log.h"
 #include "platform/view/controls/ScrollView.h"
 #include "platform/view/core/Layer.h"
+#include "platform/view/core/Window.h"
 #include "ui/screens/ViewControllerUtils.h"
 
 #include <QPainterPath>
@@ -248,8 +250,23 @@ void BubbleChildPresenter::didAddChildViewController() {
         if (owner && ViewControllerUtils::bubbleChildPresenter(*owner) == self) ViewControllerUtils::dismissHelpBubble(*owner);
     };
     cancelDismissalTimer();
+    logPlacement("shown");
     if (presentationDuration > 0) dismissalTimer_ = FrameClock::shared().schedule(presentationDuration, dismissThis);
     else dismissThis();
+}
+
+// Where the bubble stands in the window, for whoever reads the log (the window tests tap
+// a bubble away there before they click what it may cover).
+void BubbleChildPresenter::logPlacement(const char* state) const {
+    auto child = childViewController();
+    if (!child || !child->isViewLoaded()) return;
+    auto view = child->view();
+    // Its constraints may not have been applied yet when it has only just come in.
+    if (auto window = view->window()) window->layoutIfNeeded();
+    auto frame = view->convertRectTo(view->bounds(), nullptr);
+    platform::logInfo("help bubble " + std::string(state) + ": " + identifier + " " + std::to_string(std::lround(frame.origin.x)) +
+                      " " + std::to_string(std::lround(frame.origin.y)) + " " + std::to_string(std::lround(frame.size.width)) + " " +
+                      std::to_string(std::lround(frame.size.height)));
 }
 
 void BubbleChildPresenter::dismissAnimated(bool animated) {
@@ -258,6 +275,7 @@ void BubbleChildPresenter::dismissAnimated(bool animated) {
 }
 
 void BubbleChildPresenter::didRemoveChildViewController() {
+    logPlacement("gone");
     ChildPresenter::didRemoveChildViewController();
     for (auto& view : decorationViews()) view->removeFromSuperview();
 }

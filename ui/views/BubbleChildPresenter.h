@@ -114,6 +114,7 @@ private:
     void addArrowView();
     void addCircleView();
     void cancelDismissalTimer();
+    void logPlacement(const char* state) const;
 
     std::uint64_t arrowDirection_ = BubbleArrowNone;
     std::uint64_t arrowPosition_ = BubbleArrowCentre;
