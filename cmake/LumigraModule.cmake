@@ -70,11 +70,12 @@ endfunction()
 # Tests that drive the app's real window under Xvfb (named *window*) take turns: each
 # runs the app, an X server and ImageMagick at once, and two of them side by side on a
 # small machine leave each too little time to show what its next click needs.
-# Call at the end of a test folder's CMakeLists.txt.
+# Call at the end of a test folder's CMakeLists.txt, naming any other test of the folder
+# that drives the window.
 function(lumigra_window_tests_take_turns)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test IN LISTS tests)
-    if(test MATCHES "window")
+    if(test MATCHES "window" OR test IN_LIST ARGN)
       set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK lumigra_window)
     endif()
   endforeach()

@@ -19,14 +19,18 @@ DispatchQueue::DispatchQueue(Kind kind, std::string label) : kind_(kind), label_
 
 DispatchQueue::~DispatchQueue() = default;
 
+// The shared queues live for the process, as the run loop they feed does: a worker that
+// finishes while the process exits may still hand its result to them, after the static
+// objects are gone.
 std::shared_ptr<DispatchQueue> DispatchQueue::main() {
-    static auto queue = std::make_shared<DispatchQueue>(Kind::Main, "com.nimbrel.lumigra.main");
-    return queue;
+    static auto* queue = new std::shared_ptr<DispatchQueue>(std::make_shared<DispatchQueue>(Kind::Main, "com.nimbrel.lumigra.main"));
+    return *queue;
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global() {
-    static auto queue = std::make_shared<DispatchQueue>(Kind::Concurrent, "com.nimbrel.lumigra.global");
-    return queue;
+    static auto* queue =
+        new std::shared_ptr<DispatchQueue>(std::make_shared<DispatchQueue>(Kind::Concurrent, "com.nimbrel.lumigra.global"));
+    return *queue;
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::makeSerial(std::string label) {

@@ -30,8 +30,9 @@ message_shown() {
 
 launch() {
   start "$@"
-  # The message fades in at once; the screen leaves once the drawing is open.
-  local deadline=$((SECONDS + 10))
+  # The message fades in at once; the screen leaves once the drawing is open. A loaded
+  # machine may draw it late.
+  local deadline=$((SECONDS + 30))
   until message_shown "$out/message-$1.png" || [ "$SECONDS" -ge "$deadline" ]; do
     import -window root "$out/message-$1.png" 2>/dev/null
     sleep 0.1

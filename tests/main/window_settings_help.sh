@@ -46,15 +46,22 @@ quit_app() {
   app_pid=
 }
 
+# The first bubble stays 10 s, which on a loaded machine may end before the launch's
+# own waits do: it is watched for from the start, beside them.
+(
+  for _ in $(seq 300); do
+    if grep -qs "help bubble shown: canvas.onboarding" "$out/app.log"; then
+      import -window root "$out/bubble-seen.png"
+      [ "$(blue_pixels "$out/bubble-seen.png")" -gt 2000 ] && { mv "$out/bubble-seen.png" "$out/bubble-first.png"; exit 0; }
+    fi
+    sleep 0.2
+  done
+) &
+bubble_watch=$!
 open_drawing "$app" "$docs" Help1.lmz 640x480
-for _ in $(seq 50); do grep -q "help bubble:" "$out/app.log" && break; sleep 0.1; done
+wait "$bubble_watch"
 grep -q "help bubble: canvas.onboarding" "$out/app.log" || fail "no bubble on the first launch"
-# The bubble grows in over a few frames, which a loaded machine draws late.
-for _ in $(seq 20); do
-  shot bubble-first 0.5
-  [ "$(blue_pixels "$out/bubble-first.png")" -gt 2000 ] && break
-done
-[ "$(blue_pixels "$out/bubble-first.png")" -gt 2000 ] || fail "the first bubble is not on screen"
+[ -s "$out/bubble-first.png" ] || fail "the first bubble is not on screen"
 
 # Settings: Ctrl+, opens them over the canvas.
 xdotool key ctrl+comma

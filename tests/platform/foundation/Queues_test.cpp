@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -78,6 +79,25 @@ TEST(DispatchQueue, SuspendedQueueHoldsItsBlocksAndMainQueueRunsOnTheRunLoop) {
     bool onMain = false;
     DispatchQueue::global()->async([&] { DispatchQueue::main()->async([&] { onMain = DispatchQueue::main()->isCurrent(); }); });
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return onMain; }, 5));
+}
+
+// A worker that ends while the process exits may still hand its result to the shared
+// queues after the static objects have gone (the library's folder watcher did, aborting
+// the process with bad_weak_ptr).
+TEST(DispatchQueue, SharedQueuesTakeWorkWhileTheProcessExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, its statics not made yet
+    EXPECT_EXIT(
+        {
+            // Registered before the queues exist, so it runs after their statics would end.
+            std::atexit([] {
+                DispatchQueue::main()->async([] {});
+                DispatchQueue::global()->async([] {});
+            });
+            DispatchQueue::main()->async([] {});
+            DispatchQueue::global()->sync([] {});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(OperationQueue, MaxConcurrencyDependenciesAndBarrier) {
