@@ -60,6 +60,7 @@ app_ended_within 10 || fail "the app did not end after its window closed"
 
 made=$(find "$LUMIGRA_HOME/data/Drawings" -name "Red Square.lmz" | head -1)
 [ -f "$made" ] || fail "no drawing made in the library: $(find "$LUMIGRA_HOME/data/Drawings")"
+[ ! -e "$(dirname "$made")/Red Square.png" ] || fail "the picture's copy stayed in the library beside its drawing"
 [ "$(md5sum <"$picture")" = "$sum" ] || fail "the user's picture changed"
 [ "$(ls "$out/Pictures")" = "Red Square.png" ] || fail "files appeared beside the user's picture: $(ls "$out/Pictures")"
 current_layer_png "$made" "$out/saved-layer.png" || fail "cannot read the saved drawing"
