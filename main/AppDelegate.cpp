@@ -185,14 +185,33 @@ void AppDelegate::importCopyOf(const std::filesystem::path& url, Completion comp
         platform::DispatchQueue::main()->async([completion, failure] { if (completion) completion(false, failure); });
         return;
     }
-    openDocumentAtURL(copy, [copy, completion](bool success, platform::ErrorPtr failure) {
+    openDocumentAtURL(copy, [this, copy, completion](bool success, platform::ErrorPtr failure) {
         // The copy is ours: a picture that cannot be read leaves nothing behind in the library.
         if (!success) {
             std::error_code ignored;
             std::filesystem::remove(copy, ignored);
+        } else {
+            forgetCopyOnceConverted(copy);
         }
         if (completion) completion(success, failure);
     });
+}
+
+void AppDelegate::forgetCopyOnceConverted(const std::filesystem::path& copy) {
+    auto document = Document::documentForURL(copy);
+    if (!document) return;
+    const Document* key = document.get();
+    std::weak_ptr<Document> weak = document;
+    handedOverCopies_[key] = platform::NotificationCenter::defaultCenter().addObserver(
+        DocumentNotification::WasClosed, key, [this, key, weak, copy](const platform::Notification&) {
+            // Closing saved the drawing under its own name beside the copy: only the drawing
+            // stays in the library. A copy still standing for the drawing is kept.
+            std::error_code error;
+            auto closed = weak.lock();
+            if (closed && closed->fileURL() != copy && std::filesystem::exists(closed->fileURL(), error))
+                std::filesystem::remove(copy, error);
+            platform::DispatchQueue::main()->async([this, key] { handedOverCopies_.erase(key); });
+        });
 }
 
 void AppDelegate::openDocumentAtURL(const std::filesystem::path& url, Completion completion) {

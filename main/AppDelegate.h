@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace lumigra {
@@ -71,10 +72,13 @@ public:
 
 private:
     void importCopyOf(const std::filesystem::path& url, Completion completion);
+    // A handed-over picture's copy goes once the drawing made of it is saved and closed.
+    void forgetCopyOnceConverted(const std::filesystem::path& copy);
     void documentWasOpened(const std::shared_ptr<Document>& document, platform::ErrorPtr error, Completion completion);
     double launchTime_ = 0;
     std::weak_ptr<platform::Window> window_;
     ActiveCondition activeCondition_;
+    std::map<const Document*, platform::NotificationObserver> handedOverCopies_;
 };
 
 }  // namespace lumigra

@@ -6,6 +6,7 @@
 
 #include "common/QtApplication.h"
 #include "common/ExternalTool.h"
+#include "documents/psd/PSDWriter.h"
 #include "documents/support/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -61,24 +62,44 @@ protected:
     int failures = 0;
 };
 
-TEST_F(HandedOverFilesTest, APictureBecomesANewDrawingFromACopyAndTheUsersFileIsNeverTouched) {
+TEST_F(HandedOverFilesTest, APictureOrAPSDBecomesANewDrawingFromACopyAndTheUsersFileIsNeverTouched) {
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(QColor(200, 30, 40));
-    const fs::path original = elsewhere.path() / "Holiday.png";
-    ASSERT_TRUE(picture.save(QString::fromStdString(original.string())));
-    const auto bytes = testing::readBytes(original);
-    const auto changed = fs::last_write_time(original);
+    const fs::path png = elsewhere.path() / "Holiday.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(png.string())));
+    PSDWriter writer(8, 8);
+    ASSERT_TRUE(writer.addLayer(PSDLayerImage{std::vector<uint8_t>(8 * 8 * 4, 200), 8, 8}, {.name = "Ink"}).written());
+    std::vector<uint8_t> psdBytes;
+    ASSERT_TRUE(writer.createPSDData(psdBytes).written());
+    const fs::path psd = elsewhere.path() / "Layers.psd";
+    testing::writeBytes(psd, psdBytes);
 
-    // Twice, as a user double-clicking it twice would: two drawings under distinct names.
-    answer([&] { AppDelegate::shared().open(original); });
-    answer([&] { AppDelegate::shared().open(original); });
-    ASSERT_EQ(presented.size(), 2u);
-    EXPECT_EQ(failures, 0);
-    EXPECT_EQ(presented[0]->fileURL().filename(), "Holiday.png");
-    EXPECT_EQ(presented[0]->fileURL().parent_path().parent_path(), AppDelegate::libraryFolder());
-    EXPECT_EQ(presented[1]->fileURL(), presented[0]->fileURL().parent_path() / "Holiday 2.png");
-    EXPECT_EQ(testing::readBytes(original), bytes);
-    EXPECT_EQ(fs::last_write_time(original), changed);
+    for (const fs::path& original : {png, psd}) {
+        SCOPED_TRACE(original.filename().string());
+        const auto bytes = testing::readBytes(original);
+        const auto changed = fs::last_write_time(original);
+        const auto before = library();
+        // Twice, as a user double-clicking it twice would: two drawings under distinct names.
+        answer([&] { AppDelegate::shared().open(original); });
+        answer([&] { AppDelegate::shared().open(original); });
+        ASSERT_EQ(presented.size(), 2u);
+        EXPECT_EQ(failures, 0);
+        EXPECT_EQ(presented[0]->fileURL().parent_path().parent_path(), AppDelegate::libraryFolder());
+        EXPECT_NE(presented[0]->fileURL(), presented[1]->fileURL());
+        EXPECT_EQ(presented[0]->fileURL().filename(), original.filename());
+
+        // Closing saves each as a drawing of ours; the copies it was made from go.
+        for (const auto& document : presented) ASSERT_TRUE(testing::closeSync(document));
+        presented.clear();
+        settle();
+        std::vector<fs::path> made;
+        for (const auto& name : library())
+            if (std::find(before.begin(), before.end(), name) == before.end()) made.push_back(name);
+        const std::string stem = original.stem().string();
+        EXPECT_EQ(made, (std::vector<fs::path>{stem + " 2.lmz", stem + ".lmz"}));
+        EXPECT_EQ(testing::readBytes(original), bytes);
+        EXPECT_EQ(fs::last_write_time(original), changed);
+    }
 
     // A picture that cannot be read is refused and leaves nothing behind in the library.
     const fs::path broken = elsewhere.path() / "Broken.png";

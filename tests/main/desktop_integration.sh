@@ -4,7 +4,7 @@
 # by its header) and names Lumigra its default program; then the entry's own command,
 # started from / without LUMIGRA_RESOURCES, opens a picture handed to it: the picture is
 # copied into the library as a new drawing, painted on and saved, and the user's file is
-# left as it was.
+# left as it was; the entry's "Open Last Drawing" action brings that drawing back.
 set -u
 build=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
@@ -60,9 +60,24 @@ app_ended_within 10 || fail "the app did not end after its window closed"
 
 made=$(find "$LUMIGRA_HOME/data/Drawings" -name "Red Square.lmz" | head -1)
 [ -f "$made" ] || fail "no drawing made in the library: $(find "$LUMIGRA_HOME/data/Drawings")"
+[ ! -e "$(dirname "$made")/Red Square.png" ] || fail "the picture's copy stayed in the library beside its drawing"
 [ "$(md5sum <"$picture")" = "$sum" ] || fail "the user's picture changed"
 [ "$(ls "$out/Pictures")" = "Red Square.png" ] || fail "files appeared beside the user's picture: $(ls "$out/Pictures")"
 current_layer_png "$made" "$out/saved-layer.png" || fail "cannot read the saved drawing"
 convert "$out/saved-layer.png" -format "%[fx:p{10,10}.r > 0.7 && p{10,10}.g < 0.2 ? 1 : 0]" info: | grep -q 1 ||
   fail "the saved layer does not hold the picture"
+# The entry's "Open Last Drawing" action, as a menu or dock starts it, brings that
+# drawing back.
+action=$(sed -n '/^\[Desktop Action last-drawing\]/,/^\[/s/^Exec=//p' "$entry")
+[ "$action" = "$command --last" ] || fail "the last-drawing action runs: $action"
+(cd / && exec env -u LUMIGRA_RESOURCES $action >"$out/app-last.log" 2>&1) &
+app_pid=$!
+deadline=$((SECONDS + 30))
+until xdotool search --onlyvisible --name "Red Square.lmz" >/dev/null 2>&1 || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
+xdotool search --onlyvisible --name "Red Square.lmz" >/dev/null 2>&1 || fail "the last-drawing action did not reopen the drawing"
+# The start screen slides away over the drawing: its red, with the stroke across it.
+[ "$(shot_until last-drawing 512 200 -gt 150)" -gt 150 ] || fail "the reopened drawing does not show"
+[ "$(shot_until last-drawing 500 380 -lt 100)" -lt 100 ] || fail "the reopened drawing lost its stroke"
+leave_and_close
+app_ended_within 10 || fail "the app did not end after its window closed"
 echo "OK: installed, recognised, and the entry's command made a drawing of a picture (screenshots in $out)"

@@ -86,4 +86,14 @@ import -window root "$out/handed-3.png"
 [ -n "$(find "$LUMIGRA_HOME/data/Drawings" -mindepth 2 -name "Handed.png")" ] || fail "no copy of the picture in the library"
 leave_and_close
 app_ended_within 10 || fail "the app did not end after Ctrl+W"
+# Closed, the picture is a drawing of the library and its copy has gone.
+handed=$(find "$LUMIGRA_HOME/data/Drawings" -mindepth 2 -name "Handed*")
+[ "$(basename "$handed")" = Handed.lmz ] || fail "the library holds $handed, not one drawing of the picture"
+# A release build writes its console into the app's logs folder, one file for each of
+# the three launches that ran (the hand-over launch ends before it keeps a log).
+if [ "${LUMIGRA_CONSOLE_LOGS:-0}" = 1 ]; then
+  logs=$(find "$LUMIGRA_HOME/data/logs" -name "console ????-??-?? ??-??-??.log" | wc -l)
+  [ "$logs" -ge 3 ] || fail "$logs console logs for three launches"
+  grep -q "Analytics flow completed" "$LUMIGRA_HOME/data/logs/"console*.log || fail "the console logs miss the app's messages"
+fi
 echo "OK: start screen, new drawing in $(dirname "$made"), reopened with --last, the library at a plain launch (screenshots in $out)"
