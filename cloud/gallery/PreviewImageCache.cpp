@@ -3,6 +3,7 @@
 #include "cloud/core/Sha256.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ThreadPriority.h"
 
 #include <QImageReader>
 
@@ -71,7 +72,9 @@ void PreviewImageCache::load(const std::string& sourceFile, platform::Size pixel
     worker_->async([weak, key, sourceFile, pixels, fit] {
         auto self = weak.lock();
         if (!self) return;
-        QImage image = self->produce(key, sourceFile, pixels, fit);
+        // Decoding gives way to the main thread's frames on a busy machine.
+        QImage image;
+        platform::runGivingWayToForegroundWork([&] { image = self->produce(key, sourceFile, pixels, fit); });
         platform::DispatchQueue::main()->async([weak, key, image] {
             auto self = weak.lock();
             if (!self) return;
