@@ -3,6 +3,7 @@
 // scrolling (move, lay out, draw) while previews load behind on the worker threads.
 
 #include "app/coredata/CoreDataManager.h"
+#include "bench/common/FrameTimes.h"
 #include "documents/Document.h"
 #include "library/records/FolderInfo.h"
 #include "library/screens/files/FilesImport.h"
@@ -15,6 +16,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -118,29 +120,48 @@ void BM_FilesScrollFrame(benchmark::State& state) {
     auto grid = shown.screen->collectionView();
     const double top = grid->contentOffset().y;
     double y = top;
+    // One surface drawn over frame after frame, as the window's back buffer is.
+    QImage surface(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    // The window's first drawing (fonts, shadows) is the first screenful's, not a scroll frame.
+    {
+        QPainter painter(&surface);
+        platform::ViewRenderer::render(*shown.window, painter);
+    }
     // Where a frame's time goes: moving and laying out the tiles, drawing them, and
     // handing arrived previews to their tiles.
     using Clock = std::chrono::steady_clock;
     Clock::duration layout{}, draw{}, previews{};
+    lumigra::bench::FrameTimes frames;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     for (auto _ : state) {
+        frames.begin();
         const auto start = Clock::now();
         y += 37;
         if (y > grid->contentSize().height - grid->bounds().size.height) y = top;
         grid->setContentOffset({grid->contentOffset().x, y});
         shown.window->layoutIfNeeded();
         const auto laidOut = Clock::now();
-        QImage frame = platform::ViewRenderer::renderToImage(*shown.window);
-        benchmark::DoNotOptimize(frame);
+        surface.fill(Qt::transparent);
+        {
+            QPainter painter(&surface);
+            platform::ViewRenderer::render(*shown.window, painter);
+        }
+        benchmark::DoNotOptimize(surface.constBits());
         const auto drawn = Clock::now();
         // Previews that arrived meanwhile reach their tiles.
         platform::RunLoop::main().runOnce();
         layout += laidOut - start;
         draw += drawn - laidOut;
         previews += Clock::now() - drawn;
+        char parts[96];
+        std::snprintf(parts, sizeof parts, "(layout %.1f, drawing %.1f, previews %.1f)", ms(laidOut - start), ms(drawn - laidOut),
+                      ms(Clock::now() - drawn));
+        frames.end(parts);
     }
     const auto perFrame = [&](Clock::duration total) {
         return benchmark::Counter(std::chrono::duration<double, std::milli>(total).count(), benchmark::Counter::kAvgIterations);
     };
+    frames.report(state);
     state.counters["layout ms"] = perFrame(layout);
     state.counters["draw ms"] = perFrame(draw);
     state.counters["previews ms"] = perFrame(previews);

@@ -3,8 +3,11 @@
 #include "cloud/core/Sha256.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ThreadPriority.h"
 
 #include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -33,15 +36,17 @@ PreviewImageCache::PreviewImageCache(std::string folder, Limits limits)
     fs::create_directories(folder_, ec);
 }
 
-std::string PreviewImageCache::keyFor(const std::string& sourceFile, platform::Size pixels, Fit fit) {
-    // Asset files are named by their content, so the path, the size and the fit name the picture.
+std::string PreviewImageCache::keyFor(const std::string& sourceFile, platform::Size pixels, Fit fit, double cornerRadius) {
+    // Asset files are named by their content, so the path, the size, the fit and the
+    // corners name the picture.
     return sha256Hex(sourceFile + "@" + std::to_string(long(std::lround(pixels.width))) + "x" +
-                     std::to_string(long(std::lround(pixels.height))) + (fit == Fit::Fill ? "-fill" : ""))
+                     std::to_string(long(std::lround(pixels.height))) + (fit == Fit::Fill ? "-fill" : "") +
+                     (cornerRadius > 0 ? "-r" + std::to_string(long(std::lround(cornerRadius * 100))) : ""))
         .substr(0, 40);
 }
 
-QImage PreviewImageCache::cached(const std::string& sourceFile, platform::Size pixels, Fit fit) {
-    auto found = memoryIndex_.find(keyFor(sourceFile, pixels, fit));
+QImage PreviewImageCache::cached(const std::string& sourceFile, platform::Size pixels, Fit fit, double cornerRadius) {
+    auto found = memoryIndex_.find(keyFor(sourceFile, pixels, fit, cornerRadius));
     if (found == memoryIndex_.end()) return {};
     memory_.splice(memory_.begin(), memory_, found->second);
     return found->second->second;
@@ -58,9 +63,10 @@ void PreviewImageCache::remember(const std::string& key, const QImage& image) {
     }
 }
 
-void PreviewImageCache::load(const std::string& sourceFile, platform::Size pixels, Callback callback, Fit fit) {
-    const std::string key = keyFor(sourceFile, pixels, fit);
-    if (auto image = cached(sourceFile, pixels, fit); !image.isNull()) {
+void PreviewImageCache::load(const std::string& sourceFile, platform::Size pixels, Callback callback, Fit fit,
+                             double cornerRadius) {
+    const std::string key = keyFor(sourceFile, pixels, fit, cornerRadius);
+    if (auto image = cached(sourceFile, pixels, fit, cornerRadius); !image.isNull()) {
         if (callback) callback(image);
         return;
     }
@@ -68,10 +74,12 @@ void PreviewImageCache::load(const std::string& sourceFile, platform::Size pixel
     waiting.push_back(std::move(callback));
     if (waiting.size() > 1) return;  // joins the request on its way
     std::weak_ptr<PreviewImageCache> weak = weak_from_this();
-    worker_->async([weak, key, sourceFile, pixels, fit] {
+    worker_->async([weak, key, sourceFile, pixels, fit, cornerRadius] {
         auto self = weak.lock();
         if (!self) return;
-        QImage image = self->produce(key, sourceFile, pixels, fit);
+        // Decoding gives way to the main thread's frames on a busy machine.
+        QImage image;
+        platform::runGivingWayToForegroundWork([&] { image = self->produce(key, sourceFile, pixels, fit, cornerRadius); });
         platform::DispatchQueue::main()->async([weak, key, image] {
             auto self = weak.lock();
             if (!self) return;
@@ -86,7 +94,8 @@ void PreviewImageCache::load(const std::string& sourceFile, platform::Size pixel
 
 // On the worker: the cached file when there is one, else decoded from the source at the
 // size asked (the reader scales while decoding) and written to the cache.
-QImage PreviewImageCache::produce(const std::string& key, const std::string& sourceFile, platform::Size pixels, Fit fit) {
+QImage PreviewImageCache::produce(const std::string& key, const std::string& sourceFile, platform::Size pixels, Fit fit,
+                                  double cornerRadius) {
     const fs::path cachedFile = fs::path(folder_) / (key + ".png");
     std::error_code ec;
     if (fs::exists(cachedFile, ec)) {
@@ -119,6 +128,7 @@ QImage PreviewImageCache::produce(const std::string& key, const std::string& sou
     QImage image = reader.read();
     if (image.isNull()) return {};
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (cornerRadius > 0) image = roundedCard(image, cornerRadius);
     const fs::path partial = fs::path(folder_) / (key + ".part");
     if (image.save(QString::fromStdString(partial.string()), "PNG")) {
         fs::rename(partial, cachedFile, ec);
@@ -126,6 +136,20 @@ QImage PreviewImageCache::produce(const std::string& key, const std::string& sou
         if (writtenSinceTrim_ > limits_.diskBytes / 16) trimDisk();
     }
     return image;
+}
+
+QImage PreviewImageCache::roundedCard(const QImage& image, double cornerRadius) {
+    QImage card(image.size(), QImage::Format_ARGB32_Premultiplied);
+    card.fill(Qt::transparent);
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 0, image.width(), image.height()), cornerRadius, cornerRadius);
+    painter.fillPath(shape, Qt::white);
+    painter.setClipPath(shape);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return card;
 }
 
 std::uint64_t PreviewImageCache::diskUsage() const {

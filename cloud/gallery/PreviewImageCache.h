@@ -40,10 +40,15 @@ public:
     // centre, as a view that fills its frame shows it (drawing it then copies pixels).
     enum class Fit { Inside, Fill };
     // The picture in `sourceFile` at `pixels`. A null image when the file cannot be
-    // decoded. Answers at once when the picture is in memory.
-    void load(const std::string& sourceFile, platform::Size pixels, Callback callback, Fit fit = Fit::Inside);
+    // decoded. Answers at once when the picture is in memory. With a corner radius (in
+    // pixels) the picture comes as a white card with those rounded corners, transparent
+    // outside them: a view shows it as it is, with no clipping on each frame.
+    void load(const std::string& sourceFile, platform::Size pixels, Callback callback, Fit fit = Fit::Inside,
+              double cornerRadius = 0);
     // The picture when it is in memory, else a null image.
-    QImage cached(const std::string& sourceFile, platform::Size pixels, Fit fit = Fit::Inside);
+    QImage cached(const std::string& sourceFile, platform::Size pixels, Fit fit = Fit::Inside, double cornerRadius = 0);
+    // The image as a white card with rounded corners (its own size, transparent outside).
+    static QImage roundedCard(const QImage& image, double cornerRadius);
 
     const std::string& folder() const { return folder_; }
     std::uint64_t diskUsage() const;
@@ -52,8 +57,8 @@ public:
 
 private:
     PreviewImageCache(std::string folder, Limits limits);
-    static std::string keyFor(const std::string& sourceFile, platform::Size pixels, Fit fit);
-    QImage produce(const std::string& key, const std::string& sourceFile, platform::Size pixels, Fit fit);
+    static std::string keyFor(const std::string& sourceFile, platform::Size pixels, Fit fit, double cornerRadius);
+    QImage produce(const std::string& key, const std::string& sourceFile, platform::Size pixels, Fit fit, double cornerRadius);
     void trimDisk();
     void remember(const std::string& key, const QImage& image);
 

@@ -11,13 +11,18 @@ namespace lumigra::cloud {
 
 using namespace platform;
 
+namespace {
+constexpr double kCornerRadius = 6;  // points
+}  // namespace
+
 void CommunityFileCell::didCreate() {
     CollectionViewCell::didCreate();
     imageView_ = View::make<ImageView>();
-    imageView_->contentMode = ContentMode::ScaleAspectFill;
-    imageView_->setClipsToBounds(true);
-    imageView_->setBackgroundColor(ViewColor::white());
-    imageView_->layer()->setCornerRadius(6);
+    // The pictures come at the cell's own size with their rounded corners on a white card:
+    // clipping each one to its shape on every frame cost more than the rest of a scrolling
+    // frame. Unclipped, one still at an older size (the cell just resized) is fitted to the
+    // frame rather than spilling out of it.
+    imageView_->contentMode = ContentMode::ScaleToFill;
     contentView()->addSubview(imageView_);
     showPlaceholder();
 }
@@ -47,7 +52,8 @@ void CommunityFileCell::showPicture(const std::string& file, double scale) {
     // no scaling on the main thread while the grid scrolls.
     auto cache = PreviewImageCache::shared();
     constexpr auto fill = PreviewImageCache::Fit::Fill;
-    if (auto image = cache->cached(file, pixels, fill); !image.isNull()) return showImage(ViewImage{image, scale});
+    const double corners = kCornerRadius * scale;
+    if (auto image = cache->cached(file, pixels, fill, corners); !image.isNull()) return showImage(ViewImage{image, scale});
     showPlaceholder();
     std::weak_ptr<CommunityFileCell> weak = self<CommunityFileCell>();
     cache->load(
@@ -57,7 +63,7 @@ void CommunityFileCell::showPicture(const std::string& file, double scale) {
             if (!self || self->file_ != file || self->pixels_ != pixels || image.isNull()) return;
             self->showImage(ViewImage{image, scale});
         },
-        fill);
+        fill, corners);
 }
 
 void CommunityFileCell::showImage(const ViewImage& image) {
@@ -88,6 +94,8 @@ ViewImage CommunityFileCell::placeholderImage(Size pixels, double scale) {
         QPainter painter(&image);
         painter.setPen(QPen(QColor(220, 220, 220), 2 * scale));
         painter.drawRect(QRectF(width / 6.0, height / 6.0, width * 2 / 3.0, height * 2 / 3.0));
+        painter.end();
+        image = PreviewImageCache::roundedCard(image, kCornerRadius * scale);
     }
     return ViewImage{image, scale};
 }

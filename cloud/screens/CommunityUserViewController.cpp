@@ -4,6 +4,7 @@
 #include "cloud/screens/CommunityBadgeViewController.h"
 #include "cloud/screens/CommunityButtonsBar.h"
 #include "cloud/screens/CommunityFileCell.h"
+#include "cloud/screens/CommunityCellStock.h"
 #include "cloud/screens/CommunityGrid.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/navigation/NavigationController.h"
@@ -92,12 +93,14 @@ void CommunityUserViewController::loadView() {
     badgeButton(postsBadgeButton_);
     root->addSubview(countsView_);
 
-    collectionView_ = makeCommunityGrid(std::make_shared<CommunityUserFilesLayout>(), kCommunityUserButtonsKind,
-                                        {[weak] {
-                                             auto self = weak.lock();
-                                             return self && self->stripShown_ ? self->author_->images().size() : 0;
-                                         },
-                                         [weak](std::size_t index) { return weak.lock()->author_->images()[index].largestPictureFile(); }});
+    collectionView_ = makeCommunityGrid(
+        std::make_shared<CommunityUserFilesLayout>(),
+        CommunityCellStock::make(kCommunityUserButtonsKind,
+                                 {[weak] {
+                                      auto self = weak.lock();
+                                      return self && self->stripShown_ ? self->author_->images().size() : 0;
+                                  },
+                                  [weak](std::size_t index) { return weak.lock()->author_->images()[index].largestPictureFile(); }}));
     collectionView_->registerSupplementaryView(kCommunityUserSubtitleKind, "Subtitle", [] { return View::make<CommunitySubtitleView>(); });
     collectionView_->supplementaryViewProvider = [weak](CollectionView&, const std::string& kind, IndexPath path) {
         return weak.lock()->supplementaryForItem(kind, path);

@@ -1,6 +1,7 @@
 #include "cloud/screens/CommunityViewController.h"
 
 #include "cloud/community/GalleryPaging.h"
+#include "cloud/screens/CommunityCellStock.h"
 #include "cloud/screens/CommunityGrid.h"
 #include "cloud/screens/CommunityReportViewController.h"
 #include "cloud/screens/CommunityServices.h"
@@ -55,12 +56,17 @@ void CommunityViewController::loadView() {
     headerView_->addSubview(tabScrollView_);
 
     verticalLayout_ = isVerticalDisplay(traitCollection());
-    collectionView_ = makeCommunityGrid(CommunityFilesLayout::make(verticalLayout_), kCommunityButtonsKind,
-                                        {[weak] {
-                                             auto self = weak.lock();
-                                             return self ? self->gallery_->images().size() : 0;
-                                         },
-                                         [weak](std::size_t index) { return weak.lock()->gallery_->images()[index].thumbnailFile(); }});
+    cellStock_ = CommunityCellStock::make(
+        kCommunityButtonsKind,
+        {[weak] {
+             auto self = weak.lock();
+             return self ? self->gallery_->images().size() : 0;
+         },
+         [weak](std::size_t index) { return weak.lock()->gallery_->images()[index].thumbnailFile(); },
+         [weak](CommunityButtonsBar& bar, std::size_t index) {
+             if (auto self = weak.lock(); self && index < self->gallery_->images().size()) self->configureBar(bar, index);
+         }});
+    collectionView_ = makeCommunityGrid(CommunityFilesLayout::make(verticalLayout_), cellStock_);
     collectionView_->supplementaryViewProvider = [weak](CollectionView&, const std::string& kind, IndexPath path)
         -> std::shared_ptr<CollectionReusableView> {
         if (kind != kCommunityButtonsKind) return nullptr;

@@ -10,6 +10,7 @@
 
 #include "cloud/gallery/CommunityGallery.h"
 #include "cloud/screens/CommunityButtonsBar.h"
+#include "cloud/screens/CommunityCellStock.h"
 #include "cloud/screens/CommunityFileCell.h"
 #include "cloud/screens/CommunityFilesLayout.h"
 #include "platform/view/controllers/ViewController.h"
@@ -28,6 +29,8 @@ public:
 
     const std::shared_ptr<CommunityGallery>& gallery() const { return gallery_; }
     const std::shared_ptr<platform::CollectionView>& collectionView() const { return collectionView_; }
+    // The grid's cells and bars made ahead while it rests.
+    const std::shared_ptr<CommunityCellStock>& cellStock() const { return cellStock_; }
     const std::shared_ptr<TabControl>& tabControl() const { return tabControl_; }
     const std::shared_ptr<platform::View>& headerView() const { return headerView_; }
     const std::shared_ptr<platform::View>& emptyResultView() const { return emptyResultView_; }
@@ -92,6 +95,7 @@ private:
     std::shared_ptr<TabControl> tabControl_;
     std::shared_ptr<platform::Button> closeButton_;
     std::shared_ptr<platform::CollectionView> collectionView_;
+    std::shared_ptr<CommunityCellStock> cellStock_;
     std::shared_ptr<platform::Label> statusLabel_;
     std::optional<std::string> selectedName_;
     std::string failure_;

@@ -1,6 +1,7 @@
 #include "platform/video/ScreenRecorder.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ThreadPriority.h"
 #include "platform/video/VideoEncoder.h"
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <future>
 #include <system_error>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 extern "C" {
@@ -22,14 +22,6 @@ namespace {
 // Pictures handed over and not yet encoded before new frames are dropped: enough to ride
 // out a slow frame of the encoder, few enough that a full-HD recording holds little memory.
 constexpr std::size_t kMaximumPending = 4;
-// Encoding is background work: when the processor is busy, the thread and the encoder's
-// own threads (which inherit its priority) give way to the window's painting.
-void yieldToPainting() {
-    const pid_t thread = ::gettid();
-    errno = 0;
-    const int current = ::getpriority(PRIO_PROCESS, thread);
-    if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(current + 10, 19));
-}
 }  // namespace
 
 ScreenRecorder& ScreenRecorder::shared() {
@@ -68,7 +60,9 @@ bool ScreenRecorder::start(const std::string& base, int width, int height, Error
     std::promise<ErrorPtr> opened;
     std::future<ErrorPtr> result = opened.get_future();
     worker_ = std::thread([this, base, settings, &opened] {
-        yieldToPainting();
+        // Encoding is background work: the thread and the encoder's own threads (which
+        // inherit its priority) give way to the window's painting.
+        yieldToForegroundWork();
         ErrorPtr openError;
         encoder_ = VideoEncoder::open(base, settings, openError);
         const bool ready = encoder_ != nullptr;

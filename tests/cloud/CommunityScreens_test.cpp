@@ -182,6 +182,62 @@ TEST_F(CommunityScreensTest, TheGalleryShowsACategoryWithItsBarsAndVotesFromThem
     EXPECT_EQ(community->view()->alpha(), 1);
 }
 
+// The grid makes cells and bars ahead for the drawings past its edge; scrolling there takes
+// them instead of making views inside the frame, and each shows its own drawing and count,
+// not the one it was warmed with.
+TEST_F(CommunityScreensTest, CellsMadeAheadShowTheDrawingTheyLandOn) {
+    const auto now = Timestamp::now();
+    for (int i = 0; i < 16; ++i) {
+        CloudRecord record{record_types::Images, makeRecordName(), {}, {}};
+        record.set("user", RecordReference{me});
+        record.set("createdAt", Timestamp{now.milliseconds - (60 + i) * 3600 * 1000});
+        record.set("featured", std::int64_t{1});
+        record.set("voteCount", std::int64_t{100 + i});
+        record.set("thumbnail", AssetRef{store->uploadAsset(pictureBytes(20 + i))->hash, {}});
+        ASSERT_TRUE(store->save(record));
+    }
+    auto community = CommunityViewController::communityViewController(gallery);
+    auto navigation = NavigationController::create(community);
+    navigation->loadViewIfNeeded();
+    navigation->setNavigationBarHidden(true);
+    openWindow(Rect(0, 0, 1024, 768), navigation);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return gallery_loaded(community) && gallery->images().size() == 30; }));
+    settle();
+    auto grid = community->collectionView();
+    auto stock = community->cellStock();
+    while (stock->prepareOne()) {
+    }
+    ASSERT_GT(stock->size(), 0u);
+    const int madeOnDemand = stock->madeOnDemand();
+
+    // Step by step to the end: the grid keeps reusing what scrolled away and takes the rest
+    // from the stock.
+    const double end = grid->contentSize().width - grid->bounds().size.width;
+    for (double x = grid->contentOffset().x; x < end; x = std::min(end, x + 40)) {
+        grid->setContentOffset(Point(std::min(end, x + 40), grid->contentOffset().y));
+        window->layoutIfNeeded();
+        while (stock->prepareOne()) {
+        }
+    }
+    EXPECT_EQ(stock->madeOnDemand(), madeOnDemand);
+    EXPECT_GT(stock->madeAhead(), 0);
+    const auto cells = grid->visibleCells();
+    ASSERT_FALSE(cells.empty());
+    for (const auto& view : cells) {
+        auto cell = std::dynamic_pointer_cast<CommunityFileCell>(view);
+        ASSERT_TRUE(cell);
+        const auto path = grid->indexPathForCell(*cell);
+        ASSERT_TRUE(path);
+        const auto& image = gallery->images()[std::size_t(path->item)];
+        EXPECT_EQ(cell->pictureFile(), image.thumbnailFile()) << path->item;
+        auto bar = std::dynamic_pointer_cast<CommunityButtonsBar>(grid->supplementaryView(kCommunityButtonsKind, *path));
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->voteCount(), image.voteCount()) << path->item;
+    }
+    settle();
+    render(*window, "community-gallery-end");
+}
+
 TEST(CommunityLinks, OnlyWebAddressesAndTheCommunityLinkAreTakenAsSuch) {
     struct Case {
         std::string text;

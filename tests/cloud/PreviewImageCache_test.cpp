@@ -93,6 +93,23 @@ TEST(PreviewImageCache, FillingASizeCutsTheOverflowAroundTheMiddle) {
     // The two forms are kept apart.
     EXPECT_EQ(cache->cached(source, {50, 50}, PreviewImageCache::Fit::Fill).size(), QSize(50, 50));
     EXPECT_EQ(cache->cached(source, {50, 50}).size(), QSize(50, 17));
+
+    // A rounded card: the picture within, transparent beyond its corners, kept apart from
+    // the square form (in memory and on disk, where it is read back the same).
+    QImage rounded;
+    cache->load(source, {50, 50}, [&](const QImage& image) { rounded = image; }, PreviewImageCache::Fit::Fill, 10);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return !rounded.isNull(); }));
+    ASSERT_EQ(rounded.size(), QSize(50, 50));
+    for (QPoint corner : {QPoint(0, 0), QPoint(49, 0), QPoint(0, 49), QPoint(49, 49)}) EXPECT_EQ(qAlpha(rounded.pixel(corner)), 0);
+    EXPECT_EQ(QColor(rounded.pixel(25, 25)), QColor(Qt::green));
+    EXPECT_EQ(QColor(rounded.pixel(25, 0)), QColor(Qt::green));
+    EXPECT_EQ(QColor(filled.pixel(0, 0)), QColor(Qt::green));
+    auto again = PreviewImageCache::make((folder.path() / "cache").string(), {});
+    QImage fromDisk;
+    again->load(source, {50, 50}, [&](const QImage& image) { fromDisk = image; }, PreviewImageCache::Fit::Fill, 10);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return !fromDisk.isNull(); }));
+    EXPECT_EQ(qAlpha(fromDisk.pixel(0, 0)), 0);
+    EXPECT_EQ(QColor(fromDisk.pixel(25, 25)), QColor(Qt::green));
 }
 
 }  // namespace

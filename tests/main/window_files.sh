@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The files screen in the real window under Xvfb, over a library of 200 drawings in three
-# folders: a drawing opens over its folder's files, Ctrl+W goes back to them, another
-# drawing opens from its tile, is painted and closed (its tile shows the stroke), three
-# drawings move to another folder and one goes to the trash after asking. The disk is
-# checked after each step; the screenshots are kept in OUT.
+# folders: a plain launch lands in the library, whose sidebar opens the Sketches folder; a
+# drawing opens from its tile, is painted and closed with Ctrl+W (its tile shows the
+# stroke), three drawings move to another folder and one goes to the trash after asking.
+# Every step waits for what the screen shows; the disk is checked after each step and the
+# screenshots are kept in OUT.
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
@@ -31,68 +32,133 @@ count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
 [ "$(count "$sketches")" = 100 ] && [ "$(count "$portraits")" = 60 ] && [ "$(count "$studies")" = 40 ] ||
   fail "the library was not made"
 
-# Tile centres on the wide screen (1024 x 768): a 56-point bar, insets 24 and 40, rows of
-# 170 with 30 between, four 194-wide tiles and the new-drawing tile, spread to 250 apart.
-tile_x() { echo $((40 + ($1 % 4) * 250 + 97)); }
-tile_y() { echo $((56 + 24 + ($1 / 4) * 200 + 73)); }
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
-shot() { sleep "${2:-1}"; import -window root "$out/$1.png"; }
-mean_of_tile() { convert "$out/$1.png" -crop "150x100+$(($(tile_x "$2") - 75))+$(($(tile_y "$2") - 50))" +repage -format "%[fx:int(1000*mean)]" info:; }
+# Tile centres: 194 x 146 tiles, rows 200 apart under a 56-point bar; tile 0 makes a new
+# drawing, tile 1 is the newest drawing. Beside the library's sidebar (300 wide) the files
+# show three tiles a row, 224 apart; on their own (back from the canvas) four, 250 apart.
+split_tile_x() { echo $((438 + ($1 % 3) * 224)); }
+split_tile_y() { echo $((153 + ($1 / 3) * 200)); }
+tile_x() { echo $((137 + ($1 % 4) * 250)); }
+tile_y() { echo $((153 + ($1 / 4) * 200)); }
+click() { xdotool mousemove "$1" "$2" click 1; }
+shot() { import -window root "$out/$1.png"; }
+ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
+brightness_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*intensity)]" info:; }
+# mean_of_tile SHOT X Y: the mean brightness (0-1000) of the middle of the tile at X,Y.
+mean_of_tile() { convert "$out/$1.png" -crop "150x100+$(($2 - 75))+$(($3 - 50))" +repage -format "%[fx:int(1000*mean)]" info:; }
+# until_shown NAME SECONDS TEST...: takes screenshot NAME until the test (a command that
+# may read "$out/NAME.png") holds or the seconds pass; answers whether it held.
+until_shown() {
+  local name=$1 deadline=$((SECONDS + $2))
+  shift 2
+  while :; do
+    shot "$name"
+    "$@" && return 0
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.3
+  done
+}
+library_shown() { [ "$(ground_at "$out/$1.png" 150 620)" = "242,242,247" ]; }
+# The files screen's light ground right of the tiles (the folders carousel there is dark).
+files_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -gt 230 ]; }
+tile_settled() {  # SHOT X Y: the tile reads the same twice in a row (its preview has arrived)
+  local now
+  now=$(mean_of_tile "$1" "$2" "$3")
+  [ "$now" = "${last_mean:-}" ] && return 0
+  last_mean=$now
+  return 1
+}
 
-"$app" "$sketches/Drawing 100.lmz" >"$out/app.log" 2>&1 &
+"$app" >"$out/app.log" 2>&1 &
 app_pid=$!
-xdotool search --sync --onlyvisible --name "Drawing 100.lmz" >/dev/null 2>&1 || fail "no window"
+until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
+
+# The sidebar's Sketches row opens the folder's files (tapped again if the window missed it).
+for _ in 1 2 3; do
+  click 100 304
+  until_shown 02-files 10 files_shown 02-files && break
+done
+files_shown 02-files || fail "the Sketches row did not open the folder's files"
+last_mean=
+until_shown 02-files 20 tile_settled 02-files "$(split_tile_x 2)" "$(split_tile_y 2)" ||
+  fail "the second drawing's tile never settled"
+before=$(mean_of_tile 02-files "$(split_tile_x 2)" "$(split_tile_y 2)")
+
+# Tile 2 is Drawing 99 (tile 1 the newest, Drawing 100): it opens on the canvas.
+click "$(split_tile_x 2)" "$(split_tile_y 2)"
 deadline=$((SECONDS + 30))
-until grep -q "tool loaded:" "$out/app.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
-shot 1-canvas
-
-# Back to the folder's files.
-xdotool key ctrl+w
-shot 2-files 2
-grep -q "Drawing" <(xdotool search --onlyvisible --name "Sketches" getwindowname 2>/dev/null) ||
-  xdotool search --onlyvisible --name "Sketches" >/dev/null 2>&1 || fail "Ctrl+W did not show the Sketches files"
-
-# The newest drawing after Drawing 100 is the first tile after the new-drawing tile.
-before=$(mean_of_tile 2-files 2)
-click "$(tile_x 2)" "$(tile_y 2)"
-deadline=$((SECONDS + 20))
 until xdotool search --onlyvisible --name "Drawing 99.lmz" >/dev/null 2>&1 || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
-shot 3-opened 2
-xdotool mousemove 200 300 mousedown 1
-for x in 260 320 380 440 500 560 620 680 740 800; do xdotool mousemove "$x" $((300 + (x - 200) / 4)); sleep 0.03; done
-xdotool mouseup 1
-shot 4-painted
-xdotool key ctrl+w
-shot 5-back 2
-after=$(mean_of_tile 5-back 1)
-[ "$after" -lt "$before" ] || fail "the tile does not show the new stroke ($before -> $after)"
+xdotool search --onlyvisible --name "Drawing 99.lmz" >/dev/null 2>&1 || fail "the tile did not open Drawing 99"
+until grep -q "tool loaded:" "$out/app.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
+grep -q "tool loaded:" "$out/app.log" || fail "the canvas never loaded its tool"
+dismiss_first_bubble
+shot 03-opened
 
-# Move: the bar's Move button, three tiles, the action button, then a folder.
+# A stroke across the drawing, in one pointer movement.
+drag=(mousemove 200 300 mousedown 1)
+for x in 260 320 380 440 500 560 620 680 740 800; do drag+=(mousemove "$x" $((300 + (x - 200) / 4)) sleep 0.03); done
+xdotool "${drag[@]}" mouseup 1
+[ "$(shot_until 04-painted 500 375 -lt 120)" -lt 120 ] || fail "the stroke did not show on the canvas"
+
+# Ctrl+W: back to the files, where the drawing, saved last and so now the newest, leads
+# with the stroke on its tile.
+xdotool key ctrl+w
+until_shown 05-back 30 files_shown 05-back || fail "Ctrl+W did not go back to the files"
+stroke_on_tile() { [ "$(mean_of_tile "$1" "$(tile_x 1)" "$(tile_y 1)")" -lt $((before - 5)) ]; }
+until_shown 05-back 30 stroke_on_tile 05-back ||
+  fail "the tile does not show the new stroke ($before -> $(mean_of_tile 05-back "$(tile_x 1)" "$(tile_y 1)"))"
+
+# Move: the bar's Move button, three tiles (Drawing 100, 98 and 97), the bar's action
+# button, then the folder the change-folder screen centres.
 move_x=904 action_x=905 bar_y=28
-click "$move_x" "$bar_y"
-for i in 2 3 4; do click "$(tile_x "$i")" "$(tile_y "$i")"; done
-shot 6-selected 0.5
+# blue_in SHOT WxH+X+Y: how much (0-1000) of the area is strongly blue (links, check marks).
+blue_in() { convert "$out/$1.png" -crop "$2" +repage -fx "(b-r)>0.4" -format "%[fx:int(1000*mean)]" info:; }
+# Choosing drawings, the bar's blue "‹ Library" gives way to a grey "Move — n drawings".
+select_mode() { [ "$(blue_in "$1" 80x24+16+16)" -lt 20 ]; }
+for _ in 1 2 3; do
+  click "$move_x" "$bar_y"
+  until_shown 06-select-mode 10 select_mode 06-select-mode && break
+done
+select_mode 06-select-mode || fail "the Move button did not start choosing drawings"
+marks() {  # SHOT: how many of tiles 2-4 carry the blue check of a chosen drawing
+  local n=0 i
+  for i in 2 3 4; do
+    [ "$(blue_in "$1" "5x5+$(($(tile_x "$i") + 68))+$(($(tile_y "$i") + 53))")" -gt 900 ] && n=$((n + 1))
+  done
+  echo "$n"
+}
+for i in 2 3 4; do click "$(tile_x "$i")" "$(tile_y "$i")"; sleep 0.2; done
+three_chosen() { [ "$(marks "$1")" = 3 ]; }
+until_shown 07-selected 20 three_chosen 07-selected || fail "three drawings were not chosen ($(marks 07-selected))"
 click "$action_x" "$bar_y"
-shot 7-folders 1
-# The change-folder screen: a tap on the centred folder moves them there.
+folders_shown() { [ "$(brightness_at "$out/$1.png" 900 700)" -lt 80 ] && [ "$(brightness_at "$out/$1.png" 512 300)" -gt 80 ]; }
+until_shown 08-folders 20 folders_shown 08-folders || fail "the change-folder screen did not show"
+sleep 1  # the folders slide in; a tap while they move is taken as a swipe
 click 512 336
-deadline=$((SECONDS + 20))
+deadline=$((SECONDS + 30))
 until [ "$(count "$sketches")" = 97 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 [ "$(count "$sketches")" = 97 ] || fail "three drawings did not leave Sketches ($(count "$sketches") left)"
 [ "$(($(count "$portraits") + $(count "$studies")))" = 103 ] || fail "the three drawings are not in another folder"
-shot 8-moved 1
+for name in "Drawing 100" "Drawing 98" "Drawing 97"; do
+  [ -e "$sketches/$name.lmz" ] && fail "$name is still in Sketches"
+  [ -e "$portraits/$name.lmz" ] || [ -e "$studies/$name.lmz" ] || fail "$name is in no folder"
+done
+until_shown 09-moved 20 files_shown 09-moved || fail "the files did not come back after the move"
 
-# Delete: the focus on the first drawing, Delete, Return confirms.
+# Delete: the focus on the first drawing, Delete, then Return confirms.
 xdotool key Right Right
 xdotool key Delete
-shot 9-confirm 1
+alert_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -lt 230 ]; }  # the files dim under the alert
+until_shown 10-confirm 20 alert_shown 10-confirm || fail "Delete did not ask first"
+[ "$(count "$sketches")" = 97 ] || fail "a drawing went before the confirmation"
 xdotool key Return
-deadline=$((SECONDS + 20))
+deadline=$((SECONDS + 30))
 until [ "$(count "$sketches")" = 96 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 [ "$(count "$sketches")" = 96 ] || fail "the drawing did not leave Sketches"
 trash=$(find "$library" -maxdepth 1 -name "*|Trash" | head -1)
 [ -n "$trash" ] && [ "$(count "$trash")" = 1 ] || fail "the drawing is not in the trash"
-shot 10-deleted 1
+# The focus starts on the first drawing: the painted Drawing 99.
+[ -e "$trash/Drawing 99.lmz" ] || fail "the trash holds $(ls "$trash") rather than the focused Drawing 99"
+until_shown 11-deleted 20 files_shown 11-deleted || fail "the files did not come back after the deletion"
 
 leave_and_close
 app_ended_within 10 || fail "the app did not end"
@@ -102,4 +168,4 @@ for path in pathlib.Path(sys.argv[1]).rglob("*.lmz"):
     data = path.read_bytes()
     zipfile.ZipFile(io.BytesIO(data[data.find(b"PK\x03\x04"):])).testzip()
 PY
-echo "OK: 200 drawings, open, paint, back, move three, delete one (screenshots in $out)"
+echo "OK: 200 drawings, library, folder, open, paint, back, move three, delete one (screenshots in $out)"

@@ -4,6 +4,7 @@
 #include "documents/formats/LMZDocument.h"
 #include "documents/formats/UnopenedDocument.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ThreadPriority.h"
 
 #include <sys/stat.h>
 
@@ -129,6 +130,9 @@ void ThumbnailCache::waitUntilIdle() const {
 }
 
 void ThumbnailCache::work() {
+    // Reading previews is background work: while the files scroll on a busy machine, the
+    // main thread's frames come first.
+    platform::yieldToForegroundWork();
     for (;;) {
         Key key;
         {

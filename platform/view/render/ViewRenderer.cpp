@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <optional>
 
 namespace lumigra::platform {
 
@@ -192,17 +193,68 @@ void drawLayerBody(Layer& layer, QPainter& painter) {
     }
 }
 
-// Draws the layer alone into a device-sized image (for group opacity and masks).
-QImage drawIsolated(Layer& layer, QPainter& painter, const std::function<void(QPainter&)>& body) {
-    QSize size = painter.device() ? QSize(painter.device()->width(), painter.device()->height()) : QSize();
-    double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage image(QSize(int(size.width() * dpr), int(size.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
+// Where the layer and everything under it may put pixels, in the painter's device space
+// before the layer's own geometry: its bounds, its shadow, a shape's path and, unless it
+// clips them, its sublayers. Empty when it cannot be told (a perspective turn).
+std::optional<QRectF> deviceExtent(Layer& layer, QPainter& painter) {
+    if (layer.hidden || layer.presentation<double>("opacity") <= 0.001) return QRectF();
+    painter.save();
+    Rect bounds;
+    applyGeometry(layer, painter, bounds);
+    const QTransform device = painter.worldTransform();
+    std::optional<QRectF> extent;
+    if (device.type() < QTransform::TxProject) {
+        QRectF local(0, 0, bounds.size.width, bounds.size.height);
+        if (layer.presentation<double>("shadowOpacity") > 0) {
+            const double radius = layer.presentation<double>("shadowRadius");
+            const Size offset = layer.presentation<Size>("shadowOffset");
+            QRectF shape = layer.presentation<QPainterPath>("shadowPath").boundingRect();
+            if (auto shapeLayer = dynamic_cast<ShapeLayer*>(&layer)) shape |= shapeLayer->path.boundingRect();
+            local |= (shape | local).adjusted(-2 * radius, -2 * radius, 2 * radius, 2 * radius).translated(offset.width, offset.height);
+        }
+        if (auto shapeLayer = dynamic_cast<ShapeLayer*>(&layer)) {
+            const double pen = shapeLayer->lineWidth;
+            local |= shapeLayer->path.boundingRect().adjusted(-pen, -pen, pen, pen);
+        }
+        extent = device.mapRect(local);
+        if (!layer.masksToBounds) {
+            painter.translate(-bounds.origin.x, -bounds.origin.y);
+            for (const auto& sub : layer.sublayers()) {
+                const auto under = deviceExtent(*sub, painter);
+                if (!under) {
+                    extent.reset();
+                    break;
+                }
+                if (!under->isEmpty()) *extent |= *under;
+            }
+        }
+    }
+    painter.restore();
+    return extent;
+}
+
+// The whole device pixels a group of the layer needs: its extent within the device and
+// the painter's clip (the whole device when the extent cannot be told).
+QRect isolationArea(Layer& layer, QPainter& painter) {
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QRect area = painter.device() ? QRect(0, 0, painter.device()->width(), painter.device()->height()) : QRect();
+    area = QRect(area.topLeft(), QSize(int(area.width() * dpr), int(area.height() * dpr)));
+    auto toPixels = [dpr](const QRectF& r) { return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect(); };
+    if (painter.hasClipping()) area &= toPixels(painter.worldTransform().mapRect(painter.clipBoundingRect()));
+    if (const auto extent = deviceExtent(layer, painter)) area &= toPixels(extent->adjusted(-1, -1, 1, 1));
+    return area;
+}
+
+// Draws the layer alone into an image over `area` of the device (in device pixels), for
+// group opacity and masks: a fading control costs its own size, not the window's.
+QImage drawIsolated(QPainter& painter, const QRect& area, const std::function<void(QPainter&)>& body) {
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHints(painter.renderHints());
-    p.setWorldTransform(painter.worldTransform());
-    (void)layer;
+    p.setWorldTransform(painter.worldTransform() * QTransform::fromTranslate(-area.x() / dpr, -area.y() / dpr));
     body(p);
     p.end();
     return image;
@@ -240,9 +292,14 @@ void drawLayer(Layer& layer, QPainter& painter) {
         painter.restore();
         return;
     }
-    QImage group = drawIsolated(layer, painter, [&](QPainter& p) { drawLayerBody(layer, p); });
+    const QRect area = isolationArea(layer, painter);
+    if (area.isEmpty()) {
+        painter.restore();
+        return;
+    }
+    QImage group = drawIsolated(painter, area, [&](QPainter& p) { drawLayerBody(layer, p); });
     if (maskView || layer.mask) {
-        QImage mask = drawIsolated(layer, painter, [&](QPainter& p) {
+        QImage mask = drawIsolated(painter, area, [&](QPainter& p) {
             Rect bounds;
             applyGeometry(layer, p, bounds);
             p.translate(-bounds.origin.x, -bounds.origin.y);
@@ -255,7 +312,8 @@ void drawLayer(Layer& layer, QPainter& painter) {
     }
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(QPointF(0, 0), group);
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.drawImage(QPointF(area.x() / dpr, area.y() / dpr), group);
     painter.restore();
 }
 

@@ -86,6 +86,45 @@ TEST(ViewTree, RendersCornersBordersClippingAndAlphaToPNG) {
     EXPECT_NEAR(pixel(image, 5, 5).red(), 128, 2);            // half-transparent black on white
 }
 
+// A faded group is drawn alone over only the pixels it can reach; what lies outside its
+// own bounds (a child placed beyond them, a shadow) still fades with it, at every scale and
+// under a scrolled parent.
+TEST(ViewTree, FadedGroupsKeepEverythingTheyDraw) {
+    lumigra::testing::ensureQtApplication();
+    auto root = View::withFrame(Rect(0, 0, 100, 100));
+    root->setBackgroundColor(ViewColor::white());
+    auto scroller = View::withFrame(Rect(0, 0, 100, 100));
+    scroller->setBounds(Rect(0, 10, 100, 100));
+    scroller->setClipsToBounds(true);
+    root->addSubview(scroller);
+    auto group = View::withFrame(Rect(20, 30, 10, 10));
+    group->setBackgroundColor(ViewColor::black());
+    group->setAlpha(0.5);
+    scroller->addSubview(group);
+    auto beyond = View::withFrame(Rect(40, 40, 10, 10));  // 60…70 past the group's corner
+    beyond->setBackgroundColor(ViewColor::rgb(255, 0, 0));
+    group->addSubview(beyond);
+    auto shadowed = View::withFrame(Rect(-10, 0, 5, 5));
+    shadowed->setBackgroundColor(ViewColor::rgb(0, 0, 255));
+    shadowed->layer()->setShadowOpacity(1);
+    shadowed->layer()->setShadowRadius(1);
+    shadowed->layer()->setShadowOffset(Size(0, 40));
+    group->addSubview(shadowed);
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const QImage image = ViewRenderer::renderToImage(*root, scale);
+        auto at = [&](double x, double y) { return pixel(image, int(x * scale), int(y * scale)); };
+        EXPECT_NEAR(at(25, 25).red(), 128, 3);                                          // the group's own body
+        EXPECT_EQ(at(25, 25).green(), at(25, 25).red());
+        EXPECT_NEAR(at(65, 65).red(), 255, 3);                                          // the child beyond its bounds
+        EXPECT_NEAR(at(65, 65).green(), 128, 3);
+        EXPECT_NEAR(at(12, 22).blue(), 255, 3);                                         // a child left of it
+        EXPECT_NEAR(at(12, 22).red(), 128, 3);
+        EXPECT_LT(at(12, 62).red(), 200);                                               // that child's shadow
+        EXPECT_EQ(at(90, 90), QColor(255, 255, 255));
+    }
+}
+
 TEST(ViewTree, CachedContentsRedrawOnlyWhenMarked) {
     lumigra::testing::ensureQtApplication();
     struct Counting : View {
