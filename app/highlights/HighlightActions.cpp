@@ -51,7 +51,9 @@ void HighlightActions::dismiss(Highlight& highlight) {
 }
 
 std::string HighlightActions::priceTitle(const Highlight& highlight) {
-    return highlight.currentPrice.empty() ? "App Store" : highlight.currentPrice;
+    if (!highlight.currentPrice.empty()) return highlight.currentPrice;
+    // A web page rather than a store app has no price to wait for.
+    return highlight.appId ? "App Store" : "Open";
 }
 
 platform::ViewImage HighlightActions::image(const std::string& name) {

@@ -33,7 +33,8 @@ struct HighlightActions {
     // without a trailer.
     static std::shared_ptr<VideoViewController> playTrailer(const Highlight& highlight, platform::ViewController& from);
     static void dismiss(Highlight& highlight);
-    // The price button's title: the price, or "App Store" while none is known.
+    // The price button's title: the price, or "App Store" while none is known ("Open"
+    // for a web page).
     static std::string priceTitle(const Highlight& highlight);
     // A picture by asset name: the drawn help pictures, then the built-in assets.
     static platform::ViewImage image(const std::string& name);

@@ -69,7 +69,7 @@ void HighlightBannerView::setHighlight(std::shared_ptr<Highlight> highlight) {
 }
 
 void HighlightBannerView::refreshPrice() {
-    if (highlight_) price_->setTitle(HighlightActions::priceTitle(*highlight_), platform::ControlStateNormal);
+    if (highlight_) price_->setTitle(localizedValue(HighlightActions::priceTitle(*highlight_)), platform::ControlStateNormal);
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -117,16 +117,16 @@ void HighlightBannerView::draw(QPainter& p, const platform::Rect&) {
     p.setPen(ink);
     p.setFont(platform::systemFont(11, true));
     p.drawText(QRectF(kInset, 10, width, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromStdString(highlight_->header).toUpper());
+               QString::fromStdString(localizedValue(highlight_->header)).toUpper());
     const std::string& title = highlight_->sidebarTitle.empty() ? highlight_->title : highlight_->sidebarTitle;
     const QFont titleFont = platform::systemFont(15, true);
     p.setFont(titleFont);
     p.drawText(QRectF(kInset, 27, width, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(titleFont).elidedText(QString::fromStdString(title), Qt::ElideRight, int(width)));
+               QFontMetrics(titleFont).elidedText(QString::fromStdString(localizedValue(title)), Qt::ElideRight, int(width)));
     // The subtitle in the regular font at the title's size, on two lines at most.
     p.setFont(platform::systemFont(15, false));
     p.drawText(QRectF(kInset, 52, size.width - 2 * kInset, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QString::fromStdString(highlight_->subtitle));
+               QString::fromStdString(localizedValue(highlight_->subtitle)));
 }
 
 }  // namespace lumigra

@@ -1,6 +1,7 @@
 #include "app/highlights/HighlightCover.h"
 
 #include "app/highlights/HighlightActions.h"
+#include "ui/foundation/Localization.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -30,7 +31,7 @@ void HighlightCover::draw(QPainter& p, const QRectF& front, const Highlight& hig
         font.setPixelSize(std::max(9, int(5 * unit)));
         font.setWeight(QFont::Bold);
         p.setFont(font);
-        const QString text = QString::fromStdString(highlight.header).toUpper();
+        const QString text = QString::fromStdString(localizedValue(highlight.header)).toUpper();
         const QRectF badge(front.left() + 5 * unit, front.top() + 5 * unit,
                            QFontMetrics(font).horizontalAdvance(text) + 6 * unit, 9 * unit);
         p.setPen(Qt::NoPen);
