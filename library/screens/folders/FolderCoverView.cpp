@@ -5,6 +5,7 @@
 #include "documents/formats/UnopenedDocument.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/disk/LibraryNames.h"
+#include "ui/foundation/Localization.h"
 
 #include <QFont>
 #include <QPainter>
@@ -216,7 +217,7 @@ void FolderCoverView::drawCover(QPainter& p, const platform::Rect& bounds, const
         detail = c.drawingCount == 1 ? "1 drawing" : std::to_string(c.drawingCount) + " drawings";
     if (!c.owner.empty()) detail += (detail.empty() ? "" : " · ") + std::string("from ") + c.owner;
     if (c.kind == FolderItem::Kind::Community) detail = "Get inspiration or show off your artworks";
-    if (c.kind == FolderItem::Kind::Highlight && c.highlight) detail = c.highlight->subtitle;
+    if (c.kind == FolderItem::Kind::Highlight && c.highlight) detail = localizedValue(c.highlight->subtitle);
     p.drawText(QRectF(text.left(), text.bottom(), text.width(), 8 * unit), Qt::AlignLeft | Qt::AlignVCenter,
                QString::fromStdString(detail));
     p.restore();

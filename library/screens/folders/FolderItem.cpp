@@ -1,6 +1,7 @@
 #include "library/screens/folders/FolderItem.h"
 
 #include "library/disk/LibraryLayout.h"
+#include "ui/foundation/Localization.h"
 
 namespace lumigra::library {
 
@@ -28,13 +29,13 @@ std::uint64_t FolderItem::options() const {
 
 std::optional<std::string> FolderItem::title() const {
     if (kind == Kind::Community) return "Community";
-    if (kind == Kind::Highlight && highlight) return highlight->title;
+    if (kind == Kind::Highlight && highlight) return localizedValue(highlight->title);
     return std::nullopt;
 }
 
 std::optional<std::string> FolderItem::subtitle() const {
     if (kind == Kind::Community) return "Get inspiration or show off your artworks";
-    if (kind == Kind::Highlight && highlight) return highlight->subtitle;
+    if (kind == Kind::Highlight && highlight) return localizedValue(highlight->subtitle);
     return std::nullopt;
 }
 
