@@ -60,7 +60,8 @@ std::shared_ptr<platform::ViewController> SettingsStack::screenForSubpanel(const
 std::shared_ptr<platform::ViewController> SettingsStack::present(platform::ViewController& from,
                                                                  const std::optional<std::string>& subpanel) {
     auto screen = screenForSubpanel(subpanel);
-    if (auto navigation = enclosingNavigation(from)) {
+    // A stack without its bar (the library's under the canvas) would leave no way back.
+    if (auto navigation = enclosingNavigation(from); navigation && !navigation->isNavigationBarHidden()) {
         navigation->pushViewController(screen, true);
         return screen;
     }

@@ -3,8 +3,8 @@
 // The settings on a vertical (narrow) display: a stack instead of the tabbed card. The
 // info list is the first screen; its General and Stylus rows push their screens on the
 // stack, each under a bar with its title and a back button. Opened on a subpanel, the
-// subpanel's screen is pushed alone. A screen already in a navigation stack (the
-// library's, the canvas's) pushes onto it; otherwise the stack is presented over the
+// subpanel's screen is pushed alone. A screen already in a navigation stack that shows
+// its bar pushes onto it; otherwise the stack is presented over the
 // whole window with a Done button, Escape going back one screen (closing at the first)
 // and Ctrl+W closing it.
 
