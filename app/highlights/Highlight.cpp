@@ -74,6 +74,7 @@ std::shared_ptr<Highlight> Highlight::highlightWithPropertyList(const platform::
     h->previousPrice = text(d, "previousPrice").value_or("");
     h->currentPrice = text(d, "currentPrice").value_or("");
     h->appId = text(d, "appId");
+    h->link = text(d, "link");
     h->textColor = text(d, "textColor").value_or("#ffffff");
     h->startDate = day(text(d, "startDate"));
     if (auto end = day(text(d, "endDate"))) h->endDate = end->addSecs(kDay);  // through that whole day
@@ -103,18 +104,29 @@ std::vector<std::shared_ptr<Highlight>> Highlight::availableHighlights() {
     return out;
 }
 
+void Highlight::setAllHighlights(std::vector<std::shared_ptr<Highlight>> highlights) {
+    std::lock_guard lock(listMutex());
+    list() = std::move(highlights);
+}
+
 void Highlight::reloadForTesting() {
     std::lock_guard lock(listMutex());
     list().reset();
 }
 
 std::optional<std::string> Highlight::url() const {
-    if (!appId) return std::nullopt;
-    return kStoreAppPage + *appId;
+    if (appId) return kStoreAppPage + *appId;
+    return link;
+}
+
+std::optional<std::string> Highlight::trailerURL() const {
+    if (!trailer) return std::nullopt;
+    return platform::Bundle::main().pathForResource(*trailer, "");
 }
 
 bool Highlight::isAvailable() const {
     const QDateTime current = now()();
+    if (isDismissed()) return false;
     if (iPad && Config::isIPhone()) return false;
     if (startDate && current < *startDate) return false;
     if (endDate && current > *endDate) return false;
@@ -154,6 +166,14 @@ void Highlight::print() {
     platform::UserDefaults::standard().setObject(
         formattedKey(), platform::Value(platform::Dictionary{{"version", platform::Value(Config::bundleVersion())},
                                                              {"date", platform::Value(today.toStdString())}}));
+}
+
+bool Highlight::isDismissed() const {
+    return platform::UserDefaults::standard().boolForKey(lumigra::formattedKey("highlight-dismissed-" + identifier));
+}
+
+void Highlight::dismiss() {
+    platform::UserDefaults::standard().setBool(lumigra::formattedKey("highlight-dismissed-" + identifier), true);
 }
 
 void Highlight::fetchPriceWithCompletionHandler(std::function<void()> handler) {

@@ -5,7 +5,8 @@
 // window (the end day included), a tablet-only flag, and a number of days it stays
 // after it was first shown in this version of the app (remembered in the user
 // defaults under "highlight-<identifier>" as {"version", "date"}). Its price is
-// refreshed from the store's lookup service at most once a day.
+// refreshed from the store's lookup service at most once a day. A highlight the user
+// dismissed stays away for good (remembered under "highlight-dismissed-<identifier>").
 
 #include "platform/foundation/Value.h"
 
@@ -26,6 +27,8 @@ public:
     // Those available now, asked anew on each call.
     static std::vector<std::shared_ptr<Highlight>> availableHighlights();
     static void reloadForTesting();
+    // Puts a list of the caller's in place of the built-in one (until the next reload).
+    static void setAllHighlights(std::vector<std::shared_ptr<Highlight>> highlights);
 
     // The clock (tests set it) and the store's lookup: the answer's body for an app and a
     // country, or nothing when the service cannot be reached.
@@ -34,13 +37,16 @@ public:
 
     std::string identifier, header, shortcut, title, sidebarTitle, subtitle;
     std::string imageName, backgroundImageName, sidebarImageName, previousPrice, currentPrice, textColor = "#ffffff";
-    std::optional<std::string> appId, trailer, splash;
+    // `link`: a web page the highlight opens when it promotes no store app.
+    std::optional<std::string> appId, link, trailer, splash;
     std::optional<QDateTime> startDate, endDate, fetchPriceDate;
     int days = 0;
     bool iPad = false;
 
-    // The store page of the promoted app, or nothing without an app identifier.
+    // The store page of the promoted app, else its web page, else nothing.
     std::optional<std::string> url() const;
+    // The trailer's file in the resources, or nothing without one.
+    std::optional<std::string> trailerURL() const;
     bool isAvailable() const;
     std::string formattedKey() const;
     std::optional<platform::Dictionary> printPropertyList() const;
@@ -49,6 +55,9 @@ public:
     std::optional<QDateTime> expirationDate() const;
     // Records that the highlight is being shown (a positive `days` only, once a version).
     void print();
+    bool isDismissed() const;
+    // The user closed it: not available again.
+    void dismiss();
     // Refreshes `currentPrice` from the store; the handler runs at once when no lookup is
     // due ("free", or fetched within a day), else on the main queue after it.
     void fetchPriceWithCompletionHandler(std::function<void()> handler);

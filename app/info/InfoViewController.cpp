@@ -7,6 +7,7 @@
 #include "app/info/InfoTeamViewController.h"
 #include "app/preferences/screens/ContainerPresentation.h"
 #include "app/preferences/screens/InfoPreferencesViewController.h"
+#include "app/preferences/screens/SettingsStack.h"
 #include "app/review/StoreKitManager.h"
 #include "app/services/ServiceBridge.h"
 #include "platform/view/controls/ScrollView.h"
@@ -103,8 +104,10 @@ void InfoViewController::didSelectRowAtIndex(std::size_t index) {
     auto cell = index < cells_.size() ? cells_[index] : nullptr;
     if (row->type == "subpanel") {
         pushSubPanelAtIndex(index);
-        // The row marks the subpanel shown beside this screen.
-        if (cell) cell->setSelected(true);
+        // The row marks the subpanel shown beside this screen; in a stack the subpanel
+        // covers it, and no row stays marked.
+        const bool stacked = !subpanelPresenter && SettingsStack::enclosingNavigation(*this);
+        if (cell) cell->setSelected(!stacked);
         return;
     }
     if (auto link = std::dynamic_pointer_cast<LinkInfo>(row)) {
@@ -131,6 +134,11 @@ void InfoViewController::pushSubPanelAtIndex(std::size_t index) {
         if (i != index && cells_[i]->info()->type == "subpanel") cells_[i]->setSelected(false);
     if (subpanelPresenter) {
         subpanelPresenter(row->subpanel);
+        return;
+    }
+    // In a stack (a vertical display): the subpanel goes on top, and no row stays marked.
+    if (auto navigation = SettingsStack::enclosingNavigation(*this)) {
+        navigation->pushViewController(SettingsStack::screenForSubpanel(row->subpanel), true);
         return;
     }
     if (auto screen = subpanelViewControllerWithIdentifier(row->subpanel)) {

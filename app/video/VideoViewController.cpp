@@ -49,8 +49,15 @@ void VideoViewController::loadView() {
     closeButton_->setTitle(std::string("✕"), platform::ControlStateNormal);
     closeButton_->titleLabel()->setFont(platform::systemFont(20, true));
     closeButton_->setTitleColor(ViewColor::white(), platform::ControlStateNormal);
+    actionButton_ = platform::Button::create();
+    actionButton_->titleLabel()->setFont(platform::systemFont(16, true));
+    actionButton_->setTitleColor(ViewColor::white(), platform::ControlStateNormal);
+    actionButton_->layer()->setBorderWidth(1.5);
+    actionButton_->layer()->setBorderColor(ViewColor::white());
+    actionButton_->layer()->setCornerRadius(8);
     scrubber_ = platform::View::make<platform::Slider>();
-    for (const auto& v : std::initializer_list<std::shared_ptr<platform::View>>{picture_, message_, playButton_, closeButton_, scrubber_})
+    for (const auto& v : std::initializer_list<std::shared_ptr<platform::View>>{picture_, message_, playButton_, closeButton_,
+                                                                                actionButton_, scrubber_})
         root->addSubview(v);
     setView(root);
 }
@@ -71,6 +78,11 @@ void VideoViewController::viewDidLoad() {
         if (auto s = weak.lock()) s->isPlaying() ? s->pause() : s->play();
     }, platform::ControlEventTouchUpInside);
     closeButton_->addAction([weak](platform::Control&) {
+        if (auto s = weak.lock()) ViewControllerUtils::dismiss(*s);
+    }, platform::ControlEventTouchUpInside);
+    actionButton_->setTitle(localizedValue(actionTitle), platform::ControlStateNormal);
+    actionButton_->setHidden(!fullscreen);
+    actionButton_->addAction([weak](platform::Control&) {
         auto s = weak.lock();
         if (!s) return;
         ViewControllerUtils::dismiss(*s);
@@ -87,7 +99,9 @@ void VideoViewController::viewDidLayoutSubviews() {
     picture_->setFrame({0, 0, size.width, size.height - 56});
     message_->setFrame({20, 0, size.width - 40, size.height - 56});
     playButton_->setFrame({8, size.height - 50, 44, 44});
-    scrubber_->setFrame({60, size.height - 45, size.width - 120, 34});
+    const double action = fullscreen ? 132 : 0;
+    scrubber_->setFrame({60, size.height - 45, size.width - 120 - action, 34});
+    actionButton_->setFrame({size.width - 52 - action, size.height - 46, action - 12, 36});
     closeButton_->setFrame({size.width - 52, size.height - 50, 44, 44});
 }
 

@@ -2,7 +2,7 @@
 
 // The tutorial video player: the video's frames drawn by the view layer at their own
 // times on the frame clock, a play/pause button, a scrubbing slider and a close button
-// (Escape and Ctrl+W too). Inline it is 80% of the window wide in 4:3, rounded down to a
+// (Escape and Ctrl+W too); in full screen an action button beside them. Inline it is 80% of the window wide in 4:3, rounded down to a
 // multiple of 4. A video that cannot be read says so instead of waiting for it. The
 // sound plays through its own output and is kept on the picture's time: started where
 // the picture is, moved with every scrub and again whenever it drifts away.
@@ -50,7 +50,12 @@ public:
     // Steps playback to `now` on the frame clock (the display link calls it).
     void step(double now);
 
+    // Full screen (a highlight's trailer): the player fills the window and shows an
+    // action button that closes it and runs `actionHandler`; closing runs nothing.
+    bool fullscreen = false;
+    std::string actionTitle = "Open";
     std::function<void()> actionHandler;
+    const std::shared_ptr<platform::Button>& actionButton() const { return actionButton_; }
 
     void loadView() override;
     void viewDidLoad() override;
@@ -70,7 +75,7 @@ private:
     std::shared_ptr<platform::DisplayLink> link_;
     std::shared_ptr<platform::ImageView> picture_;
     std::shared_ptr<platform::Label> message_;
-    std::shared_ptr<platform::Button> playButton_, closeButton_;
+    std::shared_ptr<platform::Button> playButton_, closeButton_, actionButton_;
     std::shared_ptr<platform::Slider> scrubber_;
     std::optional<VideoFrame> pending_;
     bool playing_ = false, ended_ = false;

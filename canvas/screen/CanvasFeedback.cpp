@@ -51,7 +51,7 @@ void CanvasFeedback::installDefaults() {
     };
     presentInfoSubpanel = [this](const std::string& subpanel) {
         platform::logInfo("settings: " + subpanel);
-        if (screen_.isViewLoaded() && screen_.view()->window()) presentSettings(screen_);
+        if (screen_.isViewLoaded() && screen_.view()->window()) presentSettingsWithSubpanel(screen_, subpanel);
     };
     sendEvent = [](const std::string& name, const platform::Dictionary&) { platform::logInfo("event: " + name); };
     copyToPasteboard = [](const QImage& image) { return platform::Pasteboard::generalPasteboard().setImage(image); };

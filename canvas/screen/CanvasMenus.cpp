@@ -36,7 +36,7 @@ std::vector<CanvasMenuItem> canvasMenuItems(CanvasViewController& screen) {
     items.push_back({"help", "Help", menus.helpMenu(), {}});
     items.push_back({"export", "Export", menus.exportMenu(), {}});
     items.push_back({"import", "Import", menus.importMenu(), {}});
-    items.push_back({"preferences", "Preferences", nullptr, [](CanvasViewController& screen) { presentSettings(screen); }});
+    items.push_back({"preferences", "Preferences", nullptr, [](CanvasViewController& screen) { presentSettingsWithSubpanel(screen, "preferences"); }});
     // The share sheet is the bar's; the menu offers the same files through Export.
     items.push_back({"share", "Share", nullptr,
                      [](CanvasViewController& screen) { screen.exports().presentShareActivities(); }, false, true});

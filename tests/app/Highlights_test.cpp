@@ -123,3 +123,30 @@ TEST_F(HighlightsTest, ThePriceIsLookedUpAtMostOnceADayAndNeverForAFreeApp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HighlightsTest, ALinkServesWithoutAStoreAppAndAClosedHighlightStaysAway) {
+    struct Case {
+        platform::Dictionary keys;
+        std::optional<std::string> url;
+    };
+    for (const auto& c : {Case{{{"appId", platform::Value("42")}, {"link", platform::Value("https://lumigra.org/a")}},
+                               "https://apps.apple.com/app/id42"},
+                          Case{{{"link", platform::Value("https://lumigra.org/a")}}, "https://lumigra.org/a"},
+                          Case{{}, std::nullopt}})
+        EXPECT_EQ(make(c.keys)->url(), c.url);
+
+    auto h = make({});
+    Highlight::setAllHighlights({h, make({{"identifier", platform::Value("other")}})});
+    ASSERT_EQ(Highlight::availableHighlights().size(), 2u);
+    h->dismiss();
+    EXPECT_FALSE(h->isAvailable());
+    // Remembered: the same identifier read afresh (another run) is still closed.
+    EXPECT_FALSE(make({})->isAvailable());
+    ASSERT_EQ(Highlight::availableHighlights().size(), 1u);
+    EXPECT_EQ(Highlight::availableHighlights()[0]->identifier, "other");
+    Highlight::reloadForTesting();
+}
+
+}  // namespace

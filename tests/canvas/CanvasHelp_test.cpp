@@ -11,6 +11,7 @@
 #include "app/preferences/screens/PreferenceRowView.h"
 #include "app/preferences/screens/SettingsViewController.h"
 #include "app/preferences/screens/SmoothingPreferencesViewController.h"
+#include "platform/view/alerts/AlertController.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/help/HelpServices.h"
 #include "ui/views/BubbleChildPresenter.h"
@@ -101,6 +102,25 @@ TEST_F(CanvasHelpTest, CtrlCommaAndTheMenuOpenTheSettingsOnce) {
     bool hasKey = false;
     for (const auto& command : screen->keyCommands()) hasKey |= command->input == ",";
     EXPECT_TRUE(hasKey);
+}
+
+TEST_F(CanvasHelpTest, TheFingerActionAlertsOpenSettingsLandsOnTheStylusTab) {
+    showNewDrawing("Finger.lmz");
+    screen->canvasWarning(1);  // a finger touch that does nothing
+    frames(30);
+    auto alert = std::dynamic_pointer_cast<platform::AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert);
+    ASSERT_FALSE(alert->actions().empty());
+    EXPECT_EQ(alert->actions()[0]->title, "Open Settings");
+    alert->performAction(alert->actions()[0]);
+    frames(30);
+    auto settings = std::dynamic_pointer_cast<SettingsViewController>(screen->presentedViewController());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->currentTab(), SettingsViewController::Stylus);
+    // Asked again on another tab, the same settings switch to it.
+    screen->feedback().presentInfoSubpanel("preferences");
+    EXPECT_EQ(screen->presentedViewController(), settings);
+    EXPECT_EQ(settings->currentTab(), SettingsViewController::General);
 }
 
 }  // namespace

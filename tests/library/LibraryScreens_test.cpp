@@ -3,6 +3,7 @@
 // a cover chosen in the folder settings, the narrow layout. Each step is rendered to a
 // PNG for a person to look at.
 
+#include "app/highlights/HighlightActions.h"
 #include "app/sound/AudioManager.h"
 #include "library/screens/changefolder/ChangeFolderViewController.h"
 #include "library/screens/folders/FoldersViewController.h"
@@ -103,7 +104,8 @@ TEST_F(LibraryScreensTest, TheRootShowsTheSidebarBesideTheCarousel) {
     ASSERT_FALSE(root->isCollapsed());
     EXPECT_EQ(root->sidebar()->model()->folders().size(), 2u);
     auto folders = root->folders();
-    ASSERT_EQ(folders->items().size(), 3u);  // the trash, then the two folders
+    // The trash, the highlight while one is on, then the two folders.
+    ASSERT_EQ(folders->items().size(), HighlightActions::current() ? 4u : 3u);
     EXPECT_EQ(folders->items()[0].kind, FolderItem::Kind::Trash);
     // It starts on the first user folder, whose actions the tool bar offers.
     ASSERT_TRUE(folders->centredItem());

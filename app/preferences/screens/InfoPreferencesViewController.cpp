@@ -1,3 +1,4 @@
+#include "app/preferences/screens/SettingsStack.h"
 #include "app/preferences/screens/InfoPreferencesViewController.h"
 
 #include "app/config/Config.h"
@@ -117,6 +118,8 @@ void InfoPreferencesViewController::presentLanguagePanel() {
         auto s = weak.lock();
         if (!s || !*changed) return;
         if (s->languageDidChange) s->languageDidChange(*s);
+        // In a stack the info screens close, to be built again in the new language.
+        else if (auto navigation = SettingsStack::enclosingNavigation(*s)) SettingsStack::closeInfoScreens(*navigation);
     };
     presentViewController(panel, true);
 }

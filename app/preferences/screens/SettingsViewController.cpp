@@ -1,10 +1,12 @@
 #include "app/preferences/screens/SettingsViewController.h"
 
+#include "app/config/Config.h"
 #include "app/icons/IconsViewController.h"
 #include "app/info/InfoStylusViewController.h"
 #include "app/info/InfoTeamViewController.h"
 #include "app/info/InfoViewController.h"
 #include "app/preferences/screens/InfoPreferencesViewController.h"
+#include "app/preferences/screens/SettingsStack.h"
 #include "app/preferences/screens/SmoothingPreferencesViewController.h"
 #include "app/preferences/screens/StylusPreferencesViewController.h"
 #include "platform/view/controls/Button.h"
@@ -32,12 +34,38 @@ std::shared_ptr<SettingsViewController> SettingsViewController::settingsViewCont
 
 std::shared_ptr<platform::ViewController> makeSettingsScreen() { return SettingsViewController::settingsViewController(); }
 
-void presentSettings(platform::ViewController& from) {
-    // A settings screen already up stays the one.
-    if (std::dynamic_pointer_cast<SettingsViewController>(from.presentedViewController())) return;
+std::optional<SettingsViewController::Tab> SettingsViewController::tabForSubpanel(const std::string& subpanel) {
+    if (subpanel == "preferences") return General;
+    if (subpanel == "stylus") return Stylus;
+    return std::nullopt;
+}
+
+void presentSettings(platform::ViewController& from, std::optional<SettingsViewController::Tab> tab) {
+    if (Config::isVerticalDisplay()) {
+        std::optional<std::string> subpanel;
+        if (tab == SettingsViewController::Stylus) subpanel = "stylus";
+        else if (tab == SettingsViewController::General) subpanel = "preferences";
+        SettingsStack::present(from, subpanel);
+        return;
+    }
+    // A settings screen already up stays the one, on the tab asked for.
+    if (auto shown = std::dynamic_pointer_cast<SettingsViewController>(from.presentedViewController())) {
+        if (tab && shown->currentTab() != *tab) shown->showTab(*tab);
+        return;
+    }
     auto screen = SettingsViewController::settingsViewController();
+    if (tab) screen->setInitialTab(*tab);
     ViewControllerUtils::useDefaultPresentation(*screen);
     ViewControllerUtils::presentViewController(from, screen, true, {});
+}
+
+void presentSettingsWithSubpanel(platform::ViewController& from, const std::optional<std::string>& subpanel) {
+    const auto tab = subpanel ? SettingsViewController::tabForSubpanel(*subpanel) : std::nullopt;
+    if (Config::isVerticalDisplay()) {
+        SettingsStack::present(from, tab ? subpanel : std::nullopt);
+        return;
+    }
+    presentSettings(from, tab);
 }
 
 void SettingsViewController::registerPresentation() {
@@ -78,7 +106,7 @@ void SettingsViewController::viewDidLoad() {
     tabs_->addAction([weak](platform::Control& c) {
         if (auto s = weak.lock()) s->showTab(static_cast<platform::SegmentedControl&>(c).selectedSegmentIndex());
     }, platform::ControlEventValueChanged);
-    showTab(General);
+    showTab(initialTab_);
 }
 
 void SettingsViewController::rebuildTexts() {

@@ -10,6 +10,8 @@
 #include "platform/view/controllers/ViewController.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace lumigra {
 
@@ -26,7 +28,11 @@ public:
     static std::shared_ptr<SettingsViewController> settingsViewController();
 
     enum Tab { General = 0, Stylus = 1, Smoothing = 2, Info = 3 };
+    // The tab that shows an info subpanel: "preferences" General, "stylus" Stylus.
+    static std::optional<Tab> tabForSubpanel(const std::string& subpanel);
     void showTab(int tab);
+    // The tab shown first (before the view loads).
+    void setInitialTab(Tab tab) { initialTab_ = tab; }
     int currentTab() const { return tab_; }
     const std::shared_ptr<platform::ViewController>& currentChild() const { return child_; }
     // The preferences screen shown (on the stylus tab, the one under the cards), if any.
@@ -44,6 +50,7 @@ public:
 private:
     void rebuildTexts();
     int tab_ = General;
+    int initialTab_ = General;
     std::shared_ptr<platform::ViewController> child_;
     std::shared_ptr<platform::SegmentedControl> tabs_;
     std::shared_ptr<platform::Label> title_;
@@ -52,7 +59,13 @@ private:
 
 // The settings screen on its own, for a container (the library's sidebar) to embed.
 std::shared_ptr<platform::ViewController> makeSettingsScreen();
-// Presents the settings screen over `from` (the canvas's menu and Ctrl+,).
-void presentSettings(platform::ViewController& from);
+// Presents the settings over `from` (the canvas's menu and Ctrl+,, the library's
+// settings row), on `tab` when given; settings already shown switch to it. On a vertical
+// display the settings are a stack instead (SettingsStack), opening on the info list.
+void presentSettings(platform::ViewController& from, std::optional<SettingsViewController::Tab> tab = std::nullopt);
+// The settings opened on an info subpanel ("preferences", "stylus"; none or another:
+// as presentSettings opens them). On a vertical display the subpanel's screen alone is
+// pushed onto `from`'s stack (or a stack of its own).
+void presentSettingsWithSubpanel(platform::ViewController& from, const std::optional<std::string>& subpanel);
 
 }  // namespace lumigra

@@ -1,9 +1,11 @@
 #include "library/screens/folders/FolderCoverView.h"
 
+#include "app/highlights/HighlightCover.h"
 #include "documents/DocumentTypes.h"
 #include "documents/formats/UnopenedDocument.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/disk/LibraryNames.h"
+#include "ui/foundation/Localization.h"
 
 #include <QFont>
 #include <QPainter>
@@ -85,6 +87,10 @@ FolderCoverContent FolderCoverContent::read(const FolderItem& item) {
     case FolderItem::Kind::Trash: content.title = "Recycle Bin"; break;
     case FolderItem::Kind::NewFolder: content.title = "New folder"; break;
     case FolderItem::Kind::Community: content.title = "Community"; break;
+    case FolderItem::Kind::Highlight:
+        content.highlight = item.highlight;
+        content.title = item.title().value_or("");
+        break;
     default: break;
     }
     if (!item.isUserFolder() && item.kind != FolderItem::Kind::Trash) return content;
@@ -170,6 +176,7 @@ void FolderCoverView::drawCover(QPainter& p, const platform::Rect& bounds, const
     p.setClipPath(frontPath);
     if (user) drawBackground(p, front, c);
     else if (c.kind == FolderItem::Kind::Trash) p.fillRect(front, QColor(92, 98, 120));
+    else if (c.kind == FolderItem::Kind::Highlight && c.highlight) HighlightCover::draw(p, front, *c.highlight);
     else p.fillRect(front, QColor(120, 92, 210));
     if (highlighted) p.fillRect(front, QColor(0, 0, 0, 50));
     // A band for the title, readable on any background.
@@ -210,6 +217,7 @@ void FolderCoverView::drawCover(QPainter& p, const platform::Rect& bounds, const
         detail = c.drawingCount == 1 ? "1 drawing" : std::to_string(c.drawingCount) + " drawings";
     if (!c.owner.empty()) detail += (detail.empty() ? "" : " · ") + std::string("from ") + c.owner;
     if (c.kind == FolderItem::Kind::Community) detail = "Get inspiration or show off your artworks";
+    if (c.kind == FolderItem::Kind::Highlight && c.highlight) detail = localizedValue(c.highlight->subtitle);
     p.drawText(QRectF(text.left(), text.bottom(), text.width(), 8 * unit), Qt::AlignLeft | Qt::AlignVCenter,
                QString::fromStdString(detail));
     p.restore();

@@ -4,7 +4,7 @@
 // draw it: a folder shape whose front shows the folder's background (a colour, a
 // pattern, a built-in drawing or one of its own drawings), its title and owner on the
 // front, the number of drawings it holds; the trash, the new-folder cover and the
-// community cover have looks of their own. The content is read from disk once
+// community cover have looks of their own; a highlight shows its own picture. The content is read from disk once
 // (FolderCoverContent::read), then drawn as often as needed.
 
 #include "library/appearance/FolderSettings.h"
@@ -24,6 +24,7 @@ struct FolderCoverContent {
     FolderSettings settings;
     QImage picture;  // a drawing's thumbnail for a "user" background
     int drawingCount = 0;
+    std::shared_ptr<lumigra::Highlight> highlight;  // a highlight's cover
 
     static FolderCoverContent read(const FolderItem& item);
 };

@@ -2,9 +2,10 @@
 
 // What a cover of the folders carousel or a folder-like row of the sidebar stands for:
 // a user folder (listed, or made just now), the trash, the new-folder cover, or the
-// community gallery. Each kind answers its path, the actions the screens offer for it,
+// community gallery, or a highlight (a promoted item, after the trash). Each kind answers its path, the actions the screens offer for it,
 // the texts above its cover and the tab it belongs to.
 
+#include "app/highlights/Highlight.h"
 #include "library/disk/LibraryURL.h"
 
 #include <cstdint>
@@ -22,16 +23,18 @@ enum FolderItemOptions : std::uint64_t {
 };
 
 struct FolderItem {
-    enum class Kind { UserFolder, NewlyCreated, Trash, NewFolder, Community };
+    enum class Kind { UserFolder, NewlyCreated, Trash, NewFolder, Community, Highlight };
 
     Kind kind = Kind::UserFolder;
     Path storedURL;  // user folders only; the others work theirs out when asked
+    std::shared_ptr<lumigra::Highlight> highlight;  // highlights only
 
-    static FolderItem userFolder(Path folder) { return {Kind::UserFolder, std::move(folder)}; }
-    static FolderItem newlyCreated(Path folder) { return {Kind::NewlyCreated, std::move(folder)}; }
-    static FolderItem trash() { return {Kind::Trash, {}}; }
-    static FolderItem newFolder() { return {Kind::NewFolder, {}}; }
-    static FolderItem community() { return {Kind::Community, {}}; }
+    static FolderItem userFolder(Path folder) { return {Kind::UserFolder, std::move(folder), nullptr}; }
+    static FolderItem newlyCreated(Path folder) { return {Kind::NewlyCreated, std::move(folder), nullptr}; }
+    static FolderItem trash() { return {Kind::Trash, {}, nullptr}; }
+    static FolderItem newFolder() { return {Kind::NewFolder, {}, nullptr}; }
+    static FolderItem community() { return {Kind::Community, {}, nullptr}; }
+    static FolderItem highlightItem(std::shared_ptr<lumigra::Highlight> shown) { return {Kind::Highlight, {}, std::move(shown)}; }
 
     // The trash and the next folder follow the current documents folder.
     Path url() const;
@@ -43,5 +46,6 @@ struct FolderItem {
 };
 
 inline constexpr const char* kCommunityURL = "lumigra://community";
+inline constexpr const char* kHighlightURLPrefix = "lumigra://highlight/";
 
 }  // namespace lumigra::library

@@ -1,6 +1,7 @@
 #include "library/screens/folders/FoldersViewController.h"
 
 #include "app/config/Config.h"
+#include "app/highlights/HighlightActions.h"
 #include "library/disk/LibraryError.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/records/FolderInfo.h"
@@ -89,6 +90,10 @@ void FoldersViewController::observeNotifications() {
             self->presenter_->sections()[0]->reloadData();
             self->rebuild();
         }));
+    // A highlight closed here or in the sidebar leaves the carousel.
+    observers_.push_back(center.addObserver(kHighlightsDidChangeNotification, nullptr, [weak](const platform::Notification&) {
+        if (auto self = weak.lock()) self->rebuild();
+    }));
 }
 
 void FoldersViewController::loadView() {
@@ -134,8 +139,22 @@ void FoldersViewController::viewDidLoad() {
         else if (options & FolderItemOptionEmptyTrash) s->emptyTrash();
     });
     sharingButton = style::toolButton("Sharing", [weak] { if (auto s = weak.lock()) s->showSharing(); });
-    for (const auto& button : {newFolderButton, renameButton, coverButton, shareButton, deleteButton, sharingButton})
-        toolBar_->addSubview(button);
+    auto centredHighlight = [weak]() -> std::shared_ptr<Highlight> {
+        auto s = weak.lock();
+        const auto item = s ? s->centredItem() : std::nullopt;
+        return item ? item->highlight : nullptr;
+    };
+    highlightPriceButton = style::toolButton("App Store", [centredHighlight] {
+        if (auto h = centredHighlight()) HighlightActions::open(*h);
+    });
+    highlightTrailerButton = style::toolButton("Trailer", [weak, centredHighlight] {
+        auto s = weak.lock();
+        if (auto h = centredHighlight(); h && s) HighlightActions::playTrailer(*h, *s);
+    });
+    highlightCloseButton = style::toolButton("Close", [centredHighlight] {
+        if (auto h = centredHighlight()) HighlightActions::dismiss(*h);
+    });
+    for (const auto& button : toolButtons()) toolBar_->addSubview(button);
     view()->addSubview(toolBar_);
     // The view may load after the screen was told it appears.
     if (presenter_->isStarted()) rebuild();
@@ -197,6 +216,8 @@ void FoldersViewController::setFocusedURL(std::optional<Path> url) {
 
 void FoldersViewController::rebuild() {
     std::vector<FolderItem> items{FolderItem::trash()};
+    const auto highlight = HighlightActions::current();
+    if (highlight) items.push_back(FolderItem::highlightItem(highlight));
     for (const auto& item : presenter_->sections()[0]->allItems()) items.push_back(FolderItem::userFolder(item->url()));
     const auto centred = centredItem();
     items_ = std::move(items);
@@ -205,15 +226,36 @@ void FoldersViewController::rebuild() {
     carousel_->reloadData(items_.size(), [snapshot](std::size_t index) { return FolderCoverContent::read(snapshot[index]); });
     // The same folder stays centred; a new list starts on the first user folder.
     std::optional<Path> keep = focusedURL_;
-    if (!keep && centred && startedOnFolder_) keep = centred->url();
-    if (!keep && items_.size() > 1) keep = items_[1].url();
-    startedOnFolder_ = startedOnFolder_ || items_.size() > 1;
+    if (!keep && centred && startedOnFolder_ && centred->kind != FolderItem::Kind::Highlight) keep = centred->url();
+    const auto firstFolder = std::find_if(items_.begin(), items_.end(), [](const FolderItem& i) { return i.isUserFolder(); });
+    if (!keep && firstFolder != items_.end()) keep = firstFolder->url();
+    startedOnFolder_ = startedOnFolder_ || firstFolder != items_.end();
     if (keep) {
         for (std::size_t i = 0; i < items_.size(); ++i)
             if (isEqualToUbiquitousURL(items_[i].url(), *keep)) carousel_->scrollToIndex(i, false);
     }
     applyOptions();
     watchVisibleCovers();
+    showHighlight(highlight);
+}
+
+void FoldersViewController::showHighlight(const std::shared_ptr<Highlight>& highlight) {
+    if (!highlight || highlight == shownHighlight_) return;
+    shownHighlight_ = highlight;
+    std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
+    // Shown: its days start; its cover and price button follow the price once known.
+    HighlightActions::willShow(*highlight, [weak, highlight] {
+        auto self = weak.lock();
+        if (!self || !self->carousel_) return;
+        for (std::size_t i = 0; i < self->items_.size(); ++i)
+            if (self->items_[i].highlight == highlight) self->carousel_->reloadItem(i);
+        self->applyOptions();
+    });
+}
+
+std::vector<std::shared_ptr<platform::Button>> FoldersViewController::toolButtons() const {
+    return {newFolderButton,      renameButton,           coverButton,         shareButton, deleteButton, sharingButton,
+            highlightPriceButton, highlightTrailerButton, highlightCloseButton};
 }
 
 std::optional<FolderItem> FoldersViewController::centredItem() const {
@@ -239,9 +281,15 @@ void FoldersViewController::applyOptions() {
     sharingButton->setHidden(!(options & FolderItemOptionEdit) || !FolderSharingViewController::isAvailable());
     deleteButton->setTitle(localizedValue(options & FolderItemOptionEmptyTrash ? "Empty" : "Delete"),
                            platform::ControlStateNormal);
+    const auto item = centredItem();
+    const auto highlight = item ? item->highlight : nullptr;
+    highlightPriceButton->setHidden(!highlight || !highlight->url());
+    highlightTrailerButton->setHidden(!highlight || !highlight->trailerURL());
+    highlightCloseButton->setHidden(!highlight);
+    if (highlight) highlightPriceButton->setTitle(localizedValue(HighlightActions::priceTitle(*highlight)), platform::ControlStateNormal);
     // The visible buttons side by side, centred.
     std::vector<std::shared_ptr<platform::Button>> shown;
-    for (const auto& button : {newFolderButton, renameButton, coverButton, shareButton, deleteButton, sharingButton})
+    for (const auto& button : toolButtons())
         if (!button->isHidden()) shown.push_back(button);
     const double width = 112, gap = 8;
     double x = (toolBar_->bounds().width() - (shown.size() * width + (shown.empty() ? 0 : (shown.size() - 1) * gap))) / 2;
@@ -386,6 +434,10 @@ void FoldersViewController::editFolder() {
 void FoldersViewController::selectCentred() {
     const auto item = centredItem();
     if (!item) return;
+    if (item->highlight) {
+        HighlightActions::open(*item->highlight);
+        return;
+    }
     postFolderNotification(kFolderDidSelectedNotification, item->url(), presenter_->sourceIdentifier());
     if (item->kind == FolderItem::Kind::Trash && LibraryLayout::isEmptyFolder(item->url()))
         return FolderOperationDialogs::presentError(*this, libraryError(LibraryErrorCode::TrashEmpty));
@@ -393,6 +445,11 @@ void FoldersViewController::selectCentred() {
 }
 
 void FoldersViewController::pinchFolder(platform::GestureState state, double scale, double velocity) {
+    // A highlight is no folder: a pinch over it opens nothing.
+    if (auto item = centredItem(); item && item->highlight) {
+        if (pinch_ && pinch_->state() == platform::GestureState::Began) pinch_->setState(platform::GestureState::Cancelled);
+        return;
+    }
     // Fingers closing over the carousel open nothing.
     const bool followed = LibraryTransitions::shared()->followPinch(state, pinchOpeningProgress(scale), velocity,
                                                                     scale >= 1, [this] { selectCentred(); });

@@ -1,9 +1,10 @@
 #pragma once
 
-// The library's home screen: the carousel of folder covers (the trash first, then the
-// user's folders in their order), the centred folder's actions in a tool bar (new
-// folder, rename, cover, share as PDF, delete or hide; new folder and empty for the
-// trash) and a tap on the centred cover to open it. It follows the documents folder
+// The library's home screen: the carousel of folder covers (the trash first, the
+// highlight when one is available, then the user's folders in their order), the centred
+// folder's actions in a tool bar (new folder, rename, cover, share as PDF, delete or
+// hide; new folder and empty for the trash; the price or page, the trailer and close
+// for the highlight) and a tap on the centred cover to open it (a highlight's page). It follows the documents folder
 // while on screen, and the folder notifications of the other library screens.
 
 #include "library/presenter/FolderPresenter.h"
@@ -68,6 +69,7 @@ public:
 
     // Buttons, for tests and the window.
     std::shared_ptr<platform::Button> newFolderButton, renameButton, coverButton, shareButton, deleteButton, sharingButton;
+    std::shared_ptr<platform::Button> highlightPriceButton, highlightTrailerButton, highlightCloseButton;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -85,6 +87,8 @@ private:
     void applyOptions();
     void observeNotifications();
     void watchVisibleCovers();
+    void showHighlight(const std::shared_ptr<Highlight>& highlight);
+    std::vector<std::shared_ptr<platform::Button>> toolButtons() const;
 
     std::shared_ptr<FolderPresenter> presenter_;
     std::unique_ptr<FolderOperations> operations_;
@@ -97,6 +101,8 @@ private:
     std::optional<Path> lastSharedPDF_;
     // Until the list first holds a folder, it opens on the first one, not the trash.
     bool startedOnFolder_ = false;
+    // The highlight last marked shown (once per listing of a new one).
+    std::shared_ptr<Highlight> shownHighlight_;
     std::shared_ptr<platform::GestureRecognizer> pinch_;
     std::vector<platform::NotificationObserver> observers_;
 };

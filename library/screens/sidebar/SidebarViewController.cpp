@@ -5,6 +5,8 @@
 #include "library/screens/files/FilesImport.h"
 #include "library/screens/sidebar/SidebarDropHandler.h"
 
+#include "app/highlights/HighlightActions.h"
+#include "app/highlights/HighlightBannerView.h"
 #include "app/services/ServiceBridge.h"
 #include "library/disk/LibraryError.h"
 #include "library/disk/LibraryLayout.h"
@@ -42,6 +44,10 @@ std::shared_ptr<SidebarViewController> SidebarViewController::create() {
             if (!self) return;
             if (notice.folder) self->selectFolder(*notice.folder);
             else self->clearSelection();
+        });
+    screen->highlightsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        kHighlightsDidChangeNotification, nullptr, [weak](const platform::Notification&) {
+            if (auto self = weak.lock()) self->updateHighlight();
         });
     return screen;
 }
@@ -92,6 +98,21 @@ void SidebarViewController::viewDidLoad() {
         auto self = weak.lock();
         if (self) self->rows_->setDropTargetRow(folder ? self->model_->rowForFolder(*folder) : std::nullopt);
     };
+    banner_ = platform::View::make<HighlightBannerView>();
+    banner_->onOpen = [weak] {
+        auto self = weak.lock();
+        if (self && self->banner_->highlight()) HighlightActions::open(*self->banner_->highlight());
+    };
+    banner_->onTrailer = [weak] {
+        auto self = weak.lock();
+        if (self && self->banner_->highlight()) HighlightActions::playTrailer(*self->banner_->highlight(), *self);
+    };
+    banner_->onDismiss = [weak] {
+        auto self = weak.lock();
+        if (self && self->banner_->highlight()) HighlightActions::dismiss(*self->banner_->highlight());
+    };
+    view()->addSubview(banner_);
+    updateHighlight();
     dropInteraction_ = LibraryDropInteraction::make(dropHandler_, rows_);
     // A drag that leaves the rows or ends (dropped anywhere, or cancelled) marks no row.
     dropInteraction_->highlightAction = [weak](bool on) {
@@ -103,6 +124,24 @@ void SidebarViewController::viewDidLoad() {
 void SidebarViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     model_->start();
+    updateHighlight();
+}
+
+void SidebarViewController::updateHighlight() {
+    if (!banner_) return;
+    auto highlight = HighlightActions::current();
+    const bool changed = highlight != banner_->highlight();
+    banner_->setHidden(!highlight);
+    if (changed) {
+        banner_->setHighlight(highlight);
+        // Shown: its days start; the price button follows the price once known.
+        std::weak_ptr<HighlightBannerView> weakBanner = banner_;
+        if (highlight)
+            HighlightActions::willShow(*highlight, [weakBanner] {
+                if (auto banner = weakBanner.lock()) banner->refreshPrice();
+            });
+    }
+    view()->setNeedsLayout();
 }
 
 void SidebarViewController::viewDidDisappear(bool animated) {
@@ -114,7 +153,9 @@ void SidebarViewController::viewDidLayoutSubviews() {
     const auto bounds = view()->bounds();
     titleLabel_->setFrame({20, 14, bounds.width() - 110, 36});
     editButton_->setFrame({bounds.width() - 80, 14, 64, 36});
-    rows_->setFrame({0, 56, bounds.width(), std::max(0.0, bounds.height() - 56)});
+    const double banner = banner_ && !banner_->isHidden() ? HighlightBannerView::kHeight + 16 : 0;
+    rows_->setFrame({0, 56, bounds.width(), std::max(0.0, bounds.height() - 56 - banner)});
+    if (banner_) banner_->setFrame({12, bounds.height() - banner + 4, bounds.width() - 24, HighlightBannerView::kHeight});
     rows_->setSections(model_->sections());
     rows_->setSelectedRow(selected_);
 }

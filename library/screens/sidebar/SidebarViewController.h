@@ -6,7 +6,8 @@
 // selection back to the row chosen before. "Edit" lists the hidden folders too and
 // turns a tap on a folder into its menu (rename, hide or show, delete). The selection
 // follows the folder the folders screen announces, and clears when the carousel itself
-// comes into view.
+// comes into view. An available highlight shows as a banner at the sidebar's foot (the
+// rows above it never move when one comes or goes).
 
 #include "library/screens/folders/FolderOperations.h"
 #include "library/screens/sidebar/SidebarModel.h"
@@ -21,6 +22,10 @@ namespace lumigra::platform {
 class Button;
 class Label;
 }  // namespace lumigra::platform
+
+namespace lumigra {
+class HighlightBannerView;
+}
 
 namespace lumigra::library {
 
@@ -48,6 +53,8 @@ public:
     // Rows and their frames in the sidebar's view (tests tap them).
     std::optional<platform::Rect> frameOfRow(const SidebarRow& row) const;
     std::shared_ptr<platform::Button> editButton() const { return editButton_; }
+    // The highlight's banner (hidden while none is available).
+    const std::shared_ptr<HighlightBannerView>& highlightBanner() const { return banner_; }
     // Drops on the folder rows (drawings dragged from a files screen, files from
     // other programs).
     const std::shared_ptr<SidebarDropHandler>& dropHandler() const { return dropHandler_; }
@@ -67,6 +74,7 @@ protected:
 private:
     void createFolder();
     void folderMenu(const SidebarRow& row);
+    void updateHighlight();
 
     std::shared_ptr<SidebarModel> model_;
     std::unique_ptr<FolderOperations> operations_;
@@ -76,7 +84,8 @@ private:
     std::shared_ptr<SidebarDropHandler> dropHandler_;
     std::shared_ptr<LibraryDropInteraction> dropInteraction_;
     std::optional<SidebarRow> selected_, previous_;
-    platform::NotificationObserver selectedObserver_;
+    platform::NotificationObserver selectedObserver_, highlightsObserver_;
+    std::shared_ptr<HighlightBannerView> banner_;
 };
 
 }  // namespace lumigra::library

@@ -1,0 +1,204 @@
+// Opening the settings where a caller asks: on a wide display the tabbed settings on the
+// tab of an info subpanel (a shown one switches tab); on a vertical display a stack whose
+// first screen is the info list, its General and Stylus rows pushing their screens, or
+// the subpanel's screen alone, pushed onto the caller's own stack when it has one.
+
+#include "app/info/Info.h"
+#include "app/info/InfoCellView.h"
+#include "app/info/InfoStylusViewController.h"
+#include "app/info/InfoViewController.h"
+#include "app/preferences/screens/InfoPreferencesViewController.h"
+#include "app/preferences/screens/SettingsStack.h"
+#include "app/preferences/screens/SettingsViewController.h"
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/core/Window.h"
+#include "platform/view/input/KeyInput.h"
+#include "platform/view/render/ViewRenderer.h"
+#include "support/AppTest.h"
+#include "tests/common/MainLoop.h"
+#include "tests/common/QtApplication.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumigra;
+
+namespace {
+
+struct NarrowWindow : Config::Window {
+    platform::TraitCollection traits;
+    std::optional<platform::TraitCollection> traitCollection() const override { return traits; }
+    platform::Size size() const override { return {390, 844}; }
+};
+struct OneWindowScene : Config::Scene {
+    std::shared_ptr<Config::Window> window;
+    std::shared_ptr<Config::Window> keyWindow() const override { return window; }
+};
+
+class SettingsEntryTest : public lumigra::testing::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        lumigra::testing::ensureQtApplication();
+        platform::FrameClock::shared().useVirtualTime();
+        Info::reloadForTesting();
+    }
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        Config::setCurrentScene(nullptr);
+        Info::reloadForTesting();
+        AppTest::TearDown();
+    }
+    std::shared_ptr<platform::ViewController> open(platform::Size size, std::shared_ptr<platform::ViewController> root = nullptr) {
+        window = platform::Window::create({0, 0, size.width, size.height});
+        if (!root) root = platform::ViewController::make<platform::ViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        return root;
+    }
+    void vertical() {
+        auto scene = std::make_shared<OneWindowScene>();
+        auto narrow = std::make_shared<NarrowWindow>();
+        narrow->traits.horizontalSizeClass = platform::SizeClass::Compact;
+        scene->window = narrow;
+        Config::setCurrentScene(scene);
+        ASSERT_TRUE(Config::isVerticalDisplay());
+    }
+    void settle() {
+        for (int i = 0; i < 30; ++i) {
+            lumigra::testing::pumpMainLoopUntil([] { return true; });
+            platform::FrameClock::shared().advance(0.05);
+            window->layoutIfNeeded();
+        }
+    }
+    void render(const std::string& name) {
+        settle();
+        const auto out = std::string(::testing::TempDir()) + "/" + name + ".png";
+        EXPECT_TRUE(platform::ViewRenderer::renderToImage(*window).save(QString::fromStdString(out))) << out;
+    }
+    static void press(const platform::ViewController& screen, const std::string& input, unsigned modifiers = 0) {
+        for (const auto& command : screen.keyCommands())
+            if (command->input == input && command->modifierFlags == modifiers) return command->action(*command);
+        ADD_FAILURE() << "no key command " << input;
+    }
+    static std::size_t rowOf(InfoViewController& info, const std::string& title) {
+        for (std::size_t i = 0; i < info.info().size(); ++i)
+            if (info.info()[i]->title == title) return i;
+        ADD_FAILURE() << "no row " << title;
+        return 0;
+    }
+    std::shared_ptr<platform::Window> window;
+};
+
+TEST_F(SettingsEntryTest, AWideDisplayOpensTheTabOfTheSubpanelAskedFor) {
+    struct Case {
+        std::optional<std::string> subpanel;
+        SettingsViewController::Tab tab;
+    };
+    for (const auto& c : {Case{std::nullopt, SettingsViewController::General},
+                          Case{"stylus", SettingsViewController::Stylus},
+                          Case{"preferences", SettingsViewController::General},
+                          Case{"elsewhere", SettingsViewController::General}}) {
+        SCOPED_TRACE(c.subpanel.value_or("none"));
+        auto root = open({1024, 768});
+        presentSettingsWithSubpanel(*root, c.subpanel);
+        settle();
+        auto settings = std::dynamic_pointer_cast<SettingsViewController>(root->presentedViewController());
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(settings->currentTab(), c.tab);
+        EXPECT_EQ(std::dynamic_pointer_cast<InfoStylusViewController>(settings->currentChild()) != nullptr,
+                  c.tab == SettingsViewController::Stylus);
+    }
+    // Settings already up switch to the tab asked for rather than open twice.
+    auto root = open({1024, 768});
+    presentSettings(*root, SettingsViewController::Smoothing);
+    settle();
+    auto settings = std::dynamic_pointer_cast<SettingsViewController>(root->presentedViewController());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->currentTab(), SettingsViewController::Smoothing);
+    presentSettingsWithSubpanel(*root, "stylus");
+    EXPECT_EQ(root->presentedViewController(), settings);
+    EXPECT_EQ(settings->currentTab(), SettingsViewController::Stylus);
+}
+
+TEST_F(SettingsEntryTest, AVerticalDisplayStacksTheInfoScreens) {
+    vertical();
+    auto root = open({390, 844});
+    presentSettings(*root);
+    settle();
+    auto stack = std::dynamic_pointer_cast<SettingsNavigationController>(root->presentedViewController());
+    ASSERT_TRUE(stack);
+    ASSERT_EQ(stack->viewControllers().size(), 1u);
+    auto info = std::dynamic_pointer_cast<InfoViewController>(stack->topViewController());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->title, "Settings");
+    EXPECT_EQ(stack->view()->frame().size, (platform::Size{390, 844}));  // the whole window
+    render("settings-stack-info");
+
+    // The General row pushes the preferences; no row stays marked.
+    info->didSelectRowAtIndex(rowOf(*info, "General"));
+    settle();
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoPreferencesViewController>(stack->topViewController()));
+    EXPECT_EQ(stack->topViewController()->title, "Preferences");
+    for (const auto& cell : info->cells()) EXPECT_FALSE(cell->isSelected());
+    render("settings-stack-preferences");
+
+    // Escape goes back one screen, then closes.
+    press(*stack, platform::KeyInputEscape);
+    settle();
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+    info->didSelectRowAtIndex(rowOf(*info, "Stylus"));
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoStylusViewController>(stack->topViewController()));
+    render("settings-stack-stylus");
+    press(*stack, platform::KeyInputEscape);
+    settle();
+    press(*stack, platform::KeyInputEscape);
+    settle();
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(SettingsEntryTest, OnAVerticalDisplayASubpanelIsPushedAloneOntoTheCallersStack) {
+    vertical();
+    // A caller without a stack of its own gets one holding the subpanel alone.
+    auto plain = open({390, 844});
+    presentSettingsWithSubpanel(*plain, "stylus");
+    settle();
+    auto stack = std::dynamic_pointer_cast<SettingsNavigationController>(plain->presentedViewController());
+    ASSERT_TRUE(stack);
+    ASSERT_EQ(stack->viewControllers().size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoStylusViewController>(stack->topViewController()));
+
+    // A caller in a stack (the canvas's) has it pushed onto that stack.
+    auto caller = platform::ViewController::make<platform::ViewController>();
+    auto navigation = platform::NavigationController::create(caller);
+    open({390, 844}, navigation);
+    presentSettingsWithSubpanel(*caller, "preferences");
+    settle();
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoPreferencesViewController>(navigation->topViewController()));
+    EXPECT_FALSE(caller->presentedViewController());
+
+    // After a new language the info screens leave the caller's stack, which stays.
+    SettingsStack::closeInfoScreens(*navigation);
+    settle();
+    EXPECT_EQ(navigation->viewControllers(), std::vector<std::shared_ptr<platform::ViewController>>{caller});
+}
+
+TEST_F(SettingsEntryTest, ANewLanguageClosesAStackOfInfoScreens) {
+    vertical();
+    auto root = open({390, 844});
+    presentSettings(*root);
+    settle();
+    auto stack = std::dynamic_pointer_cast<SettingsNavigationController>(root->presentedViewController());
+    ASSERT_TRUE(stack);
+    auto info = std::dynamic_pointer_cast<InfoViewController>(stack->topViewController());
+    info->didSelectRowAtIndex(rowOf(*info, "General"));
+    settle();
+    SettingsStack::closeInfoScreens(*stack);
+    settle();
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+}  // namespace
