@@ -54,14 +54,11 @@ app_ended_within 10 || { kill "$app_pid"; app_pid=; }
 open_drawing "$app" "$docs" Narrow.lmz 400x600
 dismiss_first_bubble
 window=$(xdotool search --onlyvisible --name Narrow.lmz | head -1)
-xdotool windowsize "$window" 500 760
-sleep 1
-import -window root "$out/04-narrow-canvas.png"
+settle_after 04-narrow-canvas xdotool windowsize "$window" 500 760 || fail "the window did not narrow"
 # The info list's ground below its rows, where the canvas was.
 xdotool key ctrl+comma
 wait_colour 05-settings-stack 250 700 = "$sidebar" "Ctrl+, showed no settings stack over the narrow window"
-sleep 1  # the stack slides in
-import -window root "$out/05-settings-stack.png"
+screen_still 05-settings-stack  # the stack slides in
 # Its first row, General (20 points under the 44-point bar), pushes the preferences:
 # their first section's title row takes the place of the list's ground at the foot.
 xdotool mousemove 250 91 click 1
