@@ -118,8 +118,12 @@ TEST_F(CloudSettingsTest, TheSwitchSharesOrKeepsTheFolder) {
     panel->changeValue(true);
     EXPECT_FALSE(LibraryLayout::isHiddenFolder(folder));
     EXPECT_EQ(panel->titleLabel->text(), "Share Folder is ON");
+    window->layoutIfNeeded();
     panel->changeValue(false);
     EXPECT_TRUE(LibraryLayout::isHiddenFolder(folder));
+    // The longer title still reads on one line once the shorter one was laid out.
+    window->layoutIfNeeded();
+    EXPECT_LT(panel->titleLabel->frame().size.height, 30);
     EXPECT_EQ(heard, (std::vector<std::string>{"on", "off"}));
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The library in a real window under Xvfb: a plain launch lands in the root split view;
 # a folder made from the sidebar gets a colour, two drawings moved in through the
-# change-folder screen, one of them as its cover, and is shared as a PDF of two pages.
+# change-folder screen, one of them as its cover, and is shared as a PDF of two pages;
+# the sidebar's cloud settings then move the library into a synced folder, where the
+# folder's sharing panel keeps it on this machine.
 # Each step leaves a screenshot in OUT.
 set -u
 app=$1 docs=$2
@@ -18,10 +20,17 @@ look() { import -window root "$out/.$1.miff"; }
 # act NAME ACTION...: runs the action, waits until the screen has changed and then held
 # still (a loaded machine may take long to show a panel), and keeps it as NAME.png.
 act() {
-  local name=$1 deadline=$((SECONDS + 30)) changed= seen
+  local name=$1
   shift
   look before
   "$@"
+  settle "$name" changed
+}
+# settle NAME [changed]: waits until the screen holds still (after it first differed
+# from the last look taken before, with `changed`) and keeps it as NAME.png.
+settle() {
+  local name=$1 changed= deadline=$((SECONDS + 30)) seen
+  [ "${2:-}" = changed ] || { changed=1; look last; }
   while :; do
     sleep 0.2
     look now
@@ -32,7 +41,7 @@ act() {
       break
     fi
     mv "$out/.now.miff" "$out/.last.miff"
-    [ "$SECONDS" -ge "$deadline" ] && { [ -n "$changed" ] && break; fail "nothing changed on screen after: $*"; }
+    [ "$SECONDS" -ge "$deadline" ] && { [ -n "$changed" ] && break; fail "$name: nothing changed on screen"; }
   done
   convert "$out/.now.miff" "$out/$name.png"
 }
@@ -54,6 +63,13 @@ until_file() {
   echo "$found"
 }
 library="$LUMIGRA_HOME/data/Drawings"
+
+# A synced folder is set up but syncing is off: the library starts on this machine.
+synced="$LUMIGRA_HOME/Sync"
+mkdir -p "$synced" "$LUMIGRA_HOME/config"
+python3 -c 'import plistlib, sys
+plistlib.dump({"com.nimbrel.lumigra:cloud-folder": sys.argv[2]}, open(sys.argv[1], "wb"))' \
+  "$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist" "$synced"
 
 "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
@@ -111,6 +127,25 @@ act 16-share-sheet click 782 740
 pdf=$(until_file "$LUMIGRA_HOME" -name "Trips.pdf") || fail "no PDF was written"
 pdfinfo "$pdf" | grep -Eq "^Pages: +2$" || fail "the PDF has not two pages: $(pdfinfo "$pdf")"
 act 17-sheet-closed click 900 700  # a tap beside the sheet closes it
+
+# The sidebar's cloud settings: Not Now leaves syncing off; Turn On moves the library's
+# folders into the synced folder under a still picture and comes back to the library.
+act 18-cloud-settings click 100 156
+[ "$(ground_at "$out/18-cloud-settings.png" 340 290)" = "255,255,255" ] || fail "no cloud settings screen"
+act 19-not-now click 463 451
+[ -z "$(find "$synced" -mindepth 1 -maxdepth 1 -name "*|Trips")" ] || fail "Not Now moved Trips: $(ls "$synced")"
+act 20-cloud-settings-again click 100 156
+click 564 451
+until_file "$synced" -mindepth 1 -maxdepth 1 -type d -name "*|Trips" >/dev/null || fail "Turn On did not move Trips into $synced"
+until_shown 21-synced-library 150 620 242,242,247
+settle 21-synced-library
+[ "$(find "$synced" -path "*|Trips/*.lmz" | wc -l)" = 2 ] || fail "Trips did not arrive whole: $(ls -R "$synced")"
+
+# A synced library's folders have a Sharing button: its panel keeps Trips on this machine.
+act 22-sharing-panel click 962 740
+act 23-kept-here click 512 425
+until_file "$synced" -path "*|Trips/.hidden" >/dev/null || fail "Trips was not kept on this machine: $(ls -a "$synced"/*Trips)"
+act 24-panel-closed click 900 700
 xdotool key ctrl+w
 app_ended_within 10 || fail "the app did not end after Ctrl+W"
-echo "OK: library at launch, Trips made, coloured, two drawings moved in, a drawing as cover, shared as $pdf (screenshots in $out)"
+echo "OK: library at launch, Trips made, coloured, two drawings moved in, a drawing as cover, shared as $pdf, the library moved into $synced (screenshots in $out)"

@@ -28,12 +28,23 @@ struct OwnerKeys : KeyValueCoding {
     }
 };
 
-std::shared_ptr<Label> makeLabel(double size, bool bold) {
+std::shared_ptr<Label> makeLabel(double size, bool bold, int lines) {
     auto label = View::make<Label>();
     label->setFont(systemFont(size, bold));
     label->textAlignment = TextAlignment::Center;
-    label->setNumberOfLines(0);
+    label->setNumberOfLines(lines);
     return label;
+}
+
+// A label sized for its lines at the panel's width; the size gives way only while the
+// panel has none yet.
+void fitText(Label& label, double width) {
+    const auto fitted = label.sizeThatFits(Size(width, 1000));
+    for (auto constraint : {label.widthAnchor().constraintEqualToConstant(width),
+                            label.heightAnchor().constraintEqualToConstant(fitted.height)}) {
+        constraint->setPriority(999);
+        constraint->setActive(true);
+    }
 }
 
 }  // namespace
@@ -123,9 +134,9 @@ void CloudSettingsViewController::loadView() {
 }
 
 void CloudSettingsViewController::loadFullScene(View& root) {
-    titleLabel = makeLabel(19, true);
+    titleLabel = makeLabel(19, true, 1);
     titleLabel->setText(localizedValue("Cloud Sync"));
-    messageLabel = makeLabel(14, false);
+    messageLabel = makeLabel(14, false, 0);
     messageLabel->setText(localizedValue("Keep your drawings in your synced folder and find them on your other devices."));
 
     control = View::make<Switch>();
@@ -163,10 +174,8 @@ void CloudSettingsViewController::loadFullScene(View& root) {
     column->addArrangedSubview(control);
     column->addArrangedSubview(buttons);
     const double textWidth = preferredContentSize.width - 48;
-    messageLabel->widthAnchor().constraintEqualToConstant(textWidth)->setActive(true);
-    messageLabel->heightAnchor()
-        .constraintEqualToConstant(messageLabel->sizeThatFits(Size(textWidth, 1000)).height)
-        ->setActive(true);
+    fitText(*titleLabel, textWidth);
+    fitText(*messageLabel, textWidth);
     column->setTranslatesAutoresizingMaskIntoConstraints(false);
     root.addSubview(column);
     LayoutConstraint::activateConstraints({
@@ -176,8 +185,8 @@ void CloudSettingsViewController::loadFullScene(View& root) {
 }
 
 void CloudSettingsViewController::loadPanel(View& root) {
-    titleLabel = makeLabel(17, true);
-    messageLabel = makeLabel(14, false);
+    titleLabel = makeLabel(17, true, 2);  // an owner's long name takes a second line
+    messageLabel = makeLabel(14, false, 0);
     auto column = StackView::create(LayoutAxis::Vertical);
     column->setSpacing(14);
     column->setAlignment(StackAlignment::Center);
@@ -206,11 +215,11 @@ void CloudSettingsViewController::loadPanel(View& root) {
         messageLabel->setText("You can only change its settings on this device");
         control = nullptr;
     }
-    // The message wraps within the panel: its lines are measured at the panel's width.
+    // Title and message wrap within the panel; the title keeps its width whichever state
+    // it reads.
     const double textWidth = preferredContentSize.width - 40;
-    const auto fitted = messageLabel->sizeThatFits(Size(textWidth, 1000));
-    messageLabel->widthAnchor().constraintEqualToConstant(textWidth)->setActive(true);
-    messageLabel->heightAnchor().constraintEqualToConstant(fitted.height)->setActive(true);
+    fitText(*titleLabel, textWidth);
+    fitText(*messageLabel, textWidth);
     column->setTranslatesAutoresizingMaskIntoConstraints(false);
     root.addSubview(column);
     LayoutConstraint::activateConstraints({
