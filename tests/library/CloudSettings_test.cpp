@@ -5,6 +5,8 @@
 // for the folders of a synced library only.
 
 #include "library/screens/cloudsettings/CloudSettingsViewController.h"
+#include "library/screens/files/FilesTitleBar.h"
+#include "library/screens/files/FilesViewController.h"
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/sync/LibraryCloudMove.h"
 #include "platform/view/controls/Button.h"
@@ -186,6 +188,43 @@ TEST_F(CloudSettingsTest, TheFoldersScreenOffersItForTheFoldersOfASyncedLibraryO
         const auto folder = std::filesystem::path(LUMIGRA_TEST_BINARY_DIR) / "renders";
         EXPECT_TRUE(platform::ViewRenderer::writePNG(
             *window, QString::fromStdString((folder / "sharing-panel-over-folders.png").string()), 1));
+    }
+}
+
+// The files screen's bar has the same Sharing button, for the user folders of a synced
+// library only: neither a local library nor the trash offers it.
+TEST_F(CloudSettingsTest, TheFilesScreenOffersItForAUserFolderOfASyncedLibrary) {
+    const auto synced = std::filesystem::path(home) / "Sync";
+    std::filesystem::create_directories(synced / "Desk|Trips");
+    SyncedFolder::setProvider(std::make_shared<testing::FakeSyncedFolderProvider>(synced));
+    struct Case {
+        bool syncOn;
+        std::filesystem::path folder;
+        bool offered;
+    };
+    for (const auto& c : std::vector<Case>{{false, documents / "Desk|Trips", false},
+                                           {true, synced / "Desk|Trips", true},
+                                           {true, synced / fileNameWithTitle(kTrashFolderName, deviceName()), false}}) {
+        SCOPED_TRACE(c.folder.string() + (c.syncOn ? " synced" : " local"));
+        SyncedFolder::setSyncEnabled(c.syncOn);
+        std::filesystem::create_directories(c.folder);
+        auto files = FilesViewController::make(c.folder);
+        window = platform::Window::create(platform::Rect(0, 0, 1024, 768));
+        window->setRootViewController(files);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        EXPECT_EQ(!files->titleBar()->sharingButton->isHidden(), c.offered);
+        files->titleBar()->sharingButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        auto panel = std::dynamic_pointer_cast<CloudSettingsViewController>(files->presentedViewController());
+        ASSERT_EQ(bool(panel), c.offered);
+        if (!panel) continue;
+        ASSERT_TRUE(testing::pumpMainLoopUntil([&] {
+            platform::FrameClock::shared().advance(0.05);
+            window->layoutIfNeeded();
+            return !panel->isBeingPresented();
+        }));
+        panel->changeValue(false);
+        EXPECT_TRUE(LibraryLayout::isHiddenFolder(c.folder));
     }
 }
 
