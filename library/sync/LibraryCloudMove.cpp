@@ -4,6 +4,7 @@
 #include "canvas/screen/CanvasViewController.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/records/FolderInfo.h"
+#include "library/screens/cloudsettings/CloudSettingsViewController.h"
 #include "library/sync/SyncedFolder.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -75,14 +76,11 @@ void LibraryCloudMove::installCloudServices() {
     auto& services = CloudServices::shared();
     services.isICloudAvailable = [] { return LibraryLayout::isCloudAvailable(); };
     services.checkICloudAvailability = [](bool retry) { return LibraryLayout::isCloudAvailable(retry); };
-    services.preferenceValue = [](const std::string& preference) {
-        if (preference == kCloudSyncPreference) return SyncedFolder::isSyncEnabled();
-        if (preference == kShareFoldersPreference) return SyncedFolder::sharesFolders();
-        return platform::UserDefaults::standard().boolForKey(formattedKey(preference));
-    };
+    services.preferenceValue = [](const std::string& preference) { return SyncedFolder::preference(preference); };
     services.setPreferenceValue = [](const std::string& preference, bool value) {
-        platform::UserDefaults::standard().setBool(formattedKey(preference), value);
+        SyncedFolder::setPreference(preference, value);
     };
+    CloudSettingsViewController::install();
 }
 
 }  // namespace lumigra::library

@@ -35,8 +35,8 @@ public:
     // Moves every local folder of this machine into the synced folder.
     static std::vector<FolderMove> moveLocalFoldersToSyncedFolder(const Presenter& presenter);
 
-    // Installs the library's answers in CloudServices: availability, its retry, and the
-    // cloud preferences.
+    // Installs the library's answers in CloudServices: availability, its retry, the
+    // cloud preferences and their settings screen.
     static void installCloudServices();
 };
 

@@ -58,4 +58,14 @@ void SyncedFolder::setSharesFolders(bool shares) {
     platform::UserDefaults::standard().setBool(formattedKey(kShareFoldersPreference), shares);
 }
 
+bool SyncedFolder::preference(const std::string& identifier) {
+    if (identifier == kCloudSyncPreference) return isSyncEnabled();
+    if (identifier == kShareFoldersPreference) return sharesFolders();
+    return boolPreference(identifier, false);
+}
+
+void SyncedFolder::setPreference(const std::string& identifier, bool value) {
+    platform::UserDefaults::standard().setBool(formattedKey(identifier), value);
+}
+
 }  // namespace lumigra::library

@@ -10,6 +10,7 @@
 #include "library/sync/SyncedFolderProvider.h"
 
 #include <memory>
+#include <string>
 
 namespace lumigra::library {
 
@@ -30,6 +31,10 @@ public:
     // The preference "icloud-share-folders" (on unless the user turned it off).
     static bool sharesFolders();
     static void setSharesFolders(bool shares);
+    // Any boolean preference of the cloud screens by its identifier: the two above with
+    // their defaults, the others off until set.
+    static bool preference(const std::string& identifier);
+    static void setPreference(const std::string& identifier, bool value);
 };
 
 }  // namespace lumigra::library

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The library in a real window under Xvfb: a plain launch lands in the root split view;
 # a folder made from the sidebar gets a colour, two drawings moved in through the
-# change-folder screen, one of them as its cover, and is shared as a PDF of two pages.
+# change-folder screen, one of them as its cover, and is shared as a PDF of two pages;
+# the sidebar's cloud settings then move the library into a synced folder, where the
+# folder's sharing panel keeps it on this machine.
 # Each step leaves a screenshot in OUT.
 set -u
 app=$1 docs=$2
@@ -10,9 +12,64 @@ window_setup "$3"
 command -v pdfinfo >/dev/null || { echo "SKIP: pdfinfo is not installed"; exit 77; }
 
 ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
-shot() { sleep "${2:-1}"; import -window root "$out/$1.png"; }
 click() { xdotool mousemove "$1" "$2" click 1; }
+# How many pixels differ between two screenshots; a text cursor's blink stays below
+# what a panel, a mark or an animation changes.
+differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+look() { import -window root "$out/.$1.miff"; }
+# act NAME ACTION...: runs the action, waits until the screen has changed and then held
+# still (a loaded machine may take long to show a panel), and keeps it as NAME.png.
+act() {
+  local name=$1
+  shift
+  look before
+  "$@"
+  settle "$name" changed
+}
+# settle NAME [changed]: waits until the screen holds still (after it first differed
+# from the last look taken before, with `changed`) and keeps it as NAME.png.
+settle() {
+  local name=$1 changed= deadline=$((SECONDS + 30)) seen
+  [ "${2:-}" = changed ] || { changed=1; look last; }
+  while :; do
+    sleep 0.2
+    look now
+    if [ -z "$changed" ]; then
+      seen=$(differing "$out/.before.miff" "$out/.now.miff")
+      [ "${seen%.*}" -gt 60 ] && changed=1
+    elif [ "$(differing "$out/.last.miff" "$out/.now.miff" | cut -d. -f1)" -lt 60 ]; then
+      break
+    fi
+    mv "$out/.now.miff" "$out/.last.miff"
+    [ "$SECONDS" -ge "$deadline" ] && { [ -n "$changed" ] && break; fail "$name: nothing changed on screen"; }
+  done
+  convert "$out/.now.miff" "$out/$name.png"
+}
+# until_shown NAME X Y RGB: screenshots NAME until the point X,Y has colour RGB (30 s).
+until_shown() {
+  local deadline=$((SECONDS + 30))
+  until import -window root "$out/$1.png" && [ "$(ground_at "$out/$1.png" "$2" "$3")" = "$4" ]; do
+    [ "$SECONDS" -ge "$deadline" ] && fail "$1: the screen did not show $4 at $2,$3"
+    sleep 0.3
+  done
+}
+# until_file GLOB...: waits up to 30 s for find ARGS to list something; prints the first.
+until_file() {
+  local deadline=$((SECONDS + 30)) found
+  until found=$(find "$@" 2>/dev/null | head -1) && [ -n "$found" ]; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.3
+  done
+  echo "$found"
+}
 library="$LUMIGRA_HOME/data/Drawings"
+
+# A synced folder is set up but syncing is off: the library starts on this machine.
+synced="$LUMIGRA_HOME/Sync"
+mkdir -p "$synced" "$LUMIGRA_HOME/config"
+python3 -c 'import plistlib, sys
+plistlib.dump({"com.nimbrel.lumigra:cloud-folder": sys.argv[2]}, open(sys.argv[1], "wb"))' \
+  "$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist" "$synced"
 
 "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
@@ -27,73 +84,68 @@ done
 first=$(find "$library" -mindepth 1 -maxdepth 1 -type d -name "*|Lumigra" | head -1)
 [ -n "$first" ] || fail "the launch made no first folder"
 for n in 1 2 3; do "$docs" create "$out/Drawing $n.lmz" 400x300 >/dev/null || fail "cannot make drawing $n"; done
-cp "$out/Drawing 1.lmz" "$out/Drawing 2.lmz" "$out/Drawing 3.lmz" "$first/"
-shot 02-drawings-arrived 2
+act 02-drawings-arrived cp "$out/Drawing 1.lmz" "$out/Drawing 2.lmz" "$out/Drawing 3.lmz" "$first/"
 
 # A new folder from the sidebar ("New folder" row), titled Trips; it opens.
 click 100 224
-sleep 1
+until_shown 03-new-folder-alert 390 330 247,247,247
 xdotool key ctrl+a type "Trips"
-shot 03-new-folder-alert 0.5
+import -window root "$out/03-new-folder-alert.png"
 xdotool key Return
-sleep 2
-trips=$(find "$library" -mindepth 1 -maxdepth 1 -type d -name "*|Trips" | head -1)
-[ -n "$trips" ] || fail "no Trips folder was made"
-shot 04-trips-opened
+trips=$(until_file "$library" -mindepth 1 -maxdepth 1 -type d -name "*|Trips") || fail "no Trips folder was made"
+until_shown 04-trips-opened 600 300 251,251,251
 
 # Back to the carousel (the stack's back button), then its cover settings: colour 2.
-click 340 22
-sleep 1.5
-shot 05-carousel-on-trips
-click 662 740
-sleep 1.5
-shot 06-folder-settings
-click 742 173
-shot 07-colour-chosen 0.5
-click 956 78
-sleep 1.5
-ls -a "$trips" | grep -q "^\.folder.*color-2" || fail "the colour was not written: $(ls -a "$trips")"
-shot 08-coloured-cover
+act 05-carousel-on-trips click 340 22
+[ "$(ground_at "$out/05-carousel-on-trips.png" 900 90)" = "30,33,48" ] || fail "the back button did not show the folders"
+act 06-folder-settings click 662 740
+act 07-colour-chosen click 742 173
+act 08-coloured-cover click 956 78
+until_file "$trips" -maxdepth 1 -name ".folder*color-2*" >/dev/null || fail "the colour was not written: $(ls -a "$trips")"
 
 # Two drawings of the first folder move into Trips through the change-folder screen.
-click 100 304
-sleep 1.5
-shot 09-first-folder
-click 904 28
+act 09-first-folder click 100 304
+act 09-move-mode click 904 28
 click 662 146
-click 887 146
-shot 10-two-marked 0.5
-click 905 28
-sleep 1.5
-shot 11-change-folder
-click 662 330
-sleep 2
-shot 12-moved
+act 10-two-marked click 887 146
+act 11-change-folder click 905 28
+[ "$(ground_at "$out/11-change-folder.png" 600 300)" = "239,109,87" ] || fail "the change-folder screen does not show the red Trips cover"
+act 12-moved click 662 330
+deadline=$((SECONDS + 30))
+until [ "$(find "$trips" -name "*.lmz" | wc -l)" = 2 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
 [ "$(find "$trips" -name "*.lmz" | wc -l)" = 2 ] || fail "not two drawings in Trips: $(ls "$trips")"
 [ "$(find "$first" -name "*.lmz" | wc -l)" = 1 ] || fail "not one drawing left in the first folder: $(ls "$first")"
 
 # One of its drawings becomes its cover; then the folder is shared as a PDF.
-click 100 264
-sleep 1.5
-click 340 22
-sleep 1.5
-click 662 740
-sleep 1.5
-shot 13-settings-with-drawings
-click 656 429
-shot 14-drawing-chosen 0.5
-click 956 78
-sleep 1.5
-ls -a "$trips" | grep -q "^\.folder.*user-" || fail "the drawing cover was not written: $(ls -a "$trips")"
-shot 15-drawing-cover
-click 782 740
-sleep 2
-shot 16-share-sheet
-pdf=$(find "$LUMIGRA_HOME" -name "Trips.pdf" | head -1)
-[ -n "$pdf" ] || fail "no PDF was written"
+act 12-trips click 100 264
+act 12-carousel click 340 22
+act 13-settings-with-drawings click 662 740
+act 14-drawing-chosen click 656 429
+act 15-drawing-cover click 956 78
+until_file "$trips" -maxdepth 1 -name ".folder*user-*" >/dev/null || fail "the drawing cover was not written: $(ls -a "$trips")"
+act 16-share-sheet click 782 740
+pdf=$(until_file "$LUMIGRA_HOME" -name "Trips.pdf") || fail "no PDF was written"
 pdfinfo "$pdf" | grep -Eq "^Pages: +2$" || fail "the PDF has not two pages: $(pdfinfo "$pdf")"
-xdotool key Escape
-sleep 0.5
+act 17-sheet-closed click 900 700  # a tap beside the sheet closes it
+
+# The sidebar's cloud settings: Not Now leaves syncing off; Turn On moves the library's
+# folders into the synced folder under a still picture and comes back to the library.
+act 18-cloud-settings click 100 156
+[ "$(ground_at "$out/18-cloud-settings.png" 340 290)" = "255,255,255" ] || fail "no cloud settings screen"
+act 19-not-now click 463 451
+[ -z "$(find "$synced" -mindepth 1 -maxdepth 1 -name "*|Trips")" ] || fail "Not Now moved Trips: $(ls "$synced")"
+act 20-cloud-settings-again click 100 156
+click 564 451
+until_file "$synced" -mindepth 1 -maxdepth 1 -type d -name "*|Trips" >/dev/null || fail "Turn On did not move Trips into $synced"
+until_shown 21-synced-library 150 620 242,242,247
+settle 21-synced-library
+[ "$(find "$synced" -path "*|Trips/*.lmz" | wc -l)" = 2 ] || fail "Trips did not arrive whole: $(ls -R "$synced")"
+
+# A synced library's folders have a Sharing button: its panel keeps Trips on this machine.
+act 22-sharing-panel click 962 740
+act 23-kept-here click 512 425
+until_file "$synced" -path "*|Trips/.hidden" >/dev/null || fail "Trips was not kept on this machine: $(ls -a "$synced"/*Trips)"
+act 24-panel-closed click 900 700
 xdotool key ctrl+w
 app_ended_within 10 || fail "the app did not end after Ctrl+W"
-echo "OK: library at launch, Trips made, coloured, two drawings moved in, a drawing as cover, shared as $pdf (screenshots in $out)"
+echo "OK: library at launch, Trips made, coloured, two drawings moved in, a drawing as cover, shared as $pdf, the library moved into $synced (screenshots in $out)"

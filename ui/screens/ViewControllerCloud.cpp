@@ -6,7 +6,6 @@
 #include "ui/alerts/AlertUtils.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/cloud/CloudServices.h"
-#include "ui/screens/cloud/CloudSettingsViewController.h"
 #include "ui/views/ToolkitSupport.h"
 
 namespace lumigra {
@@ -15,6 +14,11 @@ using platform::AlertAction;
 using platform::AlertActionStyle;
 using platform::View;
 using platform::ViewController;
+
+CloudServices& CloudServices::shared() {
+    static CloudServices services;
+    return services;
+}
 
 namespace {
 
@@ -73,14 +77,13 @@ void ViewControllerUtils::presentCloudSettingsWithSourceView(ViewController& rec
 void ViewControllerUtils::presentCloudSettingsWithPreferenceIdentifier(ViewController& receiver,
                                                                        const std::string& preferenceIdentifier,
                                                                        std::function<void(bool)> completion) {
-    auto settings = CloudSettingsViewController::cloudSettingsViewControllerWithPreferenceIdentifier(preferenceIdentifier);
-    useDefaultPresentation(*settings);
-    settings->setDisableHandler([completion] {
-        if (completion) completion(false);
-    });
-    settings->setEnableHandler([completion] {
-        if (completion) completion(true);
-    });
+    auto& make = CloudServices::shared().makeSettingsScreen;
+    if (!make) {
+        platform::logWarning("No settings screen for the preference " + preferenceIdentifier);
+        return;
+    }
+    auto settings = make(preferenceIdentifier, std::move(completion));
+    if (!settings) return;
     receiver.presentViewController(settings, true);
 }
 

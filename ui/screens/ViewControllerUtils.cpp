@@ -4,8 +4,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "ui/alerts/AlertUtils.h"
 #include "ui/foundation/Errors.h"
-#include "ui/screens/cloud/CloudSettingsViewController.h"
-#include "ui/screens/presentation/CenteredPresentationController.h"
 #include "ui/screens/presentation/FullscreenPresentationController.h"
 #include "ui/screens/stack/StackViewController.h"
 #include "ui/screens/toast/ToastViewController.h"
@@ -92,11 +90,6 @@ std::shared_ptr<platform::PresentationController> ViewControllerUtils::presentat
     const std::shared_ptr<ViewController>& presented, const std::shared_ptr<ViewController>& presenting) {
     for (auto& choice : choices())
         if (auto controller = choice(presented, presenting)) return controller;
-    if (std::dynamic_pointer_cast<CloudSettingsViewController>(presented)) {
-        auto controller = CenteredPresentationController::create(presented, presenting);
-        controller->setDimmingStyle(2);
-        return controller;
-    }
     // Toasts and the bird leave the screen below them usable.
     if (std::dynamic_pointer_cast<ToastViewController>(presented) ||
         std::dynamic_pointer_cast<BirdAnimationViewController>(presented)) {

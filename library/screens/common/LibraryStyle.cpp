@@ -1,5 +1,6 @@
 #include "library/screens/common/LibraryStyle.h"
 
+#include "platform/view/alerts/AlertPresentation.h"
 #include "platform/view/controls/Control.h"
 #include "ui/foundation/Localization.h"
 
@@ -20,6 +21,17 @@ std::shared_ptr<platform::Label> label(double pointSize, bool bold, platform::Vi
     label->setFont(platform::systemFont(pointSize, bold));
     label->setTextColor(colour);
     return label;
+}
+
+void presentCentredPanel(platform::ViewController& from, const std::shared_ptr<platform::ViewController>& panel) {
+    static auto delegate = std::make_shared<platform::FadingTransitioningDelegate>(
+        [](platform::AlertPresentationController& controller, const std::shared_ptr<platform::ViewController>& presented) {
+            controller.dimmingAlpha = 0.2;
+            platform::FadingTransitioningDelegate::dismissOnTapOutside(controller, presented);
+        });
+    panel->transitioningDelegate = delegate;
+    panel->modalPresentationStyle = platform::ModalPresentationStyle::Custom;
+    from.presentViewController(panel, true);
 }
 
 }  // namespace lumigra::library::style

@@ -22,6 +22,7 @@ void FilesTitleBar::didCreate() {
     View::didCreate();
     setBackgroundColor(ViewColor::gray(0.97));
     backButton = makeButton("\u2039 Library");
+    sharingButton = makeButton("Sharing");
     importButton = makeButton("Import\u2026");
     sortButton = makeButton("Sort");
     shareButton = makeDropButton("Share");
@@ -39,7 +40,7 @@ void FilesTitleBar::didCreate() {
     modeLabel->setFont(platform::systemFont(14));
     modeLabel->setTextColor(ViewColor::gray(0.35));
     for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{
-             backButton, titleLabel, modeLabel, importButton, sortButton, shareButton, moveButton, deleteButton, selectButton,
+             backButton, titleLabel, modeLabel, sharingButton, importButton, sortButton, shareButton, moveButton, deleteButton, selectButton,
              actionButton, cancelButton})
         addSubview(view);
     show({});
@@ -48,6 +49,7 @@ void FilesTitleBar::didCreate() {
 void FilesTitleBar::show(const Shown& shown) {
     shown_ = shown;
     backButton->setHidden(!shown.back);
+    sharingButton->setHidden(!shown.sharing);
     importButton->setHidden(!shown.import);
     sortButton->setHidden(!shown.sort);
     shareButton->setHidden(!shown.share);
@@ -61,7 +63,7 @@ void FilesTitleBar::show(const Shown& shown) {
 }
 
 std::vector<std::shared_ptr<platform::View>> FilesTitleBar::rightToLeft() const {
-    return {cancelButton, actionButton, selectButton, deleteButton, moveButton, shareButton, importButton, sortButton};
+    return {cancelButton, actionButton, selectButton, deleteButton, moveButton, shareButton, importButton, sortButton, sharingButton};
 }
 
 void FilesTitleBar::setCompact(bool compact) {

@@ -135,6 +135,9 @@ void FilesViewController::viewDidLoad() {
     bar->sortButton->addAction([weak](platform::Control&) {
         if (auto s = weak.lock()) s->presentSortingPanel();
     }, platform::ControlEventTouchUpInside);
+    bar->sharingButton->addAction([weak](platform::Control&) {
+        if (auto s = weak.lock()) s->presentSharingPanel();
+    }, platform::ControlEventTouchUpInside);
     auto actOrEnter = [weak](SelectKind kind) {
         return [weak, kind](platform::Control&) {
             auto s = weak.lock();
@@ -227,6 +230,7 @@ void FilesViewController::updateBar() {
         for (auto& button : {titleBar_->shareButton, titleBar_->moveButton, titleBar_->deleteButton})
             button->setEnabled(n > 0);
     } else {
+        shown.sharing = canSetSharing();
         shown.import = hasOption(o, FilesOptionImport);
         shown.sort = true;
         // The compact screen's actions wait for its select mode.

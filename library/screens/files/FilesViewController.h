@@ -87,6 +87,10 @@ public:
     void setSortKey(const std::string& key);
     // The "Sort by" panel of the bar's Sort button.
     void presentSortingPanel();
+    // Whether the folder is shared with the user's other machines is set from the bar's
+    // Sharing button, for a user folder of a synced library.
+    bool canSetSharing() const;
+    void presentSharingPanel();
 
     // Model.
     const std::shared_ptr<FilePresenterSection>& section() const { return section_; }

@@ -7,6 +7,7 @@
 #include "documents/DocumentTypes.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/disk/LibraryNames.h"
+#include "library/screens/cloudsettings/CloudSettingsViewController.h"
 #include "library/screens/files/FileCell.h"
 #include "library/screens/files/FilesActions.h"
 #include "library/screens/files/FilesImport.h"
@@ -261,6 +262,16 @@ void FilesViewController::presentSortingPanel() {
         auto screen = weak.lock();
         if (screen && key != screen->sortKey_) screen->setSortKey(key);
     }), true);
+}
+
+bool FilesViewController::canSetSharing() const {
+    return CloudSettingsViewController::isFolderSharingAvailable() &&
+           isEqualToURL(folderURL_.parent_path(), LibraryLayout::documentsDirectory()) &&
+           !isReservedTitle(splitFolderName(folderURL_.filename().string()).title);
+}
+
+void FilesViewController::presentSharingPanel() {
+    if (canSetSharing()) CloudSettingsViewController::presentPanelForFolder(*this, folderURL_, presenter_);
 }
 
 void FilesViewController::startDownloading(const Path& file) {

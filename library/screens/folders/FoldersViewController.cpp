@@ -5,11 +5,11 @@
 #include "library/disk/LibraryError.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/records/FolderInfo.h"
+#include "library/screens/cloudsettings/CloudSettingsViewController.h"
 #include "library/screens/common/LibraryNotifications.h"
 #include "library/screens/common/LibraryStyle.h"
 #include "library/screens/folders/FolderOperationDialogs.h"
 #include "library/screens/folders/FolderPDF.h"
-#include "library/screens/FolderSharingViewController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/view/alerts/AlertController.h"
@@ -278,7 +278,7 @@ void FoldersViewController::applyOptions() {
     coverButton->setHidden(!(options & FolderItemOptionEdit));
     shareButton->setHidden(!(options & FolderItemOptionShare));
     deleteButton->setHidden(!(options & (FolderItemOptionDelete | FolderItemOptionEmptyTrash)));
-    sharingButton->setHidden(!(options & FolderItemOptionEdit) || !FolderSharingViewController::isAvailable());
+    sharingButton->setHidden(!(options & FolderItemOptionEdit) || !CloudSettingsViewController::isFolderSharingAvailable());
     deleteButton->setTitle(localizedValue(options & FolderItemOptionEmptyTrash ? "Empty" : "Delete"),
                            platform::ControlStateNormal);
     const auto item = centredItem();
@@ -301,8 +301,8 @@ void FoldersViewController::applyOptions() {
 
 void FoldersViewController::showSharing() {
     const auto item = centredItem();
-    if (!item || !item->isUserFolder() || !FolderSharingViewController::isAvailable()) return;
-    FolderSharingViewController::presentForFolder(*this, item->url(), presenter_);
+    if (!item || !item->isUserFolder() || !CloudSettingsViewController::isFolderSharingAvailable()) return;
+    CloudSettingsViewController::presentPanelForFolder(*this, item->url(), presenter_);
 }
 
 void FoldersViewController::createFolder() {
@@ -423,7 +423,9 @@ void FoldersViewController::shareFolder() {
     }
     auto sheet = platform::ActivityViewController::create({std::make_shared<FolderPDFSource>(*lastSharedPDF_)});
     if (const char* home = std::getenv("HOME"); home && *home) sheet->saveRoot = home;
-    presentViewController(sheet, true);
+    // A short list of what the PDF can go to, not a whole window.
+    sheet->preferredContentSize = platform::Size(320, 44 * double(sheet->activities().size()));
+    style::presentCentredPanel(*this, sheet);
 }
 
 void FoldersViewController::editFolder() {

@@ -5,7 +5,6 @@
 #include "tests/common/ScreenFixture.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/cloud/CloudServices.h"
-#include "ui/screens/cloud/CloudSettingsViewController.h"
 #include "ui/screens/help/HelpServices.h"
 #include "ui/screens/presentation/CenteredPresentationController.h"
 #include "ui/views/BubbleChildPresenter.h"
@@ -294,6 +293,12 @@ protected:
         cloud.preferenceValue = [this](const std::string& key) { return prefs[key]; };
         cloud.setPreferenceValue = [this](const std::string& key, bool value) { prefs[key] = value; };
         cloud.prepareRootViewController = [this] { ++moves; };
+        // The settings screen lives above the toolkit: a stand-in that keeps its answer.
+        cloud.makeSettingsScreen = [this](const std::string& preference, std::function<void(bool)> completion) {
+            asked = preference;
+            answer = std::move(completion);
+            return ViewController::make();
+        };
     }
     void TearDown() override {
         CloudServices::shared() = {};
@@ -302,20 +307,23 @@ protected:
     bool available = true;
     std::map<std::string, bool> prefs;
     int moves = 0;
+    std::string asked;
+    std::function<void(bool)> answer;
 };
 
 }  // namespace
 
-TEST_F(CloudTest, SettingsScreenIsCentredAndSwitchingSyncOnStartsTheMove) {
+TEST_F(CloudTest, TheSyncSettingsTurnedOnStartTheMove) {
     ViewControllerUtils::presentCloudSettingsWithSourceView(*screen, nullptr);
     advance(1);
-    auto settings = std::dynamic_pointer_cast<CloudSettingsViewController>(screen->presentedViewController());
-    ASSERT_TRUE(settings);
-    EXPECT_TRUE(std::dynamic_pointer_cast<CenteredPresentationController>(settings->presentationController()));
-    settings->preferenceSwitch->setOn(true);
-    settings->preferenceSwitch->sendActionsForControlEvents(ControlEventValueChanged);
-    settings->dismissViewControllerAnimated(false);
-    EXPECT_TRUE(prefs["icloud-sync"]);
+    ASSERT_TRUE(screen->presentedViewController());
+    EXPECT_EQ(asked, "icloud-sync");
+    ASSERT_TRUE(answer);
+    answer(false);
+    EXPECT_EQ(moves, 0);
+    screen->presentedViewController()->dismissViewControllerAnimated(false);
+    prefs["icloud-sync"] = true;
+    answer(true);
     EXPECT_EQ(moves, 1);
 
     // With sync on: an alert, no settings.
