@@ -236,7 +236,12 @@ void BM_AutosaveHoldsTheMainThread(benchmark::State& state) {
         for (int i = 0; i < changed; ++i) {
             auto layer = s.document->layers()[std::size_t(1 + i * 7 % kLayers)];
             RasterImage stroke = RasterImage::filled(layer->width, layer->height, shade, 60, 200, 255);
-            s.document->engineHost()->synchronizeBlock([&] { drawImageIntoEngineLayer(layer->engineLayer, stroke); });
+            // Read back at once: the GL driver finishes the whole-layer upload then, not
+            // inside the measured save (a real stroke touches far fewer pixels).
+            s.document->engineHost()->synchronizeBlock([&] {
+                drawImageIntoEngineLayer(layer->engineLayer, stroke);
+                benchmark::DoNotOptimize(copyEngineLayerPixels(layer->engineLayer).rgba.data());
+            });
         }
         s.document->updateChangeCount(platform::ChangeKind::Done);
         state.ResumeTiming();
