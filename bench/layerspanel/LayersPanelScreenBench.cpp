@@ -4,9 +4,8 @@
 // one frame of scrolling the open panel. Counters: the mean and the longest frame in
 // milliseconds (the aims: 100 ms to the first frame, 8 ms for a scrolling frame), and for
 // scrolling also the main thread's own CPU time per frame, which a loaded machine's
-// waits for a core do not swell. The drawing is saved before measuring: an autosave
-// copies every changed layer's pixels on the main thread, which is the document's
-// cost, not the panel's.
+// waits for a core do not swell. The drawing is saved before measuring. Last, the time
+// an autosave holds the main thread after strokes on one and on five layers.
 
 #include "canvas/layerspanel/LayersViewController.h"
 #include "canvas/screen/CanvasViewController.h"
@@ -221,5 +220,48 @@ void BM_ScrollOpenLayersPanel(benchmark::State& state) {
     s.close();
 }
 BENCHMARK(BM_ScrollOpenLayersPanel)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// An autosave after a stroke on each of a few layers: the time the save holds the main
+// thread (taking its snapshot; the encoding and the write run elsewhere), then the
+// whole save until its completion, waited for outside the measured part.
+void BM_AutosaveHoldsTheMainThread(benchmark::State& state) {
+    auto& s = scene();
+    const int changed = int(state.range(0));
+    double longest = 0, total = 0, whole = 0;
+    long saves = 0;
+    std::uint8_t shade = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shade = std::uint8_t(shade + 40);
+        for (int i = 0; i < changed; ++i) {
+            auto layer = s.document->layers()[std::size_t(1 + i * 7 % kLayers)];
+            RasterImage stroke = RasterImage::filled(layer->width, layer->height, shade, 60, 200, 255);
+            // Read back at once: the GL driver finishes the whole-layer upload then, not
+            // inside the measured save (a real stroke touches far fewer pixels).
+            s.document->engineHost()->synchronizeBlock([&] {
+                drawImageIntoEngineLayer(layer->engineLayer, stroke);
+                benchmark::DoNotOptimize(copyEngineLayerPixels(layer->engineLayer).rgba.data());
+            });
+        }
+        s.document->updateChangeCount(platform::ChangeKind::Done);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        bool saved = false;
+        // What an autosave runs once the canvas is quiet.
+        s.document->saveToURL(s.document->fileURL(), platform::SaveOperation::ForOverwriting, [&](bool) { saved = true; });
+        const double ms = millisecondsSince(start);
+        state.PauseTiming();
+        pumpUntil([&] { return saved; });
+        whole += millisecondsSince(start);
+        state.ResumeTiming();
+        longest = std::max(longest, ms);
+        total += ms;
+        ++saves;
+    }
+    state.counters["main_thread_ms"] = saves ? total / double(saves) : 0;
+    state.counters["longest_main_thread_ms"] = longest;
+    state.counters["whole_save_ms"] = saves ? whole / double(saves) : 0;
+}
+BENCHMARK(BM_AutosaveHoldsTheMainThread)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -30,14 +30,22 @@ void premultiply(std::uint8_t* pixels, std::size_t bytes) {
 
 // Both directions convert in place in the one full-size buffer they hand on: a layer of a
 // large drawing is tens of megabytes, and a second copy would live as long as the first.
-RasterImage imageWithEngineLayer(EngineLayer* layer) {
+EnginePixelCopy copyEngineLayerPixels(EngineLayer* layer) {
+    EnginePixelCopy copy;
+    if (!layer) return copy;
+    copy.width = static_cast<int>(layerGetPixelWidth(layer));
+    copy.height = static_cast<int>(layerGetPixelHeight(layer));
+    copy.rgba.resize(static_cast<std::size_t>(copy.width) * 4 * copy.height);
+    layerReadPixels(layer, 0, 0, copy.width, copy.height, copy.rgba.data());
+    return copy;
+}
+
+RasterImage imageWithEnginePixels(EnginePixelCopy pixels) {
     RasterImage image;
-    if (!layer) return image;
-    image.width = static_cast<int>(layerGetPixelWidth(layer));
-    image.height = static_cast<int>(layerGetPixelHeight(layer));
+    image.width = pixels.width;
+    image.height = pixels.height;
+    image.rgba = std::move(pixels.rgba);
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
-    image.rgba.resize(rowBytes * image.height);
-    layerReadPixels(layer, 0, 0, image.width, image.height, image.rgba.data());
     flipRows(image.rgba, rowBytes, image.height);
     for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
         std::uint8_t* pixel = image.rgba.data() + i;
@@ -47,6 +55,8 @@ RasterImage imageWithEngineLayer(EngineLayer* layer) {
     }
     return image;
 }
+
+RasterImage imageWithEngineLayer(EngineLayer* layer) { return imageWithEnginePixels(copyEngineLayerPixels(layer)); }
 
 void drawImageIntoEngineLayer(EngineLayer* layer, RasterImage&& source) {
     if (!layer) return;

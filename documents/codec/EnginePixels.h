@@ -13,6 +13,17 @@ struct EngineLayer;
 namespace lumigra {
 
 RasterImage imageWithEngineLayer(EngineLayer* layer);
+
+// An engine layer's pixels as the engine keeps them: one plain copy, the only part of
+// making an image that needs the engine lock. The conversion can run on any thread.
+struct EnginePixelCopy {
+    int width = 0;
+    int height = 0;
+    PixelBuffer rgba;  // premultiplied, rows bottom-up
+};
+EnginePixelCopy copyEngineLayerPixels(EngineLayer* layer);
+// The copy as an image (straight alpha, rows top-down), converted in place.
+RasterImage imageWithEnginePixels(EnginePixelCopy pixels);
 // Draws the image into the layer's pixels, scaled to the layer when the sizes differ.
 void drawImageIntoEngineLayer(EngineLayer* layer, const RasterImage& image);
 // The same, using the image's own pixels as the upload's buffer: it is left empty, and no

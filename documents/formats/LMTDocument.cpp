@@ -29,9 +29,6 @@ constexpr const char* kProperties = LMTDocument::kPropertiesEntry;
 constexpr const char* kQuickLook = "QuickLook";
 constexpr const char* kPreview = "Preview.jpg";
 constexpr const char* kThumbnail = "Thumbnail.png";
-constexpr double kPreviewQuality = 0.6;
-
-std::string layerFileName(std::size_t index) { return "Layer~" + std::to_string(index) + ".png"; }
 
 bool boolOf(const Value& value) { return value.numberAsInteger().value_or(0) != 0; }
 
@@ -56,7 +53,38 @@ std::shared_ptr<LMTDocument> LMTDocument::make(const std::filesystem::path& url)
     return document;
 }
 
-std::optional<RasterImage> LMTDocument::thumbnailImage() const { return thumbnailImage_; }
+std::optional<RasterImage> LMTDocument::thumbnailImage() const {
+    std::lock_guard lock(previewMutex_);
+    if (!preview_.thumbnailImage) return std::nullopt;
+    return *preview_.thumbnailImage;
+}
+
+SharedBytes LMTDocument::preview() const {
+    std::lock_guard lock(previewMutex_);
+    return preview_.preview;
+}
+
+SharedBytes LMTDocument::thumbnail() const {
+    std::lock_guard lock(previewMutex_);
+    return preview_.thumbnail;
+}
+
+void LMTDocument::applyPreview(DrawingPreview made, std::uint64_t number) {
+    std::lock_guard lock(previewMutex_);
+    if (number <= previewHeld_) return;
+    previewHeld_ = number;
+    preview_ = std::move(made);
+}
+
+std::size_t LMTDocument::previewSignature() const {
+    std::lock_guard lock(previewMutex_);
+    return previewSignature_;
+}
+
+void LMTDocument::setPreviewSignature(std::size_t signature) {
+    std::lock_guard lock(previewMutex_);
+    previewSignature_ = signature;
+}
 
 int LMTDocument::compareVersions(const std::string& a, const std::string& b) {
     auto fields = [](const std::string& text) {
@@ -74,16 +102,7 @@ int LMTDocument::compareVersions(const std::string& a, const std::string& b) {
     return 0;
 }
 
-void LMTDocument::setPreviewImage(const RasterImage& image) {
-    preview_ = encodeJPEG(image, kPreviewQuality);
-    int width = image.width, height = image.height;
-    if (width > 512) {
-        height = static_cast<int>(static_cast<double>(height) * 512 / width);
-        width = 512;
-    }
-    thumbnailImage_ = (width == image.width) ? image : scaleImage(image, width, height);
-    thumbnail_ = encodePNG(*thumbnailImage_);
-}
+void LMTDocument::setPreviewImage(const RasterImage& image) { applyPreview(DrawingPreview::withImage(image), nextPreviewNumber()); }
 
 RasterImage LMTDocument::previewComposedFromLayers() const {
     // Half the paper size, as the canvas renders it; white when no layer can be read.
@@ -105,17 +124,31 @@ RasterImage LMTDocument::previewComposedFromLayers() const {
     return RasterImage::filled(width, height, 255, 255, 255);
 }
 
-void LMTDocument::downloadPreviewFromCanvas(EngineCanvas* canvas) {
-    if (!canvas) return;
-    auto paper = paperSettings().size();
-    EngineLayer* flattened = canvasCreateFlattenedLayer(canvas, static_cast<int>(paper.width * 0.5),
-                                                        static_cast<int>(paper.height * 0.5), false, 0);
-    if (!flattened) return;
-    auto image = std::make_shared<RasterImage>(imageWithEngineLayer(flattened));
+namespace {
+
+// The canvas's flattened picture at half the paper size, as it keeps it (engine lock).
+std::optional<EnginePixelCopy> copyCanvasPicture(EngineCanvas* canvas, const PaperSettings& paper) {
+    if (!canvas) return std::nullopt;
+    auto size = paper.size();
+    EngineLayer* flattened = canvasCreateFlattenedLayer(canvas, static_cast<int>(size.width * 0.5),
+                                                        static_cast<int>(size.height * 0.5), false, 0);
+    if (!flattened) return std::nullopt;
+    EnginePixelCopy picture = copyEngineLayerPixels(flattened);
     layerFree(flattened);
+    return picture;
+}
+
+}  // namespace
+
+void LMTDocument::downloadPreviewFromCanvas(EngineCanvas* canvas) {
+    auto picture = copyCanvasPicture(canvas, paperSettings());
+    if (!picture) return;
+    auto pixels = std::make_shared<EnginePixelCopy>(std::move(*picture));
+    const std::uint64_t number = nextPreviewNumber();
     std::weak_ptr<LMTDocument> weak = std::static_pointer_cast<LMTDocument>(shared_from_this());
-    addOperationWithBlock([weak, image] {
-        if (auto self = weak.lock()) self->setPreviewImage(*image);
+    addOperationWithBlock([weak, pixels, number] {
+        if (auto self = weak.lock())
+            self->applyPreview(DrawingPreview::withImage(imageWithEnginePixels(std::move(*pixels))), number);
     });
 }
 
@@ -150,7 +183,6 @@ Dictionary LMTDocument::propertiesForWriting() const {
                          {"CompositingMode", layer->compositingMode},
                          {"Hidden", layer->hidden},
                          {"Opacity", static_cast<double>(layer->opacity)}};
-        if (layer->fileContents) entry["File"] = layerFileName(i);
         layerList.emplace_back(std::move(entry));
     }
     properties["Layers"] = layerList;
@@ -158,65 +190,81 @@ Dictionary LMTDocument::propertiesForWriting() const {
 }
 
 std::size_t LMTDocument::layersSignature() const {
-    std::size_t seed = layers().size();
-    auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    // Read once the document's queue has finished (the layers' contents are then theirs).
+    std::vector<PackageSnapshot::LayerEntry> entries;
     for (const auto& layer : layers()) {
-        const auto& contents = layer->fileContents;
-        mix(contents ? std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(contents->data()),
-                                                                      contents->size()))
-                     : 0);
-        mix(static_cast<std::size_t>(layer->hidden));
-        mix(static_cast<std::size_t>(layer->compositingMode));
-        mix(std::hash<float>{}(layer->opacity));
+        std::promise<SharedBytes> contents;
+        contents.set_value(layer->fileContents);
+        entries.push_back({contents.get_future().share(), layer->hidden, layer->compositingMode, layer->opacity});
     }
-    return seed;
+    return PackageSnapshot::signatureOf(entries);
 }
 
-std::shared_ptr<FileWrapper> LMTDocument::contentsForType(const std::string&, ErrorPtr* error) {
-    bool previewFromCanvas = false;
+std::shared_ptr<FileWrapper> LMTDocument::contentsForType(const std::string&, ErrorPtr*) {
+    auto snapshot = std::make_shared<PackageSnapshot>();
+    bool fromCanvas = false;
     if (auto host = engineHost()) {
         if (host->isReady() && host->canvas()) {
-            previewFromCanvas = true;
+            fromCanvas = true;
             auto schedule = operationScheduler();
+            // One moment for every layer and the picture: each is copied as it is now, and
+            // a stroke comes in before or after, never between them.
             host->synchronizeBlock([&] {
-                downloadPreviewFromCanvas(host->canvas());
+                snapshot->canvasPicture = copyCanvasPicture(host->canvas(), paperSettings());
                 for (auto& layer : layers()) layer->downloadFileContents(schedule);
             });
         } else {
             platform::logWarning("Canvas is not ready, probably destroyed and contents were already downloaded.");
         }
     }
-    waitUntilAllOperationsAreFinished();
+    // Without a canvas, what its end downloaded is awaited here (nothing is left to copy).
+    if (!fromCanvas) waitUntilAllOperationsAreFinished();
 
-    auto package = FileWrapper::directory();
-    Dictionary properties = propertiesForWriting();
-    for (std::size_t i = 0; i < layers().size(); ++i)
-        if (const auto& contents = layers()[i]->fileContents) package->addRegularFile(*contents, layerFileName(i));
-    if (contentsProvider_) contentsProvider_(*package, properties);
+    for (const auto& layer : layers())
+        snapshot->layers.push_back({layer->contentsForSave(), layer->hidden, layer->compositingMode, layer->opacity});
+    snapshot->properties = propertiesForWriting();
+    snapshot->package = FileWrapper::directory();
+    if (contentsProvider_) contentsProvider_(*snapshot->package, snapshot->properties);
 
-    ErrorPtr serialiseError;
-    std::string xml = platform::serializePropertyList(Value(properties), platform::PropertyListFormat::Xml, &serialiseError);
-    if (xml.empty()) {
-        if (error) *error = serialiseError ? serialiseError : documentError(DocumentErrorCode::EmptyFile);
-        return nullptr;
-    }
-    package->addRegularFile(std::vector<std::uint8_t>(xml.begin(), xml.end()), kProperties);
-
-    // Without a canvas (an import, a drawing made by a program, one saved after its canvas
-    // went) the preview is composed from the layers whenever they changed since it was made.
-    const std::size_t signature = layersSignature();
-    if (previewFromCanvas || previewFollowsCanvas_) {
+    std::uint64_t previewNumber = 0;
+    if (fromCanvas) {
         previewFollowsCanvas_ = false;
-    } else if (!preview_ || previewSignature_ != signature) {
-        setPreviewImage(previewComposedFromLayers());
+        previewNumber = nextPreviewNumber();
+    } else {
+        // Without a canvas (an import, a drawing made by a program, one saved after its
+        // canvas went) the preview is composed from the layers whenever they changed
+        // since it was made.
+        const std::size_t signature = PackageSnapshot::signatureOf(snapshot->layers);
+        if (previewFollowsCanvas_) previewFollowsCanvas_ = false;
+        else if (!preview() || previewSignature() != signature) setPreviewImage(previewComposedFromLayers());
+        setPreviewSignature(signature);
     }
-    previewSignature_ = signature;
-    auto quickLook = FileWrapper::directory();
-    if (preview_) quickLook->addRegularFile(*preview_, kPreview);
-    if (thumbnail_) quickLook->addRegularFile(*thumbnail_, kThumbnail);
-    quickLook->setPreferredFilename(kQuickLook);
-    package->addFileWrapper(quickLook);
-    return package;
+    {
+        // Stored as it is unless the canvas's picture makes a new one.
+        std::lock_guard lock(previewMutex_);
+        snapshot->preview = preview_;
+    }
+    pendingSave_ = PendingSave{snapshot->package.get(), snapshot, previewNumber};
+    return snapshot->package;
+}
+
+bool LMTDocument::finishPendingSave(const FileWrapper& package, ErrorPtr* error, SharedBytes* thumbnail) {
+    if (pendingSave_.package != &package) return true;
+    PendingSave pending = std::exchange(pendingSave_, PendingSave{});
+    auto finished = pending.snapshot->finish(error);
+    if (!finished) return false;
+    if (finished->madePreview) {
+        applyPreview(*finished->madePreview, pending.previewNumber);
+        setPreviewSignature(finished->layersSignature);
+    }
+    if (thumbnail) *thumbnail = pending.snapshot->preview.thumbnail;
+    return true;
+}
+
+bool LMTDocument::writeContents(const std::shared_ptr<FileWrapper>& contents, const std::filesystem::path& url,
+                                platform::SaveOperation operation, ErrorPtr* error) {
+    if (contents && !finishPendingSave(*contents, error)) return false;
+    return Document::writeContents(contents, url, operation, error);
 }
 
 bool LMTDocument::loadFromContents(const std::shared_ptr<FileWrapper>& contents, const std::string& type, ErrorPtr* error) {
@@ -411,18 +459,20 @@ bool LMTDocument::loadPackage(const std::shared_ptr<FileWrapper>& contents, cons
         layer->height = static_cast<int>(paperSize.height);
     }
     if (auto quickLook = contents->childNamed(kQuickLook); quickLook && quickLook->isDirectory()) {
-        if (auto preview = quickLook->childNamed(kPreview)) preview_ = preview->regularFileContents();
+        DrawingPreview stored;
+        if (auto preview = quickLook->childNamed(kPreview)) stored.preview = preview->regularFileContents();
         if (auto thumbnail = quickLook->childNamed(kThumbnail)) {
-            thumbnail_ = thumbnail->regularFileContents();
-            thumbnailImage_ = decodePNG(*thumbnail_);
+            stored.thumbnail = thumbnail->regularFileContents();
+            if (auto image = decodePNG(*stored.thumbnail)) stored.thumbnailImage = std::make_shared<RasterImage>(std::move(*image));
         }
+        applyPreview(std::move(stored), nextPreviewNumber());
     }
     setColor0(color0);
     setColor1(color1);
     setColors(colorList);
     std::size_t layerIndex = static_cast<std::size_t>(std::max<std::int64_t>(0, root["LayerIndex"].numberAsInteger().value_or(0)));
     replaceModel(std::move(layers), layerIndex, paper, guides);
-    previewSignature_ = layersSignature();  // the stored preview shows these layers
+    setPreviewSignature(layersSignature());  // the stored preview shows these layers
     loadActivity(properties);
     return true;
 }

@@ -4,8 +4,11 @@
 // that has contents, and "QuickLook" with a preview and a thumbnail.
 
 #include "documents/Document.h"
+#include "documents/formats/DrawingPreview.h"
+#include "documents/formats/PackageSnapshot.h"
 #include "platform/foundation/Value.h"
 
+#include <mutex>
 #include <set>
 
 namespace lumigra {
@@ -20,14 +23,18 @@ public:
     using ContentsProvider = std::function<void(platform::FileWrapper& package, platform::Dictionary& properties)>;
     void setContentsProvider(ContentsProvider provider) { contentsProvider_ = std::move(provider); }
 
-    const std::optional<std::vector<std::uint8_t>>& preview() const { return preview_; }
-    const std::optional<std::vector<std::uint8_t>>& thumbnail() const { return thumbnail_; }
+    // The preview and thumbnail, made on other threads (a save, the canvas's end): any
+    // thread may ask.
+    SharedBytes preview() const;
+    SharedBytes thumbnail() const;
     std::optional<RasterImage> thumbnailImage() const override;
-    // Renders preview, thumbnail image and thumbnail from the canvas (under the engine lock).
+    // Renders preview, thumbnail image and thumbnail from the canvas (under the engine
+    // lock; only the copy of the flattened picture is made there).
     void downloadPreviewFromCanvas(EngineCanvas* canvas);
     void destroyCanvas(EngineCanvas* canvas) override;
 
-    // The properties dictionary this document writes (after its layers were encoded).
+    // The properties dictionary this document writes, but for the layers' "File" keys,
+    // which a save adds once each layer's encoding is done.
     platform::Dictionary propertiesForWriting() const;
     // The properties rotated by an angle in radians: the paper size turns with the
     // drawing. Nothing for the old form.
@@ -56,21 +63,43 @@ public:
 
 protected:
     explicit LMTDocument(std::filesystem::path url) : Document(std::move(url)) {}
+    // Takes the save's snapshot (main thread); writeContents finishes it on the
+    // file-access queue.
     std::shared_ptr<platform::FileWrapper> contentsForType(const std::string& type, platform::ErrorPtr* error) override;
+    bool writeContents(const std::shared_ptr<platform::FileWrapper>& contents, const std::filesystem::path& url,
+                       platform::SaveOperation operation, platform::ErrorPtr* error) override;
+    // Completes the package contentsForType returned (file-access queue); the thumbnail it
+    // stores goes to `thumbnail`. Nothing to do for any other package, or a second time.
+    bool finishPendingSave(const platform::FileWrapper& package, platform::ErrorPtr* error, SharedBytes* thumbnail = nullptr);
     bool loadFromContents(const std::shared_ptr<platform::FileWrapper>& contents, const std::string& type,
                           platform::ErrorPtr* error) override;
 
-    std::optional<std::vector<std::uint8_t>> preview_;
-    std::optional<std::vector<std::uint8_t>> thumbnail_;
-    std::optional<RasterImage> thumbnailImage_;
     ContentsProvider contentsProvider_;
     std::optional<platform::Dictionary> activity_;
     // The layers the preview shows, by signature; whether the preview was last taken from
     // a canvas that has gone since (it then shows the layers as they are).
-    std::size_t previewSignature_ = 0;
     bool previewFollowsCanvas_ = false;
 
 private:
+    // A preview made on another thread replaces the one held only when it was asked for
+    // later (numbers taken on the main thread), whatever order the work ends in.
+    std::uint64_t nextPreviewNumber() { return ++previewsAsked_; }
+    void applyPreview(DrawingPreview made, std::uint64_t number);
+    std::size_t previewSignature() const;
+    void setPreviewSignature(std::size_t signature);
+    mutable std::mutex previewMutex_;
+    DrawingPreview preview_;
+    std::size_t previewSignature_ = 0;
+    std::uint64_t previewsAsked_ = 0;
+    std::uint64_t previewHeld_ = 0;
+    struct PendingSave {
+        const platform::FileWrapper* package = nullptr;
+        std::shared_ptr<PackageSnapshot> snapshot;
+        std::uint64_t previewNumber = 0;
+    };
+    // Taken on the main thread, finished on the file-access queue: saves run one at a time.
+    PendingSave pendingSave_;
+
     bool loadPackage(const std::shared_ptr<platform::FileWrapper>& contents, const std::string& type,
                      platform::ErrorPtr* error);
     void loadActivity(const platform::Dictionary& properties);

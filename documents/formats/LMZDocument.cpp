@@ -181,11 +181,6 @@ bool LMZDocument::performReadFromURL(const std::filesystem::path& url, ErrorPtr*
     return loadOnMainQueue([&](ErrorPtr* loadError) { return loadFromContents(package, kLMZType, loadError); }, error);
 }
 
-std::shared_ptr<FileWrapper> LMZDocument::contentsForType(const std::string& type, ErrorPtr* error) {
-    auto contents = LMTDocument::contentsForType(type, error);
-    thumbnailForWrite_ = thumbnail_;
-    return contents;
-}
 
 bool LMZDocument::writeContents(const std::shared_ptr<FileWrapper>& contents, const std::filesystem::path& url,
                                 platform::SaveOperation operation, ErrorPtr* error) {
@@ -197,12 +192,14 @@ bool LMZDocument::writeContents(const std::shared_ptr<FileWrapper>& contents, co
         if (error) *error = documentError(DocumentErrorCode::UnsupportedFormat);
         return false;
     }
+    SharedBytes thumbnail = this->thumbnail();
+    if (!finishPendingSave(*contents, error, &thumbnail)) return false;
     std::error_code ec;
     if (std::filesystem::is_directory(url, ec)) {
         // A package folder stays a package folder (activity drawings).
         return LMTDocument::writeContents(contents, url, operation, error);
     }
-    auto data = fileDataForContents(*contents, thumbnailForWrite_, error);
+    auto data = fileDataForContents(*contents, thumbnail ? std::optional(*thumbnail) : std::nullopt, error);
     if (!data) return false;
     auto result = platform::writeFileAtomically(url, *data, atomicWriteOptions());
     if (!result) {

@@ -36,11 +36,6 @@ protected:
     bool performReadFromURL(const std::filesystem::path& url, platform::ErrorPtr* error) override;
     bool writeContents(const std::shared_ptr<platform::FileWrapper>& contents, const std::filesystem::path& url,
                        platform::SaveOperation operation, platform::ErrorPtr* error) override;
-    std::shared_ptr<platform::FileWrapper> contentsForType(const std::string& type, platform::ErrorPtr* error) override;
-
-private:
-    // The thumbnail taken with the contents, for the header of the write that follows.
-    std::optional<std::vector<std::uint8_t>> thumbnailForWrite_;
 };
 
 }  // namespace lumigra

@@ -20,7 +20,7 @@ namespace lumigra {
 std::shared_ptr<Layer> Layer::layer() { return std::make_shared<Layer>(); }
 
 bool Layer::isDirty() const {
-    return engineLayer && (!fileContents || layerIsDirty(engineLayer));
+    return engineLayer && (!fileContents || layerIsDirty(engineLayer) || encodingFailed_.load());
 }
 
 void Layer::initializeLayerWithImage(const RasterImage* image, const PaperSettings* paperOfPaperLayer) {
@@ -74,20 +74,51 @@ void Layer::initializeLayerWithImage(std::optional<RasterImage> image, const Pap
 void Layer::downloadFileContents(const Scheduler& schedule) {
     if (!isDirty()) return;
     // The pixels are copied while the engine lock is held, so the engine layer may go
-    // away (or be painted on) before the encoding runs.
-    auto image = std::make_shared<RasterImage>(imageWithEngineLayer(engineLayer));
+    // away (or be painted on) before the encoding runs; the copy is all that runs here.
     const bool empty = layerIsEmpty(engineLayer);
+    auto pixels = std::make_shared<EnginePixelCopy>(empty ? EnginePixelCopy{} : copyEngineLayerPixels(engineLayer));
     layerSetDirty(engineLayer, false);
+    encodingFailed_ = false;
+    const std::uint64_t download = ++downloadsAsked_;
+    auto done = std::make_shared<std::promise<SharedBytes>>();
+    pendingContents_ = done->get_future().share();
     std::weak_ptr<Layer> weak = weak_from_this();
-    schedule([weak, image, empty] {
-        auto self = weak.lock();
-        if (!self) return;
-        std::optional<std::vector<std::uint8_t>> contents;
-        if (!empty && !image->isFullyTransparent()) contents = encodePNG(*image);
-        if (contents && contents->empty()) contents.reset();
-        self->fileContents = std::move(contents);
-        self->decodedContents.reset();
+    schedule([weak, pixels, empty, download, done]() mutable {
+        SharedBytes contents;
+        try {
+            RasterImage image = imageWithEnginePixels(std::move(*pixels));
+            pixels.reset();
+            if (!empty && !image.isFullyTransparent()) {
+                auto png = encodePNG(image);
+                if (!png.empty()) contents = std::move(png);
+            }
+        } catch (const std::bad_alloc&) {
+            // The layer keeps what it had and counts as changed, so the next save tries again.
+            platform::logWarning("Not enough memory to encode a layer");
+            if (auto self = weak.lock()) self->encodingFailed_ = true;
+            done->set_exception(std::current_exception());
+            return;
+        }
+        if (auto self = weak.lock()) {
+            std::lock_guard lock(self->contentsMutex_);
+            if (download > self->downloadHeld_) {
+                self->downloadHeld_ = download;
+                self->fileContents = contents;
+                self->decodedContents.reset();
+            }
+        }
+        done->set_value(std::move(contents));
     });
+}
+
+std::shared_future<SharedBytes> Layer::contentsForSave() const {
+    if (pendingContents_.valid() && pendingContents_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return pendingContents_;
+    // Ready: the encoding has stored what it made (or a later write on this thread has
+    // replaced it), and the layer's contents are the ones to save.
+    std::promise<SharedBytes> now;
+    now.set_value(fileContents);
+    return now.get_future().share();
 }
 
 void Layer::destroyLayer(const Scheduler& schedule) {

@@ -5,10 +5,14 @@
 // other times the layer holds its pixels as PNG bytes (its file contents).
 
 #include "documents/codec/RasterImage.h"
+#include "documents/model/SharedBytes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -31,8 +35,10 @@ public:
     std::weak_ptr<Document> document;
     int width = 0;
     int height = 0;
-    // PNG bytes, or none for a layer without contents.
-    std::optional<std::vector<std::uint8_t>> fileContents;
+    // PNG bytes, or none for a layer without contents. Written by the encoding that
+    // downloadFileContents schedules: read it once the document's queue has finished, or
+    // take contentsForSave() instead.
+    SharedBytes fileContents;
     // The file contents already decoded while the drawing was read, kept for the hand-over
     // to the canvas so that no layer is decoded twice; dropped once used. Layers with the
     // same file contents may share one.
@@ -67,10 +73,14 @@ public:
     void initializeLayerWithFileContents(const PaperSettings* paperOfPaperLayer);
 
     // When dirty: copies the engine pixels now (the caller holds the engine lock) and
-    // hands the PNG encoding to `schedule`, which runs it later (the document's queue).
-    // An empty layer ends up without contents.
+    // hands their conversion and PNG encoding to `schedule`, which runs it later (the
+    // document's queue). An empty layer ends up without contents. Of several encodings
+    // under way the last one asked for is the one the layer keeps, whichever ends last.
     using Scheduler = std::function<void(std::function<void()>)>;
     void downloadFileContents(const Scheduler& schedule);
+    // The contents as of the last download (main thread): ready at once, or ready when
+    // the encoding of that download has finished. A save holds it instead of waiting.
+    std::shared_future<SharedBytes> contentsForSave() const;
     // downloadFileContents, then lets go of the engine layer.
     void destroyLayer(const Scheduler& schedule);
 
@@ -118,6 +128,13 @@ public:
 
 private:
     EngineCanvas* documentCanvas() const;
+    // The encoding of the last download (main thread) and, guarded by the mutex, the
+    // number of the download whose contents the layer holds.
+    std::shared_future<SharedBytes> pendingContents_;
+    std::uint64_t downloadsAsked_ = 0;
+    std::mutex contentsMutex_;
+    std::uint64_t downloadHeld_ = 0;
+    std::atomic<bool> encodingFailed_{false};
     void pushFieldsIntoEngine(const PaperSettings* paperOfPaperLayer);
     void setEngineField(int field, float value);
 };

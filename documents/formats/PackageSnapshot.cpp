@@ -1,0 +1,85 @@
+#include "documents/formats/PackageSnapshot.h"
+
+#include "documents/DocumentError.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyListFile.h"
+
+#include <functional>
+#include <new>
+#include <string_view>
+
+namespace lumigra {
+
+using platform::Array;
+using platform::Dictionary;
+using platform::ErrorPtr;
+using platform::FileWrapper;
+using platform::Value;
+
+namespace {
+constexpr const char* kProperties = "Properties.plist";
+constexpr const char* kQuickLook = "QuickLook";
+constexpr const char* kPreview = "Preview.jpg";
+constexpr const char* kThumbnail = "Thumbnail.png";
+}  // namespace
+
+std::string PackageSnapshot::layerFileName(std::size_t index) { return "Layer~" + std::to_string(index) + ".png"; }
+
+std::size_t PackageSnapshot::signatureOf(const std::vector<LayerEntry>& layers) {
+    std::size_t seed = layers.size();
+    auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    for (const auto& layer : layers) {
+        const SharedBytes contents = layer.contents.get();
+        mix(contents ? std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(contents->data()),
+                                                                      contents->size()))
+                     : 0);
+        mix(static_cast<std::size_t>(layer.hidden));
+        mix(static_cast<std::size_t>(layer.compositingMode));
+        mix(std::hash<float>{}(layer.opacity));
+    }
+    return seed;
+}
+
+std::optional<PackageSnapshot::Finished> PackageSnapshot::finish(ErrorPtr* error) {
+    Finished finished;
+    finished.package = package ? package : FileWrapper::directory();
+    Array* layerList = properties["Layers"].asArray();
+    try {
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            const SharedBytes contents = layers[i].contents.get();
+            if (!contents) continue;
+            finished.package->addRegularFile(*contents, layerFileName(i));
+            if (layerList && i < layerList->size())
+                if (Dictionary* entry = (*layerList)[i].asDictionary()) (*entry)["File"] = layerFileName(i);
+        }
+        if (canvasPicture) {
+            finished.madePreview = DrawingPreview::withImage(imageWithEnginePixels(std::move(*canvasPicture)));
+            canvasPicture.reset();
+            preview = *finished.madePreview;
+        }
+        finished.layersSignature = signatureOf(layers);
+    } catch (const std::bad_alloc&) {
+        // A layer whose encoding ran out of memory (it stays changed for the next save),
+        // or no memory to put the package together: this save fails and the file stays.
+        platform::logWarning("Not enough memory to save the drawing");
+        if (error) *error = documentError(DocumentErrorCode::EmptyFile);
+        return std::nullopt;
+    }
+
+    ErrorPtr serialiseError;
+    std::string xml = platform::serializePropertyList(Value(properties), platform::PropertyListFormat::Xml, &serialiseError);
+    if (xml.empty()) {
+        if (error) *error = serialiseError ? serialiseError : documentError(DocumentErrorCode::EmptyFile);
+        return std::nullopt;
+    }
+    finished.package->addRegularFile(std::vector<std::uint8_t>(xml.begin(), xml.end()), kProperties);
+
+    auto quickLook = FileWrapper::directory();
+    if (preview.preview) quickLook->addRegularFile(*preview.preview, kPreview);
+    if (preview.thumbnail) quickLook->addRegularFile(*preview.thumbnail, kThumbnail);
+    quickLook->setPreferredFilename(kQuickLook);
+    finished.package->addFileWrapper(quickLook);
+    return finished;
+}
+
+}  // namespace lumigra
