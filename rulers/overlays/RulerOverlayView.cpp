@@ -97,39 +97,11 @@ void RulerOverlayView::reload() {
 
 void RulerOverlayView::setLinePath(platform::BezierPath path) {
     linePath_ = std::move(path);
-    splitLinePath();
+    lineStroke_.setPath(linePath_.toQPainterPath());
     // Every new line restarts the dash clock, so the dashes stand still while redraws
     // follow each other quickly (a pan or zoom); the phase keeps its value.
     stopRendering();
     if (shouldDisplayLineDash() && window()) startRendering();
-}
-
-void RulerOverlayView::splitLinePath() {
-    // Straight subpaths apart from curved ones: a stroke with curves is rasterized as one
-    // outline whose cost follows its extent, and an edge reaches far beyond the screen,
-    // while straight lines alone are clipped to it cheaply.
-    const QPainterPath path = linePath_.toQPainterPath();
-    straightLines_ = curvedLines_ = QPainterPath();
-    for (int start = 0; start < path.elementCount();) {
-        int end = start + 1;
-        bool hasCurves = false;
-        for (; end < path.elementCount() && !path.elementAt(end).isMoveTo(); ++end)
-            hasCurves = hasCurves || path.elementAt(end).isCurveTo();
-        QPainterPath& part = hasCurves ? curvedLines_ : straightLines_;
-        for (int i = start; i < end; ++i) {
-            const QPainterPath::Element& e = path.elementAt(i);
-            if (e.isMoveTo()) {
-                part.moveTo(e.x, e.y);
-            } else if (e.isLineTo()) {
-                part.lineTo(e.x, e.y);
-            } else if (e.isCurveTo() && i + 2 < end) {
-                part.cubicTo(e.x, e.y, path.elementAt(i + 1).x, path.elementAt(i + 1).y, path.elementAt(i + 2).x,
-                             path.elementAt(i + 2).y);
-                i += 2;
-            }
-        }
-        start = end;
-    }
 }
 
 void RulerOverlayView::layoutSubviews() {
@@ -240,13 +212,21 @@ void RulerOverlayView::fillBody(QPainter& painter, const QPainterPath& visibleBo
 }
 
 void RulerOverlayView::drawLinePath(QPainter& painter) const {
-    QPen pen(overlayPathStrokeColor(), 1);
-    if (shouldDisplayLineDash()) {
-        pen.setDashPattern({kLineDashPatternSize, kLineDashPatternSize});
-        pen.setDashOffset(lineDashPhase_);
+    const OverlayLineStroke::Dashes dashes{{kLineDashPatternSize, kLineDashPatternSize}, lineDashPhase_};
+    const OverlayLineStroke::Dashes* dashed = shouldDisplayLineDash() ? &dashes : nullptr;
+    if (OverlayLineStroke::isHairline(painter, 1)) {
+        // A line no wider than a pixel is drawn by the painter's own one-pixel stroker,
+        // which is as quick.
+        QPen pen(overlayPathStrokeColor(), 1);
+        if (dashed) {
+            pen.setDashPattern({kLineDashPatternSize, kLineDashPatternSize});
+            pen.setDashOffset(lineDashPhase_);
+        }
+        painter.strokePath(lineStroke_.path(), pen);
+        return;
     }
-    if (!straightLines_.isEmpty()) painter.strokePath(straightLines_, pen);
-    if (!curvedLines_.isEmpty()) painter.strokePath(curvedLines_, pen);
+    const platform::Rect b = bounds();
+    lineStroke_.stroke(painter, overlayPathStrokeColor(), 1, dashed, QRectF(b.minX(), b.minY(), b.width(), b.height()));
 }
 
 void RulerOverlayView::draw(QPainter& painter, const platform::Rect& rect) {

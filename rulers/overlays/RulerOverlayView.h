@@ -15,6 +15,7 @@
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/View.h"
 #include "rulers/model/Ruler.h"
+#include "rulers/overlays/OverlayLineStroke.h"
 
 #include <QColor>
 #include <QPainterPath>
@@ -102,7 +103,6 @@ protected:
 private:
     void startRendering();
     void stopRendering();
-    void splitLinePath();
 
     std::shared_ptr<Ruler> ruler_;
     platform::AffineTransform canvasTransform_;
@@ -110,9 +110,8 @@ private:
     double contentScale_ = 1;
     bool paperHasGrain_ = false;
     platform::BezierPath linePath_;
-    // The line path as drawn, split once per change: straight subpaths apart from curved
-    // ones (see drawLinePath).
-    QPainterPath straightLines_, curvedLines_;
+    // The line path flattened once per change, for drawLinePath.
+    OverlayLineStroke lineStroke_;
     std::shared_ptr<platform::DisplayLink> displayLink_;
     double elapsedTime_ = 0, lineDashPhase_ = 0;
 };

@@ -1,0 +1,169 @@
+#include "rulers/overlays/OverlayLineStroke.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace lumigra {
+
+namespace {
+
+double distanceToLine(QPointF p, QPointF a, QPointF b) {
+    const QPointF ab = b - a, ap = p - a;
+    const double length = std::hypot(ab.x(), ab.y());
+    if (length == 0) return std::hypot(ap.x(), ap.y());
+    return std::fabs(ab.x() * ap.y() - ab.y() * ap.x()) / length;
+}
+
+// Appends the cubic from `p0` (already in `out`), halving it until its control points
+// lie within the flatness of its chord.
+void flattenCubic(std::vector<QPointF>& out, QPointF p0, QPointF p1, QPointF p2, QPointF p3, int depth) {
+    if (depth >= 16 || std::max(distanceToLine(p1, p0, p3), distanceToLine(p2, p0, p3)) <= OverlayLineStroke::kFlatness) {
+        out.push_back(p3);
+        return;
+    }
+    const QPointF p01 = (p0 + p1) / 2, p12 = (p1 + p2) / 2, p23 = (p2 + p3) / 2;
+    const QPointF p012 = (p01 + p12) / 2, p123 = (p12 + p23) / 2, mid = (p012 + p123) / 2;
+    flattenCubic(out, p0, p01, p012, mid, depth + 1);
+    flattenCubic(out, mid, p123, p23, p3, depth + 1);
+}
+
+// The part of a segment inside a rectangle (Liang–Barsky); false when none is.
+bool clipLine(QLineF& line, const QRectF& rect) {
+    const double dx = line.dx(), dy = line.dy();
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {line.x1() - rect.left(), rect.right() - line.x1(), line.y1() - rect.top(), rect.bottom() - line.y1()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const QPointF a = line.p1();
+    line = QLineF(a + QPointF(dx, dy) * t0, a + QPointF(dx, dy) * t1);
+    return true;
+}
+
+QPointF unit(QPointF v) {
+    const double length = std::hypot(v.x(), v.y());
+    return length > 0 ? v / length : QPointF();
+}
+
+// Appends the segments of an open run of points, each end pushed out by half the width
+// the way a square cap covers it.
+void appendRun(std::vector<QLineF>& out, std::vector<QPointF> run, double halfWidth, const QRectF& visible) {
+    if (run.size() < 2) return;
+    run.front() += unit(run.front() - run[1]) * halfWidth;
+    run.back() += unit(run.back() - run[run.size() - 2]) * halfWidth;
+    for (size_t i = 0; i + 1 < run.size(); ++i) {
+        QLineF line(run[i], run[i + 1]);
+        if (line.p1() != line.p2() && clipLine(line, visible)) out.push_back(line);
+    }
+}
+
+}  // namespace
+
+bool OverlayLineStroke::isHairline(const QPainter& painter, double width) {
+    const QTransform t = painter.deviceTransform();
+    return width * std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())) <= 1;
+}
+
+void OverlayLineStroke::setPath(const QPainterPath& path) {
+    path_ = path;
+    polylines_.clear();
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isMoveTo() || polylines_.empty()) {
+            polylines_.emplace_back();
+            polylines_.back().points.push_back(QPointF(e.x, e.y));
+            if (e.isMoveTo()) continue;
+        }
+        std::vector<QPointF>& points = polylines_.back().points;
+        if (e.isLineTo()) {
+            points.push_back(QPointF(e.x, e.y));
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPainterPath::Element &c2 = path.elementAt(i + 1), &end = path.elementAt(i + 2);
+            flattenCubic(points, points.back(), QPointF(e.x, e.y), QPointF(c2.x, c2.y), QPointF(end.x, end.y), 0);
+            i += 2;
+        }
+    }
+    std::erase_if(polylines_, [](const Polyline& line) { return line.points.size() < 2; });
+    // A subpath that ends where it began is joined all round, without ends.
+    for (Polyline& line : polylines_) line.closed = line.points.front() == line.points.back();
+}
+
+std::vector<QLineF> OverlayLineStroke::segments(double width, const Dashes* dashes, const QRectF& visible) const {
+    std::vector<QLineF> out;
+    const double halfWidth = width / 2;
+    const QRectF clip = visible.adjusted(-width, -width, width, width);
+    double patternLength = 0;
+    if (dashes)
+        for (double length : dashes->pattern) patternLength += std::max(0.0, length);
+    if (!dashes || patternLength <= 0) {
+        for (const Polyline& line : polylines_) {
+            if (!line.closed) {
+                appendRun(out, line.points, halfWidth, clip);
+                continue;
+            }
+            for (size_t i = 0; i + 1 < line.points.size(); ++i) {
+                QLineF segment(line.points[i], line.points[i + 1]);
+                if (segment.p1() != segment.p2() && clipLine(segment, clip)) out.push_back(segment);
+            }
+        }
+        return out;
+    }
+    // Each subpath starts the pattern afresh at the offset.
+    const std::vector<double>& pattern = dashes->pattern;
+    for (const Polyline& line : polylines_) {
+        size_t index = 0;
+        double position = std::fmod(dashes->offset * width, patternLength * width);
+        if (position < 0) position += patternLength * width;
+        while (position >= pattern[index] * width) {
+            position -= pattern[index] * width;
+            index = (index + 1) % pattern.size();
+        }
+        double remaining = pattern[index] * width - position;
+        std::vector<QPointF> dash;
+        if (index % 2 == 0) dash.push_back(line.points.front());
+        for (size_t i = 0; i + 1 < line.points.size(); ++i) {
+            const QPointF a = line.points[i], b = line.points[i + 1];
+            const double length = QLineF(a, b).length();
+            double done = 0;
+            while (length - done > remaining) {
+                done += remaining;
+                const QPointF at = a + (b - a) * (done / length);
+                if (index % 2 == 0) {
+                    dash.push_back(at);
+                    appendRun(out, std::move(dash), halfWidth, clip);
+                    dash.clear();
+                } else {
+                    dash.push_back(at);
+                }
+                index = (index + 1) % pattern.size();
+                remaining = pattern[index] * width;
+            }
+            remaining -= length - done;
+            if (index % 2 == 0) dash.push_back(b);
+        }
+        if (index % 2 == 0) appendRun(out, std::move(dash), halfWidth, clip);
+    }
+    return out;
+}
+
+void OverlayLineStroke::stroke(QPainter& painter, const QColor& color, double width, const Dashes* dashes,
+                               const QRectF& visible) const {
+    const std::vector<QLineF> lines = segments(width, dashes, visible);
+    if (lines.empty()) return;
+    painter.save();
+    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLines(lines.data(), int(lines.size()));
+    painter.restore();
+}
+
+}  // namespace lumigra
