@@ -4,6 +4,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <map>
 
 namespace lumigra {
 
@@ -18,15 +19,16 @@ double distanceToLine(QPointF p, QPointF a, QPointF b) {
 
 // Appends the cubic from `p0` (already in `out`), halving it until its control points
 // lie within the flatness of its chord.
-void flattenCubic(std::vector<QPointF>& out, QPointF p0, QPointF p1, QPointF p2, QPointF p3, int depth) {
-    if (depth >= 16 || std::max(distanceToLine(p1, p0, p3), distanceToLine(p2, p0, p3)) <= OverlayLineStroke::kFlatness) {
+template <class Points>
+void flattenCubic(Points& out, QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness, int depth) {
+    if (depth >= 16 || std::max(distanceToLine(p1, p0, p3), distanceToLine(p2, p0, p3)) <= flatness) {
         out.push_back(p3);
         return;
     }
     const QPointF p01 = (p0 + p1) / 2, p12 = (p1 + p2) / 2, p23 = (p2 + p3) / 2;
     const QPointF p012 = (p01 + p12) / 2, p123 = (p12 + p23) / 2, mid = (p012 + p123) / 2;
-    flattenCubic(out, p0, p01, p012, mid, depth + 1);
-    flattenCubic(out, mid, p123, p23, p3, depth + 1);
+    flattenCubic(out, p0, p01, p012, mid, flatness, depth + 1);
+    flattenCubic(out, mid, p123, p23, p3, flatness, depth + 1);
 }
 
 // The part of a segment inside a rectangle (Liang–Barsky); false when none is.
@@ -55,12 +57,12 @@ QPointF unit(QPointF v) {
     return length > 0 ? v / length : QPointF();
 }
 
-// Appends the segments of an open run of points, each end pushed out by half the width
-// the way a square cap covers it.
-void appendRun(std::vector<QLineF>& out, std::vector<QPointF> run, double halfWidth, const QRectF& visible) {
+// Appends the segments of an open run of points, each end pushed out by `extension`
+// (half the width: what a square cap covers).
+void appendRun(std::vector<QLineF>& out, std::vector<QPointF> run, double extension, const QRectF& visible) {
     if (run.size() < 2) return;
-    run.front() += unit(run.front() - run[1]) * halfWidth;
-    run.back() += unit(run.back() - run[run.size() - 2]) * halfWidth;
+    run.front() += unit(run.front() - run[1]) * extension;
+    run.back() += unit(run.back() - run[run.size() - 2]) * extension;
     for (size_t i = 0; i + 1 < run.size(); ++i) {
         QLineF line(run[i], run[i + 1]);
         if (line.p1() != line.p2() && clipLine(line, visible)) out.push_back(line);
@@ -74,33 +76,44 @@ bool OverlayLineStroke::isHairline(const QPainter& painter, double width) {
     return width * std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())) <= 1;
 }
 
-void OverlayLineStroke::setPath(const QPainterPath& path) {
-    path_ = path;
-    polylines_.clear();
+std::vector<QPolygonF> OverlayLineStroke::flatten(const QPainterPath& path, double flatness) {
+    std::vector<QPolygonF> polylines;
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element& e = path.elementAt(i);
-        if (e.isMoveTo() || polylines_.empty()) {
-            polylines_.emplace_back();
-            polylines_.back().points.push_back(QPointF(e.x, e.y));
+        if (e.isMoveTo() || polylines.empty()) {
+            polylines.emplace_back();
+            polylines.back().push_back(QPointF(e.x, e.y));
             if (e.isMoveTo()) continue;
         }
-        std::vector<QPointF>& points = polylines_.back().points;
+        QPolygonF& points = polylines.back();
         if (e.isLineTo()) {
             points.push_back(QPointF(e.x, e.y));
         } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
             const QPainterPath::Element &c2 = path.elementAt(i + 1), &end = path.elementAt(i + 2);
-            flattenCubic(points, points.back(), QPointF(e.x, e.y), QPointF(c2.x, c2.y), QPointF(end.x, end.y), 0);
+            flattenCubic(points, points.back(), QPointF(e.x, e.y), QPointF(c2.x, c2.y), QPointF(end.x, end.y), flatness, 0);
             i += 2;
         }
     }
-    std::erase_if(polylines_, [](const Polyline& line) { return line.points.size() < 2; });
-    // A subpath that ends where it began is joined all round, without ends.
-    for (Polyline& line : polylines_) line.closed = line.points.front() == line.points.back();
+    std::erase_if(polylines, [](const QPolygonF& line) { return line.size() < 2; });
+    return polylines;
 }
 
-std::vector<QLineF> OverlayLineStroke::segments(double width, const Dashes* dashes, const QRectF& visible) const {
+void OverlayLineStroke::setPath(const QPainterPath& path) {
+    path_ = path;
+    polylines_.clear();
+    for (QPolygonF& points : flatten(path, kFlatness)) {
+        Polyline line;
+        // A subpath that ends where it began is joined all round, without ends.
+        line.closed = points.front() == points.back();
+        line.points.assign(points.begin(), points.end());
+        polylines_.push_back(std::move(line));
+    }
+}
+
+std::vector<QLineF> OverlayLineStroke::segments(double width, Qt::PenCapStyle cap, const Dashes* dashes,
+                                                const QRectF& visible) const {
     std::vector<QLineF> out;
-    const double halfWidth = width / 2;
+    const double halfWidth = cap == Qt::SquareCap ? width / 2 : 0;
     const QRectF clip = visible.adjusted(-width, -width, width, width);
     double patternLength = 0;
     if (dashes)
@@ -156,13 +169,54 @@ std::vector<QLineF> OverlayLineStroke::segments(double width, const Dashes* dash
     return out;
 }
 
-void OverlayLineStroke::stroke(QPainter& painter, const QColor& color, double width, const Dashes* dashes,
-                               const QRectF& visible) const {
-    const std::vector<QLineF> lines = segments(width, dashes, visible);
+void OverlayLineStroke::stroke(QPainter& painter, const QBrush& brush, double width, Qt::PenCapStyle cap,
+                               const Dashes* dashes, const QRectF& visible) const {
+    if (path_.isEmpty()) return;
+    if (isHairline(painter, width)) {
+        QPen pen(brush, width, Qt::SolidLine, cap);
+        if (dashes) {
+            pen.setDashPattern(QList<qreal>(dashes->pattern.begin(), dashes->pattern.end()));
+            pen.setDashOffset(dashes->offset);
+        }
+        painter.strokePath(path_, pen);
+        return;
+    }
+    const std::vector<QLineF> lines = segments(width, cap, dashes, visible);
     if (lines.empty()) return;
     painter.save();
-    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(brush, width, Qt::SolidLine, Qt::FlatCap));
     painter.drawLines(lines.data(), int(lines.size()));
+    painter.restore();
+}
+
+void OverlayLineStroke::strokeFading(QPainter& painter, const QColor& color, double width, Qt::PenCapStyle cap,
+                                     QPointF fadeStart, QPointF fadeEnd, const QRectF& visible) const {
+    const QPointF axis = fadeEnd - fadeStart;
+    const double axisLength2 = QPointF::dotProduct(axis, axis);
+    // Where a point lies along the fade: 0 at its start, 1 at its end.
+    auto along = [&](QPointF p) {
+        return axisLength2 > 0 ? std::clamp(QPointF::dotProduct(p - fadeStart, axis) / axisLength2, 0.0, 1.0) : 0.0;
+    };
+    const double step = 0.01 * std::sqrt(axisLength2);  // one percent of the fade
+    std::map<int, std::vector<QLineF>> byAlpha;
+    for (const QLineF& line : segments(width, cap, nullptr, visible)) {
+        const double t1 = along(line.p1()), t2 = along(line.p2());
+        if (t1 >= 1 && t2 >= 1) continue;
+        const int pieces = (t1 == t2 || step <= 0) ? 1 : std::max(1, int(std::ceil(line.length() / step)));
+        for (int i = 0; i < pieces; ++i) {
+            const QLineF piece(line.pointAt(double(i) / pieces), line.pointAt(double(i + 1) / pieces));
+            const int alpha = int(std::lround(color.alpha() * (1 - along(piece.center()))));
+            if (alpha > 0) byAlpha[alpha].push_back(piece);
+        }
+    }
+    if (byAlpha.empty()) return;
+    painter.save();
+    for (const auto& [alpha, lines] : byAlpha) {
+        QColor shade = color;
+        shade.setAlpha(alpha);
+        painter.setPen(QPen(shade, width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLines(lines.data(), int(lines.size()));
+    }
     painter.restore();
 }
 

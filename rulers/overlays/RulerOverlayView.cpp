@@ -7,6 +7,7 @@
 #include "rulers/overlays/EllipseRulerOverlayView.h"
 #include "rulers/overlays/GraduatedRulerOverlayView.h"
 #include "rulers/overlays/GridRulerOverlayView.h"
+#include "rulers/overlays/OverlayShading.h"
 #include "rulers/overlays/ShapeRulerOverlayView.h"
 #include "rulers/overlays/SplineRulerOverlayView.h"
 #include "rulers/overlays/StraightLineRulerOverlayView.h"
@@ -185,14 +186,9 @@ QColor RulerOverlayView::overlayPathFillColor() const {
     return namedColor(paperHasGrain_ ? "ruler.overlay.path.fill.default" : "ruler.overlay.path.fill.paper");
 }
 
-QPainterPath RulerOverlayView::visiblePart(const platform::BezierPath& path, double margin) const {
-    QPainterPath painted = path.toQPainterPath();
-    const platform::Rect b = bounds().insetBy(-margin - 2, -margin - 2);
-    const QRectF visible(b.minX(), b.minY(), b.width(), b.height());
-    if (visible.contains(painted.controlPointRect())) return painted;
-    QPainterPath window;
-    window.addRect(visible);
-    return painted.intersected(window);
+QRectF RulerOverlayView::shadedRect() const {
+    const platform::Rect b = bounds().insetBy(-2, -2);
+    return QRectF(b.minX(), b.minY(), b.width(), b.height());
 }
 
 platform::BezierPath RulerOverlayView::outsideOf(const platform::BezierPath& path) const {
@@ -202,31 +198,25 @@ platform::BezierPath RulerOverlayView::outsideOf(const platform::BezierPath& pat
     return outside;
 }
 
-void RulerOverlayView::fillBody(QPainter& painter, const QPainterPath& visibleBody) const {
-    // The line drawn over the body's edge smooths it: the fill itself goes without
-    // antialiasing, which a turned shape many times the screen's size makes costly.
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillPath(visibleBody, overlayPathFillColor());
-    painter.restore();
+void RulerOverlayView::fillBody(QPainter& painter, const QPainterPath& body) const {
+    // Without smoothing: the line drawn over the body's edge smooths it.
+    OverlayShading::fill(painter, body, overlayPathFillColor(), shadedRect());
+}
+
+void RulerOverlayView::fillBand(QPainter& painter, const QPainterPath& line, Qt::PenCapStyle cap,
+                                const QPainterPath& side) const {
+    OverlayShading::fillBand(painter, line, 2 * kInteractiveGuideSize, cap, side, overlayPathFillColor(), shadedRect());
+}
+
+QRectF RulerOverlayView::visibleRect() const {
+    const platform::Rect b = bounds();
+    return QRectF(b.minX(), b.minY(), b.width(), b.height());
 }
 
 void RulerOverlayView::drawLinePath(QPainter& painter) const {
     const OverlayLineStroke::Dashes dashes{{kLineDashPatternSize, kLineDashPatternSize}, lineDashPhase_};
-    const OverlayLineStroke::Dashes* dashed = shouldDisplayLineDash() ? &dashes : nullptr;
-    if (OverlayLineStroke::isHairline(painter, 1)) {
-        // A line no wider than a pixel is drawn by the painter's own one-pixel stroker,
-        // which is as quick.
-        QPen pen(overlayPathStrokeColor(), 1);
-        if (dashed) {
-            pen.setDashPattern({kLineDashPatternSize, kLineDashPatternSize});
-            pen.setDashOffset(lineDashPhase_);
-        }
-        painter.strokePath(lineStroke_.path(), pen);
-        return;
-    }
-    const platform::Rect b = bounds();
-    lineStroke_.stroke(painter, overlayPathStrokeColor(), 1, dashed, QRectF(b.minX(), b.minY(), b.width(), b.height()));
+    lineStroke_.stroke(painter, overlayPathStrokeColor(), 1, Qt::SquareCap, shouldDisplayLineDash() ? &dashes : nullptr,
+                       visibleRect());
 }
 
 void RulerOverlayView::draw(QPainter& painter, const platform::Rect& rect) {
