@@ -10,18 +10,21 @@ namespace lumigra {
 
 namespace {
 
-double distanceToLine(QPointF p, QPointF a, QPointF b) {
+// Whether `p` lies within `flatness` of the line through `a` and `b` (of `a`, when they
+// meet), compared squared to spare the square roots.
+bool isNear(QPointF p, QPointF a, QPointF b, double flatness) {
     const QPointF ab = b - a, ap = p - a;
-    const double length = std::hypot(ab.x(), ab.y());
-    if (length == 0) return std::hypot(ap.x(), ap.y());
-    return std::fabs(ab.x() * ap.y() - ab.y() * ap.x()) / length;
+    const double length2 = QPointF::dotProduct(ab, ab), f2 = flatness * flatness;
+    if (length2 == 0) return QPointF::dotProduct(ap, ap) <= f2;
+    const double cross = ab.x() * ap.y() - ab.y() * ap.x();
+    return cross * cross <= f2 * length2;
 }
 
 // Appends the cubic from `p0` (already in `out`), halving it until its control points
 // lie within the flatness of its chord.
 template <class Points>
 void flattenCubic(Points& out, QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness, int depth) {
-    if (depth >= 16 || std::max(distanceToLine(p1, p0, p3), distanceToLine(p2, p0, p3)) <= flatness) {
+    if (depth >= 16 || (isNear(p1, p0, p3, flatness) && isNear(p2, p0, p3, flatness))) {
         out.push_back(p3);
         return;
     }
