@@ -61,9 +61,14 @@ QPointF unit(QPointF v) {
 }
 
 // Appends the segments of an open run of points, each end pushed out by `extension`
-// (half the width: what a square cap covers).
+// (half the width: what a square cap covers), or drawn in by as much when negative.
 void appendRun(std::vector<QLineF>& out, std::vector<QPointF> run, double extension, const QRectF& visible) {
     if (run.size() < 2) return;
+    if (extension < 0) {
+        double length = 0;
+        for (size_t i = 0; i + 1 < run.size(); ++i) length += QLineF(run[i], run[i + 1]).length();
+        if (length <= -2 * extension) return;
+    }
     run.front() += unit(run.front() - run[1]) * extension;
     run.back() += unit(run.back() - run[run.size() - 2]) * extension;
     for (size_t i = 0; i + 1 < run.size(); ++i) {
@@ -114,9 +119,11 @@ void OverlayLineStroke::setPath(const QPainterPath& path) {
 }
 
 std::vector<QLineF> OverlayLineStroke::segments(double width, Qt::PenCapStyle cap, const Dashes* dashes,
-                                                const QRectF& visible) const {
+                                                const QRectF& visible, bool forSquarePen) const {
     std::vector<QLineF> out;
-    const double halfWidth = cap == Qt::SquareCap ? width / 2 : 0;
+    // How far the ends of a run move: out by half the width for a square cap drawn by a
+    // flat pen, in by as much for a flat end drawn by a square pen.
+    const double halfWidth = (cap == Qt::SquareCap ? width / 2 : 0) - (forSquarePen ? width / 2 : 0);
     const QRectF clip = visible.adjusted(-width, -width, width, width);
     double patternLength = 0;
     if (dashes)
@@ -184,10 +191,12 @@ void OverlayLineStroke::stroke(QPainter& painter, const QBrush& brush, double wi
         painter.strokePath(path_, pen);
         return;
     }
-    const std::vector<QLineF> lines = segments(width, cap, dashes, visible);
+    // Square ends on every segment: where two meet, each covers the other's end, so the
+    // smoothing along the joint is not blended twice at half strength (a seam).
+    const std::vector<QLineF> lines = segments(width, cap, dashes, visible, true);
     if (lines.empty()) return;
     painter.save();
-    painter.setPen(QPen(brush, width, Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(brush, width, Qt::SolidLine, Qt::SquareCap));
     painter.drawLines(lines.data(), int(lines.size()));
     painter.restore();
 }

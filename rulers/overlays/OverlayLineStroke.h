@@ -39,8 +39,10 @@ public:
         double offset = 0;            // in line widths
     };
     // The segments a pen of `width` and `cap` (flat or square) would cover, cut to
-    // `visible`: solid without `dashes`.
-    std::vector<QLineF> segments(double width, Qt::PenCapStyle cap, const Dashes* dashes, const QRectF& visible) const;
+    // `visible`, solid without `dashes`: to be drawn with flat ends, or with square ends
+    // when `forSquarePen`.
+    std::vector<QLineF> segments(double width, Qt::PenCapStyle cap, const Dashes* dashes, const QRectF& visible,
+                                 bool forSquarePen = false) const;
     // Strokes the path as such a pen would. A pen no wider than a pixel is left to the
     // painter's own one-pixel stroker, which is as quick.
     void stroke(QPainter& painter, const QBrush& brush, double width, Qt::PenCapStyle cap, const Dashes* dashes,

@@ -171,6 +171,7 @@ TEST_F(OverlayDrawingTest, LinesKeepThePensEndsAndDashesAndStayOnScreen) {
 
 TEST_F(OverlayDrawingTest, CurvesLookAsThePenDrawsThem) {
     QPainterPath curves = turnedEllipse();
+    curves.addEllipse(QPointF(40, 40), 4, 4);  // short segments: many joints in a few pixels
     curves.moveTo(20, 190);
     curves.cubicTo(80, 100, 200, 250, 290, 10);
     const OverlayLineStroke line(curves);
@@ -189,10 +190,11 @@ TEST_F(OverlayDrawingTest, CurvesLookAsThePenDrawsThem) {
             line.stroke(p, kLine, 1, Qt::SquareCap, dashed ? &dashes : nullptr, kVisible);
         });
         const Difference d = compare(byPen, bySegments);
-        // Smoothing is computed another way, so edge pixels differ a little (dash ends
-        // most); a dash out of place, a missing end or a wider line would differ fully.
+        // Smoothing is computed another way and segments overlap at their joints, so
+        // edge pixels differ a little; a seam, a dash out of place, a missing end or a
+        // doubled line would differ fully.
         EXPECT_LT(d.largest, 128);
-        EXPECT_NEAR(double(d.inkB), double(d.inkA), 0.05 * double(d.inkA));
+        EXPECT_NEAR(double(d.inkB), double(d.inkA), 0.1 * double(d.inkA));
     }
 }
 
