@@ -12,6 +12,7 @@
 #include "rulers/model/RulerIdentifiers.h"
 #include "rulers/model/RulerMask.h"
 #include "rulers/model/SplineRuler.h"
+#include "rulers/model/ShapeRuler.h"
 #include "rulers/overlays/RulerOverlayView.h"
 
 #include <benchmark/benchmark.h>
@@ -86,6 +87,7 @@ void OverlayFrame(benchmark::State& state, const char* identifier, int64_t guide
     ensureApplication();
     auto ruler = Ruler::rulerWithPropertyList({{"identifier", identifier}});
     if (auto transformed = std::dynamic_pointer_cast<TransformedRuler>(ruler)) transformed->setGuide(guide);
+    if (auto shape = std::dynamic_pointer_cast<lumigra::ShapeRuler>(ruler)) shape->setShapeIdentifier("star");
     auto overlay = lumigra::RulerOverlayView::overlayViewWithRuler(ruler);
     overlay->setFrame({0, 0, 1366, 1024});
     overlay->setPaper({2048, 1536}, 2);
@@ -108,6 +110,7 @@ void OverlayRedraw(benchmark::State& state, const char* identifier, int64_t guid
     ensureApplication();
     auto ruler = Ruler::rulerWithPropertyList({{"identifier", identifier}});
     if (auto transformed = std::dynamic_pointer_cast<TransformedRuler>(ruler)) transformed->setGuide(guide);
+    if (auto shape = std::dynamic_pointer_cast<lumigra::ShapeRuler>(ruler)) shape->setShapeIdentifier("star");
     auto overlay = lumigra::RulerOverlayView::overlayViewWithRuler(ruler);
     overlay->setFrame({0, 0, 1366, 1024});
     overlay->setPaper({2048, 1536}, 2);
@@ -125,14 +128,28 @@ void OverlayRedraw(benchmark::State& state, const char* identifier, int64_t guid
 BENCHMARK_CAPTURE(OverlayRedraw, graduated, lumigra::rulers::kGraduated, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OverlayRedraw, ellipse, lumigra::rulers::kEllipse, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OverlayRedraw, ellipseInside, lumigra::rulers::kEllipse, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayRedraw, splineOver, lumigra::rulers::kSpline, 1)->Unit(benchmark::kMillisecond);
 
+// Every kind in each of its modes: along the line (0), masking inside (1: "Over") and
+// masking outside (2: "Under").
 BENCHMARK_CAPTURE(OverlayFrame, graduated, lumigra::rulers::kGraduated, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, graduatedOver, lumigra::rulers::kGraduated, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, graduatedUnder, lumigra::rulers::kGraduated, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OverlayFrame, ellipse, lumigra::rulers::kEllipse, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OverlayFrame, ellipseInside, lumigra::rulers::kEllipse, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OverlayFrame, graduatedUnder, lumigra::rulers::kGraduated, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, ellipseUnder, lumigra::rulers::kEllipse, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, arc, lumigra::rulers::kArc, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, arcOver, lumigra::rulers::kArc, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, arcUnder, lumigra::rulers::kArc, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, shape, lumigra::rulers::kShape, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, shapeOver, lumigra::rulers::kShape, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, shapeUnder, lumigra::rulers::kShape, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OverlayFrame, spline, lumigra::rulers::kSpline, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OverlayFrame, splineOver, lumigra::rulers::kSpline, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, splineUnder, lumigra::rulers::kSpline, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OverlayFrame, symmetry, lumigra::rulers::kSymmetry, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, straightLine, lumigra::rulers::kStraightLine, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFrame, grid, lumigra::rulers::kGrid, 0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

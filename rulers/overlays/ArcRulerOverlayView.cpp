@@ -4,7 +4,6 @@
 #include "rulers/model/ArcRuler.h"
 #include "ui/graphics/PathUtils.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
 
@@ -57,6 +56,10 @@ void ArcRulerOverlayView::updatePaths() {
     middlePath_.moveTo(d - r * (kHandleLineLength / 2 / g));
     middlePath_.lineTo(d + r * (kHandleLineLength / 2 / g));
     for (platform::BezierPath* path : {&startPath_, &endPath_, &middlePath_}) path->apply(toView);
+    gradientStroke_.setPath(gradientPath_.toQPainterPath());
+    startStroke_.setPath(startPath_.toQPainterPath());
+    middleStroke_.setPath(middlePath_.toQPainterPath());
+    endStroke_.setPath(endPath_.toQPainterPath());
     chordMiddleInView_ = toView.apply((s + e) * 0.5);
     middleInView_ = toView.apply(d);
     setLinePath({});
@@ -133,20 +136,15 @@ void ArcRulerOverlayView::draw(QPainter& painter, const platform::Rect& rect) {
     TransformedRulerGuideOverlayView::draw(painter, rect);
     if (arcOf(*this).guide() != TransformedRuler::kGuideOnLine || gradientPath_.isEmpty()) return;
     const QColor stroke = overlayPathStrokeColor();
-    QColor clear = stroke;
-    clear.setAlpha(0);
     // Full colour on the arc's side of the chord, fading out within 100 points beyond.
     Point direction = chordMiddleInView_ - middleInView_;
     const double length = direction.length();
     direction = length > 0 ? direction * (kGradientLength / length) : Point{0, kGradientLength};
-    QLinearGradient gradient(chordMiddleInView_.x, chordMiddleInView_.y, chordMiddleInView_.x + direction.x,
-                             chordMiddleInView_.y + direction.y);
-    gradient.setColorAt(0, stroke);
-    gradient.setColorAt(1, clear);
-    gradient.setSpread(QGradient::PadSpread);
-    painter.strokePath(gradientPath_.toQPainterPath(), QPen(QBrush(gradient), 1));
-    const QPen pen(stroke, 1);
-    for (const platform::BezierPath* path : {&startPath_, &middlePath_, &endPath_}) painter.strokePath(path->toQPainterPath(), pen);
+    gradientStroke_.strokeFading(painter, stroke, 1, Qt::SquareCap, QPointF(chordMiddleInView_.x, chordMiddleInView_.y),
+                                 QPointF(chordMiddleInView_.x + direction.x, chordMiddleInView_.y + direction.y),
+                                 visibleRect());
+    for (const OverlayLineStroke* line : {&startStroke_, &middleStroke_, &endStroke_})
+        line->stroke(painter, stroke, 1, Qt::SquareCap, nullptr, visibleRect());
 }
 
 }  // namespace lumigra

@@ -35,6 +35,8 @@ protected:
 private:
     std::array<std::unique_ptr<RulerHandle>, 3> handles_;
     platform::BezierPath gradientPath_, startPath_, middlePath_, endPath_;
+    // The circle and the handles as drawn, flattened once per change.
+    OverlayLineStroke gradientStroke_, startStroke_, middleStroke_, endStroke_;
     platform::Point chordMiddleInView_, middleInView_;
 };
 

@@ -87,7 +87,7 @@ void GraduatedRulerOverlayView::updatePaths() {
 
 void GraduatedRulerOverlayView::draw(QPainter& painter, const platform::Rect& rect) {
     painter.setRenderHint(QPainter::Antialiasing);
-    fillBody(painter, visibleInteractivePath());
+    fillBody(painter, interactiveOutline());
     if (textPath_) painter.fillPath(textPath_->toQPainterPath(), overlayPathStrokeColor());
     RulerOverlayView::draw(painter, rect);
 }

@@ -7,6 +7,7 @@
 #include "rulers/overlays/EllipseRulerOverlayView.h"
 #include "rulers/overlays/GraduatedRulerOverlayView.h"
 #include "rulers/overlays/GridRulerOverlayView.h"
+#include "rulers/overlays/OverlayShading.h"
 #include "rulers/overlays/ShapeRulerOverlayView.h"
 #include "rulers/overlays/SplineRulerOverlayView.h"
 #include "rulers/overlays/StraightLineRulerOverlayView.h"
@@ -97,39 +98,11 @@ void RulerOverlayView::reload() {
 
 void RulerOverlayView::setLinePath(platform::BezierPath path) {
     linePath_ = std::move(path);
-    splitLinePath();
+    lineStroke_.setPath(linePath_.toQPainterPath());
     // Every new line restarts the dash clock, so the dashes stand still while redraws
     // follow each other quickly (a pan or zoom); the phase keeps its value.
     stopRendering();
     if (shouldDisplayLineDash() && window()) startRendering();
-}
-
-void RulerOverlayView::splitLinePath() {
-    // Straight subpaths apart from curved ones: a stroke with curves is rasterized as one
-    // outline whose cost follows its extent, and an edge reaches far beyond the screen,
-    // while straight lines alone are clipped to it cheaply.
-    const QPainterPath path = linePath_.toQPainterPath();
-    straightLines_ = curvedLines_ = QPainterPath();
-    for (int start = 0; start < path.elementCount();) {
-        int end = start + 1;
-        bool hasCurves = false;
-        for (; end < path.elementCount() && !path.elementAt(end).isMoveTo(); ++end)
-            hasCurves = hasCurves || path.elementAt(end).isCurveTo();
-        QPainterPath& part = hasCurves ? curvedLines_ : straightLines_;
-        for (int i = start; i < end; ++i) {
-            const QPainterPath::Element& e = path.elementAt(i);
-            if (e.isMoveTo()) {
-                part.moveTo(e.x, e.y);
-            } else if (e.isLineTo()) {
-                part.lineTo(e.x, e.y);
-            } else if (e.isCurveTo() && i + 2 < end) {
-                part.cubicTo(e.x, e.y, path.elementAt(i + 1).x, path.elementAt(i + 1).y, path.elementAt(i + 2).x,
-                             path.elementAt(i + 2).y);
-                i += 2;
-            }
-        }
-        start = end;
-    }
 }
 
 void RulerOverlayView::layoutSubviews() {
@@ -213,14 +186,9 @@ QColor RulerOverlayView::overlayPathFillColor() const {
     return namedColor(paperHasGrain_ ? "ruler.overlay.path.fill.default" : "ruler.overlay.path.fill.paper");
 }
 
-QPainterPath RulerOverlayView::visiblePart(const platform::BezierPath& path, double margin) const {
-    QPainterPath painted = path.toQPainterPath();
-    const platform::Rect b = bounds().insetBy(-margin - 2, -margin - 2);
-    const QRectF visible(b.minX(), b.minY(), b.width(), b.height());
-    if (visible.contains(painted.controlPointRect())) return painted;
-    QPainterPath window;
-    window.addRect(visible);
-    return painted.intersected(window);
+QRectF RulerOverlayView::shadedRect() const {
+    const platform::Rect b = bounds().insetBy(-2, -2);
+    return QRectF(b.minX(), b.minY(), b.width(), b.height());
 }
 
 platform::BezierPath RulerOverlayView::outsideOf(const platform::BezierPath& path) const {
@@ -230,23 +198,25 @@ platform::BezierPath RulerOverlayView::outsideOf(const platform::BezierPath& pat
     return outside;
 }
 
-void RulerOverlayView::fillBody(QPainter& painter, const QPainterPath& visibleBody) const {
-    // The line drawn over the body's edge smooths it: the fill itself goes without
-    // antialiasing, which a turned shape many times the screen's size makes costly.
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillPath(visibleBody, overlayPathFillColor());
-    painter.restore();
+void RulerOverlayView::fillBody(QPainter& painter, const QPainterPath& body) const {
+    // Without smoothing: the line drawn over the body's edge smooths it.
+    OverlayShading::fill(painter, body, overlayPathFillColor(), shadedRect());
+}
+
+void RulerOverlayView::fillBand(QPainter& painter, const QPainterPath& line, Qt::PenCapStyle cap,
+                                const QPainterPath& side) const {
+    OverlayShading::fillBand(painter, line, 2 * kInteractiveGuideSize, cap, side, overlayPathFillColor(), shadedRect());
+}
+
+QRectF RulerOverlayView::visibleRect() const {
+    const platform::Rect b = bounds();
+    return QRectF(b.minX(), b.minY(), b.width(), b.height());
 }
 
 void RulerOverlayView::drawLinePath(QPainter& painter) const {
-    QPen pen(overlayPathStrokeColor(), 1);
-    if (shouldDisplayLineDash()) {
-        pen.setDashPattern({kLineDashPatternSize, kLineDashPatternSize});
-        pen.setDashOffset(lineDashPhase_);
-    }
-    if (!straightLines_.isEmpty()) painter.strokePath(straightLines_, pen);
-    if (!curvedLines_.isEmpty()) painter.strokePath(curvedLines_, pen);
+    const OverlayLineStroke::Dashes dashes{{kLineDashPatternSize, kLineDashPatternSize}, lineDashPhase_};
+    lineStroke_.stroke(painter, overlayPathStrokeColor(), 1, Qt::SquareCap, shouldDisplayLineDash() ? &dashes : nullptr,
+                       visibleRect());
 }
 
 void RulerOverlayView::draw(QPainter& painter, const platform::Rect& rect) {

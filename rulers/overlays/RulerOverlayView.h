@@ -15,6 +15,7 @@
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/View.h"
 #include "rulers/model/Ruler.h"
+#include "rulers/overlays/OverlayLineStroke.h"
 
 #include <QColor>
 #include <QPainterPath>
@@ -49,6 +50,8 @@ public:
     // Rebuilds the paths from the ruler and redraws.
     void reload();
     const platform::BezierPath& linePath() const { return linePath_; }
+    // The line path as the painter takes it.
+    const QPainterPath& lineOutline() const { return lineStroke_.path(); }
     void setLinePath(platform::BezierPath path);
 
     std::shared_ptr<platform::View> hitTest(platform::Point point) override;
@@ -87,22 +90,23 @@ protected:
     // Strokes the line path 1 point wide, dashed in the mask modes.
     void drawLinePath(QPainter& painter) const;
     QColor namedColor(const char* name) const;
-    // The part of a path inside the view (with a margin for wide strokes): the
-    // rasterizer's cost follows the path's extent, and a turned ruler's body or a zoomed
-    // outline reaches far beyond the screen.
-    QPainterPath visiblePart(const platform::BezierPath& path, double margin = 0) const;
+    // The view's bounds, where lines are drawn, and where shading may fall: the view with
+    // a margin.
+    QRectF visibleRect() const;
+    QRectF shadedRect() const;
     // Everything on screen outside a closed path (even-odd), as a clip: framed by the view
     // with a margin rather than unbounded, so the clip costs no more than the screen.
     platform::BezierPath outsideOf(const platform::BezierPath& path) const;
     // Shades the visible part of a closed path with the fill colour.
-    void fillBody(QPainter& painter, const QPainterPath& visibleBody) const;
+    void fillBody(QPainter& painter, const QPainterPath& body) const;
+    // Shades the band of kInteractiveGuideSize either side of a line, inside `side`.
+    void fillBand(QPainter& painter, const QPainterPath& line, Qt::PenCapStyle cap, const QPainterPath& side) const;
     // Ruler space ↔ view points.
     platform::Point rulerPoint(platform::Point viewPoint) const { return canvasTransform_.inverted().apply(viewPoint); }
 
 private:
     void startRendering();
     void stopRendering();
-    void splitLinePath();
 
     std::shared_ptr<Ruler> ruler_;
     platform::AffineTransform canvasTransform_;
@@ -110,9 +114,8 @@ private:
     double contentScale_ = 1;
     bool paperHasGrain_ = false;
     platform::BezierPath linePath_;
-    // The line path as drawn, split once per change: straight subpaths apart from curved
-    // ones (see drawLinePath).
-    QPainterPath straightLines_, curvedLines_;
+    // The line path flattened once per change, for drawLinePath.
+    OverlayLineStroke lineStroke_;
     std::shared_ptr<platform::DisplayLink> displayLink_;
     double elapsedTime_ = 0, lineDashPhase_ = 0;
 };

@@ -40,7 +40,7 @@ void SplineRulerOverlayView::updatePaths() {
             if (handles_[i]) handles_[i]->path = PathUtils::bezierPathWithCenter(points[i], kHandleRadius);
         fromPin_ = SplineRulerPin::pinFrom(f, a, e1);
         toPin_ = SplineRulerPin::pinFrom(t, b, e2);
-        clipPath_.reset();
+        bandSide_.reset();
         platform::BezierPath line;
         line.moveTo(f);
         line.cubicCurveTo(t, a, b);
@@ -52,7 +52,9 @@ void SplineRulerOverlayView::updatePaths() {
     fromPin_.reset();
     toPin_.reset();
     platform::BezierPath region = SplineRuler::regionBeside(bounds(), f, a, b, t);
-    clipPath_ = spline.guide() == TransformedRuler::kGuideOver ? outsideOf(region) : region;
+    const platform::BezierPath side = spline.guide() == TransformedRuler::kGuideOver ? outsideOf(region) : region;
+    bandSide_ = side.toQPainterPath();
+    bandSide_->setFillRule(side.fillRule == platform::FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     platform::BezierPath line;
     line.moveTo(e1);
     line.lineTo(f);
@@ -63,20 +65,13 @@ void SplineRulerOverlayView::updatePaths() {
 
 void SplineRulerOverlayView::draw(QPainter& painter, const platform::Rect& rect) {
     RulerOverlayView::draw(painter, rect);
-    if (clipPath_) {
-        painter.save();
-        QPainterPath clip = clipPath_->toQPainterPath();
-        clip.setFillRule(clipPath_->fillRule == platform::FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
-        painter.setClipPath(clip, Qt::IntersectClip);
-        QPen band(overlayPathFillColor(), 2 * kInteractiveGuideSize);
-        band.setCapStyle(Qt::FlatCap);
-        painter.strokePath(linePath().toQPainterPath(), band);
-        painter.restore();
+    if (bandSide_) {
+        fillBand(painter, lineOutline(), Qt::FlatCap, *bandSide_);
         return;
     }
     const QColor stroke = overlayPathStrokeColor();
     for (const auto* pin : {&fromPin_, &toPin_})
-        if (*pin) (*pin)->strokeWithLineWidth(painter, 1, stroke, kGradientLength);
+        if (*pin) (*pin)->strokeWithLineWidth(painter, 1, stroke, kGradientLength, visibleRect());
 }
 
 std::shared_ptr<platform::View> SplineRulerOverlayView::hitTest(Point point) {

@@ -42,7 +42,8 @@ protected:
 private:
     std::array<std::unique_ptr<RulerHandle>, 4> handles_;
     std::optional<SplineRulerPin> fromPin_, toPin_;
-    std::optional<platform::BezierPath> clipPath_;
+    // The side of the curve shaded in the mask modes.
+    std::optional<QPainterPath> bandSide_;
 };
 
 }  // namespace lumigra

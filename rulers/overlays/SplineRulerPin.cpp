@@ -2,7 +2,6 @@
 
 #include "ui/graphics/PathUtils.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
 
@@ -24,27 +23,23 @@ SplineRulerPin SplineRulerPin::pinFrom(Point from, Point to, Point edgePoint) {
     }
     pin.gradientPath.moveTo(from);
     pin.gradientPath.lineTo(edgePoint);
+    pin.fromStroke_.setPath(pin.fromPath.toQPainterPath());
+    pin.toStroke_.setPath(pin.toPath.toQPainterPath());
+    pin.segmentStroke_.setPath(pin.segmentPath.toQPainterPath());
+    pin.gradientStroke_.setPath(pin.gradientPath.toQPainterPath());
     return pin;
 }
 
-void SplineRulerPin::strokeWithLineWidth(QPainter& painter, double width, const QColor& color, double length) const {
-    painter.save();
-    const QPen pen(color, width);
-    painter.strokePath(fromPath.toQPainterPath(), pen);
-    painter.strokePath(toPath.toQPainterPath(), pen);
-    QPen segment = pen;
-    segment.setCapStyle(Qt::FlatCap);
-    painter.strokePath(segmentPath.toQPainterPath(), segment);
+void SplineRulerPin::strokeWithLineWidth(QPainter& painter, double width, const QColor& color, double length,
+                                         const QRectF& visible) const {
+    fromStroke_.stroke(painter, color, width, Qt::SquareCap, nullptr, visible);
+    toStroke_.stroke(painter, color, width, Qt::SquareCap, nullptr, visible);
+    segmentStroke_.stroke(painter, color, width, Qt::FlatCap, nullptr, visible);
     Point direction = from - to;
     const double distance = direction.length();
     direction = distance > 0 ? direction * (length / distance) : Point{length, 0};
-    QColor clear = color;
-    clear.setAlpha(0);
-    QLinearGradient gradient(from.x, from.y, from.x + direction.x, from.y + direction.y);
-    gradient.setColorAt(0, color);
-    gradient.setColorAt(1, clear);
-    painter.strokePath(gradientPath.toQPainterPath(), QPen(QBrush(gradient), width));
-    painter.restore();
+    gradientStroke_.strokeFading(painter, color, width, Qt::SquareCap, QPointF(from.x, from.y),
+                                 QPointF(from.x + direction.x, from.y + direction.y), visible);
 }
 
 }  // namespace lumigra

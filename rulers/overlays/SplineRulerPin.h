@@ -5,6 +5,7 @@
 // beyond the end point, fading out.
 
 #include "platform/graphics/BezierPath.h"
+#include "rulers/overlays/OverlayLineStroke.h"
 
 #include <QColor>
 
@@ -17,10 +18,16 @@ public:
     static constexpr double kFromRadius = 20, kToRadius = 10;
     static SplineRulerPin pinFrom(platform::Point from, platform::Point to, platform::Point edgePoint);
 
-    void strokeWithLineWidth(QPainter& painter, double width, const QColor& color, double length) const;
+    // Strokes the pin; the tangent beyond fades out over `length`, and nothing is drawn
+    // outside `visible`.
+    void strokeWithLineWidth(QPainter& painter, double width, const QColor& color, double length, const QRectF& visible) const;
 
     platform::Point from, to;
     platform::BezierPath fromPath, toPath, segmentPath, gradientPath;
+
+private:
+    // The paths as drawn, flattened once.
+    OverlayLineStroke fromStroke_, toStroke_, segmentStroke_, gradientStroke_;
 };
 
 }  // namespace lumigra

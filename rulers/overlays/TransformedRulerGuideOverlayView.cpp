@@ -8,10 +8,12 @@
 namespace lumigra {
 
 void TransformedRulerGuideOverlayView::setInteractivePath(platform::BezierPath path) {
-    if (transformedRuler().guide() == TransformedRuler::kGuideOver)
-        clipPath_ = outsideOf(path);
-    else
-        clipPath_.reset();
+    if (transformedRuler().guide() == TransformedRuler::kGuideOver) {
+        outside_ = outsideOf(path).toQPainterPath();
+        outside_->setFillRule(Qt::OddEvenFill);
+    } else {
+        outside_.reset();
+    }
     TransformedRulerOverlayView::setInteractivePath(std::move(path));
 }
 
@@ -34,17 +36,8 @@ std::shared_ptr<platform::View> TransformedRulerGuideOverlayView::hitTest(platfo
 
 void TransformedRulerGuideOverlayView::draw(QPainter& painter, const platform::Rect& rect) {
     painter.setRenderHint(QPainter::Antialiasing);
-    if (clipPath_) {
-        // A band along the outside of the outline.
-        painter.save();
-        QPainterPath clip = clipPath_->toQPainterPath();
-        clip.setFillRule(Qt::OddEvenFill);
-        painter.setClipPath(clip, Qt::IntersectClip);
-        painter.strokePath(interactivePath().toQPainterPath(), QPen(overlayPathFillColor(), 2 * kInteractiveGuideSize));
-        painter.restore();
-    } else {
-        fillBody(painter, visibleInteractivePath());
-    }
+    if (outside_) fillBand(painter, interactiveOutline(), Qt::SquareCap, *outside_);  // along the outside of the outline
+    else fillBody(painter, interactiveOutline());
     RulerOverlayView::draw(painter, rect);
 }
 

@@ -26,7 +26,8 @@ protected:
     friend class platform::View;
 
 private:
-    std::optional<platform::BezierPath> clipPath_;
+    // Everything on screen outside the outline, where the band is shaded (Over only).
+    std::optional<QPainterPath> outside_;
 };
 
 }  // namespace lumigra

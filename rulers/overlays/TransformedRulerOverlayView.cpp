@@ -12,7 +12,7 @@ using platform::Point;
 
 void TransformedRulerOverlayView::setInteractivePath(platform::BezierPath path) {
     interactivePath_ = std::move(path);
-    visibleInteractivePath_ = visiblePart(interactivePath_);
+    interactiveOutline_ = interactivePath_.toQPainterPath();
 }
 
 std::shared_ptr<platform::View> TransformedRulerOverlayView::hitTest(Point point) {

@@ -17,8 +17,8 @@ public:
     TransformedRuler& transformedRuler() const { return static_cast<TransformedRuler&>(*ruler()); }
     const platform::BezierPath& interactivePath() const { return interactivePath_; }
     virtual void setInteractivePath(platform::BezierPath path);
-    // The part of the interactive path on screen, cut once per change for shading.
-    const QPainterPath& visibleInteractivePath() const { return visibleInteractivePath_; }
+    // The interactive path as the painter takes it, converted once per change for shading.
+    const QPainterPath& interactiveOutline() const { return interactiveOutline_; }
     // What a first finger must hit to grab the ruler (none: it cannot be grabbed).
     virtual const platform::BezierPath* handlePath() const { return &interactivePath_; }
     // Local ruler coordinates → view points.
@@ -45,7 +45,7 @@ private:
     platform::Point from0_, from1_, offset_;
     double angle_ = 0, length_ = 0;
     platform::BezierPath interactivePath_;
-    QPainterPath visibleInteractivePath_;
+    QPainterPath interactiveOutline_;
 };
 
 }  // namespace lumigra
