@@ -163,6 +163,10 @@ bool canvasIsReady(EngineCanvas* canvas);
 int canvasGetState(EngineCanvas* canvas);
 // Replaces the frame clock's time source (microseconds); none restores the time of day.
 void canvasSetTimeSource(EngineCanvas* canvas, std::function<int64_t()> now);
+// Closes the canvas's sound output for good: a canvas no one hears (a tool sample)
+// then pays nothing for sound, where pausing a device's mixer each time the canvas
+// comes to rest costs milliseconds. Its stroke sounds, if any, go with the output.
+void canvasSetSilent(EngineCanvas* canvas);
 
 // The stroke pass and its forwarders; they do nothing (commit answers false) when the
 // pass lacks the operation.
