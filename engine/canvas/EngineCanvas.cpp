@@ -264,6 +264,16 @@ void canvasStrokePassBindTarget(EngineCanvas* canvas, uint8_t alphaTarget, const
     if (canvas->strokePass) canvas->strokePass->bindTarget({canvas, alphaTarget, maskCentre});
 }
 
+void canvasStrokePassDeferTarget(EngineCanvas* canvas, uint8_t alphaTarget, const float* maskCentre) {
+    if (!canvas->strokePass) return;
+    const EngineStrokePassTarget target{canvas, alphaTarget, maskCentre};
+    if (!canvas->strokeDrawsDeferred || !canvas->strokePass->deferTarget(target)) canvas->strokePass->bindTarget(target);
+}
+
+void canvasStrokePassSettle(EngineCanvas* canvas) {
+    if (canvas->strokePass) canvas->strokePass->settle();
+}
+
 void canvasStrokePassEndTarget(EngineCanvas* canvas) {
     if (canvas->strokePass) canvas->strokePass->endTarget(canvas);
 }
