@@ -1,5 +1,6 @@
 #include "engine/brushes/Brush.h"
 
+#include "engine/brushes/BrushDrawList.h"
 #include "engine/brushes/BrushInternal.h"
 #include "engine/brushes/BrushRandom.h"
 #include "engine/canvas/EngineCanvas.h"
@@ -146,8 +147,12 @@ uint8_t Brush::flush(const EngineBrushFlush& request)
             // The coverage of a stroke that laid nothing is full: the colour shows everywhere
             // the stroke layer is drawn.
             if (!request.keepTarget) {
-                glClearColor(1, 1, 1, 1);
-                glClear(GL_COLOR_BUFFER_BIT);
+                if (BrushDrawList* list = brushDrawList()) {
+                    list->addWhiteFill();
+                } else {
+                    glClearColor(1, 1, 1, 1);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                }
             }
             return 1;
         }

@@ -5,6 +5,7 @@
 // public fields named after the preset attributes; setters exist where a value needs
 // more than storing (widths, angles, dabs, textures, programs).
 
+#include "engine/brushes/BrushDrawState.h"
 #include "engine/brushes/EngineBrush.h"
 
 #include <GLES2/gl2.h>
@@ -154,6 +155,8 @@ public:
     int32_t blendDstFactor = GL_ONE_MINUS_SRC_ALPHA;
     EngineProgram* program = nullptr;
     EngineProgram* boundProgram = nullptr;  // the program of the batch being drawn
+    BrushDrawState boundState;  // what the binding set, or sets when its batches are drawn
+    uint8_t recording = 0;  // the binding lays its batches into the brush draw list
     uint8_t debug = 0;
     uint8_t autoOriented = 0;
     float autoOrientCountdown = 0;

@@ -1,4 +1,5 @@
 #include "engine/brushes/BrushInternal.h"
+#include "engine/brushes/BrushDrawList.h"
 #include "engine/brushes/BrushRandom.h"
 
 #include "engine/gl/EngineGLState.h"
@@ -252,30 +253,35 @@ void bind(Brush& brush, bool tap)
     EngineProgram* program = tap && brush.tap.program ? brush.tap.program : brush.program;
     brush.boundProgram = program;
     brush.matricesSent = 0;
+    BrushDrawState& state = brush.boundState;
+    state.program = program;
+    state.blendSrcFactor = tap ? brush.tap.blendSrcFactor : brush.blendSrcFactor;
+    state.blendDstFactor = tap ? brush.tap.blendDstFactor : brush.blendDstFactor;
+    state.maxEquation = false;
+    shaderInputs(brush, tap, state.colors[0], state.colors[1], state.colors[2]);
+    state.textured = brush.textureSettings.texture != 0;
+    state.texture = brush.textureSettings.texture;
+    const std::vector<GLuint>& dabs = tap && !brush.tap.dabTextures.empty() ? brush.tap.dabTextures : brush.dabTextures;
+    // Which dab a batch uses is drawn here; that draw is not kept as the last random value.
+    state.dab = dabs.empty() ? 0 : dabs[static_cast<size_t>(brushRandomNext() % static_cast<int64_t>(dabs.size()))];
+    brush.bound = 1;
+    brush.recording = brushDrawList() != nullptr;
+    if (brush.recording) return;
+
     glStateUseProgram(program);
-    if (tap)
-        glStateSetBlend(brush.tap.blendSrcFactor, brush.tap.blendDstFactor);
-    else
-        glStateSetBlend(brush.blendSrcFactor, brush.blendDstFactor);
+    glStateSetBlend(state.blendSrcFactor, state.blendDstFactor);
     glStateSelectModelView();
     matrixIdentity();
     matrixTranslate(0, 0, -1);
-
-    float color[4], color1[4], color2[4];
-    shaderInputs(brush, tap, color, color1, color2);
-    const bool textured = brush.textureSettings.texture != 0;
-    glStateSetColor(color, 0, program);
-    if (textured) {
-        glStateSetColor(color1, 1, program);
-        glStateSetColor(color2, 2, program);
+    glStateSetColor(state.colors[0], 0, program);
+    if (state.textured) {
+        glStateSetColor(state.colors[1], 1, program);
+        glStateSetColor(state.colors[2], 2, program);
     }
-    const std::vector<GLuint>& dabs = tap && !brush.tap.dabTextures.empty() ? brush.tap.dabTextures : brush.dabTextures;
-    // Which dab a batch uses is drawn here; that draw is not kept as the last random value.
-    GLuint dab = dabs.empty() ? 0 : dabs[static_cast<size_t>(brushRandomNext() % static_cast<int64_t>(dabs.size()))];
-    glStateSetTexture(dab, 0, program);
-    if (textured) {
+    glStateSetTexture(state.dab, 0, program);
+    if (state.textured) {
         constexpr int32_t stride = sizeof(Brush::TextureVertex);
-        glStateSetTexture(brush.textureSettings.texture, 1, program);
+        glStateSetTexture(state.texture, 1, program);
         glStateSetTexCoordArray(brush.textureVertices[0].coord, 1, stride, program);
         glStateSetColorArray(brush.textureVertices[0].blendFactors, 1, stride, program);
     }
@@ -283,7 +289,6 @@ void bind(Brush& brush, bool tap)
     glStateSetTexCoordArray(brush.vertices[0].uv, 0, stride, program);
     glStateSetPositionArray(brush.vertices[0].position, stride, program);
     glStateSetColorArray(brush.vertices[0].color, 0, stride, program);
-    brush.bound = 1;
 }
 
 // A long run of stamps is handed to the driver every so many quads. A software
@@ -306,6 +311,18 @@ void drawBatch(Brush& brush, bool tap)
 {
     if (brush.batchQuads <= 0) return;
     if (!brush.bound) bind(brush, tap);
+    if (brush.recording) {
+        // Laid into the list, drawn when the list's target is: the same draw, later.
+        if (BrushDrawList* list = brushDrawList()) {
+            BrushDrawState state = brush.boundState;
+            state.maxEquation = !tap && brush.blendEquation == GL_MAX_EXT;
+            list->addBatch(state, brush.vertices.data(), state.textured ? brush.textureVertices.data() : nullptr,
+                           brush.batchQuads);
+        }
+        brush.quadsDrawn += brush.batchQuads;
+        brush.batchQuads = brush.positionCount = brush.colorCount = 0;
+        return;
+    }
     EngineProgram* program = brush.boundProgram;
     const GLsizei count = 6 * brush.batchQuads;
     // The matrices go to the program with the first draw of a binding; nothing changes
@@ -338,6 +355,13 @@ void drawBatch(Brush& brush, bool tap)
 void unbind(Brush& brush)
 {
     if (!brush.bound) return;
+    if (brush.recording) {
+        brush.recording = 0;
+        brush.boundProgram = nullptr;
+        brush.bound = 0;
+        brush.nothingDrawn = 0;
+        return;
+    }
     EngineProgram* program = brush.boundProgram;
     glStateSetTexCoordArray(nullptr, 0, 0, program);
     glStateSetPositionArray(nullptr, 0, program);

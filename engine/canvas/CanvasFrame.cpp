@@ -213,8 +213,12 @@ void frameBody(EngineCanvas* canvas) {
         resumeClock(canvas);
         if (canvas->soundDevice) soundDeviceSetPaused(canvas->soundDevice, false);
     }
+    // The strokes of the replayed input may hold their draws back until it is over.
+    canvas->strokeDrawsDeferred = canvasGetBoolParameter(canvas, "DeferredStrokeDrawsEnabled") ? 1 : 0;
     canvasReplayInput(canvas);
     stepClock(canvas);
+    canvas->strokeDrawsDeferred = 0;
+    canvasStrokePassSettle(canvas);
     const bool paperUntouched = framePaperUntouched(canvas);
     const EnginePixelBox paperChanged = recompose(canvas);
 

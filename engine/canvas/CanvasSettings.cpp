@@ -35,7 +35,7 @@ const IntDefault kIntDefaults[] = {
     {"UndoDiscreteGesturesEnabled", 1}, {"UndoContinuousGesturesEnabled", 0}, {"SlopedGridEnabled", 0},
     {"AutoStraightLineEnabled", 1},     {"PressureEnabled", 1},               {"CursorEnabled", 1},
     {"FloodAnimationEnabled", 1},       {"PT1Adaptive", 1},                   {"ToolAutocomplete", 1},
-    {"GestureRecognizerRecognitionLimit", 2},
+    {"GestureRecognizerRecognitionLimit", 2}, {"DeferredStrokeDrawsEnabled", 1},
 };
 
 const FloatDefault kFloatDefaults[] = {

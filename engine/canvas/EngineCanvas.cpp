@@ -105,6 +105,21 @@ EngineWord canvasSynchronize(EngineCanvas* canvas, EngineBody function, void* ar
     return result;
 }
 
+namespace {
+
+// Every sound goes before the device that plays it, the stroke sound included: a sound
+// released after its device would touch a freed audio context.
+void closeSound(EngineCanvas* canvas) {
+    soundDeviceMakeCurrent(canvas->soundDevice);
+    soundRelease(canvas->strokeSound);
+    soundRelease(canvas->fingerSound);
+    if (canvas->stylusSound != canvas->fingerSound) soundRelease(canvas->stylusSound);
+    canvas->strokeSound = canvas->fingerSound = canvas->stylusSound = nullptr;
+    soundDeviceFree(canvas->soundDevice);
+}
+
+}  // namespace
+
 EngineCanvas* canvasCreate(int windowWidth, int windowHeight, int fitWidth, int fitHeight, int maxFramesPerSecond,
                            int patternEditing, void* userData, const EngineCallbacks* callbacks, float scale) {
     connectEngineParts();
@@ -168,14 +183,7 @@ void canvasDestroy(EngineCanvas* canvas) {
         layerFree(canvas->scratchLayer);
         canvas->paperLayer = canvas->rulerMaskLayer = canvas->scratchLayer = nullptr;
 
-        // Every sound goes before the device that plays it, the stroke sound included:
-        // a sound released after its device would touch a freed audio context.
-        soundDeviceMakeCurrent(canvas->soundDevice);
-        soundRelease(canvas->strokeSound);
-        soundRelease(canvas->fingerSound);
-        if (canvas->stylusSound != canvas->fingerSound) soundRelease(canvas->stylusSound);
-        canvas->strokeSound = canvas->fingerSound = canvas->stylusSound = nullptr;
-        soundDeviceFree(canvas->soundDevice);
+        closeSound(canvas);
         canvas->soundDevice = nullptr;
 
         for (EngineListNode* node = listFirstNode(canvas->layers); node; node = listNodeNext(node))
@@ -238,6 +246,13 @@ void canvasSetTimeSource(EngineCanvas* canvas, std::function<int64_t()> now) {
     });
 }
 
+void canvasSetSilent(EngineCanvas* canvas) {
+    canvasSynchronized(canvas, [&] {
+        closeSound(canvas);
+        canvas->soundDevice = soundDeviceCreateSilent();
+    });
+}
+
 void canvasSetStrokePass(EngineCanvas* canvas, EngineStrokePass* pass) {
     EngineStrokePass* previous = canvas->strokePass;
     canvas->strokePass = pass;
@@ -247,6 +262,16 @@ void canvasSetStrokePass(EngineCanvas* canvas, EngineStrokePass* pass) {
 
 void canvasStrokePassBindTarget(EngineCanvas* canvas, uint8_t alphaTarget, const float* maskCentre) {
     if (canvas->strokePass) canvas->strokePass->bindTarget({canvas, alphaTarget, maskCentre});
+}
+
+void canvasStrokePassDeferTarget(EngineCanvas* canvas, uint8_t alphaTarget, const float* maskCentre) {
+    if (!canvas->strokePass) return;
+    const EngineStrokePassTarget target{canvas, alphaTarget, maskCentre};
+    if (!canvas->strokeDrawsDeferred || !canvas->strokePass->deferTarget(target)) canvas->strokePass->bindTarget(target);
+}
+
+void canvasStrokePassSettle(EngineCanvas* canvas) {
+    if (canvas->strokePass) canvas->strokePass->settle();
 }
 
 void canvasStrokePassEndTarget(EngineCanvas* canvas) {

@@ -68,6 +68,9 @@ struct EngineCanvas {
     float gridSnapState[4] = {0, 0, 0, 0};
     int32_t gridSnapCounter = 0;
     uint8_t strokeFilterEnabled = 1;
+    // Set while a frame replays its input: a stroke pass may hold the brushes' draws
+    // back until the replay is over (see canvasStrokePassDeferTarget).
+    uint8_t strokeDrawsDeferred = 0;
     float dirtyRect[4] = {0, 0, -1, -1};
     EngineLayer* paperLayer = nullptr;
     EngineLayer* currentLayer = nullptr;
@@ -163,12 +166,24 @@ bool canvasIsReady(EngineCanvas* canvas);
 int canvasGetState(EngineCanvas* canvas);
 // Replaces the frame clock's time source (microseconds); none restores the time of day.
 void canvasSetTimeSource(EngineCanvas* canvas, std::function<int64_t()> now);
+// Closes the canvas's sound output for good: a canvas no one hears (a tool sample)
+// then pays nothing for sound, where pausing a device's mixer each time the canvas
+// comes to rest costs milliseconds. Its stroke sounds, if any, go with the output.
+void canvasSetSilent(EngineCanvas* canvas);
 
 // The stroke pass and its forwarders; they do nothing (commit answers false) when the
 // pass lacks the operation.
 void canvasSetStrokePass(EngineCanvas* canvas, EngineStrokePass* pass);
 void canvasStrokePassBindTarget(EngineCanvas* canvas, uint8_t alphaTarget, const float* maskCentre);
 void canvasStrokePassEndTarget(EngineCanvas* canvas);
+// Binds the target like canvasStrokePassBindTarget, except that while the canvas defers
+// stroke draws a pass that can hold them back lets the stamping brushes lay their draws
+// into a list instead, drawn target by target when settled (a segment's coverage and
+// colour then no longer switch framebuffers twice). Only the stamping brushes' draws
+// may follow; canvasStrokePassEndTarget ends either.
+void canvasStrokePassDeferTarget(EngineCanvas* canvas, uint8_t alphaTarget, const float* maskCentre);
+// Draws what the pass holds back; every other pass operation does so first itself.
+void canvasStrokePassSettle(EngineCanvas* canvas);
 void canvasStrokePassClipToMask(EngineCanvas* canvas);
 void canvasStrokePassClear(EngineCanvas* canvas, uint8_t keepStroke);
 bool canvasStrokePassCommit(EngineCanvas* canvas, uint8_t final, float x, float y, float w, float h);

@@ -31,6 +31,11 @@ struct EngineStrokePass {
     virtual ~EngineStrokePass() = default;
     virtual void prepare(EngineCanvas*) {}
     virtual void bindTarget(const EngineStrokePassTarget&) {}
+    // Readies the target for the stamping brushes' draws to be held back (see
+    // canvasStrokePassDeferTarget); answers false where the pass draws at once.
+    virtual bool deferTarget(const EngineStrokePassTarget&) { return false; }
+    // Draws whatever is held back.
+    virtual void settle() {}
     virtual void endTarget(EngineCanvas*) {}
     virtual void clipToMask(EngineCanvas*) {}
     virtual void clear(const EngineStrokePassClear&) {}

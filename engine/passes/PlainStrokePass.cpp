@@ -153,7 +153,11 @@ bool PlainStrokePass::commit(const EngineStrokePassCommit& commit) {
 
 // The alpha pass.
 
-AlphaStrokePass::~AlphaStrokePass() { freeAlphaLayers(); }
+AlphaStrokePass::~AlphaStrokePass() {
+    // What is held back goes with the layers it was meant for.
+    if (deferring_) brushSetDrawList(nullptr);
+    freeAlphaLayers();
+}
 
 void AlphaStrokePass::freeAlphaLayers() {
     passLayerFree(alphaLayer_);
@@ -161,6 +165,7 @@ void AlphaStrokePass::freeAlphaLayers() {
 }
 
 void AlphaStrokePass::prepare(EngineCanvas* canvas) {
+    settle();
     preparePlain(canvas);
     prepareAlpha(canvas);
 }
@@ -185,7 +190,17 @@ void AlphaStrokePass::prepareAlpha(EngineCanvas* canvas) {
     layerSetAlphaMode(strokeLayer_, static_cast<uint32_t>(toolBrushAlphaMode(preset, beginFlag_)), alphaLayer_);
 }
 
+EngineLayer* AlphaStrokePass::resultLayer(EngineCanvas* canvas, EngineLayer* currentLayer) {
+    settle();
+    return PlainStrokePass::resultLayer(canvas, currentLayer);
+}
+
 void AlphaStrokePass::bindTarget(const EngineStrokePassTarget& target) {
+    settle();
+    bindNow(target);
+}
+
+void AlphaStrokePass::bindNow(const EngineStrokePassTarget& target) {
     if (!target.alphaTarget) {
         PlainStrokePass::bindTarget(target);
         return;
@@ -193,14 +208,55 @@ void AlphaStrokePass::bindTarget(const EngineStrokePassTarget& target) {
     bindBrushTarget(target, alphaLayer_, alphaMaskLayer_);
 }
 
+bool AlphaStrokePass::deferTarget(const EngineStrokePassTarget& target) {
+    if (!strokeLayer_ || !target.canvas->currentLayer) return false;
+    BrushDrawList& list = held_[target.alphaTarget ? 1 : 0];
+    list.setMaskCentre(target.maskCentre);
+    brushSetDrawList(&list);
+    heldCanvas_ = target.canvas;
+    deferring_ = true;
+    return true;
+}
+
+void AlphaStrokePass::endTarget(EngineCanvas* canvas) {
+    if (!deferring_) {
+        PlainStrokePass::endTarget(canvas);
+        return;
+    }
+    brushSetDrawList(nullptr);
+    deferring_ = false;
+}
+
+void AlphaStrokePass::settle() {
+    if (held_[0].empty() && held_[1].empty()) return;
+    if (deferring_) endTarget(heldCanvas_);
+    // The draws were laid with no scissor box; whoever settles may have one set.
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissored) glDisable(GL_SCISSOR_TEST);
+    for (uint8_t alphaTarget : {1, 0}) {
+        held_[alphaTarget].drawInto(
+            [&](const float* centre) { bindNow({heldCanvas_, alphaTarget, centre}); },
+            [&] { PlainStrokePass::endTarget(heldCanvas_); });
+    }
+    if (scissored) glEnable(GL_SCISSOR_TEST);
+}
+
 void AlphaStrokePass::clipToMask(EngineCanvas* canvas) {
+    // Without a ruler mask there is nothing to clip, and the draws may wait on.
+    if (canvas->rulerMaskLayer) settle();
     PlainStrokePass::clipToMask(canvas);
     canvasClipByRulerMask(canvas, canvas->rulerMaskLayer, alphaLayer_, true);
     canvasClipByRulerMask(canvas, canvas->rulerMaskLayer, alphaMaskLayer_, true);
 }
 
 void AlphaStrokePass::clear(const EngineStrokePassClear& clear) {
+    settle();
     PlainStrokePass::clear(clear);
     passLayerClear(alphaMaskLayer_);
     if (!clear.keepStroke) passLayerClear(alphaLayer_);
+}
+
+bool AlphaStrokePass::commit(const EngineStrokePassCommit& commit) {
+    settle();
+    return PlainStrokePass::commit(commit);
 }

@@ -3,6 +3,7 @@
 // The pass classes behind strokePassCreate; only the pass code and its undo side use
 // them directly.
 
+#include "engine/brushes/BrushDrawList.h"
 #include "engine/canvas/EngineStrokePass.h"
 
 #include <cstdint>
@@ -45,25 +46,40 @@ protected:
     EngineLayer* strokeMaskLayer_ = nullptr;
 };
 
-// Type 3: adds an alpha coverage layer the brush draws into.
+// Type 3: adds an alpha coverage layer the brush draws into. Each segment stamps into
+// both targets; while the canvas defers stroke draws, the stamping brushes' draws are
+// held back, one list per target, and every operation that touches the pass's layers
+// draws them first, the coverage target's then the colour target's.
 class AlphaStrokePass : public PlainStrokePass {
 public:
     explicit AlphaStrokePass(uint8_t beginFlag, int32_t passType = 3) : PlainStrokePass(beginFlag, passType) {}
     ~AlphaStrokePass() override;
 
     void prepare(EngineCanvas* canvas) override;
+    EngineLayer* resultLayer(EngineCanvas* canvas, EngineLayer* currentLayer) override;
     void bindTarget(const EngineStrokePassTarget& target) override;
+    bool deferTarget(const EngineStrokePassTarget& target) override;
+    void endTarget(EngineCanvas* canvas) override;
+    void settle() override;
     void clipToMask(EngineCanvas* canvas) override;
     void clear(const EngineStrokePassClear& clear) override;
+    bool commit(const EngineStrokePassCommit& commit) override;
 
     EngineLayer* alphaLayer() const { return alphaLayer_; }
 
 protected:
+    // Binds the target for drawing at once.
+    virtual void bindNow(const EngineStrokePassTarget& target);
     void prepareAlpha(EngineCanvas* canvas);
     void freeAlphaLayers();
 
     EngineLayer* alphaLayer_ = nullptr;
     EngineLayer* alphaMaskLayer_ = nullptr;
+
+private:
+    BrushDrawList held_[2];  // the colour target's draws, the coverage target's
+    EngineCanvas* heldCanvas_ = nullptr;
+    bool deferring_ = false;
 };
 
 // Type 5: wet paint, kept open from stroke to stroke until a final commit dries it.
@@ -74,7 +90,6 @@ public:
 
     void prepare(EngineCanvas* canvas) override;
     EngineLayer* resultLayer(EngineCanvas* canvas, EngineLayer* currentLayer) override;
-    void bindTarget(const EngineStrokePassTarget& target) override;
     void clipToMask(EngineCanvas* canvas) override;
     void clear(const EngineStrokePassClear& clear) override;
     bool commit(const EngineStrokePassCommit& commit) override;
@@ -84,6 +99,9 @@ public:
     EngineLayer* wetLayer() const { return wetLayer_; }
     EngineLayer* wetBaseLayer() const { return wetBaseLayer_; }
     EngineLayer* wetAlphaLayer() const { return wetAlphaLayer_; }
+
+protected:
+    void bindNow(const EngineStrokePassTarget& target) override;
 
 private:
     void freeWetLayers();

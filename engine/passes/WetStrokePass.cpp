@@ -18,6 +18,7 @@ void WetStrokePass::freeWetLayers() {
 }
 
 void WetStrokePass::prepare(EngineCanvas* canvas) {
+    settle();
     preparePlain(canvas);
     prepareAlpha(canvas);
     if (!strokeLayer_) {
@@ -39,15 +40,16 @@ void WetStrokePass::prepare(EngineCanvas* canvas) {
 }
 
 EngineLayer* WetStrokePass::resultLayer(EngineCanvas* canvas, EngineLayer* currentLayer) {
+    settle();
     if (!wetLayer_ || !strokeLayer_ || !previewLayer_ || !canvas->currentLayer) return currentLayer;
     passLayerDrawOnto(wetLayer_, strokeLayer_);
     composePreview(canvas);
     return previewLayer_;
 }
 
-void WetStrokePass::bindTarget(const EngineStrokePassTarget& target) {
+void WetStrokePass::bindNow(const EngineStrokePassTarget& target) {
     if (target.alphaTarget) {
-        AlphaStrokePass::bindTarget(target);
+        AlphaStrokePass::bindNow(target);
         return;
     }
     bindBrushTarget(target, wetLayer_, strokeMaskLayer_);
@@ -65,6 +67,7 @@ void WetStrokePass::mergeAlphaLayer() {
 }
 
 void WetStrokePass::clear(const EngineStrokePassClear& clear) {
+    settle();
     EngineCanvas* canvas = clear.canvas;
     EnginePreset* preset = canvas->activeTool;
     if (toolStrokeInProgress(preset)) {
@@ -82,6 +85,7 @@ void WetStrokePass::clear(const EngineStrokePassClear& clear) {
 }
 
 EngineLayer* WetStrokePass::layerForUndo(int32_t index, uint8_t flag) {
+    settle();
     if (index == -2) return wetBaseLayer_;
     if (index != -1) return nullptr;
     if (pendingMerge_) return alphaLayer_;
@@ -90,6 +94,7 @@ EngineLayer* WetStrokePass::layerForUndo(int32_t index, uint8_t flag) {
 }
 
 bool WetStrokePass::commit(const EngineStrokePassCommit& commit) {
+    settle();
     EngineCanvas* canvas = commit.canvas;
     EngineLayer* current = canvas->currentLayer;
     if (!wetLayer_ || !current || !strokeLayer_ || !previewLayer_) return false;

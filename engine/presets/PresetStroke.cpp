@@ -2,6 +2,7 @@
 
 #include "engine/brushes/Brush.h"
 #include "engine/brushes/BrushRandom.h"
+#include "engine/brushes/Dual.h"
 #include "engine/brushes/Pixelator.h"
 #include "engine/brushes/Smudge.h"
 #include "engine/brushes/EngineBrush.h"
@@ -167,6 +168,8 @@ struct Renderer {
     bool alpha;
     bool pressure;
     float local[4] = {0, 0, -1, -1};
+    // A dual brush's segments and flushes only stamp: the pass may hold their draws back.
+    bool deferrable = dynamic_cast<Dual*>(brush) != nullptr;
 
     EngineBrushSegment brushSegment(float x0, float y0, float x1, float y1, float position, float* rect) const
     {
@@ -199,7 +202,10 @@ struct Renderer {
 
     void bind(bool alphaTarget, const float* maskCentre) const
     {
-        canvasStrokePassBindTarget(preset->canvas, alphaTarget ? 1 : 0, maskCentre);
+        if (deferrable)
+            canvasStrokePassDeferTarget(preset->canvas, alphaTarget ? 1 : 0, maskCentre);
+        else
+            canvasStrokePassBindTarget(preset->canvas, alphaTarget ? 1 : 0, maskCentre);
     }
 
     void draw(float x0, float y0, float x1, float y1, float position, const float* maskCentre)

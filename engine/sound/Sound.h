@@ -58,6 +58,9 @@ struct EngineSound {
 
 // Device, one per canvas.
 EngineSoundDevice* soundDeviceCreate();
+// A device that opens no output (every operation below is a no-op on it), for a canvas
+// that never plays sound.
+EngineSoundDevice* soundDeviceCreateSilent();
 void soundDeviceFree(EngineSoundDevice* device);
 void soundDeviceMakeCurrent(EngineSoundDevice* device);
 void soundDeviceSetVolume(EngineSoundDevice* device, float gain);

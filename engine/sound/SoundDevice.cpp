@@ -19,6 +19,8 @@ EngineSoundDevice* soundDeviceCreate() {
   return device;
 }
 
+EngineSoundDevice* soundDeviceCreateSilent() { return new EngineSoundDevice; }
+
 void soundDeviceFree(EngineSoundDevice* device) {
   if (!device) return;
   device->sources.clear();

@@ -145,7 +145,7 @@ protected:
 };
 
 TEST_F(SketchAgainstCanvas, ASampleShowsWhatTheStrokePaintsWithTheSameSettings) {
-    for (const char* path : {"xmls/pencil.02.xml", "xmls/marker.01.xml"}) {
+    for (const char* path : {"xmls/pencil.02.xml", "xmls/marker.01.xml", "xmls/watercolor.06.xml"}) {
         auto tool = brushTool(path);
         auto settings = ToolSettings::settingsForTool(tool, nullptr, true);
         settings->setSettingValue("size", 0.7);

@@ -48,6 +48,8 @@ struct ToolSketchMaker::Surface {
         canvas = canvasCreate(width, height, width, height, 60, 0, this, &callbacks, 1);
         if (!canvas) return;
         canvasSetDrawableKeepsContents(canvas, true);
+        // Nobody hears a sample: without an output its frames never stop a mixer.
+        canvasSetSilent(canvas);
         // The sketch's own clock, one frame a step: however slow the machine, the stroke
         // is never held long enough to read as a long press.
         canvasSetTimeSource(canvas, [this] { return clock; });

@@ -22,7 +22,8 @@ TEST_F(Settings, DefaultsByName) {
     for (const Flag& f : {Flag{"UndoDiscreteGesturesEnabled", true}, Flag{"UndoContinuousGesturesEnabled", false},
                           Flag{"SlopedGridEnabled", false}, Flag{"AutoStraightLineEnabled", true},
                           Flag{"PressureEnabled", true}, Flag{"CursorEnabled", true}, Flag{"FloodAnimationEnabled", true},
-                          Flag{"PT1Adaptive", true}, Flag{"ToolAutocomplete", true}})
+                          Flag{"PT1Adaptive", true}, Flag{"ToolAutocomplete", true},
+                          Flag{"DeferredStrokeDrawsEnabled", true}})
         EXPECT_EQ(canvasGetBoolParameter(canvas, f.name), f.value) << f.name;
     EXPECT_EQ(canvasGetIntParameter(canvas, "GestureRecognizerRecognitionLimit"), 2);
 
@@ -45,7 +46,7 @@ TEST_F(Settings, DefaultsByName) {
         EXPECT_EQ(canvasGetFloatParameter(canvas, n.name), n.value) << n.name;
     EXPECT_EQ(canvasGetStringParameter(canvas, "BackgroundTexturePath"), nullptr);
     EXPECT_STREQ(canvasGetStringParameter(canvas, "PatternRectangleColor"), "#ff000000");
-    EXPECT_EQ(mapCount(canvas->settings), 44);
+    EXPECT_EQ(mapCount(canvas->settings), 45);
 }
 
 TEST_F(Settings, EachTypeReadsBackAndUnsetNamesReadZero) {
