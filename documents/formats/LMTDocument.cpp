@@ -26,9 +26,9 @@ using platform::Value;
 namespace {
 
 constexpr const char* kProperties = LMTDocument::kPropertiesEntry;
-constexpr const char* kQuickLook = "QuickLook";
-constexpr const char* kPreview = "Preview.jpg";
-constexpr const char* kThumbnail = "Thumbnail.png";
+constexpr const char* kQuickLook = LMTDocument::kQuickLookEntry;
+constexpr const char* kPreview = LMTDocument::kPreviewEntry;
+constexpr const char* kThumbnail = LMTDocument::kThumbnailEntry;
 
 bool boolOf(const Value& value) { return value.numberAsInteger().value_or(0) != 0; }
 

@@ -48,6 +48,10 @@ public:
     // the layer files they name, the QuickLook images); a zipped file inflates no other.
     static std::set<std::string> packageEntriesRead(const platform::Dictionary& properties);
     static constexpr const char* kPropertiesEntry = "Properties.plist";
+    // The QuickLook folder and the preview and thumbnail in it.
+    static constexpr const char* kQuickLookEntry = "QuickLook";
+    static constexpr const char* kPreviewEntry = "Preview.jpg";
+    static constexpr const char* kThumbnailEntry = "Thumbnail.png";
 
     // The activity a drawing was made for, as its properties describe it.
     const std::optional<platform::Dictionary>& activity() const { return activity_; }

@@ -1,6 +1,7 @@
 #include "documents/formats/PackageSnapshot.h"
 
 #include "documents/DocumentError.h"
+#include "documents/formats/LMTDocument.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyListFile.h"
 
@@ -17,10 +18,10 @@ using platform::FileWrapper;
 using platform::Value;
 
 namespace {
-constexpr const char* kProperties = "Properties.plist";
-constexpr const char* kQuickLook = "QuickLook";
-constexpr const char* kPreview = "Preview.jpg";
-constexpr const char* kThumbnail = "Thumbnail.png";
+constexpr const char* kProperties = LMTDocument::kPropertiesEntry;
+constexpr const char* kQuickLook = LMTDocument::kQuickLookEntry;
+constexpr const char* kPreview = LMTDocument::kPreviewEntry;
+constexpr const char* kThumbnail = LMTDocument::kThumbnailEntry;
 }  // namespace
 
 std::string PackageSnapshot::layerFileName(std::size_t index) { return "Layer~" + std::to_string(index) + ".png"; }

@@ -40,6 +40,21 @@ bool BrushDrawState::sameAs(const BrushDrawState& other) const {
            dab == other.dab && texture == other.texture && std::memcmp(colors, other.colors, sizeof colors) == 0;
 }
 
+void BrushDrawState::apply() const {
+    glStateUseProgram(program);
+    glStateSetBlend(blendSrcFactor, blendDstFactor);
+    glStateSelectModelView();
+    matrixIdentity();
+    matrixTranslate(0, 0, -1);
+    glStateSetColor(colors[0], 0, program);
+    if (textured) {
+        glStateSetColor(colors[1], 1, program);
+        glStateSetColor(colors[2], 2, program);
+    }
+    glStateSetTexture(dab, 0, program);
+    if (textured) glStateSetTexture(texture, 1, program);
+}
+
 void BrushDrawList::setMaskCentre(const float* centre) {
     hasCentre_ = centre != nullptr;
     centre_[0] = centre ? centre[0] : 0;
@@ -104,18 +119,7 @@ void BrushDrawList::drawRun(std::size_t begin, std::size_t end) const {
         }
         const BrushDrawState& state = draw.state;
         EngineProgram* program = state.program;
-        glStateUseProgram(program);
-        glStateSetBlend(state.blendSrcFactor, state.blendDstFactor);
-        glStateSelectModelView();
-        matrixIdentity();
-        matrixTranslate(0, 0, -1);
-        glStateSetColor(state.colors[0], 0, program);
-        if (state.textured) {
-            glStateSetColor(state.colors[1], 1, program);
-            glStateSetColor(state.colors[2], 2, program);
-        }
-        glStateSetTexture(state.dab, 0, program);
-        if (state.textured) glStateSetTexture(state.texture, 1, program);
+        state.apply();
         for (int done = 0; done < draw.quads; done += kQuadsPerDraw) {
             const int quads = std::min(kQuadsPerDraw, draw.quads - done);
             const std::size_t first = draw.firstVertex + static_cast<std::size_t>(done) * 4;

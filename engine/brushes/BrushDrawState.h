@@ -21,4 +21,7 @@ struct BrushDrawState {
     GLuint texture = 0;
 
     bool sameAs(const BrushDrawState& other) const;
+    // Sets the program, blending, the model-view matrix, the colour inputs and the
+    // textures for a batch (the stamping binding and a held batch alike).
+    void apply() const;
 };

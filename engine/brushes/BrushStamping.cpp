@@ -268,20 +268,9 @@ void bind(Brush& brush, bool tap)
     brush.recording = brushDrawList() != nullptr;
     if (brush.recording) return;
 
-    glStateUseProgram(program);
-    glStateSetBlend(state.blendSrcFactor, state.blendDstFactor);
-    glStateSelectModelView();
-    matrixIdentity();
-    matrixTranslate(0, 0, -1);
-    glStateSetColor(state.colors[0], 0, program);
-    if (state.textured) {
-        glStateSetColor(state.colors[1], 1, program);
-        glStateSetColor(state.colors[2], 2, program);
-    }
-    glStateSetTexture(state.dab, 0, program);
+    state.apply();
     if (state.textured) {
         constexpr int32_t stride = sizeof(Brush::TextureVertex);
-        glStateSetTexture(state.texture, 1, program);
         glStateSetTexCoordArray(brush.textureVertices[0].coord, 1, stride, program);
         glStateSetColorArray(brush.textureVertices[0].blendFactors, 1, stride, program);
     }

@@ -15,9 +15,20 @@ if [ -z "${LUMIGRA_GALLERY_URL:-}" ] || [ -z "${LUMIGRA_GALLERY_DB:-}" ]; then
   exit 77
 fi
 source "$here/../main/window_support.sh"
+source "$here/../../scripts/lib/gallery.sh"
 window_setup "$3"
-second_pid= third_pid=
-trap 'window_cleanup; kill $second_pid $third_pid 2>/dev/null' EXIT
+second_pid= third_pid= own_db=
+pg_bin=$(gallery_postgres_bin) || fail "no PostgreSQL programs"
+pg_host=$(sed -n 's/.*host=\([^ ]*\).*/\1/p' <<<"$LUMIGRA_GALLERY_DB")
+drop_own_db() { [ -n "$own_db" ] && "$pg_bin/dropdb" -h "$pg_host" -U postgres --if-exists "$own_db" 2>/dev/null; }
+trap 'window_cleanup; kill $second_pid $third_pid 2>/dev/null; gallery_service_stop; drop_own_db' EXIT
+
+# A gallery of its own, a database beside the suite's in the same cluster and a service
+# on it: other tests publishing meanwhile would put their drawings before these.
+own_db="gallery_window_$$"
+"$pg_bin/createdb" -h "$pg_host" -U postgres "$own_db" || fail "cannot make the test's own database"
+export LUMIGRA_GALLERY_DB="host=$pg_host user=postgres dbname=$own_db"
+gallery_service_start "$gallery" 127.0.0.1 0 "$out/service.log" || fail "the test's own gallery service did not start"
 
 # 300 drawings by one author, featured, so the default category pages through them.
 mkdir -p "$out/drawings"
@@ -86,8 +97,8 @@ shot "$first" gallery-first-page
 
 # Wheel notches page through the category to its end.
 xdotool mousemove --window "$first" 500 400
-# Other tests publish into the same gallery, older than these: the 300 newest are ours,
-# so paging has gone through them once 300 drawings are shown.
+# The gallery holds only these 300, so paging has gone through them once 300 drawings are
+# shown.
 all_shown() {
   local n
   n=$(grep -oE "community: [0-9]+ drawings in Featured" "$out/first.log" | tail -1 | grep -oE "[0-9]+")

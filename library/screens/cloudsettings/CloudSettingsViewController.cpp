@@ -133,12 +133,8 @@ void CloudSettingsViewController::loadView() {
     setView(root);
 }
 
-void CloudSettingsViewController::loadFullScene(View& root) {
-    titleLabel = makeLabel(19, true, 1);
-    titleLabel->setText(localizedValue("Cloud Sync"));
-    messageLabel = makeLabel(14, false, 0);
-    messageLabel->setText(localizedValue("Keep your drawings in your synced folder and find them on your other devices."));
-
+// The switch showing the setting; turning it changes the setting at once.
+void CloudSettingsViewController::makeSwitch() {
     control = View::make<Switch>();
     control->setOn(isOn());
     std::weak_ptr<CloudSettingsViewController> weak = self<CloudSettingsViewController>();
@@ -147,6 +143,16 @@ void CloudSettingsViewController::loadFullScene(View& root) {
             if (auto self = weak.lock()) self->changeValue(static_cast<Switch&>(sender).isOn());
         },
         ControlEventValueChanged);
+}
+
+void CloudSettingsViewController::loadFullScene(View& root) {
+    titleLabel = makeLabel(19, true, 1);
+    titleLabel->setText(localizedValue("Cloud Sync"));
+    messageLabel = makeLabel(14, false, 0);
+    messageLabel->setText(localizedValue("Keep your drawings in your synced folder and find them on your other devices."));
+
+    makeSwitch();
+    std::weak_ptr<CloudSettingsViewController> weak = self<CloudSettingsViewController>();
     disableButton = Button::create();
     disableButton->setTitle(localizedValue("Not Now"), ControlStateNormal);
     disableButton->addAction(
@@ -197,14 +203,7 @@ void CloudSettingsViewController::loadPanel(View& root) {
     if (mine) {
         messageLabel->setText(localizedValue(folder_ ? "Share this folder with your other devices"
                                                      : "Share new folders with your other devices"));
-        control = View::make<Switch>();
-        control->setOn(isOn());
-        std::weak_ptr<CloudSettingsViewController> weak = self<CloudSettingsViewController>();
-        control->addAction(
-            [weak](Control& sender) {
-                if (auto self = weak.lock()) self->changeValue(static_cast<Switch&>(sender).isOn());
-            },
-            ControlEventValueChanged);
+        makeSwitch();
         column->addArrangedSubview(control);
         updateTitle(control->isOn());
     } else {

@@ -77,6 +77,7 @@ protected:
 private:
     bool isOn() const;
     void updateTitle(bool on);
+    void makeSwitch();
     void loadFullScene(platform::View& root);
     void loadPanel(platform::View& root);
     void setAndClose(bool on);
