@@ -189,8 +189,10 @@ xdotool windowmove --sync "$third" 0 0
 # The library's sidebar is light where the carousel's ground is dark; the gallery's
 # header, over the carousel's top, is light again.
 top=400x12+620+50
+# The sidebar's empty ground under its rows, above the highlight banner at its foot.
+sidebar=200x40+40+500
 deadline=$((SECONDS + 120))
-until { [ "$(region_of_window "$third" 200x40+40+700)" -gt 200 ] && [ "$(region_of_window "$third" $top)" -lt 160 ]; } ||
+until { [ "$(region_of_window "$third" $sidebar)" -gt 200 ] && [ "$(region_of_window "$third" $top)" -lt 160 ]; } ||
       [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
 shot "$third" library-before-community
 [ "$(region "$out/library-before-community.png" $top)" -lt 160 ] || fail "a plain launch did not end on the folders carousel"
@@ -198,7 +200,7 @@ xdotool mousemove --window "$third" 97 378 click 1
 wait_log "$out/third.log" "community: 50 drawings in Featured" 120 || fail "the sidebar's row did not open the gallery: $(tail -3 "$out/third.log")"
 shot "$third" gallery-from-sidebar
 [ "$(region "$out/gallery-from-sidebar.png" $top)" -gt 200 ] || fail "the gallery is not over the carousel"
-[ "$(region "$out/gallery-from-sidebar.png" 200x40+40+700)" -gt 200 ] || fail "the sidebar went away"
+[ "$(region "$out/gallery-from-sidebar.png" $sidebar)" -gt 200 ] || fail "the sidebar went away"
 xdotool mousemove --window "$third" 367 32 click 1
 deadline=$((SECONDS + 60))
 until [ "$(region_of_window "$third" $top)" -lt 160 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
