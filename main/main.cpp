@@ -14,6 +14,7 @@
 #include "platform/view/navigation/NavigationController.h"
 #include "app/sound/AudioManager.h"
 #include "canvas/view/CanvasView.h"
+#include "cloud/gallery/PreviewImageCache.h"
 #include "cloud/screens/CommunityGalleryEntry.h"
 #include "cloud/screens/CommunityServices.h"
 #include "main/ActivityFeedLaunch.h"
@@ -300,6 +301,7 @@ int main(int argc, char** argv) {
     activities->applicationWillResignActive();
     // A preview half written when the process ends would take Qt down with it.
     PatternPreviewManager::sharedManager().waitUntilIdle();
+    cloud::PreviewImageCache::finishBeforeExit();
     AudioManager::sharedManager().terminate();
     return status;
 }

@@ -22,12 +22,29 @@ std::shared_ptr<PreviewImageCache> PreviewImageCache::make(std::string folder, L
     return std::shared_ptr<PreviewImageCache>(new PreviewImageCache(std::move(folder), limits));
 }
 
+namespace {
+std::mutex sharedMutex;
+// Never destroyed: a worker may still hold it while the process exits.
+std::shared_ptr<PreviewImageCache>* sharedCache = nullptr;
+}  // namespace
+
 std::shared_ptr<PreviewImageCache> PreviewImageCache::shared() {
-    static std::mutex mutex;
-    static std::shared_ptr<PreviewImageCache> cache;
-    std::lock_guard lock(mutex);
-    if (!cache) cache = make((fs::path(platform::AppPaths::cacheDirectory()) / "community-previews").string(), {});
-    return cache;
+    std::lock_guard lock(sharedMutex);
+    if (!sharedCache)
+        sharedCache = new std::shared_ptr<PreviewImageCache>(
+            make((fs::path(platform::AppPaths::cacheDirectory()) / "community-previews").string(), {}));
+    return *sharedCache;
+}
+
+void PreviewImageCache::finishBeforeExit() {
+    std::shared_ptr<PreviewImageCache> cache;
+    {
+        std::lock_guard lock(sharedMutex);
+        if (sharedCache) cache = *sharedCache;
+    }
+    if (!cache) return;
+    cache->closing_ = true;
+    cache->waitUntilIdle();
 }
 
 PreviewImageCache::PreviewImageCache(std::string folder, Limits limits)
@@ -76,7 +93,7 @@ void PreviewImageCache::load(const std::string& sourceFile, platform::Size pixel
     std::weak_ptr<PreviewImageCache> weak = weak_from_this();
     worker_->async([weak, key, sourceFile, pixels, fit, cornerRadius] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || self->closing_) return;
         // Decoding gives way to the main thread's frames on a busy machine.
         QImage image;
         platform::runGivingWayToForegroundWork([&] { image = self->produce(key, sourceFile, pixels, fit, cornerRadius); });

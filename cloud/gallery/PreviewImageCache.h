@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -54,6 +55,10 @@ public:
     std::uint64_t diskUsage() const;
     // Waits until every request made so far has been answered on the worker (tests, benchmarks).
     void waitUntilIdle();
+    // Before the process exits: the app's cache, when it was made, lets its waiting
+    // requests go and waits for the picture being written. A worker still inside Qt's
+    // image code while the process tears Qt down would crash it.
+    static void finishBeforeExit();
 
 private:
     PreviewImageCache(std::string folder, Limits limits);
@@ -65,6 +70,7 @@ private:
     std::string folder_;
     Limits limits_;
     std::shared_ptr<platform::DispatchQueue> worker_;
+    std::atomic<bool> closing_{false};
     // Main thread only.
     std::unordered_map<std::string, std::vector<Callback>> waiting_;
     std::list<std::pair<std::string, QImage>> memory_;

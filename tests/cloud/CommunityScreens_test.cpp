@@ -4,6 +4,7 @@
 
 #include "cloud/core/RecordSchema.h"
 #include "cloud/database/EmbeddedDatabaseBackend.h"
+#include "cloud/gallery/PreviewImageCache.h"
 #include "cloud/screens/CommunityBadgeViewController.h"
 #include "cloud/screens/CommunityGalleryEntry.h"
 #include "cloud/screens/CommunityReportViewController.h"
@@ -56,6 +57,12 @@ protected:
         }
         database = std::make_shared<PublicDatabase>(store);
         gallery = CommunityGallery::make({database, nullptr, nullptr, nullptr});
+    }
+    void TearDown() override {
+        // Pictures still on their way are written before the test's store goes, and
+        // before the process may exit under a worker still inside Qt's image code.
+        PreviewImageCache::shared()->waitUntilIdle();
+        ScreenFixture::TearDown();
     }
 
     void render(View& view, const std::string& name) {

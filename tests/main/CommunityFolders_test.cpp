@@ -7,6 +7,7 @@
 #include "app/sound/AudioManager.h"
 #include "cloud/database/EmbeddedDatabaseBackend.h"
 #include "cloud/database/PublicDatabase.h"
+#include "cloud/gallery/PreviewImageCache.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/disk/LibraryNames.h"
 #include "library/records/FolderInfo.h"
@@ -47,6 +48,7 @@ protected:
         settle();
     }
     void TearDown() override {
+        cloud::PreviewImageCache::shared()->waitUntilIdle();  // no picture still being written at exit
         window.reset();
         root.reset();
         cloud::PublicDatabase::setShared(nullptr);
