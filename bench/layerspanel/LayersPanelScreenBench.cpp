@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <chrono>
 #include <cstdio>
@@ -145,7 +146,18 @@ struct Scene {
         CanvasViewController::waitForLastWorkingDocumentWrites();
     }
 
+    // The window drawn over one surface frame after frame, as over the window's back
+    // buffer, which is neither made anew (that would time the system handing out its
+    // pages) nor cleared (the window's views cover it).
+    void draw() {
+        if (surface.size() != QSize(1366, 1024)) surface = QImage(1366, 1024, QImage::Format_RGB32);
+        QPainter painter(&surface);
+        platform::ViewRenderer::render(*window, painter);
+        benchmark::DoNotOptimize(surface.constBits());
+    }
+
     std::filesystem::path home;
+    QImage surface;
     std::shared_ptr<Document> document;
     std::shared_ptr<CanvasViewController> screen;
     std::shared_ptr<platform::Window> window;
@@ -164,8 +176,7 @@ void BM_OpenLayersPanelToFirstFrame(benchmark::State& state) {
         const auto start = Clock::now();
         LayersViewController::toggleOnCanvas(s.screen);
         s.window->layoutIfNeeded();
-        QImage frame = platform::ViewRenderer::renderToImage(*s.window, 1);
-        benchmark::DoNotOptimize(frame.constBits());
+        s.draw();
         const double ms = millisecondsSince(start);
         longest = std::max(longest, ms);
         total += ms;
@@ -199,9 +210,8 @@ void BM_ScrollOpenLayersPanel(benchmark::State& state) {
         RunLoop::main().runOnce();
         s.window->layoutIfNeeded();
         const auto drawing = Clock::now();
-        QImage frame = platform::ViewRenderer::renderToImage(*s.window, 1);
+        s.draw();
         drawn += millisecondsSince(drawing);
-        benchmark::DoNotOptimize(frame.constBits());
         const double ms = millisecondsSince(start);
         const double frameCPU = threadCPUMilliseconds() - startCPU;
         cpu += frameCPU;

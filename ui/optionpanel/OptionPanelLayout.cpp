@@ -102,6 +102,11 @@ void OptionPanelLayout::layout() {
     auto view = panel->view();
     view->setBackgroundColor(backgroundColor ? std::optional(toViewColor(*backgroundColor)) : std::nullopt);
     ViewUtils::setCornerRadius(*view, cornerRadius);
+    // The card keeps its shadow, so it cannot clip its rows; the scroll view holding
+    // them clips them to the card's rounded foot when they reach it.
+    auto& rows = *panel->scrollView;
+    rows.layer()->maskedCorners = platform::MinXMaxYCorner | platform::MaxXMaxYCorner;
+    ViewUtils::setCornerRadius(rows, viewContentPadding > 0 ? 0 : cornerRadius);
     ViewUtils::setShadowColor(*view, shadowColor);
     ViewUtils::setShadowOpacity(*view, shadowOpacity);
     ViewUtils::setShadowOffset(*view, shadowOffset);

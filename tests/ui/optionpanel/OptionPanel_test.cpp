@@ -1,4 +1,5 @@
 #include "platform/foundation/Exception.h"
+#include "platform/view/render/ViewRenderer.h"
 #include "tests/common/ScreenFixture.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
 #include "ui/screens/ViewControllerUtils.h"
@@ -77,6 +78,21 @@ TEST_F(OptionPanelTest, TheLookFollowsSizeStylesAndPresentation) {
     helped->invalidateLayout();
     EXPECT_FALSE(helped->helpButton->isHidden());
     EXPECT_TRUE(helped->closeButton->isHidden());
+}
+
+TEST_F(OptionPanelTest, ACardsRowsKeepToItsRoundedCorners) {
+    auto panel = panelWith(3);
+    panel->setModalPresentationStyle(ModalPresentationStyle::Custom);
+    panel->setSelectionStyle(1);  // rows down to the card's foot
+    present(panel);
+    window->layoutIfNeeded();
+    const QImage frame = ViewRenderer::renderToImage(*window, 1);
+    const Rect card = panel->view()->convertRectTo(panel->view()->bounds(), window.get());
+    ASSERT_GT(card.size.height, 100);
+    const int bottom = int(card.maxY()) - 2;
+    const QColor row = frame.pixelColor(int(card.midX()), bottom);
+    for (int x : {int(card.minX()) + 1, int(card.maxX()) - 2})
+        EXPECT_NE(frame.pixelColor(x, bottom), row) << "the row squares off the corner at x " << x;
 }
 
 TEST_F(OptionPanelTest, ChoicesInAGroupKeepThePanelOpenAndMoveTheTab) {
