@@ -195,6 +195,9 @@ void BM_ScrollOpenLayersPanel(benchmark::State& state) {
     auto& s = scene();
     LayersViewController::toggleOnCanvas(s.screen);
     s.settle();
+    // The window drew the thumbnails as they came in, before the first touch scrolls.
+    s.window->layoutIfNeeded();
+    s.draw();
     auto panel = s.panel();
     auto& scroll = *panel->scrollView();
     double longest = 0, total = 0;
