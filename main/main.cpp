@@ -198,16 +198,19 @@ int main(int argc, char** argv) {
         [](const auto&, library::FilesViewController& files, const std::vector<std::filesystem::path>& drawings,
            library::FilesViewController::FolderCompletion done) {
             // The change-folder screen moves the drawings itself: the files screen only
-            // follows the disk. Coming back counts towards the review prompt.
+            // follows the disk, and leaves choosing drawings once they have moved (a
+            // cancelled move keeps the choice). Coming back counts towards the review prompt.
             auto shown = std::make_shared<std::weak_ptr<library::ChangeFolderViewController>>();
             auto back = [shown] {
                 if (auto screen = shown->lock()) closeScreen(*screen);
                 StoreKitManager::shared().checkForReview();
             };
+            std::weak_ptr<library::FilesViewController> weakFiles = files.self<library::FilesViewController>();
             auto change = library::ChangeFolderViewController::create(
                 drawings, files.folderURL(),
-                [done, back](const std::filesystem::path&, const std::vector<std::filesystem::path>&) {
+                [done, back, weakFiles](const std::filesystem::path&, const std::vector<std::filesystem::path>&) {
                     back();
+                    if (auto moved = weakFiles.lock()) moved->cancelSelectMode();
                     done(std::nullopt);
                 });
             *shown = change;

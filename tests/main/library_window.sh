@@ -115,6 +115,12 @@ deadline=$((SECONDS + 30))
 until [ "$(find "$trips" -name "*.lmz" | wc -l)" = 2 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
 [ "$(find "$trips" -name "*.lmz" | wc -l)" = 2 ] || fail "not two drawings in Trips: $(ls "$trips")"
 [ "$(find "$first" -name "*.lmz" | wc -l)" = 1 ] || fail "not one drawing left in the first folder: $(ls "$first")"
+sleep 2
+settle 12-moved-later
+# The files screen has left choosing drawings: its bar shows the blue "‹ Library" again
+# rather than the grey "Move — Choose drawings".
+blue=$(convert "$out/12-moved-later.png" -crop 80x24+316+16 +repage -fx "(b-r)>0.4" -format "%[fx:int(1000*mean)]" info:)
+[ "$blue" -gt 20 ] || fail "the files screen still chooses drawings after the move"
 
 # One of its drawings becomes its cover; then the folder is shared as a PDF.
 act 12-trips click 100 264
