@@ -17,13 +17,6 @@ using platform::ErrorPtr;
 using platform::FileWrapper;
 using platform::Value;
 
-namespace {
-constexpr const char* kProperties = LMTDocument::kPropertiesEntry;
-constexpr const char* kQuickLook = LMTDocument::kQuickLookEntry;
-constexpr const char* kPreview = LMTDocument::kPreviewEntry;
-constexpr const char* kThumbnail = LMTDocument::kThumbnailEntry;
-}  // namespace
-
 std::string PackageSnapshot::layerFileName(std::size_t index) { return "Layer~" + std::to_string(index) + ".png"; }
 
 std::size_t PackageSnapshot::signatureOf(const std::vector<LayerEntry>& layers) {
@@ -73,12 +66,12 @@ std::optional<PackageSnapshot::Finished> PackageSnapshot::finish(ErrorPtr* error
         if (error) *error = serialiseError ? serialiseError : documentError(DocumentErrorCode::EmptyFile);
         return std::nullopt;
     }
-    finished.package->addRegularFile(std::vector<std::uint8_t>(xml.begin(), xml.end()), kProperties);
+    finished.package->addRegularFile(std::vector<std::uint8_t>(xml.begin(), xml.end()), LMTDocument::kPropertiesEntry);
 
     auto quickLook = FileWrapper::directory();
-    if (preview.preview) quickLook->addRegularFile(*preview.preview, kPreview);
-    if (preview.thumbnail) quickLook->addRegularFile(*preview.thumbnail, kThumbnail);
-    quickLook->setPreferredFilename(kQuickLook);
+    if (preview.preview) quickLook->addRegularFile(*preview.preview, LMTDocument::kPreviewEntry);
+    if (preview.thumbnail) quickLook->addRegularFile(*preview.thumbnail, LMTDocument::kThumbnailEntry);
+    quickLook->setPreferredFilename(LMTDocument::kQuickLookEntry);
     finished.package->addFileWrapper(quickLook);
     return finished;
 }

@@ -17,6 +17,7 @@
 #include "support/AppTest.h"
 #include "tests/common/MainLoop.h"
 #include "tests/common/QtApplication.h"
+#include "tests/common/SettleWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -64,13 +65,7 @@ protected:
         Config::setCurrentScene(scene);
         ASSERT_TRUE(Config::isVerticalDisplay());
     }
-    void settle() {
-        for (int i = 0; i < 30; ++i) {
-            lumigra::testing::pumpMainLoopUntil([] { return true; });
-            platform::FrameClock::shared().advance(0.05);
-            window->layoutIfNeeded();
-        }
-    }
+    void settle() { lumigra::testing::settleWindow(*window, 30); }
     void render(const std::string& name) {
         settle();
         const auto out = std::string(::testing::TempDir()) + "/" + name + ".png";

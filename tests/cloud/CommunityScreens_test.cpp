@@ -14,6 +14,7 @@
 #include "platform/view/render/ViewRenderer.h"
 #include "tests/common/MainLoop.h"
 #include "tests/common/ScreenFixture.h"
+#include "tests/common/KeepRender.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -65,11 +66,7 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    void render(View& view, const std::string& name) {
-        const auto dir = std::filesystem::path(LUMIGRA_TEST_BINARY_DIR) / "renders";
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(ViewRenderer::writePNG(view, QString::fromStdString((dir / (name + ".png")).string()), 1));
-    }
+    static void render(View& view, const std::string& name) { keepRender(view, name); }
 
     // Lets the pictures decode behind and the answers reach the main queue.
     void settle() {

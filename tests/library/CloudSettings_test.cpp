@@ -17,6 +17,7 @@
 #include "platform/view/render/ViewRenderer.h"
 #include "support/LibraryFixture.h"
 #include "tests/common/QtApplication.h"
+#include "tests/common/KeepRender.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/cloud/CloudServices.h"
 #include "ui/screens/presentation/CenteredPresentationController.h"
@@ -38,10 +39,7 @@ protected:
         window = platform::Window::create(platform::Rect(0, 0, 320, 150));
         window->setRootViewController(panel);
         window->makeKeyAndVisible();
-        window->layoutIfNeeded();
-        const auto folder = std::filesystem::path(LUMIGRA_TEST_BINARY_DIR) / "renders";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(platform::ViewRenderer::writePNG(*window, QString::fromStdString((folder / (name + ".png")).string()), 2));
+        testing::keepRender(*window, name, 2);
     }
     std::shared_ptr<platform::Window> window;
 };
@@ -90,12 +88,7 @@ TEST_F(CloudSettingsTest, TheSyncScreenReportsThePreferenceHoweverItCloses) {
         EXPECT_EQ(settings->style(), CloudSettingsStyle::Full);
         EXPECT_TRUE(std::dynamic_pointer_cast<CenteredPresentationController>(settings->presentationController()));
         ASSERT_TRUE(settle([&] { return !settings->isBeingPresented(); }));
-        if (c.syncOn) {
-            const auto folder = std::filesystem::path(LUMIGRA_TEST_BINARY_DIR) / "renders";
-            std::filesystem::create_directories(folder);
-            EXPECT_TRUE(platform::ViewRenderer::writePNG(
-                *window, QString::fromStdString((folder / "cloud-settings-sync.png").string()), 1));
-        }
+        if (c.syncOn) testing::keepRender(*window, "cloud-settings-sync");
         EXPECT_FALSE(settings->control->isOn());
         c.act(*settings);
         ASSERT_TRUE(settle([&] { return !root->presentedViewController(); }));
@@ -184,10 +177,7 @@ TEST_F(CloudSettingsTest, TheFoldersScreenOffersItForTheFoldersOfASyncedLibraryO
         panel->control->setOn(false);  // as the user flips it
         panel->changeValue(false);
         EXPECT_TRUE(LibraryLayout::isHiddenFolder(synced / "Desk|Trips"));
-        window->layoutIfNeeded();
-        const auto folder = std::filesystem::path(LUMIGRA_TEST_BINARY_DIR) / "renders";
-        EXPECT_TRUE(platform::ViewRenderer::writePNG(
-            *window, QString::fromStdString((folder / "sharing-panel-over-folders.png").string()), 1));
+        testing::keepRender(*window, "sharing-panel-over-folders");
     }
 }
 

@@ -36,6 +36,7 @@
 #include "ui/optionpanel/OptionPanelViewController.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "support/LibraryFixture.h"
+#include "tests/common/KeepRender.h"
 
 #include <QImage>
 #include <QUrl>
@@ -117,12 +118,7 @@ protected:
             return screen->layout()->estimatedItems().empty();
         });
     }
-    void render(const std::string& name) {
-        const auto folder = std::filesystem::path(LUMIGRA_TEST_BINARY_DIR) / "renders";
-        std::filesystem::create_directories(folder);
-        window->layoutIfNeeded();
-        EXPECT_TRUE(platform::ViewRenderer::writePNG(*window, QString::fromStdString((folder / (name + ".png")).string()), 1));
-    }
+    void render(const std::string& name) { testing::keepRender(*window, name); }
     static void advance(double seconds) { platform::FrameClock::shared().advance(seconds); }
     static std::vector<std::string> drawingNames(const std::filesystem::path& folder) {
         std::vector<std::string> out;

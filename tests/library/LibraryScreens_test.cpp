@@ -29,6 +29,8 @@
 #include "tests/common/ExternalTool.h"
 #include "tests/common/MainLoop.h"
 #include "tests/common/QtApplication.h"
+#include "tests/common/KeepRender.h"
+#include "tests/common/SettleWindow.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -73,13 +75,7 @@ protected:
         return root;
     }
     // Lets the disk watchers report and the animations end.
-    void settle() {
-        for (int i = 0; i < 30; ++i) {
-            testing::pumpMainLoopUntil([] { return true; });
-            platform::FrameClock::shared().advance(0.05);
-            window->layoutIfNeeded();
-        }
-    }
+    void settle() { testing::settleWindow(*window, 30); }
     bool settleUntil(const std::function<bool()>& condition) {
         for (int i = 0; i < 400 && !condition(); ++i) {
             platform::RunLoop::main().runOnce();
@@ -89,12 +85,7 @@ protected:
         }
         return condition();
     }
-    void render(const std::string& name) {
-        window->layoutIfNeeded();
-        const auto folder = fs::path(LUMIGRA_TEST_BINARY_DIR) / "renders";
-        fs::create_directories(folder);
-        EXPECT_TRUE(platform::ViewRenderer::writePNG(*window, QString::fromStdString((folder / (name + ".png")).string()), 1));
-    }
+    void render(const std::string& name) { testing::keepRender(*window, name); }
     fs::path trips, sketches;
     std::shared_ptr<platform::Window> window;
 };

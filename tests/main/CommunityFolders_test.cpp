@@ -20,6 +20,8 @@
 #include "common/ExternalTool.h"
 #include "tests/common/MainLoop.h"
 #include "tests/common/ScreenFixture.h"
+#include "tests/common/KeepRender.h"
+#include "tests/common/SettleWindow.h"
 
 #include <filesystem>
 
@@ -59,19 +61,8 @@ protected:
         AppPaths::setHomeOverride(std::nullopt);
         ScreenFixture::TearDown();
     }
-    void settle() {
-        for (int i = 0; i < 40; ++i) {
-            pumpMainLoopUntil([] { return true; });
-            advance(0.05);
-            window->layoutIfNeeded();
-        }
-    }
-    void render(const std::string& name) {
-        const auto dir = std::filesystem::path(LUMIGRA_TEST_BINARY_DIR) / "renders";
-        std::filesystem::create_directories(dir);
-        window->layoutIfNeeded();
-        EXPECT_TRUE(ViewRenderer::writePNG(*window, QString::fromStdString((dir / (name + ".png")).string()), 1));
-    }
+    void settle() { settleWindow(*window, 40); }
+    void render(const std::string& name) { keepRender(*window, name); }
 
     TemporaryFolder folder;
     std::shared_ptr<library::RootSplitViewController> root;

@@ -23,6 +23,8 @@
 #include "platform/view/render/ViewRenderer.h"
 #include "tests/common/MainLoop.h"
 #include "tests/common/ScreenFixture.h"
+#include "tests/common/KeepRender.h"
+#include "tests/common/SettleWindow.h"
 #include "common/ExternalTool.h"
 
 #include <filesystem>
@@ -89,19 +91,8 @@ protected:
         openWindow(Rect(0, 0, 1024, 768), root);
         settle();
     }
-    void settle() {
-        for (int i = 0; i < 40; ++i) {
-            pumpMainLoopUntil([] { return true; });
-            advance(0.05);
-            window->layoutIfNeeded();
-        }
-    }
-    void render(const std::string& name) {
-        const auto dir = std::filesystem::path(LUMIGRA_TEST_BINARY_DIR) / "renders";
-        std::filesystem::create_directories(dir);
-        window->layoutIfNeeded();
-        EXPECT_TRUE(ViewRenderer::writePNG(*window, QString::fromStdString((dir / (name + ".png")).string()), 1));
-    }
+    void settle() { settleWindow(*window, 40); }
+    void render(const std::string& name) { keepRender(*window, name); }
     std::optional<std::size_t> highlightIndex() const {
         const auto& items = root->folders()->items();
         for (std::size_t i = 0; i < items.size(); ++i)
