@@ -4,8 +4,11 @@
 // PNG for a person to look at.
 
 #include "app/highlights/HighlightActions.h"
+#include "app/info/InfoViewController.h"
+#include "app/preferences/screens/SettingsStack.h"
 #include "app/sound/AudioManager.h"
 #include "library/screens/changefolder/ChangeFolderViewController.h"
+#include "library/screens/files/FilesViewController.h"
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/root/FolderStandInViewController.h"
 #include "library/screens/root/RootSplitViewController.h"
@@ -27,6 +30,7 @@
 #include "support/LibraryFixture.h"
 #include "support/PreviewDrawing.h"
 #include "tests/common/ExternalTool.h"
+#include "tests/common/KeyPresses.h"
 #include "tests/common/MainLoop.h"
 #include "tests/common/QtApplication.h"
 #include "tests/common/KeepRender.h"
@@ -201,6 +205,46 @@ TEST_F(LibraryScreensTest, ANarrowWindowCollapsesToOneStackFromTheSidebar) {
     settle();
     EXPECT_EQ(stack->viewControllers().size(), 2u);
     render("library-narrow-folder");
+}
+
+TEST_F(LibraryScreensTest, KeysReachTheFolderShownAndEscapeTakesPushedSettingsBackOff) {
+    RootSplitViewController::setFolderScreenFactory([](const Path& folder) {
+        return std::static_pointer_cast<platform::ViewController>(FilesViewController::make(folder));
+    });
+    const auto escape = testing::key(0x29, platform::KeyInputEscape);
+    {
+        // Beside the sidebar: the arrows move over the folder's tiles.
+        auto root = open(1024, 768);
+        root->showFolder(sketches, false);
+        settle();
+        auto files = std::dynamic_pointer_cast<FilesViewController>(root->navigation()->topViewController());
+        ASSERT_TRUE(files);
+        ASSERT_TRUE(settleUntil([&] { return files->files().size() == 3; }));
+        EXPECT_TRUE(window->sendKeyPress(testing::key(0x4F)));
+        EXPECT_TRUE(window->sendKeyPress(testing::key(0x4F)));
+        EXPECT_EQ(files->focusedItem(), std::optional<std::size_t>(1));
+        // Escape leaves choosing drawings; the folder stays.
+        files->enterSelectMode(FilesViewController::SelectKind::Any);
+        EXPECT_TRUE(window->sendKeyPress(escape));
+        EXPECT_FALSE(files->isSelecting());
+        EXPECT_EQ(root->navigation()->topViewController(), files);
+    }
+    // On a narrow window the settings push onto the one stack; Escape goes back a screen
+    // at a time and stops at the sidebar.
+    auto root = open(480, 760);
+    auto stack = root->activeNavigation();
+    SettingsStack::present(*stack->topViewController(), std::nullopt);
+    settle();
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    SettingsStack::present(*stack->topViewController(), "preferences");
+    settle();
+    ASSERT_EQ(stack->viewControllers().size(), 3u);
+    for (std::size_t left : {2u, 1u, 1u}) {
+        window->sendKeyPress(escape);
+        settle();
+        EXPECT_EQ(stack->viewControllers().size(), left);
+    }
+    EXPECT_TRUE(std::dynamic_pointer_cast<SidebarViewController>(stack->topViewController()));
 }
 
 TEST_F(LibraryScreensTest, APinchOpensTheCentredFolderAsFarAsTheFingersGo) {

@@ -1,6 +1,7 @@
 #include "library/screens/files/FilesNavigationController.h"
 
 #include "canvas/screen/CanvasViewController.h"
+#include "library/screens/common/FrontScreenKeys.h"
 #include "library/screens/files/FilesTransitions.h"
 #include "library/screens/files/FilesViewController.h"
 #include "platform/view/input/PanGestureRecognizer.h"
@@ -46,31 +47,19 @@ void FilesNavigationController::loadView() {
     if (auto pan = interactivePopGestureRecognizer()) pan->setEnabled(false);
 }
 
-namespace {
-// The screen keys are for: the top one, or whatever it presents over itself (an alert).
-std::shared_ptr<platform::ViewController> frontScreen(const std::shared_ptr<platform::ViewController>& top) {
-    auto front = top;
-    while (front && front->presentedViewController()) front = front->presentedViewController();
-    return front;
-}
-}  // namespace
-
 std::vector<std::shared_ptr<platform::KeyCommand>> FilesNavigationController::keyCommands() const {
     // While the stack moves, no screen takes keys (a second Ctrl+W would act twice).
     if (isTransitioning()) return {};
-    auto front = frontScreen(topViewController());
-    return front ? front->keyCommands() : std::vector<std::shared_ptr<platform::KeyCommand>>();
+    return FrontScreenKeys::keyCommands(topViewController());
 }
 
 bool FilesNavigationController::pressesBegan(const std::vector<platform::KeyPress>& presses) {
     if (isTransitioning()) return true;
-    auto front = frontScreen(topViewController());
-    return front ? front->pressesBegan(presses) : false;
+    return FrontScreenKeys::pressesBegan(topViewController(), presses);
 }
 
 bool FilesNavigationController::pressesEnded(const std::vector<platform::KeyPress>& presses) {
-    auto front = frontScreen(topViewController());
-    return front ? front->pressesEnded(presses) : false;
+    return FrontScreenKeys::pressesEnded(topViewController(), presses);
 }
 
 }  // namespace lumigra::library
