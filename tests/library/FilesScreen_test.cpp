@@ -338,6 +338,44 @@ TEST_F(FilesScreenTest, ArrowsMoveTheFocusAndReturnOpens) {
     EXPECT_TRUE(closed);
 }
 
+TEST_F(FilesScreenTest, TheFocusedAndTheChosenTilesAreOutlinedOverTheirPictures) {
+    const auto folder = makeFolder("Desk|Work");
+    for (auto name : {"A", "B", "C"}) makeDrawing(folder, name, QColor(200, 60, 60));
+    auto screen = show(folder, 900, 600);
+    settle(screen);
+    // The colour just inside a tile's picture, at the middle of its top edge.
+    auto edgeOf = [&](const Path& file) {
+        window->layoutIfNeeded();
+        const auto image = platform::ViewRenderer::renderToImage(*window);
+        auto cell = screen->cellForFile(file);
+        if (!cell) return QColor();
+        const auto picture = cell->convertRectTo(cell->pictureFrame(), nullptr);
+        return image.pixelColor(int(picture.midX()), int(picture.minY()) + 1);
+    };
+    screen->setFocusedItem(1);
+    const auto focused = *screen->fileAtItem(1), other = *screen->fileAtItem(2);
+    EXPECT_EQ(edgeOf(focused), QColor(120, 120, 120));
+    EXPECT_NE(edgeOf(other), QColor(120, 120, 120));
+
+    // Space chooses the focused drawing; its mark outlives the reload into the mode and
+    // any later one.
+    EXPECT_TRUE(screen->pressesBegan({testing::key(0x2C, " ")}));
+    ASSERT_TRUE(screen->isSelecting());
+    for (int reload = 0; reload < 2; ++reload) {
+        settle(screen);
+        auto cell = screen->cellForFile(focused);
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(cell->isSelected()) << reload;
+        EXPECT_EQ(edgeOf(focused), QColor(52, 120, 246)) << reload;
+        EXPECT_FALSE(screen->cellForFile(other)->isSelected()) << reload;
+        screen->collectionView()->reloadData();
+    }
+    render("files-focused-and-chosen");
+    EXPECT_TRUE(screen->pressesBegan({testing::key(0x29, platform::KeyInputEscape)}));
+    settle(screen);
+    EXPECT_FALSE(screen->cellForFile(focused)->isSelected());
+}
+
 TEST_F(FilesScreenTest, ImportedPicturesBecomeDrawingsAndOriginalsStayAsTheyWere) {
     const auto folder = makeFolder("Desk|Work");
     const auto png = writePicture(scratch / "Photo.png", QColor(200, 120, 30), 64, 40);

@@ -79,8 +79,9 @@ void FileCell::layoutSubviews() {
 void FileCell::setSelected(bool selected) {
     AnimatedCollectionViewCell::setSelected(selected);
     checkLabel_->setHidden(!selected);
-    paper_->layer()->setBorderWidth(selected || focused_ ? 3 : 0);
-    paper_->layer()->setBorderColor(selected ? ViewColor::rgb(52, 120, 246) : ViewColor::rgb(120, 120, 120));
+    // The outline goes on the picture: the paper's own would lie under it.
+    imageView_->layer()->setBorderWidth(selected || focused_ ? 3 : 0);
+    imageView_->layer()->setBorderColor(selected ? ViewColor::rgb(52, 120, 246) : ViewColor::rgb(120, 120, 120));
 }
 
 void FileCell::setFocused(bool focused) {

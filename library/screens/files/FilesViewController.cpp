@@ -398,7 +398,10 @@ std::shared_ptr<platform::CollectionViewCell> FilesViewController::cellForItem(p
         return cell;
     }
     auto cell = std::static_pointer_cast<FileCell>(view.dequeueReusableCell(FileCell::kReuseIdentifier, path));
-    if (auto file = fileAtItem(path.item)) configureCell(*cell, *file);
+    auto file = fileAtItem(path.item);
+    if (file) configureCell(*cell, *file);
+    // A reload (entering the mode, a change on disk) keeps the chosen drawings marked.
+    cell->setSelected(file && isChosen(*file));
     cell->setFocused(focus_ && long(*focus_) == path.item);
     return cell;
 }
@@ -487,9 +490,13 @@ void FilesViewController::refreshSelectionMarks() {
         auto file = collectionView_->indexPathForCell(*cell);
         if (!file) continue;
         if (auto path = fileAtItem(file->item); path && std::dynamic_pointer_cast<FileCell>(cell))
-            cell->setSelected(std::any_of(selection_.begin(), selection_.end(),
-                                          [&](const Path& chosen) { return isEqualToUbiquitousURL(chosen, *path); }));
+            cell->setSelected(isChosen(*path));
     }
+}
+
+bool FilesViewController::isChosen(const Path& file) const {
+    return selecting_ && std::any_of(selection_.begin(), selection_.end(),
+                                     [&](const Path& chosen) { return isEqualToUbiquitousURL(chosen, file); });
 }
 
 void FilesViewController::validateSelection() {

@@ -110,6 +110,8 @@ public:
     bool isSelecting() const { return selecting_; }
     SelectKind selectKind() const { return selectKind_; }
     const std::vector<Path>& selection() const { return selection_; }
+    // Whether the drawing is among those chosen while choosing.
+    bool isChosen(const Path& file) const;
     void enterSelectMode(SelectKind kind);
     void cancelSelectMode();
     void toggleSelection(const Path& file);

@@ -174,7 +174,9 @@ void CollectionView::tile() {
                 if (!cellProvider) continue;
                 cell = cellProvider(*this, a->indexPath);
                 if (!cell) continue;
-                cell->setSelected(selected_ == a->indexPath);
+                // A reused cell comes back unselected; a source that marks its own
+                // cells (several chosen at once) keeps its marks.
+                if (selected_ == a->indexPath) cell->setSelected(true);
                 addSubview(cell);
             }
             cell->applyLayoutAttributes(*a);
