@@ -120,10 +120,14 @@ void CommunityViewController::viewDidLayoutSubviews() {
     const Rect b = view()->bounds();
     headerView_->setFrame(Rect(0, 0, b.size.width, kHeaderHeight));
     closeButton_->setFrame(Rect(12, 14, 110, 36));
-    tabScrollView_->setFrame(Rect(130, 10, std::max(0.0, b.size.width - 150), 44));
+    const Rect strip(130, 10, std::max(0.0, b.size.width - 150), 44);
+    const bool stripResized = tabScrollView_->frame().size.width != strip.size.width;
+    tabScrollView_->setFrame(strip);
     const Size tabs = tabControl_->intrinsicContentSize();
     tabControl_->setFrame(Rect(0, 0, std::max(tabs.width, 10.0), 44));
     tabScrollView_->setContentSize(Size(tabs.width, 44));
+    // The tabs may have come before the window had its size.
+    if (stripResized) showSelectedTab();
     collectionView_->setFrame(Rect(0, kHeaderHeight, b.size.width, std::max(0.0, b.size.height - kHeaderHeight)));
     emptyResultView_->setFrame(Rect((b.size.width - 420) / 2, b.size.height / 2 - 60, 420, 100));
     statusLabel_->setFrame(Rect(0, b.size.height / 2 - 12, b.size.width, 24));
@@ -165,15 +169,23 @@ void CommunityViewController::galleryCategoriesReady() {
     tabControl_->setAlpha(0);
     view()->setNeedsLayout();
     view()->layoutIfNeeded();
-    // The selected tab in sight.
-    if (auto button = tabControl_->selectedButton()) {
-        const double c = button->frame().center().x, h = tabScrollView_->bounds().size.width / 2;
-        const double width = tabScrollView_->contentSize().width;
-        if (width > h * 2 && c >= h) tabScrollView_->setContentOffset(Point(c + h < width ? c - h : width - h * 2, 0));
-    }
+    showSelectedTab();
     View::animate(transition_durations::defaultDuration, [weak = std::weak_ptr(tabControl_)] {
         if (auto tabs = weak.lock()) tabs->setAlpha(1);
     });
+}
+
+// The selected tab in sight: centred in its strip where the tabs are wider than the
+// strip, the strip unscrolled where they fit.
+void CommunityViewController::showSelectedTab() {
+    tabControl_->layoutIfNeeded();
+    double offset = 0;
+    if (auto button = tabControl_->selectedButton()) {
+        const double c = button->frame().center().x, h = tabScrollView_->bounds().size.width / 2;
+        const double width = tabScrollView_->contentSize().width;
+        if (h > 0 && width > h * 2 && c >= h) offset = c + h < width ? c - h : width - h * 2;
+    }
+    tabScrollView_->setContentOffset(Point(offset, 0));
 }
 
 void CommunityViewController::selectCategory(const std::string& identifier) {

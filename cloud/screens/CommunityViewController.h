@@ -87,6 +87,7 @@ private:
     void unpostImage(std::size_t index);
     void updateStatus();
     void setupLayout();
+    void showSelectedTab();
     std::shared_ptr<platform::View> copyOfCell(const CommunityFileCell& cell) const;
 
     std::shared_ptr<CommunityGallery> gallery_;
