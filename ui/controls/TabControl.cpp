@@ -125,8 +125,14 @@ void TabControl::layoutSubviews() {
     Control::layoutSubviews();
     for (auto& b : tabButtons()) b->setTitleColor(b == selectedTabButton_ ? selectedTabColor : tabColor, ControlStateNormal);
     const bool selected = selectedTabButton_ != nullptr;
-    // Layout passes run often; the underline moves only when the selection changed.
-    if (underlineView_ && placedUnder_.lock() == selectedTabButton_ && placedShown_ == selected) return;
+    // Layout passes run often; the underline moves only when the selection changed or the
+    // tabs' baseline moved (the baseline is taken when the underline is placed, and a
+    // title laid out later moves it).
+    stackView_->layoutIfNeeded();
+    const double baseline = stackView_->baselineOffsetFromTop(true);
+    if (underlineView_ && placedUnder_.lock() == selectedTabButton_ && placedShown_ == selected &&
+        placedBaseline_ == baseline)
+        return;
     if (!underlineView_) {
         underlineView_ = View::make();
         underlineView_->setBackgroundColor(selectedTabColor);
@@ -142,6 +148,7 @@ void TabControl::layoutSubviews() {
     const bool tabsLaidOut = !selectedTabButton_ || selectedTabButton_->bounds().size.height > 0;
     placedUnder_ = tabsLaidOut ? selectedTabButton_ : nullptr;
     placedShown_ = selected;
+    placedBaseline_ = baseline;
     if (selectedTabButton_) {
         underlineConstraints_ = {
             underlineView_->leadingAnchor().constraintEqualTo(selectedTabButton_->leadingAnchor()),

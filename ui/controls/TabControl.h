@@ -48,9 +48,11 @@ private:
     std::shared_ptr<CustomButton> selectedTabButton_;
     std::shared_ptr<platform::View> underlineView_;
     platform::ConstraintList underlineConstraints_;
-    // The button the underline was last placed under, and whether it was shown.
+    // The button the underline was last placed under, whether it was shown, and the
+    // tabs' baseline it was placed against.
     std::weak_ptr<CustomButton> placedUnder_;
     bool placedShown_ = false;
+    double placedBaseline_ = 0;
     friend class platform::View;
 };
 

@@ -123,6 +123,24 @@ TEST_F(ToolkitControlTest, TabControlKeepsSelectionByTitleAndIgnoresTapOnSelecte
     EXPECT_EQ(tabs->selectedTabIndex(), TabControl::notFound);
 }
 
+TEST_F(ToolkitControlTest, TabControlUnderlinesTheFirstSelectionUnderItsTitle) {
+    // Tabs filled and selected at once, laid out in a single pass (as a screen does when
+    // its tabs arrive): the underline sits under the title, not above it.
+    auto tabs = TabControl::create();
+    window->addSubview(tabs);
+    tabs->setTabs({"tab.a", "tab.b", "tab.c"});
+    tabs->setSelectedTab("tab.b");
+    tabs->setFrame(Rect(0, 100, 600, 44));
+    window->layoutIfNeeded();
+    FrameClock::shared().advance(0.3);
+    window->layoutIfNeeded();
+    auto title = tabs->selectedButton()->titleLabel();
+    const Rect text = title->convertRectTo(title->bounds(), window.get());
+    const Rect line = tabs->underlineView()->convertRectTo(tabs->underlineView()->bounds(), window.get());
+    EXPECT_GT(line.minY(), text.midY());
+    EXPECT_LT(line.minY(), tabs->frame().maxY());
+}
+
 TEST_F(ToolkitControlTest, BindingsHighlightByMovingDownAndApplyEarlyDrawables) {
     auto binding = Highlightable::binding();
     binding->setDrawable(Drawable(Color::rgb(1, 0, 0)));  // before the view loads
