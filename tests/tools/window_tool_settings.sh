@@ -37,19 +37,24 @@ xdotool mousemove 30 659 click 1
 wait_panel settings-before in
 # The panel at the right edge: Size's slider at y 183, Opacity's at 230, from x 718 to
 # 986. Size goes up to about four fifths, opacity down to about a half.
-# The opacity knob shows at the middle of its track, not at its end.
+# The size knob shows near the end of its track, not where it started; the opacity knob
+# at the middle of its track, not at its end.
+size_raised() { [ "$(darkest "$1" 12x8+932+179)" -lt 100 ] && [ "$(darkest "$1" 8x8+762+179)" -gt 150 ]; }
 opacity_halved() { [ "$(darkest "$1" 12x8+846+226)" -lt 100 ] && [ "$(darkest "$1" 8x8+982+226)" -gt 150 ]; }
-# Waits up to 15 s for the panel's screenshot NAME to show the halved opacity.
-shows_halved() {
-  local deadline=$((SECONDS + 15))
-  until shot "$1"; opacity_halved "$1"; do
+# Waits up to 15 s for the panel's screenshot NAME to pass CHECK.
+shows() {
+  local check=$1 name=$2 deadline=$((SECONDS + 15))
+  until shot "$name"; "$check" "$name"; do
     [ "$SECONDS" -ge "$deadline" ] && return 1
     sleep 0.3
   done
 }
-drag 766 183 940 183
-drag 986 230 852 230
+shows_halved() { shows opacity_halved "$1"; }
 # A drag that a loaded machine took as something else is made again, as a person would.
+drag 766 183 940 183
+shows size_raised size-changed || { drag 766 183 940 183; shows size_raised size-changed; } ||
+  fail "the size slider did not follow the drag"
+drag 986 230 852 230
 shows_halved settings-changed || { drag 986 230 852 230; shows_halved settings-changed; } ||
   fail "the opacity slider did not follow the drag"
 xdotool mousemove 971 87 click 1
