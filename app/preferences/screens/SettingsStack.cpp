@@ -40,8 +40,7 @@ std::vector<std::shared_ptr<platform::KeyCommand>> SettingsNavigationController:
         if (s->viewControllers().size() > 1) s->popViewControllerAnimated(true);
         else ViewControllerUtils::dismiss(*s);
     });
-    if (auto top = topViewController())
-        for (auto& command : top->keyCommands()) commands.push_back(command);
+    for (auto& command : NavigationController::keyCommands()) commands.push_back(command);
     return commands;
 }
 

@@ -1,7 +1,6 @@
 #include "library/screens/files/FilesNavigationController.h"
 
 #include "canvas/screen/CanvasViewController.h"
-#include "library/screens/common/FrontScreenKeys.h"
 #include "library/screens/files/FilesTransitions.h"
 #include "library/screens/files/FilesViewController.h"
 #include "platform/view/input/PanGestureRecognizer.h"
@@ -45,21 +44,6 @@ void FilesNavigationController::loadView() {
     setNavigationBarHidden(true);
     // Leaving the canvas saves the drawing first: no edge swipe pops it unsaved.
     if (auto pan = interactivePopGestureRecognizer()) pan->setEnabled(false);
-}
-
-std::vector<std::shared_ptr<platform::KeyCommand>> FilesNavigationController::keyCommands() const {
-    // While the stack moves, no screen takes keys (a second Ctrl+W would act twice).
-    if (isTransitioning()) return {};
-    return FrontScreenKeys::keyCommands(topViewController());
-}
-
-bool FilesNavigationController::pressesBegan(const std::vector<platform::KeyPress>& presses) {
-    if (isTransitioning()) return true;
-    return FrontScreenKeys::pressesBegan(topViewController(), presses);
-}
-
-bool FilesNavigationController::pressesEnded(const std::vector<platform::KeyPress>& presses) {
-    return FrontScreenKeys::pressesEnded(topViewController(), presses);
 }
 
 }  // namespace lumigra::library

@@ -1,9 +1,8 @@
 #pragma once
 
-// The navigation stack the library's screens live in: files screen, canvas on top. Keys
-// go to the screen on top (the window asks the stack, which would otherwise answer for
-// none of its screens), and a push from a files screen to a canvas, or a pop back, runs
-// the files-to-canvas or canvas-to-files transition.
+// The navigation stack the library's screens live in: files screen, canvas on top. A
+// push from a files screen to a canvas, or a pop back, runs the files-to-canvas or
+// canvas-to-files transition.
 
 #include "platform/view/navigation/NavigationController.h"
 
@@ -14,9 +13,6 @@ public:
     static std::shared_ptr<FilesNavigationController> create(const std::shared_ptr<platform::ViewController>& root = nullptr);
     std::string className() const override { return "FilesNavigationController"; }
 
-    std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
-    bool pressesBegan(const std::vector<platform::KeyPress>& presses) override;
-    bool pressesEnded(const std::vector<platform::KeyPress>& presses) override;
     void loadView() override;
 
 protected:

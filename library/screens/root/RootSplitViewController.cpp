@@ -1,7 +1,6 @@
 #include "library/screens/root/RootSplitViewController.h"
 
 #include "app/preferences/screens/SettingsStack.h"
-#include "library/screens/common/FrontScreenKeys.h"
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/root/FolderStandInViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
@@ -91,33 +90,20 @@ void RootSplitViewController::showFolders(bool animated) {
 }
 
 std::vector<std::shared_ptr<platform::KeyCommand>> RootSplitViewController::keyCommands() const {
-    auto stack = activeNavigation();
-    // While the stack moves, no screen takes keys (a second Escape would act twice).
-    if (!stack || stack->isTransitioning()) return {};
     std::vector<std::shared_ptr<platform::KeyCommand>> commands;
     // Settings pushed here have a Back button but no way to close of their own: their
     // Escape would ask for a dismissal that nothing presented can give.
-    auto top = stack->topViewController();
-    if (top && stack->viewControllers().size() > 1 && !top->presentedViewController() &&
+    auto stack = activeNavigation();
+    auto top = stack ? stack->topViewController() : nullptr;
+    if (top && !stack->isTransitioning() && stack->viewControllers().size() > 1 && !top->presentedViewController() &&
         SettingsStack::isInfoScreen(*top)) {
         std::weak_ptr<platform::NavigationController> weak = stack;
         commands.push_back(platform::KeyCommand::create(platform::KeyInputEscape, 0, [weak](platform::KeyCommand&) {
             if (auto shown = weak.lock()) shown->popViewControllerAnimated(true);
         }));
     }
-    for (auto& command : FrontScreenKeys::keyCommands(top)) commands.push_back(command);
+    for (auto& command : SplitViewController::keyCommands()) commands.push_back(command);
     return commands;
-}
-
-bool RootSplitViewController::pressesBegan(const std::vector<platform::KeyPress>& presses) {
-    auto stack = activeNavigation();
-    if (stack && stack->isTransitioning()) return true;
-    return stack && FrontScreenKeys::pressesBegan(stack->topViewController(), presses);
-}
-
-bool RootSplitViewController::pressesEnded(const std::vector<platform::KeyPress>& presses) {
-    auto stack = activeNavigation();
-    return stack && FrontScreenKeys::pressesEnded(stack->topViewController(), presses);
 }
 
 }  // namespace lumigra::library

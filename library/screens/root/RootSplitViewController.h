@@ -4,9 +4,9 @@
 // carousel and goes on to the screen of one folder (and from there to the canvas). On
 // a narrow window the split view collapses to one stack that starts at the sidebar
 // and skips the carousel. The screen of a folder comes from a factory the program sets
-// at launch (the files screen); until then a plain stand-in shows the folder. Keys go
-// to the screen in front of the stack on screen; Escape takes settings pushed onto the
-// narrow window's stack back off, one screen at a time, as their Back button does.
+// at launch (the files screen); until then a plain stand-in shows the folder. Escape
+// takes settings pushed onto the narrow window's stack back off, one screen at a time,
+// as their Back button does.
 
 #include "library/disk/LibraryURL.h"
 #include "platform/view/navigation/SplitViewController.h"
@@ -51,8 +51,6 @@ public:
 
     void viewDidLoad() override;
     std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
-    bool pressesBegan(const std::vector<platform::KeyPress>& presses) override;
-    bool pressesEnded(const std::vector<platform::KeyPress>& presses) override;
 
 protected:
     RootSplitViewController() = default;

@@ -6,6 +6,7 @@
 #include "platform/view/core/MainThread.h"
 #include "platform/view/core/View.h"
 #include "platform/view/input/PanGestureRecognizer.h"
+#include "platform/view/navigation/ContainerKeys.h"
 #include "platform/view/transitions/PercentDrivenInteractiveTransition.h"
 
 #include <QDebug>
@@ -22,6 +23,20 @@ std::shared_ptr<NavigationController> NavigationController::create(const std::sh
 std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
     if (auto presented = presentedViewController()) return presented;
     return topViewController();
+}
+
+std::vector<std::shared_ptr<KeyCommand>> NavigationController::keyCommands() const {
+    if (isTransitioning()) return {};
+    return ContainerKeys::keyCommands(topViewController());
+}
+
+bool NavigationController::pressesBegan(const std::vector<KeyPress>& presses) {
+    if (isTransitioning()) return true;
+    return ContainerKeys::pressesBegan(topViewController(), presses);
+}
+
+bool NavigationController::pressesEnded(const std::vector<KeyPress>& presses) {
+    return ContainerKeys::pressesEnded(topViewController(), presses);
 }
 
 void NavigationController::loadView() {

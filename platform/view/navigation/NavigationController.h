@@ -78,6 +78,11 @@ public:
 
     void loadView() override;
     void viewDidLayoutSubviews() override;
+    // Keys go to the top screen (or what it presents); while the stack moves, to none,
+    // so a second Escape or Ctrl+W cannot act twice.
+    std::vector<std::shared_ptr<KeyCommand>> keyCommands() const override;
+    bool pressesBegan(const std::vector<KeyPress>& presses) override;
+    bool pressesEnded(const std::vector<KeyPress>& presses) override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

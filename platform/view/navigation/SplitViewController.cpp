@@ -3,6 +3,7 @@
 #include "platform/view/core/TraitCollection.h"
 #include "platform/view/core/View.h"
 #include "platform/view/input/TapGestureRecognizer.h"
+#include "platform/view/navigation/ContainerKeys.h"
 
 #include <algorithm>
 
@@ -118,6 +119,23 @@ void SplitViewController::update() {
         if (collapsed_ && didCollapse) didCollapse(*this);
         if (!collapsed_ && didExpand) didExpand(*this);
     }
+}
+
+std::shared_ptr<ViewController> SplitViewController::shownDetail() const {
+    if (collapsed_) return compact_ ? compact_ : primary_;
+    return secondary_ ? secondary_ : primary_;
+}
+
+std::vector<std::shared_ptr<KeyCommand>> SplitViewController::keyCommands() const {
+    return ContainerKeys::keyCommands(shownDetail());
+}
+
+bool SplitViewController::pressesBegan(const std::vector<KeyPress>& presses) {
+    return ContainerKeys::pressesBegan(shownDetail(), presses);
+}
+
+bool SplitViewController::pressesEnded(const std::vector<KeyPress>& presses) {
+    return ContainerKeys::pressesEnded(shownDetail(), presses);
 }
 
 void SplitViewController::layoutColumns() {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace lumigra::platform {
 
@@ -60,6 +61,11 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    // The screen keys go to: the compact one while collapsed, else the secondary.
+    std::shared_ptr<ViewController> shownDetail() const;
+    std::vector<std::shared_ptr<KeyCommand>> keyCommands() const override;
+    bool pressesBegan(const std::vector<KeyPress>& presses) override;
+    bool pressesEnded(const std::vector<KeyPress>& presses) override;
 
 protected:
     SplitViewController() = default;

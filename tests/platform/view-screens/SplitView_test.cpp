@@ -1,3 +1,5 @@
+#include "platform/view/input/KeyInput.h"
+#include "platform/view/navigation/NavigationController.h"
 #include "platform/view/navigation/SplitViewController.h"
 #include "tests/common/ScreenFixture.h"
 
@@ -12,6 +14,14 @@ struct Column : ViewController {
     Column(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
     void viewDidAppear(bool) override { log->push_back(name + "+"); }
     void viewDidDisappear(bool) override { log->push_back(name + "-"); }
+    // Escape as a command, other keys as presses: both are logged with the name.
+    std::vector<std::shared_ptr<KeyCommand>> keyCommands() const override {
+        return {KeyCommand::create(KeyInputEscape, 0, [this](KeyCommand&) { log->push_back(name + " escape"); })};
+    }
+    bool pressesBegan(const std::vector<KeyPress>& presses) override {
+        log->push_back(name + " " + presses.front().characters);
+        return true;
+    }
     std::string name;
     std::vector<std::string>* log;
 };
@@ -90,4 +100,40 @@ TEST_F(SplitViewTest, WithoutACompactColumnThePrimaryFillsTheCollapsedView) {
     EXPECT_EQ(primary->view()->frame(), Rect(0, 0, 400, 700));
     EXPECT_FALSE(onScreen(secondary));
     EXPECT_FALSE(compact->parentViewController());
+}
+
+TEST_F(SplitViewTest, KeysGoToTheScreenShownInsideTheSplitAndItsStack) {
+    auto key = [](std::string characters) {
+        KeyPress press;
+        press.characters = press.charactersIgnoringModifiers = std::move(characters);
+        return press;
+    };
+    // Beside the primary, the secondary takes them; collapsed, the compact screen.
+    log.clear();
+    EXPECT_TRUE(window->sendKeyPress(key(KeyInputEscape)));
+    EXPECT_TRUE(window->sendKeyPress(key("a")));
+    EXPECT_EQ(log, (std::vector<std::string>{"secondary escape", "secondary a"}));
+    resize(500, 768);
+    log.clear();
+    EXPECT_TRUE(window->sendKeyPress(key("b")));
+    EXPECT_EQ(log, (std::vector<std::string>{"compact b"}));
+
+    // A stack in the column hands them to its top screen, to none while it moves.
+    resize(1024, 768);
+    auto pushed = ViewController::make<Column>("pushed", &log);
+    auto stack = NavigationController::create(ViewController::make<Column>("root", &log));
+    split->setViewController(stack, SplitViewColumn::Secondary);
+    window->layoutIfNeeded();
+    stack->pushViewController(pushed, true);
+    ASSERT_TRUE(stack->isTransitioning());
+    log.clear();
+    EXPECT_TRUE(window->sendKeyPress(key("c")));
+    EXPECT_TRUE(log.empty());
+    advance(1);
+    window->layoutIfNeeded();
+    ASSERT_FALSE(stack->isTransitioning());
+    log.clear();
+    EXPECT_TRUE(window->sendKeyPress(key(KeyInputEscape)));
+    EXPECT_TRUE(window->sendKeyPress(key("d")));
+    EXPECT_EQ(log, (std::vector<std::string>{"pushed escape", "pushed d"}));
 }
