@@ -55,19 +55,19 @@ start_app() {  # HOME-DIR LOG: starts the program on the link, prints its pid
 }
 window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1; }
 wait_log() {  # LOG PATTERN SECONDS
-  local deadline=$((SECONDS + $3))
+  local deadline=$((SECONDS + $(scaled $3)))
   until grep -q "$2" "$1" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
   grep -q "$2" "$1"
 }
 wait_more() {  # LOG PATTERN COUNT SECONDS: until more than COUNT lines of LOG match PATTERN
-  local deadline=$((SECONDS + $4))
+  local deadline=$((SECONDS + $(scaled $4)))
   until [ "$(grep -c "$2" "$1")" -gt "$3" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
   [ "$(grep -c "$2" "$1")" -gt "$3" ]
 }
 # A screenshot of WINDOW once it stops changing (pictures decode behind, animations end):
 # two screenshots in a row alike, for up to a minute on a loaded machine.
 shot() {  # WINDOW NAME
-  local previous="$out/.previous.png" deadline=$((SECONDS + 60)) differ
+  local previous="$out/.previous.png" deadline=$((SECONDS + $(scaled 60))) differ
   xdotool windowraise "$1"
   import -window "$1" "$previous"
   while :; do
@@ -105,7 +105,7 @@ all_shown() {
   [ -n "$n" ] && [ "$n" -ge 300 ]
 }
 # The plain wheel (turned down) scrolls the sideways grid.
-deadline=$((SECONDS + 180))
+deadline=$((SECONDS + $(scaled 180)))
 until all_shown || [ "$SECONDS" -ge "$deadline" ]; do
   xdotool click --repeat 20 --delay 5 5
   sleep 0.1
@@ -124,7 +124,7 @@ before=$(region "$out/second-before.png" 76x36+40+249)
 # Taps a tab until the program shows its page (a tap the window missed is tapped again;
 # tapping the tab already shown changes nothing).
 tap_tab_until() {  # WINDOW X LOG PATTERN
-  local before deadline=$((SECONDS + 120))
+  local before deadline=$((SECONDS + $(scaled 120)))
   before=$(grep -c "$4" "$3")
   while :; do
     xdotool windowraise "$1"
@@ -157,14 +157,14 @@ PY
 cat "$out/counts.txt"
 }
 # The vote is sent behind: asked of the service until it is counted.
-deadline=$((SECONDS + 60))
+deadline=$((SECONDS + $(scaled 60)))
 until [ "$(vote_count)" = 1 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.5; done
 [ "$(cat "$out/counts.txt")" = 1 ] || fail "the vote did not reach the service: count $(cat "$out/counts.txt")"
 shot "$first" first-voted
 
 # The second program shows the category again (another tab, then back): the count changed.
 show_featured_again "$second" "$out/second.log"
-deadline=$((SECONDS + 60))
+deadline=$((SECONDS + $(scaled 60)))
 while :; do
   shot "$second" second-after
   after=$(region "$out/second-after.png" 76x36+40+249)
@@ -191,7 +191,7 @@ xdotool windowmove --sync "$third" 0 0
 top=400x12+620+50
 # The sidebar's empty ground under its rows, above the highlight banner at its foot.
 sidebar=200x40+40+500
-deadline=$((SECONDS + 120))
+deadline=$((SECONDS + $(scaled 120)))
 until { [ "$(region_of_window "$third" $sidebar)" -gt 200 ] && [ "$(region_of_window "$third" $top)" -lt 160 ]; } ||
       [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
 shot "$third" library-before-community
@@ -202,7 +202,7 @@ shot "$third" gallery-from-sidebar
 [ "$(region "$out/gallery-from-sidebar.png" $top)" -gt 200 ] || fail "the gallery is not over the carousel"
 [ "$(region "$out/gallery-from-sidebar.png" $sidebar)" -gt 200 ] || fail "the sidebar went away"
 xdotool mousemove --window "$third" 367 32 click 1
-deadline=$((SECONDS + 60))
+deadline=$((SECONDS + $(scaled 60)))
 until [ "$(region_of_window "$third" $top)" -lt 160 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
 shot "$third" back-to-folders
 [ "$(region "$out/back-to-folders.png" $top)" -lt 160 ] || fail "the gallery's Library button did not go back to the carousel"

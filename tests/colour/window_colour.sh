@@ -30,7 +30,7 @@ near() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); d 
 # ("r g b" or "#rrggbb"), or with "!" until it no longer does; fails after 25 s. The
 # machine may be loaded: each step waits for what it needs to see, not for a time.
 until_shows() {
-  local name=$1 x=$2 y=$3 want=$4 negate=0 seen deadline=$((SECONDS + 25))
+  local name=$1 x=$2 y=$3 want=$4 negate=0 seen deadline=$((SECONDS + $(scaled 25)))
   [ "${want:0:1}" = "!" ] && { negate=1; want=${want:1}; }
   [ "${want:0:1}" = "#" ] && want=$(rgb_of "$want")
   while :; do

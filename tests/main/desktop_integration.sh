@@ -45,7 +45,7 @@ command=$(sed -n 's/^Exec=\(.*\) %F$/\1/p' "$entry" | head -1)
 (cd / && exec env -u LUMIGRA_RESOURCES "$command" "$picture" >"$out/app.log" 2>&1) &
 app_pid=$!
 xdotool search --sync --onlyvisible --name "Red Square.png" >/dev/null 2>&1 || fail "no window for the picture"
-deadline=$((SECONDS + 20))
+deadline=$((SECONDS + $(scaled 20)))
 until grep -q "tool loaded:" "$out/app.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
 grep -q "tool loaded:" "$out/app.log" || fail "the installed program never loaded its tool (resources?)"
 red=$(shot_until picture 512 384 -gt 150)
@@ -72,7 +72,7 @@ action=$(sed -n '/^\[Desktop Action last-drawing\]/,/^\[/s/^Exec=//p' "$entry")
 [ "$action" = "$command --last" ] || fail "the last-drawing action runs: $action"
 (cd / && exec env -u LUMIGRA_RESOURCES $action >"$out/app-last.log" 2>&1) &
 app_pid=$!
-deadline=$((SECONDS + 30))
+deadline=$((SECONDS + $(scaled 30)))
 until xdotool search --onlyvisible --name "Red Square.lmz" >/dev/null 2>&1 || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 xdotool search --onlyvisible --name "Red Square.lmz" >/dev/null 2>&1 || fail "the last-drawing action did not reopen the drawing"
 # The start screen slides away over the drawing: its red, with the stroke across it.

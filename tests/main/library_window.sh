@@ -29,7 +29,7 @@ act() {
 # settle NAME [changed]: waits until the screen holds still (after it first differed
 # from the last look taken before, with `changed`) and keeps it as NAME.png.
 settle() {
-  local name=$1 changed= deadline=$((SECONDS + 30)) seen
+  local name=$1 changed= deadline=$((SECONDS + $(scaled 30))) seen
   [ "${2:-}" = changed ] || { changed=1; look last; }
   while :; do
     sleep 0.2
@@ -47,7 +47,7 @@ settle() {
 }
 # until_shown NAME X Y RGB: screenshots NAME until the point X,Y has colour RGB (30 s).
 until_shown() {
-  local deadline=$((SECONDS + 30))
+  local deadline=$((SECONDS + $(scaled 30)))
   until import -window root "$out/$1.png" && [ "$(ground_at "$out/$1.png" "$2" "$3")" = "$4" ]; do
     [ "$SECONDS" -ge "$deadline" ] && fail "$1: the screen did not show $4 at $2,$3"
     sleep 0.3
@@ -55,7 +55,7 @@ until_shown() {
 }
 # until_file GLOB...: waits up to 30 s for find ARGS to list something; prints the first.
 until_file() {
-  local deadline=$((SECONDS + 30)) found
+  local deadline=$((SECONDS + $(scaled 30))) found
   until found=$(find "$@" 2>/dev/null | head -1) && [ -n "$found" ]; do
     [ "$SECONDS" -ge "$deadline" ] && return 1
     sleep 0.3
@@ -73,7 +73,7 @@ plistlib.dump({"com.nimbrel.lumigra:cloud-folder": sys.argv[2]}, open(sys.argv[1
 
 "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
-deadline=$((SECONDS + 40))
+deadline=$((SECONDS + $(scaled 40)))
 until [ "$(ground_at "$out/01-library.png" 150 620 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
   import -window root "$out/01-library.png" 2>/dev/null
   sleep 0.3
@@ -111,7 +111,7 @@ act 10-two-marked click 887 146
 act 11-change-folder click 905 28
 [ "$(ground_at "$out/11-change-folder.png" 600 300)" = "239,109,87" ] || fail "the change-folder screen does not show the red Trips cover"
 act 12-moved click 662 330
-deadline=$((SECONDS + 30))
+deadline=$((SECONDS + $(scaled 30)))
 until [ "$(find "$trips" -name "*.lmz" | wc -l)" = 2 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
 [ "$(find "$trips" -name "*.lmz" | wc -l)" = 2 ] || fail "not two drawings in Trips: $(ls "$trips")"
 [ "$(find "$first" -name "*.lmz" | wc -l)" = 1 ] || fail "not one drawing left in the first folder: $(ls "$first")"

@@ -14,7 +14,7 @@ brightness() { convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:in
 # Starts the app on the damaged drawing and waits until its window shows the alert: a
 # light box in the middle of the 1024 x 768 window over a darker, dimmed screen.
 start_with_alert() {
-  local name=$1 deadline=$((SECONDS + 20)) box=0 around=0
+  local name=$1 deadline=$((SECONDS + $(scaled 20))) box=0 around=0
   "$app" "$broken" >"$out/$name.log" 2>&1 &
   app_pid=$!
   xdotool search --sync --onlyvisible --name "Lumigra" >/dev/null 2>&1 || fail "$name: no window"

@@ -14,7 +14,7 @@ ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%
 start() {
   "$app" "${@:2}" >"$out/app-$1.log" 2>&1 &
   app_pid=$!
-  local deadline=$((SECONDS + 20))
+  local deadline=$((SECONDS + $(scaled 20)))
   until [ "$(ground_at "$out/start-$1.png" 40 40 2>/dev/null)" = "43,28,97" ] || [ "$SECONDS" -ge "$deadline" ]; do
     import -window root "$out/start-$1.png" 2>/dev/null
     sleep 0.1
@@ -32,13 +32,13 @@ launch() {
   start "$@"
   # The message fades in at once; the screen leaves once the drawing is open. A loaded
   # machine may draw it late.
-  local deadline=$((SECONDS + 30))
+  local deadline=$((SECONDS + $(scaled 30)))
   until message_shown "$out/message-$1.png" || [ "$SECONDS" -ge "$deadline" ]; do
     import -window root "$out/message-$1.png" 2>/dev/null
     sleep 0.1
   done
   message_shown "$out/message-$1.png" || fail "the start screen never showed its message at launch $1"
-  deadline=$((SECONDS + 30))
+  deadline=$((SECONDS + $(scaled 30)))
   until grep -q "tool loaded:" "$out/app-$1.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
   grep -q "tool loaded:" "$out/app-$1.log" || fail "launch $1 never opened a drawing"
   sleep 1
@@ -66,7 +66,7 @@ app_ended_within 10 || fail "the app did not end after Ctrl+W"
 # (with no drawing to load it may leave before a screenshot catches it).
 "$app" >"$out/app-3.log" 2>&1 &
 app_pid=$!
-deadline=$((SECONDS + 30))
+deadline=$((SECONDS + $(scaled 30)))
 until [ "$(ground_at "$out/library-3.png" 150 620 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
   import -window root "$out/library-3.png" 2>/dev/null
   sleep 0.3

@@ -48,7 +48,7 @@ mean_of_tile() { convert "$out/$1.png" -crop "150x100+$(($2 - 75))+$(($3 - 50))"
 # until_shown NAME SECONDS TEST...: takes screenshot NAME until the test (a command that
 # may read "$out/NAME.png") holds or the seconds pass; answers whether it held.
 until_shown() {
-  local name=$1 deadline=$((SECONDS + $2))
+  local name=$1 deadline=$((SECONDS + $(scaled $2)))
   shift 2
   while :; do
     shot "$name"
@@ -85,7 +85,7 @@ before=$(mean_of_tile 02-files "$(split_tile_x 2)" "$(split_tile_y 2)")
 
 # Tile 2 is Drawing 99 (tile 1 the newest, Drawing 100): it opens on the canvas.
 click "$(split_tile_x 2)" "$(split_tile_y 2)"
-deadline=$((SECONDS + 30))
+deadline=$((SECONDS + $(scaled 30)))
 until xdotool search --onlyvisible --name "Drawing 99.lmz" >/dev/null 2>&1 || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 xdotool search --onlyvisible --name "Drawing 99.lmz" >/dev/null 2>&1 || fail "the tile did not open Drawing 99"
 until grep -q "tool loaded:" "$out/app.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
@@ -134,7 +134,7 @@ folders_shown() { [ "$(brightness_at "$out/$1.png" 900 700)" -lt 80 ] && [ "$(br
 until_shown 08-folders 20 folders_shown 08-folders || fail "the change-folder screen did not show"
 sleep 1  # the folders slide in; a tap while they move is taken as a swipe
 click 512 336
-deadline=$((SECONDS + 30))
+deadline=$((SECONDS + $(scaled 30)))
 until [ "$(count "$sketches")" = 97 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 [ "$(count "$sketches")" = 97 ] || fail "three drawings did not leave Sketches ($(count "$sketches") left)"
 [ "$(($(count "$portraits") + $(count "$studies")))" = 103 ] || fail "the three drawings are not in another folder"
@@ -151,7 +151,7 @@ alert_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -lt 230 ]; }  # the 
 until_shown 10-confirm 20 alert_shown 10-confirm || fail "Delete did not ask first"
 [ "$(count "$sketches")" = 97 ] || fail "a drawing went before the confirmation"
 xdotool key Return
-deadline=$((SECONDS + 30))
+deadline=$((SECONDS + $(scaled 30)))
 until [ "$(count "$sketches")" = 96 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 [ "$(count "$sketches")" = 96 ] || fail "the drawing did not leave Sketches"
 trash=$(find "$library" -maxdepth 1 -name "*|Trash" | head -1)

@@ -15,7 +15,7 @@ colour_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%
 # wait_colour NAME X Y TEST COLOUR WHAT: screenshots NAME until the colour at X,Y is (TEST =)
 # or is not (TEST !=) COLOUR, for up to 30 s; fails with WHAT otherwise.
 wait_colour() {
-  local name=$1 x=$2 y=$3 op=$4 colour=$5 what=$6 deadline=$((SECONDS + 30)) now
+  local name=$1 x=$2 y=$3 op=$4 colour=$5 what=$6 deadline=$((SECONDS + $(scaled 30))) now
   while :; do
     import -window root "$out/$name.png" 2>/dev/null
     now=$(colour_at "$out/$name.png" "$x" "$y" 2>/dev/null)

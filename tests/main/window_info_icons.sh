@@ -22,7 +22,7 @@ differs() { awk -v d="$(screen_difference "$1" "$2")" 'BEGIN { exit !(d > 0.01) 
 # screenshot NAME until it differs from FROM, for up to 15 s, clicking again every 3 s
 # (a click landing while a panel still slides is not taken); then lets it settle.
 step() {
-  local deadline=$((SECONDS + 15)) next=$((SECONDS + 3))
+  local deadline=$((SECONDS + $(scaled 15))) next=$((SECONDS + $(scaled 3)))
   act() { if [ "$2" = key ]; then xdotool key "$1"; else xdotool mousemove "$1" "$2" click 1; fi; }
   act "$1" "$2"
   while :; do
@@ -34,7 +34,7 @@ step() {
       return 0
     fi
     [ "$SECONDS" -ge "$deadline" ] && fail "$3: nothing changed on screen"
-    if [ "$SECONDS" -ge "$next" ]; then act "$1" "$2"; next=$((SECONDS + 3)); fi
+    if [ "$SECONDS" -ge "$next" ]; then act "$1" "$2"; next=$((SECONDS + $(scaled 3))); fi
   done
 }
 window_icon() { xprop -id "$window" _NET_WM_ICON | md5sum | cut -c1-32; }

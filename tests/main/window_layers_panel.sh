@@ -27,7 +27,7 @@ signature() { identify -format "%#" "$1"; }
 # `test RED OP VALUE`. Fails after 30 s.
 await() {
   local name=$1 x=${2:-} y=${3:-} op=${4:-} value=${5:-} before now previous= still=0 changed=0
-  local deadline=$((SECONDS + 30))
+  local deadline=$((SECONDS + $(scaled 30)))
   before=$(signature "$shown")
   while [ "$SECONDS" -lt "$deadline" ]; do
     import -window root "$out/$name.png"

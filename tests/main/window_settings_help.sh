@@ -17,7 +17,7 @@ shot() { sleep "${2:-0.8}"; import -window root "$out/$1.png"; }
 # over a few frames, which a loaded machine draws late, and a click landing while the
 # last one still slides away is not taken.
 open_row() {
-  local deadline=$((SECONDS + 15)) next=$((SECONDS + 3))
+  local deadline=$((SECONDS + $(scaled 15))) next=$((SECONDS + $(scaled 3)))
   xdotool mousemove "$1" "$2" click 1
   while :; do
     shot "$3" 0.3
@@ -28,7 +28,7 @@ open_row() {
     [ "$SECONDS" -ge "$deadline" ] && return
     if [ "$SECONDS" -ge "$next" ]; then
       xdotool click 1
-      next=$((SECONDS + 3))
+      next=$((SECONDS + $(scaled 3)))
     fi
   done
 }

@@ -12,6 +12,18 @@ done
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# scaled SECONDS: a deadline stretched to the machine's load. Every wait below ends as
+# soon as what it waits for is there; the deadline only says when to give up, and a
+# machine running more than one job per core (a build beside the tests, a small CI
+# machine) takes longer to show the same thing. Up to three times as long.
+scaled() {
+  local cores load factor
+  cores=$(nproc 2>/dev/null || echo 1)
+  load=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo 0)
+  factor=$(awk -v l="$load" -v c="$cores" 'BEGIN { f = l / c; f = f < 1 ? 1 : f; f = f > 3 ? 3 : f; print f }')
+  awk -v s="$1" -v f="$factor" 'BEGIN { printf "%d\n", s * f + 0.5 }'
+}
+
 app_pid= xvfb=
 window_cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
@@ -51,7 +63,7 @@ screen_difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*
 # screen_still NAME [SECONDS]: screenshots OUT/NAME.png until two in a row are the same
 # (what slides or fades has stopped), for up to SECONDS (10).
 screen_still() {
-  local deadline=$((SECONDS + ${2:-10}))
+  local deadline=$((SECONDS + $(scaled ${2:-10})))
   import -window root "$out/$1.png"
   while :; do
     sleep 0.3
@@ -67,7 +79,7 @@ screen_still() {
 # screen differs from before it by more than a highlight's worth, then until it stops
 # changing, and leaves that screen in OUT/NAME.png. Returns 1 when nothing changed.
 settle_after() {
-  local name=$1 deadline=$((SECONDS + 20)) changed=1
+  local name=$1 deadline=$((SECONDS + $(scaled 20))) changed=1
   shift
   import -window root "$out/$name-before.png"
   "$@"
@@ -93,7 +105,7 @@ red_at() { convert "$1" -crop "1x17+$2+$(($3 - 8))" +repage -format "%[fx:int(25
 # `test RED OP VALUE`, for up to 20 s (a loaded machine may take a while to show a
 # frame); prints that red.
 shot_until() {
-  local name=$1 x=$2 y=$3 op=$4 value=$5 red deadline=$((SECONDS + 20))
+  local name=$1 x=$2 y=$3 op=$4 value=$5 red deadline=$((SECONDS + $(scaled 20)))
   while :; do
     import -window root "$out/$name.png"
     red=$(red_at "$out/$name.png" "$x" "$y")
@@ -131,7 +143,7 @@ launch_drawing() {
   xdotool search --sync --onlyvisible --name "$name" >/dev/null 2>&1 || fail "no window"
   # The window is one flat colour until the canvas draws its first frame (the fixture's
   # paper is a pattern).
-  deadline=$((SECONDS + 20))
+  deadline=$((SECONDS + $(scaled 20)))
   while [ "$SECONDS" -lt "$deadline" ]; do
     import -window root "$out/before.png"
     drawn=$(convert "$out/before.png" -crop 1024x768+0+0 -format "%[fx:standard_deviation > 0.05 ? 1 : 0]" info:)
@@ -140,7 +152,7 @@ launch_drawing() {
   done
   [ "$drawn" = 1 ] || fail "the canvas never drew the drawing"
   # The pen loads in the background; a drag before it is in the slot paints nothing.
-  deadline=$((SECONDS + 20))
+  deadline=$((SECONDS + $(scaled 20)))
   until grep -q "tool loaded:" "$out/app.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
   grep -q "tool loaded:" "$out/app.log" || fail "the app never loaded its tool"
 }
@@ -161,7 +173,7 @@ leave_and_close() {
 bubbles_dismissed=0
 bubbles_logged() { grep -c "help bubble $1:" "$out/app.log"; }
 dismiss_first_bubble() {
-  local deadline=$((SECONDS + ${1:-20})) x y w h
+  local deadline=$((SECONDS + $(scaled ${1:-20}))) x y w h
   until [ "$(bubbles_logged shown)" -gt "$bubbles_dismissed" ]; do
     [ "$SECONDS" -ge "$deadline" ] && return 0
     sleep 0.2
@@ -170,14 +182,14 @@ dismiss_first_bubble() {
   read -r x y w h < <(grep "help bubble shown:" "$out/app.log" | sed -n "${bubbles_dismissed}p" |
                       awk '{ print $(NF - 3), $(NF - 2), $(NF - 1), $NF }')
   xdotool mousemove $((x + 20)) $((y + h / 2)) sleep 0.2 click 1
-  deadline=$((SECONDS + 10))
+  deadline=$((SECONDS + $(scaled 10)))
   until [ "$(bubbles_logged gone)" -ge "$bubbles_dismissed" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
   sleep 0.3
 }
 
 # Waits up to SECONDS for the app to end by itself.
 app_ended_within() {
-  for _ in $(seq $(($1 * 10))); do kill -0 "$app_pid" 2>/dev/null || { app_pid=; return 0; }; sleep 0.1; done
+  for _ in $(seq $(($(scaled "$1") * 10))); do kill -0 "$app_pid" 2>/dev/null || { app_pid=; return 0; }; sleep 0.1; done
   return 1
 }
 

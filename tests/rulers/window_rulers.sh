@@ -66,7 +66,7 @@ mv "$out/app.log" "$out/app1.log"
 "$app" "$drawing" >"$out/app.log" 2>&1 &
 app_pid=$! bubbles_dismissed=0
 xdotool search --sync --onlyvisible --name Rulers.lmz >/dev/null 2>&1 || fail "no window the second time"
-deadline=$((SECONDS + 20))
+deadline=$((SECONDS + $(scaled 20)))
 until grep -q "tool loaded:" "$out/app.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
 # A second launch may greet with the next help bubble.
 dismiss_first_bubble 5

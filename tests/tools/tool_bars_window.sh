@@ -16,7 +16,7 @@ click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
 loads() { grep -c "tool loaded: $1" "$out/app.log"; }
 # Waits until the app has logged more loads of the case than N.
 wait_load() {
-  local deadline=$((SECONDS + 40))
+  local deadline=$((SECONDS + $(scaled 40)))
   until [ "$(loads "$1")" -gt "$2" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
   [ "$(loads "$1")" -gt "$2" ] || fail "the $1 never loaded"
 }
@@ -63,7 +63,7 @@ gap=$(painted_pixels "$out/saved-layer.png" 312 225)
 "$app" "$drawing" >"$out/app2.log" 2>&1 &
 app_pid=$!
 wid=$(xdotool search --sync --onlyvisible --name Tools.lmz | head -1)
-deadline=$((SECONDS + 20))
+deadline=$((SECONDS + $(scaled 20)))
 until grep -q "tool loaded:" "$out/app2.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
 settle_after narrow xdotool windowsize "$wid" 480 760 || fail "the window did not narrow"
 # Bar: 4 buttons of 52 points, 224 wide, centred; the tools button is the third.
@@ -71,7 +71,7 @@ tap_and_settle 266 730 narrow-tools || fail "the compact bar's tools button open
 count=$(grep -c "tool loaded: marker" "$out/app2.log")
 # The compact panel stands on the bar: its second row is the fine marker.
 click 240 589
-deadline=$((SECONDS + 20))
+deadline=$((SECONDS + $(scaled 20)))
 until [ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
 [ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || fail "no tool picked from the compact bar"
 shot narrow-picked

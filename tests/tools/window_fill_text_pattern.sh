@@ -22,7 +22,7 @@ changed() {
 # until_changed BASE NAME X Y W H MIN: takes screenshot NAME until at least MIN pixels of
 # the box differ from BASE, for up to 20 s; false when they never do.
 until_changed() {
-  local base=$1 name=$2 deadline=$((SECONDS + 20))
+  local base=$1 name=$2 deadline=$((SECONDS + $(scaled 20)))
   while :; do
     shot "$name"
     [ "$(changed "$out/$base.png" "$out/$name.png" "$3" "$4" "$5" "$6")" -ge "$7" ] && return 0
@@ -33,7 +33,7 @@ until_changed() {
 # until_settled NAME: takes screenshot NAME until two in a row are the same but for a caret (a panel has
 # finished sliding), for up to 10 s.
 until_settled() {
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + $(scaled 10)))
   shot "$1"
   while [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.3
@@ -45,7 +45,7 @@ until_settled() {
 }
 # until_log PATTERN [COUNT]: waits up to 20 s for COUNT (1) log lines matching PATTERN.
 until_log() {
-  local deadline=$((SECONDS + 20))
+  local deadline=$((SECONDS + $(scaled 20)))
   until [ "$(grep -c -- "$1" "$out/app.log")" -ge "${2:-1}" ]; do
     [ "$SECONDS" -ge "$deadline" ] && return 1
     sleep 0.2

@@ -19,7 +19,7 @@ darkest() { convert "$out/$1.png" -crop "$2" +repage -colorspace gray -format "%
 # Takes screenshot NAME until the panel's leading edge is dark (all in), or its middle
 # light (gone), for up to 20 s.
 wait_panel() {
-  local name=$1 want=$2 deadline=$((SECONDS + 20))
+  local name=$1 want=$2 deadline=$((SECONDS + $(scaled 20)))
   while :; do
     shot "$name"
     if [ "$want" = in ]; then [ "$(darkest "$name" 6x40+694+420)" -lt 60 ] && return 0
@@ -43,7 +43,7 @@ size_raised() { [ "$(darkest "$1" 12x8+932+179)" -lt 100 ] && [ "$(darkest "$1" 
 opacity_halved() { [ "$(darkest "$1" 12x8+846+226)" -lt 100 ] && [ "$(darkest "$1" 8x8+982+226)" -gt 150 ]; }
 # Waits up to 15 s for the panel's screenshot NAME to pass CHECK.
 shows() {
-  local check=$1 name=$2 deadline=$((SECONDS + 15))
+  local check=$1 name=$2 deadline=$((SECONDS + $(scaled 15)))
   until shot "$name"; "$check" "$name"; do
     [ "$SECONDS" -ge "$deadline" ] && return 1
     sleep 0.3
