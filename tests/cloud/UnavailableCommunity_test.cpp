@@ -2,9 +2,11 @@
 // data folder that is a file): the app gets a database that fails every call with the
 // reason, the community screen shows it, and the damaged thing is left exactly as it was.
 
+#include "cloud/database/GalleryClientBackend.h"
 #include "cloud/database/PublicDatabaseFactory.h"
 #include "cloud/gallery/CommunityGallery.h"
 #include "cloud/screens/CommunityViewController.h"
+#include "cloud/support/MisbehavingServer.h"
 #include "common/ExternalTool.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/view/navigation/NavigationController.h"
@@ -105,6 +107,32 @@ TEST_F(UnavailableCommunityTest, ACommunityStoreThatCannotBeOpenedIsReportedOnTh
         EXPECT_EQ(contentsOf(damaged), before);
         window = nullptr;
     }
+}
+
+TEST_F(UnavailableCommunityTest, AGalleryThatNeverAnswersEndsLoadingAndTheScreenSaysSo) {
+    // Takes every request and answers none of them.
+    MisbehavingServer silent([](const MisbehavingServer::Connection& c) {
+        c.readHead();
+        c.pause(std::chrono::seconds(60));
+    });
+    TemporaryFolder home;
+    GalleryClientLimits limits;
+    limits.callTime = std::chrono::milliseconds(500);
+    auto keychain = std::make_shared<Keychain>("gallery", (home / "keychain").string());
+    auto client = std::make_shared<GalleryClientBackend>(silent.url(), keychain, (home / "assets").string(), limits);
+    keychain->setString(client->keychainService(), R"({"token":"t0k3n","recordName":"me"})");
+
+    auto gallery = CommunityGallery::make({std::make_shared<PublicDatabase>(client), nullptr, nullptr, nullptr});
+    auto community = CommunityViewController::communityViewController(gallery);
+    auto navigation = NavigationController::create(community);
+    navigation->loadViewIfNeeded();
+    navigation->setNavigationBarHidden(true);
+    openWindow(Rect(0, 0, 1024, 768), navigation);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return gallery->hasCategories() && !gallery->isLoading(); }));
+    window->layoutIfNeeded();
+    const std::string status = community->statusLabel()->text().value_or("");
+    EXPECT_NE(status.find("did not answer in time"), std::string::npos) << status;
+    keepRender(*window, "community-gallery-silent");
 }
 
 }  // namespace
