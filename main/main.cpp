@@ -18,6 +18,7 @@
 #include "cloud/screens/CommunityGalleryEntry.h"
 #include "cloud/screens/CommunityServices.h"
 #include "main/ActivityFeedLaunch.h"
+#include "platform/foundation/BrokenPipe.h"
 #include "main/AppDelegate.h"
 #include "main/CommunityFolders.h"
 #include "main/AppWindow.h"
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
         std::error_code error;
         drawing = std::filesystem::absolute(drawing, error).string();
     }
+
+    // A service that drops its connection while a request is sent fails that request only.
+    platform::ignoreBrokenPipeSignal();
 
     // Every tablet sample matters to a stroke: no event is merged into another.
     QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);

@@ -1,5 +1,7 @@
 #include "cloud/core/CloudJson.h"
 
+#include "cloud/core/BoundedJson.h"
+
 namespace lumigra::cloud {
 
 using nlohmann::json;
@@ -42,7 +44,11 @@ nlohmann::json valueToJson(const FieldValue& value) {
 FieldValue valueFromJson(const nlohmann::json& j) {
     if (j.is_null()) return std::monostate{};
     if (!j.is_object() || j.size() != 1) throw CloudJsonError("a value is one tagged member");
-    const auto& [tag, v] = *j.items().begin();
+    // The tag and the value are read through an iterator that lives as long as they are
+    // used: both are references into the member it points at.
+    const auto only = j.cbegin();
+    const std::string& tag = only.key();
+    const json& v = only.value();
     if (tag == "i") return integerOf(v);
     if (tag == "d") {
         if (!v.is_number()) throw CloudJsonError("not a number");
@@ -132,8 +138,8 @@ std::string cursorToText(const QueryCursor& cursor) {
 }
 
 QueryCursor cursorFromText(const std::string& text) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw CloudJsonError("the cursor is not JSON");
+    json j = parseBoundedJson(text);
+    if (j.is_discarded()) throw CloudJsonError("the cursor is not JSON, or nests too deeply");
     QueryCursor cursor;
     cursor.query = queryFromJson(member(j, "query"));
     const json& after = member(j, "after");

@@ -161,15 +161,21 @@ CloudError storeError(const platform::ErrorPtr& error) {
 
 }  // namespace
 
-std::shared_ptr<EmbeddedDatabaseBackend> EmbeddedDatabaseBackend::openStandard() {
-    return open((fs::path(platform::AppPaths::dataDirectory()) / "community").string());
+std::shared_ptr<EmbeddedDatabaseBackend> EmbeddedDatabaseBackend::openStandard(std::string* reason) {
+    return open((fs::path(platform::AppPaths::dataDirectory()) / "community").string(), reason);
 }
 
-std::shared_ptr<EmbeddedDatabaseBackend> EmbeddedDatabaseBackend::open(const std::string& folder) {
+std::shared_ptr<EmbeddedDatabaseBackend> EmbeddedDatabaseBackend::open(const std::string& folder, std::string* reason) {
+    const std::string path = (fs::path(folder) / "public.sqlite").string();
+    platform::ErrorPtr error;
+    auto store = platform::PersistentStore::open(path, makeModel(), &error);
+    if (!store) {
+        if (reason) *reason = (error ? error->localizedDescription() : "The store could not be opened") + " (" + path + ")";
+        return nullptr;
+    }
+    // Made only beside a store that opened: a damaged one is left exactly as it was.
     std::error_code ec;
     fs::create_directories(fs::path(folder) / "assets", ec);
-    auto store = platform::PersistentStore::open((fs::path(folder) / "public.sqlite").string(), makeModel());
-    if (!store) return nullptr;
     return std::shared_ptr<EmbeddedDatabaseBackend>(
         new EmbeddedDatabaseBackend(std::move(store), (fs::path(folder) / "assets").string()));
 }

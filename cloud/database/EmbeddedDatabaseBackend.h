@@ -24,9 +24,9 @@ namespace lumigra::cloud {
 class EmbeddedDatabaseBackend : public PublicDatabaseBackend {
 public:
     // The store in the app's data folder ("community/public.sqlite").
-    static std::shared_ptr<EmbeddedDatabaseBackend> openStandard();
-    // nullptr when the file cannot be opened.
-    static std::shared_ptr<EmbeddedDatabaseBackend> open(const std::string& folder);
+    static std::shared_ptr<EmbeddedDatabaseBackend> openStandard(std::string* reason = nullptr);
+    // nullptr, with why in `reason`, when the store cannot be opened; the file is left as it is.
+    static std::shared_ptr<EmbeddedDatabaseBackend> open(const std::string& folder, std::string* reason = nullptr);
 
     CloudResult<std::vector<FetchResult>> fetch(const std::vector<RecordID>& ids, const KeyList& keys) override;
     CloudResult<QueryPage> query(const CloudQuery& query, const std::optional<QueryCursor>& after, const KeyList& keys,

@@ -1,15 +1,18 @@
 #include "cloud/database/GalleryClientBackend.h"
 
 #include "cloud/core/CloudJson.h"
+#include "cloud/core/GalleryAnswers.h"
 #include "cloud/core/RecordSchema.h"
 #include "cloud/core/Sha256.h"
+#include "cloud/database/RequestWatchdog.h"
+#include "platform/foundation/BrokenPipe.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace lumigra::cloud {
 
@@ -24,9 +27,13 @@ CloudError malformedAnswer() { return {CloudErrorCode::Internal, "The gallery an
 
 }  // namespace
 
-GalleryClientBackend::GalleryClientBackend(std::string baseURL, std::shared_ptr<Keychain> keychain, std::string assetFolder)
-    : baseURL_(std::move(baseURL)), keychain_(std::move(keychain)), assetFolder_(std::move(assetFolder)) {
+GalleryClientBackend::GalleryClientBackend(std::string baseURL, std::shared_ptr<Keychain> keychain, std::string assetFolder,
+                                           Limits limits)
+    : baseURL_(std::move(baseURL)), limits_(limits), keychain_(std::move(keychain)), assetFolder_(std::move(assetFolder)) {
     while (!baseURL_.empty() && baseURL_.back() == '/') baseURL_.pop_back();
+    // A service that drops the connection while a request goes out must fail that request,
+    // not end the program that sent it.
+    platform::ignoreBrokenPipeSignal();
 }
 
 std::string GalleryClientBackend::keychainService() const { return kKeychainPrefix + baseURL_; }
@@ -55,9 +62,6 @@ std::unique_ptr<httplib::Client> GalleryClientBackend::takeConnection(bool& reus
     auto connection = std::make_unique<httplib::Client>(baseURL_);
     connection->set_keep_alive(true);
     connection->set_tcp_nodelay(true);  // small requests go out at once, not after the last answer's ack
-    connection->set_connection_timeout(5, 0);
-    connection->set_read_timeout(15, 0);
-    connection->set_write_timeout(15, 0);
     return connection;
 }
 
@@ -66,34 +70,101 @@ void GalleryClientBackend::keepConnection(std::unique_ptr<httplib::Client> conne
     if (connections_.size() < 8) connections_.push_back({std::move(connection), std::chrono::steady_clock::now()});
 }
 
+GalleryClientBackend::Response GalleryClientBackend::exchange(httplib::Client& client, const std::string& method,
+                                                              const std::string& path, const std::string& body,
+                                                              const std::string& contentType, const std::string& token,
+                                                              Clock::time_point deadline, bool& answered) {
+    answered = false;
+    const auto remaining = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+    if (remaining.count() <= 0) return {0, {}, Failure::TimedOut};
+    // A silent service is noticed by the socket's own time-outs; one that keeps sending a
+    // little at a time only by the watchdog, which closes the socket at the deadline.
+    client.set_connection_timeout(std::min<std::chrono::microseconds>(limits_.connectTime, remaining));
+    client.set_read_timeout(remaining);
+    client.set_write_timeout(remaining);
+
+    httplib::Request request;
+    request.method = method;
+    request.path = path;
+    if (!token.empty()) request.headers.emplace("Authorization", "Bearer " + token);
+    if (method == "POST") {
+        request.headers.emplace("Content-Type", contentType);
+        request.body = body;
+    }
+    std::string answer;
+    bool tooLarge = false;
+    const std::size_t cap = limits_.answerSize;
+    request.response_handler = [&](const httplib::Response& response) {
+        // A declared length over the cap is refused before any of it is read.
+        if (response.has_header("Content-Length")) {
+            const std::string declared = response.get_header_value("Content-Length");
+            if (declared.size() > 19 || std::stoull("0" + declared) > cap) {
+                tooLarge = true;
+                return false;
+            }
+        }
+        return true;
+    };
+    request.content_receiver = [&](const char* data, std::size_t length, std::uint64_t, std::uint64_t) {
+        if (answer.size() + length > cap) {
+            tooLarge = true;
+            return false;
+        }
+        answer.append(data, length);
+        return Clock::now() < deadline;
+    };
+
+    std::atomic<bool> stopped = false;
+    const auto ticket = RequestWatchdog::shared().arm(deadline, [&] {
+        stopped = true;
+        client.stop();
+    });
+    httplib::Response response;
+    httplib::Error error = httplib::Error::Success;
+    const bool ok = client.send(request, response, error);
+    RequestWatchdog::shared().disarm(ticket);
+
+    if (tooLarge) return {0, {}, Failure::TooLarge};
+    if (stopped || Clock::now() >= deadline) return {0, {}, Failure::TimedOut};
+    if (!ok) return {0, {}, Failure::NoAnswer};
+    answered = true;
+    return {response.status, std::move(answer)};
+}
+
 GalleryClientBackend::Response GalleryClientBackend::sendWithToken(const std::string& method, const std::string& path,
                                                                    const std::string& body, const std::string& contentType,
-                                                                   const std::string& token) {
-    httplib::Headers headers;
-    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+                                                                   const std::string& token, Clock::time_point deadline) {
+    Response response{0, {}, Failure::NoAnswer};
     for (int attempt = 0; attempt < 2; ++attempt) {
-        bool reused = false;
+        bool reused = false, answered = false;
         auto client = takeConnection(reused);
-        httplib::Result result = method == "GET"      ? client->Get(path, headers)
-                                 : method == "DELETE" ? client->Delete(path, headers)
-                                                      : client->Post(path, headers, body, contentType);
-        if (result) {
+        response = exchange(*client, method, path, body, contentType, token, deadline, answered);
+        if (answered) {
             keepConnection(std::move(client));
-            return {result->status, result->body};
+            return response;
         }
         // A kept connection the service had closed meanwhile gives no answer at all: the
         // request goes once more on a new one. (Every request here may be repeated: a vote
         // sent twice is the one stored vote.)
-        if (!reused) break;
+        if (!reused || response.failure != Failure::NoAnswer) break;
     }
-    return {};
+    return response;
 }
 
 GalleryClientBackend::Response GalleryClientBackend::send(const std::string& method, const std::string& path,
                                                           const std::string& body, const std::string& contentType) {
-    auto t = token();
-    if (!t) return {0, {}};
-    Response response = sendWithToken(method, path, body, contentType, t.value());
+    return send(method, path, body, contentType, newDeadline());
+}
+
+GalleryClientBackend::Response GalleryClientBackend::send(const std::string& method, const std::string& path,
+                                                          const std::string& body, const std::string& contentType,
+                                                          Clock::time_point deadline) {
+    auto t = token(deadline);
+    if (!t) {
+        const bool late = Clock::now() >= deadline;
+        return {0, {}, late ? Failure::TimedOut : Failure::NoAnswer};
+    }
+    Response response = sendWithToken(method, path, body, contentType, t.value(), deadline);
     if (response.status == 401) {  // the service forgot the account: sign up again once
         std::lock_guard lock(identityMutex_);
         keychain_->removeObject(keychainService());
@@ -102,50 +173,57 @@ GalleryClientBackend::Response GalleryClientBackend::send(const std::string& met
 }
 
 CloudError GalleryClientBackend::errorFor(const Response& response) const {
+    switch (response.failure) {
+    case Failure::TimedOut:
+        return {CloudErrorCode::NetworkFailure, "The gallery at " + baseURL_ + " did not answer in time"};
+    case Failure::TooLarge:
+        return {CloudErrorCode::LimitExceeded, "The gallery at " + baseURL_ + " answered more than the app takes"};
+    case Failure::NoAnswer:
+    case Failure::None: break;
+    }
     if (response.status == 0) return {CloudErrorCode::NetworkFailure, "The gallery at " + baseURL_ + " did not answer"};
-    std::string message = "The gallery refused the request";
-    auto j = json::parse(response.body, nullptr, false);
-    if (j.is_object() && j.contains("error") && j["error"].is_string()) message = j["error"].get<std::string>();
+    std::string message = errorMessageOfAnswer(response.body);
+    if (message.empty()) message = "The gallery refused the request";
     return {errorCodeForStatus(response.status), message};
 }
 
-CloudResult<std::string> GalleryClientBackend::signUp() {
-    Response response = sendWithToken("POST", "/v1/users", "{}", "application/json", "");
+CloudResult<std::string> GalleryClientBackend::signUp(Clock::time_point deadline) {
+    Response response = sendWithToken("POST", "/v1/users", "{}", "application/json", "", deadline);
     if (response.status != 201) return errorFor(response);
-    auto j = json::parse(response.body, nullptr, false);
-    if (!j.is_object() || !j.contains("token") || !j["token"].is_string() || !j.contains("recordName")) return malformedAnswer();
-    json secret{{"token", j["token"]}, {"recordName", j["recordName"]}};
+    auto issued = stringMemberOfAnswer(response.body, "token");
+    auto recordName = stringMemberOfAnswer(response.body, "recordName");
+    if (!issued || !recordName) return malformedAnswer();
+    json secret{{"token", *issued}, {"recordName", *recordName}};
     if (!keychain_->setString(keychainService(), secret.dump()))
         return CloudError{CloudErrorCode::Internal, "The account could not be kept in the keychain"};
-    return j["token"].get<std::string>();
+    return *issued;
 }
 
-CloudResult<std::string> GalleryClientBackend::token() {
+CloudResult<std::string> GalleryClientBackend::token(Clock::time_point deadline) {
     std::lock_guard lock(identityMutex_);
-    if (auto secret = keychain_->stringForKey(keychainService())) {
-        auto j = json::parse(*secret, nullptr, false);
-        if (j.is_object() && j.contains("token") && j["token"].is_string()) return j["token"].get<std::string>();
-    }
-    return signUp();
+    if (auto secret = keychain_->stringForKey(keychainService()))
+        if (auto kept = stringMemberOfAnswer(*secret, "token")) return *kept;
+    return signUp(deadline);
 }
 
 CloudResult<std::string> GalleryClientBackend::currentUserRecordName() {
-    Response response = send("GET", "/v1/users/me", "");
-    if (response.status == 401) response = send("GET", "/v1/users/me", "");  // after signing up again
+    const auto deadline = newDeadline();
+    Response response = send("GET", "/v1/users/me", "", "application/json", deadline);
+    if (response.status == 401) response = send("GET", "/v1/users/me", "", "application/json", deadline);  // after signing up again
     if (response.status != 200) return errorFor(response);
-    auto j = json::parse(response.body, nullptr, false);
-    if (!j.is_object() || !j.contains("recordName") || !j["recordName"].is_string()) return malformedAnswer();
-    return j["recordName"].get<std::string>();
+    auto recordName = stringMemberOfAnswer(response.body, "recordName");
+    if (!recordName) return malformedAnswer();
+    return *recordName;
 }
 
-CloudRecord GalleryClientBackend::withLocalAssets(CloudRecord record) {
+CloudRecord GalleryClientBackend::withLocalAssets(CloudRecord record, Clock::time_point deadline) {
     for (auto& [k, v] : record.fields) {
         auto* asset = std::get_if<AssetRef>(&v);
         if (!asset || !isSha256Hex(asset->hash)) continue;
         fs::path path = fs::path(assetFolder_) / asset->hash;
         std::error_code ec;
         if (!fs::exists(path, ec)) {
-            Response response = send("GET", "/v1/assets/" + asset->hash, "");
+            Response response = send("GET", "/v1/assets/" + asset->hash, "", "application/json", deadline);
             if (response.status != 200 || sha256Hex(response.body) != asset->hash) continue;
             fs::create_directories(assetFolder_, ec);
             fs::path temporary = path;
@@ -166,21 +244,15 @@ CloudRecord GalleryClientBackend::withLocalAssets(CloudRecord record) {
 static json keysToJson(const KeyList& keys) { return keys ? json(*keys) : json(nullptr); }
 
 CloudResult<std::vector<FetchResult>> GalleryClientBackend::fetch(const std::vector<RecordID>& ids, const KeyList& keys) {
+    const auto deadline = newDeadline();
     json request{{"ids", json::array()}, {"keys", keysToJson(keys)}};
     for (const auto& id : ids) request["ids"].push_back({{"type", id.recordType}, {"name", id.recordName}});
-    Response response = send("POST", "/v1/records/fetch", request.dump());
+    Response response = send("POST", "/v1/records/fetch", request.dump(), "application/json", deadline);
     if (response.status != 200) return errorFor(response);
     try {
-        json answer = json::parse(response.body);
-        std::vector<FetchResult> results;
-        const json& list = answer.at("results");
-        if (!list.is_array() || list.size() != ids.size()) return malformedAnswer();
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            FetchResult result{ids[i], {}, {}};
-            if (list[i].contains("record")) result.record = withLocalAssets(recordFromJson(list[i]["record"]));
-            else result.error = errorFor({list[i].value("status", 404), list[i].dump()});
-            results.push_back(std::move(result));
-        }
+        std::vector<FetchResult> results = fetchResultsFromAnswer(response.body, ids);
+        for (auto& result : results)
+            if (result.record) result.record = withLocalAssets(std::move(*result.record), deadline);
         return results;
     } catch (const std::exception&) {
         return malformedAnswer();
@@ -189,15 +261,14 @@ CloudResult<std::vector<FetchResult>> GalleryClientBackend::fetch(const std::vec
 
 CloudResult<QueryPage> GalleryClientBackend::query(const CloudQuery& query, const std::optional<QueryCursor>& after,
                                                    const KeyList& keys, int limit) {
+    const auto deadline = newDeadline();
     json request{{"query", queryToJson(after ? after->query : query)}, {"keys", keysToJson(keys)}, {"limit", limit}};
     if (after) request["cursor"] = cursorToText(*after);
-    Response response = send("POST", "/v1/records/query", request.dump());
+    Response response = send("POST", "/v1/records/query", request.dump(), "application/json", deadline);
     if (response.status != 200) return errorFor(response);
     try {
-        json answer = json::parse(response.body);
-        QueryPage page;
-        for (const auto& r : answer.at("records")) page.records.push_back(withLocalAssets(recordFromJson(r)));
-        if (answer.contains("cursor") && answer["cursor"].is_string()) page.next = cursorFromText(answer["cursor"].get<std::string>());
+        QueryPage page = queryPageFromAnswer(response.body);
+        for (auto& record : page.records) record = withLocalAssets(std::move(record), deadline);
         return page;
     } catch (const std::exception&) {
         return malformedAnswer();
@@ -205,13 +276,14 @@ CloudResult<QueryPage> GalleryClientBackend::query(const CloudQuery& query, cons
 }
 
 CloudResult<CloudRecord> GalleryClientBackend::save(const CloudRecord& record) {
-    Response response = send("POST", "/v1/records/save", json{{"record", recordToJson(record)}}.dump());
+    const auto deadline = newDeadline();
+    Response response = send("POST", "/v1/records/save", json{{"record", recordToJson(record)}}.dump(), "application/json", deadline);
     // A vote the service already holds (a retry after a lost answer) is the stored vote.
     if (response.status != 200 && response.status != 201 && response.status != 409) return errorFor(response);
     try {
-        json answer = json::parse(response.body);
-        if (response.status == 409 && !answer.contains("record")) return errorFor(response);
-        return withLocalAssets(recordFromJson(answer.at("record")));
+        auto stored = recordOfAnswer(response.body);
+        if (!stored) return response.status == 409 ? errorFor(response) : malformedAnswer();
+        return withLocalAssets(std::move(*stored), deadline);
     } catch (const std::exception&) {
         return malformedAnswer();
     }
@@ -233,13 +305,14 @@ CloudResult<Done> GalleryClientBackend::unpostImage(const std::string& imageName
 
 CloudResult<AssetRef> GalleryClientBackend::uploadAsset(std::string_view bytes) {
     if (bytes.size() > kMaximumAssetSize) return CloudError{CloudErrorCode::LimitExceeded, "The file is too large"};
-    Response response = send("POST", "/v1/assets", std::string(bytes), "application/octet-stream");
+    const auto deadline = newDeadline();
+    Response response = send("POST", "/v1/assets", std::string(bytes), "application/octet-stream", deadline);
     if (response.status != 200 && response.status != 201) return errorFor(response);
-    auto j = json::parse(response.body, nullptr, false);
-    if (!j.is_object() || !j.contains("hash") || !j["hash"].is_string()) return malformedAnswer();
+    auto hash = stringMemberOfAnswer(response.body, "hash");
+    if (!hash) return malformedAnswer();
     CloudRecord holder;
-    holder.set("asset", AssetRef{j["hash"].get<std::string>(), {}});
-    holder = withLocalAssets(std::move(holder));
+    holder.set("asset", AssetRef{*hash, {}});
+    holder = withLocalAssets(std::move(holder), deadline);
     return *holder.asset("asset");
 }
 

@@ -3,7 +3,8 @@
 // The public database on a shared `lumigra-gallery` service, over HTTP. The account
 // token is issued by the service at sign-up (on first use) and kept in the keychain;
 // downloaded assets are checked against their hash and kept in a cache folder. Every
-// request has a connect and a read time-out.
+// call ends by its deadline (sign-up and asset downloads included), and no answer larger
+// than the cap is taken in: a service that stalls, trickles or floods fails the call.
 
 #include "app/services/Keychain.h"
 #include "cloud/database/PublicDatabaseBackend.h"
@@ -22,10 +23,25 @@ class Client;
 
 namespace lumigra::cloud {
 
+// How long a call may take and how much of an answer is taken in.
+struct GalleryClientLimits {
+    // The longest one call may take, from its first byte sent to its last answer read.
+    std::chrono::milliseconds callTime = std::chrono::seconds(30);
+    // The longest to wait for a connection (within the call's time).
+    std::chrono::milliseconds connectTime = std::chrono::seconds(5);
+    // The largest answer taken in: an asset at its limit, with room for a page of records.
+    std::size_t answerSize = kMaximumAssetSize + 2 * 1024 * 1024;
+};
+
 class GalleryClientBackend : public PublicDatabaseBackend {
 public:
+    using Clock = std::chrono::steady_clock;
+
+    using Limits = GalleryClientLimits;
+
     // `baseURL` as "http://host:port"; `assetFolder` holds downloaded assets.
-    GalleryClientBackend(std::string baseURL, std::shared_ptr<Keychain> keychain, std::string assetFolder);
+    GalleryClientBackend(std::string baseURL, std::shared_ptr<Keychain> keychain, std::string assetFolder,
+                         Limits limits = {});
     ~GalleryClientBackend() override;
 
     CloudResult<std::vector<FetchResult>> fetch(const std::vector<RecordID>& ids, const KeyList& keys) override;
@@ -40,20 +56,30 @@ public:
     // The keychain entry of the service's token ("<url>" under the service "lumigra-gallery").
     std::string keychainService() const;
 
+    // Why a request has no answer.
+    enum class Failure { None, NoAnswer, TimedOut, TooLarge };
     struct Response {
         int status = 0;  // 0: no answer
         std::string body;
+        Failure failure = Failure::None;
     };
-    // One request with the account's token (signing up first when there is none).
+    // One request with the account's token (signing up first when there is none), as one
+    // call with its own deadline.
     Response send(const std::string& method, const std::string& path, const std::string& body,
                   const std::string& contentType = "application/json");
 
 private:
-    CloudResult<std::string> token();
-    CloudResult<std::string> signUp();
+    Clock::time_point newDeadline() const { return Clock::now() + limits_.callTime; }
+    Response send(const std::string& method, const std::string& path, const std::string& body,
+                  const std::string& contentType, Clock::time_point deadline);
+    CloudResult<std::string> token(Clock::time_point deadline);
+    CloudResult<std::string> signUp(Clock::time_point deadline);
     Response sendWithToken(const std::string& method, const std::string& path, const std::string& body,
-                           const std::string& contentType, const std::string& token);
-    CloudRecord withLocalAssets(CloudRecord record);
+                           const std::string& contentType, const std::string& token, Clock::time_point deadline);
+    Response exchange(httplib::Client& client, const std::string& method, const std::string& path,
+                      const std::string& body, const std::string& contentType, const std::string& token,
+                      Clock::time_point deadline, bool& answered);
+    CloudRecord withLocalAssets(CloudRecord record, Clock::time_point deadline);
     CloudError errorFor(const Response& response) const;
 
     // Open connections kept for the next requests (one request per connection at a time),
@@ -66,6 +92,7 @@ private:
     void keepConnection(std::unique_ptr<httplib::Client> connection);
 
     std::string baseURL_;
+    Limits limits_;
     std::mutex connectionsMutex_;
     std::vector<IdleConnection> connections_;
     std::shared_ptr<Keychain> keychain_;

@@ -3,7 +3,9 @@
 #include "app/preferences/UserDefaultsKeys.h"
 #include "cloud/database/EmbeddedDatabaseBackend.h"
 #include "cloud/database/GalleryClientBackend.h"
+#include "cloud/database/UnavailableDatabaseBackend.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <filesystem>
@@ -11,7 +13,13 @@
 namespace lumigra::cloud {
 
 std::shared_ptr<PublicDatabaseBackend> makeBackend(const std::string& galleryURL) {
-    if (galleryURL.empty()) return EmbeddedDatabaseBackend::openStandard();
+    if (galleryURL.empty()) {
+        std::string reason;
+        if (auto embedded = EmbeddedDatabaseBackend::openStandard(&reason)) return embedded;
+        auto unavailable = std::make_shared<UnavailableDatabaseBackend>(reason);
+        platform::logWarning(unavailable->error().message);
+        return unavailable;
+    }
     auto assets = std::filesystem::path(platform::AppPaths::cacheDirectory()) / "gallery-assets";
     // The account token lives in the app's keychain, apart from the drawings.
     return std::make_shared<GalleryClientBackend>(galleryURL, std::make_shared<Keychain>("com.nimbrel.lumigra.gallery"),

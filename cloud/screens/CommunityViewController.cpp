@@ -104,6 +104,7 @@ void CommunityViewController::loadView() {
     statusLabel_->setFont(systemFont(15));
     statusLabel_->setTextColor(ViewColor::gray(0.35));
     statusLabel_->textAlignment = TextAlignment::Center;
+    statusLabel_->setNumberOfLines(4);  // a failure comes with its reason
     root->addSubview(statusLabel_);
     root->addSubview(headerView_);
     setView(root);
@@ -130,7 +131,8 @@ void CommunityViewController::viewDidLayoutSubviews() {
     if (stripResized) showSelectedTab();
     collectionView_->setFrame(Rect(0, kHeaderHeight, b.size.width, std::max(0.0, b.size.height - kHeaderHeight)));
     emptyResultView_->setFrame(Rect((b.size.width - 420) / 2, b.size.height / 2 - 60, 420, 100));
-    statusLabel_->setFrame(Rect(0, b.size.height / 2 - 12, b.size.width, 24));
+    const double statusWidth = std::max(0.0, std::min(b.size.width - 40, 640.0));
+    statusLabel_->setFrame(Rect((b.size.width - statusWidth) / 2, b.size.height / 2 - 45, statusWidth, 90));
     if (verticalLayout_ != isVerticalDisplay(traitCollection())) setupLayout();
 }
 
@@ -235,7 +237,8 @@ void CommunityViewController::updateStatus() {
     emptyResultView_->setHidden(!gallery_->showsEmptyResult());
     std::string status;
     if (empty && gallery_->isLoading()) status = localizedValue("Loading…");
-    else if (empty && !failure_.empty()) status = localizedValue("The community cannot be reached right now");
+    else if (empty && !failure_.empty())
+        status = localizedValue("The community cannot be reached right now") + "\n" + failure_;
     else if (empty && !gallery_->showsEmptyResult() && gallery_->hasCategories()) status = localizedValue("No drawings here yet");
     statusLabel_->setText(status);
     statusLabel_->setHidden(status.empty());
