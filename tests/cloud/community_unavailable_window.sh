@@ -17,7 +17,7 @@ cp "$store" "$out/store-before"
 
 "$app" lumigra://community >"$out/app.log" 2>&1 &
 app_pid=$!
-deadline=$((SECONDS + 120))
+deadline=$((SECONDS + $(scaled 120)))
 until grep -q "An error occured while fetching Images: The community is unavailable" "$out/app.log" \
       || ! kill -0 "$app_pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(tail -5 "$out/app.log")"
