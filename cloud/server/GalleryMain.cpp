@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -78,6 +79,9 @@ std::string readFile(const fs::path& path) {
 }
 
 int serve(gallery::GalleryStore& store, const Arguments& args) {
+    // Each of many threads would otherwise keep the memory it freed in an arena of its own:
+    // a few shared arenas keep the service's size near what its requests hold.
+    mallopt(M_ARENA_MAX, 4);
     gallery::ServiceLimits limits;
     limits.threads = std::stoi(args.option("--threads", "128"));
     // Signals are taken by one thread, which stops the service; the workers never see them.

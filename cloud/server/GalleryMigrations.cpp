@@ -135,6 +135,11 @@ BEGIN
 END $$;
 CREATE TRIGGER reports_counted AFTER INSERT ON reports FOR EACH ROW EXECUTE FUNCTION count_report();
 )SQL",
+        // 2: assets are read a piece at a time, so they are kept uncompressed, where a
+        // piece is read without the rest.
+        R"SQL(
+ALTER TABLE assets ALTER COLUMN bytes SET STORAGE EXTERNAL;
+)SQL",
     };
     return steps;
 }

@@ -441,6 +441,26 @@ CloudResult<std::string> GalleryStore::asset(const std::string& hash) {
     });
 }
 
+CloudResult<std::int64_t> GalleryStore::assetSize(const std::string& hash) {
+    if (!isSha256Hex(hash)) return failure(CloudErrorCode::InvalidArguments, "Not an asset name");
+    return transaction<std::int64_t>([&](pqxx::work& work) -> CloudResult<std::int64_t> {
+        auto rows = work.exec_params("SELECT size FROM assets WHERE hash = $1", hash);
+        if (rows.empty()) return failure(CloudErrorCode::NotFound, "No such asset");
+        return rows[0][0].as<std::int64_t>();
+    });
+}
+
+CloudResult<std::string> GalleryStore::assetPiece(const std::string& hash, std::int64_t offset, std::int64_t length) {
+    if (!isSha256Hex(hash) || offset < 0 || length <= 0) return failure(CloudErrorCode::InvalidArguments, "Not a piece of an asset");
+    return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
+        // Positions in SQL count from 1. Stored uncompressed, a piece is read alone.
+        auto rows = work.exec_params("SELECT substring(bytes FROM $2::integer FOR $3::integer) FROM assets WHERE hash = $1", hash,
+                                     offset + 1, length);
+        if (rows.empty()) return failure(CloudErrorCode::NotFound, "No such asset");
+        return pqxx::binarystring(rows[0][0]).str();
+    });
+}
+
 CloudResult<std::string> GalleryStore::publisher(const std::string& displayName) {
     return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
         auto rows = work.exec_params("SELECT name FROM users WHERE publisher AND display_name = $1", displayName);

@@ -96,6 +96,9 @@ public:
 
     CloudResult<std::string> putAsset(const std::string& bytes);
     CloudResult<std::string> asset(const std::string& hash);
+    // An asset's size, then its bytes piece by piece: a download holds one piece at a time.
+    CloudResult<std::int64_t> assetSize(const std::string& hash);
+    CloudResult<std::string> assetPiece(const std::string& hash, std::int64_t offset, std::int64_t length);
 
     // Administration: a publishing account (made on first use), drawings published for
     // it, records the service keeps for every client (activities, tutorial videos,
