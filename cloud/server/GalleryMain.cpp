@@ -1,7 +1,7 @@
 // lumigra-gallery: the shared community gallery service and its administration.
 //
 //   lumigra-gallery serve   [--db CONNINFO] [--host HOST] [--port PORT] [--port-file FILE]
-//                           [--threads N] [--connections N]
+//                           [--threads N] [--connections N] [--connections-per-address N]
 //   lumigra-gallery publish [--db CONNINFO] --author NAME [--featured N] [--inspiring] FOLDER
 //   lumigra-gallery reports [--db CONNINFO]
 //   lumigra-gallery migrate [--db CONNINFO]
@@ -43,6 +43,7 @@ struct Arguments {
 int usage() {
     std::cerr << "usage:\n"
                  "  lumigra-gallery serve   [--db CONNINFO] [--host HOST] [--port PORT] [--port-file FILE] [--threads N] [--connections N]\n"
+                 "                          [--connections-per-address N]\n"
                  "  lumigra-gallery publish [--db CONNINFO] --author NAME [--featured N] [--inspiring] FOLDER\n"
                  "  lumigra-gallery reports [--db CONNINFO]\n"
                  "  lumigra-gallery migrate [--db CONNINFO]\n"
@@ -83,7 +84,8 @@ int serve(gallery::GalleryStore& store, const Arguments& args) {
     // a few shared arenas keep the service's size near what its requests hold.
     mallopt(M_ARENA_MAX, 4);
     gallery::ServiceLimits limits;
-    limits.threads = std::stoi(args.option("--threads", "128"));
+    limits.threads = std::stoi(args.option("--threads", std::to_string(limits.threads)));
+    limits.connectionsPerAddress = std::stoul(args.option("--connections-per-address", std::to_string(limits.connectionsPerAddress)));
     // Signals are taken by one thread, which stops the service; the workers never see them.
     sigset_t signals;
     sigemptyset(&signals);

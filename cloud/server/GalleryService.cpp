@@ -1,12 +1,15 @@
 #include "cloud/server/GalleryService.h"
 
 #include "cloud/core/CloudJson.h"
+#include "cloud/server/AddressConnections.h"
+#include "cloud/server/ConnectionThreads.h"
 #include "cloud/core/RecordSchema.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <iostream>
+#include <sys/socket.h>
 #include <limits>
 #include <optional>
 
@@ -18,6 +21,7 @@ using nlohmann::json;
 namespace {
 
 constexpr std::size_t kAssetPiece = 64 * 1024;
+constexpr int kListenBacklog = 1024;
 
 void answer(httplib::Response& res, int status, const json& body) {
     res.status = status;
@@ -86,23 +90,36 @@ BodyRead readBody(const httplib::Request& req, const httplib::ContentReader& rea
 }  // namespace
 
 GalleryService::GalleryService(GalleryStore& store, ServiceLimits limits)
-    : store_(store), limits_(limits), server_(std::make_unique<httplib::Server>()) {
-    int threads = limits_.threads;
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
+    : store_(store), limits_(limits), connections_(std::make_shared<AddressConnections>(limits.connectionsPerAddress)),
+      server_(std::make_unique<httplib::Server>()) {
+    std::size_t threads = std::size_t(std::max(limits_.threads, 1));
+    auto connections = connections_;
+    server_->new_task_queue = [threads, connections] {
+        return new ConnectionThreads(threads, [connections] { connections->connectionEnded(); });
+    };
     server_->set_payload_max_length(kMaximumAssetSize + 1024);
     server_->set_tcp_nodelay(true);
     server_->set_read_timeout(limits_.readTimeoutSeconds, 0);
     server_->set_write_timeout(limits_.writeTimeoutSeconds, 0);
     server_->set_keep_alive_timeout(limits_.keepAliveSeconds);
-    server_->set_keep_alive_max_count(1000);
+    server_->set_keep_alive_max_count(std::size_t(std::max(limits_.keepAliveRequests, 1)));
     installRoutes();
 }
 
 GalleryService::~GalleryService() = default;
 
 int GalleryService::bind(const std::string& host, int port) {
-    if (port == 0) return server_->bind_to_any_port(host);
-    return server_->bind_to_port(host, port) ? port : -1;
+    int listening = -1;
+    server_->set_socket_options([&listening](int socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        listening = socket;
+    });
+    int bound = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
+    // The library listens with a backlog of a few connections: a burst of clients would
+    // wait for their connection attempts to be sent again, a second or more each.
+    if (bound >= 0 && listening >= 0) ::listen(listening, kListenBacklog);
+    return bound;
 }
 
 void GalleryService::serve() { server_->listen_after_bind(); }
@@ -275,6 +292,21 @@ void GalleryService::installRoutes() {
     server_->Put(".*", nowhere);
     server_->Patch(".*", nowhere);
     server_->Delete(".*", nowhere);
+
+    // Before anything is read of a request's body: its connection is admitted or closed,
+    // and methods the service has no use for are refused unread.
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (!connections_->admit(req.remote_addr)) {
+            answer(res, 429, json{{"error", "Too many connections from this address"}});
+            res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.method != "GET" && req.method != "HEAD" && req.method != "POST" && req.method != "DELETE") {
+            refuseAndClose(res, CloudErrorCode::NotFound, "No such resource");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
 
     server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) answer(res, res.status, json{{"error", "The request was refused"}});

@@ -131,7 +131,119 @@ def check_parallel_downloads():
     print(f"parallel_downloads: ok (peak {peak // 1024} MB)")
 
 
-CHECKS = {"chunked_body_limit": check_chunked_body_limit, "parallel_downloads": check_parallel_downloads}
+def open_connection():
+    sock = socket.create_connection((HOST, PORT), timeout=10)
+    sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    return sock
+
+
+def request_on(sock, path, token):
+    """One keep-alive request on an open connection; answers its status (0: closed)."""
+    sock.sendall(f"GET {path} HTTP/1.1\r\nHost: {HOST}\r\nAuthorization: Bearer {token}\r\n\r\n".encode())
+    reply = b""
+    while b"\r\n\r\n" not in reply:
+        data = sock.recv(65536)
+        if not data:
+            return 0
+        reply += data
+    head, rest = reply.split(b"\r\n\r\n", 1)
+    length = 0
+    for line in head.split(b"\r\n")[1:]:
+        name, _, value = line.partition(b":")
+        if name.strip().lower() == b"content-length":
+            length = int(value)
+    while len(rest) < length:
+        data = sock.recv(65536)
+        if not data:
+            return 0
+        rest += data
+    return status_of(head)
+
+
+def check_slow_and_idle_clients():
+    """500 clients that send their request a byte at a time and 48 that keep an idle
+    connection open: a normal client's requests stay fast all along."""
+    token = sign_up()
+    slow = []
+    for _ in range(500):
+        sock = open_connection()
+        sock.sendall(f"GET /v1/users/me HTTP/1.1\r\nHost: {HOST}\r\nX-Slow: ".encode())
+        slow.append(sock)
+    idle = []  # as many as one address may keep open, less room for the normal client
+    for _ in range(48):
+        sock = open_connection()
+        assert request_on(sock, "/v1/users/me", token) == 200
+        idle.append(sock)
+    stop = threading.Event()
+
+    def trickle():
+        while not stop.wait(1.0):
+            for sock in slow:
+                try:
+                    sock.send(b"a")
+                except OSError:
+                    pass
+
+    trickler = threading.Thread(target=trickle)
+    trickler.start()
+    latencies = []
+    try:
+        end = time.time() + 2.5
+        while time.time() < end:
+            started = time.time()
+            if len(latencies) % 2:
+                status = call("/v1/users/me", token=token, timeout=10)[0]
+            else:
+                with open_connection() as sock:
+                    status = request_on(sock, "/v1/users/me", token)
+            latencies.append(time.time() - started)
+            assert status == 200, f"a normal request was answered {status}"
+    finally:
+        stop.set()
+        trickler.join()
+        for sock in slow + idle:
+            sock.close()
+    latencies.sort()
+    p99 = latencies[int(len(latencies) * 0.99)]
+    assert len(latencies) > 50, f"only {len(latencies)} requests in 2.5 s"
+    assert p99 < 0.05, f"p99 {p99 * 1000:.0f} ms over {len(latencies)} requests"
+    print(f"slow_and_idle_clients: ok ({len(latencies)} requests, p99 {p99 * 1000:.1f} ms)")
+
+
+def served_connection(token, within=5.0):
+    """A connection whose request was served: a connection closed a moment ago may
+    still count for the address, so a refusal is tried again for a while."""
+    deadline = time.time() + within
+    while True:
+        sock = open_connection()
+        status = request_on(sock, "/v1/users/me", token)
+        if status == 200:
+            return sock
+        sock.close()
+        assert status == 429 and time.time() < deadline, f"answered {status}"
+        time.sleep(0.05)
+
+
+def check_connections_per_address():
+    """Past the service's cap of open connections from one address (64 here), a further
+    connection is refused with 429 and closed; once others close, it is served again."""
+    token = sign_up()
+    held = []
+    try:
+        for _ in range(64):
+            held.append(served_connection(token))
+        with open_connection() as extra:
+            assert request_on(extra, "/v1/users/me", token) == 429
+            assert extra.recv(1) == b"", "the refused connection stays open"
+    finally:
+        for sock in held:
+            sock.close()
+    served_connection(token).close()
+    print("connections_per_address: ok")
+
+
+CHECKS = {"chunked_body_limit": check_chunked_body_limit, "parallel_downloads": check_parallel_downloads,
+          "slow_and_idle_clients": check_slow_and_idle_clients, "connections_per_address": check_connections_per_address}
 
 for name in sys.argv[3:] or CHECKS:
     CHECKS[name]()
