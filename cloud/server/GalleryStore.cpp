@@ -61,6 +61,13 @@ void ConnectionPool::give(std::unique_ptr<pqxx::connection> connection) {
     available_.notify_one();
 }
 
+void ConnectionPool::dropIdle() {
+    std::lock_guard lock(mutex_);
+    missing_ += int(idle_.size());
+    idle_.clear();
+    available_.notify_all();
+}
+
 // ---------------------------------------------------------------- helpers
 
 namespace {
@@ -166,6 +173,7 @@ template <class T, class Body>
 CloudResult<T> GalleryStore::transaction(Body body) {
     auto connection = pool_.take(std::chrono::milliseconds(5000));
     if (!connection) return failure(CloudErrorCode::ServiceUnavailable, "The database is busy or unreachable");
+    bool reconnected = false;
     for (int attempt = 0;; ++attempt) {
         try {
             std::optional<CloudResult<T>> result;
@@ -182,7 +190,15 @@ CloudResult<T> GalleryStore::transaction(Body body) {
         } catch (const pqxx::serialization_failure&) {
             if (attempt >= 4) break;
         } catch (const pqxx::broken_connection&) {
+            // Nothing was committed (a commit that broke is in doubt, below). A pooled
+            // connection breaks when the database restarted: the work is done once more on
+            // a new connection before the request is refused.
             pool_.give(nullptr);
+            if (!reconnected) {
+                reconnected = true;
+                pool_.dropIdle();
+                if ((connection = pool_.take(std::chrono::milliseconds(5000)))) continue;
+            }
             return failure(CloudErrorCode::ServiceUnavailable, "The database connection broke");
         } catch (const pqxx::sql_error& e) {
             pool_.give(std::move(connection));

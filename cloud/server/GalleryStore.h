@@ -31,6 +31,9 @@ public:
     ~ConnectionPool();
     std::unique_ptr<pqxx::connection> take(std::chrono::milliseconds wait);
     void give(std::unique_ptr<pqxx::connection> connection);  // nullptr: the connection broke
+    // Forgets the idle connections: one broke, so the database restarted or the network
+    // dropped, and the others went with it.
+    void dropIdle();
     const std::string& connectionInfo() const { return connectionInfo_; }
     std::unique_ptr<pqxx::connection> connect() const;
 
