@@ -140,6 +140,23 @@ CREATE TRIGGER reports_counted AFTER INSERT ON reports FOR EACH ROW EXECUTE FUNC
         R"SQL(
 ALTER TABLE assets ALTER COLUMN bytes SET STORAGE EXTERNAL;
 )SQL",
+        // 3: one publishing account per name. Accounts made twice under one name (two
+        // publishes at once) become the older one, which takes every drawing and its votes.
+        R"SQL(
+UPDATE images i SET user_name = k.keeper
+FROM (SELECT name, first_value(name) OVER (PARTITION BY display_name ORDER BY creation_date, name) AS keeper
+      FROM users WHERE publisher) k
+WHERE i.user_name = k.name AND k.name <> k.keeper;
+DELETE FROM users u WHERE u.publisher AND EXISTS (
+    SELECT 1 FROM users o WHERE o.publisher AND o.display_name = u.display_name AND (o.creation_date, o.name) < (u.creation_date, u.name));
+UPDATE users u SET post_count = (SELECT count(*) FROM images i WHERE i.user_name = u.name) WHERE u.publisher;
+DELETE FROM user_like_shards s USING users u WHERE s.user_name = u.name AND u.publisher;
+INSERT INTO user_like_shards (user_name, shard, like_count)
+    SELECT i.user_name, hashtext(v.user_name) & 15, count(*)
+    FROM votes v JOIN images i ON i.name = v.image_name JOIN users u ON u.name = i.user_name AND u.publisher
+    GROUP BY 1, 2;
+CREATE UNIQUE INDEX users_one_publisher_per_name ON users (display_name) WHERE publisher;
+)SQL",
     };
     return steps;
 }

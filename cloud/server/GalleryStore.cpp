@@ -479,13 +479,15 @@ CloudResult<std::string> GalleryStore::assetPiece(const std::string& hash, std::
 
 CloudResult<std::string> GalleryStore::publisher(const std::string& displayName) {
     return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
-        auto rows = work.exec_params("SELECT name FROM users WHERE publisher AND display_name = $1", displayName);
-        if (!rows.empty()) return rows[0][0].as<std::string>();
-        std::string name = makeRecordName();
+        // Made at most once whoever publishes at the same time: the name is unique among
+        // publishers, and a second insert finds the first one's account.
         // A publishing account signs nobody in: its token hash is of a token nobody holds.
-        work.exec_params("INSERT INTO users (name, token_hash, display_name, publisher, creation_date) VALUES ($1, $2, $3, true, $4)",
-                         name, sha256Hex(makeSecretToken()), displayName, Timestamp::now().milliseconds);
-        return name;
+        work.exec_params("INSERT INTO users (name, token_hash, display_name, publisher, creation_date) VALUES ($1, $2, $3, true, $4) "
+                         "ON CONFLICT (display_name) WHERE publisher DO NOTHING",
+                         makeRecordName(), sha256Hex(makeSecretToken()), displayName, Timestamp::now().milliseconds);
+        auto rows = work.exec_params("SELECT name FROM users WHERE publisher AND display_name = $1", displayName);
+        if (rows.empty()) return failure(CloudErrorCode::ServiceUnavailable, "The publishing account could not be made");
+        return rows[0][0].as<std::string>();
     });
 }
 
