@@ -3,6 +3,7 @@
 //   lumigra-gallery serve   [--db CONNINFO] [--host HOST] [--port PORT] [--port-file FILE]
 //                           [--threads N] [--connections N] [--connections-per-address N]
 //   lumigra-gallery publish [--db CONNINFO] --author NAME [--featured N] [--inspiring] FOLDER
+//   lumigra-gallery token   [--db CONNINFO] --author NAME
 //   lumigra-gallery reports [--db CONNINFO]
 //   lumigra-gallery migrate [--db CONNINFO]
 //
@@ -45,6 +46,7 @@ int usage() {
                  "  lumigra-gallery serve   [--db CONNINFO] [--host HOST] [--port PORT] [--port-file FILE] [--threads N] [--connections N]\n"
                  "                          [--connections-per-address N]\n"
                  "  lumigra-gallery publish [--db CONNINFO] --author NAME [--featured N] [--inspiring] FOLDER\n"
+                 "  lumigra-gallery token   [--db CONNINFO] --author NAME\n"
                  "  lumigra-gallery reports [--db CONNINFO]\n"
                  "  lumigra-gallery migrate [--db CONNINFO]\n"
                  "CONNINFO defaults to $LUMIGRA_GALLERY_DB.\n";
@@ -158,6 +160,20 @@ int publish(gallery::GalleryStore& store, const Arguments& args) {
     return published == int(files.size()) ? 0 : 1;
 }
 
+// Prints a new token for a publishing account (made when missing), with which its author
+// signs in as it; the account's previous token stops working at once.
+int issueToken(gallery::GalleryStore& store, const Arguments& args) {
+    std::string author = args.option("--author");
+    if (author.empty()) return usage();
+    auto token = store.issuePublisherToken(author);
+    if (!token) {
+        std::cerr << "lumigra-gallery: " << token.error().message << "\n";
+        return 1;
+    }
+    std::cout << token.value() << "\n";
+    return 0;
+}
+
 int listReports(gallery::GalleryStore& store) {
     auto lines = store.reports();
     if (!lines) {
@@ -190,6 +206,7 @@ int main(int argc, char** argv) {
         if (args->command == "serve") return serve(store, *args);
         if (args->command == "publish") return publish(store, *args);
         if (args->command == "reports") return listReports(store);
+        if (args->command == "token") return issueToken(store, *args);
         if (args->command == "migrate") return 0;
     } catch (const std::exception& e) {
         std::cerr << "lumigra-gallery: " << e.what() << "\n";

@@ -157,6 +157,22 @@ INSERT INTO user_like_shards (user_name, shard, like_count)
     GROUP BY 1, 2;
 CREATE UNIQUE INDEX users_one_publisher_per_name ON users (display_name) WHERE publisher;
 )SQL",
+        // 4: tokens expire (the tokens given so far, 180 days from now); a drawing that is
+        // deleted takes its votes out of its author's like count (the votes go with it, but
+        // by then the vote trigger no longer finds the drawing's author).
+        R"SQL(
+ALTER TABLE users ADD COLUMN token_expires_at bigint;
+UPDATE users SET token_expires_at = (extract(epoch FROM now()) * 1000)::bigint + 15552000000;
+ALTER TABLE users ALTER COLUMN token_expires_at SET NOT NULL;
+CREATE FUNCTION uncount_image_votes() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    INSERT INTO user_like_shards (user_name, shard, like_count)
+        SELECT OLD.user_name, hashtext(v.user_name) & 15, -count(*) FROM votes v WHERE v.image_name = OLD.name GROUP BY 2
+    ON CONFLICT (user_name, shard) DO UPDATE SET like_count = user_like_shards.like_count + EXCLUDED.like_count;
+    RETURN OLD;
+END $$;
+CREATE TRIGGER images_votes_uncounted BEFORE DELETE ON images FOR EACH ROW EXECUTE FUNCTION uncount_image_votes();
+)SQL",
     };
     return steps;
 }

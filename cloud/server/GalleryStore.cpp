@@ -233,10 +233,12 @@ int GalleryStore::migrate() {
 
 CloudResult<Account> GalleryStore::signUp(const std::string& displayName) {
     if (displayName.size() > 256) return failure(CloudErrorCode::InvalidArguments, "The name is too long");
+    if (displayName.find('\0') != std::string::npos) return failure(CloudErrorCode::InvalidArguments, "The name holds a NUL character");
     return transaction<Account>([&](pqxx::work& work) -> CloudResult<Account> {
         Account account{makeSecretToken(), makeRecordName()};
-        work.exec_params("INSERT INTO users (name, token_hash, display_name, creation_date) VALUES ($1, $2, $3, $4)",
-                         account.recordName, sha256Hex(account.token), displayName, Timestamp::now().milliseconds);
+        std::int64_t now = Timestamp::now().milliseconds;
+        work.exec_params("INSERT INTO users (name, token_hash, display_name, creation_date, token_expires_at) VALUES ($1, $2, $3, $4, $5)",
+                         account.recordName, sha256Hex(account.token), displayName, now, now + kTokenLifeMilliseconds);
         return account;
     });
 }
@@ -244,21 +246,26 @@ CloudResult<Account> GalleryStore::signUp(const std::string& displayName) {
 CloudResult<std::string> GalleryStore::userForToken(const std::string& token) {
     if (token.empty() || token.size() > 256) return std::string{};
     std::string hash = sha256Hex(token);
-    auto now = std::chrono::steady_clock::now();
-    {
-        std::lock_guard lock(tokensMutex_);
-        if (auto it = knownTokens_.find(hash); it != knownTokens_.end() && it->second.until > now) return it->second.user;
-    }
-    auto user = transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
-        auto rows = work.exec_params("SELECT name FROM users WHERE token_hash = $1 AND NOT publisher", hash);
-        return rows.empty() ? std::string{} : rows[0][0].as<std::string>();
+    return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
+        std::int64_t now = Timestamp::now().milliseconds;
+        auto rows = work.exec_params("SELECT name, token_expires_at FROM users WHERE token_hash = $1 AND token_expires_at > $2", hash, now);
+        if (rows.empty()) return std::string{};
+        // Extended when half its life is spent: one write in months for an account in use.
+        if (rows[0][1].as<std::int64_t>() - now < kTokenLifeMilliseconds / 2)
+            work.exec_params("UPDATE users SET token_expires_at = $2 WHERE token_hash = $1", hash, now + kTokenLifeMilliseconds);
+        return rows[0][0].as<std::string>();
     });
-    if (user && !user.value().empty()) {
-        std::lock_guard lock(tokensMutex_);
-        if (knownTokens_.size() >= 100'000) knownTokens_.clear();
-        knownTokens_[hash] = {user.value(), now + std::chrono::minutes(5)};
-    }
-    return user;
+}
+
+CloudResult<std::string> GalleryStore::issuePublisherToken(const std::string& displayName) {
+    auto account = publisher(displayName);
+    if (!account) return account.error();
+    std::string token = makeSecretToken();
+    return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
+        work.exec_params("UPDATE users SET token_hash = $2, token_expires_at = $3 WHERE name = $1", account.value(), sha256Hex(token),
+                         Timestamp::now().milliseconds + kTokenLifeMilliseconds);
+        return token;
+    });
 }
 
 CloudResult<std::vector<FetchResult>> GalleryStore::fetch(const std::vector<RecordID>& ids, const KeyList& keys,
@@ -367,8 +374,10 @@ CloudResult<QueryPage> GalleryStore::query(const CloudQuery& input, const std::o
 CloudResult<SavedRecord> GalleryStore::saveVote(const CloudRecord& vote, const std::string& voter) {
     auto image = vote.reference("image");
     if (!image) return failure(CloudErrorCode::InvalidArguments, "A vote names its image");
+    // The vote's date is the service's: a client's clock could put it anywhere in a
+    // user's list of votes.
     Timestamp now = Timestamp::now();
-    Timestamp createdAt = vote.date("createdAt").value_or(now);
+    Timestamp createdAt = now;
     return transaction<SavedRecord>([&](pqxx::work& work) -> CloudResult<SavedRecord> {
         if (work.exec_params("SELECT 1 FROM images WHERE name = $1 AND (reported = 0 AND hidden = 0 OR user_name = $2)",
                              image->recordName, voter)
@@ -482,9 +491,11 @@ CloudResult<std::string> GalleryStore::publisher(const std::string& displayName)
         // Made at most once whoever publishes at the same time: the name is unique among
         // publishers, and a second insert finds the first one's account.
         // A publishing account signs nobody in: its token hash is of a token nobody holds.
-        work.exec_params("INSERT INTO users (name, token_hash, display_name, publisher, creation_date) VALUES ($1, $2, $3, true, $4) "
-                         "ON CONFLICT (display_name) WHERE publisher DO NOTHING",
-                         makeRecordName(), sha256Hex(makeSecretToken()), displayName, Timestamp::now().milliseconds);
+        if (displayName.find('\0') != std::string::npos) return failure(CloudErrorCode::InvalidArguments, "The name holds a NUL character");
+        std::int64_t now = Timestamp::now().milliseconds;
+        work.exec_params("INSERT INTO users (name, token_hash, display_name, publisher, creation_date, token_expires_at) "
+                         "VALUES ($1, $2, $3, true, $4, $5) ON CONFLICT (display_name) WHERE publisher DO NOTHING",
+                         makeRecordName(), sha256Hex(makeSecretToken()), displayName, now, now + kTokenLifeMilliseconds);
         auto rows = work.exec_params("SELECT name FROM users WHERE publisher AND display_name = $1", displayName);
         if (rows.empty()) return failure(CloudErrorCode::ServiceUnavailable, "The publishing account could not be made");
         return rows[0][0].as<std::string>();

@@ -83,8 +83,15 @@ public:
     int migrate();
 
     CloudResult<Account> signUp(const std::string& displayName);
-    // The record name of the account holding the token, or an empty string.
+    // The record name of the account holding the token, or an empty string when none does
+    // or it expired. Read from the database each time, so a token replaced is refused at
+    // once by every instance; a token in use has its life extended.
     CloudResult<std::string> userForToken(const std::string& token);
+    // A new token for a publishing account, so its author can sign in as it (to take a
+    // drawing back); it replaces the account's previous token, which stops working.
+    CloudResult<std::string> issuePublisherToken(const std::string& displayName);
+
+    static constexpr std::int64_t kTokenLifeMilliseconds = 180LL * 24 * 3600 * 1000;
 
     CloudResult<std::vector<cloud::FetchResult>> fetch(const std::vector<cloud::RecordID>& ids, const cloud::KeyList& keys,
                                                        const std::string& viewer);
@@ -114,15 +121,6 @@ public:
     ConnectionPool& pool() { return pool_; }
 
 private:
-    // Accounts never change hands, so a token's owner is remembered for a while: most
-    // requests then need no lookup of their own. Bounded in size.
-    struct KnownToken {
-        std::string user;
-        std::chrono::steady_clock::time_point until;
-    };
-    std::mutex tokensMutex_;
-    std::unordered_map<std::string, KnownToken> knownTokens_;
-
     template <class T, class Body>
     CloudResult<T> transaction(Body body);
 
