@@ -173,6 +173,16 @@ BEGIN
 END $$;
 CREATE TRIGGER images_votes_uncounted BEFORE DELETE ON images FOR EACH ROW EXECUTE FUNCTION uncount_image_votes();
 )SQL",
+        // 5: every category's page walks an index in its order, from the cursor on: a
+        // category with few drawings no longer reads the table through to fill its page.
+        R"SQL(
+DROP INDEX images_by_user;
+CREATE INDEX images_by_user ON images (user_name, created_at DESC, name DESC);
+CREATE INDEX images_featured ON images (featured, created_at DESC, name DESC);
+CREATE INDEX images_inspiring ON images (inspiring, created_at DESC, name DESC);
+CREATE INDEX images_pro ON images (created_at DESC, name DESC) WHERE featured >= 1;
+CREATE INDEX images_voted ON images (created_at DESC, name DESC) WHERE vote_count >= 1;
+)SQL",
     };
     return steps;
 }

@@ -308,11 +308,12 @@ CloudResult<std::vector<FetchResult>> GalleryStore::fetch(const std::vector<Reco
 }
 
 CloudResult<QueryPage> GalleryStore::query(const CloudQuery& input, const std::optional<QueryCursor>& cursor,
-                                           const KeyList& keys, int limit, const std::string& viewer) {
+                                           const KeyList& keys, int limit, const std::string& viewer, std::string* plan) {
     const CloudQuery& query = cursor ? cursor->query : input;
     if (auto problem = cursor ? validateCursor(*cursor) : validateQuery(query); !problem.empty())
         return failure(CloudErrorCode::InvalidArguments, problem);
     if (!readable(query.recordType)) return failure(CloudErrorCode::PermissionDenied, "These records are not readable");
+    if (auto problem = unindexedPart(query); !problem.empty()) return failure(CloudErrorCode::InvalidArguments, problem);
     if (!knownKeys(query.recordType, keys)) return failure(CloudErrorCode::InvalidArguments, "A key names no field");
     const TableMap& table = *tableFor(query.recordType);
     auto columns = selectedColumns(table, keys);
@@ -348,6 +349,12 @@ CloudResult<QueryPage> GalleryStore::query(const CloudQuery& input, const std::o
     std::string sql = "SELECT " + selectList(columns) + " FROM " + table.table + " WHERE " + where + " ORDER BY " + order +
                       " LIMIT " + std::to_string(size + 1);
     return transaction<QueryPage>([&](pqxx::work& work) -> CloudResult<QueryPage> {
+        if (plan) {
+            plan->clear();
+            for (const auto& line : work.exec_params("EXPLAIN (ANALYZE) " + sql, pqxx::prepare::make_dynamic_params(parameters.values)))
+                *plan += line[0].as<std::string>() + "\n";
+            return QueryPage{};
+        }
         auto rows = work.exec_params(sql, pqxx::prepare::make_dynamic_params(parameters.values));
         QueryPage page;
         auto all = selectedColumns(table, std::nullopt);

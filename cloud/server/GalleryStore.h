@@ -95,8 +95,11 @@ public:
 
     CloudResult<std::vector<cloud::FetchResult>> fetch(const std::vector<cloud::RecordID>& ids, const cloud::KeyList& keys,
                                                        const std::string& viewer);
+    // With `plan`, no page is answered: PostgreSQL's account of how it read the page
+    // (EXPLAIN ANALYZE) is put there, the tests' view of what a page costs.
     CloudResult<cloud::QueryPage> query(const cloud::CloudQuery& query, const std::optional<cloud::QueryCursor>& cursor,
-                                        const cloud::KeyList& keys, int limit, const std::string& viewer);
+                                        const cloud::KeyList& keys, int limit, const std::string& viewer,
+                                        std::string* plan = nullptr);
 
     CloudResult<SavedRecord> saveVote(const CloudRecord& vote, const std::string& voter);
     CloudResult<cloud::Done> removeVote(const std::string& image, const std::string& voter);
