@@ -2,6 +2,7 @@
 //
 //   lumigra-gallery serve   [--db CONNINFO] [--host HOST] [--port PORT] [--port-file FILE]
 //                           [--threads N] [--connections N] [--connections-per-address N]
+//                           [--upload-mb-per-day N]
 //   lumigra-gallery publish [--db CONNINFO] --author NAME [--featured N] [--inspiring] FOLDER
 //   lumigra-gallery token   [--db CONNINFO] --author NAME
 //   lumigra-gallery reports [--db CONNINFO]
@@ -44,7 +45,7 @@ struct Arguments {
 int usage() {
     std::cerr << "usage:\n"
                  "  lumigra-gallery serve   [--db CONNINFO] [--host HOST] [--port PORT] [--port-file FILE] [--threads N] [--connections N]\n"
-                 "                          [--connections-per-address N]\n"
+                 "                          [--connections-per-address N] [--upload-mb-per-day N]\n"
                  "  lumigra-gallery publish [--db CONNINFO] --author NAME [--featured N] [--inspiring] FOLDER\n"
                  "  lumigra-gallery token   [--db CONNINFO] --author NAME\n"
                  "  lumigra-gallery reports [--db CONNINFO]\n"
@@ -87,6 +88,7 @@ int serve(gallery::GalleryStore& store, const Arguments& args) {
     mallopt(M_ARENA_MAX, 4);
     gallery::ServiceLimits limits;
     limits.threads = std::stoi(args.option("--threads", std::to_string(limits.threads)));
+    limits.uploadBytesPerDay = std::stoll(args.option("--upload-mb-per-day", std::to_string(limits.uploadBytesPerDay >> 20))) << 20;
     limits.connectionsPerAddress = std::stoul(args.option("--connections-per-address", std::to_string(limits.connectionsPerAddress)));
     // Signals are taken by one thread, which stops the service; the workers never see them.
     sigset_t signals;

@@ -183,6 +183,15 @@ CREATE INDEX images_inspiring ON images (inspiring, created_at DESC, name DESC);
 CREATE INDEX images_pro ON images (created_at DESC, name DESC) WHERE featured >= 1;
 CREATE INDEX images_voted ON images (created_at DESC, name DESC) WHERE vote_count >= 1;
 )SQL",
+        // 6: what each account uploaded per day, for its quota.
+        R"SQL(
+CREATE TABLE asset_uploads (
+    user_name text NOT NULL REFERENCES users(name) ON DELETE CASCADE,
+    day bigint NOT NULL,
+    bytes bigint NOT NULL,
+    PRIMARY KEY (user_name, day)
+);
+)SQL",
     };
     return steps;
 }

@@ -259,8 +259,8 @@ void GalleryService::installRoutes() {
                       res.status = 204;
                   })));
 
-    server_->Post("/v1/assets", withBody(kMaximumAssetSize, authenticated([this](const httplib::Request&, httplib::Response& res, const std::string& body, const std::string&) {
-        auto hash = store_.putAsset(body);
+    server_->Post("/v1/assets", withBody(kMaximumAssetSize, authenticated([this](const httplib::Request&, httplib::Response& res, const std::string& body, const std::string& user) {
+        auto hash = store_.putUserAsset(body, user, limits_.uploadBytesPerDay);
         if (!hash) return refuse(res, hash.error());
         answer(res, 201, {{"hash", hash.value()}});
     })));

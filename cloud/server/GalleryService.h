@@ -16,6 +16,7 @@
 #include "cloud/server/GalleryStore.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,7 @@ struct ServiceLimits {
     int writeTimeoutSeconds = 5;  // likewise a client that stops reading its answer
     int keepAliveSeconds = 5;     // an idle connection is closed after this long
     int keepAliveRequests = 1000;
+    std::int64_t uploadBytesPerDay = 256LL * 1024 * 1024;  // per account
 };
 
 class AddressConnections;

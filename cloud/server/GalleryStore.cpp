@@ -464,6 +464,23 @@ CloudResult<std::string> GalleryStore::putAsset(const std::string& bytes) {
     });
 }
 
+CloudResult<std::string> GalleryStore::putUserAsset(const std::string& bytes, const std::string& user, std::int64_t bytesPerDay) {
+    if (bytes.size() > kMaximumAssetSize) return failure(CloudErrorCode::LimitExceeded, "The file is too large");
+    std::string hash = sha256Hex(bytes);
+    return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
+        std::int64_t now = Timestamp::now().milliseconds;
+        auto used = work.exec_params("INSERT INTO asset_uploads (user_name, day, bytes) VALUES ($1, $2, $3) ON CONFLICT (user_name, day) "
+                                     "DO UPDATE SET bytes = asset_uploads.bytes + EXCLUDED.bytes RETURNING bytes",
+                                     user, now / 86'400'000, std::int64_t(bytes.size()));
+        // Refused, the transaction is not committed: the refused file is not counted.
+        if (used[0][0].as<std::int64_t>() > bytesPerDay)
+            return failure(CloudErrorCode::LimitExceeded, "The account's uploads for today are used up");
+        work.exec_params("INSERT INTO assets (hash, size, bytes, creation_date) VALUES ($1, $2, $3, $4) ON CONFLICT (hash) DO NOTHING",
+                         hash, std::int64_t(bytes.size()), pqxx::binarystring(bytes), now);
+        return hash;
+    });
+}
+
 CloudResult<std::string> GalleryStore::asset(const std::string& hash) {
     if (!isSha256Hex(hash)) return failure(CloudErrorCode::InvalidArguments, "Not an asset name");
     return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {

@@ -108,6 +108,9 @@ public:
     CloudResult<SavedRecord> saveReport(const CloudRecord& report, const std::string& reporter);
 
     CloudResult<std::string> putAsset(const std::string& bytes);
+    // An account's upload, counted against what it may upload in a day (the same file
+    // sent again counts again: it cost the service as much).
+    CloudResult<std::string> putUserAsset(const std::string& bytes, const std::string& user, std::int64_t bytesPerDay);
     CloudResult<std::string> asset(const std::string& hash);
     // An asset's size, then its bytes piece by piece: a download holds one piece at a time.
     CloudResult<std::int64_t> assetSize(const std::string& hash);

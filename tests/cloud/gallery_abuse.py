@@ -9,6 +9,7 @@ import sys
 import threading
 import time
 import urllib.parse
+import urllib.error
 import urllib.request
 
 URL, PID = sys.argv[1], int(sys.argv[2])
@@ -242,8 +243,27 @@ def check_connections_per_address():
     print("connections_per_address: ok")
 
 
+def check_upload_quota():
+    """An account uploads at most its quota a day (20 MB here): the upload past it is
+    refused and not counted; another account still uploads."""
+    def upload(token, size):
+        request = urllib.request.Request(URL + "/v1/assets", data=os.urandom(size), method="POST")
+        request.add_header("Authorization", "Bearer " + token)
+        try:
+            with urllib.request.urlopen(request, timeout=60) as answer:
+                return answer.status
+        except urllib.error.HTTPError as error:
+            return error.code
+    token = sign_up()
+    assert [upload(token, 8 * MB) for _ in range(3)] == [201, 201, 413]
+    assert upload(token, 3 * MB) == 201, "the refused upload was counted"
+    assert upload(sign_up(), 8 * MB) == 201
+    print("upload_quota: ok")
+
+
 CHECKS = {"chunked_body_limit": check_chunked_body_limit, "parallel_downloads": check_parallel_downloads,
-          "slow_and_idle_clients": check_slow_and_idle_clients, "connections_per_address": check_connections_per_address}
+          "slow_and_idle_clients": check_slow_and_idle_clients, "connections_per_address": check_connections_per_address,
+          "upload_quota": check_upload_quota}
 
 for name in sys.argv[3:] or CHECKS:
     CHECKS[name]()
