@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::size_t kAssetPiece = 64 * 1024;
 constexpr int kListenBacklog = 1024;
+constexpr std::uint64_t kDrainedBodyLimit = 32 * 1024 * 1024;
 
 void answer(httplib::Response& res, int status, const json& body) {
     res.status = status;
@@ -73,7 +74,13 @@ std::optional<std::uint64_t> declaredLength(const httplib::Request& req) {
 enum class BodyRead { Complete, TooLarge, Broken };
 
 BodyRead readBody(const httplib::Request& req, const httplib::ContentReader& reader, std::size_t limit, std::string& body) {
-    if (auto length = declaredLength(req); length && *length > limit) return BodyRead::TooLarge;
+    if (auto length = declaredLength(req); length && *length > limit) {
+        // A client that declared its size usually sends it all before it reads the answer:
+        // a body of moderate size is read and dropped so the client hears the refusal; a
+        // larger one is not waited for (its connection is closed).
+        if (*length <= kDrainedBodyLimit) reader([](const char*, std::size_t) { return true; });
+        return BodyRead::TooLarge;
+    }
     bool tooLarge = false;
     bool complete = reader([&](const char* data, std::size_t size) {
         if (body.size() + size > limit) {

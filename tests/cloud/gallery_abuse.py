@@ -92,6 +92,18 @@ def check_chunked_body_limit():
         assert status in (413, 404), f"{path}: answered {status} after {sent // MB} MB"
         assert path == "/v1/nowhere" or status == 413, f"{path}: answered {status}"
         assert sent < 40 * MB, f"{path}: {sent // MB} MB were taken before the answer"
+    # A declared length past the limit: a moderate body is read and dropped so a client
+    # that sends it whole hears the refusal; for a huge one the answer does not wait.
+    request = urllib.request.Request(URL + "/v1/assets", data=b"x" * (9 * MB), method="POST")
+    request.add_header("Authorization", "Bearer " + token)
+    try:
+        urllib.request.urlopen(request, timeout=30)
+        assert False, "an oversized upload was taken"
+    except urllib.error.HTTPError as error:
+        assert error.code == 413, error.code
+    with socket.create_connection((HOST, PORT), timeout=10) as sock:
+        sock.sendall(f"POST /v1/assets HTTP/1.1\r\nHost: {HOST}\r\nContent-Length: {1 << 30}\r\n\r\nxxxx".encode())
+        assert status_of(sock.recv(65536)) == 413
     peak = memory_kb("VmHWM")
     assert peak < 100 * 1024, f"the service peaked at {peak // 1024} MB"
     # The service still answers.
