@@ -2,11 +2,22 @@
 
 #include "cloud/core/BoundedJson.h"
 
+#include <limits>
+
 namespace lumigra::cloud {
 
 using nlohmann::json;
 
 namespace {
+
+// Text as it came, refused when it holds a NUL character, which stores and C strings
+// would silently cut it at.
+std::string textOf(const json& v) {
+    if (!v.is_string()) throw CloudJsonError("not a string");
+    std::string text = v.get<std::string>();
+    if (text.find('\0') != std::string::npos) throw CloudJsonError("text holds a NUL character");
+    return text;
+}
 
 const json& member(const json& object, const char* key) {
     if (!object.is_object() || !object.contains(key)) throw CloudJsonError(std::string("missing ") + key);
@@ -16,11 +27,14 @@ const json& member(const json& object, const char* key) {
 std::string stringMember(const json& object, const char* key) {
     const json& v = member(object, key);
     if (!v.is_string()) throw CloudJsonError(std::string(key) + " is not a string");
-    return v.get<std::string>();
+    return textOf(v);
 }
 
 std::int64_t integerOf(const json& v) {
     if (!v.is_number_integer()) throw CloudJsonError("not an integer");
+    // A number past the 64-bit range would otherwise come back negative.
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        throw CloudJsonError("an integer is too large");
     return v.get<std::int64_t>();
 }
 
@@ -56,9 +70,9 @@ FieldValue valueFromJson(const nlohmann::json& j) {
     }
     if (tag == "t") return Timestamp{integerOf(v)};
     if (!v.is_string()) throw CloudJsonError("not a string");
-    if (tag == "s") return v.get<std::string>();
-    if (tag == "r") return RecordReference{v.get<std::string>()};
-    if (tag == "a") return AssetRef{v.get<std::string>(), {}};
+    if (tag == "s") return textOf(v);
+    if (tag == "r") return RecordReference{textOf(v)};
+    if (tag == "a") return AssetRef{textOf(v), {}};
     throw CloudJsonError("unknown value tag");
 }
 

@@ -1,8 +1,10 @@
 // lumigra-gallery: the shared community gallery service and its administration.
 //
 //   lumigra-gallery serve   [--db CONNINFO] [--host HOST] [--port PORT] [--port-file FILE]
-//                           [--threads N] [--connections N]
+//                           [--threads N] [--connections N] [--connections-per-address N]
+//                           [--upload-mb-per-day N]
 //   lumigra-gallery publish [--db CONNINFO] --author NAME [--featured N] [--inspiring] FOLDER
+//   lumigra-gallery token   [--db CONNINFO] --author NAME
 //   lumigra-gallery reports [--db CONNINFO]
 //   lumigra-gallery migrate [--db CONNINFO]
 //
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -42,7 +45,9 @@ struct Arguments {
 int usage() {
     std::cerr << "usage:\n"
                  "  lumigra-gallery serve   [--db CONNINFO] [--host HOST] [--port PORT] [--port-file FILE] [--threads N] [--connections N]\n"
+                 "                          [--connections-per-address N] [--upload-mb-per-day N]\n"
                  "  lumigra-gallery publish [--db CONNINFO] --author NAME [--featured N] [--inspiring] FOLDER\n"
+                 "  lumigra-gallery token   [--db CONNINFO] --author NAME\n"
                  "  lumigra-gallery reports [--db CONNINFO]\n"
                  "  lumigra-gallery migrate [--db CONNINFO]\n"
                  "CONNINFO defaults to $LUMIGRA_GALLERY_DB.\n";
@@ -78,8 +83,13 @@ std::string readFile(const fs::path& path) {
 }
 
 int serve(gallery::GalleryStore& store, const Arguments& args) {
+    // Each of many threads would otherwise keep the memory it freed in an arena of its own:
+    // a few shared arenas keep the service's size near what its requests hold.
+    mallopt(M_ARENA_MAX, 4);
     gallery::ServiceLimits limits;
-    limits.threads = std::stoi(args.option("--threads", "128"));
+    limits.threads = std::stoi(args.option("--threads", std::to_string(limits.threads)));
+    limits.uploadBytesPerDay = std::stoll(args.option("--upload-mb-per-day", std::to_string(limits.uploadBytesPerDay >> 20))) << 20;
+    limits.connectionsPerAddress = std::stoul(args.option("--connections-per-address", std::to_string(limits.connectionsPerAddress)));
     // Signals are taken by one thread, which stops the service; the workers never see them.
     sigset_t signals;
     sigemptyset(&signals);
@@ -152,6 +162,20 @@ int publish(gallery::GalleryStore& store, const Arguments& args) {
     return published == int(files.size()) ? 0 : 1;
 }
 
+// Prints a new token for a publishing account (made when missing), with which its author
+// signs in as it; the account's previous token stops working at once.
+int issueToken(gallery::GalleryStore& store, const Arguments& args) {
+    std::string author = args.option("--author");
+    if (author.empty()) return usage();
+    auto token = store.issuePublisherToken(author);
+    if (!token) {
+        std::cerr << "lumigra-gallery: " << token.error().message << "\n";
+        return 1;
+    }
+    std::cout << token.value() << "\n";
+    return 0;
+}
+
 int listReports(gallery::GalleryStore& store) {
     auto lines = store.reports();
     if (!lines) {
@@ -184,6 +208,7 @@ int main(int argc, char** argv) {
         if (args->command == "serve") return serve(store, *args);
         if (args->command == "publish") return publish(store, *args);
         if (args->command == "reports") return listReports(store);
+        if (args->command == "token") return issueToken(store, *args);
         if (args->command == "migrate") return 0;
     } catch (const std::exception& e) {
         std::cerr << "lumigra-gallery: " << e.what() << "\n";

@@ -135,6 +135,63 @@ BEGIN
 END $$;
 CREATE TRIGGER reports_counted AFTER INSERT ON reports FOR EACH ROW EXECUTE FUNCTION count_report();
 )SQL",
+        // 2: assets are read a piece at a time, so they are kept uncompressed, where a
+        // piece is read without the rest.
+        R"SQL(
+ALTER TABLE assets ALTER COLUMN bytes SET STORAGE EXTERNAL;
+)SQL",
+        // 3: one publishing account per name. Accounts made twice under one name (two
+        // publishes at once) become the older one, which takes every drawing and its votes.
+        R"SQL(
+UPDATE images i SET user_name = k.keeper
+FROM (SELECT name, first_value(name) OVER (PARTITION BY display_name ORDER BY creation_date, name) AS keeper
+      FROM users WHERE publisher) k
+WHERE i.user_name = k.name AND k.name <> k.keeper;
+DELETE FROM users u WHERE u.publisher AND EXISTS (
+    SELECT 1 FROM users o WHERE o.publisher AND o.display_name = u.display_name AND (o.creation_date, o.name) < (u.creation_date, u.name));
+UPDATE users u SET post_count = (SELECT count(*) FROM images i WHERE i.user_name = u.name) WHERE u.publisher;
+DELETE FROM user_like_shards s USING users u WHERE s.user_name = u.name AND u.publisher;
+INSERT INTO user_like_shards (user_name, shard, like_count)
+    SELECT i.user_name, hashtext(v.user_name) & 15, count(*)
+    FROM votes v JOIN images i ON i.name = v.image_name JOIN users u ON u.name = i.user_name AND u.publisher
+    GROUP BY 1, 2;
+CREATE UNIQUE INDEX users_one_publisher_per_name ON users (display_name) WHERE publisher;
+)SQL",
+        // 4: tokens expire (the tokens given so far, 180 days from now); a drawing that is
+        // deleted takes its votes out of its author's like count (the votes go with it, but
+        // by then the vote trigger no longer finds the drawing's author).
+        R"SQL(
+ALTER TABLE users ADD COLUMN token_expires_at bigint;
+UPDATE users SET token_expires_at = (extract(epoch FROM now()) * 1000)::bigint + 15552000000;
+ALTER TABLE users ALTER COLUMN token_expires_at SET NOT NULL;
+CREATE FUNCTION uncount_image_votes() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    INSERT INTO user_like_shards (user_name, shard, like_count)
+        SELECT OLD.user_name, hashtext(v.user_name) & 15, -count(*) FROM votes v WHERE v.image_name = OLD.name GROUP BY 2
+    ON CONFLICT (user_name, shard) DO UPDATE SET like_count = user_like_shards.like_count + EXCLUDED.like_count;
+    RETURN OLD;
+END $$;
+CREATE TRIGGER images_votes_uncounted BEFORE DELETE ON images FOR EACH ROW EXECUTE FUNCTION uncount_image_votes();
+)SQL",
+        // 5: every category's page walks an index in its order, from the cursor on: a
+        // category with few drawings no longer reads the table through to fill its page.
+        R"SQL(
+DROP INDEX images_by_user;
+CREATE INDEX images_by_user ON images (user_name, created_at DESC, name DESC);
+CREATE INDEX images_featured ON images (featured, created_at DESC, name DESC);
+CREATE INDEX images_inspiring ON images (inspiring, created_at DESC, name DESC);
+CREATE INDEX images_pro ON images (created_at DESC, name DESC) WHERE featured >= 1;
+CREATE INDEX images_voted ON images (created_at DESC, name DESC) WHERE vote_count >= 1;
+)SQL",
+        // 6: what each account uploaded per day, for its quota.
+        R"SQL(
+CREATE TABLE asset_uploads (
+    user_name text NOT NULL REFERENCES users(name) ON DELETE CASCADE,
+    day bigint NOT NULL,
+    bytes bigint NOT NULL,
+    PRIMARY KEY (user_name, day)
+);
+)SQL",
     };
     return steps;
 }

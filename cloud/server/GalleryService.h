@@ -15,6 +15,8 @@
 
 #include "cloud/server/GalleryStore.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,11 +29,18 @@ namespace lumigra::gallery {
 struct ServiceLimits {
     std::size_t jsonBody = 64 * 1024;
     std::size_t fetchIds = 400;
-    int threads = 128;  // each open keep-alive connection holds one while it waits
-    int readTimeoutSeconds = 5;
-    int writeTimeoutSeconds = 5;
-    int keepAliveSeconds = 5;
+    // One thread per open connection, started as connections arrive: a slow or idle
+    // client holds its own thread only. Beyond this many, connections wait in line.
+    int threads = 2048;
+    std::size_t connectionsPerAddress = 256;
+    int readTimeoutSeconds = 5;   // a request that stops arriving for this long is dropped
+    int writeTimeoutSeconds = 5;  // likewise a client that stops reading its answer
+    int keepAliveSeconds = 5;     // an idle connection is closed after this long
+    int keepAliveRequests = 1000;
+    std::int64_t uploadBytesPerDay = 256LL * 1024 * 1024;  // per account
 };
+
+class AddressConnections;
 
 class GalleryService {
 public:
@@ -48,6 +57,7 @@ private:
 
     GalleryStore& store_;
     ServiceLimits limits_;
+    std::shared_ptr<AddressConnections> connections_;
     std::unique_ptr<httplib::Server> server_;
 };
 

@@ -61,6 +61,13 @@ void ConnectionPool::give(std::unique_ptr<pqxx::connection> connection) {
     available_.notify_one();
 }
 
+void ConnectionPool::dropIdle() {
+    std::lock_guard lock(mutex_);
+    missing_ += int(idle_.size());
+    idle_.clear();
+    available_.notify_all();
+}
+
 // ---------------------------------------------------------------- helpers
 
 namespace {
@@ -166,6 +173,7 @@ template <class T, class Body>
 CloudResult<T> GalleryStore::transaction(Body body) {
     auto connection = pool_.take(std::chrono::milliseconds(5000));
     if (!connection) return failure(CloudErrorCode::ServiceUnavailable, "The database is busy or unreachable");
+    bool reconnected = false;
     for (int attempt = 0;; ++attempt) {
         try {
             std::optional<CloudResult<T>> result;
@@ -182,7 +190,15 @@ CloudResult<T> GalleryStore::transaction(Body body) {
         } catch (const pqxx::serialization_failure&) {
             if (attempt >= 4) break;
         } catch (const pqxx::broken_connection&) {
+            // Nothing was committed (a commit that broke is in doubt, below). A pooled
+            // connection breaks when the database restarted: the work is done once more on
+            // a new connection before the request is refused.
             pool_.give(nullptr);
+            if (!reconnected) {
+                reconnected = true;
+                pool_.dropIdle();
+                if ((connection = pool_.take(std::chrono::milliseconds(5000)))) continue;
+            }
             return failure(CloudErrorCode::ServiceUnavailable, "The database connection broke");
         } catch (const pqxx::sql_error& e) {
             pool_.give(std::move(connection));
@@ -217,10 +233,12 @@ int GalleryStore::migrate() {
 
 CloudResult<Account> GalleryStore::signUp(const std::string& displayName) {
     if (displayName.size() > 256) return failure(CloudErrorCode::InvalidArguments, "The name is too long");
+    if (displayName.find('\0') != std::string::npos) return failure(CloudErrorCode::InvalidArguments, "The name holds a NUL character");
     return transaction<Account>([&](pqxx::work& work) -> CloudResult<Account> {
         Account account{makeSecretToken(), makeRecordName()};
-        work.exec_params("INSERT INTO users (name, token_hash, display_name, creation_date) VALUES ($1, $2, $3, $4)",
-                         account.recordName, sha256Hex(account.token), displayName, Timestamp::now().milliseconds);
+        std::int64_t now = Timestamp::now().milliseconds;
+        work.exec_params("INSERT INTO users (name, token_hash, display_name, creation_date, token_expires_at) VALUES ($1, $2, $3, $4, $5)",
+                         account.recordName, sha256Hex(account.token), displayName, now, now + kTokenLifeMilliseconds);
         return account;
     });
 }
@@ -228,21 +246,26 @@ CloudResult<Account> GalleryStore::signUp(const std::string& displayName) {
 CloudResult<std::string> GalleryStore::userForToken(const std::string& token) {
     if (token.empty() || token.size() > 256) return std::string{};
     std::string hash = sha256Hex(token);
-    auto now = std::chrono::steady_clock::now();
-    {
-        std::lock_guard lock(tokensMutex_);
-        if (auto it = knownTokens_.find(hash); it != knownTokens_.end() && it->second.until > now) return it->second.user;
-    }
-    auto user = transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
-        auto rows = work.exec_params("SELECT name FROM users WHERE token_hash = $1 AND NOT publisher", hash);
-        return rows.empty() ? std::string{} : rows[0][0].as<std::string>();
+    return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
+        std::int64_t now = Timestamp::now().milliseconds;
+        auto rows = work.exec_params("SELECT name, token_expires_at FROM users WHERE token_hash = $1 AND token_expires_at > $2", hash, now);
+        if (rows.empty()) return std::string{};
+        // Extended when half its life is spent: one write in months for an account in use.
+        if (rows[0][1].as<std::int64_t>() - now < kTokenLifeMilliseconds / 2)
+            work.exec_params("UPDATE users SET token_expires_at = $2 WHERE token_hash = $1", hash, now + kTokenLifeMilliseconds);
+        return rows[0][0].as<std::string>();
     });
-    if (user && !user.value().empty()) {
-        std::lock_guard lock(tokensMutex_);
-        if (knownTokens_.size() >= 100'000) knownTokens_.clear();
-        knownTokens_[hash] = {user.value(), now + std::chrono::minutes(5)};
-    }
-    return user;
+}
+
+CloudResult<std::string> GalleryStore::issuePublisherToken(const std::string& displayName) {
+    auto account = publisher(displayName);
+    if (!account) return account.error();
+    std::string token = makeSecretToken();
+    return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
+        work.exec_params("UPDATE users SET token_hash = $2, token_expires_at = $3 WHERE name = $1", account.value(), sha256Hex(token),
+                         Timestamp::now().milliseconds + kTokenLifeMilliseconds);
+        return token;
+    });
 }
 
 CloudResult<std::vector<FetchResult>> GalleryStore::fetch(const std::vector<RecordID>& ids, const KeyList& keys,
@@ -285,11 +308,12 @@ CloudResult<std::vector<FetchResult>> GalleryStore::fetch(const std::vector<Reco
 }
 
 CloudResult<QueryPage> GalleryStore::query(const CloudQuery& input, const std::optional<QueryCursor>& cursor,
-                                           const KeyList& keys, int limit, const std::string& viewer) {
+                                           const KeyList& keys, int limit, const std::string& viewer, std::string* plan) {
     const CloudQuery& query = cursor ? cursor->query : input;
     if (auto problem = cursor ? validateCursor(*cursor) : validateQuery(query); !problem.empty())
         return failure(CloudErrorCode::InvalidArguments, problem);
     if (!readable(query.recordType)) return failure(CloudErrorCode::PermissionDenied, "These records are not readable");
+    if (auto problem = unindexedPart(query); !problem.empty()) return failure(CloudErrorCode::InvalidArguments, problem);
     if (!knownKeys(query.recordType, keys)) return failure(CloudErrorCode::InvalidArguments, "A key names no field");
     const TableMap& table = *tableFor(query.recordType);
     auto columns = selectedColumns(table, keys);
@@ -325,6 +349,12 @@ CloudResult<QueryPage> GalleryStore::query(const CloudQuery& input, const std::o
     std::string sql = "SELECT " + selectList(columns) + " FROM " + table.table + " WHERE " + where + " ORDER BY " + order +
                       " LIMIT " + std::to_string(size + 1);
     return transaction<QueryPage>([&](pqxx::work& work) -> CloudResult<QueryPage> {
+        if (plan) {
+            plan->clear();
+            for (const auto& line : work.exec_params("EXPLAIN (ANALYZE) " + sql, pqxx::prepare::make_dynamic_params(parameters.values)))
+                *plan += line[0].as<std::string>() + "\n";
+            return QueryPage{};
+        }
         auto rows = work.exec_params(sql, pqxx::prepare::make_dynamic_params(parameters.values));
         QueryPage page;
         auto all = selectedColumns(table, std::nullopt);
@@ -351,8 +381,10 @@ CloudResult<QueryPage> GalleryStore::query(const CloudQuery& input, const std::o
 CloudResult<SavedRecord> GalleryStore::saveVote(const CloudRecord& vote, const std::string& voter) {
     auto image = vote.reference("image");
     if (!image) return failure(CloudErrorCode::InvalidArguments, "A vote names its image");
+    // The vote's date is the service's: a client's clock could put it anywhere in a
+    // user's list of votes.
     Timestamp now = Timestamp::now();
-    Timestamp createdAt = vote.date("createdAt").value_or(now);
+    Timestamp createdAt = now;
     return transaction<SavedRecord>([&](pqxx::work& work) -> CloudResult<SavedRecord> {
         if (work.exec_params("SELECT 1 FROM images WHERE name = $1 AND (reported = 0 AND hidden = 0 OR user_name = $2)",
                              image->recordName, voter)
@@ -432,6 +464,23 @@ CloudResult<std::string> GalleryStore::putAsset(const std::string& bytes) {
     });
 }
 
+CloudResult<std::string> GalleryStore::putUserAsset(const std::string& bytes, const std::string& user, std::int64_t bytesPerDay) {
+    if (bytes.size() > kMaximumAssetSize) return failure(CloudErrorCode::LimitExceeded, "The file is too large");
+    std::string hash = sha256Hex(bytes);
+    return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
+        std::int64_t now = Timestamp::now().milliseconds;
+        auto used = work.exec_params("INSERT INTO asset_uploads (user_name, day, bytes) VALUES ($1, $2, $3) ON CONFLICT (user_name, day) "
+                                     "DO UPDATE SET bytes = asset_uploads.bytes + EXCLUDED.bytes RETURNING bytes",
+                                     user, now / 86'400'000, std::int64_t(bytes.size()));
+        // Refused, the transaction is not committed: the refused file is not counted.
+        if (used[0][0].as<std::int64_t>() > bytesPerDay)
+            return failure(CloudErrorCode::LimitExceeded, "The account's uploads for today are used up");
+        work.exec_params("INSERT INTO assets (hash, size, bytes, creation_date) VALUES ($1, $2, $3, $4) ON CONFLICT (hash) DO NOTHING",
+                         hash, std::int64_t(bytes.size()), pqxx::binarystring(bytes), now);
+        return hash;
+    });
+}
+
 CloudResult<std::string> GalleryStore::asset(const std::string& hash) {
     if (!isSha256Hex(hash)) return failure(CloudErrorCode::InvalidArguments, "Not an asset name");
     return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
@@ -441,15 +490,39 @@ CloudResult<std::string> GalleryStore::asset(const std::string& hash) {
     });
 }
 
+CloudResult<std::int64_t> GalleryStore::assetSize(const std::string& hash) {
+    if (!isSha256Hex(hash)) return failure(CloudErrorCode::InvalidArguments, "Not an asset name");
+    return transaction<std::int64_t>([&](pqxx::work& work) -> CloudResult<std::int64_t> {
+        auto rows = work.exec_params("SELECT size FROM assets WHERE hash = $1", hash);
+        if (rows.empty()) return failure(CloudErrorCode::NotFound, "No such asset");
+        return rows[0][0].as<std::int64_t>();
+    });
+}
+
+CloudResult<std::string> GalleryStore::assetPiece(const std::string& hash, std::int64_t offset, std::int64_t length) {
+    if (!isSha256Hex(hash) || offset < 0 || length <= 0) return failure(CloudErrorCode::InvalidArguments, "Not a piece of an asset");
+    return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
+        // Positions in SQL count from 1. Stored uncompressed, a piece is read alone.
+        auto rows = work.exec_params("SELECT substring(bytes FROM $2::integer FOR $3::integer) FROM assets WHERE hash = $1", hash,
+                                     offset + 1, length);
+        if (rows.empty()) return failure(CloudErrorCode::NotFound, "No such asset");
+        return pqxx::binarystring(rows[0][0]).str();
+    });
+}
+
 CloudResult<std::string> GalleryStore::publisher(const std::string& displayName) {
     return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
-        auto rows = work.exec_params("SELECT name FROM users WHERE publisher AND display_name = $1", displayName);
-        if (!rows.empty()) return rows[0][0].as<std::string>();
-        std::string name = makeRecordName();
+        // Made at most once whoever publishes at the same time: the name is unique among
+        // publishers, and a second insert finds the first one's account.
         // A publishing account signs nobody in: its token hash is of a token nobody holds.
-        work.exec_params("INSERT INTO users (name, token_hash, display_name, publisher, creation_date) VALUES ($1, $2, $3, true, $4)",
-                         name, sha256Hex(makeSecretToken()), displayName, Timestamp::now().milliseconds);
-        return name;
+        if (displayName.find('\0') != std::string::npos) return failure(CloudErrorCode::InvalidArguments, "The name holds a NUL character");
+        std::int64_t now = Timestamp::now().milliseconds;
+        work.exec_params("INSERT INTO users (name, token_hash, display_name, publisher, creation_date, token_expires_at) "
+                         "VALUES ($1, $2, $3, true, $4, $5) ON CONFLICT (display_name) WHERE publisher DO NOTHING",
+                         makeRecordName(), sha256Hex(makeSecretToken()), displayName, now, now + kTokenLifeMilliseconds);
+        auto rows = work.exec_params("SELECT name FROM users WHERE publisher AND display_name = $1", displayName);
+        if (rows.empty()) return failure(CloudErrorCode::ServiceUnavailable, "The publishing account could not be made");
+        return rows[0][0].as<std::string>();
     });
 }
 

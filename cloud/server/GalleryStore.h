@@ -31,6 +31,9 @@ public:
     ~ConnectionPool();
     std::unique_ptr<pqxx::connection> take(std::chrono::milliseconds wait);
     void give(std::unique_ptr<pqxx::connection> connection);  // nullptr: the connection broke
+    // Forgets the idle connections: one broke, so the database restarted or the network
+    // dropped, and the others went with it.
+    void dropIdle();
     const std::string& connectionInfo() const { return connectionInfo_; }
     std::unique_ptr<pqxx::connection> connect() const;
 
@@ -80,13 +83,23 @@ public:
     int migrate();
 
     CloudResult<Account> signUp(const std::string& displayName);
-    // The record name of the account holding the token, or an empty string.
+    // The record name of the account holding the token, or an empty string when none does
+    // or it expired. Read from the database each time, so a token replaced is refused at
+    // once by every instance; a token in use has its life extended.
     CloudResult<std::string> userForToken(const std::string& token);
+    // A new token for a publishing account, so its author can sign in as it (to take a
+    // drawing back); it replaces the account's previous token, which stops working.
+    CloudResult<std::string> issuePublisherToken(const std::string& displayName);
+
+    static constexpr std::int64_t kTokenLifeMilliseconds = 180LL * 24 * 3600 * 1000;
 
     CloudResult<std::vector<cloud::FetchResult>> fetch(const std::vector<cloud::RecordID>& ids, const cloud::KeyList& keys,
                                                        const std::string& viewer);
+    // With `plan`, no page is answered: PostgreSQL's account of how it read the page
+    // (EXPLAIN ANALYZE) is put there, the tests' view of what a page costs.
     CloudResult<cloud::QueryPage> query(const cloud::CloudQuery& query, const std::optional<cloud::QueryCursor>& cursor,
-                                        const cloud::KeyList& keys, int limit, const std::string& viewer);
+                                        const cloud::KeyList& keys, int limit, const std::string& viewer,
+                                        std::string* plan = nullptr);
 
     CloudResult<SavedRecord> saveVote(const CloudRecord& vote, const std::string& voter);
     CloudResult<cloud::Done> removeVote(const std::string& image, const std::string& voter);
@@ -95,7 +108,13 @@ public:
     CloudResult<SavedRecord> saveReport(const CloudRecord& report, const std::string& reporter);
 
     CloudResult<std::string> putAsset(const std::string& bytes);
+    // An account's upload, counted against what it may upload in a day (the same file
+    // sent again counts again: it cost the service as much).
+    CloudResult<std::string> putUserAsset(const std::string& bytes, const std::string& user, std::int64_t bytesPerDay);
     CloudResult<std::string> asset(const std::string& hash);
+    // An asset's size, then its bytes piece by piece: a download holds one piece at a time.
+    CloudResult<std::int64_t> assetSize(const std::string& hash);
+    CloudResult<std::string> assetPiece(const std::string& hash, std::int64_t offset, std::int64_t length);
 
     // Administration: a publishing account (made on first use), drawings published for
     // it, records the service keeps for every client (activities, tutorial videos,
@@ -108,15 +127,6 @@ public:
     ConnectionPool& pool() { return pool_; }
 
 private:
-    // Accounts never change hands, so a token's owner is remembered for a while: most
-    // requests then need no lookup of their own. Bounded in size.
-    struct KnownToken {
-        std::string user;
-        std::chrono::steady_clock::time_point until;
-    };
-    std::mutex tokensMutex_;
-    std::unordered_map<std::string, KnownToken> knownTokens_;
-
     template <class T, class Body>
     CloudResult<T> transaction(Body body);
 

@@ -2,6 +2,8 @@
 
 #include "cloud/core/RecordSchema.h"
 
+#include <algorithm>
+
 namespace lumigra::gallery {
 
 using enum cloud::FieldType;
@@ -38,6 +40,32 @@ const TableMap* tableFor(std::string_view recordType) {
     for (const auto& t : tables)
         if (t.recordType == recordType) return &t;
     return nullptr;
+}
+
+std::string unindexedPart(const cloud::CloudQuery& query) {
+    struct Offered {
+        std::string_view recordType;
+        std::vector<std::string_view> filters, sorts;
+    };
+    // The tables the administrator alone fills (activities, videos, configuration) are
+    // small, and any query of them is cheap.
+    static const std::vector<Offered> offered = {
+        {"Images", {"user", "createdAt", "reported", "hidden", "featured", "inspiring", "voteCount"}, {"createdAt"}},
+        {"Users", {}, {}},
+        {"Votes", {"user", "image", "createdAt"}, {"createdAt"}},
+        {"Report", {}, {}},
+    };
+    for (const auto& o : offered) {
+        if (o.recordType != query.recordType) continue;
+        for (const auto& c : query.conditions)
+            if (std::find(o.filters.begin(), o.filters.end(), c.field) == o.filters.end())
+                return std::string(o.recordType) + " cannot be filtered by " + c.field;
+        if (query.sort.size() > 1) return std::string(o.recordType) + " are sorted by one field only";
+        for (const auto& k : query.sort)
+            if (std::find(o.sorts.begin(), o.sorts.end(), k.field) == o.sorts.end())
+                return std::string(o.recordType) + " cannot be sorted by " + k.field;
+    }
+    return {};
 }
 
 std::string castParameter(int index, cloud::FieldType type) {

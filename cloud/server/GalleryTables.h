@@ -3,6 +3,7 @@
 // How each record type of the public database lies in the gallery's PostgreSQL tables:
 // the table, and for every field its column. Queries are written from these names only.
 
+#include "cloud/core/CloudQuery.h"
 #include "cloud/core/CloudRecord.h"
 
 #include <string>
@@ -25,6 +26,11 @@ struct TableMap {
 };
 
 const TableMap* tableFor(std::string_view recordType);
+
+// Queries of the large tables (drawings, users, votes) may only filter and sort on what an
+// index serves, so no request can make the database read a table through: an empty
+// answer, or what the query asks that is not offered.
+std::string unindexedPart(const cloud::CloudQuery& query);
 
 // The SQL cast of a bound text parameter of this type ("$3::bigint").
 std::string castParameter(int index, cloud::FieldType type);

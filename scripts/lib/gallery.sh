@@ -58,12 +58,14 @@ gallery_postgres_stop() {
   fi
 }
 
-# gallery_service_start BINARY HOST PORT LOG: starts the service (PORT 0: any free port),
-# waits until it listens, and sets GALLERY_PID and LUMIGRA_GALLERY_URL.
+# gallery_service_start BINARY HOST PORT LOG [OPTION...]: starts the service (PORT 0: any
+# free port) with any further serve options, waits until it listens, and sets GALLERY_PID
+# and LUMIGRA_GALLERY_URL.
 gallery_service_start() {
   local binary=$1 host=$2 port=$3 log=$4 portfile
+  shift 4
   portfile=$(mktemp -u "${TMPDIR:-/tmp}/gallery-port.XXXXXX")
-  "$binary" serve --host "$host" --port "$port" --port-file "$portfile" >"$log" 2>&1 &
+  "$binary" serve --host "$host" --port "$port" --port-file "$portfile" "$@" >"$log" 2>&1 &
   GALLERY_PID=$!
   for _ in $(seq 1 300); do
     if [ -s "$portfile" ]; then break; fi

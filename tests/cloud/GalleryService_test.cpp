@@ -1,5 +1,6 @@
 // The gallery service under load and under attack, checked in PostgreSQL itself.
 
+#include "cloud/community/CommunityCategory.h"
 #include "cloud/core/CloudJson.h"
 #include "cloud/core/RecordSchema.h"
 #include "cloud/database/GalleryClientBackend.h"
@@ -13,6 +14,7 @@
 #include <pqxx/pqxx>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -209,7 +211,7 @@ TEST_F(GalleryServiceTest, HostileRequestsAreRefusedAndChangeNothing) {
         {"SQL in a taken-back vote's path", [&] { return bob->send("DELETE", "/v1/votes/x%27%3BDROP%20TABLE%20votes", "").status; }, 404},
         {"SQL as a compared value is only a value", [&] {
              json q = query;
-             q["where"] = {{{"field", "title"}, {"op", "="}, {"value", {{"s", sql}}}}};
+             q["where"] = {{{"field", "user"}, {"op", "="}, {"value", {{"r", sql}}}}};
              return bob->send("POST", "/v1/records/query", json{{"query", q}}.dump()).status; }, 200},
     };
     for (const auto& c : cases) {
@@ -289,6 +291,77 @@ TEST_F(GalleryServiceTest, ReportsOverTheThresholdHideADrawingFromEveryoneButIts
     EXPECT_FALSE(visibleTo(*viewer));
     EXPECT_EQ(scalar("SELECT report_count FROM images WHERE name = '" + image + "'"), threshold);
     EXPECT_EQ(admin->fetch({{record_types::Images, image}}, std::nullopt, publisher)->front().record.has_value(), true);
+}
+
+// A gallery of its own in the suite's cluster, with 20,000 drawings few of which are in
+// each narrow category, so the planner's choice is the one a full gallery gets.
+TEST_F(GalleryServiceTest, EveryCategoryPageFromFirstToLastWalksAnIndexInItsOrder) {
+    const std::string database = "gallery_plans_" + std::to_string(::getpid());
+    auto adminConnection = [&](const std::string& name) {
+        std::string info = galleryDatabase();
+        return info.substr(0, info.find("dbname=")) + "dbname=" + name;
+    };
+    {
+        pqxx::connection connection(adminConnection("postgres"));
+        pqxx::nontransaction(connection).exec("DROP DATABASE IF EXISTS " + database + "; ");
+        pqxx::nontransaction(connection).exec("CREATE DATABASE " + database);
+    }
+    struct Dropped {
+        std::function<void()> drop;
+        ~Dropped() { drop(); }
+    } dropped{[&] {
+        pqxx::connection connection(adminConnection("postgres"));
+        pqxx::nontransaction(connection).exec("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)");
+    }};
+    gallery::GalleryStore store(adminConnection(database), 2);
+    store.migrate();
+    const std::string author = store.publisher("plans").value();
+    const std::string viewer = store.signUp("viewer")->recordName;
+    {
+        pqxx::connection connection(adminConnection(database));
+        pqxx::work work(connection);
+        work.exec("INSERT INTO users (name, token_hash, display_name, creation_date, token_expires_at) "
+                  "SELECT 'U' || i, 'h' || i, '', 0, 0 FROM generate_series(1, 2000) i");
+        work.exec_params("INSERT INTO images (name, user_name, title, vote_count, reported, hidden, featured, inspiring, created_at, "
+                         "creation_date) SELECT 'I' || i, CASE WHEN i % 500 = 0 THEN $1 ELSE 'U' || (i % 2000 + 1) END, 't', "
+                         "CASE WHEN i % 37 = 0 THEN 5 ELSE 0 END, (i % 97 = 0)::int, (i % 89 = 0)::int, "
+                         "CASE WHEN i % 101 = 0 THEN 1 WHEN i % 211 = 0 THEN 2 ELSE 0 END, (i % 307 = 0)::int, "
+                         "1000000 + i * 1000, 0 FROM generate_series(1, 20000) i",
+                         author);
+        work.exec("ANALYZE");
+        work.commit();
+    }
+    const Timestamp before{1000000 + 20001 * 1000};
+    auto categories = CommunityCategory::allCategories({record_types::Users, author}, {}, before, 3);
+    categories.push_back({"a viewer's own", CloudQuery{record_types::Images, {{"user", CompareOp::Equal, RecordReference{viewer}}},
+                                                      communitySort()}, {}});
+    for (const auto& category : categories) {
+        if (!category.query) continue;
+        // The first page, and one after a cursor near the end of the order.
+        QueryCursor late{*category.query, {Timestamp{1000000 + 300 * 1000}}, "I300"};
+        for (const std::optional<QueryCursor>& cursor : {std::optional<QueryCursor>{}, std::optional<QueryCursor>{late}}) {
+            std::string plan;
+            auto answer = store.query(*category.query, cursor, std::vector<std::string>{"title"}, 0, viewer, &plan);
+            ASSERT_TRUE(answer) << category.identifier << ": " << answer.error().message;
+            // An index finds the page's rows: few are read only to be thrown away.
+            std::int64_t discarded = 0;
+            for (const char* label : {"Rows Removed by Filter: ", "Rows Removed by Index Recheck: "})
+                for (auto at = plan.find(label); at != std::string::npos; at = plan.find(label, at + 1))
+                    discarded += std::stoll(plan.substr(at + std::strlen(label)));
+            EXPECT_EQ(plan.find("Seq Scan"), std::string::npos) << category.identifier << (cursor ? ", late page" : "") << ":\n" << plan;
+            EXPECT_LT(discarded, 200) << category.identifier << (cursor ? ", late page" : "") << ":\n" << plan;
+        }
+    }
+
+    // Sorts and filters no index serves are refused before they reach the database.
+    for (const CloudQuery& costly : {CloudQuery{record_types::Images, {}, {{"title", true}}},
+                                     CloudQuery{record_types::Images, {{"title", CompareOp::Equal, std::string("t")}}, communitySort()},
+                                     CloudQuery{record_types::Users, {}, {{"likeCount", false}}},
+                                     CloudQuery{record_types::Users, {{"name", CompareOp::Equal, std::string("x")}}, {}}}) {
+        auto refused = store.query(costly, std::nullopt, std::nullopt, 0, viewer);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().code, CloudErrorCode::InvalidArguments);
+    }
 }
 
 }  // namespace

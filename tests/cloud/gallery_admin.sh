@@ -48,4 +48,19 @@ call("/v1/records/save", {"record": {"type": "Report", "fields": {"Image": {"r":
 PY
 identify -format '%wx%h' "$work/thumbnail.png" | grep -qx 16x12
 "$gallery" reports | grep "$sunset" | grep -q "admin test reason"
+
+# Six publishes at once under a new name make one publishing account, which holds all
+# their drawings.
+together="admin together $$-$RANDOM"
+pids=()
+for i in 1 2 3 4 5 6; do
+  "$gallery" publish --author "$together" "$work/drawings" > "$work/together-$i.txt" & pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+pg_bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+psql_value() { "$pg_bin/psql" "$LUMIGRA_GALLERY_DB" -tAc "$1"; }
+accounts=$(psql_value "SELECT count(*) FROM users WHERE publisher AND display_name = '$together'")
+[ "$accounts" = 1 ] || { echo "$accounts publishing accounts named '$together'"; exit 1; }
+drawings=$(psql_value "SELECT count(*) FROM images i JOIN users u ON u.name = i.user_name WHERE u.display_name = '$together'")
+[ "$drawings" = 12 ] || { echo "$drawings drawings under '$together', 12 expected"; exit 1; }
 echo "gallery_admin: ok"
