@@ -114,20 +114,36 @@ void BM_FullRecomposition(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRecomposition)->ArgsProduct({{1, 10, 30}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
+// A stroke frame: a small dirty rectangle recomposed through ten layers, as painting
+// draws it frame after frame. The composition cache and the paper's second buffer are
+// made when a composition first needs them (the second frame after opening), so two
+// frames are drawn before timing: what is timed is the frame painting repeats. With
+// "cache rebuilt" a layer below the current one changes before every frame, so each
+// frame pays the cold path (the cache composed over the whole paper, the paper's
+// buffers brought back in line): the first frame after opening or after such a change.
 void BM_DirtyRectangleThroughTenLayers(benchmark::State& state) {
     auto composing = static_cast<Composing>(state.range(0));
     ComposingSwitches switches(composing);
     Scene scene(10);
     int step = 0;
-    for (auto _ : state) {
+    auto dirtyFrame = [&] {
         canvasSetNeedsDisplayInRect(scene.canvas, (step * 97) % 1900, (step * 53) % 1400, 64, 64);
         ++step;
         canvasDrawFrame(scene.canvas);
         scene.finish();
+    };
+    dirtyFrame();
+    dirtyFrame();
+    double cpuStart = processCpuMilliseconds();
+    for (auto _ : state) {
+        if (composing == Composing::CacheRebuilt) touchBottomLayer(scene, step);
+        dirtyFrame();
     }
+    state.counters["all_threads_cpu_ms"] =
+        benchmark::Counter((processCpuMilliseconds() - cpuStart) / static_cast<double>(state.iterations()));
     state.SetLabel(std::string("64x64 rectangle, ") + describe(composing));
 }
-BENCHMARK(BM_DirtyRectangleThroughTenLayers)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirtyRectangleThroughTenLayers)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_LayersProgramFirstCompile(benchmark::State& state) {
     useResources();
