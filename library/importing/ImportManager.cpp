@@ -2,6 +2,7 @@
 
 #include "documents/Document.h"
 #include "documents/DocumentTypes.h"
+#include "library/disk/LastDrawing.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/presenter/DirectoryWatcher.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -139,6 +140,8 @@ void ImportManager::finish(const Path& file, const std::optional<Path>& drawing,
     if (drawing) {
         std::error_code moveError;
         placed = moveToFreeName(*drawing, destinationFolder(), moveError);
+        // Saving the converted drawing made it the last one opened, where it was made.
+        if (placed) LastDrawing::didMove(*drawing, *placed);
         if (placed) kept = moveToFreeName(file, keptFolder(), moveError);
         if (moveError)
             error = platform::Error::make("LumigraErrorDomain", 0, "The imported drawing could not be moved: " + moveError.message());

@@ -4,6 +4,7 @@
 #include "documents/DocumentTypes.h"
 #include "library/appearance/FolderSettings.h"
 #include "library/disk/DurableCopy.h"
+#include "library/disk/LastDrawing.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/disk/LibraryNames.h"
 #include "library/disk/TrashRecord.h"
@@ -11,6 +12,7 @@
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/foundation/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -74,6 +76,13 @@ int renameNoReplace(const Path& from, const Path& to) {
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
 }
 
+// "Open Last Drawing" follows the drawing through renames and moves, not into the
+// trash: a trashed drawing is not reopened.
+void followLastDrawing(const Path& from, const Path& to) {
+    if (isEqualToURL(to.parent_path(), LibraryLayout::trashURL())) return;
+    LastDrawing::didMove(from, to);
+}
+
 // The move itself, inside the coordinated write. True when the item is at `to`.
 bool performMove(const Path& from, const Path& to) {
     std::error_code error;
@@ -88,6 +97,7 @@ bool performMove(const Path& from, const Path& to) {
         if (renameNoReplace(from, to) == 0) {
             syncFolder(to.parent_path());
             syncFolder(from.parent_path());
+            followLastDrawing(from, to);
             step("placed", from);
             return true;
         }
@@ -113,6 +123,7 @@ bool performMove(const Path& from, const Path& to) {
         return false;
     }
     syncFolder(to.parent_path());
+    followLastDrawing(from, to);
     step("placed", from);
     fs::remove_all(from, error);
     if (error) logWarning("Error moving file at URL " + from.string() + ":\n" + describe(error));
@@ -135,33 +146,55 @@ std::vector<Path> plannedDestinations(const std::vector<Path>& sources, const Pa
 
 using ItemOperation = std::function<void(std::size_t index, FileCoordinator&, LibraryFileOperations::Timeout,
                                          const LibraryFileOperations::Completion&)>;
+// Whether the item at the index got where it was going.
+using ItemDone = std::function<bool(std::size_t index)>;
 
 // Closes the documents, then runs the items: one on a coordinator of its own, several in
-// one timed batch whose items complete one by one.
-void runBatch(const std::vector<Path>& sources, const Presenter& presenter, ItemOperation item,
-              const std::string& failure, LibraryFileOperations::Completion completion) {
+// timed slices whose items complete one by one. The first slice that runs out of time
+// ends the batch: its items not yet done and every later one are left as they are.
+void runBatch(const std::vector<Path>& sources, const Presenter& presenter, ItemOperation item, ItemDone isDone,
+              const std::string& failure, LibraryFileOperations::ReportCompletion completion) {
     closeDocuments(sources, [=] {
         const auto timeout = LibraryFileOperations::defaultTimeout();
+        BatchReport report;
+        report.total = sources.size();
+        std::size_t next = 0;
         if (sources.size() == 1) {
             FileCoordinator coordinator(presenter);
             item(0, coordinator, timeout, {});
-        } else if (sources.size() > 1) {
+            next = 1;
+            if (coordinator.isCancelled()) report.reason = "the operation timed out";
+        }
+        while (next < sources.size() && report.reason.empty()) {
+            const std::size_t begin = next, end = std::min(sources.size(), begin + LibraryFileOperations::kBatchSlice);
             FileCoordinator coordinator(presenter);
             const auto result = coordinator.prepareForBatch(timeout, [&](std::function<void()> batchDone) {
-                std::size_t remaining = sources.size();
-                for (std::size_t i = 0; i < sources.size(); ++i)
+                std::size_t remaining = end - begin;
+                for (std::size_t i = begin; i < end; ++i)
                     item(i, coordinator, LibraryFileOperations::Timeout{0}, [&] {
                         if (--remaining == 0) batchDone();
                     });
             });
-            if (!result) {
-                std::string names;
-                for (const auto& source : sources) names += "\n" + source.string();
-                logWarning(failure + names + ":\n" + result.error()->localizedDescription());
-            }
+            next = end;
+            if (!result) report.reason = result.error()->localizedDescription();
+            else if (coordinator.isCancelled()) report.reason = "the operation timed out";
         }
-        if (completion) completion();
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            if (i >= next || !isDone(i)) report.left.push_back(sources[i]);
+        if (!report.left.empty()) {
+            if (report.reason.empty()) report.reason = "they could not be changed on disk";
+            std::string names;
+            for (const auto& source : report.left) names += "\n" + source.string();
+            logWarning(failure + " " + std::to_string(report.left.size()) + " of " + std::to_string(report.total) +
+                       " left (" + report.reason + ")" + names);
+        }
+        if (completion) completion(report);
     });
+}
+
+LibraryFileOperations::ReportCompletion ignoringReport(LibraryFileOperations::Completion completion) {
+    if (!completion) return {};
+    return [completion = std::move(completion)](const BatchReport&) { completion(); };
 }
 
 }  // namespace
@@ -346,21 +379,32 @@ Path LibraryFileOperations::copyFile(const Path& from, const Path& to, const Pre
 // --- several items ---
 
 void LibraryFileOperations::removeFiles(const std::vector<Path>& paths, const Presenter& presenter, Completion completion) {
+    removeFiles(paths, presenter, ignoringReport(std::move(completion)));
+}
+
+void LibraryFileOperations::removeFiles(const std::vector<Path>& paths, const Presenter& presenter,
+                                        ReportCompletion completion) {
     runBatch(paths, presenter,
              [paths](std::size_t i, FileCoordinator& coordinator, Timeout timeout, const Completion& done) {
                  removeFile(paths[i], coordinator, timeout, done);
              },
-             "Error removing files:", std::move(completion));
+             [paths](std::size_t i) { return !itemExists(paths[i]); }, "Error removing files:", std::move(completion));
 }
 
 std::vector<Path> LibraryFileOperations::moveFiles(const std::vector<Path>& paths, const Path& folder,
                                                    const Presenter& presenter, Completion completion) {
+    return moveFiles(paths, folder, presenter, ignoringReport(std::move(completion)));
+}
+
+std::vector<Path> LibraryFileOperations::moveFiles(const std::vector<Path>& paths, const Path& folder,
+                                                   const Presenter& presenter, ReportCompletion completion) {
     auto destinations = plannedDestinations(paths, folder);
     runBatch(paths, presenter,
              [paths, destinations](std::size_t i, FileCoordinator& coordinator, Timeout timeout, const Completion& done) {
                  moveFile(paths[i], destinations[i], coordinator, timeout, done);
              },
-             "Error moving files at URLs", std::move(completion));
+             [destinations](std::size_t i) { return itemExists(destinations[i]); }, "Error moving files at URLs",
+             std::move(completion));
     return destinations;
 }
 
@@ -371,7 +415,8 @@ std::vector<Path> LibraryFileOperations::copyFiles(const std::vector<Path>& path
              [paths, destinations](std::size_t i, FileCoordinator& coordinator, Timeout timeout, const Completion& done) {
                  copyFile(paths[i], destinations[i], coordinator, timeout, done);
              },
-             "Error copying files:", std::move(completion));
+             [destinations](std::size_t i) { return itemExists(destinations[i]); }, "Error copying files:",
+             ignoringReport(std::move(completion)));
     return destinations;
 }
 
@@ -379,6 +424,11 @@ std::vector<Path> LibraryFileOperations::copyFiles(const std::vector<Path>& path
 
 std::vector<Path> LibraryFileOperations::trashFiles(const std::vector<Path>& paths, const Presenter& presenter,
                                                     Completion completion) {
+    return trashFiles(paths, presenter, ignoringReport(std::move(completion)));
+}
+
+std::vector<Path> LibraryFileOperations::trashFiles(const std::vector<Path>& paths, const Presenter& presenter,
+                                                    ReportCompletion completion) {
     const Path trash = LibraryLayout::trashURL();
     auto destinations = plannedDestinations(paths, trash);
     runBatch(paths, presenter,
@@ -393,7 +443,8 @@ std::vector<Path> LibraryFileOperations::trashFiles(const std::vector<Path>& pat
                      if (done) done();
                  });
              },
-             "Error moving files at URLs", std::move(completion));
+             [destinations](std::size_t i) { return itemExists(destinations[i]); }, "Error moving files at URLs",
+             std::move(completion));
     return destinations;
 }
 
@@ -417,7 +468,8 @@ std::vector<Path> LibraryFileOperations::restoreFiles(const std::vector<Path>& t
                      if (done) done();
                  });
              },
-             "Error moving files at URLs", std::move(completion));
+             [destinations](std::size_t i) { return itemExists(destinations[i]); }, "Error moving files at URLs",
+             ignoringReport(std::move(completion)));
     return destinations;
 }
 

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace lumigra::library {
@@ -30,9 +31,19 @@ enum class RemoveFolderResult {
     KeptWithDrawings = 3,  // some drawings could not be moved to the trash: nothing else was removed
 };
 
+// What a batch did: how many items it was given and those it left where they were,
+// with the reason of the first one left.
+struct BatchReport {
+    std::size_t total = 0;
+    std::vector<Path> left;
+    std::string reason;
+    bool complete() const { return left.empty(); }
+};
+
 class LibraryFileOperations {
 public:
     using Completion = std::function<void()>;
+    using ReportCompletion = std::function<void(const BatchReport&)>;
     using Timeout = platform::FileCoordinator::Timeout;
 
     static Timeout defaultTimeout();
@@ -69,11 +80,18 @@ public:
     static Path moveFile(const Path& from, const Path& to, const Presenter& presenter);
     static Path copyFile(const Path& from, const Path& to, const Presenter& presenter);
 
-    // Several items: their documents closed, then one timed batch. Moves and copies
-    // answer the planned destinations at once, numbered in the order of the sources.
+    // Several items: their documents closed, then timed batches of at most
+    // `kBatchSlice` items each, so a large selection is not cut off by one time-out. A
+    // slice that runs out of time stops the batch cleanly: what was not done stays
+    // where it was, and the report says which and why. Moves and copies answer the
+    // planned destinations at once, numbered in the order of the sources.
+    static constexpr std::size_t kBatchSlice = 100;
     static void removeFiles(const std::vector<Path>& paths, const Presenter& presenter, Completion completion = {});
+    static void removeFiles(const std::vector<Path>& paths, const Presenter& presenter, ReportCompletion completion);
     static std::vector<Path> moveFiles(const std::vector<Path>& paths, const Path& folder, const Presenter& presenter,
                                        Completion completion = {});
+    static std::vector<Path> moveFiles(const std::vector<Path>& paths, const Path& folder, const Presenter& presenter,
+                                       ReportCompletion completion);
     static std::vector<Path> copyFiles(const std::vector<Path>& paths, const Path& folder, const Presenter& presenter,
                                        Completion completion = {});
 
@@ -81,6 +99,8 @@ public:
     // drawings back in the folders they came from (the default folder when that is gone).
     static std::vector<Path> trashFiles(const std::vector<Path>& paths, const Presenter& presenter,
                                         Completion completion = {});
+    static std::vector<Path> trashFiles(const std::vector<Path>& paths, const Presenter& presenter,
+                                        ReportCompletion completion);
     static std::vector<Path> restoreFiles(const std::vector<Path>& trashed, const Presenter& presenter,
                                           Completion completion = {});
     // Deletes what has been in the trash since before the cutoff (by its recorded time).

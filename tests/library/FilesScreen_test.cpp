@@ -11,6 +11,7 @@
 #include "library/screens/files/CopyDragGestureRecognizer.h"
 #include "documents/formats/ActivityDocument.h"
 #include "library/screens/files/FileCell.h"
+#include "library/screens/files/FileCreatorCell.h"
 #include "library/screens/files/FilesLinkView.h"
 #include "library/screens/files/FilesDragSource.h"
 #include "library/screens/files/FilesSortPanel.h"
@@ -46,6 +47,7 @@
 #include <fcntl.h>
 #include <numbers>
 #include <sys/stat.h>
+#include <thread>
 
 namespace lumigra::library {
 namespace {
@@ -237,6 +239,46 @@ TEST_F(FilesScreenTest, ATapOpensTheDrawingAndTheNewTileMakesOne) {
     EXPECT_TRUE(itemExists(folder / "Lumigra.lmz"));
 }
 
+// "Paper…" on the new-drawing tile asks for the paper and makes nothing until it is
+// chosen; then the drawing has that paper. The rest of the tile makes one at once.
+TEST_F(FilesScreenTest, ThePaperButtonOfTheNewTileAsksForThePaper) {
+    const auto folder = makeFolder("Desk|Sketches");
+    auto screen = show(folder);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->hasNewDrawingTile(); }));
+    window->layoutIfNeeded();
+    static std::function<void(FilesViewController::PaperCompletion)>* asking = nullptr;
+    static bool replaced = false;
+    if (!replaced)
+        FilesViewController::paperSettingsHook().replace(
+            [](const auto& previous, FilesViewController& files, FilesViewController::PaperCompletion done) {
+                if (asking) (*asking)(std::move(done));
+                else previous(files, std::move(done));
+            });
+    replaced = true;
+    std::vector<FilesViewController::PaperCompletion> asked;
+    std::function<void(FilesViewController::PaperCompletion)> ask = [&](auto done) { asked.push_back(std::move(done)); };
+    asking = &ask;
+    std::vector<std::shared_ptr<Document>> presented;
+    screen->documentPresenter = [&](const std::shared_ptr<Document>& document) { presented.push_back(document); };
+
+    auto tile = std::dynamic_pointer_cast<FileCreatorCell>(screen->collectionView()->cellForItem({0, 0}));
+    ASSERT_TRUE(tile);
+    const auto button = tile->settingsButton()->convertRectTo(tile->settingsButton()->bounds(), nullptr);
+    platform::TouchSequencer touches(window);
+    touches.down(1, {button.midX(), button.midY()});
+    touches.up(1);
+    advance(1);
+    pumpMainLoopUntil([&] { return !presented.empty() || !asked.empty(); });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(presented.empty());
+    EXPECT_TRUE(drawingNames(folder).empty());
+
+    asked[0](PaperSettings::settingsWith("300x200x72", "#223344", "<<none>>"));
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return presented.size() == 1; }));
+    EXPECT_EQ(presented[0]->paperSettings().coreSize(), "300x200x72");
+    asking = nullptr;
+}
+
 // Each action on a selection of two drawings, checked on disk.
 TEST_F(FilesScreenTest, ActionsOnASelectionChangeTheDisk) {
     struct Case {
@@ -313,6 +355,78 @@ TEST_F(FilesScreenTest, DeleteAsksFirstAndTheTrashDeletesForGood) {
     ASSERT_TRUE(pumpMainLoopUntil([&] { return drawingNames(LibraryLayout::trashURL()).size() == 1; }));
 }
 
+// A large selection deleted under a time-out too short for all of it: the batch goes on
+// in slices or stops cleanly, what could not go stays, the user is told how many and
+// why, and the grid shows what is still there.
+TEST_F(FilesScreenTest, ABatchCutShortByItsTimeOutSaysWhatItLeft) {
+    const auto folder = makeFolder("Desk|Many");
+    constexpr std::size_t kCount = 2000;
+    for (std::size_t i = 0; i < kCount; ++i) testing::writeBytes(folder / ("D" + std::to_string(i) + ".lmz"), {'x'});
+    auto screen = show(folder);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == kCount; }));
+    // Each drawing takes a moment: the first slice cannot finish in time.
+    LibraryFileOperations::setDefaultTimeout(std::chrono::milliseconds(60));
+    LibraryFileOperations::setStepObserver([](const std::string& step, const Path&) {
+        if (step == "planned") std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    screen->selectAll();
+    screen->deleteFiles(screen->selection(), false);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return !screen->lastProblem().empty(); }));
+
+    const std::size_t left = drawingNames(folder).size(), trashed = drawingNames(LibraryLayout::trashURL()).size();
+    EXPECT_GT(left, 0u);
+    EXPECT_GT(trashed, 0u);
+    EXPECT_EQ(left + trashed, kCount);
+    EXPECT_EQ(screen->lastProblem(), std::to_string(left) + " drawings of 2000 could not be moved to the trash: "
+                                                           "the operation timed out. They are still in the folder.");
+    auto alert = std::dynamic_pointer_cast<platform::AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle, "Not Moved to the Trash");
+    EXPECT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == left; }));
+
+    // With time enough, slices take a batch far beyond one time-out's worth.
+    alert->performAction(alert->actions().front());
+    advance(1);
+    LibraryFileOperations::setStepObserver(nullptr);
+    LibraryFileOperations::setDefaultTimeout(std::chrono::milliseconds(5000));
+    const std::string before = screen->lastProblem();
+    screen->selectAll();
+    screen->deleteFiles(screen->selection(), false);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return drawingNames(folder).empty(); }));
+    EXPECT_EQ(drawingNames(LibraryLayout::trashURL()).size(), kCount);
+    EXPECT_EQ(screen->lastProblem(), before);
+}
+
+// Page Up and Page Down turn a screenful of the grid, Home and End go to its ends; the
+// focus stays where it was.
+TEST_F(FilesScreenTest, ThePagingKeysScrollTheGrid) {
+    const auto folder = makeFolder("Desk|Many");
+    for (int i = 0; i < 120; ++i) testing::writeBytes(folder / ("D" + std::to_string(i) + ".lmz"), {'x'});
+    auto screen = show(folder);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == 120; }));
+    window->layoutIfNeeded();
+    auto grid = screen->collectionView();
+    ASSERT_GT(grid->maximumOffset().y, grid->contentOffset().y + 2000);
+    screen->setFocusedItem(1);
+
+    const double page = grid->bounds().height() * 0.9;
+    const auto press = [&](std::uint32_t code) {
+        const auto before = grid->contentOffset().y;
+        EXPECT_TRUE(screen->pressesBegan({testing::key(code)}));
+        advance(2);
+        return grid->contentOffset().y - before;
+    };
+    EXPECT_NEAR(press(0x4E), page, 1);   // Page Down
+    EXPECT_NEAR(press(0x4E), page, 1);
+    EXPECT_NEAR(press(0x4B), -page, 1);  // Page Up
+    press(0x4D);                          // End
+    EXPECT_EQ(grid->contentOffset().y, grid->maximumOffset().y);
+    EXPECT_EQ(press(0x4E), 0);            // nothing below the end
+    press(0x4A);                          // Home
+    EXPECT_EQ(grid->contentOffset().y, grid->minimumOffset().y);
+    EXPECT_EQ(screen->focusedItem(), 1u);
+}
+
 TEST_F(FilesScreenTest, ArrowsMoveTheFocusAndReturnOpens) {
     const auto folder = makeFolder("Desk|Work");
     for (auto name : {"A", "B", "C", "D", "E"}) makeDrawing(folder, name, Qt::gray);
@@ -374,6 +488,28 @@ TEST_F(FilesScreenTest, TheFocusedAndTheChosenTilesAreOutlinedOverTheirPictures)
     EXPECT_TRUE(screen->pressesBegan({testing::key(0x29, platform::KeyInputEscape)}));
     settle(screen);
     EXPECT_FALSE(screen->cellForFile(focused)->isSelected());
+}
+
+// Ctrl+D puts the copy before the focused drawing: the focus stays on that drawing, and
+// only its tile is outlined, however many copies come.
+TEST_F(FilesScreenTest, DuplicatesLeaveOneFocusedTile) {
+    const auto folder = makeFolder("Desk|Work");
+    for (auto name : {"A", "B", "C"}) makeDrawing(folder, name, QColor(200, 60, 60));
+    auto screen = show(folder, 900, 600);
+    settle(screen);
+    screen->setFocusedItem(2);
+    const auto focused = *screen->fileAtItem(2);
+    for (std::size_t copies = 1; copies <= 2; ++copies) {
+        screen->handleKey(FilesKey::Duplicate);
+        ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == 3 + copies; }));
+        settle(screen);
+        std::vector<Path> outlined;
+        for (const auto& cell : screen->collectionView()->visibleCells())
+            if (auto tile = std::dynamic_pointer_cast<FileCell>(cell); tile && tile->isFocused())
+                outlined.push_back(*screen->fileAtItem(screen->collectionView()->indexPathForCell(*cell)->item));
+        EXPECT_EQ(outlined, std::vector<Path>{focused}) << copies;
+        EXPECT_EQ(screen->fileAtItem(long(*screen->focusedItem())), focused) << copies;
+    }
 }
 
 TEST_F(FilesScreenTest, ImportedPicturesBecomeDrawingsAndOriginalsStayAsTheyWere) {

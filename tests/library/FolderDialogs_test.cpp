@@ -1,5 +1,6 @@
 // The removal alert for each set of options the library screens pass.
 
+#include "app/language/LocalizationManager.h"
 #include "library/screens/folders/FolderOperationDialogs.h"
 #include "platform/view/alerts/AlertController.h"
 #include "tests/common/QtApplication.h"
@@ -55,6 +56,27 @@ TEST(FolderDialogs, TheRemovalAlertOffersWhatTheOptionsAllow) {
         if (c.preferred == "Hide" || c.preferred == "Delete")
             EXPECT_EQ(results.size() >= 2 ? results[1] : FolderRemovalResult::Cancelled, FolderRemovalResult::Hide);
     }
+}
+
+// The alert reads as a sentence about drawings in every language the app offers (its
+// key, kept as it always was, speaks of "lumigra").
+TEST(FolderDialogs, TheRemovalAlertSpeaksOfDrawingsInEveryLanguage) {
+    testing::ensureQtApplication();
+    LocalizationManager::install();
+    const auto messageIn = [](const std::string& language, std::uint64_t options) {
+        LocalizationManager::setLanguage(language);
+        auto alert = FolderOperationDialogs::removalAlert("/library/Desk|Trips", options, [](FolderRemovalResult) {}, [] {});
+        return alert ? alert->message.value_or("") : std::string();
+    };
+    EXPECT_EQ(messageIn("en", 0xC02), "Do you want to delete the folder Trips and all the drawings it contains?");
+    EXPECT_EQ(messageIn("en", 0x402), "Do you want to hide the folder Trips and all the drawings it contains?");
+    for (const auto& language : LocalizationManager::languages())
+        for (std::uint64_t options : {0x402, 0xC02}) {
+            const auto message = messageIn(language, options);
+            EXPECT_NE(message.find("Trips"), std::string::npos) << language << ": " << message;
+            EXPECT_EQ(message.find("lumigra"), std::string::npos) << language << ": " << message;
+        }
+    LocalizationManager::setLanguage(LocalizationManager::kDeviceLanguage);
 }
 
 }  // namespace

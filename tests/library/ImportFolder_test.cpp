@@ -62,6 +62,8 @@ TEST_F(ImportFolderTest, APictureDroppedInBecomesOneDrawingAndIsKeptAside) {
     ASSERT_EQ(imported.size(), 1u) << "imported again";
     EXPECT_TRUE(failed.empty());
     EXPECT_EQ(imported[0].second, destination / "Sunset.lmz");
+    // Made the last drawing where it was converted, it is followed to where it went.
+    EXPECT_EQ(Document::lastOpenedDocumentURL(), imported[0].second);
     EXPECT_EQ(names(destination), (std::vector<std::string>{"Sunset.lmz"}));
     // The picture is kept as it was, out of the watched folder's top.
     EXPECT_EQ(imported[0].first, manager->keptFolder() / "Sunset.png");

@@ -171,6 +171,29 @@ TEST_F(FileOperationsTest, ABatchStopsAtItsTimeOutAndLeavesTheRestInPlace) {
     for (std::size_t i = 2; i < drawings.size(); ++i) EXPECT_TRUE(fs::exists(drawings[i])) << i;
 }
 
+// "Open Last Drawing" finds the drawing the app renamed, or whose folder it renamed or
+// moved; a trashed drawing is not followed into the trash.
+TEST_F(FileOperationsTest, TheLastDrawingFollowsTheAppsRenamesAndMoves) {
+    const auto folder = makeFolder("Desk|Sketches");
+    const auto drawing = makeFile(folder / "Cat.lmz", "cat");
+    Document::setLastOpenedDocumentURL(drawing);
+    Ops::moveFile(drawing, folder / "Tiger.lmz", nullptr);
+    EXPECT_EQ(Document::lastOpenedDocumentURL(), folder / "Tiger.lmz");
+
+    const auto renamed = Ops::renameFolder(folder, "Animals", nullptr);
+    ASSERT_EQ(renamed, documents / "Desk|Animals");
+    EXPECT_EQ(Document::lastOpenedDocumentURL(), renamed / "Tiger.lmz");
+    const auto other = makeFolder("Desk|Other");
+    Ops::moveFiles({renamed / "Tiger.lmz", makeFile(renamed / "Dog.lmz")}, other, nullptr);
+    EXPECT_EQ(Document::lastOpenedDocumentURL(), other / "Tiger.lmz");
+    // Another drawing's move leaves it alone.
+    Ops::moveFile(other / "Dog.lmz", renamed / "Dog.lmz", nullptr);
+    EXPECT_EQ(Document::lastOpenedDocumentURL(), other / "Tiger.lmz");
+
+    Ops::trashFiles({other / "Tiger.lmz"}, nullptr);
+    EXPECT_EQ(Document::lastOpenedDocumentURL(), other / "Tiger.lmz");
+}
+
 TEST_F(FileOperationsTest, TrashRemembersWhenAndWhereFrom) {
     const auto folder = makeFolder("Desk|Sketches");
     const auto drawing = makeFile(folder / "Cat.lmz", "cat");

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The installed program as a desktop sees it: `cmake --install` into a private prefix, the
+# The installed program as a desktop sees it: `cmake --install` into a private prefix (which
+# updates the desktop's caches of file types and entries itself), the
 # menu entry passes desktop-file-validate, xdg-mime recognises a drawing (by its name and
 # by its header) and names Lumigra its default program; then the entry's own command,
 # started from / without LUMIGRA_RESOURCES, opens a picture handed to it: the picture is
@@ -22,9 +23,10 @@ for size in 16 32 48 128 256 512; do
     fail "no ${size}x${size} icon"
 done
 
-# File types, as a file manager looks them up.
-update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database failed"
-update-desktop-database "$prefix/share/applications" || fail "update-desktop-database failed"
+# File types, as a file manager looks them up: the install itself updated the caches.
+[ -s "$prefix/share/mime/mime.cache" ] || fail "cmake --install did not update the file types' cache"
+grep -q "application/x-lumigra-lmz=lumigra.desktop" "$prefix/share/applications/mimeinfo.cache" 2>/dev/null ||
+  fail "cmake --install did not update the menu entries' cache"
 "$docs" create "$out/Sketch.lmz" 320x240 >/dev/null || fail "cannot make a drawing"
 cp "$out/Sketch.lmz" "$out/sketch-without-extension"
 export XDG_DATA_HOME=$prefix/share XDG_CONFIG_HOME=$out/config

@@ -18,34 +18,39 @@ LibraryFileOperations::Completion onMain(FilesActions::Completion completion) {
         if (completion) platform::DispatchQueue::main()->async(completion);
     };
 }
+LibraryFileOperations::ReportCompletion reportOnMain(FilesActions::ReportCompletion completion) {
+    return [completion = std::move(completion)](const BatchReport& report) {
+        if (completion) platform::DispatchQueue::main()->async([completion, report] { completion(report); });
+    };
+}
 }  // namespace
 
 void FilesActions::deleteFiles(const std::vector<Path>& files, FilesOptions options, const Presenter& presenter,
-                               Completion completion) {
+                               ReportCompletion completion) {
     if (files.empty()) {
-        onMain(std::move(completion))();
+        reportOnMain(std::move(completion))(BatchReport{});
         return;
     }
     if (hasOption(options, FilesOptionDeletePermanently)) {
-        LibraryFileOperations::removeFiles(files, presenter, onMain(std::move(completion)));
+        LibraryFileOperations::removeFiles(files, presenter, reportOnMain(std::move(completion)));
         return;
     }
     // The trash is made the first time something goes into it.
     std::error_code error;
     std::filesystem::create_directories(LibraryLayout::trashURL(), error);
-    LibraryFileOperations::trashFiles(files, presenter, onMain(std::move(completion)));
+    LibraryFileOperations::trashFiles(files, presenter, reportOnMain(std::move(completion)));
 }
 
 std::vector<Path> FilesActions::moveFiles(const std::vector<Path>& files, const Path& folder, const Presenter& presenter,
-                                          Completion completion) {
+                                          ReportCompletion completion) {
     std::vector<Path> moving;
     for (const auto& file : files)
         if (!isEqualToURL(file.parent_path(), folder)) moving.push_back(file);
     if (moving.empty()) {
-        onMain(std::move(completion))();
+        reportOnMain(std::move(completion))(BatchReport{});
         return {};
     }
-    return LibraryFileOperations::moveFiles(moving, folder, presenter, onMain(std::move(completion)));
+    return LibraryFileOperations::moveFiles(moving, folder, presenter, reportOnMain(std::move(completion)));
 }
 
 Path FilesActions::duplicateFile(const Path& file, const Presenter& presenter, Completion completion) {

@@ -20,13 +20,15 @@ namespace lumigra::library {
 class FilesActions {
 public:
     using Completion = std::function<void()>;
+    // Told what a batch left undone (an empty report when nothing was to be done).
+    using ReportCompletion = std::function<void(const BatchReport&)>;
 
     // Into the trash, or removed for good when the options say so (the trash folder).
     static void deleteFiles(const std::vector<Path>& files, FilesOptions options, const Presenter& presenter,
-                            Completion completion = {});
+                            ReportCompletion completion = {});
     // Drawings already in `folder` stay as they are; the others take free names there.
     static std::vector<Path> moveFiles(const std::vector<Path>& files, const Path& folder, const Presenter& presenter,
-                                       Completion completion = {});
+                                       ReportCompletion completion = {});
     // A copy beside the drawing under its next free numbered name (answered at once).
     static Path duplicateFile(const Path& file, const Presenter& presenter, Completion completion = {});
     // The angle taken modulo a full turn, in (-π, π]; a turn that comes to nothing

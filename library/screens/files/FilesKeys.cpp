@@ -30,6 +30,10 @@ FilesKey filesKeyForPress(const platform::KeyPress& press) {
     case 0x3B: return FilesKey::Rename;  // F2
     case 0x29: return FilesKey::Escape;
     case 0x2C: return FilesKey::Toggle;  // Space
+    case 0x4B: return FilesKey::PageUp;
+    case 0x4E: return FilesKey::PageDown;
+    case 0x4A: return FilesKey::Home;
+    case 0x4D: return FilesKey::End;
     default: return FilesKey::None;
     }
 }

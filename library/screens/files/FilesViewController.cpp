@@ -16,7 +16,10 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "library/screens/transitions/LibraryTransitions.h"
+#include "platform/view/controls/Button.h"
 #include "platform/view/core/TraitCollection.h"
+#include "platform/view/input/TapGestureRecognizer.h"
+#include "platform/view/input/Touch.h"
 #include "platform/view/input/TwoFingerGestureRecognizers.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/navigation/NavigationController.h"
@@ -81,6 +84,16 @@ void FilesViewController::loadView() {
     titleBar_ = platform::View::make<FilesTitleBar>();
     layout_ = FilesLayout::make(false);
     collectionView_ = platform::CollectionView::create(Rect(), layout_);
+    // A button on a tile ("Paper…" on the new-drawing tile) acts on its own: the grid's
+    // tap, which would make a drawing at once, does not take its touches.
+    for (const auto& recognizer : collectionView_->gestureRecognizers())
+        if (auto tap = std::dynamic_pointer_cast<platform::TapGestureRecognizer>(recognizer))
+            tap->shouldReceiveTouch = [](platform::GestureRecognizer&, const platform::Touch& touch) {
+                for (auto view = touch.view.lock(); view; view = view->superview())
+                    if (auto button = std::dynamic_pointer_cast<platform::Button>(view); button && button->isEnabled())
+                        return false;
+                return true;
+            };
     collectionView_->setBackgroundColor(platform::ViewColor::clear());
     emptyLabel_ = platform::View::make<platform::Label>();
     emptyLabel_->setText(std::string("No drawings in this folder"));
@@ -313,7 +326,7 @@ void FilesViewController::reloadGrid() {
     if (!collectionView_) return;
     collectionView_->reloadData();
     emptyLabel_->setHidden(!section_ || section_->itemCount() > 0 || hasNewDrawingTile());
-    if (focus_ && section_ && *focus_ >= section_->allDataCount()) focus_.reset();
+    followFocusedFile();
     // Drawings that went away leave the selection.
     std::erase_if(selection_, [this](const Path& file) { return !itemForFile(file); });
     if (selecting_) updateBar();
@@ -344,6 +357,7 @@ void FilesViewController::applyChange(const SectionChange& change) {
         }
     std::erase_if(selection_, [this](const Path& file) { return !itemForFile(file); });
     emptyLabel_->setHidden(section_->itemCount() > 0 || hasNewDrawingTile());
+    followFocusedFile();
     if (selecting_) updateBar();
 }
 
@@ -511,14 +525,30 @@ void FilesViewController::validateSelection() {
 }
 
 void FilesViewController::setFocusedItem(std::optional<std::size_t> item) {
-    auto previous = focus_;
     focus_ = item;
-    for (auto at : {previous, focus_}) {
-        if (!at) continue;
-        if (auto cell = std::dynamic_pointer_cast<FileCell>(collectionView_->cellForItem({0, long(*at)})))
-            cell->setFocused(focus_ == at);
-    }
+    focusedFile_ = focus_ ? fileAtItem(long(*focus_)) : std::nullopt;
+    refreshFocusMark();
     if (focus_) collectionView_->scrollToItem({0, long(*focus_)}, false);
+}
+
+void FilesViewController::followFocusedFile() {
+    // The focus stays on its drawing while tiles come and go around it (a duplicate
+    // inserted before it), and only one tile is ever outlined.
+    if (focusedFile_) {
+        if (auto item = itemForFile(*focusedFile_)) focus_ = std::size_t(*item);
+        else focusedFile_.reset();
+    }
+    if (focus_ && section_ && *focus_ >= section_->allDataCount()) focus_.reset();
+    refreshFocusMark();
+}
+
+void FilesViewController::refreshFocusMark() {
+    if (!collectionView_) return;
+    for (const auto& cell : collectionView_->visibleCells()) {
+        auto tile = std::dynamic_pointer_cast<FileCell>(cell);
+        auto path = tile ? collectionView_->indexPathForCell(*cell) : std::nullopt;
+        if (tile) tile->setFocused(path && focus_ && long(*focus_) == path->item);
+    }
 }
 
 void FilesViewController::selectItem(long item) {
@@ -602,11 +632,32 @@ void FilesViewController::handleKey(FilesKey key) {
         if (focused && !isTrashFolder(folderURL_)) renameFile(*focused);
         break;
     case FilesKey::Escape: cancelSelectMode(); break;
+    case FilesKey::PageUp:
+    case FilesKey::PageDown:
+    case FilesKey::Home:
+    case FilesKey::End: pageGrid(key); break;
     case FilesKey::Close:
         if (closeRequested) closeRequested();
         break;
     case FilesKey::None: break;
     }
+}
+
+void FilesViewController::pageGrid(FilesKey key) {
+    if (!collectionView_) return;
+    auto& grid = *collectionView_;
+    const platform::Point lo = grid.minimumOffset(), hi = grid.maximumOffset();
+    // A page keeps a strip of what was shown, so the eye finds its place.
+    const double page = std::max(1.0, grid.bounds().height() * 0.9);
+    double y = grid.contentOffset().y;
+    switch (key) {
+    case FilesKey::PageUp: y -= page; break;
+    case FilesKey::PageDown: y += page; break;
+    case FilesKey::Home: y = lo.y; break;
+    case FilesKey::End: y = hi.y; break;
+    default: return;
+    }
+    grid.setContentOffset({grid.contentOffset().x, std::clamp(y, lo.y, std::max(lo.y, hi.y))}, true);
 }
 
 // --- transitions ---

@@ -14,6 +14,7 @@
 // two tiles a row.
 
 #include "documents/model/PaperSettings.h"
+#include "library/operations/LibraryFileOperations.h"
 #include "library/presenter/FolderPresenter.h"
 #include "library/screens/files/FilesActivityLinks.h"
 #include "library/screens/files/FilesDownloads.h"
@@ -184,6 +185,11 @@ public:
     bool canBecomeFirstResponder() const override { return true; }
     bool pressesBegan(const std::vector<platform::KeyPress>& presses) override;
     void handleKey(FilesKey key);
+    // Page Up and Down, Home and End: the grid scrolls, the focus stays.
+    void pageGrid(FilesKey key);
+    // The focused drawing's tile, and no other, shows the focus outline.
+    void refreshFocusMark();
+    void followFocusedFile();
 
 private:
     explicit FilesViewController(Path folderURL);
@@ -206,6 +212,8 @@ private:
     void moveFocus(FilesKey key);
     void refreshSelectionMarks();
     void performDelete(std::vector<Path> files, FilesOptions options);
+    // Tells the user what a batch left undone: how many, why, and that they stayed.
+    void reportBatch(const BatchReport& report, const std::string& title, const std::string& done);
     void installTileGestures();
     void copyTile(platform::Point windowPoint);
 
@@ -230,6 +238,7 @@ private:
     std::vector<Path> selection_;
     std::optional<std::size_t> focus_;
     std::optional<Path> lastOpenedURL_;
+    std::optional<Path> focusedFile_;
     std::optional<Path> hiddenTile_;
     bool busy_ = false;
     bool layoutPending_ = false;

@@ -213,7 +213,22 @@ void FilesViewController::deleteFiles(const std::vector<Path>& files, bool confi
 
 void FilesViewController::performDelete(std::vector<Path> files, FilesOptions options) {
     cancelSelectMode();
-    FilesActions::deleteFiles(files, options, presenter_);
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    const bool forGood = hasOption(options, FilesOptionDeletePermanently);
+    FilesActions::deleteFiles(files, options, presenter_, [weak, forGood](const BatchReport& report) {
+        if (auto screen = weak.lock()) screen->reportBatch(report, forGood ? "Not Deleted" : "Not Moved to the Trash",
+                                                           forGood ? "deleted" : "moved to the trash");
+    });
+}
+
+void FilesViewController::reportBatch(const BatchReport& report, const std::string& title, const std::string& done) {
+    if (report.complete()) return;
+    // The grid shows what is really there again, whatever it was told along the way.
+    if (presenter_) presenter_->itemsDidChange(std::nullopt, std::nullopt);
+    const std::size_t left = report.left.size();
+    const std::string what = left == 1 ? "1 drawing" : std::to_string(left) + " drawings";
+    present(title, what + " of " + std::to_string(report.total) + " could not be " + done + ": " + report.reason +
+                       ". " + (left == 1 ? "It is" : "They are") + " still in the folder.");
 }
 
 void FilesViewController::moveFiles(const std::vector<Path>& files) {
@@ -231,7 +246,10 @@ void FilesViewController::moveFiles(const std::vector<Path>& files) {
 
 void FilesViewController::moveFiles(std::vector<Path> files, const Path& folder) {
     cancelSelectMode();
-    FilesActions::moveFiles(files, folder, presenter_);
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    FilesActions::moveFiles(files, folder, presenter_, [weak](const BatchReport& report) {
+        if (auto screen = weak.lock()) screen->reportBatch(report, "Not Moved", "moved");
+    });
 }
 
 void FilesViewController::shareFiles(const std::vector<Path>& files) {

@@ -2,6 +2,7 @@
 
 #include "platform/view/animation/ViewAnimation.h"
 #include "platform/view/controllers/ViewController.h"
+#include "platform/view/core/KeyRouting.h"
 #include "platform/view/core/MainThread.h"
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "platform/view/text/TextInputClient.h"
@@ -157,14 +158,7 @@ bool Window::sendSecondaryPress(Point windowLocation) {
 }
 
 bool Window::sendKeyPress(const KeyPress& press) {
-    std::shared_ptr<Responder> start = firstResponder();
-    if (!start) {
-        // The front-most screen: the last one presented over the root.
-        auto front = rootViewController_;
-        while (front && front->presentedViewController()) front = front->presentedViewController();
-        if (front) start = front;
-        else start = std::static_pointer_cast<Responder>(shared_from_this());
-    }
+    std::shared_ptr<Responder> start = KeyRouting::startResponder(*this);
     // While text is being typed, a key without Command, Control or Option is text: it
     // goes to the text first, and only what the text leaves may act as a shortcut.
     // Escape and Tab stay with the shortcuts, and so does Return in a one-line field,

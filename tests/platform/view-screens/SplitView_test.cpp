@@ -137,3 +137,42 @@ TEST_F(SplitViewTest, KeysGoToTheScreenShownInsideTheSplitAndItsStack) {
     EXPECT_TRUE(window->sendKeyPress(key("d")));
     EXPECT_EQ(log, (std::vector<std::string>{"pushed escape", "pushed d"}));
 }
+
+// A screen presented from the sidebar column (as the settings are) takes every key: the
+// column shown beside it never sees one, nor does a first responder left behind it.
+TEST_F(SplitViewTest, APresentedScreenTakesTheKeysWhicheverColumnPresentedIt) {
+    auto key = [](std::string characters) {
+        KeyPress press;
+        press.characters = press.charactersIgnoringModifiers = std::move(characters);
+        return press;
+    };
+    struct Focusable : Column {
+        using Column::Column;
+        bool canBecomeFirstResponder() const override { return true; }
+    };
+    auto behind = ViewController::make<Focusable>("behind", &log);
+    split->setViewController(behind, SplitViewColumn::Secondary);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(behind->becomeFirstResponder());
+
+    auto sheet = ViewController::make<Column>("sheet", &log);
+    primary->presentViewController(sheet, false);
+    window->layoutIfNeeded();
+    log.clear();
+    EXPECT_TRUE(window->sendKeyPress(key("\x7f")));
+    EXPECT_TRUE(window->sendKeyPress(key("\r")));
+    EXPECT_TRUE(window->sendKeyPress(key(KeyInputEscape)));
+    EXPECT_EQ(log, (std::vector<std::string>{"sheet \x7f", "sheet \r", "sheet escape"}));
+
+    // An alert over the sheet takes them in its turn; once both are gone the keys go back.
+    auto alert = ViewController::make<Column>("alert", &log);
+    sheet->presentViewController(alert, false);
+    log.clear();
+    EXPECT_TRUE(window->sendKeyPress(key("\r")));
+    EXPECT_EQ(log, (std::vector<std::string>{"alert \r"}));
+    primary->dismissViewControllerAnimated(false);
+    window->layoutIfNeeded();
+    log.clear();
+    EXPECT_TRUE(window->sendKeyPress(key("x")));
+    EXPECT_EQ(log, (std::vector<std::string>{"behind x"}));
+}

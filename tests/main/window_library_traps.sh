@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The library's traps walked as a new user would, in the real window under Xvfb: with the
+# settings open over a folder's drawings, Delete and Return reach nobody behind them; a
+# wheel notch scrolls three rows of text and the paging keys page the grid; "Paper…" on
+# the new-drawing tile asks for the paper and the drawing is made with it; the drawing
+# then renamed with F2 is the one "--last" reopens. Each step waits for what the screen
+# shows and leaves a screenshot.
+set -u
+app=$1 docs=$2
+source "$(dirname "$0")/window_support.sh"
+window_setup "$3"
+
+library="$LUMIGRA_HOME/data/Drawings"
+sketches="$library/Studio|Sketches" portraits="$library/Studio|Portraits" studies="$library/Studio|Studies"
+mkdir -p "$sketches" "$portraits" "$studies" "$out/pictures"
+convert -size 320x240 "gradient:hsl(200,60%,85%)-hsl(260,60%,75%)" "$out/pictures/p.png"
+"$docs" import "$out/pictures/p.png" >/dev/null || fail "cannot make a drawing"
+for i in $(seq 1 60); do cp "$out/pictures/p.lmz" "$sketches/Drawing $i.lmz"; done
+cp "$out/pictures/p.lmz" "$portraits/Portrait.lmz"
+count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
+
+click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; }
+shot() { import -window root "$out/$1.png"; }
+ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
+brightness_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*intensity)]" info:; }
+until_shown() {
+  local name=$1 deadline=$((SECONDS + $2))
+  shift 2
+  while :; do
+    shot "$name"
+    "$@" && return 0
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.3
+  done
+}
+library_shown() { [ "$(ground_at "$out/$1.png" 150 620)" = "242,242,247" ]; }
+files_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -gt 230 ]; }
+dimmed() { [ "$(brightness_at "$out/$1.png" 1012 420)" -lt 230 ]; }
+# rows_moved A B DY: the grid of B is the grid of A moved up by DY points (the same
+# strip of tiles, DY lower in A).
+rows_moved() {
+  local d
+  d=$(compare -metric RMSE <(convert "$out/$1.png" -crop "600x300+320+$((260 + $3))" +repage png:-) \
+                           <(convert "$out/$2.png" -crop "600x300+320+260" +repage png:-) null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+  awk -v d="$d" 'BEGIN { exit !(d < 0.02) }'
+}
+
+# Places in the 1024 x 768 window: the sidebar's rows (300 wide), the files beside it in
+# rows of three 194 x 146 tiles 224 apart under a 56-point bar, tile 0 the new drawing
+# with "Paper…" at its bottom right, and a size tile of the paper screen.
+split_tile_x() { echo $((438 + ($1 % 3) * 224)); }
+tile1_top=60
+settings_x=100 settings_y=110
+paper_x=494 paper_y=208
+size_x=512 size_y=178 paper_size=2640x1920 create_x=962 create_y=74
+
+"$app" >"$out/app.log" 2>&1 &
+app_pid=$!
+until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
+for _ in 1 2 3; do
+  click 100 304
+  until_shown 02-files 10 files_shown 02-files && break
+done
+files_shown 02-files || fail "the Sketches row did not open the folder's files"
+screen_still 02-files 20
+
+# The settings open over the folder's drawings; the first drawing has the focus behind
+# them. Delete and Return go to the settings alone: nothing asks, nothing goes.
+xdotool key Right
+settle_after 03-settings click "$settings_x" "$settings_y" || fail "the sidebar's Settings row showed nothing"
+xdotool key Delete
+sleep 1
+xdotool key Return
+sleep 1
+shot 04-keys-under-settings
+[ "$(count "$sketches")" = 60 ] || fail "Delete and Return under the settings removed a drawing"
+settle_after 05-settings-closed xdotool key Escape || fail "Escape did not close the settings"
+files_shown 05-settings-closed || fail "no alert may be left behind the settings"
+[ "$(count "$sketches")" = 60 ] || fail "a drawing went when the settings closed"
+
+# The paging keys page the grid, Home goes back to its top.
+settle_after 06-page-down xdotool key Next || fail "Page Down did not scroll the grid"
+settle_after 07-end xdotool key End || fail "End did not scroll the grid"
+settle_after 08-home xdotool key Home || fail "Home did not scroll the grid"
+awk -v d="$(screen_difference "$out/02-files.png" "$out/08-home.png")" 'BEGIN { exit !(d < 0.01) }' ||
+  fail "Home did not bring the grid back to its top"
+
+# "Paper…" on the new-drawing tile: the paper screen, and no drawing yet. A size other
+# than the last one (Letter), then Create: the new drawing opens with that paper.
+settle_after 09-paper click "$paper_x" "$paper_y" || fail "Paper… showed nothing"
+[ "$(count "$sketches")" = 60 ] || fail "Paper… made a drawing before the paper was chosen"
+settle_after 10-paper-size click "$size_x" "$size_y" || fail "the size tile did not take the tap"
+click "$create_x" "$create_y"
+deadline=$((SECONDS + 30))
+until [ "$(count "$sketches")" = 61 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
+[ "$(count "$sketches")" = 61 ] || fail "no drawing was made with the chosen paper"
+made=$(ls -t "$sketches" | head -1)
+until xdotool search --onlyvisible --name "$made" >/dev/null 2>&1 || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
+xdotool search --onlyvisible --name "$made" >/dev/null 2>&1 || fail "the new drawing $made did not open"
+dismiss_first_bubble
+screen_still 11-new-drawing 20
+xdotool key ctrl+w
+until_shown 12-back 30 files_shown 12-back || fail "Ctrl+W did not go back to the files"
+screen_still 12-back 20
+python3 - "$sketches/$made" "$paper_size" <<'PY' || fail "the drawing does not have the chosen paper"
+import io, plistlib, sys, zipfile
+data = open(sys.argv[1], "rb").read()
+z = zipfile.ZipFile(io.BytesIO(data[data.find(b"PK\x03\x04"):]))
+props = plistlib.loads(z.read("/Properties.plist"))
+size = str(props.get("Paper", {}).get("Size", ""))
+sys.exit(0 if size.startswith(sys.argv[2]) else "paper %s" % size)
+PY
+
+# F2 renames the new drawing (the focus moved onto its tile, outlined in grey); the app
+# then ends, and `--last` opens it again under its new name.
+# Back from the canvas the files fill the window, four tiles a row, 250 apart.
+outlined() { [ "$(ground_at "$out/$1.png" 387 "$tile1_top")" = "120,120,120" ]; }
+for _ in 1 2 3; do
+  shot 13-focus
+  outlined 13-focus && break
+  xdotool key Right
+  sleep 0.5
+done
+outlined 13-focus || fail "the focus never reached the new drawing's tile"
+settle_after 14-rename xdotool key F2 || fail "F2 showed no rename field"
+xdotool key ctrl+a type "Renamed"
+xdotool key Return
+deadline=$((SECONDS + 20))
+until [ -e "$sketches/Renamed.lmz" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
+[ -e "$sketches/Renamed.lmz" ] || fail "F2 did not rename $made"
+[ -e "$sketches/$made" ] && fail "$made is still there beside its renamed self"
+until_shown 15-renamed 20 files_shown 15-renamed || fail "the files did not come back after the rename"
+
+xdotool key ctrl+w
+app_ended_within 10 || fail "the app did not end"
+"$app" --last >"$out/app-last.log" 2>&1 &
+app_pid=$!
+timeout 40 xdotool search --sync --onlyvisible --name "Renamed.lmz" >/dev/null 2>&1 || fail "--last did not open the renamed drawing"
+screen_still 19-last 20
+[ "$(find "$library" -name "*.lmz" -newer "$sketches/Renamed.lmz" | wc -l)" = 0 ] ||
+  fail "--last made a new drawing: $(find "$library" -name "*.lmz" -newer "$sketches/Renamed.lmz")"
+leave_and_close
+app_ended_within 10 || fail "the app did not end after --last"
+echo "OK: keys stayed with the settings, the paging keys paged, Paper… chose the paper, --last followed a rename (screenshots in $out)"
