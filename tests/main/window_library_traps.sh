@@ -24,7 +24,7 @@ shot() { import -window root "$out/$1.png"; }
 ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
 brightness_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*intensity)]" info:; }
 until_shown() {
-  local name=$1 deadline=$((SECONDS + $2))
+  local name=$1 deadline=$((SECONDS + $(scaled $2)))
   shift 2
   while :; do
     shot "$name"
@@ -91,7 +91,7 @@ settle_after 09-paper click "$paper_x" "$paper_y" || fail "Paper… showed nothi
 [ "$(count "$sketches")" = 60 ] || fail "Paper… made a drawing before the paper was chosen"
 settle_after 10-paper-size click "$size_x" "$size_y" || fail "the size tile did not take the tap"
 click "$create_x" "$create_y"
-deadline=$((SECONDS + 30))
+deadline=$((SECONDS + $(scaled 30)))
 until [ "$(count "$sketches")" = 61 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 [ "$(count "$sketches")" = 61 ] || fail "no drawing was made with the chosen paper"
 made=$(ls -t "$sketches" | head -1)
@@ -125,7 +125,7 @@ outlined 13-focus || fail "the focus never reached the new drawing's tile"
 settle_after 14-rename xdotool key F2 || fail "F2 showed no rename field"
 xdotool key ctrl+a type "Renamed"
 xdotool key Return
-deadline=$((SECONDS + 20))
+deadline=$((SECONDS + $(scaled 20)))
 until [ -e "$sketches/Renamed.lmz" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 [ -e "$sketches/Renamed.lmz" ] || fail "F2 did not rename $made"
 [ -e "$sketches/$made" ] && fail "$made is still there beside its renamed self"
