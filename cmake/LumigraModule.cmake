@@ -21,6 +21,12 @@ function(lumigra_module name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  # Modules on the platform layer see Qt; the engine and the resources never do.
+  if("lumigra_platform" IN_LIST ARG_DEPS OR "Qt6::Gui" IN_LIST ARG_DEPS)
+    lumigra_precompile(${name} QT)
+  else()
+    lumigra_precompile(${name})
+  endif()
 endfunction()
 
 # One GoogleTest program per test folder: every *_test.cpp in it.
@@ -41,6 +47,7 @@ function(lumigra_test_suite name)
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  lumigra_precompile(${name} QT GTEST)
   add_dependencies(${name} lumigra_resources)
   set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
   set(env LUMIGRA_HOME=${home} LUMIGRA_RESOURCES=${LUMIGRA_RESOURCE_DIR} QT_QPA_PLATFORM=offscreen
@@ -81,4 +88,32 @@ function(lumigra_window_tests_take_turns)
       set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK lumigra_window)
     endif()
   endforeach()
+endfunction()
+
+# Precompiled headers: most of a translation unit's compile time is spent parsing the
+# standard library, Qt and GoogleTest, the same in every file of a target. Each target
+# parses them once. Only headers nobody here edits go in, so a change to our own
+# headers never rebuilds more than it did.
+#
+#   lumigra_precompile(TARGET [QT] [GTEST])
+option(LUMIGRA_PRECOMPILED_HEADERS "Precompile the standard, Qt and GoogleTest headers per target" ON)
+set(LUMIGRA_PCH_STANDARD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <deque>
+    <functional> <map> <memory> <mutex> <optional> <set> <string> <string_view> <tuple>
+    <unordered_map> <unordered_set> <utility> <variant> <vector>)
+set(LUMIGRA_PCH_QT <QtCore/QByteArray> <QtCore/QObject> <QtCore/QString> <QtGui/QColor>
+    <QtGui/QFont> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPainterPath>)
+set(LUMIGRA_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
+function(lumigra_precompile target)
+  if(NOT LUMIGRA_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "QT;GTEST" "" "" ${ARGN})
+  set(headers ${LUMIGRA_PCH_STANDARD})
+  if(ARG_QT)
+    list(APPEND headers ${LUMIGRA_PCH_QT})
+  endif()
+  if(ARG_GTEST)
+    list(APPEND headers ${LUMIGRA_PCH_GTEST})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
