@@ -42,7 +42,8 @@ function(lumigra_test_suite name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/common/CrashReport.cpp)
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/common/CrashReport.cpp
+                 ${PROJECT_SOURCE_DIR}/tests/common/RefusedPresentations.cpp)
   # Exported symbols name the functions in a crash's printed stack.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)

@@ -13,6 +13,30 @@
 
 namespace lumigra {
 
+namespace {
+
+// A layer's own fields as they were before a merge. The lower layer's `Layer` object
+// lives on as the merged layer and takes the merge's fields, so undo puts these back on
+// both objects before they return to the engine.
+struct LayerFields {
+    int compositingMode = 0;
+    float opacity = 100;
+    bool hidden = false, alphaLocked = false, grouped = false;
+
+    static LayerFields of(const Layer& layer) {
+        return {layer.compositingMode, layer.opacity, layer.hidden, layer.alphaLocked, layer.grouped};
+    }
+    void applyTo(Layer& layer) const {
+        layer.compositingMode = compositingMode;
+        layer.opacity = opacity;
+        layer.hidden = hidden;
+        layer.alphaLocked = alphaLocked;
+        layer.grouped = grouped;
+    }
+};
+
+}  // namespace
+
 EngineCanvas* Document::layerCanvas() const { return engineHost_ ? engineHost_->canvas() : nullptr; }
 
 std::shared_ptr<Layer> Document::makeLayer() {
@@ -172,7 +196,14 @@ std::size_t Document::mergeInEngine(std::size_t from, std::size_t to) {
 
 void Document::registerUnmerge(LayerState upper, std::size_t from, LayerState lower, std::size_t to,
                                std::size_t merged) {
-    undoManager().registerUndo(this, [this, upper = std::move(upper), from, lower = std::move(lower), to, merged] {
+    // Registered before the merge, so the fields are each layer's own: the merge gives the
+    // lower layer's object the merged layer's fields, and undo puts these back on both
+    // objects before they return to the engine.
+    const LayerFields upperFields = LayerFields::of(*upper.layer), lowerFields = LayerFields::of(*lower.layer);
+    undoManager().registerUndo(this, [this, upper = std::move(upper), from, lower = std::move(lower), to, merged,
+                                      upperFields, lowerFields] {
+        upperFields.applyTo(*upper.layer);
+        lowerFields.applyTo(*lower.layer);
         unmerge(upper, from, lower, to, merged);
     });
 }
@@ -202,8 +233,8 @@ void Document::mergeLayerAtIndex(std::size_t from, std::size_t to) {
     if (from == to || from >= layers_.size() || to >= layers_.size() || !layerCanvas()) return;
     LayerState upper = captureLayer(from);
     LayerState lower = captureLayer(to);
-    const std::size_t merged = mergeInEngine(from, to);
-    registerUnmerge(upper, from, lower, to, merged);
+    registerUnmerge(upper, from, lower, to, from < to ? to - 1 : to);
+    mergeInEngine(from, to);
     post(DocumentNotification::LayersDidUpdate, {{DocumentNotification::kDeletedLayer, upper.layer},
                                                  {DocumentNotification::kUpdatedLayer, lower.layer}});
 }
@@ -218,8 +249,8 @@ void Document::mergeLayerGroupAtIndex(std::size_t index) {
     for (std::size_t top = base + group.size() - 1; top > base; --top) {
         LayerState upper = captureLayer(top);
         LayerState lower = captureLayer(base);
-        mergeInEngine(top, base);
         registerUnmerge(upper, top, lower, base, base);
+        mergeInEngine(top, base);
         platform::UserInfo info{{DocumentNotification::kDeletedLayer, upper.layer}};
         if (top == base + 1) info.emplace(DocumentNotification::kUpdatedLayer, layers_[base]);
         post(DocumentNotification::LayersDidUpdate, std::move(info));

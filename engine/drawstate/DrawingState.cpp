@@ -93,8 +93,26 @@ struct DrawingState : EngineInteractionState {
         if (anchor && std::hypot(event->x - anchor->x, event->y - anchor->y) <= tolerance)
             return false;
         anchor = copyTouch(event);
-        anchorTime = canvas->clockTime;
+        anchorTime = sampleClockTime(canvas, event);
         return true;
+    }
+
+    // The canvas time at which the sample was taken. Input is replayed before the clock
+    // steps, so after a frame that came late (a busy main thread) the canvas time still
+    // stands before the pause while the samples replayed were taken after it: counting
+    // from the canvas time would turn a pen that kept moving into one that rested. The
+    // sample's own time (same time line as the canvas clock) is used, held between the
+    // canvas time and now, so a host whose times follow another clock changes nothing.
+    static float sampleClockTime(EngineCanvas* canvas, const EngineTouchEvent* event)
+    {
+        if (!canvas->now)
+            return canvas->clockTime;
+        const auto sample = static_cast<int64_t>(event->timestamp);
+        const int64_t now = canvas->now();
+        if (sample <= canvas->lastTickMicros || sample > now)
+            return canvas->clockTime;
+        return canvas->clockTime +
+               static_cast<float>(static_cast<double>(sample - canvas->lastTickMicros) / 1000000.0);
     }
 
     // A began sample starts the stroke unless one is already tracked.
@@ -232,9 +250,12 @@ struct DrawingState : EngineInteractionState {
                 presetRedrawLine(canvas->activeTool, tracked.get(), anchor.get());
             return;
         }
-        // A touch that ends before any move was kept ends the line where it lifts.
+        // The line ends where the touch lifts, also when the moves that led there were
+        // dropped as not the last queued (they came in one replay with the lift).
         if (!anchor)
             anchor = copyTouch(event);
+        else
+            updateAnchor(canvas, event, canvasGetFloatParameter(canvas, "StraightLineTolerance"));
         presetRedrawLine(canvas->activeTool, tracked.get(), anchor.get());
         presetFinishLine(canvas->activeTool, tracked.get(), anchor.get());
         finish(canvas);

@@ -15,6 +15,7 @@
 #include "common/ExternalTool.h"
 #include "engine/layers/EngineLayer.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/view/alerts/AlertController.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
 
@@ -292,6 +293,43 @@ TEST_F(LayersPanelTest, RowButtonsOpenOptionPanelsWhoseRowsChangeTheLayer) {
     auto guides = std::dynamic_pointer_cast<OptionPanelViewController>(presented.back());
     ASSERT_TRUE(guides);
     EXPECT_EQ(guides->options().size(), 7u);  // scale and six types
+}
+
+// Delete in the layer options asks first: the options close (animated) and the alert
+// comes once they are gone, over the panel, and confirming it deletes the layer. The
+// screens are presented for real here, as in the window.
+TEST_F(LayersPanelTest, DeleteInTheLayerOptionsAsksOnceTheOptionsHaveClosed) {
+    document->insertLayerAtIndex(2);
+    frames(2);
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    panel->presentPanel = nullptr;
+    const std::size_t layers = document->layers().size();
+    ASSERT_EQ(layers, 3u);
+
+    panel->rowViews()[2]->settingsButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(30);
+    auto options = std::dynamic_pointer_cast<OptionPanelViewController>(panel->presentedViewController());
+    ASSERT_TRUE(options);
+    std::shared_ptr<Option> remove;
+    for (const auto& option : options->options())
+        if (option->title == "Delete") remove = option;
+    ASSERT_TRUE(remove);
+    remove->select();
+    frames(30);
+
+    auto alert = std::dynamic_pointer_cast<platform::AlertController>(panel->presentedViewController());
+    ASSERT_TRUE(alert) << "no alert after the options closed";
+    EXPECT_EQ(alert->alertTitle, std::optional<std::string>("Delete layer?"));
+    EXPECT_EQ(document->layers().size(), layers);
+    std::shared_ptr<platform::AlertAction> confirm;
+    for (const auto& action : alert->actions())
+        if (action->title == "Delete") confirm = action;
+    ASSERT_TRUE(confirm);
+    alert->performAction(confirm);
+    frames(30);
+    EXPECT_EQ(document->layers().size(), layers - 1);
+    EXPECT_FALSE(panel->presentedViewController());
 }
 
 TEST_F(LayersPanelTest, ThumbnailsFollowPixelEdits) {

@@ -6,6 +6,7 @@
 
 #include "app/preferences/Preferences.h"
 #include "app/preferences/UserDefaultsKeys.h"
+#include "documents/codec/RasterImage.h"
 #include "engine/presets/EnginePreset.h"
 #include "engine/presets/PresetSettings.h"
 #include "engine/tools/CanvasTools.h"
@@ -183,6 +184,52 @@ TEST_F(ToolsTest, SizeAndOpacityReachBothSlotsAndComeBackAfterAReload) {
     screen->tools().selectToolCase("pen");
     ASSERT_TRUE(testing::pumpUntil([&] { return loaded && slotPreset(canvasGetStylusTool) == defaultPath("pen"); }));
     EXPECT_NEAR(*screen->tools().toolSize(), 0.6, 0.01);
+}
+
+// The opacity a tool shows is the most a stroke of it lays down: at 30 % no stroke,
+// however much it goes over itself, is more opaque in the saved layer than the tool's
+// opacity label says, and it still paints. Every drawing tool, on a fresh drawing each.
+TEST_F(ToolsTest, OpacityIsTheMostAStrokeLaysDownWithEveryDrawingTool) {
+    windowFrame = {0, 0, 320, 240};
+    int shown = 0;
+    for (const char* caseId : {"pen", "pencil", "marker", "brush", "pastel", "airbrush", "watercolor"}) {
+        for (const auto& element : ToolCase::iPadToolCases().at(caseId)->elements()) {
+            auto tool = std::dynamic_pointer_cast<BasicTool>(element);
+            if (!tool) continue;
+            SCOPED_TRACE(tool->path());
+            showNewDrawing("Opacity" + std::to_string(++shown) + ".lmz");
+            screen->tools().selectToolCase(caseId);
+            const auto caseTool = std::dynamic_pointer_cast<BasicTool>(ToolCase::iPadToolCases().at(caseId)->tool());
+            ASSERT_TRUE(caseTool);
+            ASSERT_TRUE(testing::pumpUntil([&] { return slotPreset(canvasGetStylusTool) == caseTool->path(); }));
+            frames(5);
+            screen->tools().selectTool(tool);
+            ASSERT_TRUE(testing::pumpUntil([&] { return slotPreset(canvasGetStylusTool) == tool->path(); }));
+            frames(5);
+            screen->tools().setToolOpacity(0.3);
+            const double percent = canvasSynchronized(canvas(), [&] {
+                return double(presetGetOpacityPercent(canvasGetStylusTool(canvas())));
+            });
+            // A scribble that crosses itself many times, slowly and fast, with full pressure.
+            std::vector<StrokePoint> scribble;
+            for (int pass = 0; pass < 4; ++pass)
+                for (int i = 0; i <= 40; ++i) scribble.push_back({100.0 + (i % 2) * 120, 60.0 + i * 3});
+            stroke(scribble, platform::TouchType::Pencil, 1);
+            frames(240);  // wet paint dries
+            const std::size_t index = document->layerIndex();
+            auto reopened = saveCloseAndReopen();
+            ASSERT_TRUE(reopened);
+            int most = 0;
+            if (const auto& contents = reopened->layers().at(index)->fileContents) {
+                const auto image = decodePNG(*contents);
+                ASSERT_TRUE(image);
+                for (std::size_t i = 3; i < image->rgba.size(); i += 4) most = std::max<int>(most, image->rgba[i]);
+            }
+            testing::closeSync(reopened);
+            EXPECT_GT(most, 8) << "the stroke painted nothing";
+            EXPECT_LE(most, std::lround(255 * percent / 100) + 6) << "opacity label " << percent << " %";
+        }
+    }
 }
 
 }  // namespace

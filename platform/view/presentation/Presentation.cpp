@@ -7,10 +7,15 @@
 #include "platform/view/core/View.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/presentation/PresentationController.h"
+#include "platform/view/presentation/RefusedPresentation.h"
 #include "platform/view/transitions/CoverVerticalTransition.h"
 #include "platform/view/transitions/Transitioning.h"
 
 #include <QDebug>
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace lumigra::platform {
 
@@ -124,13 +129,8 @@ struct PresentationDriver {
         auto coordinator = weakCoordinator.lock();
         presenting->transitionCoordinator_.reset();
         presented->transitionCoordinator_.reset();
-        if (presenting_) {
-            presented->beingPresented_ = false;
-            pc->presentationTransitionDidEnd(didComplete);
-        } else {
-            presented->beingDismissed_ = false;
-            pc->dismissalTransitionDidEnd(didComplete);
-        }
+        if (presenting_) pc->presentationTransitionDidEnd(didComplete);
+        else pc->dismissalTransitionDidEnd(didComplete);
         if (coordinator) coordinator->finish(didComplete);
         if (animator) animator->animationEnded(didComplete);
 
@@ -151,9 +151,39 @@ struct PresentationDriver {
             presenting->setPresentedViewController(nullptr);
             presented->presentationController_.reset();
         }
+        // The screen counts as on its way in or out through its appearance callbacks, so
+        // what they ask of the presenting screen waits for the transition to be over.
+        presented->beingPresented_ = presented->beingDismissed_ = false;
         if (didComplete && completion) completion();
+        runWaiting(*presenting);
+    }
+
+    // Presentations and dismissals asked of a screen while one it shows was on its way in
+    // or out: they run, in order, once that transition is over.
+    static std::unordered_map<const ViewController*, std::vector<std::function<void()>>>& waiting() {
+        static std::unordered_map<const ViewController*, std::vector<std::function<void()>>> table;
+        return table;
+    }
+    static void waitForTransition(const ViewController& presenting, std::function<void()> work) {
+        waiting()[&presenting].push_back(std::move(work));
+    }
+    static void runWaiting(const ViewController& presenting) {
+        auto found = waiting().find(&presenting);
+        if (found == waiting().end()) return;
+        auto work = std::move(found->second);
+        waiting().erase(found);
+        for (auto& next : work) next();
     }
 };
+
+Hook<void(const ViewController&, const ViewController&)>& refusedPresentation() {
+    static Hook<void(const ViewController&, const ViewController&)> hook{
+        [](const ViewController& presenter, const ViewController& presented) {
+            qWarning("Attempt to present a %s on a %s which is already presenting or is already presented",
+                     presented.className().c_str(), presenter.className().c_str());
+        }};
+    return hook;
+}
 
 ViewController::PresentInterceptor& ViewController::presentInterceptor() {
     static PresentInterceptor interceptor;
@@ -170,9 +200,17 @@ void ViewController::performPresentation(const std::shared_ptr<ViewController>& 
                                          std::function<void()> completion) {
     assertMainThread("ViewController::presentViewController");
     if (!controller || controller.get() == this) return;
+    // A screen on its way in or out is waited for: the new one comes once it has arrived
+    // or gone (a confirmation asked for as its panel closes, say).
+    if (presented_ && (presented_->beingDismissed_ || presented_->beingPresented_)) {
+        std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(shared_from_this());
+        PresentationDriver::waitForTransition(*this, [weak, controller, animated, completion = std::move(completion)] {
+            if (auto self = weak.lock()) self->presentViewController(controller, animated, completion);
+        });
+        return;
+    }
     if (presented_ || controller->presentingViewController() || controller->parentViewController()) {
-        qWarning("Attempt to present a %s on a %s which is already presenting or is already presented",
-                 controller->className().c_str(), className().c_str());
+        refusedPresentation()(*this, *controller);
         return;
     }
     auto self = std::static_pointer_cast<ViewController>(shared_from_this());
@@ -219,7 +257,18 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
         });
         return;
     }
-    if (presented->beingDismissed_ || presented->beingPresented_ || !presented->presentationController_) return;
+    if (!presented->presentationController_) return;
+    // A dismissal asked for while the screen is still on its way in or out waits for that
+    // transition; what it was to do afterwards (often a presentation) is never dropped.
+    if (presented->beingDismissed_ || presented->beingPresented_) {
+        std::weak_ptr<ViewController> weak = presenting;
+        PresentationDriver::waitForTransition(*presenting, [weak, presented, animated, completion = std::move(completion)] {
+            auto self = weak.lock();
+            if (self && self->presented_ == presented) self->dismissViewControllerAnimated(animated, completion);
+            else if (completion) completion();
+        });
+        return;
+    }
     PresentationDriver::run(presenting, presented, false, animated, std::move(completion));
 }
 

@@ -130,6 +130,51 @@ TEST_F(LayerOperationsTest, UndoBringsDeletedAndMergedLayersBackWithTheirPixels)
     EXPECT_EQ(document->layerIndex(), 1u);
 }
 
+// The merged layer is the lower layer's own object, so its fields after the merge are
+// the merge's; undo puts back what each layer was, in the engine and in the model, in
+// either direction of the drag.
+TEST_F(LayerOperationsTest, UndoingAMergeBringsBackEveryPropertyOfBothLayers) {
+    struct Fields {
+        std::uint32_t mode;
+        float opacity;
+        bool hidden, alphaLocked;
+    };
+    const Fields upperFields{11, 0.4f, false, true}, lowerFields{1, 0.7f, true, true};
+    for (auto [from, to] : {std::pair<std::size_t, std::size_t>{2, 1}, {1, 2}}) {
+        SCOPED_TRACE(std::to_string(from) + " into " + std::to_string(to));
+        show(3);
+        EngineCanvas* canvas = host->canvas();
+        const auto set = [&](std::size_t index, const Fields& f) {
+            const auto i = static_cast<std::uint32_t>(index);
+            canvasSetLayerCompositingMode(canvas, i, f.mode);
+            canvasSetLayerOpacity(canvas, i, f.opacity);
+            canvasSetLayerHidden(canvas, i, f.hidden);
+            canvasSetLayerAlphaLocked(canvas, i, f.alphaLocked);
+            document->layers()[index]->updateAllFields();
+        };
+        set(from, upperFields);
+        set(to, lowerFields);
+        undoStep([&] { document->mergeLayerAtIndex(from, to); });
+        document->undoManager().undo();
+        expectInStep();
+        for (auto [index, f] : {std::pair<std::size_t, Fields>{from, upperFields}, {to, lowerFields}}) {
+            SCOPED_TRACE("layer " + std::to_string(index));
+            const auto i = static_cast<std::uint32_t>(index);
+            EXPECT_EQ(canvasGetLayerCompositingMode(canvas, i), f.mode);
+            EXPECT_FLOAT_EQ(canvasGetLayerOpacity(canvas, i), f.opacity);
+            EXPECT_EQ(layerIsHidden(canvasGetLayer(canvas, i)), f.hidden);
+            EXPECT_EQ(layerIsAlphaLocked(canvasGetLayer(canvas, i)), f.alphaLocked);
+            const Layer& layer = *document->layers()[index];
+            EXPECT_EQ(layer.compositingMode, static_cast<int>(f.mode));
+            EXPECT_FLOAT_EQ(layer.opacity, f.opacity * 100);
+            EXPECT_EQ(layer.hidden, f.hidden);
+            EXPECT_EQ(layer.alphaLocked, f.alphaLocked);
+        }
+        EXPECT_EQ(greyOf(from), 40 * from);
+        EXPECT_EQ(greyOf(to), 40 * to);
+    }
+}
+
 TEST_F(LayerOperationsTest, MergingAGroupPostsOneNotificationPerLayerAndUndoesAsOneStep) {
     show(5);
     for (std::size_t i = 2; i < 5; ++i) canvasSetLayerGrouped(host->canvas(), static_cast<std::uint32_t>(i), true);

@@ -1,6 +1,7 @@
 #include "platform/view/animation/ViewPropertyAnimator.h"
 #include "platform/view/presentation/PresentationController.h"
 #include "platform/view/transitions/Transitioning.h"
+#include "tests/common/RefusedPresentations.h"
 #include "tests/common/ScreenFixture.h"
 
 #include <string>
@@ -104,7 +105,9 @@ TEST_F(PresentationTest, PresentingTwiceIsRefusedAndTheInterceptorSeesEveryPrese
     auto second = ViewController::make<Screen>("second", &log);
     root->presentViewController(first, false);
     EXPECT_EQ(root->presentedViewController(), first);
+    lumigra::testing::expectRefusedPresentations(1);
     root->presentViewController(second, false);
+    EXPECT_EQ(lumigra::testing::refusedPresentationsStillExpected(), 0);
     EXPECT_EQ(root->presentedViewController(), first);
     EXPECT_EQ(second->presentingViewController(), nullptr);
 
@@ -121,6 +124,32 @@ TEST_F(PresentationTest, PresentingTwiceIsRefusedAndTheInterceptorSeesEveryPrese
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(root->presentedViewController(), second);
     EXPECT_EQ(first->presentingViewController(), nullptr);
+}
+
+// A screen presented while the one shown is still on its way out (or in) waits for that
+// transition and then comes, with its completion; so does a dismissal asked for meanwhile.
+TEST_F(PresentationTest, PresentingDuringATransitionWaitsForItToEnd) {
+    auto first = ViewController::make<Screen>("first", &log);
+    auto second = ViewController::make<Screen>("second", &log);
+    root->presentViewController(first, false);
+    first->dismissViewControllerAnimated(true);
+    int shown = 0;
+    root->presentViewController(second, true, [&] { ++shown; });
+    EXPECT_EQ(root->presentedViewController(), first);
+    advance(1);
+    EXPECT_EQ(root->presentedViewController(), second);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(first->presentingViewController(), nullptr);
+
+    // Dismissed while still coming in: it goes once it is in, and the completion runs.
+    auto third = ViewController::make<Screen>("third", &log);
+    root->dismissViewControllerAnimated(false);
+    root->presentViewController(third, true);
+    int gone = 0;
+    third->dismissViewControllerAnimated(true, [&] { ++gone; });
+    advance(1);
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 TEST_F(PresentationTest, CancelledInteractiveDismissalKeepsTheScreenPresentedAndRestoresAlongsideAnimations) {
