@@ -15,6 +15,8 @@
 #include "app/language/LocalizationManager.h"
 #include "app/preferences/screens/SettingsViewController.h"
 #include "app/preferences/screens/StylusPreferencesViewController.h"
+#include "app/review/StoreKitManager.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/SimpleControls.h"
 #include "platform/view/core/Window.h"
@@ -190,6 +192,35 @@ TEST_F(InfoScreensTest, RowsOfTheInfoTabOpenTheirSubpanelsPagesAndActions) {
     info = std::dynamic_pointer_cast<InfoViewController>(settings->currentChild());
     info->didSelectRowAtIndex(indexOf("General"));
     EXPECT_EQ(settings->currentTab(), SettingsViewController::General);
+}
+
+// The rating row opens the review page; where none is configured there is nothing to rate
+// and no row that would do nothing.
+TEST_F(InfoScreensTest, TheRatingRowIsOfferedOnlyWithAReviewPageAndOpensIt) {
+    static std::vector<std::string> reviewPagesOpened;
+    StoreKitManager::openPage.replaceOnce([](auto, const std::string& url) {
+        reviewPagesOpened.push_back(url);
+        return true;
+    });
+    reviewPagesOpened.clear();
+    auto rateIndex = [](InfoViewController& info) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < info.info().size(); ++i)
+            if (auto action = std::dynamic_pointer_cast<ActionInfo>(info.info()[i]); action && action->action == "rate")
+                return i;
+        return std::nullopt;
+    };
+    auto without = InfoViewController::infoViewController();
+    EXPECT_FALSE(rateIndex(*without));
+
+    platform::UserDefaults::standard().setObject(StoreKitManager::kReviewPageURLKey,
+                                                 Value(std::string("https://example.org/lumigra/review")));
+    auto with = InfoViewController::infoViewController();
+    auto index = rateIndex(*with);
+    ASSERT_TRUE(index);
+    with->loadViewIfNeeded();
+    with->didSelectRowAtIndex(*index);
+    EXPECT_EQ(reviewPagesOpened, std::vector<std::string>{"https://example.org/lumigra/review"});
+    platform::UserDefaults::standard().removeObject(StoreKitManager::kReviewPageURLKey);
 }
 
 TEST_F(InfoScreensTest, ASubpanelAskedForOpensOnceWhenTheScreenComesToTheTop) {
