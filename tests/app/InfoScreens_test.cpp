@@ -20,6 +20,7 @@
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/SimpleControls.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/input/KeyInput.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "support/AppTest.h"
 #include "tests/common/QtApplication.h"
@@ -305,6 +306,52 @@ TEST_F(InfoScreensTest, TheHelpScreenOpensTheHelpFoldersPages) {
         platform::FrameClock::shared().advance(1.0);
     }
     EXPECT_FALSE(hub->openAuxiliaryPage("nothing"));
+}
+
+// Online Help covers the window: it has a visible Close button, Escape and the button
+// each close it, and it keeps covering the window when the window changes size.
+TEST_F(InfoScreensTest, TheHelpScreenHasAWayBackAndFollowsTheWindow) {
+    window = platform::Window::create({0, 0, 1024, 768});
+    auto library = platform::ViewController::make<platform::ViewController>();
+    window->setRootViewController(library);
+    window->makeKeyAndVisible();
+    auto escape = [] {
+        platform::KeyPress press;
+        press.keyCode = 0x29;
+        press.characters = press.charactersIgnoringModifiers = platform::KeyInputEscape;
+        return press;
+    };
+    for (const std::string way : {"Close", "Escape"}) {
+        SCOPED_TRACE(way);
+        auto help = std::dynamic_pointer_cast<HelpHubViewController>(makeHelpScreen());
+        ASSERT_TRUE(help);
+        library->presentViewController(help, false);
+        window->layoutIfNeeded();
+        ASSERT_EQ(library->presentedViewController(), help);
+        EXPECT_EQ(help->view()->convertRectTo(help->view()->bounds(), nullptr), window->bounds());
+        auto close = help->closeButton();
+        ASSERT_TRUE(close);
+        EXPECT_EQ(close->titleForState(platform::ControlStateNormal), "Close");
+        const auto closeFrame = close->convertRectTo(close->bounds(), nullptr);
+        EXPECT_TRUE(closeFrame.minX() >= 0 && closeFrame.minY() >= 0 && closeFrame.maxX() <= 1024 && closeFrame.maxY() <= 768)
+            << "the Close button is out of sight";
+        EXPECT_FALSE(close->isHidden());
+        if (way == "Close") {
+            // The window grows and shrinks first: the help follows it.
+            window->setFrame({0, 0, 1280, 900});
+            window->layoutIfNeeded();
+            EXPECT_EQ(help->view()->convertRectTo(help->view()->bounds(), nullptr), window->bounds());
+            window->setFrame({0, 0, 800, 600});
+            window->layoutIfNeeded();
+            EXPECT_EQ(help->view()->convertRectTo(help->view()->bounds(), nullptr), window->bounds());
+            render("help-hub-small-window");
+            close->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        } else {
+            EXPECT_TRUE(window->sendKeyPress(escape()));
+        }
+        platform::FrameClock::shared().advance(1.0);
+        EXPECT_FALSE(library->presentedViewController()) << "the help is still up";
+    }
 }
 
 }  // namespace
