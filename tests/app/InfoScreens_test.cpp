@@ -302,8 +302,16 @@ TEST_F(InfoScreensTest, TheHelpScreenOpensTheHelpFoldersPages) {
         EXPECT_EQ(hub->presentedViewController(), page);
         EXPECT_FALSE(page->page().entries.empty());
         render(std::string("help-page-") + identifier);
-        hub->dismissViewControllerAnimated(false);
+        // A visible way back: the page's Close button.
+        auto close = page->closeButton();
+        ASSERT_TRUE(close);
+        EXPECT_FALSE(close->isHidden());
+        const auto frame = close->convertRectTo(close->bounds(), nullptr);
+        EXPECT_TRUE(frame.minX() >= 0 && frame.minY() >= 0 && frame.maxX() <= 1024 && frame.maxY() <= 768);
+        close->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
         platform::FrameClock::shared().advance(1.0);
+        EXPECT_FALSE(hub->presentedViewController()) << identifier << " stayed up";
+        if (hub->presentedViewController()) hub->dismissViewControllerAnimated(false);
     }
     EXPECT_FALSE(hub->openAuxiliaryPage("nothing"));
 }
