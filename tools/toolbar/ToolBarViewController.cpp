@@ -10,7 +10,7 @@
 #include "tools/patterns/PatternPreviewManager.h"
 #include "tools/screen/ToolSettingsCanvasPresenter.h"
 #include "tools/toolbar/CompactCasePanelViewController.h"
-#include "tools/toolbar/PassthroughView.h"
+#include "tools/toolbar/PassthroughFrameView.h"
 #include "tools/toolbar/ToolCaseButton.h"
 #include "tools/toolbar/ToolCaseLook.h"
 #include "ui/screens/ViewControllerUtils.h"
@@ -112,7 +112,7 @@ std::shared_ptr<CanvasViewController> ToolBarViewController::screen() const { re
 // ---- views
 
 void ToolBarViewController::loadView() {
-    auto root = View::make<PassthroughView>();
+    auto root = View::make<PassthroughFrameView>();
     std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
     auto regular = View::make<BarBackground>();
     regular->drawItself();
@@ -168,7 +168,7 @@ void ToolBarViewController::loadView() {
     root->addSubview(compact);
 
     root->placeSubviews = [weak](FrameLayoutView& view) {
-        if (auto bar = weak.lock()) bar->placeViews(static_cast<PassthroughView&>(view));
+        if (auto bar = weak.lock()) bar->placeViews(static_cast<PassthroughFrameView&>(view));
     };
     setView(root);
     updateButtonStates();
@@ -184,7 +184,7 @@ void ToolBarViewController::bindCaseGestures(ToolCaseButton& button) {
     });
 }
 
-void ToolBarViewController::placeViews(PassthroughView& root) {
+void ToolBarViewController::placeViews(PassthroughFrameView& root) {
     const Rect b = root.bounds();
     // The tool bar: a column at the leading edge, centred; its buttons shrink in a short
     // window rather than leave it.

@@ -35,7 +35,7 @@ class KeyCommand;
 class View;
 }  // namespace platform
 
-class PassthroughView;
+class PassthroughFrameView;
 class ToolCaseButton;
 
 class ToolBarViewController : public CanvasChildViewController {
@@ -115,7 +115,7 @@ private:
     friend class platform::ViewController;
     std::shared_ptr<CanvasViewController> screen() const;
     void updateButtonStates();
-    void placeViews(PassthroughView& root);
+    void placeViews(PassthroughFrameView& root);
     // A case button's long press (its sliders) and double tap (erase the layer), alike
     // on both bars.
     void bindCaseGestures(ToolCaseButton& button);

@@ -11,14 +11,20 @@
 #include <string>
 #include <vector>
 
-struct EngineCanvas {
+// Elements only hand their canvas back to the canvas readers, so a test's stand-in goes
+// in its place behind the engine's opaque canvas pointer. It has a name of its own: a
+// second definition of the engine's canvas type in one program breaks the
+// one-definition rule.
+struct FakeEngineCanvas {
     std::map<std::string, float> settings;
     float scale = 1.0f;
+    EngineCanvas* engineCanvas() { return reinterpret_cast<EngineCanvas*>(this); }
+    static FakeEngineCanvas& of(EngineCanvas* canvas) { return *reinterpret_cast<FakeEngineCanvas*>(canvas); }
 };
 
 namespace lumigra::testing {
 
-// Routes element reads of canvas settings to the EngineCanvas above while alive.
+// Routes element reads of canvas settings to the FakeEngineCanvas above while alive.
 class FakeCanvasAccess {
 public:
     // The canvas's own readers come back afterwards: later tests in this process draw
@@ -27,14 +33,16 @@ public:
     {
         canvasReaders_ = installElementCanvasAccess({
             [](EngineCanvas* canvas, const char* name, bool fallback) {
-                auto found = canvas->settings.find(name);
-                return found != canvas->settings.end() ? found->second != 0.0f : fallback;
+                auto& settings = FakeEngineCanvas::of(canvas).settings;
+                auto found = settings.find(name);
+                return found != settings.end() ? found->second != 0.0f : fallback;
             },
             [](EngineCanvas* canvas, const char* name, float fallback) {
-                auto found = canvas->settings.find(name);
-                return found != canvas->settings.end() ? found->second : fallback;
+                auto& settings = FakeEngineCanvas::of(canvas).settings;
+                auto found = settings.find(name);
+                return found != settings.end() ? found->second : fallback;
             },
-            [](EngineCanvas* canvas) { return canvas->scale; },
+            [](EngineCanvas* canvas) { return FakeEngineCanvas::of(canvas).scale; },
         });
     }
     ~FakeCanvasAccess() { installElementCanvasAccess(canvasReaders_); }

@@ -281,14 +281,14 @@ TEST(SpeedBindingTest, SpeedWithoutAKeyRunsButSetsNothing)
 
 TEST(CompositeAnimatorTest, ForwardsStrokeOperationsToEveryChild)
 {
-    EngineCanvas canvas;
+    FakeEngineCanvas canvas;
     RecordingElement width, alpha;
     EngineHeld<EngineAnimator> slot{compositeAnimatorCreate(), compositeAnimatorFree};
-    slot.element->bindCanvas(&canvas);
+    slot.element->bindCanvas(canvas.engineCanvas());
     auto* first = static_cast<Speed*>(compositeAnimatorAddChild(slot.element, speedCreate, speedFree));
     auto* nested = compositeAnimatorAddChild(slot.element, compositeAnimatorCreate, compositeAnimatorFree);
     auto* second = static_cast<Speed*>(compositeAnimatorAddChild(nested, speedCreate, speedFree));
-    EXPECT_EQ(second->canvas(), &canvas);
+    EXPECT_EQ(second->canvas(), canvas.engineCanvas());
     EXPECT_TRUE(elementIsKind(slot, compositeAnimatorFree));
 
     first->setTargetObject(&width);

@@ -53,10 +53,10 @@ TEST(Chaikin, BatchGivesTheSamePointsAsSinglesAndStrokesStartAfresh)
 
 class PT1Test : public ::testing::Test {
 protected:
-    PT1Test() { filter.bindCanvas(&canvas); }
+    PT1Test() { filter.bindCanvas(canvas.engineCanvas()); }
 
     FakeCanvasAccess access;
-    EngineCanvas canvas;
+    FakeEngineCanvas canvas;
     PT1 filter;
 };
 
@@ -131,7 +131,7 @@ TEST_F(PT1Test, CompositeOfChaikinThenPT1SharesTheCallTimeAmongTheFourPoints)
 {
     canvas.settings["PT1Adaptive"] = 0;
     EngineFilter* composite = compositeFilterCreate();
-    composite->bindCanvas(&canvas);
+    composite->bindCanvas(canvas.engineCanvas());
     compositeFilterAddChild(composite, chaikinCreate, chaikinFree);
     compositeFilterAddChild(composite, pt1Create, pt1Free);
 
@@ -161,17 +161,17 @@ TEST_F(PT1Test, CompositeOfChaikinThenPT1SharesTheCallTimeAmongTheFourPoints)
 
 TEST(CompositeFilter, PassesPointsThroughWithoutChildrenAndBindsChildrenToItsCanvas)
 {
-    EngineCanvas canvas;
+    FakeEngineCanvas canvas;
     EngineHeld<EngineFilter> slot{compositeFilterCreate(), compositeFilterFree};
     EXPECT_TRUE(elementIsKind(slot, compositeFilterFree));
     EXPECT_FALSE(elementIsKind(slot, chaikinFree));
     expectPoints(run(*slot.element, {1, 2, 3, 4}, 0), {1, 2, 3, 4});
 
     EngineFilter* early = compositeFilterAddChild(slot.element, pt1Create, pt1Free);
-    slot.element->bindCanvas(&canvas);
+    slot.element->bindCanvas(canvas.engineCanvas());
     EngineFilter* late = compositeFilterAddChild(slot.element, chaikinCreate, chaikinFree);
-    EXPECT_EQ(early->canvas(), &canvas);
-    EXPECT_EQ(late->canvas(), &canvas);
+    EXPECT_EQ(early->canvas(), canvas.engineCanvas());
+    EXPECT_EQ(late->canvas(), canvas.engineCanvas());
 
     // Only a composite takes children.
     EngineHeld<EngineFilter> plain{chaikinCreate(), chaikinFree};

@@ -7,7 +7,7 @@
 
 namespace lumigra {
 
-class PassthroughView : public FrameLayoutView {
+class PassthroughFrameView : public FrameLayoutView {
 public:
     std::shared_ptr<platform::View> hitTest(platform::Point point) override {
         auto hit = FrameLayoutView::hitTest(point);
