@@ -275,6 +275,7 @@ TEST_F(CanvasChromeTest, TheShareSheetHangsUnderTheMenuButtonAndClosesEveryWay) 
             EXPECT_FALSE(completed);
         };
         frames(30);
+        window->layoutIfNeeded();
         ASSERT_EQ(screen->presentedViewController(), sheet);
         const auto frame = sheet->view()->convertRectTo(sheet->view()->bounds(), nullptr);
         const auto bounds = window->bounds();
