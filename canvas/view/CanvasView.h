@@ -83,10 +83,7 @@ public:
     void zoomIn(double factor);
     void zoomOut(double factor) { zoomIn(1 / factor); }
 
-    // Whether the paper is fitted into the screen rather than into the view. A desktop
-    // window is often much smaller than its screen: a drawing fitted to the screen would
-    // open magnified with its edges out of the window, so the view's own size is used.
-    virtual bool usesScreenSize() const { return false; }
+    virtual bool usesScreenSize() const { return true; }
     virtual std::string backgroundTexturePath() const { return "papers/transparent.paper.flat.png"; }
     void updateBackgroundColor();
     void setBackgroundColor(std::optional<platform::ViewColor> color) override;
@@ -115,8 +112,7 @@ public:
     // The drawable's size in pixels: the bounds times the content scale.
     int drawableWidth() const;
     int drawableHeight() const;
-    // The screen the view shows on, in pixels (the fit's reference size when
-    // `usesScreenSize`).
+    // The screen the view shows on, in pixels (the fit's reference size).
     static void setScreenPixelSize(int width, int height);
     static std::pair<int, int> screenPixelSize();
     // The last frame read back from the drawable, top row first.

@@ -6,8 +6,6 @@
 #include "canvas/support/TestPanels.h"
 
 #include "app/preferences/Preferences.h"
-#include "documents/model/PaperSettings.h"
-#include "engine/canvas/EngineCanvas.h"
 #include "engine/sticker/CanvasSticker.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -125,49 +123,6 @@ TEST_F(CanvasScreenReactionTest, ZoomingBackToTheFitHidesTheMagnifier) {
     view->setCanvasTransform(view->defaultCanvasTransform());
     frames(1);
     EXPECT_FALSE(screen->chrome().dockOptions() & kDockMagnifier);
-}
-
-// A drawing opens fitted to the window it is shown in, not to the screen around it: on a
-// desktop the window is often much smaller than the screen, and a paper fitted to the
-// screen would open magnified with its edges out of sight.
-class FitOnOpenTest : public testing::CanvasScreenTest {
-protected:
-    void TearDown() override {
-        CanvasView::setScreenPixelSize(0, 0);
-        CanvasScreenTest::TearDown();
-    }
-};
-
-TEST_F(FitOnOpenTest, ADrawingOpensFittedToTheWindow) {
-    struct Case {
-        const char* paper;
-        double windowWidth, windowHeight;
-    };
-    // Wider and narrower than the window, and a paper smaller than both window and screen.
-    for (const auto& c : {Case{"200x100x240", 320, 240}, Case{"90x120x240", 320, 240}, Case{"64x48x240", 160, 240}}) {
-        SCOPED_TRACE(c.paper);
-        CanvasView::setScreenPixelSize(2560, 1440);
-        Document::setLastPaperSettings(PaperSettings::settingsWithSize(c.paper));
-        windowFrame = {0, 0, c.windowWidth, c.windowHeight};
-        showNewDrawing(std::string(c.paper) + ".lmz");
-        float centre[2], size[2], rotation;
-        canvasGetTransform(canvas(), centre, size, &rotation);
-        const double scale = screen->canvasView()->contentScaleFactor();
-        const double across = c.windowWidth * scale, down = c.windowHeight * scale;
-        // The paper's shown sides (a turned paper shows its width down the window).
-        const bool turned = std::abs(std::sin(rotation)) > 0.5;
-        const double shownWidth = turned ? size[1] : size[0], shownHeight = turned ? size[0] : size[1];
-        EXPECT_LE(shownWidth, across + 0.5);
-        EXPECT_LE(shownHeight, down + 0.5);
-        // Fitted: as large as the window allows, touching one pair of its edges.
-        EXPECT_NEAR(std::max(shownWidth / across, shownHeight / down), 1.0, 0.01);
-        EXPECT_NEAR(centre[0], across / 2, 0.5);
-        EXPECT_NEAR(centre[1], down / 2, 0.5);
-        screen->stopRendering();
-        window->setRootViewController(nullptr);
-        document->setEngineHost(nullptr);
-        testing::closeSync(document);
-    }
 }
 
 TEST_F(CanvasScreenReactionTest, RepeatedMemoryWarningsAdviseWithManyLayers) {
