@@ -146,6 +146,7 @@ void AppWindow::showOpenFailure(const std::filesystem::path& url, const std::str
     auto root = platform::ViewController::make<platform::ViewController>();
     root->view()->setBackgroundColor(platform::ViewColor{0.9, 0.9, 0.9, 1});
     setRoot(root);
+    openFailureScreen_ = root;
     setTitle("Lumigra");
     auto alert = platform::AlertController::alertControllerWithTitle(
         title, reason + "\n\nStart a new drawing in the library instead, or quit.");
@@ -159,6 +160,11 @@ void AppWindow::showOpenFailure(const std::filesystem::path& url, const std::str
     root->presentViewController(alert, false);
     requestActivate();
     update();
+}
+
+int AppWindow::exitStatus() const {
+    auto failure = openFailureScreen_.lock();
+    return failure && window()->rootViewController() == failure ? 1 : 0;
 }
 
 void AppWindow::keyPressEvent(QKeyEvent* e) {
@@ -185,8 +191,9 @@ bool AppWindow::event(QEvent* e) {
             closing_ = false;
             if (!saved) return;  // the screen told the user; the window stays
             closed_ = true;
+            const int status = exitStatus();
             close();
-            QGuiApplication::quit();
+            QGuiApplication::exit(status);
         });
         return true;
     }

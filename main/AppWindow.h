@@ -51,6 +51,10 @@ public:
     void showCover(const std::shared_ptr<platform::ViewController>& screen);
     // Told after the window's root screen changed.
     std::function<void()> rootChanged;
+    // The status the program ends with when the window closes now: 1 while the alert of
+    // a drawing that did not open is all it shows (quitting there is not a success, and
+    // a script that opened the drawing must hear so), else 0.
+    int exitStatus() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -64,6 +68,7 @@ private:
     std::shared_ptr<library::FilesNavigationController> navigation_;
     std::shared_ptr<Document> document_;  // the window keeps its drawing open
     std::shared_ptr<platform::ViewController> library_;
+    std::weak_ptr<platform::ViewController> openFailureScreen_;
     bool closing_ = false;
     bool closed_ = false;
 };

@@ -257,8 +257,13 @@ int main(int argc, char** argv) {
     library::LibraryHooks::openCommunity().replace(
         [&shownLibrary](const auto&, platform::ViewController& from) { openCommunityFromLibrary(shownLibrary.lock().get(), from); });
     library::LibraryHooks::openSettings().replace([](const auto&, platform::ViewController& from) { presentSettings(from); });
-    library::LibraryHooks::openHelp().replace(
-        [](const auto&, platform::ViewController& from) { from.presentViewController(makeHelpScreen(), true); });
+    // The help covers the whole window: it is the window's front screen, so its keys
+    // (Escape, Ctrl+W) are its own and nothing behind it acts on them.
+    library::LibraryHooks::openHelp().replace([](const auto&, platform::ViewController& from) {
+        auto window = from.viewIfLoaded() ? from.viewIfLoaded()->window() : nullptr;
+        auto root = window ? window->rootViewController() : nullptr;
+        (root ? *root : from).presentViewController(makeHelpScreen(), true);
+    });
     instance.listen([&delegate, &host, openCommunity](const std::string& request) {
         // The window comes forward; the request is carried out once it is in front,
         // after the start screen has handed over to the library.

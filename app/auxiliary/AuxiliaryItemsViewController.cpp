@@ -141,6 +141,14 @@ void AuxiliaryItemsViewController::loadView() {
         return v.x > 0 && std::abs(v.x) > std::abs(v.y) && s->currentIndexPath().value_or(IndexPath{0, 0}).item == 0;
     };
     root->addGestureRecognizer(pan_);
+    // A pan or a key closes the page too, but neither is seen: the button is.
+    closeButton_ = Button::create(ButtonType::System);
+    closeButton_->setTitle(localizedValue("Close"), ControlStateNormal);
+    closeButton_->setTitleColor(ViewColor::white(), ControlStateNormal);
+    closeButton_->addAction([weak](Control&) { if (auto s = weak.lock()) s->navigateToFolders(); }, ControlEventTouchUpInside);
+    root->addSubview(closeButton_);
+    // The page covers the window it is shown in, whatever size the window takes later.
+    root->autoresizingMask = FlexibleWidth | FlexibleHeight;
     setView(root);
 }
 
@@ -159,6 +167,7 @@ void AuxiliaryItemsViewController::viewDidLayoutSubviews() {
     }
     updateFolderImageViewPosition();
     updateBackgroundView();
+    closeButton_->setFrame({12, 10, 76, 32});
 }
 
 std::optional<IndexPath> AuxiliaryItemsViewController::currentIndexPath() const {

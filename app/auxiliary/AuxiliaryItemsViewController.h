@@ -19,6 +19,7 @@
 namespace lumigra {
 
 namespace platform {
+class Button;
 class CollectionView;
 class ImageView;
 class PanGestureRecognizer;
@@ -44,6 +45,8 @@ public:
     void panEnded(double velocityX);
     double panProgress() const { return panProgress_; }
     const std::shared_ptr<platform::CollectionView>& collectionView() const { return collectionView_; }
+    // The visible way back to the screen the page was opened from.
+    const std::shared_ptr<platform::Button>& closeButton() const { return closeButton_; }
     const std::shared_ptr<DrawablesBlendingView>& backgroundView() const { return backgroundView_; }
     std::shared_ptr<AuxiliaryItemsLayout> layout() const;
 
@@ -70,6 +73,7 @@ protected:
     std::shared_ptr<DrawablesBlendingView> backgroundView_;
     std::shared_ptr<platform::ImageView> folderImageView_;
     std::shared_ptr<platform::PanGestureRecognizer> pan_;
+    std::shared_ptr<platform::Button> closeButton_;
     long currentRow_ = 0, nextRow_ = 0;
     AuxiliaryPanClose panClose_;
     double panProgress_ = 0;

@@ -46,7 +46,16 @@ std::shared_ptr<platform::ViewController> InfoViewController::subpanelViewContro
 }
 
 const std::vector<std::shared_ptr<Info>>& InfoViewController::info() {
-    if (!info_) info_ = Info::allInfo();
+    if (!info_) {
+        info_ = Info::allInfo();
+        // The rating row opens the review page; with none configured there is nothing to
+        // rate, and a row that does nothing when clicked is not offered.
+        if (!StoreKitManager::appStorePageURL())
+            std::erase_if(*info_, [](const std::shared_ptr<Info>& row) {
+                auto action = std::dynamic_pointer_cast<ActionInfo>(row);
+                return action && action->action == "rate";
+            });
+    }
     return *info_;
 }
 

@@ -20,7 +20,9 @@ std::string lookup(const std::shared_ptr<const Bundle>& bundle, const std::strin
 }
 }  // namespace
 
-std::vector<std::string> LocalizationManager::languages() { return {kDeviceLanguage, "en", "fr", "zh-Hant", "zh-Hans"}; }
+// Only languages whose tables translate every text of the app are offered: a half
+// translated screen is harder to use than an English one.
+std::vector<std::string> LocalizationManager::languages() { return {kDeviceLanguage, "en", "fr"}; }
 
 std::string LocalizationManager::language() {
     auto preference = Preference::preferenceWithIdentifier("language");

@@ -19,7 +19,7 @@ class LocalizationManager {
 public:
     static constexpr const char* kDeviceLanguage = "<<device>>";
 
-    static std::vector<std::string> languages();  // "<<device>>", "en", "fr", "zh-Hant", "zh-Hans"
+    static std::vector<std::string> languages();  // "<<device>>", "en", "fr"
     static std::string language();
     static void setLanguage(const std::string& language);
 

@@ -9,10 +9,14 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/view/alerts/AlertPresentation.h"
 #include "platform/view/share/DocumentPickerViewController.h"
+#include "ui/foundation/Localization.h"
 #include "ui/screens/ViewControllerUtils.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -183,13 +187,51 @@ std::vector<std::shared_ptr<platform::Activity>> CanvasExporter::activities() {
     return made;
 }
 
+platform::Rect CanvasExporter::shareSheetFrame(platform::Size window, platform::Size preferred,
+                                               std::optional<platform::Rect> button) {
+    constexpr double kMargin = 8, kGap = 6;
+    const double width = std::min(preferred.width, std::max(0.0, window.width - 2 * kMargin));
+    if (!button) {
+        const double height = std::min(preferred.height, std::max(0.0, window.height - 2 * kMargin));
+        return {std::round((window.width - width) / 2), std::round((window.height - height) / 2), width, height};
+    }
+    // Hanging from the button's bottom edge, centred on it, moved in to stay in the window.
+    const double top = button->maxY() + kGap;
+    const double height = std::min(preferred.height, std::max(0.0, window.height - top - kMargin));
+    const double x = std::clamp(button->midX() - width / 2, kMargin, std::max(kMargin, window.width - kMargin - width));
+    return {std::round(x), std::round(top), width, height};
+}
+
 std::shared_ptr<platform::ActivityViewController> CanvasExporter::presentShareActivities() {
     auto document = screen_.document();
     if (!document) return nullptr;
     auto sheet = platform::ActivityViewController::create({std::make_shared<DocumentActivityItemSource>(document)},
                                                           activities());
     sheet->saveRoot = userFolder(document);
+    sheet->cancelTitle = localizedValue("Cancel");
+    sheet->preferredContentSize = platform::Size(320, sheet->fittingHeight());
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
+    if (!shareSheetPresentation_)
+        shareSheetPresentation_ = std::make_shared<platform::FadingTransitioningDelegate>(
+            [weak](platform::AlertPresentationController& controller, const std::shared_ptr<platform::ViewController>& presented) {
+                controller.dimmingAlpha = 0.2;
+                std::weak_ptr<platform::ActivityViewController> weakSheet =
+                    std::dynamic_pointer_cast<platform::ActivityViewController>(presented);
+                // A click beside the sheet closes it as Cancel does, telling its handler.
+                controller.onTapOutside = [weakSheet] {
+                    if (auto sheet = weakSheet.lock(); sheet && !sheet->isBeingDismissed()) sheet->cancel();
+                };
+                controller.placement = [weak](platform::Size window, platform::Size preferred) {
+                    std::optional<platform::Rect> anchor;
+                    auto screen = weak.lock();
+                    auto button = screen ? screen->chrome().menuButton : nullptr;
+                    if (button && button->window() && !button->isHidden() && button->alpha() > 0)
+                        anchor = button->convertRectTo(button->bounds(), nullptr);
+                    return shareSheetFrame(window, preferred, anchor);
+                };
+            });
+    sheet->modalPresentationStyle = platform::ModalPresentationStyle::Custom;
+    sheet->transitioningDelegate = shareSheetPresentation_;
     sheet->completionWithItemsHandler = [weak](const std::string& type, bool completed, platform::ErrorPtr error) {
         auto screen = weak.lock();
         // A failure is never dropped: the activities report their own, the sheet's too.

@@ -48,8 +48,15 @@ public:
     // The share sheet's own activities (transparent PNG, LMZ, PSD, PNG, JPEG), each an
     // export handed to `fileHandler`.
     std::vector<std::shared_ptr<platform::Activity>> activities();
-    // The share sheet over the drawing, with the activities above, copy and save.
+    // The share sheet over the drawing, with the activities above, copy and save: a
+    // panel as tall as its rows, hanging under the menu button (centred when the button is
+    // not on screen) over the drawing, which stays in sight. Its Cancel button, Escape
+    // and a click outside close it.
     std::shared_ptr<platform::ActivityViewController> presentShareActivities();
+    // Where the share sheet goes in a window of that size: under the menu button's
+    // frame (in window points), kept inside the window, or centred without a button.
+    static platform::Rect shareSheetFrame(platform::Size window, platform::Size preferred,
+                                          std::optional<platform::Rect> button);
 
     // Copies the file into the folder under its own name, or "name 2.ext", "name 3.ext"
     // when taken, never over an existing file and never half-written under the name; the
@@ -61,6 +68,8 @@ public:
 private:
     void report(const std::string& message);
     CanvasViewController& screen_;
+    // Presentations hold their delegate weakly: the sheet's lives here.
+    std::shared_ptr<platform::TransitioningDelegate> shareSheetPresentation_;
 };
 
 }  // namespace lumigra

@@ -15,9 +15,12 @@
 #include "app/language/LocalizationManager.h"
 #include "app/preferences/screens/SettingsViewController.h"
 #include "app/preferences/screens/StylusPreferencesViewController.h"
+#include "app/review/StoreKitManager.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/SimpleControls.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/input/KeyInput.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "support/AppTest.h"
 #include "tests/common/QtApplication.h"
@@ -192,6 +195,35 @@ TEST_F(InfoScreensTest, RowsOfTheInfoTabOpenTheirSubpanelsPagesAndActions) {
     EXPECT_EQ(settings->currentTab(), SettingsViewController::General);
 }
 
+// The rating row opens the review page; where none is configured there is nothing to rate
+// and no row that would do nothing.
+TEST_F(InfoScreensTest, TheRatingRowIsOfferedOnlyWithAReviewPageAndOpensIt) {
+    static std::vector<std::string> reviewPagesOpened;
+    StoreKitManager::openPage.replaceOnce([](auto, const std::string& url) {
+        reviewPagesOpened.push_back(url);
+        return true;
+    });
+    reviewPagesOpened.clear();
+    auto rateIndex = [](InfoViewController& info) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < info.info().size(); ++i)
+            if (auto action = std::dynamic_pointer_cast<ActionInfo>(info.info()[i]); action && action->action == "rate")
+                return i;
+        return std::nullopt;
+    };
+    auto without = InfoViewController::infoViewController();
+    EXPECT_FALSE(rateIndex(*without));
+
+    platform::UserDefaults::standard().setObject(StoreKitManager::kReviewPageURLKey,
+                                                 Value(std::string("https://example.org/lumigra/review")));
+    auto with = InfoViewController::infoViewController();
+    auto index = rateIndex(*with);
+    ASSERT_TRUE(index);
+    with->loadViewIfNeeded();
+    with->didSelectRowAtIndex(*index);
+    EXPECT_EQ(reviewPagesOpened, std::vector<std::string>{"https://example.org/lumigra/review"});
+    platform::UserDefaults::standard().removeObject(StoreKitManager::kReviewPageURLKey);
+}
+
 TEST_F(InfoScreensTest, ASubpanelAskedForOpensOnceWhenTheScreenComesToTheTop) {
     auto info = InfoViewController::infoViewControllerWithSubpanelIdentifier("stylus");
     std::vector<std::string> shown;
@@ -270,10 +302,64 @@ TEST_F(InfoScreensTest, TheHelpScreenOpensTheHelpFoldersPages) {
         EXPECT_EQ(hub->presentedViewController(), page);
         EXPECT_FALSE(page->page().entries.empty());
         render(std::string("help-page-") + identifier);
-        hub->dismissViewControllerAnimated(false);
+        // A visible way back: the page's Close button.
+        auto close = page->closeButton();
+        ASSERT_TRUE(close);
+        EXPECT_FALSE(close->isHidden());
+        const auto frame = close->convertRectTo(close->bounds(), nullptr);
+        EXPECT_TRUE(frame.minX() >= 0 && frame.minY() >= 0 && frame.maxX() <= 1024 && frame.maxY() <= 768);
+        close->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
         platform::FrameClock::shared().advance(1.0);
+        EXPECT_FALSE(hub->presentedViewController()) << identifier << " stayed up";
+        if (hub->presentedViewController()) hub->dismissViewControllerAnimated(false);
     }
     EXPECT_FALSE(hub->openAuxiliaryPage("nothing"));
+}
+
+// Online Help covers the window: it has a visible Close button, Escape and the button
+// each close it, and it keeps covering the window when the window changes size.
+TEST_F(InfoScreensTest, TheHelpScreenHasAWayBackAndFollowsTheWindow) {
+    window = platform::Window::create({0, 0, 1024, 768});
+    auto library = platform::ViewController::make<platform::ViewController>();
+    window->setRootViewController(library);
+    window->makeKeyAndVisible();
+    auto escape = [] {
+        platform::KeyPress press;
+        press.keyCode = 0x29;
+        press.characters = press.charactersIgnoringModifiers = platform::KeyInputEscape;
+        return press;
+    };
+    for (const std::string way : {"Close", "Escape"}) {
+        SCOPED_TRACE(way);
+        auto help = std::dynamic_pointer_cast<HelpHubViewController>(makeHelpScreen());
+        ASSERT_TRUE(help);
+        library->presentViewController(help, false);
+        window->layoutIfNeeded();
+        ASSERT_EQ(library->presentedViewController(), help);
+        EXPECT_EQ(help->view()->convertRectTo(help->view()->bounds(), nullptr), window->bounds());
+        auto close = help->closeButton();
+        ASSERT_TRUE(close);
+        EXPECT_EQ(close->titleForState(platform::ControlStateNormal), "Close");
+        const auto closeFrame = close->convertRectTo(close->bounds(), nullptr);
+        EXPECT_TRUE(closeFrame.minX() >= 0 && closeFrame.minY() >= 0 && closeFrame.maxX() <= 1024 && closeFrame.maxY() <= 768)
+            << "the Close button is out of sight";
+        EXPECT_FALSE(close->isHidden());
+        if (way == "Close") {
+            // The window grows and shrinks first: the help follows it.
+            window->setFrame({0, 0, 1280, 900});
+            window->layoutIfNeeded();
+            EXPECT_EQ(help->view()->convertRectTo(help->view()->bounds(), nullptr), window->bounds());
+            window->setFrame({0, 0, 800, 600});
+            window->layoutIfNeeded();
+            EXPECT_EQ(help->view()->convertRectTo(help->view()->bounds(), nullptr), window->bounds());
+            render("help-hub-small-window");
+            close->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        } else {
+            EXPECT_TRUE(window->sendKeyPress(escape()));
+        }
+        platform::FrameClock::shared().advance(1.0);
+        EXPECT_FALSE(library->presentedViewController()) << "the help is still up";
+    }
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(PreferencesTest, LanguageChoiceIsFollowedAtEveryLookup) {
     EXPECT_EQ(localizedValue("Cancel"), "Cancel");
     LocalizationManager::setLanguage("fr");
     EXPECT_EQ(localizedValue("Cancel"), "Annuler");
-    EXPECT_EQ(localizedValue("Blend modes"), "Blend modes");  // missing in French: the key itself
+    EXPECT_EQ(localizedValue("No such text"), "No such text");  // missing: the key itself
     EXPECT_EQ(LocalizationManager::localizedStringForKey(std::nullopt), "");
     EXPECT_EQ(LocalizationManager::languageDisplayName(), "Français");
 
@@ -108,11 +108,13 @@ TEST_F(PreferencesTest, LanguageChoiceIsFollowedAtEveryLookup) {
     EXPECT_EQ(localizedValue("apple"), "Apple Pencil");
 
     LocalizationManager::setLanguage("<<device>>");
+    platform::Bundle::setPreferredLanguages(std::vector<std::string>{"fr-CA"});
+    EXPECT_EQ(localizedValue("Cancel"), "Annuler");
+    EXPECT_EQ(localizedValue("Settings"), "Réglages");
+    // A device language the app does not translate in full reads English.
     platform::Bundle::setPreferredLanguages(std::vector<std::string>{"zh-TW"});
-    EXPECT_EQ(localizedValue("Cancel"), "取消");
-    EXPECT_EQ(localizedValue("Settings"), "設定");
-    EXPECT_EQ(LocalizationManager::displayNameForLanguage("zh-Hans"), "简体中文");
+    EXPECT_EQ(localizedValue("Cancel"), "Cancel");
+    EXPECT_EQ(LocalizationManager::displayNameForLanguage("fr"), "Français");
     EXPECT_EQ(LocalizationManager::shortDisplayNameForLanguage("en"), "EN");
-    EXPECT_EQ(LocalizationManager::languages(),
-              (std::vector<std::string>{"<<device>>", "en", "fr", "zh-Hant", "zh-Hans"}));
+    EXPECT_EQ(LocalizationManager::languages(), (std::vector<std::string>{"<<device>>", "en", "fr"}));
 }

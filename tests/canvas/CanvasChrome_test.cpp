@@ -9,6 +9,8 @@
 #include "canvas/menubar/MenuBarViewController.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/share/ActivityViewController.h"
+#include "platform/view/alerts/AlertPresentation.h"
+#include "platform/view/core/Window.h"
 #include "documents/share/ActivityTypes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -248,6 +250,76 @@ TEST_F(CanvasChromeTest, TheMenuBarReachesTheMenusCommandsAndGoesFirst) {
     bar->buttonWithTitle("Start recording")->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
     EXPECT_EQ(started, 1);
     EXPECT_FALSE(MenuBarPresenter::isPresentingMenuBar(*screen));
+}
+
+// The share sheet is a panel under the menu button, not a screen over the whole window:
+// the drawing stays in sight, and Cancel, Escape or a click beside it closes it, each
+// telling its handler that nothing was shared. It follows the window's size.
+TEST_F(CanvasChromeTest, TheShareSheetHangsUnderTheMenuButtonAndClosesEveryWay) {
+    auto escape = [] {
+        platform::KeyPress press;
+        press.keyCode = 0x29;
+        press.characters = press.charactersIgnoringModifiers = platform::KeyInputEscape;
+        return press;
+    };
+    const std::vector<std::string> ways{"Cancel", "Escape", "click beside"};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way);
+        auto sheet = screen->exports().presentShareActivities();
+        ASSERT_TRUE(sheet);
+        int told = 0;
+        std::string toldType = "?";
+        sheet->completionWithItemsHandler = [&](const std::string& type, bool completed, platform::ErrorPtr) {
+            ++told;
+            toldType = type;
+            EXPECT_FALSE(completed);
+        };
+        frames(30);
+        window->layoutIfNeeded();
+        ASSERT_EQ(screen->presentedViewController(), sheet);
+        const auto frame = sheet->view()->convertRectTo(sheet->view()->bounds(), nullptr);
+        const auto bounds = window->bounds();
+        EXPECT_EQ(frame.size.width, 320);
+        EXPECT_EQ(frame.size.height, sheet->fittingHeight());
+        EXPECT_GE(frame.minX(), bounds.minX());
+        EXPECT_LE(frame.maxX(), bounds.maxX());
+        EXPECT_LE(frame.maxY(), bounds.maxY());
+        // Under the menu button.
+        const auto button = screen->chrome().menuButton;
+        const auto anchor = button->convertRectTo(button->bounds(), nullptr);
+        EXPECT_GE(frame.minY(), anchor.maxY());
+        EXPECT_LT(frame.minY(), anchor.maxY() + 20);
+        // The Cancel button is on the sheet, below its rows.
+        auto cancel = sheet->cancelButton();
+        ASSERT_TRUE(cancel);
+        EXPECT_EQ(cancel->titleForState(platform::ControlStateNormal), "Cancel");
+        const auto cancelFrame = cancel->convertRectTo(cancel->bounds(), nullptr);
+        EXPECT_GT(cancelFrame.size.height, 30);
+        EXPECT_LE(cancelFrame.maxY(), frame.maxY() + 0.5);
+        if (way == "Cancel") {
+            cancel->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        } else if (way == "Escape") {
+            EXPECT_TRUE(window->sendKeyPress(escape()));
+        } else {
+            // The window grows first: the sheet stays under the button, inside the window.
+            window->setFrame(platform::Rect(0, 0, 1000, 700));
+            window->layoutIfNeeded();
+            frames(5);
+            const auto moved = sheet->view()->convertRectTo(sheet->view()->bounds(), nullptr);
+            const auto movedAnchor = button->convertRectTo(button->bounds(), nullptr);
+            EXPECT_GE(moved.minY(), movedAnchor.maxY());
+            EXPECT_LE(moved.maxX(), 1000);
+            auto controller = std::dynamic_pointer_cast<platform::AlertPresentationController>(sheet->presentationController());
+            ASSERT_TRUE(controller);
+            ASSERT_TRUE(controller->onTapOutside);
+            controller->onTapOutside();
+        }
+        frames(30);
+        EXPECT_FALSE(screen->presentedViewController()) << "the sheet is still up";
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(toldType, "");
+    }
+    resize(800, 600);
 }
 
 TEST_F(CanvasChromeTest, EveryExportIsReadBackByAnotherReader) {

@@ -543,6 +543,21 @@ TEST_F(FilesScreenTest, ImportedPicturesBecomeDrawingsAndOriginalsStayAsTheyWere
     }
 }
 
+// A picture the reader refuses is told with the reader's reason, not only "Couldn't open
+// this file", and nothing is left behind in the folder.
+TEST_F(FilesScreenTest, ARefusedImportSaysWhy) {
+    const auto folder = makeFolder("Desk|Deep");
+    const auto psd = scratch / "Deep.psd";
+    auto converted = testing::runCommand("convert -size 50x30 xc:'#33aa55' -depth 16 " + testing::shellQuoted(psd.string()));
+    ASSERT_EQ(converted.exitCode, 0) << converted.output;
+    auto screen = show(folder);
+    settle(screen);
+    screen->importFiles({psd});
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return !screen->lastProblem().empty(); }));
+    EXPECT_EQ(screen->lastProblem(), "Deep.psd: 16-bit PSD files are not supported, only 8-bit");
+    EXPECT_TRUE(names(folder).empty()) << ::testing::PrintToString(names(folder));
+}
+
 TEST_F(FilesScreenTest, DroppedNamesAreCleanedAndFreeOfTheirTwin) {
     struct Case {
         std::string dropped, cleaned;

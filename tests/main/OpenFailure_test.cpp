@@ -157,6 +157,8 @@ TEST_F(OpenFailureTest, EachFailureIsExplainedOfferingANewDrawingAndNeverWritesT
         EXPECT_EQ(alert->actions()[0]->title, "Quit");
         EXPECT_EQ(alert->actions()[0]->style, platform::AlertActionStyle::Cancel);
         render(c.render);
+        // Quitting here ends the program as a failure.
+        EXPECT_EQ(host->exitStatus(), 1);
         // Nothing is left open that could save over the file later.
         EXPECT_TRUE(Document::documents().empty());
         EXPECT_EQ(fileState(path), before);
@@ -185,6 +187,10 @@ TEST_F(OpenFailureTest, ANewDrawingGoesToTheLibraryFolderNeverBesideTheDrawingOp
     EXPECT_EQ(presented[0]->fileURL().filename(), "Lumigra.lmz");
     EXPECT_EQ(presented[0]->fileURL().parent_path().parent_path(), AppDelegate::libraryFolder());
     EXPECT_TRUE(fs::exists(presented[0]->fileURL()));
+    // Once the window shows something else, quitting is an ordinary end again.
+    EXPECT_EQ(host->exitStatus(), 1);
+    host->showLibrary(platform::ViewController::make<platform::ViewController>());
+    EXPECT_EQ(host->exitStatus(), 0);
 
     // So does a launch without a drawing, after a drawing elsewhere was opened.
     ASSERT_TRUE(testing::openSync(elsewhere / "Last.lmz").document);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Opens a damaged drawing in the app under Xvfb. The window shows an alert over a plain
-# screen (screenshots are read with ImageMagick); Ctrl+W quits; Escape (Quit) quits;
+# screen (screenshots are read with ImageMagick); Ctrl+W quits and Escape (Quit) quits,
+# both with status 1 as the drawing did not open;
 # Return (New Drawing) opens a new drawing made in the library folder, which Ctrl+W then
 # saves. The damaged file is never written.
 set -u
@@ -28,14 +29,14 @@ start_with_alert() {
   [ "$box" -gt $((around + 15)) ] || fail "$name: no alert box in the window (middle $box, around $around)"
   grep -q "cannot open $broken: It is damaged" "$out/$name.log" || fail "$name: the log does not say why"
 }
-# Waits for the app to end; fails unless it ends with status 0.
+# Waits for the app to end; fails unless it ends with the status given (0 when none is).
 expect_exit() {
-  local status
+  local status wanted=${2:-0}
   for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$app_pid" 2>/dev/null && fail "$1: the app did not end"
   wait "$app_pid"; status=$?
   app_pid=
-  [ "$status" = 0 ] || fail "$1: the app ended with status $status"
+  [ "$status" = "$wanted" ] || fail "$1: the app ended with status $status, not $wanted"
 }
 unchanged() {
   [ "$(sha256sum <"$broken") $(stat -c %Y.%y "$broken")" = "$fingerprint" ] || fail "$1: the damaged file was written"
@@ -49,12 +50,12 @@ fingerprint="$(sha256sum <"$broken") $(stat -c %Y.%y "$broken")"
 
 start_with_alert ctrl-w
 leave_and_close
-expect_exit "Ctrl+W"
+expect_exit "Ctrl+W" 1
 unchanged "Ctrl+W"
 
 start_with_alert escape
 xdotool key Escape
-expect_exit "Escape"
+expect_exit "Escape" 1
 unchanged "Escape"
 
 start_with_alert new-drawing

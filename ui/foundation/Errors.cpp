@@ -50,4 +50,9 @@ std::string localizedTitle(const Error& error) {
     return localizedValue("Error");
 }
 
+std::string localizedReason(const Error& error) {
+    if (auto reason = error.localizedFailureReason(); !reason.empty()) return reason;
+    return error.localizedDescription();
+}
+
 }  // namespace lumigra::errors

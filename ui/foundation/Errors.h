@@ -29,4 +29,9 @@ platform::ErrorPtr errorCausedByTooManyErrors(const std::vector<platform::ErrorP
 // The title of an error alert: the "NSLocalizedTitle" entry, else the translated "Error".
 std::string localizedTitle(const platform::Error& error);
 
+// Why an operation failed, for the user: the failure reason the error or one of its causes
+// gives ("16-bit PSD files are not supported, only 8-bit"), else its description, which for
+// a wrapped error is often only the general "Couldn't open this file".
+std::string localizedReason(const platform::Error& error);
+
 }  // namespace lumigra::errors

@@ -99,12 +99,32 @@ void HelpHubViewController::presentTutorialVideo(platform::ViewController& prese
     if (player->isAvailable()) player->play();
 }
 
+namespace {
+constexpr double kBarHeight = 52;
+}
+
+std::vector<std::shared_ptr<platform::KeyCommand>> HelpHubViewController::keyCommands() const {
+    return ViewControllerUtils::closeKeyCommands(*this);
+}
+
 void HelpHubViewController::loadView() {
     auto root = platform::View::make<platform::View>();
     root->setBackgroundColor(ViewColor::rgb(242, 242, 247));
+    // The screen covers the window it is shown in, whatever size the window takes later.
+    root->autoresizingMask = platform::FlexibleWidth | platform::FlexibleHeight;
     scroll_ = platform::View::make<platform::ScrollView>();
     root->addSubview(scroll_);
     std::weak_ptr<HelpHubViewController> weak = self<HelpHubViewController>();
+    title_ = platform::View::make<platform::Label>();
+    title_->setFont(platform::systemFont(18, true));
+    title_->textAlignment = platform::TextAlignment::Center;
+    title_->setText(localizedValue(title));
+    close_ = platform::Button::create();
+    close_->setTitle(localizedValue("Close"), platform::ControlStateNormal);
+    close_->addAction([weak](platform::Control&) { if (auto s = weak.lock()) ViewControllerUtils::dismiss(*s); },
+                      platform::ControlEventTouchUpInside);
+    root->addSubview(title_);
+    root->addSubview(close_);
     auto header = [&](const std::string& text) {
         auto label = platform::View::make<platform::Label>();
         label->setFont(platform::systemFont(20, true));
@@ -122,7 +142,7 @@ void HelpHubViewController::loadView() {
         scroll_->addSubview(button);
         rows_.push_back(button);
     };
-    header("Help");
+    header("Help cards");
     for (const auto& [group, title] : groupRows())
         row(title, [group = std::string(group)](HelpHubViewController& s) { s.openHelpGroup(group); });
     header("Tutorials");
@@ -136,9 +156,11 @@ void HelpHubViewController::loadView() {
 
 void HelpHubViewController::viewDidLayoutSubviews() {
     const auto size = view()->bounds().size;
-    scroll_->setFrame(view()->bounds());
+    title_->setFrame({96, 12, std::max(0.0, size.width - 192), 28});
+    close_->setFrame({12, 10, 76, 32});
+    scroll_->setFrame({0, kBarHeight, size.width, std::max(0.0, size.height - kBarHeight)});
     const double width = std::min(560.0, size.width - 40), x = (size.width - width) / 2;
-    double y = 20;
+    double y = 8;
     for (const auto& r : rows_) {
         const bool isHeader = std::dynamic_pointer_cast<platform::Label>(r) != nullptr;
         const double h = isHeader ? 44 : 48;

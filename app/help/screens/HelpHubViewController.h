@@ -5,7 +5,8 @@
 // A tutorial plays its local copy ("Tutorials/<identifier>.mp4" in the data folder)
 // until the public database serves them; one without a copy says it is not available.
 // Under them, the full-window pages of the tutorials, the tool previews and the
-// adverts.
+// adverts. It covers the window, so it has its own way back: the Close button, Escape
+// or Ctrl+W.
 
 #include "platform/view/controllers/ViewController.h"
 
@@ -20,6 +21,8 @@ namespace lumigra {
 namespace platform {
 class ScrollView;
 class Button;
+class Label;
+class KeyCommand;
 }  // namespace platform
 
 struct Tutorial {
@@ -44,10 +47,16 @@ public:
     // player on the tutorial's local copy (which says so when there is none).
     static void presentTutorialVideo(platform::ViewController& presenter, const std::string& identifier);
 
+    // The button that closes the screen.
+    std::shared_ptr<platform::Button> closeButton() const { return close_; }
+    std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
+
     void loadView() override;
     void viewDidLayoutSubviews() override;
 
 private:
+    std::shared_ptr<platform::Label> title_;
+    std::shared_ptr<platform::Button> close_;
     std::shared_ptr<platform::ScrollView> scroll_;
     std::vector<std::shared_ptr<platform::View>> rows_;
 };

@@ -1,6 +1,7 @@
 #include "library/screens/files/FileCell.h"
 
 #include "library/screens/files/FilesLayout.h"
+#include "ui/foundation/Localization.h"
 
 #include <cmath>
 
@@ -46,7 +47,7 @@ void FileCell::configure(const std::string& name, const platform::ViewImage& ima
     nameLabel_->setText(name);
     nameLabel_->setHidden(!showsName);
     imageView_->setImage(preview == Preview::Ready ? image : platform::ViewImage{});
-    noteLabel_->setText(preview == Preview::Failed ? std::optional<std::string>("No preview") : std::nullopt);
+    noteLabel_->setText(preview == Preview::Failed ? std::optional<std::string>(localizedValue("No preview")) : std::nullopt);
     setNeedsLayout();
 }
 

@@ -1,6 +1,7 @@
 #include "library/screens/files/FileCreatorCell.h"
 
 #include "library/screens/files/FilesLayout.h"
+#include "ui/foundation/Localization.h"
 
 namespace lumigra::library {
 
@@ -20,12 +21,12 @@ void FileCreatorCell::didCreate() {
     plusLabel_->setTextColor(ViewColor::rgb(52, 120, 246));
     plusLabel_->textAlignment = platform::TextAlignment::Center;
     captionLabel_ = platform::View::make<platform::Label>();
-    captionLabel_->setText(std::string("New drawing"));
+    captionLabel_->setText(localizedValue("New drawing"));
     captionLabel_->setFont(platform::systemFont(12));
     captionLabel_->setTextColor(ViewColor::gray(0.25));
     captionLabel_->textAlignment = platform::TextAlignment::Center;
     settingsButton_ = platform::Button::create(platform::ButtonType::System);
-    settingsButton_->setTitle(std::string("Paper\u2026"), platform::ControlStateNormal);
+    settingsButton_->setTitle(localizedValue("Paper\u2026"), platform::ControlStateNormal);
     settingsButton_->addAction([this](platform::Control&) { if (settingsHandler) settingsHandler(); },
                                platform::ControlEventTouchUpInside);
     for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{paper_, plusLabel_, captionLabel_,

@@ -1,5 +1,7 @@
 #include "library/screens/files/FilesTitleBar.h"
 
+#include "ui/foundation/Localization.h"
+
 namespace lumigra::library {
 
 using platform::Rect;
@@ -8,12 +10,12 @@ using platform::ViewColor;
 namespace {
 std::shared_ptr<platform::Button> makeButton(const std::string& title) {
     auto button = platform::Button::create(platform::ButtonType::System);
-    button->setTitle(title, platform::ControlStateNormal);
+    button->setTitle(localizedValue(title), platform::ControlStateNormal);
     return button;
 }
 std::shared_ptr<DropButton> makeDropButton(const std::string& title) {
     auto button = DropButton::create(platform::ButtonType::System);
-    button->setTitle(title, platform::ControlStateNormal);
+    button->setTitle(localizedValue(title), platform::ControlStateNormal);
     return button;
 }
 }  // namespace
@@ -21,7 +23,8 @@ std::shared_ptr<DropButton> makeDropButton(const std::string& title) {
 void FilesTitleBar::didCreate() {
     View::didCreate();
     setBackgroundColor(ViewColor::gray(0.97));
-    backButton = makeButton("\u2039 Library");
+    backButton = platform::Button::create(platform::ButtonType::System);
+    backButton->setTitle("\u2039 " + localizedValue("Library"), platform::ControlStateNormal);
     sharingButton = makeButton("Sharing");
     importButton = makeButton("Import\u2026");
     sortButton = makeButton("Sort");

@@ -23,6 +23,7 @@
 #include "platform/view/input/TwoFingerGestureRecognizers.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/navigation/NavigationController.h"
+#include "ui/foundation/Localization.h"
 
 #include <QTransform>
 #include <algorithm>
@@ -236,9 +237,12 @@ void FilesViewController::updateBar() {
         }
         static const char* titles[] = {"Select", "Share", "Move", "Delete"};
         const std::size_t n = selection_.size();
-        const std::string count = n == 0 ? "Choose drawings" : n == 1 ? "1 drawing" : std::to_string(n) + " drawings";
-        titleBar_->modeLabel->setText(std::string(titles[int(selectKind_)]) + " \u2014 " + count);
-        titleBar_->actionButton->setTitle(std::string(titles[int(selectKind_)]), platform::ControlStateNormal);
+        const std::string count = n == 0   ? localizedValue("Choose drawings")
+                                  : n == 1 ? localizedValue("1 drawing")
+                                           : std::to_string(n) + " " + localizedValue("drawings");
+        const std::string action = localizedValue(titles[int(selectKind_)]);
+        titleBar_->modeLabel->setText(action + " \u2014 " + count);
+        titleBar_->actionButton->setTitle(action, platform::ControlStateNormal);
         titleBar_->actionButton->setEnabled(n > 0);
         for (auto& button : {titleBar_->shareButton, titleBar_->moveButton, titleBar_->deleteButton})
             button->setEnabled(n > 0);

@@ -18,6 +18,7 @@
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/text/TextField.h"
 #include "platform/view/share/DocumentPickerViewController.h"
+#include "ui/foundation/Errors.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
 
 namespace lumigra::library {
@@ -144,7 +145,7 @@ void FilesViewController::openFile(const Path& file) {
             screen->setBusy(false);
             if (!document) {
                 screen->present("Cannot Open", url.filename().string() + " could not be opened" +
-                                                   (error ? ": " + error->localizedDescription() : std::string(".")));
+                                                   (error ? ": " + errors::localizedReason(*error) : std::string(".")));
                 return;
             }
             screen->navigateToCanvas(document);
@@ -347,7 +348,7 @@ void FilesViewController::importFiles(const std::vector<Path>& files) {
         FilesImport::importFile(file, folder, [queue, weak, file](const Path&, platform::ErrorPtr error) {
             if (error)
                 if (auto screen = weak.lock())
-                    screen->present("Import", file.filename().string() + ": " + error->localizedDescription());
+                    screen->present("Import", file.filename().string() + ": " + errors::localizedReason(*error));
             if (queue->step) queue->step();
         });
     };

@@ -84,9 +84,9 @@ FolderCoverContent FolderCoverContent::read(const FolderItem& item) {
     FolderCoverContent content;
     content.kind = item.kind;
     switch (item.kind) {
-    case FolderItem::Kind::Trash: content.title = "Recycle Bin"; break;
-    case FolderItem::Kind::NewFolder: content.title = "New folder"; break;
-    case FolderItem::Kind::Community: content.title = "Community"; break;
+    case FolderItem::Kind::Trash: content.title = localizedValue("Recycle Bin"); break;
+    case FolderItem::Kind::NewFolder: content.title = localizedValue("New folder"); break;
+    case FolderItem::Kind::Community: content.title = localizedValue("Community"); break;
     case FolderItem::Kind::Highlight:
         content.highlight = item.highlight;
         content.title = item.title().value_or("");
@@ -214,9 +214,9 @@ void FolderCoverView::drawCover(QPainter& p, const platform::Rect& bounds, const
     std::string detail;
     // Swatches (covers without a title) carry no detail.
     if ((user || c.kind == FolderItem::Kind::Trash) && !c.title.empty())
-        detail = c.drawingCount == 1 ? "1 drawing" : std::to_string(c.drawingCount) + " drawings";
-    if (!c.owner.empty()) detail += (detail.empty() ? "" : " · ") + std::string("from ") + c.owner;
-    if (c.kind == FolderItem::Kind::Community) detail = "Get inspiration or show off your artworks";
+        detail = c.drawingCount == 1 ? localizedValue("1 drawing") : std::to_string(c.drawingCount) + " " + localizedValue("drawings");
+    if (!c.owner.empty()) detail += (detail.empty() ? "" : " · ") + localizedValue("from") + " " + c.owner;
+    if (c.kind == FolderItem::Kind::Community) detail = localizedValue("Get inspiration or show off your artworks");
     if (c.kind == FolderItem::Kind::Highlight && c.highlight) detail = localizedValue(c.highlight->subtitle);
     p.drawText(QRectF(text.left(), text.bottom(), text.width(), 8 * unit), Qt::AlignLeft | Qt::AlignVCenter,
                QString::fromStdString(detail));

@@ -424,7 +424,8 @@ void FoldersViewController::shareFolder() {
     auto sheet = platform::ActivityViewController::create({std::make_shared<FolderPDFSource>(*lastSharedPDF_)});
     if (const char* home = std::getenv("HOME"); home && *home) sheet->saveRoot = home;
     // A short list of what the PDF can go to, not a whole window.
-    sheet->preferredContentSize = platform::Size(320, 44 * double(sheet->activities().size()));
+    sheet->cancelTitle = localizedValue("Cancel");
+    sheet->preferredContentSize = platform::Size(320, sheet->fittingHeight());
     style::presentCentredPanel(*this, sheet);
 }
 

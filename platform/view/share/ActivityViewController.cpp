@@ -180,12 +180,28 @@ void ActivityViewController::loadView() {
         if (auto self = weak.lock()) self->chooseActivity(size_t(ip.item));
     };
     root->addSubview(table_);
+    cancelButton_ = Button::create();
+    cancelButton_->setTitle(cancelTitle, ControlStateNormal);
+    cancelButton_->addAction([weak](Control&) { if (auto self = weak.lock()) self->cancel(); }, ControlEventTouchUpInside);
+    root->addSubview(cancelButton_);
     setView(root);
 }
 
 void ActivityViewController::viewDidLayoutSubviews() {
     ViewController::viewDidLayoutSubviews();
-    table_->setFrame(view()->bounds());
+    const Rect bounds = view()->bounds();
+    const double table = std::max(0.0, bounds.size.height - kRowHeight);
+    table_->setFrame({0, 0, bounds.size.width, table});
+    cancelButton_->setFrame({0, table, bounds.size.width, kRowHeight});
+}
+
+double ActivityViewController::fittingHeight() const { return kRowHeight * double(activities().size() + 1); }
+
+std::vector<std::shared_ptr<KeyCommand>> ActivityViewController::keyCommands() const {
+    std::weak_ptr<ActivityViewController> weak = std::const_pointer_cast<ActivityViewController>(self<ActivityViewController>());
+    return {KeyCommand::create(KeyInputEscape, 0, [weak](KeyCommand&) {
+        if (auto self = weak.lock()) self->cancel();
+    })};
 }
 
 void ActivityViewController::chooseActivity(size_t index) {

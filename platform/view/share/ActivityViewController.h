@@ -5,11 +5,13 @@
 // folder chosen with the in-app picker. Items come from item sources: the sheet looks
 // at their placeholders to choose the activities it offers and asks for the real items
 // only once one is chosen. The sheet closes, the activity runs, and the completion
-// handler hears once how it went.
+// handler hears once how it went. Its Cancel button and Escape close it without one.
 
 #include "platform/foundation/Error.h"
 #include "platform/share/ActivityItemSource.h"
 #include "platform/view/collection/TableView.h"
+#include "platform/view/controls/Button.h"
+#include "platform/view/input/KeyInput.h"
 #include "platform/view/controllers/ViewController.h"
 
 #include <filesystem>
@@ -118,9 +120,16 @@ public:
     std::shared_ptr<TableView> tableView() const { return table_; }
     // As if the user chose that row.
     void chooseActivity(size_t index);
-    // Closes the sheet without an activity.
+    // Closes the sheet without an activity (its Cancel button, Escape).
     void cancel();
+    // The title of the Cancel button under the activities (the caller translates it).
+    std::string cancelTitle = "Cancel";
+    std::shared_ptr<Button> cancelButton() const { return cancelButton_; }
+    static constexpr double kRowHeight = 44;
+    // The height that shows every activity and the Cancel button.
+    double fittingHeight() const;
 
+    std::vector<std::shared_ptr<KeyCommand>> keyCommands() const override;
     void loadView() override;
     void viewDidLayoutSubviews() override;
 
@@ -134,6 +143,7 @@ private:
     std::vector<std::shared_ptr<Activity>> applicationActivities_;
     mutable std::vector<std::shared_ptr<Activity>> offered_;
     std::shared_ptr<TableView> table_;
+    std::shared_ptr<Button> cancelButton_;
     bool finished_ = false;
 };
 
