@@ -4,6 +4,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyListFile.h"
+#include "platform/foundation/SetAsideFiles.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -35,7 +36,10 @@ Keychain::Keychain(std::string service, std::string directory) {
         platform::ErrorPtr readError;
         auto stored = platform::readPropertyListFile(path_, &readError);
         if (stored && stored->isDictionary()) items_ = *stored->asDictionary();
-        else platform::logWarning("The keychain file " + path_ + " cannot be read; it starts empty");
+        // Set aside rather than overwritten by the next write: a damaged file keeps what
+        // it holds for inspection, and cannot stop the app from starting.
+        else platform::SetAsideFiles::setAside(path_, "The keychain file",
+                                               readError ? readError->localizedDescription() : "not a dictionary");
     }
 }
 

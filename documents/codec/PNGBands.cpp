@@ -1,5 +1,7 @@
 #include "documents/codec/PNGBands.h"
 
+#include "engine/textures/PngChunks.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -61,6 +63,7 @@ namespace {
 // Call only from the function that set the reader's jump buffer.
 bool startReading(Reader& reader, int width, int height) {
     png_set_read_fn(reader.png, &reader.source, readFromMemory);
+    pngSkipUnneededChunks(reader.png, reader.source.size);
     png_read_info(reader.png, reader.info);
     return rowsComeOutUnchanged(reader.png, reader.info) &&
            png_get_image_width(reader.png, reader.info) == png_uint_32(width) &&
@@ -68,7 +71,7 @@ bool startReading(Reader& reader, int width, int height) {
 }
 
 bool createReader(Reader& reader, std::span<const std::uint8_t> data, int width, int height) {
-    if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0 || width <= 0 || height <= 0) return false;
+    if (!pngChunksFitInData(data.data(), data.size()) || width <= 0 || height <= 0) return false;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     if (!reader.png) return false;
     reader.info = png_create_info_struct(reader.png);

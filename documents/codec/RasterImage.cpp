@@ -1,6 +1,7 @@
 #include "documents/codec/RasterImage.h"
 
 #include "documents/codec/DrawingLimits.h"
+#include "engine/textures/PngChunks.h"
 
 #include <png.h>
 
@@ -38,6 +39,8 @@ bool RasterImage::isFullyTransparent() const {
 std::optional<RasterImage> decodePNG(std::span<const std::uint8_t> data) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
+    // The simplified reader cannot be told to skip chunks: each must at least be there.
+    if (!pngChunksFitInData(data.data(), data.size())) return std::nullopt;
     if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
     // No image of ours is larger than a drawing: a header that says otherwise would have
     // the pixels allocated before the data is found wanting.
@@ -59,12 +62,10 @@ std::optional<RasterImage> decodePNG(std::span<const std::uint8_t> data) {
 }
 
 std::optional<std::pair<int, int>> pngSize(std::span<const std::uint8_t> data) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
-    std::pair<int, int> size{static_cast<int>(png.width), static_cast<int>(png.height)};
-    png_image_free(&png);
-    return size;
+    // The header alone: no other chunk is read, however large it claims to be.
+    auto size = pngHeaderSize(data.data(), data.size());
+    if (!size) return std::nullopt;
+    return std::pair{static_cast<int>(size->first), static_cast<int>(size->second)};
 }
 
 std::vector<std::uint8_t> encodePNG(const RasterImage& image) {

@@ -166,12 +166,31 @@ void readCompositeFilter(PresetReaderContext& context, PresetAttributes attribut
         registerId(context, attributes, composite, nullptr);
 }
 
+// Each Chaikin turns a point into up to four, so a chain of n of them costs 4^n per pen
+// sample: ten would never finish a stroke. Smoothing stops changing visibly after two;
+// later ones in a chain are left out.
+constexpr size_t kMostChaikinsInAChain = 3;
+
+size_t chaikinsIn(const CompositeFilter& chain)
+{
+    size_t count = 0;
+    for (const auto& child : chain.children())
+        count += child.isKind(chaikinFree) ? 1 : 0;
+    return count;
+}
+
 void readChildFilter(PresetReaderContext& context, PresetAttributes attributes, EngineFilterCreate create,
                      EngineElementFree free)
 {
     EnginePreset& preset = *context.preset;
     EngineFilter* filter = nullptr;
     if (preset.filter.isKind(compositeFilterFree)) {
+        if (free == chaikinFree &&
+            chaikinsIn(*static_cast<CompositeFilter*>(preset.filter.element)) >= kMostChaikinsInAChain) {
+            engineLog(2, kLogTag, "More than %zu Chaikin filters in one chain; the later ones are left out.\n",
+                      kMostChaikinsInAChain);
+            return;
+        }
         filter = compositeFilterAddChild(preset.filter.element, create, free);
     } else {
         filter = create();

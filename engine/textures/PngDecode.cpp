@@ -1,5 +1,7 @@
 #include "engine/textures/PngDecode.h"
 
+#include "engine/textures/PngChunks.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -28,7 +30,7 @@ void ignoreWarning(png_structp, png_const_charp) {}
 }  // namespace
 
 PngImage pngDecode(const uint8_t* data, size_t length, uint32_t maxWidth) {
-    if (!data || length < 8 || png_sig_cmp(data, 0, 8)) return {};
+    if (!data || length < 8 || png_sig_cmp(data, 0, 8) || !pngChunksFitInData(data, length)) return {};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, ignoreWarning);
     if (!png) return {};
     png_infop info = png_create_info_struct(png);
@@ -44,6 +46,7 @@ PngImage pngDecode(const uint8_t* data, size_t length, uint32_t maxWidth) {
         return {};
     }
     png_set_read_fn(png, &reader, readFromMemory);
+    pngSkipUnneededChunks(png, length);
     png_read_info(png, info);
 
     if (maxWidth && png_get_image_width(png, info) > maxWidth) {

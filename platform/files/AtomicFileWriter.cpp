@@ -47,9 +47,16 @@ std::filesystem::path folderOf(const std::filesystem::path& target) {
     return target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
 }
 
+// A target its owner may not write (mode 0444, a package folder of 0555) is not
+// replaced: a rename over it would need only the folder's permission, and would drop
+// the mark the user set.
 FileResult checkTarget(const std::filesystem::path& target) {
     const std::string name = target.filename().string();
     if (!isPlainFileName(name)) return invalidFileNameError(name);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) &&
+        !(info.st_mode & S_IWUSR))
+        return readOnlyFileError(target.string());
     return {};
 }
 

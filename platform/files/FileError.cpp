@@ -36,6 +36,24 @@ ErrorPtr posixFileError(int errorNumber, const std::string& what) {
                        {{Error::kLocalizedFailureReasonKey, fileFailureReason(errorNumber)}});
 }
 
+namespace {
+constexpr const char* kReadOnlyFileKey = "ReadOnlyFile";
+}  // namespace
+
+ErrorPtr readOnlyFileError(const std::string& path) {
+    return Error::make(kPOSIXErrorDomain, EACCES, "overwrite " + path + ": the file is read-only",
+                       {{Error::kLocalizedFailureReasonKey, std::string("The file is read-only.")},
+                        {Error::kFilePathKey, path},
+                        {kReadOnlyFileKey, true}});
+}
+
+bool isReadOnlyFileError(const ErrorPtr& error) {
+    if (!error || !error->is(kPOSIXErrorDomain, EACCES)) return false;
+    const auto& info = error->userInfo();
+    const auto found = info.find(kReadOnlyFileKey);
+    return found != info.end() && found->second.asBool() && *found->second.asBool();
+}
+
 ErrorPtr cancelledFileError(const std::string& what) {
     return Error::make(Error::kCocoaDomain, Error::kUserCancelledCode, what + ": the operation was cancelled");
 }

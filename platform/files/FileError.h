@@ -22,6 +22,10 @@ ErrorPtr posixFileError(int errorNumber, const std::string& what);
 // a read-only disk, no permission, a folder that is gone, …
 std::string fileFailureReason(int errorNumber);
 ErrorPtr cancelledFileError(const std::string& what);
+// A write refused because the file it would replace is marked read-only (no write
+// permission for its owner): EACCES, told apart by isReadOnlyFileError.
+ErrorPtr readOnlyFileError(const std::string& path);
+bool isReadOnlyFileError(const ErrorPtr& error);
 ErrorPtr invalidFileNameError(const std::string& name);
 
 inline bool isCancellation(const Error& error) { return error.is(Error::kCocoaDomain, Error::kUserCancelledCode); }

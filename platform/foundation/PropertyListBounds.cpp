@@ -135,31 +135,68 @@ bool startsWith(std::string_view text, std::size_t at, std::string_view prefix) 
     return text.substr(at, prefix.size()) == prefix;
 }
 
-// Counts elements and the nesting of arrays and dictionaries; comments, CDATA sections
-// and declarations are skipped, as markup inside them is no element.
+// Where a markup region that ends with `terminator` ends, or npos when it does not end
+// or holds a '<'. A '<' inside a comment, declaration or instruction is refused rather
+// than skipped: parsers disagree on where such regions end (libplist skips a DOCTYPE's
+// internal subset whole, and quotes), so a '<' there could be a tag to one reader and
+// text to another, and a count taken by this scan would not be what libplist builds.
+std::size_t endOfMarkup(std::string_view text, std::size_t from, std::string_view terminator) {
+    const std::size_t end = text.find(terminator, from);
+    if (end == std::string_view::npos || text.substr(from, end - from).find('<') != std::string_view::npos)
+        return std::string_view::npos;
+    return end + terminator.size();
+}
+
+bool isTagNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '<' || c == '>' || c == '/'; }
+
+// Follows the elements as libplist will: with every '<' starting a tag (see
+// endOfMarkup), a closing tag must close the element opened last, so no declaration,
+// comment or stray closing tag can lower the count of open arrays and dictionaries.
+// Anything this scan cannot follow is refused; libplist would not build it either.
 bool xmlListIsWithinBounds(std::string_view text) {
-    int depth = 0;
+    std::vector<std::string_view> open;  // names of the elements not yet closed
+    int containers = 0;
     std::uint64_t elements = 0;
     std::size_t at = 0;
     while ((at = text.find('<', at)) != std::string_view::npos) {
         if (startsWith(text, at, "<!--")) {
-            at = text.find("-->", at + 4);
+            at = endOfMarkup(text, at + 4, "-->");
         } else if (startsWith(text, at, "<![CDATA[")) {
-            at = text.find("]]>", at + 9);
-        } else if (startsWith(text, at, "<!") || startsWith(text, at, "<?")) {
-            at = text.find('>', at + 2);
-        } else if (startsWith(text, at, "</")) {
-            if (startsWith(text, at + 2, "array") || startsWith(text, at + 2, "dict")) --depth;
-            ++at;
+            at = endOfMarkup(text, at + 9, "]]>");
+        } else if (startsWith(text, at, "<?")) {
+            at = endOfMarkup(text, at + 2, "?>");
+        } else if (startsWith(text, at, "<!")) {
+            const std::size_t end = endOfMarkup(text, at + 2, ">");
+            // An internal subset ("[ ... ]>") is skipped whole by libplist: refused.
+            if (end != std::string_view::npos && text.substr(at, end - at).find('[') != std::string_view::npos)
+                return false;
+            at = end;
         } else {
-            const bool container = startsWith(text, at + 1, "array") || startsWith(text, at + 1, "dict");
-            const std::size_t end = text.find('>', at + 1);
-            if (end == std::string_view::npos) return true;  // the parser reports the damage
-            if (container && text[end - 1] != '/' && ++depth > kMaximumPropertyListDepth) return false;
-            if (++elements > kMaximumPropertyListNodes) return false;
-            at = end + 1;
+            const std::size_t end = endOfMarkup(text, at + 1, ">");
+            if (end == std::string_view::npos) return false;
+            const bool closing = text[at + 1] == '/';
+            std::size_t nameEnd = at + 1 + (closing ? 1 : 0);
+            while (nameEnd < end - 1 && !isTagNameEnd(text[nameEnd])) ++nameEnd;
+            const std::string_view name = text.substr(at + 1 + (closing ? 1 : 0), nameEnd - at - 1 - (closing ? 1 : 0));
+            const std::string_view inside = text.substr(at, end - at);
+            // Only <plist> carries an attribute; a quote elsewhere could hide where a tag
+            // ends from this scan (libplist skips quoted text).
+            if (name != "plist" && inside.find('"') != std::string_view::npos) return false;
+            const bool container = name == "array" || name == "dict";
+            if (closing) {
+                if (open.empty() || open.back() != name) return false;
+                open.pop_back();
+                if (container) --containers;
+            } else {
+                if (++elements > kMaximumPropertyListNodes) return false;
+                if (text[end - 2] != '/') {
+                    open.push_back(name);
+                    if (container && ++containers > kMaximumPropertyListDepth) return false;
+                }
+            }
+            at = end;
         }
-        if (at == std::string_view::npos) break;
+        if (at == std::string_view::npos) return false;
     }
     return true;
 }

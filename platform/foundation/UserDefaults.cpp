@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyListFile.h"
+#include "platform/foundation/SetAsideFiles.h"
 
 #include <filesystem>
 
@@ -45,11 +46,9 @@ bool UserDefaults::load() {
     ErrorPtr error;
     auto list = readPropertyListFile(path_, &error);
     if (!list || !list->isDictionary()) {
-        // Keep the damaged file for inspection and start from an empty domain.
-        std::string aside = path_ + ".damaged";
-        std::filesystem::rename(path_, aside, ec);
-        logWarning("The defaults file " + path_ + " is damaged (" +
-                   (error ? error->localizedDescription() : std::string("not a dictionary")) + "); moved to " + aside);
+        // Keep the damaged file for inspection (and tell the user) and start from an empty domain.
+        SetAsideFiles::setAside(path_, "The settings file",
+                                error ? error->localizedDescription() : std::string("not a dictionary"));
         std::lock_guard lock(mutex_);
         values_.clear();
         return false;

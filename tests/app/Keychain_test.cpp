@@ -1,9 +1,11 @@
 // The keychain: items kept in a file only the user can read, removed one by one or all,
-// and a damaged file replaced by the next write rather than a dead end.
+// and a damaged file set aside and replaced by the next write rather than a dead end.
 
 #include "app/services/Keychain.h"
 
 #include "common/ExternalTool.h"
+#include "common/HostileFiles.h"
+#include "platform/foundation/SetAsideFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +42,15 @@ TEST(KeychainTest, KeepsItemsInAFileOnlyTheUserCanRead) {
     std::ofstream(keychain.path()) << "<plist><dict><key>damaged";
     Keychain reread("gallery", directory);
     EXPECT_FALSE(reread.stringForKey("other"));
+    EXPECT_TRUE(std::filesystem::exists(keychain.path() + ".damaged")) << "set aside, not lost";
     EXPECT_TRUE(reread.setString("token", "token-3")) << "a damaged file is replaced, not a dead end";
     EXPECT_EQ(Keychain("gallery", directory).stringForKey("token"), "token-3");
+
+    // Nesting that would overflow the stack when freed: set aside, and the user told.
+    platform::SetAsideFiles::takeNotes();
+    std::ofstream(keychain.path()) << testing::deepListBehindDoctype();
+    EXPECT_FALSE(Keychain("gallery", directory).stringForKey("token"));
+    EXPECT_EQ(platform::SetAsideFiles::takeNotes().size(), 1u);
 
     // A service name never reaches outside the folder.
     EXPECT_EQ(std::filesystem::path(Keychain("../../etc/x", directory).path()).parent_path(), directory);

@@ -2,6 +2,7 @@
 // limits of a drawing the app makes, or are refused with the document error, and the
 // file is never touched. Fixtures come from Python's zipfile and plistlib.
 
+#include "common/HostileFiles.h"
 #include "documents/support/DocumentTestSupport.h"
 #include "documents/support/FailingAllocations.h"
 #include "documents/support/HeadlessDocumentHost.h"
@@ -155,6 +156,10 @@ TEST_F(HostileFilesTest, DrawingsBeyondTheLimitsAreRefused) {
         {"a layer file declaring 4 GB", drawing("64x48x132", "[{'File': 'Layer~0.png'}]",
                                                 ", 'entries': {'Layer~0.png': png}, 'declared': {'Layer~0.png': 0xFFFFFFF0}")},
         {"properties declaring 4 GB", drawing("64x48x132", "[{}]", ", 'declared': {'Properties.plist': 0xFFFFFFF0}")},
+        // A few kilobytes zipped: closing tags in a DOCTYPE, then arrays 250,000 deep.
+        {"properties nested behind a DOCTYPE",
+         "{'properties': {}, 'entries': {'Properties.plist': b'<!DOCTYPE plist [' + b'</array>' * 250000 + "
+         "b']><plist version=\"1.0\">' + b'<array>' * 250000 + b'</array>' * 250000 + b'</plist>'}}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,6 +189,19 @@ TEST_F(HostileFilesTest, LayerImagesBeyondTheLimitsAreNeverDecoded) {
         testing::writeBytes(folder / "claim.png", bytes);
         auto url = make("Claim.lmz", "{'properties': {'Version': '4.0', 'Layers': [{'File': 'Layer~0.png'}]}, "
                                      "'entries': {'Layer~0.png': png}}",
+                        folder / "claim.png");
+        expectRefused(url, DocumentErrorCode::CannotOpen);
+    }
+}
+
+TEST_F(HostileFilesTest, ALayerImageWithAChunkClaimingTwoGigabytesIsRefused) {
+    // With and without a paper size: the layer's size is read, then its pixels.
+    testing::writeBytes(folder / "claim.png",
+                        testing::pngWithChunkClaiming(encodePNG(RasterImage::filled(64, 48, 10, 200, 30))));
+    for (const std::string paper : {"", "'Paper': {'Size': '64x48x132'}, "}) {
+        SCOPED_TRACE(paper.empty() ? "no paper size" : "a paper size");
+        auto url = make("Chunk.lmz", "{'properties': {'Version': '4.0', " + paper +
+                                         "'Layers': [{'File': 'Layer~0.png'}]}, 'entries': {'Layer~0.png': png}}",
                         folder / "claim.png");
         expectRefused(url, DocumentErrorCode::CannotOpen);
     }

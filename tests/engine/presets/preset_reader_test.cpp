@@ -97,6 +97,38 @@ TEST_F(PresetReader, FilterSlotRules)
     release(replaced);
 }
 
+TEST_F(PresetReader, AChainKeepsAtMostThreeChaikinsSoEveryStrokeEnds)
+{
+    // Each Chaikin makes up to four points of one: ten in a chain would make a million
+    // per pen sample. Other filters still join the chain after the limit.
+    std::string document = "<r><CompositeFilter/>";
+    for (int i = 0; i < 10; ++i)
+        document += "<Chaikin/>";
+    document += "<PT1/></r>";
+    CapturedLog log;
+    EnginePreset* preset = read(document.c_str());
+    ASSERT_TRUE(preset->filter.isKind(compositeFilterFree));
+    auto* chain = static_cast<CompositeFilter*>(preset->filter.element);
+    ASSERT_EQ(chain->children().size(), 4u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(chain->children()[i].isKind(chaikinFree)) << i;
+    EXPECT_TRUE(chain->children()[3].isKind(pt1Free));
+    EXPECT_TRUE(log.contains("Chaikin filters in one chain"));
+
+    chain->beginStroke(0);
+    EngineFloatList output;
+    for (int i = 0; i < 50; ++i) {
+        EngineFloatList point;
+        point.push_back(float(i * 7 % 13));
+        point.push_back(float(i * 5 % 11));
+        output.clear();
+        chain->filter(point, output, uint64_t(i) * 16000);
+        EXPECT_LE(output.size(), 2u * 64u);
+    }
+    chain->endStroke();
+    release(preset);
+}
+
 TEST_F(PresetReader, BrushElementsConfigureOrReplace)
 {
     EnginePreset* twice = read(R"(<r><Brush brushWidth="3"/><Brush brushWidth="7"/></r>)");

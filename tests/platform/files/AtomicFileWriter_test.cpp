@@ -94,6 +94,31 @@ TEST(AtomicFileWriter, FailuresCarryAReasonForTheUser) {
     EXPECT_EQ(reasonOf(written), "There is no space left on the disk.");
 }
 
+// A file or package marked read-only keeps its contents: a rename over it would need only
+// the folder's permission, so the mark is checked before anything is written.
+TEST(AtomicFileWriter, NeverReplacesAReadOnlyFileOrPackage) {
+    testing::TemporaryFolder folder;
+    const auto file = folder / "Kept.lmz";
+    ASSERT_TRUE(writeFileAtomically(file, bytesOf("kept")));
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const auto package = folder / "Kept.lmt";
+    ASSERT_TRUE(writeFileWrapperAtomically(package, *packageWith("kept", 1)));
+    ASSERT_EQ(::chmod(package.c_str(), 0555), 0);
+
+    for (const auto& result : {writeFileAtomically(file, bytesOf("other")),
+                               writeFileWrapperAtomically(file, *FileWrapper::regularFile(bytesOf("other"))),
+                               writeFileWrapperAtomically(package, *packageWith("other", 2))}) {
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(isReadOnlyFileError(result.error()));
+        EXPECT_EQ(result.error()->localizedFailureReason(), "The file is read-only.");
+    }
+    EXPECT_EQ(contentsOf(file), bytesOf("kept"));
+    EXPECT_EQ(contentsOf(package / "Properties.plist"), bytesOf("kept"));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Kept.lmt", "Kept.lmz"})) << "nothing left beside them";
+    EXPECT_FALSE(isReadOnlyFileError(posixFileError(EACCES, "open")));
+    ::chmod(package.c_str(), 0755);
+}
+
 TEST(AtomicFileWriter, SwapsAPackageWithAndWithoutExchange) {
     for (const bool exchange : {true, false}) {
         testing::TemporaryFolder folder;

@@ -1,4 +1,6 @@
+#include "common/HostileFiles.h"
 #include "common/TestHome.h"
+#include "platform/foundation/SetAsideFiles.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyListFile.h"
 #include "platform/foundation/UserDefaults.h"
@@ -106,6 +108,18 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideAndAnotherProcessWriteIsPickedUp) 
     EXPECT_EQ(defaults.integerForKey("a"), 1);
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(defaults.integerForKey("a"), 2);
+
+    // Nesting that would overflow the stack is set aside the same way, and the user is
+    // told once.
+    SetAsideFiles::takeNotes();
+    std::ofstream(home + "/deep.plist") << lumigra::testing::deepListBehindDoctype();
+    UserDefaults deep("deep", home);
+    EXPECT_FALSE(deep.objectForKey("a"));
+    EXPECT_TRUE(std::filesystem::exists(home + "/deep.plist.damaged"));
+    const auto notes = SetAsideFiles::takeNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("\"deep.plist.damaged\""), std::string::npos) << notes[0];
+    EXPECT_TRUE(SetAsideFiles::takeNotes().empty());
 
     // A write that cannot happen is reported and keeps the value in memory.
     std::filesystem::remove(path);
