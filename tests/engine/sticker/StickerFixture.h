@@ -71,10 +71,10 @@ protected:
     }
 
     // The fill tool in the given tool slots, painting blue.
-    void useBlueFillTool(uint32_t slots = kToolSlotStylus) {
-        canvasSetTool(canvas, "xmls/fill.xml", slots);
-        if (slots & kToolSlotStylus) setBlue(canvasGetStylusTool(canvas));
-        if (slots & kToolSlotFinger) setBlue(canvasGetFingerTool(canvas));
+    void useBlueFillTool(uint32_t toolSlots = kToolSlotStylus) {
+        canvasSetTool(canvas, "xmls/fill.xml", toolSlots);
+        if (toolSlots & kToolSlotStylus) setBlue(canvasGetStylusTool(canvas));
+        if (toolSlots & kToolSlotFinger) setBlue(canvasGetFingerTool(canvas));
     }
     void setBlue(EnginePreset* tool) {
         ASSERT_NE(tool, nullptr);
