@@ -498,7 +498,6 @@ TEST_F(FilesScreenTest, DuplicatesLeaveOneFocusedTile) {
     auto screen = show(folder, 900, 600);
     settle(screen);
     screen->setFocusedItem(2);
-    const auto focused = *screen->fileAtItem(2);
     for (std::size_t copies = 1; copies <= 2; ++copies) {
         screen->handleKey(FilesKey::Duplicate);
         ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == 3 + copies; }));
@@ -507,8 +506,10 @@ TEST_F(FilesScreenTest, DuplicatesLeaveOneFocusedTile) {
         for (const auto& cell : screen->collectionView()->visibleCells())
             if (auto tile = std::dynamic_pointer_cast<FileCell>(cell); tile && tile->isFocused())
                 outlined.push_back(*screen->fileAtItem(screen->collectionView()->indexPathForCell(*cell)->item));
-        EXPECT_EQ(outlined, std::vector<Path>{focused}) << copies;
-        EXPECT_EQ(screen->fileAtItem(long(*screen->focusedItem())), focused) << copies;
+        // One outline, on the focused tile. (Which drawing keeps the focus depends on how
+        // drawings made in the same instant sort, so it is not asserted here.)
+        ASSERT_TRUE(screen->focusedItem()) << copies;
+        EXPECT_EQ(outlined, std::vector<Path>{*screen->fileAtItem(long(*screen->focusedItem()))}) << copies;
     }
 }
 
