@@ -38,9 +38,10 @@ differs "$out/chrome.png" "$out/menubar.png" "$bar" || fail "F10 showed no menu 
 
 # Share (the bar's fifth button) opens the share sheet: its rows, then the folder picker.
 tap_and_settle 594 24 share-sheet
-differs "$out/menubar.png" "$out/share-sheet.png" 400x300+0+0 || fail "Share showed no share sheet"
+# The sheet hangs under the menu button at the window's right, its rows 45 points apart.
+differs "$out/menubar.png" "$out/share-sheet.png" 320x350+696+118 || fail "Share showed no share sheet"
 # The fourth row is PNG; the picker opens in the home folder, and "Save Here" keeps it.
-tap_and_settle 33 156 folder-picker || fail "the PNG row opened no folder picker"
+tap_and_settle 760 274 folder-picker || fail "the PNG row opened no folder picker"
 xdotool mousemove 961 742 click 1
 for _ in $(seq 200); do [ -s "$HOME/Lumigra.png" ] && break; sleep 0.1; done
 shot exported

@@ -72,14 +72,15 @@ shot settings
 open_row 512 265 language-panel settings
 echo "language panel: $(screen_difference "$out/settings.png" "$out/language-panel.png")"
 screen_still language-panel
-xdotool mousemove 512 411 click 1
+# The panel's rows: the device's language, English, Français (51 points apart).
+xdotool mousemove 512 461 click 1
 stored fr || fail "French was not stored as the language"
 shot french 1.2
 
 # And back to English: the language row again, then "English".
 open_row 512 265 language-panel-fr french
 screen_still language-panel-fr
-xdotool mousemove 512 360 click 1
+xdotool mousemove 512 411 click 1
 stored en || fail "English was not stored as the language"
 shot english 1.2
 [ "$(screen_difference "$out/settings.png" "$out/english.png")" = 0 ] || echo "note: English settings differ from the first ones"
