@@ -8,6 +8,7 @@
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
+source "$(dirname "$0")/library_window_support.sh"
 window_setup "$3"
 
 library="$LUMIGRA_HOME/data/Drawings"
@@ -40,26 +41,8 @@ split_tile_y() { echo $((153 + ($1 / 3) * 200)); }
 tile_x() { echo $((137 + ($1 % 4) * 250)); }
 tile_y() { echo $((153 + ($1 / 4) * 200)); }
 click() { xdotool mousemove "$1" "$2" click 1; }
-shot() { import -window root "$out/$1.png"; }
-ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
-brightness_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*intensity)]" info:; }
 # mean_of_tile SHOT X Y: the mean brightness (0-1000) of the middle of the tile at X,Y.
 mean_of_tile() { convert "$out/$1.png" -crop "150x100+$(($2 - 75))+$(($3 - 50))" +repage -format "%[fx:int(1000*mean)]" info:; }
-# until_shown NAME SECONDS TEST...: takes screenshot NAME until the test (a command that
-# may read "$out/NAME.png") holds or the seconds pass; answers whether it held.
-until_shown() {
-  local name=$1 deadline=$((SECONDS + $(scaled $2)))
-  shift 2
-  while :; do
-    shot "$name"
-    "$@" && return 0
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.3
-  done
-}
-library_shown() { [ "$(ground_at "$out/$1.png" 150 620)" = "242,242,247" ]; }
-# The files screen's light ground right of the tiles (the folders carousel there is dark).
-files_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -gt 230 ]; }
 tile_settled() {  # SHOT X Y: the tile reads the same twice in a row (its preview has arrived)
   local now
   now=$(mean_of_tile "$1" "$2" "$3")

@@ -8,6 +8,7 @@
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
+source "$(dirname "$0")/library_window_support.sh"
 window_setup "$3"
 
 library="$LUMIGRA_HOME/data/Drawings"
@@ -20,21 +21,6 @@ cp "$out/pictures/p.lmz" "$portraits/Portrait.lmz"
 count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
 
 click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; }
-shot() { import -window root "$out/$1.png"; }
-ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
-brightness_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*intensity)]" info:; }
-until_shown() {
-  local name=$1 deadline=$((SECONDS + $(scaled $2)))
-  shift 2
-  while :; do
-    shot "$name"
-    "$@" && return 0
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.3
-  done
-}
-library_shown() { [ "$(ground_at "$out/$1.png" 150 620)" = "242,242,247" ]; }
-files_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -gt 230 ]; }
 dimmed() { [ "$(brightness_at "$out/$1.png" 1012 420)" -lt 230 ]; }
 # rows_moved A B DY: the grid of B is the grid of A moved up by DY points (the same
 # strip of tiles, DY lower in A).

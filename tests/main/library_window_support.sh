@@ -1,0 +1,20 @@
+# Screenshot probes the library's window tests share, sourced after window_support.sh:
+# the library's and the files screen's grounds, and waiting until a screenshot shows one.
+shot() { import -window root "$out/$1.png"; }
+ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
+brightness_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*intensity)]" info:; }
+# until_shown NAME SECONDS TEST...: takes screenshot NAME until the test (a command that
+# may read "$out/NAME.png") holds or the seconds pass; answers whether it held.
+until_shown() {
+  local name=$1 deadline=$((SECONDS + $(scaled $2)))
+  shift 2
+  while :; do
+    shot "$name"
+    "$@" && return 0
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.3
+  done
+}
+library_shown() { [ "$(ground_at "$out/$1.png" 150 620)" = "242,242,247" ]; }
+# The files screen's light ground right of the tiles (the folders carousel there is dark).
+files_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -gt 230 ]; }
