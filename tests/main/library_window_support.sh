@@ -18,3 +18,10 @@ until_shown() {
 library_shown() { [ "$(ground_at "$out/$1.png" 150 620)" = "242,242,247" ]; }
 # The files screen's light ground right of the tiles (the folders carousel there is dark).
 files_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -gt 230 ]; }
+# make_studio_folders: the library's three "Studio" folders, empty, and OUT/pictures;
+# sets $library, $sketches, $portraits and $studies.
+make_studio_folders() {
+  library="$LUMIGRA_HOME/data/Drawings"
+  sketches="$library/Studio|Sketches" portraits="$library/Studio|Portraits" studies="$library/Studio|Studies"
+  mkdir -p "$sketches" "$portraits" "$studies" "$out/pictures"
+}

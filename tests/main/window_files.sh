@@ -11,9 +11,7 @@ source "$(dirname "$0")/window_support.sh"
 source "$(dirname "$0")/library_window_support.sh"
 window_setup "$3"
 
-library="$LUMIGRA_HOME/data/Drawings"
-sketches="$library/Studio|Sketches" portraits="$library/Studio|Portraits" studies="$library/Studio|Studies"
-mkdir -p "$sketches" "$portraits" "$studies" "$out/pictures"
+make_studio_folders
 # Twenty light pictures, imported once and copied under numbered names: 100, 60 and 40.
 for i in $(seq 1 20); do
   hue=$((i * 18))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The library's traps walked as a new user would, in the real window under Xvfb: with the
-# settings open over a folder's drawings, Delete and Return reach nobody behind them; a
-# wheel notch scrolls three rows of text and the paging keys page the grid; "Paper…" on
+# settings open over a folder's drawings, Delete and Return reach nobody behind them; the
+# paging keys page the grid; "Paper…" on
 # the new-drawing tile asks for the paper and the drawing is made with it; the drawing
 # then renamed with F2 is the one "--last" reopens. Each step waits for what the screen
 # shows and leaves a screenshot.
@@ -11,9 +11,7 @@ source "$(dirname "$0")/window_support.sh"
 source "$(dirname "$0")/library_window_support.sh"
 window_setup "$3"
 
-library="$LUMIGRA_HOME/data/Drawings"
-sketches="$library/Studio|Sketches" portraits="$library/Studio|Portraits" studies="$library/Studio|Studies"
-mkdir -p "$sketches" "$portraits" "$studies" "$out/pictures"
+make_studio_folders
 convert -size 320x240 "gradient:hsl(200,60%,85%)-hsl(260,60%,75%)" "$out/pictures/p.png"
 "$docs" import "$out/pictures/p.png" >/dev/null || fail "cannot make a drawing"
 for i in $(seq 1 60); do cp "$out/pictures/p.lmz" "$sketches/Drawing $i.lmz"; done
