@@ -1,3 +1,12 @@
+# With LUMIGRA_SANITIZE and a list of LUMIGRA_SANITIZE_MODULES, instruments a module's
+# code when its folder is in the list (every module is instrumented when the list is empty).
+function(lumigra_sanitize_if_chosen name)
+  string(REGEX REPLACE "^lumigra_" "" module ${name})
+  if(LUMIGRA_SANITIZE AND LUMIGRA_SANITIZE_MODULES AND module IN_LIST LUMIGRA_SANITIZE_MODULES)
+    target_compile_options(${name} PRIVATE ${LUMIGRA_SANITIZE_FLAGS})
+  endif()
+endfunction()
+
 # One module, one static library. Sources are picked up from the module's folder,
 # so adding a file never means editing a CMakeLists.
 #
@@ -19,6 +28,7 @@ function(lumigra_module name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  lumigra_sanitize_if_chosen(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # Modules on the platform layer see Qt; the engine and the resources never do.
@@ -44,6 +54,9 @@ function(lumigra_test_suite name)
   endif()
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/common/CrashReport.cpp
                  ${PROJECT_SOURCE_DIR}/tests/common/RefusedPresentations.cpp)
+  if(LUMIGRA_SANITIZE AND LUMIGRA_SANITIZE_MODULES)
+    target_compile_options(${name} PRIVATE ${LUMIGRA_SANITIZE_FLAGS})
+  endif()
   # Exported symbols name the functions in a crash's printed stack.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
@@ -82,11 +95,24 @@ endfunction()
 # small machine leave each too little time to show what its next click needs.
 # Call at the end of a test folder's CMakeLists.txt, naming any other test of the folder
 # that drives the window.
+# They also carry the label "window" (ctest -L window runs them all). In a sanitized
+# build the app runs several times slower: their deadlines (scaled in window_support.sh)
+# and CTest's time limits stretch by LUMIGRA_SANITIZED_SLOWDOWN.
+set(LUMIGRA_SANITIZED_SLOWDOWN 4)
 function(lumigra_window_tests_take_turns)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test IN LISTS tests)
     if(test MATCHES "window" OR test IN_LIST ARGN)
       set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK lumigra_window)
+      set_property(TEST ${test} APPEND PROPERTY LABELS window)
+      if(LUMIGRA_SANITIZE)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT LUMIGRA_WINDOW_SLOWDOWN=${LUMIGRA_SANITIZED_SLOWDOWN})
+        get_property(timeout TEST ${test} PROPERTY TIMEOUT)
+        if(timeout)
+          math(EXPR timeout "${timeout} * ${LUMIGRA_SANITIZED_SLOWDOWN}")
+          set_property(TEST ${test} PROPERTY TIMEOUT ${timeout})
+        endif()
+      endif()
     endif()
   endforeach()
 endfunction()

@@ -15,12 +15,14 @@ fail() { echo "FAIL: $*"; exit 1; }
 # scaled SECONDS: a deadline stretched to the machine's load. Every wait below ends as
 # soon as what it waits for is there; the deadline only says when to give up, and a
 # machine running more than one job per core (a build beside the tests, a small CI
-# machine) takes longer to show the same thing. Up to three times as long.
+# machine) takes longer to show the same thing. Up to three times as long, times
+# LUMIGRA_WINDOW_SLOWDOWN for an app that runs slower by build (the sanitized build sets it).
 scaled() {
   local cores load factor
   cores=$(nproc 2>/dev/null || echo 1)
   load=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo 0)
-  factor=$(awk -v l="$load" -v c="$cores" 'BEGIN { f = l / c; f = f < 1 ? 1 : f; f = f > 3 ? 3 : f; print f }')
+  factor=$(awk -v l="$load" -v c="$cores" -v s="${LUMIGRA_WINDOW_SLOWDOWN:-1}" \
+    'BEGIN { f = l / c; f = f < 1 ? 1 : f; f = f > 3 ? 3 : f; print f * s }')
   awk -v s="$1" -v f="$factor" 'BEGIN { printf "%d\n", s * f + 0.5 }'
 }
 
