@@ -1,10 +1,23 @@
 # With LUMIGRA_SANITIZE and a list of LUMIGRA_SANITIZE_MODULES, instruments a module's
-# code when its folder is in the list (every module is instrumented when the list is empty).
-function(lumigra_sanitize_if_chosen name)
-  string(REGEX REPLACE "^lumigra_" "" module ${name})
-  if(LUMIGRA_SANITIZE AND LUMIGRA_SANITIZE_MODULES AND module IN_LIST LUMIGRA_SANITIZE_MODULES)
-    target_compile_options(${name} PRIVATE ${LUMIGRA_SANITIZE_FLAGS})
+# code when the list names its folder ("platform"), or the files under a folder of it the
+# list names ("platform/view"). Every module is instrumented when the list is empty.
+function(lumigra_sanitize_if_chosen name sources)
+  if(NOT LUMIGRA_SANITIZE OR NOT LUMIGRA_SANITIZE_MODULES)
+    return()
   endif()
+  string(REGEX REPLACE "^lumigra_" "" module ${name})
+  foreach(chosen IN LISTS LUMIGRA_SANITIZE_MODULES)
+    if(chosen STREQUAL module)
+      target_compile_options(${name} PRIVATE ${LUMIGRA_SANITIZE_FLAGS})
+    elseif(chosen MATCHES "^${module}/")
+      set(picked ${sources})
+      list(FILTER picked INCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${chosen}/")
+      # The module's precompiled headers were built without the checks, so these files
+      # parse their headers themselves.
+      set_source_files_properties(${picked} PROPERTIES COMPILE_OPTIONS "${LUMIGRA_SANITIZE_FLAGS}"
+                                  SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
 endfunction()
 
 # One module, one static library. Sources are picked up from the module's folder,
@@ -28,7 +41,7 @@ function(lumigra_module name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  lumigra_sanitize_if_chosen(${name})
+  lumigra_sanitize_if_chosen(${name} "${sources}")
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # Modules on the platform layer see Qt; the engine and the resources never do.
