@@ -23,7 +23,7 @@ std::weak_ptr<Window>& keyWindowRef() {
 }
 }  // namespace
 
-Window::Window() { arbiter_ = std::make_unique<GestureArbiter>(*this); }
+Window::Window() { arbiter_ = std::make_shared<GestureArbiter>(*this); }
 
 Window::~Window() = default;
 

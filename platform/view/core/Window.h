@@ -67,7 +67,7 @@ private:
     std::shared_ptr<ViewController> rootViewController_;
     TraitCollection traits_;
     EdgeInsets safeInsets_;
-    std::unique_ptr<GestureArbiter> arbiter_;
+    std::shared_ptr<GestureArbiter> arbiter_;
     std::weak_ptr<Responder> firstResponder_;
     std::map<std::uint64_t, bool> ignoredTouches_;
     friend class View;

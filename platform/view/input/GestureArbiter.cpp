@@ -148,7 +148,7 @@ void GestureArbiter::handleTouches(const Event& event) {
         for (auto& r : recognizersAt(touch->view.lock())) {
             if (!r->acceptsTouch(*touch)) continue;
             touch->gestureRecognizers.push_back(r);
-            r->arbiter = this;
+            r->arbiter = weak_from_this();
             if (!contains(active_, r.get())) active_.push_back(r);
         }
     }
@@ -236,7 +236,7 @@ void GestureArbiter::followPointerGesture(const Event& event, bool starting, boo
         following.clear();
         for (auto& r : recognizersAt(window_.hitTest(event.pointerLocation))) {
             if (!wants(*r)) continue;
-            r->arbiter = this;
+            r->arbiter = weak_from_this();
             following.push_back(r);
             if (!contains(active_, r.get())) active_.push_back(r);
         }

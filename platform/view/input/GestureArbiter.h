@@ -15,7 +15,7 @@ namespace lumigra::platform {
 
 class Window;
 
-class GestureArbiter {
+class GestureArbiter : public std::enable_shared_from_this<GestureArbiter> {
 public:
     explicit GestureArbiter(Window& window) : window_(window) {}
 

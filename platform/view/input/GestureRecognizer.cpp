@@ -34,8 +34,9 @@ void GestureRecognizer::setState(GestureState to) {
     assertMainThread("GestureRecognizer::setState");
     auto keep = shared_from_this();
     const GestureState from = state_;
-    if (arbiter) {
-        to = arbiter->willChangeState(*this, from, to);
+    auto routing = arbiter.lock();
+    if (routing) {
+        to = routing->willChangeState(*this, from, to);
     } else if (from == GestureState::Possible && (to == GestureState::Began || to == GestureState::Ended)) {
         auto v = view();
         if ((shouldBegin && !shouldBegin(*this)) || (v && !v->gestureRecognizerShouldBegin(*this)))
@@ -46,7 +47,7 @@ void GestureRecognizer::setState(GestureState to) {
     if (to == GestureState::Began || to == GestureState::Changed || to == GestureState::Ended ||
         to == GestureState::Cancelled)
         sendActions();
-    if (arbiter) arbiter->didChangeState(*this, from, to);
+    if (routing) routing->didChangeState(*this, from, to);
 }
 
 void GestureRecognizer::applyPendingState() {

@@ -98,8 +98,10 @@ public:
         return state_ == GestureState::Ended || state_ == GestureState::Cancelled || state_ == GestureState::Failed;
     }
 
-    // Internal: the window's arbiter and the failure requirements.
-    GestureArbiter* arbiter = nullptr;
+    // Internal: the window's arbiter and the failure requirements. A recognizer may
+    // outlive its window (a screen keeps its views after the window closed), so the
+    // arbiter is held weakly: once the window has gone, state changes settle alone.
+    std::weak_ptr<GestureArbiter> arbiter;
     const std::vector<std::weak_ptr<GestureRecognizer>>& failureRequirements() const { return requiredToFail_; }
     bool hasPendingState() const { return pending_ != GestureState::Possible; }
     void applyPendingState();

@@ -110,7 +110,7 @@ bool LongPressGestureRecognizer::recognizeSecondaryPress(Point windowLocation) {
     if (!isEnabled() || state() != GestureState::Possible || numberOfTouches() != 0) return false;
     auto keep = shared_from_this();
     // Outside any touch sequence: the window's arbiter has nothing to settle.
-    GestureArbiter* sequence = std::exchange(arbiter, nullptr);
+    auto sequence = std::exchange(arbiter, {});
     pointerLocation_ = windowLocation;
     usingPointer_ = true;
     setState(GestureState::Began);

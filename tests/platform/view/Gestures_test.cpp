@@ -300,3 +300,31 @@ TEST_F(GestureTest, TouchesAreIgnoredWhileAnAnimationForbidsInteraction) {
     tap({50, 50});
     EXPECT_EQ(taps, 1);
 }
+
+// A screen may keep its views (and their recognizers) after its window closed in the
+// middle of a gesture; what the recognizer does afterwards must not reach the window's
+// input routing, which went with the window.
+TEST_F(GestureTest, ARecognizerWhoseWindowClosedMidGestureStillChangesState) {
+    std::vector<GestureState> states;
+    auto pan = PanGestureRecognizer::create([&](GestureRecognizer& r) { states.push_back(r.state()); });
+    target->addGestureRecognizer(pan);
+    touches->down(1, {100, 100});
+    for (int i = 1; i <= 5; ++i) {
+        FrameClock::shared().advance(0.02);
+        touches->move(1, {100.0 + 10 * i, 100});
+    }
+    ASSERT_EQ(pan->state(), GestureState::Changed);
+
+    std::weak_ptr<Window> closed = window;
+    touches.reset();
+    window.reset();
+    ASSERT_TRUE(closed.expired());
+
+    pan->setEnabled(false);
+    EXPECT_EQ(pan->state(), GestureState::Cancelled);
+    EXPECT_EQ(states.back(), GestureState::Cancelled);
+    pan->setEnabled(true);
+    pan->reset();
+    pan->setState(GestureState::Began);
+    EXPECT_EQ(pan->state(), GestureState::Began);
+}
