@@ -226,7 +226,8 @@ TEST_F(ToolBars, TheSettingsPanelMakesRoomForAPinnedColourBar) {
     EXPECT_NEAR(frame.origin.x + frame.size.width, 1024 - ToolSettingsPanelPresenter::kEdgeMargin - 50, 0.5);
     // Unpinned: the constraint goes back by the width and the panel to its edge.
     for (const auto& c : sticky.constraints()) c->setConstant(c->constant() - 50);
-    frames(20);
+    screen->view()->layoutIfNeeded();
+    frames(2);
     const auto back = view->convertRectTo(view->bounds(), screen->view().get());
     EXPECT_NEAR(back.origin.x + back.size.width, 1024 - ToolSettingsPanelPresenter::kEdgeMargin, 0.5);
 }
