@@ -14,6 +14,7 @@
 #include "platform/view/navigation/NavigationController.h"
 #include "app/sound/AudioManager.h"
 #include "canvas/view/CanvasView.h"
+#include "cloud/community/ConfigurationRecordFetcher.h"
 #include "cloud/gallery/PreviewImageCache.h"
 #include "cloud/screens/CommunityGalleryEntry.h"
 #include "cloud/screens/CommunityServices.h"
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
             });
     });
     if (communityLink) delegate.waitUntilActiveAndPerformBlock(openCommunity);
+    // The remote configuration (the gallery's popular vote count) is the public database's.
+    cloud::installConfigurationRecordFetcher();
     cloud::CommunityServices::shared().importPicture = [&delegate](const std::string& file, const std::string& title) {
         const std::string copy = cloud::pictureFileForImport(file, title);
         if (!copy.empty()) delegate.open(copy);
