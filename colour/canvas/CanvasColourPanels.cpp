@@ -9,6 +9,7 @@
 #include "colour/host/CanvasColourHost.h"
 #include "colour/mixer/ColorMixerViewController.h"
 #include "colour/model/ColorItems.h"
+#include "colour/storage/ColorPalette.h"
 #include "colour/zen/ZenColorViewController.h"
 #include "documents/formats/LMTDocument.h"
 
@@ -35,6 +36,7 @@ std::map<const CanvasViewController*, std::weak_ptr<CanvasColourPanels>>& attach
 void CanvasColourPanels::install() {
     // A drawing read while the mixer shows (a wide window, the mixer switched on) keeps
     // both its colours: a white one is one of the two the user mixes.
+    ColorPalette::installAsImportColors();
     LMTDocument::keepsColorsAsSaved() = [] {
         auto preference = Preference::preferenceWithIdentifier("color-mixer");
         const bool mixerOn = !preference || preference->value().isNull() || preference->value().boolValue();
