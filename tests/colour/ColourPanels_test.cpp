@@ -83,6 +83,9 @@ TEST_F(ColourPanels, MixerButtonsStripAndEraser) {
     EXPECT_EQ(changed.count, 1);
     EXPECT_TRUE(changed.last.empty());
     EXPECT_EQ(mixer->color0Button()->buttonState(), 1);
+    // Choosing a colour answers the bubble that points at the buttons.
+    EXPECT_NE(std::find(canvas->requests.begin(), canvas->requests.end(), "disable bubble canvas.modify-color"),
+              canvas->requests.end());
     // The active one asks for its colour bar, colour 0 with its button as source.
     mixer->chooseButton(mixer->color0Button());
     EXPECT_EQ(canvas->requests.back(), "bar color0 with source");
@@ -92,6 +95,8 @@ TEST_F(ColourPanels, MixerButtonsStripAndEraser) {
 
     // Mixing left between the ends hands the mix over to colour 1, in the document too.
     mixer->enterMixing();
+    EXPECT_NE(std::find(canvas->requests.begin(), canvas->requests.end(), "disable bubble canvas.color-mixer"),
+              canvas->requests.end());
     EXPECT_EQ(mixer->state(), ColorMixerViewController::mixing);
     EXPECT_FALSE(mixer->strip()->isHidden());
     render(*mixer->view(), "mixer-mixing");

@@ -57,16 +57,18 @@ public:
         return false;
     }
     bool presentHelpBubbleIfNeeded(const ViewControllerUtils::HelpBubbleRequest& request) override {
-        requests.push_back("bubble " + request.identifier);
+        requests.push_back(std::string("bubble ").append(request.identifier));
         shownBubble = request.identifier;
         return true;
     }
     std::optional<std::string> presentedHelpBubbleIdentifier() const override { return shownBubble; }
     void dismissHelpBubble(const std::string& identifier) override {
-        requests.push_back("dismiss bubble " + identifier);
+        requests.push_back(std::string("dismiss bubble ").append(identifier));
         if (shownBubble == identifier) shownBubble.reset();
     }
-    void disableHelpBubble(const std::string& identifier) override { requests.push_back("disable bubble " + identifier); }
+    void disableHelpBubble(const std::string& identifier) override {
+        requests.push_back(std::string("disable bubble ").append(identifier));
+    }
 };
 
 class ColourTest : public DocumentTest {
