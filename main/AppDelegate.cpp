@@ -242,7 +242,11 @@ void AppDelegate::openLastDrawing(bool newWhenNone) {
 }
 
 void AppDelegate::createDocumentWithCompletionHandler(Completion completion) {
-    auto url = incrementingVersion(folderURL() / defaultFileName());
+    createDocumentInFolder(folderURL(), std::move(completion));
+}
+
+void AppDelegate::createDocumentInFolder(const std::filesystem::path& folder, Completion completion) {
+    auto url = incrementingVersion(folder / defaultFileName());
     Document::createDocumentAtURL(url, defaultFileType(), true,
                                   [this, completion](std::shared_ptr<Document> document, platform::ErrorPtr error) {
                                       documentWasOpened(document, error, completion);

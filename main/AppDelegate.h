@@ -46,6 +46,8 @@ public:
     bool openURL(const std::filesystem::path& url, Completion completion = nullptr);
     void openDocumentAtURL(const std::filesystem::path& url, Completion completion);
     void createDocumentWithCompletionHandler(Completion completion);
+    // A new drawing in that folder, shown as any drawing that opens.
+    void createDocumentInFolder(const std::filesystem::path& folder, Completion completion);
     // The command line's and a second launch's request: the drawing at the path, or a
     // new drawing for an empty one. A drawing that opens goes to `documentPresenter`, a
     // failure to `openFailurePresenter` with the path (empty: a new drawing) and why.

@@ -187,9 +187,16 @@ bool AppWindow::event(QEvent* e) {
         e->ignore();
         if (closing_) return true;
         closing_ = true;
+        // Closed over the canvas, the app ends with its drawing on screen: the next plain
+        // launch opens it again.
+        CanvasViewController::keepsLastWorkingDocumentAtEnd() = canvasScreen() != nullptr;
         closeDrawing([this](bool saved) {
             closing_ = false;
-            if (!saved) return;  // the screen told the user; the window stays
+            if (!saved) {
+                CanvasViewController::keepsLastWorkingDocumentAtEnd() = false;
+                return;  // the screen told the user; the window stays
+            }
+            CanvasViewController::waitForLastWorkingDocumentWrites();
             closed_ = true;
             const int status = exitStatus();
             close();

@@ -14,6 +14,7 @@
 #include "platform/view/navigation/NavigationController.h"
 #include "app/sound/AudioManager.h"
 #include "canvas/view/CanvasView.h"
+#include "cloud/community/ConfigurationRecordFetcher.h"
 #include "cloud/gallery/PreviewImageCache.h"
 #include "cloud/screens/CommunityGalleryEntry.h"
 #include "cloud/screens/CommunityServices.h"
@@ -27,6 +28,9 @@
 #include "main/CommandLine.h"
 #include "main/ConsoleLog.h"
 #include "main/SingleInstance.h"
+#include "library/disk/LibraryLayout.h"
+#include "main/launch/LaunchStack.h"
+#include "main/launch/LaunchTasks.h"
 #include "main/launch/MissingSyncedFolder.h"
 #include "main/launch/StartCloudViewController.h"
 #include "main/launch/StartViewController.h"
@@ -37,6 +41,7 @@
 #include "library/screens/root/RootSplitViewController.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/QtRunLoopDriver.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/view/core/Window.h"
@@ -162,6 +167,8 @@ int main(int argc, char** argv) {
             });
     });
     if (communityLink) delegate.waitUntilActiveAndPerformBlock(openCommunity);
+    // The remote configuration (the gallery's popular vote count) is the public database's.
+    cloud::installConfigurationRecordFetcher();
     cloud::CommunityServices::shared().importPicture = [&delegate](const std::string& file, const std::string& title) {
         const std::string copy = cloud::pictureFileForImport(file, title);
         if (!copy.empty()) delegate.open(copy);
@@ -299,14 +306,40 @@ int main(int argc, char** argv) {
         startView->setFrame(window->bounds());
         startView->autoresizingMask = platform::FlexibleWidth | platform::FlexibleHeight;
         window->addSubview(startView);
-        // A plain launch ends in the library; --last reopens the drawing worked on last,
-        // --new starts a new one.
+        // A plain launch reopens the drawing that was on screen when the app ended.
+        if (!line.newDrawing && !line.lastDrawing) start->findLastDrawing = [] { return LaunchTasks::lastWorkingDrawing(); };
+        // A plain launch reopens the drawing worked on last over its folder (LaunchStack);
+        // --last insists on it (a new drawing without one), --new starts a new one.
         start->runLaunchTasks([&delegate, &host, libraryRoot, startScreenLeaves, newDrawing = line.newDrawing,
                                reopen = line.lastDrawing](std::optional<std::filesystem::path> last) {
             if (newDrawing || (reopen && !last)) return delegate.open({});
             if (reopen) return delegate.open(*last);
-            host.showLibrary(libraryRoot);
-            startScreenLeaves();
+            auto show = [&delegate, &host, libraryRoot, startScreenLeaves](const LaunchStack& stack) {
+                if (stack.top == LaunchStack::Top::files) {
+                    host.showFiles(*stack.folder);
+                } else if (stack.top == LaunchStack::Top::newDrawing) {
+                    return delegate.createDocumentInFolder(
+                        *stack.folder, [&host, libraryRoot, startScreenLeaves](bool made, platform::ErrorPtr error) {
+                            if (made) return;  // the document presenter shows it
+                            platform::logWarning("Error creating document: " +
+                                                 (error ? error->localizedDescription() : std::string()));
+                            host.showLibrary(libraryRoot);
+                            startScreenLeaves();
+                        });
+                } else if (stack.top == LaunchStack::Top::library) {
+                    host.showLibrary(libraryRoot);
+                }
+                startScreenLeaves();
+            };
+            const auto documents = library::LibraryLayout::documentsDirectory();
+            const bool narrow = Config::isVerticalDisplay();
+            if (!last) return show(LaunchStack::plan(std::nullopt, LaunchStack::LastDrawing::missing, documents, narrow));
+            delegate.openDocumentAtURL(*last, [show, last, documents, narrow](bool opened, platform::ErrorPtr error) {
+                if (opened) return;  // the document presenter shows it over its folder
+                platform::logWarning("Error opening document " + last->string() + " : " +
+                                     (error ? error->localizedDescription() : std::string()));
+                show(LaunchStack::plan(last, LaunchStack::LastDrawing::damaged, documents, narrow));
+            });
         });
     }
     const int status = app.exec();

@@ -27,6 +27,7 @@ public:
     explicit StoredHelpBubbleCounter(std::shared_ptr<HelpBubbleInfo> info) : info_(std::move(info)) {}
     std::int64_t displayCount() const override { return info_->displayCount(); }
     void increment() override { info_->increment(); }
+    void disable() override { info_->disable(); }
     bool preventsDisplay() const override {
         auto bubble = info_->helpBubble();
         return bubble && bubble->preventsDisplay();

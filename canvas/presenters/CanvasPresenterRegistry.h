@@ -11,6 +11,7 @@
 
 #include "canvas/presenters/CanvasChildPresenter.h"
 #include "canvas/presenters/CanvasPanelKind.h"
+#include "canvas/presenters/CanvasStickyConstraints.h"
 #include "canvas/view/CanvasEventHandlers.h"
 
 #include <functional>
@@ -71,7 +72,11 @@ public:
     std::function<void(const CanvasChildPresenter& presenter)> presenterWasRemoved;
     std::function<void()> canvasDidBecomeIdle;
 
+    // The constraints that make room for a pinned colour bar (CanvasStickyConstraints.h).
+    CanvasStickyConstraints& stickyColorBarConstraints() { return stickyColorBarConstraints_; }
+
 private:
+    CanvasStickyConstraints stickyColorBarConstraints_;
     struct Entry {
         CanvasPanelSlot slot;
         std::shared_ptr<CanvasChildPresenter> presenter;

@@ -270,8 +270,13 @@ void CanvasViewController::canvasWasInitialized(EngineCanvas* canvas) {
     preferences_.observeCanvasPreferences(true);
 }
 
+bool& CanvasViewController::keepsLastWorkingDocumentAtEnd() {
+    static bool keeps = false;
+    return keeps;
+}
+
 void CanvasViewController::canvasWasDestroyed(EngineCanvas* canvas) {
-    setLastWorkingDocumentURL(std::nullopt);
+    if (!keepsLastWorkingDocumentAtEnd()) setLastWorkingDocumentURL(std::nullopt);
     preferences_.observeCanvasPreferences(false);
     // At once: the screen may be on its way out (the window closing, the app quitting),
     // and a bar still sliding away would outlive it.

@@ -61,6 +61,9 @@ public:
     // Written in the background, in the order of the calls.
     static void setLastWorkingDocumentURL(const std::optional<std::filesystem::path>& url);
     static void waitForLastWorkingDocumentWrites();
+    // The app is ending with its drawing on screen (the window closed over the canvas):
+    // the canvas's end leaves the drawing named, so the next launch reopens it.
+    static bool& keepsLastWorkingDocumentAtEnd();
 
     // Whether the application is in the background (the app points it at its state).
     static std::function<bool()>& applicationIsInBackground();

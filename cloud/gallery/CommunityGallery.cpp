@@ -1,7 +1,7 @@
 #include "cloud/gallery/CommunityGallery.h"
 
 #include "cloud/community/CommunityReport.h"
-#include "cloud/community/RemoteConfiguration.h"
+#include "app/config/Config.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 
@@ -78,7 +78,7 @@ void CommunityGallery::setupCategoriesIfReady() {
     if (!userArrived_ || !votesArrived_ || hasCategories()) return;
     waitingForIdentity_ = false;
     const Timestamp now = options_.now ? options_.now() : Timestamp::now();
-    const std::int64_t popular = options_.popularVotes ? options_.popularVotes() : RemoteConfiguration::kDefaultPopularVotes;
+    const std::int64_t popular = options_.popularVotes ? options_.popularVotes() : Config::communityPopularVotes();
     categories_ = CommunityCategory::allCategories(userRecordID_.value_or(RecordID{"Users", "-"}), votes_,
                                                    Timestamp{now.milliseconds - kDayMilliseconds}, popular);
     for (std::size_t i = 0; i < categories_.size(); ++i)

@@ -42,7 +42,7 @@ public:
     struct Options {
         std::shared_ptr<PublicDatabase> database;
         std::shared_ptr<CommunityVotes> votes;         // made over the database when empty
-        std::function<std::int64_t()> popularVotes;     // 3 when empty
+        std::function<std::int64_t()> popularVotes;     // the remote configuration's when empty
         std::function<Timestamp()> now;                 // the clock when empty
     };
     static std::shared_ptr<CommunityGallery> make(Options options);

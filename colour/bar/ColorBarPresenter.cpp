@@ -32,6 +32,8 @@ void ColorBarPresenter::unsubscribe() { observers_.clear(); }
 
 void ColorBarPresenter::dismissAnimated(bool animated) {
     if (bar_->isSticky()) return;
+    if (canvas_)
+        for (const auto& identifier : ColorBarViewController::helpBubbleIdentifiers()) canvas_->dismissHelpBubble(identifier);
     if (performDismissal) performDismissal(animated);
 }
 
@@ -54,7 +56,7 @@ void ColorBarPresenter::colorBarDidSelectItem(bool erasing) {
 void ColorBarPresenter::colorBarStickinessDidChange(bool sticky) {
     const double width = ColorBarViewController::kWidth;
     if (stickyConstraints)
-        for (const auto& constraint : *stickyConstraints)
+        for (const auto& constraint : stickyConstraints->constraints())
             constraint->setConstant(constraint->constant() + (sticky ? width : -width));
     if (layout) layout();
     dismissAnimated(true);

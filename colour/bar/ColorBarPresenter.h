@@ -6,6 +6,7 @@
 // bar ignores dismissal, and the constraints listed to make room for it shift by the
 // bar's width while it is pinned.
 
+#include "canvas/presenters/CanvasStickyConstraints.h"
 #include "colour/bar/ColorBarViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/layout/LayoutConstraint.h"
@@ -25,7 +26,7 @@ public:
     // The bar's height constraint, followed on every resize.
     std::shared_ptr<platform::LayoutConstraint> heightConstraint;
     // The canvas's list of constraints that make room for a pinned bar.
-    std::vector<std::shared_ptr<platform::LayoutConstraint>>* stickyConstraints = nullptr;
+    CanvasStickyConstraints* stickyConstraints = nullptr;
     // Lays the canvas out (animated) after a size or pin change.
     std::function<void()> layout;
     // Takes the bar away (the registry's own dismissal).

@@ -1,11 +1,13 @@
 #include "colour/bar/ColorBarViewController.h"
 
+#include "colour/bar/ColorBarPinImage.h"
 #include "colour/editor/ColorViewController.h"
 #include "colour/host/ColourNotifications.h"
 #include "colour/mixer/ColorMixerViewController.h"
 #include "colour/model/ColorMixing.h"
 #include "documents/Document.h"
 #include "platform/view/controls/SystemSymbols.h"
+#include "ui/views/BubbleChildPresenter.h"
 
 namespace lumigra {
 
@@ -22,6 +24,11 @@ std::shared_ptr<Button> barButton(const std::string& symbol, const std::string& 
     return button;
 }
 constexpr double kButtonHeight = 44;
+const std::string kPinBubble = "colorbar.pin-bar";
+const std::string kPalettesBubble = "colorbar.palettes";
+const std::string kEraserBubble = "colorbar.color-eraser";
+// Beside the bar: arrows to the left or right, at any place along the bubble.
+constexpr std::uint64_t kSideArrows = BubbleArrowLeft | BubbleArrowRight;
 }  // namespace
 
 std::shared_ptr<ColorBarViewController> ColorBarViewController::colorBarViewControllerWithColorKey(
@@ -69,6 +76,9 @@ void ColorBarViewController::reloadList() {
     cellsView_->didSelect = [weak](std::size_t index) {
         if (auto self = weak.lock()) self->tapItemAtIndex(index);
     };
+    cellsView_->didScroll = [weak] {
+        if (auto self = weak.lock()) self->displayEraserHelpIfNeeded();
+    };
     cellsView_->reload(dataSource());
     if (currentItem_ && state_ && state_->isSelectionEnabled()) selectCurrentItem();
     view()->setNeedsLayout();
@@ -94,6 +104,10 @@ void ColorBarViewController::setCurrentItem(const ColorBarItem& item) {
         center.post(ColourNotification::BarDidSelectItem, this,
                     {{ColourNotification::kErasing, false}, {ColourNotification::kColor, *color}});
     } else if (isEraserItem(item)) {
+        if (canvas_) {
+            canvas_->disableHelpBubble(kEraserBubble);
+            canvas_->dismissHelpBubble(kEraserBubble);
+        }
         center.post(ColourNotification::BarDidSelectItem, this, {{ColourNotification::kErasing, true}});
     }
 }
@@ -182,8 +196,11 @@ void ColorBarViewController::postDidResize() {
 
 void ColorBarViewController::setSticky(bool sticky) {
     sticky_ = sticky;
-    if (pinButton_)
-        pinButton_->setImage(systemSymbolImage(sticky ? "checkmark" : "plus", 17, ViewColor::white()), ControlStateNormal);
+    if (pinButton_) {
+        // Pressed, the button shows what a tap will make of it.
+        pinButton_->setImage(colorBarPinImage(sticky), ControlStateNormal);
+        pinButton_->setImage(colorBarPinImage(!sticky), ControlStateHighlighted);
+    }
     NotificationCenter::defaultCenter().post(ColourNotification::BarStickinessDidChange, this,
                                              {{ColourNotification::kStickiness, sticky}});
 }
@@ -245,12 +262,65 @@ void ColorBarViewController::remove() { setState(std::make_shared<ColorBarRemove
 void ColorBarViewController::validate() {
     if (state_) state_->validate(*this);
 }
-void ColorBarViewController::pin() { setSticky(!sticky_); }
+void ColorBarViewController::pin() {
+    setSticky(!sticky_);
+    if (!canvas_) return;
+    canvas_->disableHelpBubble(kPinBubble);
+    canvas_->dismissHelpBubble(kPinBubble);
+}
 void ColorBarViewController::palette() {
-    if (canvas_) canvas_->presentColorPalettes();
+    if (!canvas_) return;
+    canvas_->presentColorPalettes();
+    canvas_->disableHelpBubble(kPalettesBubble);
+    canvas_->dismissHelpBubble(kPalettesBubble);
 }
 void ColorBarViewController::help() {
     if (canvas_) canvas_->presentHelpGroup("canvas.colorbar");
+}
+
+// MARK: help
+
+const std::vector<std::string>& ColorBarViewController::helpBubbleIdentifiers() {
+    static const std::vector<std::string> identifiers{kPinBubble, kPalettesBubble, kEraserBubble};
+    return identifiers;
+}
+
+std::vector<ViewControllerUtils::HelpBubbleRequest> ColorBarViewController::helpBubbleStack() const {
+    std::vector<ViewControllerUtils::HelpBubbleRequest> stack;
+    if (currentOptions_ & ColorBarOptionPin) stack.push_back({kPinBubble, pinButton_, kSideArrows, BubbleArrowAnyPosition});
+    if (currentOptions_ & ColorBarOptionPalette)
+        stack.push_back({kPalettesBubble, paletteButton_, kSideArrows, BubbleArrowAnyPosition});
+    return stack;
+}
+
+void ColorBarViewController::displayEraserHelpIfNeeded() {
+    if (!canvas_ || !cellsView_) return;
+    auto index = indexOfItem(EraserItem{});
+    if (!index) return;
+    const auto shown = canvas_->presentedHelpBubbleIdentifier();
+    if (shown && *shown != kEraserBubble) return;
+    const Rect frame = cellsView_->cellFrame(*index);
+    const double top = cellsView_->contentOffset().y, bottom = top + cellsView_->bounds().size.height;
+    const bool onScreen = frame.origin.y >= top && frame.origin.y <= bottom;
+    if (onScreen && !shown) canvas_->presentHelpBubbleIfNeeded({kEraserBubble, cellsView_->cell(*index), kSideArrows, BubbleArrowAnyPosition});
+    else if (!onScreen && shown) canvas_->dismissHelpBubble(kEraserBubble);
+}
+
+void ColorBarViewController::didMoveToParentViewController(const std::shared_ptr<ViewController>& parent) {
+    ViewController::didMoveToParentViewController(parent);
+    if (parent && canvas_) canvas_->presentHelpBubbleStack(helpBubbleStack());
+}
+
+void ColorBarViewController::willMoveToParentViewController(const std::shared_ptr<ViewController>& parent) {
+    ViewController::willMoveToParentViewController(parent);
+    if (parent || !canvas_) return;
+    for (const auto& request : helpBubbleStack()) canvas_->dismissHelpBubble(request.identifier);
+}
+
+void ColorBarViewController::traitCollectionDidChange(const TraitCollection& previous) {
+    ViewController::traitCollectionDidChange(previous);
+    View::performWithoutAnimation([&] { setCurrentOptions(currentOptions_); });
+    if (!(currentOptions_ & ColorBarOptionPin) && sticky_) setSticky(false);
 }
 
 // MARK: view
@@ -267,8 +337,8 @@ void ColorBarViewController::loadView() {
     addButton_ = barButton("plus");
     removeButton_ = barButton("minus");
     paletteButton_ = barButton("chevron.right");
-    pinButton_ = barButton("plus");
-    pinButton_->setImage(systemSymbolImage("chevron.left", 17, ViewColor::white()), ControlStateNormal);
+    pinButton_ = barButton({});
+    pinButton_->setImage(colorBarPinImage(sticky_), ControlStateNormal);
     helpButton_ = barButton("questionmark");
     validateButton_ = barButton("checkmark");
     validateButton_->setHidden(true);

@@ -14,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/controls/Button.h"
+#include "ui/screens/ViewControllerUtils.h"
 
 #include <memory>
 #include <optional>
@@ -93,6 +94,12 @@ public:
     // What a tap on the cell at that index of the list does.
     void tapItemAtIndex(std::size_t index);
 
+    // Help: the bubbles of the pin and palettes buttons, in that order, for the buttons
+    // on show; the eraser's bubble while its cell is on screen.
+    std::vector<ViewControllerUtils::HelpBubbleRequest> helpBubbleStack() const;
+    void displayEraserHelpIfNeeded();
+    static const std::vector<std::string>& helpBubbleIdentifiers();
+
     const std::shared_ptr<ColorCellsView>& cellsView() const { return cellsView_; }
     const std::shared_ptr<platform::Button>& addButton() const { return addButton_; }
     const std::shared_ptr<platform::Button>& removeButton() const { return removeButton_; }
@@ -107,6 +114,12 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    // Joining the canvas shows the first bubble of the stack; leaving takes them away.
+    void didMoveToParentViewController(const std::shared_ptr<platform::ViewController>& parent) override;
+    void willMoveToParentViewController(const std::shared_ptr<platform::ViewController>& parent) override;
+    // The options in force are applied again (a narrow-and-tall window has no pin): a
+    // pinned bar that lost its pin button is unpinned.
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     void observe(bool on);
 
     // The document's list changed: replaced whole, or colours came and went.

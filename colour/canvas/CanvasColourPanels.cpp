@@ -1,5 +1,7 @@
 #include "colour/canvas/CanvasColourPanels.h"
 
+#include "app/config/Config.h"
+#include "app/preferences/Preferences.h"
 #include "canvas/presenters/CanvasBottomEdgePanels.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "colour/canvas/ColourPanelPresenters.h"
@@ -7,7 +9,9 @@
 #include "colour/host/CanvasColourHost.h"
 #include "colour/mixer/ColorMixerViewController.h"
 #include "colour/model/ColorItems.h"
+#include "colour/storage/ColorPalette.h"
 #include "colour/zen/ZenColorViewController.h"
+#include "documents/formats/LMTDocument.h"
 
 #include <map>
 #include <mutex>
@@ -30,6 +34,14 @@ std::map<const CanvasViewController*, std::weak_ptr<CanvasColourPanels>>& attach
 }  // namespace
 
 void CanvasColourPanels::install() {
+    // A drawing read while the mixer shows (a wide window, the mixer switched on) keeps
+    // both its colours: a white one is one of the two the user mixes.
+    ColorPalette::installAsImportColors();
+    LMTDocument::keepsColorsAsSaved() = [] {
+        auto preference = Preference::preferenceWithIdentifier("color-mixer");
+        const bool mixerOn = !preference || preference->value().isNull() || preference->value().boolValue();
+        return mixerOn && !Config::isVerticalDisplay();
+    };
     CanvasPanelRules::registerKind({ColourPanelKinds::colorMixer, false, CanvasPanelRules::Again::ignore, {}, 0});
     // The mixer stands in the bottom trailing corner: side panels end above it.
     CanvasBottomEdgePanels::registerKind(ColourPanelKinds::colorMixer);
@@ -54,6 +66,7 @@ std::shared_ptr<CanvasColourPanels> CanvasColourPanels::attach(const std::shared
     attached()[screen.get()] = panels;
     screen->panelModules.push_back(panels);
     panels->installHooks();
+    panels->followStickyConstraints();
     panels->presentMixer();
     panels->installColorButton();
     std::weak_ptr<CanvasColourPanels> weak = panels;
@@ -127,6 +140,20 @@ void CanvasColourPanels::installHooks() {
     };
 }
 
+void CanvasColourPanels::followStickyConstraints() {
+    auto screen = this->screen();
+    if (!screen) return;
+    std::weak_ptr<CanvasViewController> weakScreen = screen;
+    // A panel that comes in while a bar is pinned makes room for it at once.
+    screen->presenters().stickyColorBarConstraints().joined = [weakScreen](const std::shared_ptr<LayoutConstraint>& constraint) {
+        auto screen = weakScreen.lock();
+        if (!screen) return;
+        for (const auto& presenter : screen->presenters().presenters(K::colorBar))
+            if (auto bar = std::dynamic_pointer_cast<ColorBarPanelPresenter>(presenter); bar && bar->logic())
+                bar->logic()->updateStickyConstraint(constraint);
+    };
+}
+
 void CanvasColourPanels::presentMixer() {
     auto screen = this->screen();
     auto mixer = host_->colorMixer();
@@ -175,7 +202,7 @@ void CanvasColourPanels::presentColorBar(const std::string& colorKey, const std:
     if (!screen) return;
     auto bar = ColorBarViewController::colorBarViewControllerWithColorKey(host_, colorKey);
     auto presenter = CanvasChildPresenter::presenter<ColorBarPanelPresenter>(screen, bar, {K::colorBar, colorKey}, sourceView);
-    presenter->setUp(host_, &stickyConstraints);
+    presenter->setUp(host_, &screen->presenters().stickyColorBarConstraints());
     screen->presenters().present(presenter, true);
 }
 

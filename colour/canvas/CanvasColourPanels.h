@@ -32,9 +32,6 @@ public:
 
     const std::shared_ptr<CanvasColourHost>& host() const { return host_; }
     const std::shared_ptr<ColorButton>& colorButton() const { return colorButton_; }
-    // The constraints other panels list to make room for a pinned colour bar.
-    std::vector<std::shared_ptr<platform::LayoutConstraint>> stickyConstraints;
-
     void presentColorBar(const std::string& colorKey, const std::shared_ptr<platform::View>& sourceView);
     void dismissColorBars(bool animated);
     // The zen panel on the mixer's current slot; a second tap on the button closes it.
@@ -45,6 +42,7 @@ private:
     CanvasColourPanels() = default;
     std::shared_ptr<CanvasViewController> screen() const { return screen_.lock(); }
     void installHooks();
+    void followStickyConstraints();
     void presentMixer();
     void installColorButton();
     void zenModeDidChange(bool enabled);

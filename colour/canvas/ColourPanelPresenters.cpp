@@ -57,8 +57,7 @@ ViewControllerKind ColorBarPanelPresenter::childViewControllerClass() {
     return ViewControllerKind::of<ColorBarViewController>("ColorBarViewController");
 }
 
-void ColorBarPanelPresenter::setUp(const std::shared_ptr<CanvasColourHost>& host,
-                                   std::vector<std::shared_ptr<LayoutConstraint>>* stickyConstraints) {
+void ColorBarPanelPresenter::setUp(const std::shared_ptr<CanvasColourHost>& host, CanvasStickyConstraints* stickyConstraints) {
     auto bar = std::dynamic_pointer_cast<ColorBarViewController>(childViewController());
     logic_ = std::make_unique<ColorBarPresenter>(bar, host);
     logic_->stickyConstraints = stickyConstraints;

@@ -50,8 +50,7 @@ public:
 
     // Made for the bar over the host's canvas; the constraints that make room for a
     // pinned bar are the screen's list.
-    void setUp(const std::shared_ptr<CanvasColourHost>& host,
-               std::vector<std::shared_ptr<platform::LayoutConstraint>>* stickyConstraints);
+    void setUp(const std::shared_ptr<CanvasColourHost>& host, CanvasStickyConstraints* stickyConstraints);
     const std::unique_ptr<ColorBarPresenter>& logic() const { return logic_; }
 
     void addPresentedView() override;

@@ -13,6 +13,7 @@
 #include "engine/presets/PresetSettings.h"
 #include "engine/tools/CanvasTools.h"
 #include "platform/foundation/Log.h"
+#include "ui/screens/help/HelpServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,6 +176,37 @@ void CanvasColourHost::dismissZenColor(bool animated) {
 
 void CanvasColourHost::presentHelpGroup(const std::string& identifier) {
     if (auto screen = screen_.lock(); screen && screen->feedback().presentHelpGroup) screen->feedback().presentHelpGroup(identifier);
+}
+
+bool CanvasColourHost::presentHelpBubbleStack(const std::vector<ViewControllerUtils::HelpBubbleRequest>& stack) {
+    auto screen = screen_.lock();
+    // Not while another screen covers the canvas.
+    if (!screen || screen->presentedViewController()) return false;
+    return ViewControllerUtils::presentHelpBubbleStack(*screen, stack);
+}
+
+bool CanvasColourHost::presentHelpBubbleIfNeeded(const ViewControllerUtils::HelpBubbleRequest& request) {
+    auto screen = screen_.lock();
+    if (!screen || screen->presentedViewController()) return false;
+    return ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(
+        *screen, request.identifier, request.sourceView, request.permittedArrowDirections, request.permittedArrowPositions);
+}
+
+std::optional<std::string> CanvasColourHost::presentedHelpBubbleIdentifier() const {
+    auto screen = screen_.lock();
+    return screen ? ViewControllerUtils::presentedHelpBubbleIdentifier(*screen) : std::nullopt;
+}
+
+void CanvasColourHost::dismissHelpBubble(const std::string& identifier) {
+    if (auto screen = screen_.lock()) ViewControllerUtils::dismissHelpBubbleWithIdentifier(*screen, identifier);
+}
+
+void CanvasColourHost::disableHelpBubble(const std::string& identifier) {
+    auto& services = HelpServices::shared();
+    auto info = services.helpBubbleInfo ? services.helpBubbleInfo(identifier) : nullptr;
+    if (!info) return;
+    info->disable();
+    if (services.saveCounters) services.saveCounters([](platform::ErrorPtr) {});
 }
 
 }  // namespace lumigra

@@ -56,6 +56,11 @@ public:
     void dismissColorComparison(bool animated) override;
     void dismissZenColor(bool animated) override;
     void presentHelpGroup(const std::string& identifier) override;
+    bool presentHelpBubbleStack(const std::vector<ViewControllerUtils::HelpBubbleRequest>& stack) override;
+    bool presentHelpBubbleIfNeeded(const ViewControllerUtils::HelpBubbleRequest& request) override;
+    std::optional<std::string> presentedHelpBubbleIdentifier() const override;
+    void dismissHelpBubble(const std::string& identifier) override;
+    void disableHelpBubble(const std::string& identifier) override;
 
     // Set by the presenter registry.
     bool zenMode = false;

@@ -10,11 +10,13 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
+#include "ui/screens/ViewControllerUtils.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumigra {
 
@@ -62,6 +64,21 @@ public:
     virtual void dismissColorComparison(bool animated) { (void)animated; }
     virtual void dismissZenColor(bool animated) { (void)animated; }
     virtual void presentHelpGroup(const std::string& identifier) { (void)identifier; }
+
+    // Help bubbles over the screen, each shown only as often as its counter allows: the
+    // first of a stack that may show; one by identifier; the identifier of the bubble on
+    // show; taking a bubble away when it is the one on show; switching one off for good.
+    virtual bool presentHelpBubbleStack(const std::vector<ViewControllerUtils::HelpBubbleRequest>& stack) {
+        (void)stack;
+        return false;
+    }
+    virtual bool presentHelpBubbleIfNeeded(const ViewControllerUtils::HelpBubbleRequest& request) {
+        (void)request;
+        return false;
+    }
+    virtual std::optional<std::string> presentedHelpBubbleIdentifier() const { return std::nullopt; }
+    virtual void dismissHelpBubble(const std::string& identifier) { (void)identifier; }
+    virtual void disableHelpBubble(const std::string& identifier) { (void)identifier; }
 };
 
 }  // namespace lumigra

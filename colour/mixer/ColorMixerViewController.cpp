@@ -193,14 +193,28 @@ void ColorMixerViewController::chooseButton(const std::shared_ptr<ColorButton>& 
     setValue(button == color0Button_ ? 0 : 1);
     if (canvas_) canvas_->dismissColorBars(true);
     postColorDidChange(std::nullopt);
+    helpBubbleWasAnswered("canvas.modify-color");
 }
 
 void ColorMixerViewController::longPressButton(const std::shared_ptr<ColorButton>& button) {
     if (button != selectedButton()) chooseButton(button);
-    if (button->drawable() && std::holds_alternative<Color>(*button->drawable())) presentColorPickerWithSender(button);
+    if (button->drawable() && std::holds_alternative<Color>(*button->drawable())) {
+        presentColorPickerWithSender(button);
+        helpBubbleWasAnswered("canvas.long-press-edit-color");
+    }
 }
 
-void ColorMixerViewController::enterMixing() { setState(mixing); }
+void ColorMixerViewController::enterMixing() {
+    setState(mixing);
+    helpBubbleWasAnswered("canvas.color-mixer");
+}
+
+void ColorMixerViewController::helpBubbleWasAnswered(const std::string& identifier) {
+    // The user found what the bubble points at: it goes, and for good.
+    if (!canvas_) return;
+    canvas_->disableHelpBubble(identifier);
+    canvas_->dismissHelpBubble(identifier);
+}
 void ColorMixerViewController::cancelMixing() { setState(twoColors); }
 
 void ColorMixerViewController::presentColorPickerWithSender(const std::shared_ptr<ColorButton>& sender) {

@@ -82,6 +82,8 @@ public:
     void observe(bool on);
 
 private:
+    // Switches off and takes away the bubble that pointed at what the user just used.
+    void helpBubbleWasAnswered(const std::string& identifier);
     ColorMixerViewController() = default;
     friend class platform::ViewController;
     void setState(int state);

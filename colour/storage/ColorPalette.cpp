@@ -1,6 +1,7 @@
 #include "colour/storage/ColorPalette.h"
 
 #include "app/coredata/CoreDataManager.h"
+#include "documents/formats/PSDDocument.h"
 #include "documents/model/DocumentColor.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -112,6 +113,14 @@ void ColorPalette::seed(platform::ObjectContext& context, const std::vector<std:
 
 void ColorPalette::setupForManager(CoreDataManager& manager) {
     if (auto context = manager.persistentContext()) seed(*context, builtInPalettes());
+}
+
+void ColorPalette::installAsImportColors() {
+    PSDDocument::importColors() = [] {
+        std::vector<platform::Color> colors;
+        if (auto palette = defaultColorPalette()) palette->context()->performAndWait([&] { colors = palette->colors(); });
+        return colors;
+    };
 }
 
 std::shared_ptr<ColorPalette> ColorPalette::defaultColorPalette() {

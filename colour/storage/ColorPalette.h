@@ -44,6 +44,8 @@ public:
     // The newest visible palette, fetched on the store's background context (use it on
     // that context's queue); nothing on a fetch error or when none is visible.
     static std::shared_ptr<ColorPalette> defaultColorPalette();
+    // A drawing imported from a PSD starts with the default palette's colours.
+    static void installAsImportColors();
 
     // A new palette in the context, dated now.
     static std::shared_ptr<ColorPalette> insert(platform::ObjectContext& context, const std::vector<platform::Color>& colors,

@@ -37,10 +37,15 @@ public:
     // Whether a tap may select the cell (default: yes).
     std::function<bool(std::size_t index)> shouldSelect;
     std::function<void(std::size_t index)> didSelect;
+    // Every move of the list's content.
+    std::function<void()> didScroll;
     // What a tap at the cell does: the list's own selection, then the report.
     void tapCell(std::size_t index);
 
     void layoutSubviews() override;
+    void contentOffsetDidChange() override {
+        if (didScroll) didScroll();
+    }
 
 protected:
     ColorCellsView() = default;

@@ -47,6 +47,11 @@ std::optional<Color> oldColor(const Value& value, bool bytes) {
 
 }  // namespace
 
+std::function<bool()>& LMTDocument::keepsColorsAsSaved() {
+    static std::function<bool()> keeps;
+    return keeps;
+}
+
 std::shared_ptr<LMTDocument> LMTDocument::make(const std::filesystem::path& url) {
     auto document = std::shared_ptr<LMTDocument>(new LMTDocument(url));
     document->setFileType(kLMTType);
@@ -342,9 +347,10 @@ bool LMTDocument::loadPackage(const std::shared_ptr<FileWrapper>& contents, cons
     }
     Color color0 = c0.value_or(lastColor0());
     Color color1 = c1.value_or(lastColor1());
-    // Two whites would leave nothing to draw with: the second colour becomes black or
-    // takes the first one's place.
-    if (colorHexString(color1) == "#ffffff") {
+    // A white second colour would leave nothing to draw with: it becomes black or takes
+    // the first one's place, unless the mixer shows both colours to mix.
+    const bool keepColors = keepsColorsAsSaved() && keepsColorsAsSaved()();
+    if (!keepColors && colorHexString(color1) == "#ffffff") {
         if (colorHexString(color0) == "#ffffff") color1 = Color::black();
         else { color1 = color0; color0 = Color::white(); }
     }

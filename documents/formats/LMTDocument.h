@@ -19,6 +19,12 @@ public:
     static std::vector<std::string> pathExtensions() { return {"lmt"}; }
     static constexpr const char* kVersion = "4.0";
 
+    // Whether reading a drawing keeps its two colours as saved. A white second colour is
+    // otherwise fixed up (it would draw nothing on white paper); with the colour mixer on
+    // screen both colours are the user's to mix, so they stay. The app points this at its
+    // mixer preference and window; unset, the colours are fixed up.
+    static std::function<bool()>& keepsColorsAsSaved();
+
     // Extra entries and keys added while writing (the package entries and properties).
     using ContentsProvider = std::function<void(platform::FileWrapper& package, platform::Dictionary& properties)>;
     void setContentsProvider(ContentsProvider provider) { contentsProvider_ = std::move(provider); }

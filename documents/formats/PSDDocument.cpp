@@ -16,11 +16,17 @@ std::shared_ptr<PSDDocument> PSDDocument::make(const std::filesystem::path& url)
     return document;
 }
 
+std::function<std::vector<Color>()>& PSDDocument::importColors() {
+    static std::function<std::vector<Color>()> colors;
+    return colors;
+}
+
 ImportedDrawing PSDDocument::importedDrawing(PSDDrawing drawing) {
     ImportedDrawing imported;
     imported.width = drawing.width;
     imported.height = drawing.height;
-    imported.colors = Document::defaultColors();
+    imported.colors = importColors() ? importColors()() : std::vector<Color>{};
+    if (imported.colors.empty()) imported.colors = Document::defaultColors();
     imported.layerIndex = static_cast<std::size_t>(std::max(0, drawing.layerIndex()));
     imported.dpi = drawing.dpi;
     imported.warnings = std::move(drawing.warnings);

@@ -16,6 +16,9 @@ public:
 
     // The drawing a read PSD becomes, with its preview and thumbnail.
     static ImportedDrawing importedDrawing(PSDDrawing drawing);
+    // The colours an imported drawing starts with: the app points it at its default
+    // palette; unset, or with no colours, white and black.
+    static std::function<std::vector<Color>()>& importColors();
 
 protected:
     explicit PSDDocument(std::filesystem::path url) : ImportedDocument(std::move(url)) {}

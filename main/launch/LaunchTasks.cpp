@@ -1,5 +1,6 @@
 #include "main/launch/LaunchTasks.h"
 
+#include "canvas/screen/CanvasViewController.h"
 #include "documents/Document.h"
 #include "documents/DocumentTypes.h"
 #include "library/budget/StorageMetric.h"
@@ -77,8 +78,22 @@ void LaunchTasks::deleteTemporaryFiles() {
     }
 }
 
-std::optional<fs::path> LaunchTasks::lastDrawing() {
-    const auto last = Document::lastOpenedDocumentURL();
+namespace {
+// A remembered drawing that may come back: still there, in the library, not temporary.
+std::optional<fs::path> reopenable(const std::optional<fs::path>& last);
+}  // namespace
+
+std::optional<fs::path> LaunchTasks::lastDrawing() { return reopenable(Document::lastOpenedDocumentURL()); }
+
+std::optional<fs::path> LaunchTasks::lastWorkingDrawing() {
+    const auto bookmark = CanvasViewController::lastWorkingDocumentURLBookmarkData();
+    CanvasViewController::setLastWorkingDocumentURL(std::nullopt);
+    if (!bookmark || bookmark->empty()) return std::nullopt;
+    return reopenable(fs::path(*bookmark));
+}
+
+namespace {
+std::optional<fs::path> reopenable(const std::optional<fs::path>& last) {
     if (!last || !library::itemExists(*last)) return std::nullopt;
     if (isInside(*last, platform::AppPaths::temporaryDirectory())) {
         platform::logInfo("Trying to open a temporary file: abort");
@@ -90,5 +105,7 @@ std::optional<fs::path> LaunchTasks::lastDrawing() {
         return std::nullopt;
     return last;
 }
+
+}  // namespace
 
 }  // namespace lumigra

@@ -30,6 +30,9 @@ public:
     // The drawing opened last, when it is still there, lies inside the library and is not
     // a temporary file.
     static std::optional<std::filesystem::path> lastDrawing();
+    // The drawing that was on screen when the app last ended (its canvas alive), on the
+    // same terms; the entry is read once: the canvas names the drawing again as it shows.
+    static std::optional<std::filesystem::path> lastWorkingDrawing();
 };
 
 }  // namespace lumigra

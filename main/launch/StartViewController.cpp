@@ -95,13 +95,15 @@ void StartViewController::runLaunchTasks(Ready ready) {
         platform::DispatchQueue::main()->async([progress] { progress->ready(progress->lastDrawing); });
     };
     auto tasks = platform::DispatchQueue::global();
-    tasks->async([progress, finished] {
+    std::function<std::optional<std::filesystem::path>()> find = findLastDrawing;
+    if (!find) find = [] { return LaunchTasks::lastDrawing(); };
+    tasks->async([progress, finished, find] {
         const auto documents = library::LibraryLayout::documentsDirectory();
         LaunchTasks::moveOrphanFiles(documents);
         LaunchTasks::createFirstDirectoryIfNeeded(documents);
         {
             std::lock_guard lock(progress->mutex);
-            progress->lastDrawing = LaunchTasks::lastDrawing();
+            progress->lastDrawing = find();
         }
         finished();
     });

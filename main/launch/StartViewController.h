@@ -27,6 +27,9 @@ public:
 
     // Queues the launch tasks once; `ready` runs on the main thread.
     void runLaunchTasks(Ready ready);
+    // Which drawing `ready` hears of (on a launch task's thread): by default the one
+    // opened last (LaunchTasks::lastDrawing).
+    std::function<std::optional<std::filesystem::path>()> findLastDrawing;
     // Slides the screen up over half a second, then takes it off the window.
     void transitionOut(std::function<void()> completion = {});
 

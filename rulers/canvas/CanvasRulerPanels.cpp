@@ -6,6 +6,7 @@
 #include "rulers/canvas/RulerPanelPresenters.h"
 #include "rulers/model/RulerIdentifiers.h"
 #include "rulers/options/RulerOptionsViewController.h"
+#include "ui/screens/ViewControllerUtils.h"
 #include "ui/views/SmallExtensions.h"
 
 #include <map>
@@ -175,6 +176,13 @@ bool CanvasRulerPanels::isPresentingRulerGuide() const {
 void CanvasRulerPanels::presentHelpGroup(const std::string& identifier) {
     auto screen = this->screen();
     if (screen && screen->feedback().presentHelpGroup) screen->feedback().presentHelpGroup(identifier);
+}
+
+void CanvasRulerPanels::presentHelpBubbleIfNeeded(const std::string& identifier) {
+    auto screen = this->screen();
+    // Not while another screen covers the canvas.
+    if (!screen || screen->presentedViewController()) return;
+    ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, identifier, nullptr);
 }
 
 }  // namespace lumigra

@@ -43,6 +43,8 @@ public:
     void dismissRulerGuide() override;
     bool isPresentingRulerGuide() const override;
     void presentHelpGroup(const std::string& identifier) override;
+    // Over the canvas, pointing at nothing: the ruler it explains is the whole overlay.
+    void presentHelpBubbleIfNeeded(const std::string& identifier) override;
 
     explicit CanvasRulerPanels(std::weak_ptr<CanvasViewController> screen) : CanvasRulerScreens(std::move(screen)) {}
 

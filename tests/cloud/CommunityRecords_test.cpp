@@ -8,7 +8,7 @@
 #include "cloud/community/CommunityUser.h"
 #include "cloud/community/CommunityVotes.h"
 #include "cloud/community/GalleryPaging.h"
-#include "cloud/community/RemoteConfiguration.h"
+#include "cloud/community/ConfigurationRecordFetcher.h"
 #include "cloud/community/TutorialVideo.h"
 #include "cloud/core/RecordSchema.h"
 #include "cloud/database/EmbeddedDatabaseBackend.h"
@@ -232,21 +232,24 @@ TEST_F(CommunityStoreTest, AReportIsSentWithoutItsTextInTheLog) {
 }
 
 TEST_F(CommunityStoreTest, ReadsTheRemoteConfigurationAndTutorialVideos) {
-    RemoteConfiguration configuration;
-    std::promise<void> first;
-    auto f1 = first.get_future();
-    configuration.load(*database, [&] { first.set_value(); });
-    waitFor(f1);
-    EXPECT_EQ(configuration.popularVotes(), 3) << "no record: the default";
+    // The app's one remote configuration reads its record through this fetcher.
+    auto fetch = configurationRecordFetcher(database);
+    auto read = [&] {
+        std::promise<std::optional<platform::Dictionary>> answer;
+        auto future = answer.get_future();
+        fetch(Config::remoteConfigRecordName(), {"popularVotes"},
+              [&](std::optional<platform::Dictionary> fields) { answer.set_value(std::move(fields)); });
+        return waitFor(future);
+    };
+    EXPECT_FALSE(read()) << "no record yet";
 
-    CloudRecord record{RemoteConfiguration::recordType(), RemoteConfiguration::recordName(), {}, {}};
+    CloudRecord record{"Configuration", Config::remoteConfigRecordName(), {}, {}};
     record.set("popularVotes", std::int64_t{11});
     ASSERT_TRUE(store->save(record));
-    std::promise<void> second;
-    auto f2 = second.get_future();
-    configuration.load(*database, [&] { second.set_value(); });
-    waitFor(f2);
-    EXPECT_EQ(configuration.popularVotes(), 11);
+    const auto fields = read();
+    ASSERT_TRUE(fields);
+    ASSERT_TRUE(fields->count("popularVotes"));
+    EXPECT_EQ(fields->at("popularVotes").integerValue(), 11);
 
     auto asset = store->uploadAsset("movie bytes");
     CloudRecord video{TutorialVideo::recordType(), "", {}, {}};

@@ -7,6 +7,7 @@
 #include "app/coredata/CoreDataManager.h"
 #include "common/ExternalTool.h"
 #include "common/TestHome.h"
+#include "documents/formats/PSDDocument.h"
 #include "documents/model/DocumentColor.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/store/PersistentStore.h"
@@ -123,6 +124,11 @@ TEST_F(ColorStorage, TheAppStoreSeedsTheBuiltInListAndItsNewestVisiblePaletteIsT
     std::vector<Color> colors;
     fallback->context()->performAndWait([&] { colors = fallback->colors(); });
     EXPECT_EQ(hexes(colors), hexes(ColorPalette::normalizedColors(builtIn.back())));
+    // A drawing imported from a PSD starts with the default palette's colours.
+    ColorPalette::installAsImportColors();
+    PSDDrawing psd;
+    psd.width = psd.height = 4;
+    EXPECT_EQ(hexes(PSDDocument::importedDrawing(psd).colors), hexes(colors));
 
     // Every visible palette hidden: there is no default.
     auto context = CoreDataManager::sharedManager().persistentContext();
@@ -130,6 +136,9 @@ TEST_F(ColorStorage, TheAppStoreSeedsTheBuiltInListAndItsNewestVisiblePaletteIsT
     for (const auto& palette : *visiblePalettes) palette->trash();
     ASSERT_TRUE(CoreDataManager::sharedManager().saveContextWithError());
     EXPECT_EQ(ColorPalette::defaultColorPalette(), nullptr);
+    // Without one, an imported drawing starts with white and black.
+    EXPECT_EQ(hexes(PSDDocument::importedDrawing(psd).colors), hexes(Document::defaultColors()));
+    PSDDocument::importColors() = nullptr;
     CoreDataManager::resetSharedManager();
     // The next start seeds nothing again.
     EXPECT_EQ(ColorPalette::defaultColorPalette(), nullptr);

@@ -13,10 +13,12 @@
 #include "colour/views/ColorSwatch.h"
 #include "colour/zen/ZenColorPresenter.h"
 #include "colour/zen/ZenColorViewController.h"
+#include "platform/view/controls/SystemSymbols.h"
 #include "support/ColourFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -81,6 +83,9 @@ TEST_F(ColourPanels, MixerButtonsStripAndEraser) {
     EXPECT_EQ(changed.count, 1);
     EXPECT_TRUE(changed.last.empty());
     EXPECT_EQ(mixer->color0Button()->buttonState(), 1);
+    // Choosing a colour answers the bubble that points at the buttons.
+    EXPECT_NE(std::find(canvas->requests.begin(), canvas->requests.end(), "disable bubble canvas.modify-color"),
+              canvas->requests.end());
     // The active one asks for its colour bar, colour 0 with its button as source.
     mixer->chooseButton(mixer->color0Button());
     EXPECT_EQ(canvas->requests.back(), "bar color0 with source");
@@ -90,6 +95,8 @@ TEST_F(ColourPanels, MixerButtonsStripAndEraser) {
 
     // Mixing left between the ends hands the mix over to colour 1, in the document too.
     mixer->enterMixing();
+    EXPECT_NE(std::find(canvas->requests.begin(), canvas->requests.end(), "disable bubble canvas.color-mixer"),
+              canvas->requests.end());
     EXPECT_EQ(mixer->state(), ColorMixerViewController::mixing);
     EXPECT_FALSE(mixer->strip()->isHidden());
     render(*mixer->view(), "mixer-mixing");
@@ -243,8 +250,10 @@ TEST_F(ColourPanels, ThePresenterAppliesPicksAndPinningShiftsTheStickyConstraint
     auto window = showInWindow(bar, {50, 600});
     ColorBarPresenter presenter(bar, canvas);
     auto anchorView = platform::View::make();
+    CanvasStickyConstraints stickyList;
     std::vector<std::shared_ptr<platform::LayoutConstraint>> sticky{anchorView->widthAnchor().constraintEqualToConstant(10)};
-    presenter.stickyConstraints = &sticky;
+    stickyList.add(sticky[0]);
+    presenter.stickyConstraints = &stickyList;
     int dismissals = 0;
     presenter.performDismissal = [&](bool) { ++dismissals; };
     presenter.subscribe();
@@ -267,6 +276,97 @@ TEST_F(ColourPanels, ThePresenterAppliesPicksAndPinningShiftsTheStickyConstraint
     bar->pin();
     EXPECT_EQ(sticky[0]->constant(), 10);
     EXPECT_EQ(dismissals, 1);  // unpinning closes it
+}
+
+TEST_F(ColourPanels, ThePinButtonKeepsItsOwnImagesThroughPinningAndUnpinning) {
+    auto bar = ColorBarViewController::colorBarViewControllerWithColorKey(canvas, "color1");
+    auto window = showInWindow(bar, {50, 600});
+    auto pin = bar->pinButton();
+    const QImage unpinned = pin->imageForState(platform::ControlStateNormal).pixels;
+    const QImage plus = platform::systemSymbolImage("plus", 17, platform::ViewColor::white()).pixels;
+    ASSERT_FALSE(unpinned.isNull());
+    EXPECT_NE(unpinned, plus);
+    for (int round = 0; round < 2; ++round) {
+        bar->pin();
+        const QImage pinned = pin->imageForState(platform::ControlStateNormal).pixels;
+        EXPECT_NE(pinned, unpinned);
+        EXPECT_NE(pinned, plus);
+        // Pressed, the button shows what the tap will make of it.
+        EXPECT_EQ(pin->imageForState(platform::ControlStateHighlighted).pixels, unpinned);
+        bar->pin();
+        EXPECT_EQ(pin->imageForState(platform::ControlStateNormal).pixels, unpinned) << "round " << round;
+        EXPECT_EQ(pin->imageForState(platform::ControlStateHighlighted).pixels, pinned);
+    }
+    // Pinning is what the pin's bubble points at: it is switched off and taken away.
+    EXPECT_NE(std::find(canvas->requests.begin(), canvas->requests.end(), "disable bubble colorbar.pin-bar"),
+              canvas->requests.end());
+}
+
+TEST_F(ColourPanels, TheBarsBubblesFollowItsButtonsAndItsEraser) {
+    auto bar = ColorBarViewController::colorBarViewControllerWithColorKey(canvas, "color1");
+    auto window = showInWindow(bar, {50, 600});
+    auto identifiers = [](const std::vector<ViewControllerUtils::HelpBubbleRequest>& stack) {
+        std::vector<std::string> ids;
+        for (const auto& request : stack) ids.push_back(request.identifier);
+        return ids;
+    };
+    // Joining the canvas asks for the stack: pin, then palettes, beside the bar.
+    auto parent = platform::ViewController::make<platform::ViewController>();
+    bar->didMoveToParentViewController(parent);
+    ASSERT_EQ(canvas->bubbleStacks.size(), 1u);
+    const auto stack = canvas->bubbleStacks[0];
+    EXPECT_EQ(identifiers(stack), (std::vector<std::string>{"colorbar.pin-bar", "colorbar.palettes"}));
+    EXPECT_EQ(stack[0].sourceView, bar->pinButton());
+    EXPECT_EQ(stack[1].sourceView, bar->paletteButton());
+    for (const auto& request : stack) {
+        EXPECT_EQ(request.permittedArrowDirections, 12u);
+        EXPECT_EQ(request.permittedArrowPositions, 7u);
+    }
+    // The colour 0 bar has no buttons, so no bubbles.
+    auto bar0 = ColorBarViewController::colorBarViewControllerWithColorKey(canvas, "color0");
+    auto window0 = showInWindow(bar0, {50, 600});
+    EXPECT_TRUE(bar0->helpBubbleStack().empty());
+
+    // The eraser's bubble shows while its cell is on screen and no other bubble is up.
+    canvas->shownBubble = "canvas.layers";
+    bar->displayEraserHelpIfNeeded();
+    EXPECT_EQ(canvas->shownBubble, "canvas.layers");
+    canvas->shownBubble.reset();
+    bar->displayEraserHelpIfNeeded();
+    EXPECT_EQ(canvas->shownBubble, "colorbar.color-eraser");
+    // Picking the eraser switches its bubble off and takes it away.
+    bar->tapItemAtIndex(0);
+    EXPECT_FALSE(canvas->shownBubble);
+    EXPECT_NE(std::find(canvas->requests.begin(), canvas->requests.end(), "disable bubble colorbar.color-eraser"),
+              canvas->requests.end());
+
+    // Leaving the canvas takes the stack's bubbles away.
+    canvas->requests.clear();
+    bar->willMoveToParentViewController(nullptr);
+    EXPECT_EQ(canvas->requests, (std::vector<std::string>{"dismiss bubble colorbar.pin-bar", "dismiss bubble colorbar.palettes"}));
+}
+
+TEST_F(ColourPanels, ANarrowAndTallWindowUnpinsThePinnedBar) {
+    auto bar = ColorBarViewController::colorBarViewControllerWithColorKey(canvas, "color1");
+    auto window = showInWindow(bar, {50, 600});
+    ColorBarPresenter presenter(bar, canvas);
+    CanvasStickyConstraints stickyList;
+    auto anchorView = platform::View::make();
+    auto room = anchorView->widthAnchor().constraintEqualToConstant(12);
+    stickyList.add(room);
+    presenter.stickyConstraints = &stickyList;
+    presenter.subscribe();
+    bar->pin();
+    ASSERT_TRUE(bar->isSticky());
+    EXPECT_EQ(room->constant(), 62);
+    // Wide again with nothing changed: the bar stays pinned.
+    bar->traitCollectionDidChange(bar->traitCollection());
+    EXPECT_TRUE(bar->isSticky());
+    canvas->vertical = true;
+    bar->traitCollectionDidChange(bar->traitCollection());
+    EXPECT_FALSE(bar->isSticky());
+    EXPECT_TRUE(bar->pinButton()->isHidden());
+    EXPECT_EQ(room->constant(), 12);
 }
 
 TEST_F(ColourPanels, ZenGridAddsTheEditedColourFromItsLastCellAndWritesTheSlotOncePerDrag) {

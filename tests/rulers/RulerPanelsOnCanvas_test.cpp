@@ -5,6 +5,14 @@
 
 #include "canvas/support/CanvasScreenFixture.h"
 #include "canvas/tools/ToolCase.h"
+#include "app/coredata/CoreDataManager.h"
+#include "app/help/Help.h"
+#include "app/help/HelpBubble.h"
+#include "app/help/HelpCounters.h"
+#include "app/help/HelpGroup.h"
+#include "ui/screens/ViewControllerUtils.h"
+#include "ui/screens/help/HelpServices.h"
+#include "ui/views/BubbleChildPresenter.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "platform/view/input/KeyInput.h"
 #include "rulers/bar/RulerBarListViewController.h"
@@ -124,4 +132,26 @@ TEST_F(RulerPanelsOnCanvas, FromAButtonTheListStandsBesideItWithItsLastRowLevelW
     EXPECT_NEAR(frame.origin.y + frame.size.height, 650, 1);
     EXPECT_NEAR(frame.origin.x, 58, 1);
     EXPECT_GT(frame.origin.y, 0);
+}
+
+TEST_F(RulerPanelsOnCanvas, ChoosingTheStraightLineShowsItsBubbleOverTheCanvasOnce) {
+    CoreDataManager::resetSharedManager();  // counters of this test's home only
+    Help::reloadForTesting();
+    HelpGroup::reloadForTesting();
+    HelpBubble::reloadForTesting();
+    installHelp();
+    panels->presentRulerBar(rulers::kRulerCase);
+    auto list = shown<RulerBarListViewController>(K::rulerBar);
+    ASSERT_TRUE(list);
+    list->chooseRuler(Ruler::rulerWithIdentifier(rulers::kStraightLine));
+    frames(20);
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), "canvas.rulers-line");
+    EXPECT_FALSE(ViewControllerUtils::bubbleChildPresenter(*screen)->sourceView);
+    // Once per run: chosen again, the ruler brings no bubble back.
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    frames(20);
+    list->chooseRuler(Ruler::rulerWithIdentifier(rulers::kStraightLine));
+    frames(20);
+    EXPECT_FALSE(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen));
+    HelpServices::shared() = {};
 }

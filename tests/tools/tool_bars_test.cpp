@@ -17,6 +17,7 @@
 #include "ui/screens/help/HelpServices.h"
 #include "tools/panel/ToolPanelButton.h"
 #include "tools/screen/FloatToolSettingBinding.h"
+#include "tools/screen/ToolSettingsPanelPresenter.h"
 #include "tools/screen/ToolSettingsViewController.h"
 #include "tools/panel/ToolPanelViewController.h"
 #include "tools/settings/StoredToolSettings.h"
@@ -205,6 +206,30 @@ TEST_F(ToolBars, TheLoadedToolIsBoundToItsStoredSettings) {
     bar->toggleToolSettings();
     frames(20);
     EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "panel"));
+}
+
+// The settings panel lists its place on the trailing edge among the constraints a pinned
+// colour bar shifts, so a pinned bar pushes it inwards by the bar's width.
+TEST_F(ToolBars, TheSettingsPanelMakesRoomForAPinnedColourBar) {
+    showBars(1024, 768);
+    loading([&] { bar->tapCase("pencil"); });
+    auto& sticky = screen->presenters().stickyColorBarConstraints();
+    // Stands for a pinned bar: every joining constraint is shifted by its width.
+    sticky.joined = [](const std::shared_ptr<platform::LayoutConstraint>& c) { c->setConstant(c->constant() + 50); };
+    bar->toggleToolSettings();
+    frames(20);
+    auto presenter = screen->presenters().presenter(CanvasPanelKinds::toolSettings, "panel");
+    ASSERT_TRUE(presenter);
+    EXPECT_EQ(sticky.constraints().size(), 1u);
+    auto view = presenter->childViewController()->view();
+    const auto frame = view->convertRectTo(view->bounds(), screen->view().get());
+    EXPECT_NEAR(frame.origin.x + frame.size.width, 1024 - ToolSettingsPanelPresenter::kEdgeMargin - 50, 0.5);
+    // Unpinned: the constraint goes back by the width and the panel to its edge.
+    for (const auto& c : sticky.constraints()) c->setConstant(c->constant() - 50);
+    screen->view()->layoutIfNeeded();
+    frames(2);
+    const auto back = view->convertRectTo(view->bounds(), screen->view().get());
+    EXPECT_NEAR(back.origin.x + back.size.width, 1024 - ToolSettingsPanelPresenter::kEdgeMargin, 0.5);
 }
 
 // What a long press and a double tap on a case open, the sliders button's bar, and the

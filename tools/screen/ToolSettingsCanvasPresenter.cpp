@@ -136,6 +136,10 @@ void ToolSettingsCanvasPresenter::prepareAttributes() {
                                                    *hiddenAttributes);
     else
         ToolSettingsPanelPresenter::fillAttributes(parent, view, *visibleAttributes, *hiddenAttributes);
+    // The panel and the bar stand on the trailing edge, where a pinned colour bar goes.
+    if (style() == "bar" || !ToolSettingsShortPlacement::handles(style()))
+        for (const auto& constraint : visibleAttributes->constraints)
+            canvasViewController()->presenters().stickyColorBarConstraints().add(constraint);
 }
 
 void ToolSettingsCanvasPresenter::subscribe() {

@@ -36,7 +36,8 @@ void ToolSettingsPanelPresenter::prepareAttributes() {
 
 void ToolSettingsPanelPresenter::fillAttributes(platform::View& parentView, platform::View& panelView,
                                                 ChildPresenterAttributes& visible, ChildPresenterAttributes& hidden) {
-    visible.constraints = {panelView.trailingAnchor().constraintEqualTo(parentView.trailingAnchor(), -kEdgeMargin)};
+    // The edge first: a larger constant moves the panel away from it (room for a pinned colour bar).
+    visible.constraints = {parentView.trailingAnchor().constraintEqualTo(panelView.trailingAnchor(), kEdgeMargin)};
     hidden.constraints = {panelView.leadingAnchor().constraintEqualTo(parentView.trailingAnchor())};
     hidden.alpha = 0;
 }

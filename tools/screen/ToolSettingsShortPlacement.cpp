@@ -75,7 +75,8 @@ void ToolSettingsShortPlacement::fillAttributes(const std::string& style, platfo
                                                 bool compact, ChildPresenterAttributes& visible,
                                                 ChildPresenterAttributes& hidden) {
     if (style == "bar") {
-        visible.constraints = {screenView.trailingAnchor().constraintEqualTo(parentView.trailingAnchor(), -kBarEdgeMargin)};
+        // The edge first: a larger constant moves the bar away from it (room for a pinned colour bar).
+        visible.constraints = {parentView.trailingAnchor().constraintEqualTo(screenView.trailingAnchor(), kBarEdgeMargin)};
         hidden.constraints = {screenView.leadingAnchor().constraintEqualTo(parentView.trailingAnchor())};
         return;
     }

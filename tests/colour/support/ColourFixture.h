@@ -48,6 +48,27 @@ public:
         requests.push_back("comparison");
     }
     void dismissColorComparison(bool) override { requests.push_back("dismiss comparison"); }
+
+    // Help bubbles: the stacks and single bubbles asked for, and the one on show.
+    std::vector<std::vector<ViewControllerUtils::HelpBubbleRequest>> bubbleStacks;
+    std::optional<std::string> shownBubble;
+    bool presentHelpBubbleStack(const std::vector<ViewControllerUtils::HelpBubbleRequest>& stack) override {
+        bubbleStacks.push_back(stack);
+        return false;
+    }
+    bool presentHelpBubbleIfNeeded(const ViewControllerUtils::HelpBubbleRequest& request) override {
+        requests.push_back(std::string("bubble ").append(request.identifier));
+        shownBubble = request.identifier;
+        return true;
+    }
+    std::optional<std::string> presentedHelpBubbleIdentifier() const override { return shownBubble; }
+    void dismissHelpBubble(const std::string& identifier) override {
+        requests.push_back(std::string("dismiss bubble ").append(identifier));
+        if (shownBubble == identifier) shownBubble.reset();
+    }
+    void disableHelpBubble(const std::string& identifier) override {
+        requests.push_back(std::string("disable bubble ").append(identifier));
+    }
 };
 
 class ColourTest : public DocumentTest {

@@ -2,6 +2,7 @@
 // saved in place.
 
 #include "documents/support/DocumentTestSupport.h"
+#include "documents/formats/LMTDocument.h"
 
 #include "platform/files/FileWrapper.h"
 #include "platform/foundation/PropertyListFile.h"
@@ -46,7 +47,8 @@ TEST_F(LMTPackageTest, OldFormIsReadWithItsColoursGrainAndImageSize) {
     EXPECT_EQ(d.paperSettings().coreGrain(), "watercolor2.paper.png");
     EXPECT_EQ(d.paperSettings().coreColor(), "#102030");
     EXPECT_EQ(d.guidesType(), "<<none>>");
-    // Black and white: the white second colour swaps to keep one of each.
+    // Black and white without the mixer on screen: the white second colour swaps to
+    // keep one of each.
     EXPECT_EQ(colorHexString(d.color0()), "#ffffff");
     EXPECT_EQ(colorHexString(d.color1()), "#000000");
     ASSERT_EQ(d.colors().size(), 2u);
@@ -54,6 +56,15 @@ TEST_F(LMTPackageTest, OldFormIsReadWithItsColoursGrainAndImageSize) {
     EXPECT_TRUE(d.layers()[1]->hidden);
     EXPECT_EQ(d.layerIndex(), 1u);
     EXPECT_FALSE(d.hasUnsavedChanges());
+
+    // With the mixer on screen both colours are the user's to mix: they stay as saved.
+    LMTDocument::keepsColorsAsSaved() = [] { return true; };
+    auto mixed = writePackage("Mixed.lmt", old, {{"Layer~0.png", RasterImage::filled(30, 20, 255, 255, 255)}});
+    auto reopened = testing::openSync(mixed);
+    LMTDocument::keepsColorsAsSaved() = nullptr;
+    ASSERT_TRUE(reopened.document);
+    EXPECT_EQ(colorHexString(reopened.document->color0()), "#000000");
+    EXPECT_EQ(colorHexString(reopened.document->color1()), "#ffffff");
 }
 
 TEST_F(LMTPackageTest, PackageSavedInPlaceKeepsLayerNumbersAndActivity) {

@@ -23,6 +23,9 @@ public:
     virtual std::int64_t displayCount() const = 0;
     // Adds one (a switched-off counter stays off); saved with `saveCounters`.
     virtual void increment() = 0;
+    // Switches the item off for good (the user found what it points at); saved with
+    // `saveCounters`.
+    virtual void disable() {}
 };
 
 class HelpBubbleCounter : public HelpCounter {

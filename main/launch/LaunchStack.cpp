@@ -1,0 +1,56 @@
+#include "main/launch/LaunchStack.h"
+
+#include "documents/DocumentTypes.h"
+#include "library/disk/LibraryLayout.h"
+
+namespace lumigra {
+
+namespace fs = std::filesystem;
+using library::LibraryLayout;
+
+namespace {
+std::optional<fs::path> firstUserFolder(const fs::path& documents) {
+    auto folders = LibraryLayout::userFolders(documents);
+    if (folders.empty()) return std::nullopt;
+    LibraryLayout::sortFolders(folders);
+    return folders.front();
+}
+
+bool holdsDrawings(const fs::path& folder) {
+    for (const auto& entry : LibraryLayout::contentsOfDirectory(folder))
+        if (filePredicate(entry)) return true;
+    return false;
+}
+}  // namespace
+
+LaunchStack LaunchStack::plan(const std::optional<fs::path>& lastDrawing, LastDrawing state, const fs::path& documents,
+                              bool narrowWindow) {
+    LaunchStack stack;
+    if (lastDrawing && state == LastDrawing::opened) {
+        stack.top = Top::canvas;
+        stack.folder = lastDrawing->parent_path();
+        stack.drawing = lastDrawing;
+        return stack;
+    }
+    if (lastDrawing && state == LastDrawing::damaged) {
+        // Its folder, where the user can see what became of it.
+        stack.top = Top::files;
+        stack.folder = lastDrawing->parent_path();
+        return stack;
+    }
+    stack.folder = firstUserFolder(documents);
+    if (narrowWindow && stack.folder && !holdsDrawings(*stack.folder)) stack.top = Top::newDrawing;
+    return stack;
+}
+
+std::string LaunchStack::name(Top top) {
+    switch (top) {
+        case Top::library: return "library";
+        case Top::files: return "files";
+        case Top::canvas: return "canvas";
+        case Top::newDrawing: return "new drawing";
+    }
+    return {};
+}
+
+}  // namespace lumigra
