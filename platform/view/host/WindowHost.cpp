@@ -17,7 +17,9 @@
 #include <QPainter>
 #include <QTabletEvent>
 #include <QTouchEvent>
+#include <QStyleHints>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace lumigra::platform {
@@ -220,6 +222,11 @@ void WindowHost::touchEvent(QTouchEvent* e) {
     e->accept();
 }
 
+double WindowHost::wheelStepPoints() {
+    const int lines = QGuiApplication::styleHints() ? QGuiApplication::styleHints()->wheelScrollLines() : 3;
+    return std::max(1, lines) * kWheelLinePoints;
+}
+
 void WindowHost::wheelEvent(QWheelEvent* e) {
     Event scroll;
     scroll.type = EventType::Scroll;
@@ -227,7 +234,10 @@ void WindowHost::wheelEvent(QWheelEvent* e) {
     scroll.pointerLocation = {e->position().x(), e->position().y()};
     scroll.modifierFlags = modifierFlagsFromQt(int(e->modifiers()));
     QPoint pixels = e->pixelDelta();
-    QPointF delta = pixels.isNull() ? QPointF(e->angleDelta()) / 8.0 : QPointF(pixels);
+    // A touchpad says how far the fingers went. A wheel says how far it turned (120 a
+    // notch): a notch scrolls the lines the desktop asks for (three by default), as other
+    // programs on the same desktop do.
+    QPointF delta = pixels.isNull() ? QPointF(e->angleDelta()) / 120.0 * wheelStepPoints() : QPointF(pixels);
     // Content follows the fingers: scrolling down moves the content up.
     scroll.scrollDelta = {delta.x(), delta.y()};
     switch (e->phase()) {

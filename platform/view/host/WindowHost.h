@@ -32,6 +32,11 @@ public:
     // Ticks the frame clock and lays out, then draws (one frame).
     void renderFrame();
 
+    // How far one notch of a mouse wheel scrolls, in points: the desktop's wheel setting
+    // (lines a notch) times the height of a line of text.
+    static constexpr double kWheelLinePoints = 20;
+    static double wheelStepPoints();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -12,6 +12,9 @@
 #include "platform/view/input/TouchSequencer.h"
 #include "platform/view/render/ViewRenderer.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace lumigra::platform;
@@ -151,6 +154,50 @@ TEST(ViewControllers, ContainmentAndAppearanceCallbacksInOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"will-move", "load", "did-move", "will-move-nil", "did-move-nil"}));
     EXPECT_TRUE(parent->childViewControllers().empty());
     EXPECT_EQ(child->view()->nextResponder(), child);
+}
+
+// A mouse wheel notch scrolls the lines the desktop asks for, a line being a row of text
+// (20 points); a touchpad scrolls as far as the fingers went. Every scrolling view of ours
+// takes its wheel from the window, so a plain scroll view stands for the lists and grids.
+TEST_F(ControlTest, AWheelNotchScrollsTheDesktopsLinesAndATouchpadItsPixels) {
+    WindowHost host(window);
+    auto scroll = View::make<ScrollView>();
+    scroll->setFrame(Rect(0, 0, 400, 400));
+    scroll->setContentSize({400, 4000});
+    window->addSubview(scroll);
+    auto* hints = QGuiApplication::styleHints();
+    const int desktopLines = hints->wheelScrollLines();
+    struct Case {
+        const char* what;
+        int lines;
+        QPoint pixels, angle;
+        Qt::ScrollPhase phase;
+        double moved;
+    } cases[] = {
+        {"a notch down, three lines", 3, {}, {0, -120}, Qt::NoScrollPhase, 60},
+        {"a notch up, three lines", 3, {}, {0, 120}, Qt::NoScrollPhase, -60},
+        {"a notch down, five lines", 5, {}, {0, -120}, Qt::NoScrollPhase, 100},
+        {"half a notch of a fine wheel", 3, {}, {0, -60}, Qt::NoScrollPhase, 30},
+        {"a touchpad's 12 pixels", 3, {0, -12}, {0, -96}, Qt::ScrollUpdate, 12},
+    };
+    for (const auto& c : cases) {
+        hints->setWheelScrollLines(c.lines);
+        scroll->setContentOffset({0, 1000});
+        const QPointF at(200, 200);
+        if (c.phase != Qt::NoScrollPhase) {
+            QWheelEvent begin(at, at, {}, {}, Qt::NoButton, Qt::NoModifier, Qt::ScrollBegin, false);
+            QCoreApplication::sendEvent(&host, &begin);
+        }
+        QWheelEvent wheel(at, at, c.pixels, c.angle, Qt::NoButton, Qt::NoModifier, c.phase, false);
+        QCoreApplication::sendEvent(&host, &wheel);
+        if (c.phase != Qt::NoScrollPhase) {
+            QWheelEvent end(at, at, {}, {}, Qt::NoButton, Qt::NoModifier, Qt::ScrollEnd, false);
+            QCoreApplication::sendEvent(&host, &end);
+        }
+        FrameClock::shared().advance(1);
+        EXPECT_NEAR(scroll->contentOffset().y - 1000, c.moved, 0.5) << c.what;
+    }
+    hints->setWheelScrollLines(desktopLines);
 }
 
 TEST(WindowHostInput, PencilAnglesAndModifierFlags) {
