@@ -27,6 +27,14 @@ void installFillPanels() {
         auto pattern = dynamic_cast<const Pattern*>(&tool);
         return pattern ? pattern->presetPath() : std::nullopt;
     };
+    canvasToolHooks().colourMode = [](const Tool& tool) {
+        ToolColourMode mode;
+        auto pattern = dynamic_cast<const Pattern*>(&tool);
+        if (!pattern || pattern->colorMode() != "double") return mode;
+        mode.twoColours = true;
+        mode.ownBackground = pattern->backgroundColor();
+        return mode;
+    };
     canvasToolHooks().toolWillChange = [](CanvasViewController& screen) { textToolDidChange(screen); };
     stickerBarMakePatternHandler() = [](CanvasViewController& screen) {
         CustomPatterns::makePatternFromSticker(screen);
