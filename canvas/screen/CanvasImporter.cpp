@@ -3,6 +3,8 @@
 #include "canvas/screen/CanvasViewController.h"
 
 #include "canvas/layers/ImportedPictures.h"
+#include "canvas/presenters/CanvasPanelKind.h"
+#include "canvas/screen/CanvasDroppedShape.h"
 #include "canvas/stickers/Sticker.h"
 #include "documents/Document.h"
 #include "documents/DocumentTypes.h"
@@ -296,7 +298,12 @@ platform::DropOperation CanvasImporter::dropSessionDidUpdate(platform::Point loc
     auto view = screen_.view();
     auto hit = view ? view->hitTest(location) : nullptr;
     for (auto v = hit; v; v = v->superview())
-        if (v == screen_.canvasView()) return platform::DropOperation::Copy;
+        if (v == screen_.canvasView()) {
+            // The fill panel a shape came from makes way for the canvas.
+            if (screen_.presenters().isPresenting(CanvasPanelKinds::toolChooser, "fill"))
+                screen_.presenters().dismiss(CanvasPanelKinds::toolChooser, "fill", true);
+            return platform::DropOperation::Copy;
+        }
     return platform::DropOperation::Cancel;
 }
 
@@ -330,10 +337,33 @@ void CanvasImporter::addDropInteraction() {
             proposal.operation = screen->imports().dropSessionDidUpdate(session.locationInView(drop.view().get()));
         return proposal;
     };
-    interaction->performDrop = [weak](platform::DropInteraction&, platform::DropSession& session) {
+    interaction->performDrop = [weak](platform::DropInteraction& drop, platform::DropSession& session) {
+        const platform::Point location = session.locationInView(drop.view().get());
         for (const auto& item : session.items()) {
             auto provider = item->itemProvider();
             if (!provider || !provider->hasRepresentationConformingTo(platform::types::kImage)) continue;
+            // A shape from the fill tools floats coloured where it was dropped, at its size.
+            if (const auto* shape = std::any_cast<CanvasDroppedShape>(&item->localObject)) {
+                const platform::Size size = shape->sizeAtDrop;
+                provider->loadData(platform::types::kImage, [weak, location, size](const platform::Data& data,
+                                                                                   const platform::ErrorPtr& error) {
+                    if (error) {
+                        platform::logError("🛑 Error while loading dropped image: " + error->localizedDescription());
+                        return;
+                    }
+                    platform::DispatchQueue::main()->async([weak, location, size, data] {
+                        auto screen = weak.lock();
+                        if (!screen) return;
+                        QImage image;
+                        if (!image.loadFromData(data.data(), int(data.size()))) {
+                            platform::logError("🛑 Error while loading dropped image: the shape is not a picture");
+                            return;
+                        }
+                        screen->imports().performDrop({{.image = image, .shapeSizeAtDrop = size}}, location);
+                    });
+                });
+                return;
+            }
             if (auto file = provider->fileURL()) {
                 if (auto screen = weak.lock()) screen->imports().performDrop({{.file = *file}});
                 return;

@@ -3,10 +3,12 @@
 // What the tool panels above the canvas add to the drawing screen's tool loading: the
 // preset of tools that are not basic tools (a pattern's fill or brush preset), the text
 // overlay following a tool change before the tool loads, and a loaded tool getting its
-// stored settings (a pattern its grains) once its preset is in the engine's slots.
+// stored settings (a pattern its grains) once its preset is in the engine's slots, and the
+// second colour of a two-colour pattern.
 // Installed once at launch; empty hooks do nothing.
 
 #include "canvas/tools/ToolCase.h"
+#include "platform/graphics/Color.h"
 
 #include <functional>
 #include <optional>
@@ -16,10 +18,18 @@ namespace lumigra {
 
 class CanvasViewController;
 
+// How a tool takes the colours: a two-colour tool paints a background where its texture
+// is empty, in its own colour when it has one, else in the mixer's first colour.
+struct ToolColourMode {
+    bool twoColours = false;
+    std::optional<platform::Color> ownBackground;
+};
+
 struct CanvasToolHooks {
     std::function<std::optional<std::string>(const Tool& tool)> presetPath;
     std::function<void(CanvasViewController& screen)> toolWillChange;
     std::function<void(CanvasViewController& screen)> toolDidLoad;
+    std::function<ToolColourMode(const Tool& tool)> colourMode;
 };
 
 CanvasToolHooks& canvasToolHooks();

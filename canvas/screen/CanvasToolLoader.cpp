@@ -6,6 +6,7 @@
 
 #include "canvas/screen/CanvasToolHooks.h"
 
+#include "app/help/HelpCounters.h"
 #include "app/preferences/Preferences.h"
 #include "app/preferences/UserDefaultsKeys.h"
 #include "app/stylus/StylusesManager.h"
@@ -18,6 +19,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/view/core/MainThread.h"
+#include "ui/screens/ViewControllerUtils.h"
+#include "ui/screens/help/HelpServices.h"
+
+#include <array>
 
 namespace lumigra {
 
@@ -105,9 +110,32 @@ void CanvasToolLoader::updateTool() {
     CanvasAnalytics::toolDidChange(tool.get(), ToolCase::currentToolCaseIdentifier());
 }
 
+namespace {
+// The bubbles a tool brings or retires as it is chosen: the first wet watercolour tells
+// how to dry it; choosing the pixel pen, or another watercolour, shows the user has
+// found what "tools.rotring.pixel" and "tools.watercolor-stain" point out.
+void updateToolHelpBubbles(CanvasViewController& screen, const std::shared_ptr<Tool>& tool) {
+    auto basic = std::dynamic_pointer_cast<BasicTool>(tool);
+    // Retired for good: the user has found the tool the bubble was about.
+    auto retire = [&screen](const char* identifier) {
+        if (auto& info = HelpServices::shared().helpBubbleInfo)
+            if (auto counter = std::dynamic_pointer_cast<StoredHelpBubbleCounter>(info(identifier)))
+                counter->info()->disable();
+        ViewControllerUtils::dismissHelpBubbleWithIdentifier(screen, identifier);
+    };
+    if (basic && basic->path() == "xmls/watercolor.06.xml")
+        ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(screen, "tools.watercolor-wet", nullptr);
+    else if (basic && basic->path() == "xmls/pixelator.01.xml")
+        retire("tools.rotring.pixel");
+    else if (auto toolCase = tool ? tool->toolCase() : nullptr; toolCase && toolCase->identifier() == "watercolor")
+        retire("tools.watercolor-stain");
+}
+}  // namespace
+
 void CanvasToolLoader::loadToolInBackground(bool background) {
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     auto tool = this->tool();
+    updateToolHelpBubbles(screen_, tool);
     auto path = toolPath();
     auto toolCase = tool ? tool->toolCase() : nullptr;
     auto block = [weak, path, toolCase] {
@@ -305,7 +333,19 @@ void CanvasToolLoader::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
     } else {
         loadToolColor();
     }
-    const Color stroke = currentColor();
+    // A two-colour pattern paints its background where its texture is empty: its own
+    // colour (then the stroke takes the colour in use), else the mixer's first colour
+    // (then the stroke takes the second). Every other tool leaves the background clear.
+    Color stroke = currentColor();
+    std::array<float, 4> background{0, 0, 0, 0};
+    auto tool = this->tool();
+    const ToolColourMode mode =
+        tool && canvasToolHooks().colourMode ? canvasToolHooks().colourMode(*tool) : ToolColourMode{};
+    if (auto document = screen_.document(); mode.twoColours && document) {
+        const Color fill = mode.ownBackground.value_or(document->color0());
+        background = {float(fill.red()), float(fill.green()), float(fill.blue()), float(fill.alpha())};
+        if (!mode.ownBackground) stroke = document->color1();
+    }
     CanvasView::classSynchronizeBlock([&] {
         EngineCanvas* canvas = screen_.canvasView()->canvas();
         if (!canvas) return;
@@ -313,7 +353,8 @@ void CanvasToolLoader::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
             EnginePreset* preset = canvasGetStylusTool(canvas);
             if (!preset) return;
             presetSetColor(preset, float(stroke.red()), float(stroke.green()), float(stroke.blue()));
-            presetSetGrainBackgroundColor(preset, 0, 0, 0, 0);
+            presetSetFillBackgroundColor(preset, background[0], background[1], background[2], background[3]);
+            presetSetGrainBackgroundColor(preset, background[0], background[1], background[2], background[3]);
             presetSetErasing(preset, colorMixer.erasing);
         });
     });

@@ -5,6 +5,12 @@
 // renders of the panel to look at.
 
 #include "FillPanelFixture.h"
+#include "ui/screens/ViewControllerUtils.h"
+#include "ui/screens/help/HelpServices.h"
+#include "app/help/HelpGroup.h"
+#include "app/help/HelpCounters.h"
+#include "app/help/HelpBubble.h"
+#include "app/help/Help.h"
 
 #include "canvas/stickers/StickerBarViewController.h"
 #include "documents/Document.h"
@@ -33,6 +39,8 @@
 #include "tools/patterns/Text.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/view/input/KeyInput.h"
+#include "platform/view/input/TouchSequencer.h"
+#include "platform/view/dragdrop/DragDropController.h"
 
 #include <gtest/gtest.h>
 
@@ -144,61 +152,71 @@ TEST_F(FillPanel, TappingAPatternLoadsItIntoTheEngine) {
     EXPECT_EQ(screen->tools().tool(), pattern);
 }
 
-// A shape becomes a floating sticker of 300 points in the middle of the canvas view,
-// tinted with the current colour; a text opens the overlay and its bar.
-TEST_F(FillPanel, ShapesBecomeStickersAndTextsOpenTheOverlay) {
+// The pattern state's "?" opens the pattern tool's help.
+TEST_F(FillPanel, PatternHelpOpensThePatternToolsHelpGroup) {
+    Help::reloadForTesting();
+    HelpGroup::reloadForTesting();
+    HelpBubble::reloadForTesting();
+    installHelp();
+    struct Uninstall {
+        ~Uninstall() { HelpServices::shared() = {}; }
+    } uninstall;
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    HelpBubble::resetPreventsDisplay();
+    std::vector<std::string> groups;
+    screen->feedback().presentHelpGroup = [&](const std::string& group) { groups.push_back(group); };
+    auto panel = openPanel("pattern");
+    ASSERT_TRUE(panel);
+    panel->button("help")->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_EQ(groups, std::vector<std::string>{"tools.pattern"});
+}
+
+// A shape dragged out of the panel and dropped on the canvas floats there, coloured, at
+// the shape's drop size, centred where the finger lifted, above a new layer; the panel
+// made way for the canvas.
+class ShapeDrags : public FillPanel {
+protected:
+    ShapeDrags() { windowFrame = {0, 0, 1024, 768}; }
+};
+
+TEST_F(ShapeDrags, AShapeDroppedOnTheCanvasFloatsThereAtItsDropSize) {
     auto panel = openPanel("shape");
     ASSERT_TRUE(panel);
-    ASSERT_GT(panel->state()->numberOfItemsInSection(0), 0);
-    auto shape = std::dynamic_pointer_cast<Shape>(panel->state()->elementAt({0, 0}));
-    ASSERT_TRUE(shape);
-    panel->state()->didSelectItem(*panel->collectionView(), {0, 0});
-    frames(10);
-    auto width = stickerWidth();
-    ASSERT_TRUE(width) << "a sticker floats";
-    // The sticker is the shape: as much of it is covered as of the shape's own picture.
-    auto coverage = [](const uchar* rgba, std::size_t count) {
-        std::size_t covered = 0;
-        for (std::size_t i = 0; i < count; ++i) covered += rgba[i * 4 + 3] > 128;
-        return double(covered) / double(count);
-    };
-    double stickerCoverage = -1;
-    screen->synchronizeBlock([&] {
-        EngineSticker* sticker = canvasGetSticker(canvas());
-        if (const uint8_t* pixels = sticker ? stickerLockPixels(sticker) : nullptr) {
-            stickerCoverage = coverage(pixels, std::size_t(sticker->width) * sticker->height);
-            stickerUnlockPixels(sticker);
-        }
-    });
-    const QImage own = shape->imageWithColor(platform::Color::black()).bitmap().convertToFormat(QImage::Format_RGBA8888);
-    const double shapeCoverage = coverage(own.constBits(), std::size_t(own.width()) * own.height());
-    EXPECT_GT(shapeCoverage, 0.05);
-    EXPECT_LT(shapeCoverage, 0.98);
-    EXPECT_NEAR(stickerCoverage, shapeCoverage, 0.05);
-    EXPECT_FLOAT_EQ(*width, float(Shape::sizeAtDrop().width * screen->canvasView()->contentScaleFactor()));
-    bool tinted = false;
-    screen->synchronizeBlock([&] { tinted = canvasGetSticker(canvas())->tinted != 0; });
-    EXPECT_TRUE(tinted);
-    EXPECT_FALSE(screen->stickers().isColorMixerHidden()) << "a coloured sticker keeps the colour mixer";
-    screen->stickers().cancelSticker();
-    frames(10);
+    window->layoutIfNeeded();
+    auto cell = panel->collectionView()->cellForItem({0, 0});
+    ASSERT_TRUE(cell);
+    const platform::Point from = cell->convertPointTo({cell->bounds().size.width / 2, cell->bounds().size.height / 2}, nullptr);
+    const platform::Rect panelFrame = panel->view()->convertRectTo(panel->view()->bounds(), nullptr);
+    // A canvas point beside the panel.
+    const platform::Point to{panelFrame.origin.x > 300 ? 150.0 : 1024 - 150.0, 400};
+    const std::size_t layersBefore = document->layers().size();
 
-    panel = openPanel("text");
-    ASSERT_TRUE(panel);
-    panel->state()->didSelectItem(*panel->collectionView(), {0, 0});
-    frames(10);
-    EXPECT_TRUE(isPresentingTextOverlay(*screen));
-    EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::textBar));
-    EXPECT_EQ(ToolCase::currentToolCaseIdentifier(), "text");
-    // Another text restyles the same overlay.
-    auto overlay = presentedTextOverlay(*screen);
-    panel = openPanel("text");
-    if (panel->state()->numberOfItemsInSection(0) > 1) {
-        panel->state()->didSelectItem(*panel->collectionView(), {0, 1});
-        frames(10);
-        EXPECT_EQ(presentedTextOverlay(*screen), overlay);
-        EXPECT_EQ(overlay->text(), screen->tools().tool());
+    platform::TouchSequencer touches(window);
+    touches.down(1, from);
+    platform::FrameClock::shared().advance(0.6);
+    ASSERT_TRUE(platform::DragDropController::shared().activeDragSession()) << "the shape lifts";
+    for (int i = 1; i <= 10; ++i) {
+        touches.move(1, from + (to - from) * (i / 10.0));
+        frames(1);
     }
+    touches.up(1);
+    platform::FrameClock::shared().advance(0.5);
+    ASSERT_TRUE(pumpUntil([&] {
+        frames(1);
+        return stickerWidth().has_value();
+    })) << "the dropped shape floats";
+    const double scale = screen->canvasView()->contentScaleFactor();
+    const platform::Point inCanvas = screen->view()->convertPointTo(to, screen->canvasView().get());
+    screen->synchronizeBlock([&] {
+        const EngineSticker* sticker = canvasGetSticker(canvas());
+        EXPECT_FLOAT_EQ(sticker->sizeW, float(Shape::sizeAtDrop().width * scale));
+        EXPECT_FLOAT_EQ(sticker->sizeH, float(Shape::sizeAtDrop().height * scale));
+        EXPECT_NEAR(sticker->centerX, inCanvas.x * scale, 1);
+        EXPECT_NEAR(sticker->centerY, inCanvas.y * scale, 1);
+        EXPECT_TRUE(sticker->tinted) << "coloured";
+    });
+    EXPECT_EQ(document->layers().size(), layersBefore + 1) << "on a layer of its own";
+    EXPECT_FALSE(presentedFillPanel(*screen)) << "the panel made way";
 }
 
 // Validate makes the typed text a floating sticker (put down with the sticker bar);

@@ -338,6 +338,129 @@ TEST_F(ToolBars, TheCutterShowsItsHelpBubbleOnce) {
         << "shown as often as the help list allows: once";
 }
 
+// The cases that offer help show a "?" in their panel that opens the case's help group;
+// the others hide it.
+TEST_F(ToolBars, TheToolPanelsHelpButtonOpensTheCasesHelpGroup) {
+    showBars(1024, 768);
+    std::vector<std::string> groups;
+    screen->feedback().presentHelpGroup = [&](const std::string& group) { groups.push_back(group); };
+    struct Case {
+        const char* toolCase;
+        std::optional<std::string> group;  // none: no "?"
+    };
+    for (const Case& c : {Case{"cutter", "tools.cutter"}, Case{"pastel", "tools.pastel"}, Case{"smudge", "tools.smudge"},
+                          Case{"watercolor", "tools.watercolor"}, Case{"pen", std::nullopt}}) {
+        SCOPED_TRACE(c.toolCase);
+        loading([&] { bar->tapCase(c.toolCase); });
+        bar->tapCase(c.toolCase);
+        frames(20);
+        auto presenter = screen->presenters().presenter(CanvasPanelKinds::toolChooser, c.toolCase);
+        ASSERT_TRUE(presenter);
+        auto panel = std::dynamic_pointer_cast<ToolPanelViewController>(presenter->childViewController());
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->helpButton()->isHidden(), !c.group);
+        groups.clear();
+        panel->helpButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        EXPECT_EQ(groups, c.group ? std::vector<std::string>{*c.group} : std::vector<std::string>{});
+        bar->tapCase(c.toolCase);
+        frames(20);
+    }
+}
+
+// Bubbles that come with a tool: the wet watercolour's as it loads, the pastel's and the
+// pattern's with the full settings panel.
+TEST_F(ToolBars, ToolsBringTheirBubbles) {
+    Help::reloadForTesting();
+    HelpGroup::reloadForTesting();
+    HelpBubble::reloadForTesting();
+    installHelp();
+    struct Uninstall {
+        ~Uninstall() { HelpServices::shared() = {}; }
+    } uninstall;
+    showBars(1024, 768);
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    HelpBubble::resetPreventsDisplay();
+    loading([&] { bar->tapCase("watercolor"); });
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::optional<std::string>("tools.watercolor-wet"));
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    frames(20);
+    loading([&] { bar->tapCase("pastel"); });
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    frames(20);
+    bar->toggleToolSettings();
+    frames(20);
+    EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "panel"));
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::optional<std::string>("canvas.pastel"));
+}
+
+// The tool bar follows a pan between shown (offset 0) and hidden (minus its width): when
+// the finger lifts it slides to the side that offset plus velocity points to, announcing
+// the slide only when the side changed, and zen mode follows. hide and show slide it too.
+TEST_F(ToolBars, TheToolBarSlidesAsThePanSays) {
+    showBars(1024, 768);
+    std::vector<std::string> notes;
+    std::vector<platform::NotificationObserver> observers;
+    for (const char* name : {ToolBarViewController::kWillShowNotification, ToolBarViewController::kWillHideNotification,
+                             ToolBarViewController::kDidShowNotification, ToolBarViewController::kDidHideNotification})
+        observers.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+            name, bar.get(), [&notes](const platform::Notification& note) { notes.push_back(note.name); }));
+    const double hidden = ToolBarViewController::hiddenLeadingOffset();
+    EXPECT_EQ(hidden, -ToolBarViewController::kBarWidth);
+    using G = platform::GestureState;
+    const std::vector<std::string> hides{"ToolCaseChooserWillHideNotification", "ToolCaseChooserDidHideNotification"};
+    const std::vector<std::string> shows{"ToolCaseChooserWillShowNotification", "ToolCaseChooserDidShowNotification"};
+    struct Case {
+        const char* what;
+        bool startHidden;
+        std::vector<double> moves;
+        double velocity;
+        bool hiddenAfter;
+        std::vector<std::string> notes;
+    };
+    for (const Case& c : {Case{"pushed all the way, let go still", false, {-20, -100}, 0, false, {}},
+                          Case{"a flick towards the edge", false, {-30}, -500, true, hides},
+                          Case{"a slow drag past the edge", false, {-50}, -20, true, hides},
+                          Case{"from hidden, a little way out", true, {10}, 0, false, shows},
+                          Case{"from hidden, out and flicked back", true, {40}, -300, true, {}}}) {
+        SCOPED_TRACE(c.what);
+        if (c.startHidden) bar->hide(false);
+        else bar->show(false);
+        frames(20);
+        notes.clear();
+        double expected = c.startHidden ? hidden : 0, left = 0;
+        for (std::size_t i = 0; i < c.moves.size(); ++i) {
+            left = bar->pan(i == 0 ? G::Began : G::Changed, c.moves[i], 0);
+            const double wanted = expected + c.moves[i];
+            expected = std::clamp(wanted, hidden, 0.0);
+            EXPECT_DOUBLE_EQ(bar->leadingOffset(), expected) << "the bar follows the finger";
+            EXPECT_DOUBLE_EQ(left, wanted - expected) << "what the bar could not follow stays with the finger";
+        }
+        bar->pan(G::Ended, 0, c.velocity);
+        frames(30);
+        EXPECT_EQ(bar->isHidden(), c.hiddenAfter);
+        EXPECT_DOUBLE_EQ(bar->leadingOffset(), c.hiddenAfter ? hidden : 0);
+        EXPECT_DOUBLE_EQ(bar->regularBar()->frame().origin.x, bar->leadingOffset());
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(screen->chrome().isZenModeEnabled(), c.hiddenAfter) << "zen mode follows";
+    }
+    // The entry points: nothing when already there.
+    bar->show(false);
+    frames(20);
+    notes.clear();
+    bar->show(false);
+    EXPECT_TRUE(notes.empty());
+    bar->hide(true);
+    frames(30);
+    EXPECT_EQ(notes, hides);
+    EXPECT_TRUE(bar->isHidden());
+    // Leaving zen mode brings the bar back.
+    screen->chrome().setZenModeEnabled(true);
+    frames(5);
+    screen->chrome().setZenModeEnabled(false);
+    frames(30);
+    EXPECT_FALSE(bar->isHidden());
+}
+
 TEST_F(ToolBars, KeysSelectCasesAndTheEraserToggles) {
     showBars(1024, 768);
     auto press = [&](const std::string& input) {

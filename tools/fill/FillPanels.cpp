@@ -40,6 +40,14 @@ void installFillPanels() {
             {"cp_category", category ? platform::Value(category->name()) : platform::Value(nullptr)},
             {"cp_grain", hasGrain ? platform::Value(grains.front()->paths.front()) : platform::Value(nullptr)}};
     };
+    canvasToolHooks().colourMode = [](const Tool& tool) {
+        ToolColourMode mode;
+        auto pattern = dynamic_cast<const Pattern*>(&tool);
+        if (!pattern || pattern->colorMode() != "double") return mode;
+        mode.twoColours = true;
+        mode.ownBackground = pattern->backgroundColor();
+        return mode;
+    };
     canvasToolHooks().toolWillChange = [](CanvasViewController& screen) { textToolDidChange(screen); };
     stickerBarMakePatternHandler() = [](CanvasViewController& screen) {
         CustomPatterns::makePatternFromSticker(screen);

@@ -31,6 +31,7 @@ public:
     // The pattern state answers the panel's pattern buttons; the others do not.
     virtual bool answersPatternActions() const { return false; }
     virtual void colorMode() {}
+    virtual void help() {}
     virtual void alphaLock() {}
     virtual void mode(const std::string& identifier) { (void)identifier; }
     virtual void willReloadData() {}

@@ -1,5 +1,6 @@
 #include "tools/fill/FillToolPanelStatePattern.h"
 
+#include "app/help/HelpGroup.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/Document.h"
 #include "tools/fill/FillToolCell.h"
@@ -12,6 +13,7 @@
 #include "tools/patterns/PatternCategory.h"
 #include "tools/patterns/PatternPreviewManager.h"
 #include "ui/graphics/ImageUtils.h"
+#include "ui/screens/ViewControllerUtils.h"
 
 #include <future>
 
@@ -29,13 +31,23 @@ PatternCellPreview patternCellPreview(const std::shared_ptr<Pattern>& self, cons
     if (gradient == "radial") return {ImageUtils::imageWithRadialGradient(size, Color::clear(), colors.current)};
     if (gradient == "solid-radial") return {ImageUtils::imageWithRadialGradient(size, colors.color0, colors.color1)};
     if (gradient == "dots") return {ImageUtils::imageWithDots(size, Color::white(), colors.current)};
-    if (auto cached = PatternPreviewManager::sharedManager().preview(self))
-        return {*cached, false, pattern.previewScale() == "crop"};
+    // The rendered previews are drawn in one colour: a two-colour pattern shows its
+    // picture with both of its colours instead.
+    const bool twoColours = pattern.colorMode() == "double" && !pattern.isColored();
+    if (!twoColours)
+        if (auto cached = PatternPreviewManager::sharedManager().preview(self))
+            return {*cached, false, pattern.previewScale() == "crop"};
     auto source = pattern.sourceImage();
     // A pattern without a picture fills with the plain colour: a round swatch.
     if (!source || source->isNull()) return {ImageUtils::imageWithColor(colors.current), true};
-    PatternPreviewManager::sharedManager().enqueueOperationWithPattern(self);
+    if (!twoColours) PatternPreviewManager::sharedManager().enqueueOperationWithPattern(self);
     if (pattern.isColored()) return {*source, false, pattern.previewScale() == "crop"};
+    if (twoColours) {
+        const Color ink = pattern.backgroundColor() ? colors.current : colors.color1;
+        const Color background = pattern.backgroundColor().value_or(colors.color0);
+        return {ImageUtils::imageWithMaskedColor(*source, ink, background, pattern.inverted()), false,
+                pattern.previewScale() == "crop"};
+    }
     return {ImageUtils::imageWithMaskedColor(*source, colors.current, pattern.inverted()), false,
             pattern.previewScale() == "crop"};
 }
@@ -77,6 +89,7 @@ void FillToolPanelStatePattern::enterFrom(FillToolPanelState* previous) {
         controller_->setFillCaseButtonSelected("pattern", true);
         controller_->setPatternModeRowVisible(true, true);
         mode(patternCase() ? patternCase()->patternMode() : "lasso");
+        updateColorModeButton();
     }
     FillToolPanelState::enterFrom(previous);
 }
@@ -95,6 +108,7 @@ std::shared_ptr<platform::CollectionViewCell> FillToolPanelStatePattern::cellFor
         cell->titleLabel()->setText("+");
         cell->titleLabel()->setFont(QFont("DejaVu Sans", 28));
         cell->setRound(false);
+        offerCustomPatternBubble(cell);
         return cell;
     }
     auto cell = std::static_pointer_cast<FillToolCell>(list.dequeueReusableCell("pattern", path));
@@ -233,7 +247,42 @@ void FillToolPanelStatePattern::colorMode() {
     auto pc = patternCase();
     if (!pc) return;
     pc->setColorMode(pc->colorMode() == "single" ? "double" : "single");
+    updateColorModeButton();
     notifyCanvas();
+}
+
+// The create item tells, once, that a pattern can be drawn or imported; it waits for the
+// main queue so the cell is in the list when the bubble points at it.
+void FillToolPanelStatePattern::offerCustomPatternBubble(const std::shared_ptr<platform::View>& cell) {
+    auto screen = controller_ ? controller_->canvasViewController() : nullptr;
+    if (!screen || ViewControllerUtils::presentedHelpBubbleIdentifier(*screen) == "patterns.custom") return;
+    std::weak_ptr<CanvasViewController> weakScreen = screen->self<CanvasViewController>();
+    std::weak_ptr<platform::View> weakCell = cell;
+    platform::DispatchQueue::main()->async([weakScreen, weakCell] {
+        auto screen = weakScreen.lock();
+        auto cell = weakCell.lock();
+        if (!screen || !cell || !cell->window()) return;
+        if (ViewControllerUtils::presentedHelpBubbleIdentifier(*screen) == "patterns.custom") return;
+        ViewControllerUtils::dismissHelpBubble(*screen);
+        ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "patterns.custom", cell);
+    });
+}
+
+void FillToolPanelStatePattern::updateColorModeButton() {
+    auto pc = patternCase();
+    auto button = controller_ ? controller_->button("colorMode") : nullptr;
+    if (!pc || !button) return;
+    const PatternPreviewColors colors = currentColors();
+    const Image image = pc->colorModeImage(Color::black(), colors.color0, colors.color1);
+    button->setImage({image.bitmap(), image.scale()}, platform::ControlStateNormal);
+}
+
+void FillToolPanelStatePattern::help() {
+    auto screen = controller_ ? controller_->canvasViewController() : nullptr;
+    const auto& groups = HelpGroup::toolHelpIdentifiers();
+    auto group = groups.find("pattern");
+    if (screen && group != groups.end() && screen->feedback().presentHelpGroup)
+        screen->feedback().presentHelpGroup(group->second);
 }
 
 void FillToolPanelStatePattern::alphaLock() {

@@ -49,6 +49,11 @@ public:
     FillChooserItemMetrics itemMetrics() const override { return {{60, 60}, 20, 20}; }
     bool answersPatternActions() const override { return true; }
     void colorMode() override;
+    // Opens the help group of the pattern tool.
+    void help() override;
+    // The colour-mode button shows the case's mode in the current colours.
+    void updateColorModeButton();
+    void offerCustomPatternBubble(const std::shared_ptr<platform::View>& cell);
     void alphaLock() override;
     void mode(const std::string& identifier) override;
     void willReloadData() override;

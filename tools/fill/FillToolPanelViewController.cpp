@@ -93,7 +93,7 @@ void FillToolPanelViewController::loadView() {
         add(id, title, "", [id](FillToolPanelViewController& p) { p.tool(id); }, containerView_);
     }
     add("close", "", "xmark", [](FillToolPanelViewController& p) { p.dismiss(); }, containerView_);
-    add("help", "?", "", [](FillToolPanelViewController&) {}, containerView_);
+    add("help", "?", "", [](FillToolPanelViewController& p) { p.help(); }, containerView_);
     add("colorMode", "Colours", "", [](FillToolPanelViewController& p) { p.colorMode(); }, containerView_);
     add("alphaLock", "Lock alpha", "", [](FillToolPanelViewController& p) { p.alphaLock(); }, containerView_);
 
@@ -255,6 +255,10 @@ void FillToolPanelViewController::colorMode() {
     if (!state_ || !state_->answersPatternActions()) return;
     state_->colorMode();
     reloadData();
+}
+
+void FillToolPanelViewController::help() {
+    if (state_ && state_->answersPatternActions()) state_->help();
 }
 
 void FillToolPanelViewController::alphaLock() {

@@ -69,6 +69,7 @@ public:
     void tool(const std::string& identifier);  // "pattern", "text", "shape"
     void mode(const std::string& identifier);  // "bucket", "brush", "lasso"
     void colorMode();
+    void help();
     void alphaLock();
     void dismiss();
     // Announces the tool (ToolChooserToolDidChangeNotification).

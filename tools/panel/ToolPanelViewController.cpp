@@ -1,6 +1,10 @@
 #include "tools/panel/ToolPanelViewController.h"
 
+#include "app/help/HelpGroup.h"
+#include "canvas/screen/CanvasViewController.h"
 #include "platform/foundation/Log.h"
+#include "platform/view/controls/Button.h"
+#include "platform/view/input/SwipeGestureRecognizer.h"
 #include "platform/graphics/Font.h"
 #include "platform/view/controls/Label.h"
 #include "tools/panel/ToolPanelButton.h"
@@ -125,6 +129,24 @@ void ToolPanelViewController::loadView() {
             rows_.push_back(row);
         }
     }
+    helpButton_ = Button::create(ButtonType::System);
+    helpButton_->setTitle("?", ControlStateNormal);
+    helpButton_->setTitleColor(ViewColor::gray(0.15), ControlStateNormal);
+    helpButton_->setBackgroundColor(ViewColor::gray(0.88));
+    helpButton_->layer()->setCornerRadius(14);
+    helpButton_->setHidden(!toolCase_ || !(toolCase_->options() & ToolCaseHelp));
+    helpButton_->addAction(
+        [weak](Control&) {
+            if (auto panel = weak.lock()) panel->help();
+        },
+        ControlEventTouchUpInside);
+    card->addSubview(helpButton_);
+    swipe_ = SwipeGestureRecognizer::create(SwipeDown, [weak](GestureRecognizer& recognizer) {
+        auto panel = weak.lock();
+        if (panel && recognizer.state() == GestureState::Ended && panel->dismissRequested) panel->dismissRequested();
+    });
+    swipe_->setEnabled(compact_);
+    card->addGestureRecognizer(swipe_);
     // The first frame shows the rows at once; their samples fill in as they are made.
     for (const auto& row : rows_) row->requestSample();
     settingsObserver_ = ToolSettings::addChangeObserver([weak](ToolSettings& settings, const std::string&) {
@@ -140,10 +162,26 @@ void ToolPanelViewController::loadView() {
 }
 
 
+std::optional<std::string> ToolPanelViewController::helpGroupIdentifier() const {
+    if (!toolCase_) return std::nullopt;
+    const auto& groups = HelpGroup::toolHelpIdentifiers();
+    auto it = groups.find(toolCase_->identifier());
+    return it == groups.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+void ToolPanelViewController::help() {
+    auto group = helpGroupIdentifier();
+    // A case with the help option but no help group of its own shows nothing.
+    if (!group) return;
+    if (auto screen = canvasViewController(); screen && screen->feedback().presentHelpGroup)
+        screen->feedback().presentHelpGroup(*group);
+}
+
 void ToolPanelViewController::placeViews() {
     const Rect b = view()->bounds();
     const double top = compact_ ? 14 : 0;
-    titleLabel_->setFrame({{18, top + 18}, {b.size.width - 36, 28}});
+    titleLabel_->setFrame({{18, top + 18}, {b.size.width - 36 - 36, 28}});
+    helpButton_->setFrame({{b.size.width - 18 - 28, top + 18}, {28, 28}});
     double y = top + kRowHeight;
     for (const auto& row : rows_) {
         row->setFrame({{0, y}, {b.size.width, kRowHeight}});

@@ -12,13 +12,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace lumigra {
 
 namespace platform {
+class Button;
 class Label;
+class SwipeGestureRecognizer;
 }
 
 class ToolPanelButton;
@@ -61,6 +64,12 @@ public:
     void selectRow(std::size_t index);
     std::function<void(const std::shared_ptr<Tool>& tool)> toolPicked;
     std::function<void()> dismissRequested;
+    // The "?" of a case that offers help (its help option): the case's help group.
+    const std::shared_ptr<platform::Button>& helpButton() const { return helpButton_; }
+    std::optional<std::string> helpGroupIdentifier() const;
+    void help();
+    // Compact panels close with a swipe down (the notch says so).
+    const std::shared_ptr<platform::SwipeGestureRecognizer>& swipeGestureRecognizer() const { return swipe_; }
 
     void loadView() override;
 
@@ -73,6 +82,8 @@ private:
     bool compact_ = false;
     ToolPanelAnchor anchor_;
     std::shared_ptr<platform::Label> titleLabel_;
+    std::shared_ptr<platform::Button> helpButton_;
+    std::shared_ptr<platform::SwipeGestureRecognizer> swipe_;
     std::vector<std::shared_ptr<ToolPanelButton>> rows_;
     int settingsObserver_ = -1;
 };

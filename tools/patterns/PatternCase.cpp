@@ -3,6 +3,10 @@
 #include "tools/patterns/Pattern.h"
 #include "tools/patterns/PatternCategory.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
 namespace lumigra {
 
 std::shared_ptr<PatternCase> PatternCase::make(std::optional<std::vector<std::shared_ptr<PatternCategory>>> categories) {
@@ -19,6 +23,36 @@ std::shared_ptr<PatternCase> PatternCase::make(std::optional<std::vector<std::sh
 void PatternCase::setupFillToolCase() {
     patternMode_ = "lasso";
     colorMode_ = "single";
+}
+
+platform::Image PatternCase::colorModeImage(const platform::Color& current, const platform::Color& color0,
+                                           const platform::Color& color1) const {
+    constexpr int kSide = 44;  // 22 points at scale 2
+    QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (colorMode_ != "single" && colorMode_ != "double") return platform::Image(image, 2);
+    auto qColor = [](const platform::Color& c) { return QColor::fromRgbF(c.red(), c.green(), c.blue(), c.alpha()); };
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath disc;
+    disc.addEllipse(QRectF(1, 1, kSide - 2, kSide - 2));
+    const QRectF left(0, 0, kSide / 2.0, kSide), right(kSide / 2.0, 0, kSide / 2.0, kSide);
+    painter.setClipPath(disc);
+    if (colorMode_ == "single") {
+        // The checker says "nothing here": one colour paints over clear.
+        const int cell = kSide / 6;
+        for (int y = 0; y < kSide; y += cell)
+            for (int x = 0; x < kSide / 2; x += cell)
+                painter.fillRect(QRectF(x, y, cell, cell), ((x + y) / cell) % 2 ? QColor(200, 200, 200) : QColor(Qt::white));
+        painter.fillRect(right, qColor(current));
+    } else {
+        painter.fillRect(left, qColor(color0));
+        painter.fillRect(right, qColor(color1));
+    }
+    painter.setClipping(false);
+    painter.setPen(QPen(QColor(0, 0, 0, 90), 1.5));
+    painter.drawPath(disc);
+    return platform::Image(image, 2);
 }
 
 const std::vector<std::shared_ptr<ToolCaseElement>>& PatternCase::elements() const { return elements_; }

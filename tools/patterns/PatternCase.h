@@ -6,6 +6,8 @@
 // knows whether another custom pattern may be made (at most 25).
 
 #include "canvas/tools/ToolCase.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
 
 #include <memory>
 #include <optional>
@@ -32,6 +34,11 @@ public:
     void setPatternMode(const std::string& mode) { patternMode_ = mode; }
     const std::string& colorMode() const { return colorMode_; }
     void setColorMode(const std::string& mode) { colorMode_ = mode; }
+    // The colour-mode button's picture: two halves, the left the transparency checker
+    // ("single") or the first colour ("double"), the right the current colour ("single")
+    // or the second colour ("double"). Any other mode: an empty picture.
+    platform::Image colorModeImage(const platform::Color& current, const platform::Color& color0,
+                                   const platform::Color& color1) const;
     const std::optional<std::string>& currentCustomPath() const { return currentCustomPath_; }
     const std::vector<std::shared_ptr<PatternCategory>>& categories() const { return categories_; }
     std::shared_ptr<PatternCategory> customCategory() const;

@@ -1,5 +1,8 @@
 #include "tools/screen/ToolSettingsCanvasPresenter.h"
 
+#include "app/help/HelpBubble.h"
+#include "ui/screens/ViewControllerUtils.h"
+
 #include "canvas/screen/CanvasViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/view/core/TraitCollection.h"
@@ -63,7 +66,15 @@ bool ToolSettingsCanvasPresenter::presentToolSettings(CanvasViewController& scre
     panel->setToolSettings(settings);
     panel->loadViewIfNeeded();
     panel->populate();
-    return screen.presenters().present(presenter, true);
+    if (!screen.presenters().present(presenter, true)) return false;
+    // The full settings of some cases come with a word on how their tool behaves.
+    if (style == "panel")
+        if (auto toolCase = screen.tools().toolCase()) {
+            const auto& bubbles = HelpBubble::toolHelpBubbleIdentifiers();
+            if (auto it = bubbles.find(toolCase->identifier()); it != bubbles.end())
+                ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(screen, it->second, nullptr);
+        }
+    return true;
 }
 
 void ToolSettingsCanvasPresenter::toggleToolSettings(CanvasViewController& screen, const std::string& style,

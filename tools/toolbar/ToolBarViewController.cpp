@@ -4,7 +4,11 @@
 #include "canvas/screen/CanvasViewController.h"
 #include "canvas/view/CanvasView.h"
 #include "platform/view/core/TraitCollection.h"
+#include "app/config/Config.h"
+#include "app/help/HelpCounters.h"
 #include "platform/view/input/KeyInput.h"
+#include "platform/view/input/PanGestureRecognizer.h"
+#include "ui/screens/help/HelpServices.h"
 #include "tools/panel/ToolChooserPresenter.h"
 #include "tools/panel/ToolPanelViewController.h"
 #include "tools/patterns/PatternPreviewManager.h"
@@ -103,6 +107,7 @@ std::shared_ptr<ToolBarViewController> ToolBarViewController::install(CanvasView
     }));
     bar->hiddenForZenMode_ = screen.chrome().isZenModeEnabled();
     bar->updateForDisplay();
+    if (screen.chrome().isZenModeEnabled()) bar->slide(true, false, false, false);
     return bar;
 }
 
@@ -144,6 +149,15 @@ void ToolBarViewController::loadView() {
     slidersButton_ = sliders;
     regularBar_ = regular;
     root->addSubview(regular);
+    auto pan = PanGestureRecognizer::create([weak](GestureRecognizer& recognizer) {
+        auto bar = weak.lock();
+        auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
+        if (!bar) return;
+        const auto* root = bar->view().get();
+        const double left = bar->pan(pan.state(), pan.translationInView(root).x, pan.velocityInView(root).x);
+        pan.setTranslation({left, 0}, root);
+    });
+    regular->addGestureRecognizer(pan);
 
     auto compact = View::make<BarBackground>();
     compact->roundLeading = true;
@@ -203,7 +217,7 @@ void ToolBarViewController::placeViews(PassthroughFrameView& root) {
     const double count = double(caseButtons_.size() + 2);
     const double buttonHeight = std::clamp((b.size.height - 2 * kBarPadding - 16) / count, 30.0, kButtonHeight);
     const double barHeight = buttonHeight * count + 2 * kBarPadding;
-    regularBar_->setFrame({{0, std::max(0.0, (b.size.height - barHeight) / 2)}, {kBarWidth, barHeight}});
+    regularBar_->setFrame({{leadingOffset_, std::max(0.0, (b.size.height - barHeight) / 2)}, {kBarWidth, barHeight}});
     double y = kBarPadding;
     for (const auto& button : caseButtons_) {
         button->setFrame({{4, y}, {kBarWidth - 8, buttonHeight}});
@@ -255,6 +269,8 @@ void ToolBarViewController::setBarHiddenForZenMode(bool hidden) {
         if (auto screen = this->screen()) screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, false);
     }
     updateForDisplay();
+    // The slide's own state follows, so a pan after zen mode starts from where the bar is.
+    setHidden(hidden, false, false);
 }
 
 void ToolBarViewController::showBarFromFloatingButton() {
@@ -531,6 +547,78 @@ void ToolBarViewController::canvasWasDestroyed(EngineCanvas*) {
     if (!pausedCanvas_) return;
     PatternPreviewManager::sharedManager().resume(pausedCanvas_);
     pausedCanvas_ = nullptr;
+}
+
+// ---- the slide
+
+void ToolBarViewController::setHidden(bool hidden, bool animated, bool forceOpenPanel) {
+    if (hidden == isHidden() && (leadingOffset_ == 0 || leadingOffset_ == hiddenLeadingOffset())) return;
+    slide(hidden, animated, true, forceOpenPanel);
+}
+
+void ToolBarViewController::slide(bool hidden, bool animated, bool notify, bool forceOpenPanel) {
+    auto& center = NotificationCenter::defaultCenter();
+    if (notify) center.post(hidden ? kWillHideNotification : kWillShowNotification, this);
+    leadingOffset_ = hidden ? hiddenLeadingOffset() : 0;
+    std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
+    auto completion = [weak, hidden, notify, forceOpenPanel, animated](bool) {
+        auto bar = weak.lock();
+        if (!bar) return;
+        // Back on screen: the selected case's panel opens again when asked to.
+        if (!hidden && forceOpenPanel && !bar->selected_.empty())
+            if (auto screen = bar->screen()) {
+                screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", true);
+                screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "sliderspopup", true);
+                bar->openToolPanel(bar->selected_, bar->buttonFor(bar->selected_), false);
+            }
+        (void)animated;
+        if (notify)
+            NotificationCenter::defaultCenter().post(hidden ? kDidHideNotification : kDidShowNotification, bar.get());
+    };
+    if (!isViewLoaded()) return completion(true);
+    view()->setNeedsLayout();
+    if (!animated) {
+        view()->layoutIfNeeded();
+        return completion(true);
+    }
+    View::animate(Config::defaultAnimationDuration(), [weak] {
+        if (auto bar = weak.lock()) bar->view()->layoutIfNeeded();
+    }, completion);
+}
+
+double ToolBarViewController::pan(GestureState state, double translation, double velocity) {
+    auto screen = this->screen();
+    if (state == GestureState::Began) {
+        hiddenAtPanStart_ = isHidden();
+        if (screen) {
+            screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", true);
+            screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "sliderspopup", true);
+            screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, true);
+        }
+    }
+    if (state == GestureState::Began || state == GestureState::Changed) {
+        const double wanted = leadingOffset_ + translation;
+        const double applied = std::clamp(wanted, hiddenLeadingOffset(), 0.0);
+        leadingOffset_ = applied;
+        if (isViewLoaded()) {
+            view()->setNeedsLayout();
+            view()->layoutIfNeeded();
+        }
+        // Beyond either end the finger keeps the rest, so turning back moves the bar at once.
+        return wanted - applied;
+    }
+    if (state != GestureState::Ended && state != GestureState::Cancelled) return 0;
+    const bool hide = leadingOffset_ + velocity < hiddenLeadingOffset();
+    slide(hide, true, hide != hiddenAtPanStart_, false);
+    if (screen) {
+        screen->chrome().setZenModeEnabled(hide);
+        // The user found the slide: its bubbles are done with.
+        const char* bubble = hide ? "canvas.hide-tools" : "canvas.show-tools";
+        if (auto& info = HelpServices::shared().helpBubbleInfo)
+            if (auto counter = std::dynamic_pointer_cast<StoredHelpBubbleCounter>(info(bubble))) counter->info()->disable();
+        ViewControllerUtils::dismissHelpBubbleWithIdentifier(*screen, bubble);
+    }
+    return 0;
 }
 
 }  // namespace lumigra

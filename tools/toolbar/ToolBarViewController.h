@@ -23,6 +23,7 @@
 #include "canvas/tools/ToolCase.h"
 #include "platform/foundation/Hook.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/view/input/GestureRecognizer.h"
 
 #include <memory>
 #include <string>
@@ -103,6 +104,28 @@ public:
     const std::shared_ptr<platform::View>& settingsButton() const { return settingsButton_; }
     const std::shared_ptr<platform::View>& regularBar() const { return regularBar_; }
     const std::shared_ptr<platform::View>& compactBar() const { return compactBar_; }
+    // ---- the slide of the tool bar (wide windows): visible at offset 0, hidden at minus
+    // its width, anywhere between while a finger pans it.
+    static constexpr const char* kWillShowNotification = "ToolCaseChooserWillShowNotification";
+    static constexpr const char* kWillHideNotification = "ToolCaseChooserWillHideNotification";
+    static constexpr const char* kDidShowNotification = "ToolCaseChooserDidShowNotification";
+    static constexpr const char* kDidHideNotification = "ToolCaseChooserDidHideNotification";
+    double leadingOffset() const { return leadingOffset_; }
+    static double hiddenLeadingOffset() { return -kBarWidth; }
+    bool isHidden() const { return leadingOffset_ < 0; }
+    void hide(bool animated = true) { setHidden(true, animated, false); }
+    void show(bool animated = true) { setHidden(false, animated, false); }
+    // Nothing when the bar already is so; otherwise slides, announced.
+    void setHidden(bool hidden, bool animated, bool forceOpenPanel);
+    // The slide itself: the will and did notifications (with `notify`) around it; once
+    // shown, the selected case's panel opens when asked to (`forceOpenPanel`).
+    void slide(bool hidden, bool animated, bool notify, bool forceOpenPanel);
+    // A pan of the bar, its horizontal translation since the last call and its velocity
+    // (points per second): the bar follows the finger, and at the end slides to the side
+    // that offset plus velocity points to, zen mode following. Answers the part of the
+    // translation not applied (beyond either end), left for the next call.
+    double pan(platform::GestureState state, double translation, double velocity);
+
     // The keys: one per case, "[" and "]" for the size.
     std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands();
     // The size of the loaded tool, one step smaller or larger.
@@ -131,6 +154,8 @@ private:
     bool compact_ = false;
     bool hiddenForZenMode_ = false;
     std::shared_ptr<ToolCaseButton> floatingCaseButton_;
+    double leadingOffset_ = 0;
+    bool hiddenAtPanStart_ = false;
     std::weak_ptr<CanvasViewController> screen_;
     std::shared_ptr<platform::View> regularBar_, compactBar_, toolsButton_, settingsButton_, compactSettingsButton_,
         slidersButton_;
