@@ -24,11 +24,13 @@
 #include "library/screens/files/FilesViewController.h"
 #include "library/screens/files/ThumbnailCache.h"
 #include "platform/share/ItemProvider.h"
+#include "platform/pasteboard/Pasteboard.h"
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/dragdrop/DragDropController.h"
 #include "platform/view/share/DocumentPickerViewController.h"
+#include "platform/view/menus/MenuViewController.h"
 #include "platform/view/collection/CollectionViewDragDrop.h"
 #include "platform/view/dragdrop/DropInteraction.h"
 #include "platform/view/host/WindowDragDrop.h"
@@ -445,11 +447,6 @@ TEST_F(FilesScreenTest, ArrowsMoveTheFocusAndReturnOpens) {
     screen->handleKey(FilesKey::Open);
     ASSERT_TRUE(pumpMainLoopUntil([&] { return !opened.empty(); }));
     EXPECT_EQ(opened[0], focused);
-    // Ctrl+W on the screen goes to whoever hosts it.
-    bool closed = false;
-    screen->closeRequested = [&] { closed = true; };
-    EXPECT_TRUE(screen->pressesBegan({testing::key(0x1A, "w", platform::KeyModifierCommand)}));
-    EXPECT_TRUE(closed);
 }
 
 TEST_F(FilesScreenTest, TheFocusedAndTheChosenTilesAreOutlinedOverTheirPictures) {
@@ -546,6 +543,27 @@ TEST_F(FilesScreenTest, ImportedPicturesBecomeDrawingsAndOriginalsStayAsTheyWere
 
 // A picture the reader refuses is told with the reader's reason, not only "Couldn't open
 // this file", and nothing is left behind in the folder.
+TEST_F(FilesScreenTest, TheImportMenuOffersFilesAndTheClipboardsPicture) {
+    const auto folder = makeFolder("Desk|Work");
+    auto screen = show(folder);
+    settle(screen);
+    const auto titles = [&] {
+        std::vector<std::string> out;
+        for (const auto& row : screen->importMenu()->children) out.push_back(row.title);
+        return out;
+    };
+    auto& pasteboard = platform::Pasteboard::generalPasteboard();
+    ASSERT_TRUE(pasteboard.setString("words"));
+    EXPECT_EQ(titles(), std::vector<std::string>{"Files\u2026"});
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(pasteboard.setImage(picture));
+    ASSERT_EQ(titles(), (std::vector<std::string>{"Files\u2026", "Paste"}));
+    screen->importMenu()->children[1].handler();
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return drawingNames(folder).size() == 1; }));
+    EXPECT_EQ(drawingNames(folder), std::vector<std::string>{"Lumigra.lmz"});
+}
+
 TEST_F(FilesScreenTest, ARefusedImportSaysWhy) {
     const auto folder = makeFolder("Desk|Deep");
     const auto psd = scratch / "Deep.psd";
@@ -597,11 +615,16 @@ TEST_F(FilesScreenTest, DropsMoveLibraryDrawingsAndImportOutsideFiles) {
     };
     auto view = platform::View::make<platform::View>();
     auto interaction = platform::DropInteraction::create();
-    // A drawing from another folder moves; one from this folder changes nothing.
+    // A drawing from another folder moves; one from this folder is refused and changes
+    // nothing, also among others.
     auto session = platform::DropSession::forExternalItems({local(a)}, true);
+    EXPECT_TRUE(handler.canHandleSession(*interaction, *session, *view));
     EXPECT_EQ(handler.sessionDidUpdate(*interaction, *session, *view).operation, platform::DropOperation::Move);
     handler.performDrop(*interaction, *session, *view);
     session = platform::DropSession::forExternalItems({local(b)}, true);
+    EXPECT_FALSE(handler.canHandleSession(*interaction, *session, *view));
+    EXPECT_FALSE(handler.canHandleSession(*interaction, *platform::DropSession::forExternalItems({local(a), local(b)}, true),
+                                          *view));
     EXPECT_EQ(handler.sessionDidUpdate(*interaction, *session, *view).operation, platform::DropOperation::Cancel);
     handler.performDrop(*interaction, *session, *view);
     ASSERT_EQ(moved.size(), 1u);
@@ -809,8 +832,9 @@ TEST_F(FilesScreenTest, TilesDragOutAsTheirFiles) {
 }
 
 TEST_F(FilesScreenTest, TilesLetGoOnTheBarsButtonsGetTheirActions) {
-    // Each button does what selecting the drawing and pressing it would: Share asks where
-    // to put a copy, Move asks which folder, Delete asks first.
+    // Each button does what selecting the drawing and pressing it would: Share offers the
+    // Export menu (its zipped-file row asks where to put the file), Move asks which
+    // folder, Delete asks first.
     struct Case {
         const char* name;
         std::shared_ptr<DropButton> FilesTitleBar::*button;
@@ -820,8 +844,16 @@ TEST_F(FilesScreenTest, TilesLetGoOnTheBarsButtonsGetTheirActions) {
     const std::vector<Case> cases{
         {"share", &FilesTitleBar::shareButton,
          [&](platform::ViewController& asked, const Path&) {
-             auto picker = dynamic_cast<platform::DocumentPickerViewController*>(&asked);
-             ASSERT_TRUE(picker);
+             auto menu = dynamic_cast<platform::MenuViewController*>(&asked);
+             ASSERT_TRUE(menu);
+             ASSERT_TRUE(menu->chooseRowWithTitle("Lumigra file format"));
+             std::shared_ptr<platform::DocumentPickerViewController> picker;
+             ASSERT_TRUE(pumpMainLoopUntil([&] {
+                 advance(0.1);
+                 picker = std::dynamic_pointer_cast<platform::DocumentPickerViewController>(
+                     window->rootViewController()->presentedViewController());
+                 return picker != nullptr;
+             }));
              EXPECT_EQ(picker->mode(), platform::DocumentPickerViewController::Mode::ExportToFolder);
              picker->didPickDocumentsAtURLs(*picker, {scratch.path()});
          },
@@ -907,6 +939,31 @@ TEST_F(FilesScreenTest, ActionsStopForDrawingsThatDidNotDownload) {
     ASSERT_TRUE(pumpMainLoopUntil([&] { return !itemExists(here); }));
     EXPECT_TRUE(itemExists(folder / ".Away.lmz.icloud"));
     EXPECT_NE(screen->lastProblem().find("1 drawing could not be downloaded"), std::string::npos) << screen->lastProblem();
+}
+
+// A drawing still in the cloud wears the cloud badge; the new-drawing tile shows the
+// paper the next drawing gets, and follows when that paper changes.
+TEST_F(FilesScreenTest, TilesShowTheCloudBadgeAndTheNextPaper) {
+    const auto folder = makeFolder("Desk|Work");
+    const auto here = makeDrawing(folder, "Here", Qt::red);
+    makeFile(folder / ".Away.lmz.icloud", "placeholder");
+    auto screen = show(folder);
+    settle(screen);
+    ASSERT_TRUE(screen->cellForFile(here) && screen->cellForFile(folder / "Away.lmz"));
+    EXPECT_FALSE(screen->cellForFile(here)->isUbiquitous());
+    EXPECT_TRUE(screen->cellForFile(folder / "Away.lmz")->isUbiquitous());
+
+    const auto paperColour = [&] {
+        auto creator = std::dynamic_pointer_cast<FileCreatorCell>(screen->collectionView()->cellForItem({0, 0}));
+        const QImage image = creator ? creator->paperImageView()->image().pixels : QImage();
+        return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    EXPECT_EQ(paperColour(), QColor("#ffeedd"));
+    Document::setLastPaperSettings(PaperSettings::settingsWith("64x48x132", "#223344", "<<none>>"));
+    screen->viewWillAppear(false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(paperColour(), QColor("#223344"));
+    render("files-cloud-badge-and-next-paper");
 }
 
 TEST_F(FilesScreenTest, ThumbnailsAreCachedByModificationAndFailuresStop) {
@@ -1014,6 +1071,11 @@ TEST(FilesKeysTest, KeysADesktopUserExpects) {
                                            {key(0x04, "a", platform::KeyModifierCommand), FilesKey::SelectAll},
                                            {key(0x07, "d", platform::KeyModifierCommand), FilesKey::Duplicate},
                                            {key(0x3B), FilesKey::Rename},
+                                           {key(0x1A, "w", platform::KeyModifierCommand), FilesKey::Close},
+                                           {key(0x29), FilesKey::Escape},
+                                           {key(0x11, "n", platform::KeyModifierCommand), FilesKey::NewFile},
+                                           {key(0x36, ",", platform::KeyModifierCommand), FilesKey::CustomizePaper},
+                                           {key(0x11, "n"), FilesKey::None},
                                            {key(0x04, "a"), FilesKey::None},
                                            {key(0x4C, "", platform::KeyModifierShift), FilesKey::None}})
         EXPECT_EQ(filesKeyForPress(c.press), c.expected) << c.press.keyCode;
