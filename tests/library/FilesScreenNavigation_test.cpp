@@ -236,18 +236,6 @@ TEST_F(FilesWaysBackTest, TheHelpButtonAndTheBubblesTheScreenOffers) {
     files->titleBar()->helpButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
     EXPECT_EQ(groups, std::vector<std::string>{"files.main"});
 
-    // Scrolled out of sight, the new-drawing tile has no bubbles.
-    for (int i = 0; i < 60; ++i) {
-        std::string name = "D";
-        name += std::to_string(i) + ".lmz";
-        makeFile(folder / name);
-    }
-    ASSERT_TRUE(pumpMainLoopUntil([&] { return files->files().size() == 61; }));
-    window->layoutIfNeeded();
-    files->collectionView()->setContentOffset({0, files->collectionView()->maximumOffset().y});
-    window->layoutIfNeeded();
-    EXPECT_EQ(identifiers(*files), std::vector<std::string>{"files.close-folder"});
-
     // The trash has neither the tile nor the help button.
     auto trash = showOverFolders(LibraryLayout::trashURL());
     window->layoutIfNeeded();

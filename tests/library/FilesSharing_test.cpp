@@ -77,9 +77,8 @@ TEST_F(FilesSharingTest, EachExportOfTheMenuReadsBackInAnIndependentReader) {
     const auto folder = makeFolder("Desk|Sketches");
     const auto red = makeDrawing(folder, "Red", QColor(220, 30, 30));
     int chosen = 0;
-    auto menu = FilesSharing::exportMenu({red}, [&] { ++chosen; }, [] {
-        return platform::ViewController::make<platform::ViewController>();
-    });
+    auto presenter = platform::ViewController::make<platform::ViewController>();
+    auto menu = FilesSharing::exportMenu({red}, [&] { ++chosen; }, [presenter] { return presenter; });
     std::vector<std::string> titles;
     for (const auto& row : menu->children) titles.push_back(row.title);
     ASSERT_EQ(titles, (std::vector<std::string>{"PNG", "JPEG", "PSD", "Lumigra file format", "Transparent background"}));
@@ -97,12 +96,10 @@ TEST_F(FilesSharingTest, EachExportOfTheMenuReadsBackInAnIndependentReader) {
     EXPECT_EQ(run("convert " + quoted(written["PNG"]) + " -format '%[fx:int(255*p{40,24}.r)]' info:"), "220");
     EXPECT_EQ(run("identify -format '%m %w %h %Q' " + quoted(written["JPEG"])), "JPEG 80 48 92");
     EXPECT_EQ(run("identify -format '%m %[channels]' " + quoted(written["Transparent background"])), "PNG srgba");
-    auto psd = testing::runPython(R"(
-import sys
-from psd_tools import PSDImage
-psd = PSDImage.open(sys.argv[1])
-print(psd.width, psd.height, len(list(psd)))
-)", quoted(written["PSD"]));
+    // psd-tools is the system Python's (the package of install-deps).
+    auto psd = testing::runCommand("/usr/bin/python3 -c 'import sys\nfrom psd_tools import PSDImage\n"
+                                   "psd = PSDImage.open(sys.argv[1])\nprint(psd.width, psd.height, len(list(psd)))' " +
+                                   quoted(written["PSD"]));
     ASSERT_EQ(psd.exitCode, 0) << psd.output;
     EXPECT_EQ(psd.output.substr(0, 6), "80 48 ") << psd.output;
     // The zipped drawing is the drawing's own file, which zipfile reads as an archive.
@@ -154,7 +151,10 @@ TEST_F(FilesSharingTest, OneDrawingGetsTheExportMenuAndSeveralTheShareSheet) {
     const auto button = screen->titleBar()->shareButton;
     EXPECT_EQ(menu->sourceRect(), button->convertRectTo(button->bounds(), nullptr));
     ASSERT_TRUE(menu->chooseRowWithTitle("PNG"));
-    ASSERT_TRUE(pumpMainLoopUntil([&] { return handedOn.size() == 1; }));
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        platform::FrameClock::shared().advance(0.1);
+        return handedOn.size() == 1;
+    }));
     platform::FrameClock::shared().advance(1);
 
     // Several: the sheet, whose zipped-file row exports each of them.
@@ -170,7 +170,10 @@ TEST_F(FilesSharingTest, OneDrawingGetsTheExportMenuAndSeveralTheShareSheet) {
     EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 3),
               (std::vector<std::string>{"Transparent background", "Lumigra file format", "PSD"}));
     sheet->chooseActivity(1);
-    ASSERT_TRUE(pumpMainLoopUntil([&] { return handedOn.size() == 4; }));
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        platform::FrameClock::shared().advance(0.1);
+        return handedOn.size() == 4;
+    }));
     std::vector<std::string> names;
     for (std::size_t i = 1; i < 4; ++i) names.push_back(handedOn[i].filename().string());
     std::sort(names.begin(), names.end());

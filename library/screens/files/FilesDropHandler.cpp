@@ -57,14 +57,7 @@ bool FilesDropHandler::isAcceptable(const platform::DragItem& item) {
 }
 
 bool FilesDropHandler::canHandleSession(platform::DropInteraction&, platform::DropSession& session, platform::View&) {
-    const auto items = acceptableItems(session);
-    // A drawing dragged out of this very grid is refused at once: the grid is not even
-    // offered as a place to let it go.
-    const Path folder = destination ? destination() : Path();
-    for (const auto& item : items)
-        if (auto local = localDrawing(*item); local && !folder.empty() && isEqualToURL(local->parent_path(), folder))
-            return false;
-    return !items.empty();
+    return !acceptableItems(session).empty();
 }
 
 platform::DropProposal FilesDropHandler::sessionDidUpdate(platform::DropInteraction&, platform::DropSession& session,

@@ -134,7 +134,6 @@ platform::Hook<FilesSharing::ExportedFiles>& FilesSharing::exportedFilesHook() {
                     return;
                 }
             }
-            ViewControllerUtils::presentToastWithTitle(*shown, localizedValue("Saved"));
         };
         ViewControllerUtils::presentViewController(presenter, picker, true, {});
     }};
