@@ -40,7 +40,6 @@ std::shared_ptr<library::FilesViewController> AppWindow::filesScreenForFolder(co
     if (auto files = filesScreen(); files && library::isEqualToURL(files->folderURL(), folder)) return files;
     auto files = library::FilesViewController::make(folder);
     files->documentPresenter = [this](const std::shared_ptr<Document>& document) { showDocument(document); };
-    files->closeRequested = [this] { close(); };
     files->navigateToFoldersHandler = [this] {
         if (library_) showLibrary(library_);
     };

@@ -42,6 +42,7 @@
 #include "ui/screens/cloud/CloudServices.h"
 #include "library/screens/common/LibraryHooks.h"
 #include "library/screens/files/FilesViewController.h"
+#include "library/screens/files/LastOpenedFolder.h"
 #include "library/screens/root/RootSplitViewController.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/foundation/Bundle.h"
@@ -193,7 +194,6 @@ int main(int argc, char** argv) {
     library::RootSplitViewController::setFolderScreenFactory([&host, &shownLibrary](const std::filesystem::path& folder) {
         auto files = library::FilesViewController::make(folder);
         files->documentPresenter = [&host](const std::shared_ptr<Document>& document) { host.showDocument(document); };
-        files->closeRequested = [&host] { host.close(); };
         files->navigateToFoldersHandler = [&shownLibrary] {
             if (auto root = shownLibrary.lock()) root->showFolders(true);
         };
@@ -271,7 +271,8 @@ int main(int argc, char** argv) {
             });
         });
     };
-    auto libraryRoot = library::RootSplitViewController::create();
+    // The library opens again on the folder whose drawings were on screen at the end.
+    auto libraryRoot = library::RootSplitViewController::create(library::lastOpenedFolderURL());
     shownLibrary = libraryRoot;
     installCommunityTransitions(*libraryRoot);
     host.keepLibrary(libraryRoot);

@@ -62,6 +62,11 @@ void FolderPresenter::setReloadHandler(std::function<void()> handler) {
     reloadHandler_ = std::move(handler);
 }
 
+void FolderPresenter::setMoveHandler(std::function<void(const Path&)> handler) {
+    std::lock_guard lock(mutex_);
+    moveHandler_ = std::move(handler);
+}
+
 void FolderPresenter::start() {
     // A presenter that is not (or no longer) shared, as while its owner ends, starts nothing.
     auto self = weak_from_this().lock();
@@ -211,13 +216,16 @@ Path FolderPresenter::presentedItemURL() const {
 
 void FolderPresenter::presentedItemDidMoveToURL(const Path& newPath) {
     bool started = false;
+    std::function<void(const Path&)> moved;
     {
         std::lock_guard lock(mutex_);
         folder_ = newPath;
         started = started_;
+        moved = moveHandler_;
     }
     for (auto& section : sections_) section->parentDidMoveToURL(newPath);
     if (started) watch();  // the old watch may not follow a move across folders
+    if (moved) platform::DispatchQueue::main()->async([moved, newPath] { moved(newPath); });
 }
 
 void FolderPresenter::performPresenterNotification(std::function<void()> notification) {

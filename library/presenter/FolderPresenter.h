@@ -36,6 +36,9 @@ public:
     // Called on the main queue.
     void setChangeHandler(ChangeHandler handler);
     void setReloadHandler(std::function<void()> handler);
+    // The folder itself was moved or renamed (by any coordinated writer): its new place,
+    // on the main queue, after the sections follow it.
+    void setMoveHandler(std::function<void(const Path&)> handler);
 
     void start();
     void stop();
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<DirectoryWatcher> watcher_;
     ChangeHandler changeHandler_;
     std::function<void()> reloadHandler_;
+    std::function<void(const Path&)> moveHandler_;
     bool started_ = false;
     std::string sourceIdentifier_;
 };

@@ -24,11 +24,13 @@
 #include "library/screens/files/FilesViewController.h"
 #include "library/screens/files/ThumbnailCache.h"
 #include "platform/share/ItemProvider.h"
+#include "platform/pasteboard/Pasteboard.h"
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/dragdrop/DragDropController.h"
 #include "platform/view/share/DocumentPickerViewController.h"
+#include "platform/view/menus/MenuViewController.h"
 #include "platform/view/collection/CollectionViewDragDrop.h"
 #include "platform/view/dragdrop/DropInteraction.h"
 #include "platform/view/host/WindowDragDrop.h"
@@ -445,11 +447,6 @@ TEST_F(FilesScreenTest, ArrowsMoveTheFocusAndReturnOpens) {
     screen->handleKey(FilesKey::Open);
     ASSERT_TRUE(pumpMainLoopUntil([&] { return !opened.empty(); }));
     EXPECT_EQ(opened[0], focused);
-    // Ctrl+W on the screen goes to whoever hosts it.
-    bool closed = false;
-    screen->closeRequested = [&] { closed = true; };
-    EXPECT_TRUE(screen->pressesBegan({testing::key(0x1A, "w", platform::KeyModifierCommand)}));
-    EXPECT_TRUE(closed);
 }
 
 TEST_F(FilesScreenTest, TheFocusedAndTheChosenTilesAreOutlinedOverTheirPictures) {
@@ -809,8 +806,9 @@ TEST_F(FilesScreenTest, TilesDragOutAsTheirFiles) {
 }
 
 TEST_F(FilesScreenTest, TilesLetGoOnTheBarsButtonsGetTheirActions) {
-    // Each button does what selecting the drawing and pressing it would: Share asks where
-    // to put a copy, Move asks which folder, Delete asks first.
+    // Each button does what selecting the drawing and pressing it would: Share offers the
+    // Export menu (its zipped-file row asks where to put the file), Move asks which
+    // folder, Delete asks first.
     struct Case {
         const char* name;
         std::shared_ptr<DropButton> FilesTitleBar::*button;
@@ -820,8 +818,16 @@ TEST_F(FilesScreenTest, TilesLetGoOnTheBarsButtonsGetTheirActions) {
     const std::vector<Case> cases{
         {"share", &FilesTitleBar::shareButton,
          [&](platform::ViewController& asked, const Path&) {
-             auto picker = dynamic_cast<platform::DocumentPickerViewController*>(&asked);
-             ASSERT_TRUE(picker);
+             auto menu = dynamic_cast<platform::MenuViewController*>(&asked);
+             ASSERT_TRUE(menu);
+             ASSERT_TRUE(menu->chooseRowWithTitle("Lumigra file format"));
+             std::shared_ptr<platform::DocumentPickerViewController> picker;
+             ASSERT_TRUE(pumpMainLoopUntil([&] {
+                 advance(0.1);
+                 picker = std::dynamic_pointer_cast<platform::DocumentPickerViewController>(
+                     window->rootViewController()->presentedViewController());
+                 return picker != nullptr;
+             }));
              EXPECT_EQ(picker->mode(), platform::DocumentPickerViewController::Mode::ExportToFolder);
              picker->didPickDocumentsAtURLs(*picker, {scratch.path()});
          },
@@ -1014,6 +1020,11 @@ TEST(FilesKeysTest, KeysADesktopUserExpects) {
                                            {key(0x04, "a", platform::KeyModifierCommand), FilesKey::SelectAll},
                                            {key(0x07, "d", platform::KeyModifierCommand), FilesKey::Duplicate},
                                            {key(0x3B), FilesKey::Rename},
+                                           {key(0x1A, "w", platform::KeyModifierCommand), FilesKey::Close},
+                                           {key(0x29), FilesKey::Escape},
+                                           {key(0x11, "n", platform::KeyModifierCommand), FilesKey::NewFile},
+                                           {key(0x36, ",", platform::KeyModifierCommand), FilesKey::CustomizePaper},
+                                           {key(0x11, "n"), FilesKey::None},
                                            {key(0x04, "a"), FilesKey::None},
                                            {key(0x4C, "", platform::KeyModifierShift), FilesKey::None}})
         EXPECT_EQ(filesKeyForPress(c.press), c.expected) << c.press.keyCode;

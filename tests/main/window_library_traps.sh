@@ -115,7 +115,7 @@ until [ -e "$sketches/Renamed.lmz" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep
 [ -e "$sketches/$made" ] && fail "$made is still there beside its renamed self"
 until_shown 15-renamed 20 files_shown 15-renamed || fail "the files did not come back after the rename"
 
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || fail "the app did not end"
 "$app" --last >"$out/app-last.log" 2>&1 &
 app_pid=$!

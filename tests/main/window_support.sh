@@ -159,11 +159,15 @@ launch_drawing() {
   grep -q "tool loaded:" "$out/app.log" || fail "the app never loaded its tool"
 }
 
-# Ctrl+W on the canvas goes back to the files screen of the drawing's folder; Ctrl+W
-# there closes the window (an alert or a files screen closes at the first).
+# Ctrl+W steps back one screen at a time: the canvas to the files screen of the
+# drawing's folder, the files screen to the library, and the library closes the window
+# (an alert closes at the first).
 leave_and_close() {
-  xdotool key ctrl+w
-  for _ in $(seq 30); do kill -0 "$app_pid" 2>/dev/null || return 0; sleep 0.1; done
+  local _press
+  for _press in 1 2; do
+    xdotool key ctrl+w
+    for _ in $(seq 30); do kill -0 "$app_pid" 2>/dev/null || return 0; sleep 0.1; done
+  done
   xdotool key ctrl+w
 }
 

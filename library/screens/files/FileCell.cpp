@@ -36,8 +36,16 @@ void FileCell::didCreate() {
     checkLabel_->setBackgroundColor(ViewColor::rgb(52, 120, 246));
     checkLabel_->layer()->setCornerRadius(12);
     checkLabel_->setHidden(true);
+    syncBadge_ = platform::View::make<platform::Label>();
+    syncBadge_->setText(std::string("\u2601"));
+    syncBadge_->setFont(platform::systemFont(14));
+    syncBadge_->setTextColor(ViewColor::rgb(52, 120, 246));
+    syncBadge_->textAlignment = platform::TextAlignment::Center;
+    syncBadge_->setBackgroundColor(ViewColor::white());
+    syncBadge_->layer()->setCornerRadius(12);
+    syncBadge_->setHidden(true);
     for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{paper_, imageView_, noteLabel_,
-                                                                                  nameLabel_, checkLabel_})
+                                                                                  nameLabel_, checkLabel_, syncBadge_})
         contentView()->addSubview(view);
 }
 
@@ -75,7 +83,10 @@ void FileCell::layoutSubviews() {
     nameLabel_->setFrame(Rect(0, b.size.height - FilesLayout::kCaptionHeight + 4, b.size.width,
                               FilesLayout::kCaptionHeight - 4));
     checkLabel_->setFrame(Rect(picture.maxX() - 30, picture.maxY() - 30, 24, 24));
+    syncBadge_->setFrame(Rect(picture.maxX() - 30, picture.minY() + 6, 24, 24));
 }
+
+void FileCell::setUbiquitous(bool ubiquitous) { syncBadge_->setHidden(!ubiquitous); }
 
 void FileCell::setSelected(bool selected) {
     AnimatedCollectionViewCell::setSelected(selected);
@@ -103,6 +114,7 @@ void FileCell::prepareForReuse() {
     setAlpha(1);
     focused_ = false;
     setSelected(false);
+    setUbiquitous(false);
     configure({}, {}, Preview::Loading, showsName_);
 }
 

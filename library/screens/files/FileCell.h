@@ -2,7 +2,8 @@
 
 // One drawing's tile: its preview fitted into the tile (a placeholder while it is being
 // read, a note when it cannot be), its name under it on wide screens, a check mark while
-// selected and a ring while it has the keyboard's focus.
+// selected, a ring while it has the keyboard's focus, and a cloud badge while the drawing
+// is only in the synced folder's cloud, not yet on this machine.
 
 #include "ui/layouts/GridLayout.h"
 
@@ -20,6 +21,9 @@ public:
     void setSelected(bool selected) override;
     void setHighlighted(bool highlighted) override;
     void setFocused(bool focused);
+    void setUbiquitous(bool ubiquitous);
+    bool isUbiquitous() const { return !syncBadge_->isHidden(); }
+    const std::shared_ptr<platform::Label>& syncBadge() const { return syncBadge_; }
     bool isFocused() const { return focused_; }
     Preview preview() const { return preview_; }
     // The frame the drawing's picture takes in the cell.
@@ -37,7 +41,7 @@ protected:
 private:
     std::shared_ptr<platform::View> paper_;  // the placeholder and shadow under the picture
     std::shared_ptr<platform::ImageView> imageView_;
-    std::shared_ptr<platform::Label> nameLabel_, noteLabel_, checkLabel_;
+    std::shared_ptr<platform::Label> nameLabel_, noteLabel_, checkLabel_, syncBadge_;
     Preview preview_ = Preview::Loading;
     bool showsName_ = true, focused_ = false;
 };

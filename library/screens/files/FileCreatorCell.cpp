@@ -15,6 +15,10 @@ void FileCreatorCell::didCreate() {
     paper_->layer()->setBorderWidth(1);
     paper_->layer()->setBorderColor(ViewColor::gray(0.75));
     paper_->layer()->setCornerRadius(4);
+    paper_->setClipsToBounds(true);
+    paperImage_ = platform::View::make<platform::ImageView>();
+    paperImage_->contentMode = platform::ContentMode::ScaleAspectFill;
+    paper_->addSubview(paperImage_);
     plusLabel_ = platform::View::make<platform::Label>();
     plusLabel_->setText(std::string("+"));
     plusLabel_->setFont(platform::systemFont(44));
@@ -47,6 +51,7 @@ void FileCreatorCell::layoutSubviews() {
     contentView()->setFrame(b);
     if (compact_) {
         paper_->setFrame(b);
+        paperImage_->setFrame(Rect(0, 0, b.size.width, b.size.height));
         plusLabel_->setFrame(Rect(0, 0, 50, b.size.height));
         captionLabel_->setFrame(Rect(50, 0, b.size.width - 150, b.size.height));
         settingsButton_->setFrame(Rect(b.size.width - 90, 0, 80, b.size.height));
@@ -54,15 +59,19 @@ void FileCreatorCell::layoutSubviews() {
     }
     const Rect picture(0, 0, b.size.width, std::max(0.0, b.size.height - FilesLayout::kCaptionHeight));
     paper_->setFrame(picture);
+    paperImage_->setFrame(Rect(0, 0, picture.size.width, picture.size.height));
     plusLabel_->setFrame(picture);
     captionLabel_->setFrame(Rect(0, b.size.height - FilesLayout::kCaptionHeight + 4, b.size.width,
                                  FilesLayout::kCaptionHeight - 4));
     settingsButton_->setFrame(Rect(picture.maxX() - 76, picture.maxY() - 32, 70, 28));
 }
 
+void FileCreatorCell::setPaperImage(const platform::ViewImage& image) { paperImage_->setImage(image); }
+
 void FileCreatorCell::setHighlighted(bool highlighted) {
     AnimatedCollectionViewCell::setHighlighted(highlighted);
     paper_->setBackgroundColor(highlighted ? ViewColor::gray(0.9) : ViewColor::white());
+    paperImage_->setAlpha(highlighted ? 0.8 : 1);
 }
 
 }  // namespace lumigra::library

@@ -1,12 +1,14 @@
 #pragma once
 
-// The new-drawing tile: a blank paper with a plus, "New drawing" under it on wide screens
+// The new-drawing tile: the paper the next drawing gets (its colour and grain) with a
+// plus, "New drawing" under it on wide screens
 // (a full-width row on compact ones), and a paper-settings button that runs
 // `settingsHandler`.
 
 #include "ui/layouts/GridLayout.h"
 
 #include "platform/view/controls/Button.h"
+#include "platform/view/controls/ImageView.h"
 #include "platform/view/controls/Label.h"
 
 #include <functional>
@@ -21,6 +23,8 @@ public:
     std::function<void()> settingsHandler;
     const std::shared_ptr<platform::Button>& settingsButton() const { return settingsButton_; }
     const std::shared_ptr<platform::View>& paperView() const { return paper_; }
+    void setPaperImage(const platform::ViewImage& image);
+    const std::shared_ptr<platform::ImageView>& paperImageView() const { return paperImage_; }
     void setHighlighted(bool highlighted) override;
     void layoutSubviews() override;
 
@@ -30,6 +34,7 @@ protected:
 
 private:
     std::shared_ptr<platform::View> paper_;
+    std::shared_ptr<platform::ImageView> paperImage_;
     std::shared_ptr<platform::Label> plusLabel_, captionLabel_;
     std::shared_ptr<platform::Button> settingsButton_;
     bool compact_ = false;

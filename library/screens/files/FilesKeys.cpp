@@ -14,6 +14,8 @@ FilesKey filesKeyForPress(const platform::KeyPress& press) {
         case 0x04: return FilesKey::SelectAll;  // A
         case 0x07: return FilesKey::Duplicate;  // D
         case 0x1A: return FilesKey::Close;      // W
+        case 0x11: return FilesKey::NewFile;    // N
+        case 0x36: return FilesKey::CustomizePaper;  // comma
         default: return FilesKey::None;
         }
     }

@@ -3,8 +3,10 @@
 // The keys of the files screen, as a desktop user expects them: arrows move the focus
 // between tiles and Return opens the focused drawing; Delete (or Backspace) puts the
 // selection, or the focused drawing, in the trash after asking; Ctrl+A selects every
-// drawing, Ctrl+D duplicates, F2 renames, Escape leaves the selection, Ctrl+W closes;
-// Page Up and Page Down scroll the grid by a screenful, Home and End to its ends.
+// drawing, Ctrl+D duplicates, F2 renames; Ctrl+N makes a new drawing and Ctrl+comma
+// asks for its paper first; Escape leaves the selection, or else (like Ctrl+W) goes back
+// to the folders; Page Up and Page Down scroll the grid by a screenful, Home and End to
+// its ends.
 
 #include "platform/view/input/KeyInput.h"
 
@@ -14,7 +16,7 @@
 namespace lumigra::library {
 
 enum class FilesKey { None, Left, Right, Up, Down, Open, Delete, SelectAll, Duplicate, Rename, Escape, Close, Toggle,
-                      PageUp, PageDown, Home, End };
+                      PageUp, PageDown, Home, End, NewFile, CustomizePaper };
 
 FilesKey filesKeyForPress(const platform::KeyPress& press);
 

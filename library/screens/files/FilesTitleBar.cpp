@@ -25,6 +25,7 @@ void FilesTitleBar::didCreate() {
     setBackgroundColor(ViewColor::gray(0.97));
     backButton = platform::Button::create(platform::ButtonType::System);
     backButton->setTitle("\u2039 " + localizedValue("Library"), platform::ControlStateNormal);
+    helpButton = makeButton("?");
     sharingButton = makeButton("Sharing");
     importButton = makeButton("Import\u2026");
     sortButton = makeButton("Sort");
@@ -43,7 +44,7 @@ void FilesTitleBar::didCreate() {
     modeLabel->setFont(platform::systemFont(14));
     modeLabel->setTextColor(ViewColor::gray(0.35));
     for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{
-             backButton, titleLabel, modeLabel, sharingButton, importButton, sortButton, shareButton, moveButton, deleteButton, selectButton,
+             backButton, titleLabel, modeLabel, helpButton, sharingButton, importButton, sortButton, shareButton, moveButton, deleteButton, selectButton,
              actionButton, cancelButton})
         addSubview(view);
     show({});
@@ -52,6 +53,7 @@ void FilesTitleBar::didCreate() {
 void FilesTitleBar::show(const Shown& shown) {
     shown_ = shown;
     backButton->setHidden(!shown.back);
+    helpButton->setHidden(!shown.help);
     sharingButton->setHidden(!shown.sharing);
     importButton->setHidden(!shown.import);
     sortButton->setHidden(!shown.sort);
@@ -66,7 +68,7 @@ void FilesTitleBar::show(const Shown& shown) {
 }
 
 std::vector<std::shared_ptr<platform::View>> FilesTitleBar::rightToLeft() const {
-    return {cancelButton, actionButton, selectButton, deleteButton, moveButton, shareButton, importButton, sortButton, sharingButton};
+    return {cancelButton, actionButton, selectButton, deleteButton, moveButton, shareButton, importButton, sortButton, sharingButton, helpButton};
 }
 
 void FilesTitleBar::setCompact(bool compact) {
@@ -85,7 +87,7 @@ void FilesTitleBar::layoutSubviews() {
     for (const auto& view : rightToLeft()) {
         if (view->isHidden()) continue;
         auto button = std::static_pointer_cast<platform::Button>(view);
-        const double width = std::max(56.0, button->intrinsicContentSize().width + 16);
+        const double width = std::max(view == helpButton ? 36.0 : 56.0, button->intrinsicContentSize().width + 16);
         right -= width;
         view->setFrame(Rect(right, (h - 36) / 2, width, 36));
         right -= 4;

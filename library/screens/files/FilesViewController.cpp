@@ -11,6 +11,9 @@
 #include "library/screens/files/FilesDragSource.h"
 #include "library/screens/files/FilesDropButtons.h"
 #include "library/screens/files/FilesDropHandler.h"
+#include "library/screens/files/LastOpenedFolder.h"
+#include "app/coredata/DisplayInfo.h"
+#include "library/screens/common/LibraryNotifications.h"
 #include "library/screens/files/ThumbnailCache.h"
 #include "library/screens/files/TileRotation.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -25,6 +28,7 @@
 #include "platform/view/navigation/NavigationController.h"
 #include "ui/foundation/Localization.h"
 
+#include <QImage>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -144,10 +148,13 @@ void FilesViewController::viewDidLoad() {
     bar->backButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->navigateToFolders(); },
                                platform::ControlEventTouchUpInside);
     bar->importButton->addAction([weak](platform::Control&) {
-        if (auto s = weak.lock()) s->presentImportPicker();
+        if (auto s = weak.lock()) s->presentImportMenu();
     }, platform::ControlEventTouchUpInside);
     bar->sortButton->addAction([weak](platform::Control&) {
         if (auto s = weak.lock()) s->presentSortingPanel();
+    }, platform::ControlEventTouchUpInside);
+    bar->helpButton->addAction([weak](platform::Control&) {
+        if (auto s = weak.lock()) s->presentHelp();
     }, platform::ControlEventTouchUpInside);
     bar->sharingButton->addAction([weak](platform::Control&) {
         if (auto s = weak.lock()) s->presentSharingPanel();
@@ -192,6 +199,7 @@ void FilesViewController::viewDidLoad() {
     dropInteraction_ = LibraryDropInteraction::make(dropHandler_, view());
     dropButtons_ = FilesDropButtons::install(weak, *titleBar_);
     installTileGestures();
+    observeFolderNotices();
 
     setupOptions();
     prepareSection();
@@ -247,6 +255,7 @@ void FilesViewController::updateBar() {
         for (auto& button : {titleBar_->shareButton, titleBar_->moveButton, titleBar_->deleteButton})
             button->setEnabled(n > 0);
     } else {
+        shown.help = hasOption(o, FilesOptionHelp);
         shown.sharing = canSetSharing();
         shown.import = hasOption(o, FilesOptionImport);
         shown.sort = true;
@@ -280,6 +289,9 @@ void FilesViewController::prepareSection() {
     presenter_->setReloadHandler([weak] {
         if (auto screen = weak.lock()) screen->reloadGrid();
     });
+    presenter_->setMoveHandler([weak](const Path& folder) {
+        if (auto screen = weak.lock()) screen->folderDidMove(folder);
+    });
 }
 
 void FilesViewController::viewWillAppear(bool animated) {
@@ -287,12 +299,43 @@ void FilesViewController::viewWillAppear(bool animated) {
     // A screen under another in a stack may be told before its view was ever loaded.
     loadViewIfNeeded();
     if (!itemExists(folderURL_)) lastProblem_ = "The folder is gone.";
+    else setLastOpenedFolderURL(folderURL_);
     if (presenter_ && !presenter_->isStarted()) presenter_->start();
     else reloadGrid();
 }
 
 void FilesViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
+    ViewControllerUtils::presentHelpBubbleStack(*this, helpBubbleStack());
+}
+
+void FilesViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    ViewControllerUtils::dismissHelpBubble(*this);
+}
+
+std::vector<ViewControllerUtils::HelpBubbleRequest> FilesViewController::helpBubbleStack() const {
+    std::vector<ViewControllerUtils::HelpBubbleRequest> stack;
+    if (!collectionView_) return stack;
+    for (const auto& cell : collectionView_->visibleCells()) {
+        auto creator = std::dynamic_pointer_cast<FileCreatorCell>(cell);
+        if (!creator || creator->isHidden()) continue;
+        // The compact row has no plus of its own to point at.
+        if (!compact_) stack.push_back({"files.new-drawing", creator->paperView()});
+        stack.push_back({"files.edit-paper-settings", creator->settingsButton()});
+        break;
+    }
+    stack.push_back({"files.close-folder", titleBar_->backButton});
+    return stack;
+}
+
+void FilesViewController::presentHelp() {
+    if (auto& present = ViewControllerUtils::helpGroupPresenter()) present(*this, kHelpGroup);
+}
+
+void FilesViewController::retireHelpBubble(platform::ViewController& screen, const std::string& identifier) {
+    if (auto info = HelpBubbleInfo::infoWithIdentifier(identifier)) info->disable();
+    ViewControllerUtils::dismissHelpBubbleWithIdentifier(screen, identifier);
 }
 
 void FilesViewController::viewDidDisappear(bool animated) {
@@ -413,6 +456,7 @@ std::shared_ptr<platform::CollectionViewCell> FilesViewController::cellForItem(p
         cell->setCompact(compact_);
         cell->setHidden(selecting_ && compact_);
         cell->settingsHandler = [weak] { if (auto s = weak.lock()) s->navigateToSettings(); };
+        cell->setPaperImage(nextPaperImage());
         return cell;
     }
     auto cell = std::static_pointer_cast<FileCell>(view.dequeueReusableCell(FileCell::kReuseIdentifier, path));
@@ -454,6 +498,23 @@ void FilesViewController::configureCell(FileCell& cell, const Path& file) {
     cell.setSelected(selecting_ && std::any_of(selection_.begin(), selection_.end(),
                                                [&](const Path& chosen) { return isEqualToUbiquitousURL(chosen, file); }));
     cell.setHidden(hiddenTile_ && isEqualToUbiquitousURL(*hiddenTile_, file));
+    cell.setUbiquitous(isUbiquitous(file));
+}
+
+platform::ViewImage FilesViewController::nextPaperImage() {
+    // The paper the next drawing gets, drawn once per paper and kept small: a tile shows it.
+    const PaperSettings paper = Document::creationPaperSettings();
+    const std::string key = paper.coreSize() + "|" + paper.coreColor() + "|" + paper.coreGrain();
+    if (key != nextPaperKey_) {
+        nextPaperKey_ = key;
+        const RasterImage layer = paper.layerImage();
+        QImage image;
+        if (!layer.isEmpty())
+            image = QImage(layer.rgba.data(), layer.width, layer.height, layer.width * 4, QImage::Format_RGBA8888)
+                        .scaled(512, 512, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        nextPaperImage_ = platform::ViewImage{image, 2};
+    }
+    return nextPaperImage_;
 }
 
 void FilesViewController::thumbnailArrived(const Path& file) {
@@ -615,7 +676,16 @@ void FilesViewController::handleKey(FilesKey key) {
     case FilesKey::Up:
     case FilesKey::Down: moveFocus(key); break;
     case FilesKey::Open:
-        if (focus_) selectItem(long(*focus_));
+        // A selection made for one action is confirmed by Return, as by its button.
+        if (selecting_ && selectKind_ != SelectKind::Any) validateSelection();
+        else if (focus_) selectItem(long(*focus_));
+        break;
+    case FilesKey::NewFile:
+        // As a tap on the new-drawing tile; only where the folder makes drawings.
+        if (!selecting_ && !dragSource_->isDragging() && hasNewDrawingTile()) selectItem(0);
+        break;
+    case FilesKey::CustomizePaper:
+        if (!selecting_ && !dragSource_->isDragging()) navigateToSettings();
         break;
     case FilesKey::Toggle:
         if (focused) {
@@ -635,14 +705,15 @@ void FilesViewController::handleKey(FilesKey key) {
     case FilesKey::Rename:
         if (focused && !isTrashFolder(folderURL_)) renameFile(*focused);
         break;
-    case FilesKey::Escape: cancelSelectMode(); break;
+    case FilesKey::Escape:
+        if (selecting_) cancelSelectMode();
+        else navigateToFolders();
+        break;
     case FilesKey::PageUp:
     case FilesKey::PageDown:
     case FilesKey::Home:
     case FilesKey::End: pageGrid(key); break;
-    case FilesKey::Close:
-        if (closeRequested) closeRequested();
-        break;
+    case FilesKey::Close: navigateToFolders(); break;
     case FilesKey::None: break;
     }
 }
@@ -770,6 +841,9 @@ void FilesViewController::cellDidRotate() {
 // --- navigation ---
 
 void FilesViewController::navigateToFolders() {
+    // Going back on purpose: the next launch opens on the folders, not this folder.
+    setLastOpenedFolderURL(std::nullopt);
+    retireHelpBubble(*this, "files.close-folder");
     if (navigateToFoldersHandler) {
         navigateToFoldersHandler();
         return;
@@ -780,6 +854,46 @@ void FilesViewController::navigateToFolders() {
                 navigation->popViewControllerAnimated(true);
             return;
         }
+}
+
+void FilesViewController::observeFolderNotices() {
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    auto arrived = [weak](const platform::Notification& notification) {
+        if (auto screen = weak.lock()) screen->folderNoticeArrived(notification);
+    };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    folderDeleted_ = center.addObserver(kFolderDidDeletedNotification, nullptr, arrived);
+    folderUpdated_ = center.addObserver(kFolderDidUpdateNotification, nullptr, arrived);
+}
+
+void FilesViewController::folderNoticeArrived(const platform::Notification& notification) {
+    // Whichever screen posted it (this one included): a folder that is gone or hidden is
+    // never left on screen.
+    const auto notice = FolderNotice::from(notification);
+    if (!notice.folder || !isEqualToURL(*notice.folder, folderURL_)) return;
+    const bool hidden = std::find(notice.properties.begin(), notice.properties.end(), "hidden") !=
+                            notice.properties.end() &&
+                        FolderInfo::isFolderURLHidden(folderURL_);
+    if (notice.name != kFolderDidDeletedNotification && !hidden) return;
+    // The poster finishes its own work first; the screen may have moved on meanwhile.
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    const Path gone = folderURL_;
+    platform::DispatchQueue::main()->async([weak, gone] {
+        auto screen = weak.lock();
+        if (!screen || !isEqualToURL(screen->folderURL_, gone)) return;
+        if (screen->presenter_) screen->presenter_->stop();
+        if (screen->isViewLoaded() && screen->view()->window()) screen->navigateToFolders();
+    });
+}
+
+void FilesViewController::folderDidMove(const Path& folder) {
+    if (isEqualToURL(folder, folderURL_)) return;
+    folderURL_ = folder;
+    if (titleBar_)
+        titleBar_->titleLabel->setText(folderTitle(folderURL_).empty() ? folderURL_.filename().string()
+                                                                       : folderTitle(folderURL_));
+    if (isViewLoaded() && view()->window()) setLastOpenedFolderURL(folderURL_);
+    reloadGrid();
 }
 
 void FilesViewController::pinchToClose(platform::GestureState state, double scale, double velocity) {

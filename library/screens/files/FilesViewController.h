@@ -23,9 +23,11 @@
 #include "library/screens/files/FilesOptions.h"
 #include "library/screens/files/FilesTitleBar.h"
 #include "platform/foundation/Hook.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/view/collection/CollectionView.h"
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/input/GestureRecognizer.h"
+#include "ui/screens/ViewControllerUtils.h"
 
 #include <functional>
 #include <memory>
@@ -35,6 +37,10 @@
 
 namespace lumigra {
 class Document;
+}
+namespace lumigra::platform {
+class MenuViewController;
+struct Menu;
 }
 
 namespace lumigra::library {
@@ -61,10 +67,10 @@ public:
     // A drawing opened or made from this screen (default: its canvas screen is pushed on
     // the navigation stack the screen is in).
     std::function<void(const std::shared_ptr<Document>&)> documentPresenter;
-    // The back button (default: pops the navigation stack when there is one below).
+    // Back to the folders: the back button, Ctrl+W, Escape outside the selection mode,
+    // and the folder going away (default: pops the navigation stack when there is one
+    // below). The window itself never closes from here.
     std::function<void()> navigateToFoldersHandler;
-    // Ctrl+W on this screen.
-    std::function<void()> closeRequested;
 
     // The paper of the next new drawing: the paper screen, when one is plugged in, answers
     // through the completion (nullopt: the user cancelled). By default the drawing gets
@@ -75,8 +81,13 @@ public:
     // other folders.
     using FolderCompletion = std::function<void(std::optional<Path>)>;
     static platform::Hook<void(FilesViewController&, const std::vector<Path>&, FolderCompletion)>& chooseFolderHook();
-    // Sharing or exporting the drawings (by default, copies written where the user picks).
+    // Sharing or exporting the drawings (by default `presentSharing`).
     static platform::Hook<void(FilesViewController&, const std::vector<Path>&)>& shareHook();
+    // One drawing gets the Export menu under the Share button; several (or one when the
+    // button is not on screen) the share sheet (FilesSharing.h).
+    void presentSharing(const std::vector<Path>& files);
+    // The Export menu last shown, while it is up.
+    std::shared_ptr<platform::MenuViewController> shownExportMenu() const { return shownMenu_.lock(); }
 
     const Path& folderURL() const { return folderURL_; }
     FilesOptions currentOptions() const { return currentOptions_; }
@@ -151,6 +162,10 @@ public:
     void importFiles(const std::vector<Path>& files);
     // The file dialog of "Import…": pictures, PSDs and drawings from anywhere.
     void presentImportPicker();
+    // The bar's Import button: the file dialog, and the clipboard's picture when it holds one.
+    std::shared_ptr<platform::Menu> importMenu();
+    void presentImportMenu();
+    void importPastedPicture();
     // The last thing an action could not do, as told to the user (tests read it).
     const std::string& lastProblem() const { return lastProblem_; }
 
@@ -175,11 +190,19 @@ public:
     void setRotatedCellAngle(double angle);
     void cellDidRotate();
 
+    // Help: the "files.main" cards from the bar's help button, and the bubbles offered as
+    // the screen comes into view, first that may show: the new-drawing tile's plus and
+    // paper button while that tile is in sight, then the way back to the folders.
+    static constexpr const char* kHelpGroup = "files.main";
+    std::vector<ViewControllerUtils::HelpBubbleRequest> helpBubbleStack() const;
+    void presentHelp();
+
     // Screen life.
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
     bool canBecomeFirstResponder() const override { return true; }
@@ -205,6 +228,8 @@ private:
     void configureCell(FileCell& cell, const Path& file);
     platform::Size naturalSize(long item) const;
     void thumbnailArrived(const Path& file);
+    // The picture of the paper the next new drawing gets, for the new-drawing tile.
+    platform::ViewImage nextPaperImage();
     void setBusy(bool busy);
     void present(const std::string& title, const std::string& message);
     // Runs `action` with the downloaded drawings, telling the user of those that did not come.
@@ -216,6 +241,13 @@ private:
     void reportBatch(const BatchReport& report, const std::string& title, const std::string& done);
     void installTileGestures();
     void copyTile(platform::Point windowPoint);
+    // The folder shown was renamed or moved: the screen follows it.
+    void folderDidMove(const Path& folder);
+    // The user found the way the bubble shows: it is not offered again.
+    static void retireHelpBubble(platform::ViewController& screen, const std::string& identifier);
+    // Another screen deleted or hid a folder: when it is this one, the screen goes back.
+    void observeFolderNotices();
+    void folderNoticeArrived(const platform::Notification& notification);
 
     Path folderURL_;
     std::string sortKey_;
@@ -250,6 +282,11 @@ private:
     std::shared_ptr<platform::GestureRecognizer> closePinch_;
     std::optional<Path> rotatedItem_;
     double rotatedCellAngle_ = 0;
+    std::weak_ptr<platform::MenuViewController> shownMenu_;
+    std::string nextPaperKey_;
+    platform::ViewImage nextPaperImage_;
+    platform::NotificationObserver folderDeleted_;
+    platform::NotificationObserver folderUpdated_;
 };
 
 }  // namespace lumigra::library

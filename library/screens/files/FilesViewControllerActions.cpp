@@ -11,9 +11,15 @@
 #include "library/screens/files/FileCell.h"
 #include "library/screens/files/FilesActions.h"
 #include "library/screens/files/FilesImport.h"
+#include "library/screens/files/FilesSharing.h"
 #include "library/screens/files/FilesSortPanel.h"
+#include "app/sound/AudioManager.h"
+#include "platform/view/menus/MenuViewController.h"
+#include "ui/screens/ViewControllerUtils.h"
 #include "library/screens/files/ThumbnailCache.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/pasteboard/Pasteboard.h"
+#include "ui/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/text/TextField.h"
@@ -59,27 +65,33 @@ FilesViewController::chooseFolderHook() {
 
 platform::Hook<void(FilesViewController&, const std::vector<Path>&)>& FilesViewController::shareHook() {
     static platform::Hook<void(FilesViewController&, const std::vector<Path>&)> hook{
-        [](FilesViewController& screen, const std::vector<Path>& files) {
-            // Copies of the drawings go into a folder the user picks; the library keeps its own.
-            auto picker = platform::DocumentPickerViewController::forExporting(homeFolder());
-            std::weak_ptr<FilesViewController> weak = screen.self<FilesViewController>();
-            picker->didPickDocumentsAtURLs = [weak, files](platform::DocumentPickerViewController&,
-                                                           const std::vector<std::filesystem::path>& folders) {
-                if (folders.empty()) return;
-                std::size_t failed = 0;
-                for (const auto& file : files) {
-                    std::error_code error;
-                    const Path target = urlByIncrementingVersion(folders.front() / file.filename());
-                    std::filesystem::copy(file, target, std::filesystem::copy_options::recursive, error);
-                    if (error) ++failed;
-                }
-                if (auto screen = weak.lock(); screen && failed)
-                    screen->present("Share", std::to_string(failed) + plural(failed, " drawing", " drawings") +
-                                                 " could not be copied.");
-            };
-            screen.presentViewController(picker, true);
-        }};
+        [](FilesViewController& screen, const std::vector<Path>& files) { screen.presentSharing(files); }};
     return hook;
+}
+
+void FilesViewController::presentSharing(const std::vector<Path>& files) {
+    if (files.empty() || !isViewLoaded()) return;
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    auto button = titleBar_->shareButton;
+    // One drawing: the Export menu, from the Share button when it is there to point at.
+    if (files.size() == 1 && button->window() && !button->isHidden()) {
+        auto menu = FilesSharing::exportMenu(
+            files,
+            [weak] {
+                if (auto screen = weak.lock()) {
+                    screen->cancelSelectMode();
+                    screen->reloadGrid();
+                }
+            },
+            [weak]() -> std::shared_ptr<platform::ViewController> { return weak.lock(); });
+        shownMenu_ = platform::MenuViewController::presentFromView(menu, button, button->bounds());
+        return;
+    }
+    auto sheet = FilesSharing::shareSheet(files);
+    sheet->completionWithItemsHandler = [weak](const std::string&, bool completed, platform::ErrorPtr) {
+        if (auto screen = weak.lock(); screen && completed) ViewControllerUtils::presentBirdAnimation(*screen);
+    };
+    ViewControllerUtils::presentViewController(*this, sheet, true, {});
 }
 
 void FilesViewController::setBusy(bool busy) {
@@ -155,6 +167,7 @@ void FilesViewController::openFile(const Path& file) {
 
 void FilesViewController::navigateToSettings() {
     if (busy_ || !hasOption(currentOptions_, FilesOptionNewDrawing)) return;
+    retireHelpBubble(*this, "files.edit-paper-settings");
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
     paperSettingsHook()(*this, [weak](std::optional<PaperSettings> paper) {
         auto screen = weak.lock();
@@ -214,6 +227,7 @@ void FilesViewController::deleteFiles(const std::vector<Path>& files, bool confi
 
 void FilesViewController::performDelete(std::vector<Path> files, FilesOptions options) {
     cancelSelectMode();
+    AudioManager::sharedManager().playSoundNamed("Paper.trash.s");
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
     const bool forGood = hasOption(options, FilesOptionDeletePermanently);
     FilesActions::deleteFiles(files, options, presenter_, [weak, forGood](const BatchReport& report) {
@@ -269,6 +283,7 @@ void FilesViewController::duplicateFile(const Path& file) {
     withDownloaded({file}, [weak](std::vector<Path> ready) {
         auto screen = weak.lock();
         if (!screen || ready.empty()) return;
+        AudioManager::sharedManager().playSoundNamed("xerox02ok");
         const Path copy = FilesActions::duplicateFile(ready.front(), screen->presenter_);
         // The copy shows the source's picture until its own is read.
         setThumbnailSize(copy, thumbnailSize(ready.front()));
@@ -353,6 +368,47 @@ void FilesViewController::importFiles(const std::vector<Path>& files) {
         });
     };
     queue->step();
+}
+
+std::shared_ptr<platform::Menu> FilesViewController::importMenu() {
+    auto menu = std::make_shared<platform::Menu>();
+    menu->title = localizedValue("Import");
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    platform::MenuAction files;
+    files.title = localizedValue("Files\u2026");
+    files.handler = [weak] {
+        if (auto screen = weak.lock()) screen->presentImportPicker();
+    };
+    menu->children.push_back(files);
+    // This desktop has no camera roll to offer; the clipboard's picture, when it holds one.
+    if (platform::Pasteboard::generalPasteboard().hasImages()) {
+        platform::MenuAction paste;
+        paste.title = localizedValue("Paste");
+        paste.handler = [weak] {
+            if (auto screen = weak.lock()) screen->importPastedPicture();
+        };
+        menu->children.push_back(paste);
+    }
+    return menu;
+}
+
+void FilesViewController::presentImportMenu() {
+    if (!isViewLoaded()) return;
+    auto button = titleBar_->importButton;
+    shownMenu_ = platform::MenuViewController::presentFromView(importMenu(), button, button->bounds());
+}
+
+void FilesViewController::importPastedPicture() {
+    auto image = platform::Pasteboard::generalPasteboard().image();
+    if (!image || image->isNull()) return;
+    // Named like any new drawing: the import takes the picture's name.
+    const Path folder = platform::AppPaths::makeTemporarySubdirectory("paste");
+    const Path picture = folder / (Path(defaultFileName()).stem().string() + ".png");
+    if (!image->save(QString::fromStdString(picture.string()), "PNG")) {
+        present("Import", "The pasted picture could not be read.");
+        return;
+    }
+    importFiles({picture});
 }
 
 void FilesViewController::presentImportPicker() {
