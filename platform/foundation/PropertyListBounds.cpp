@@ -44,8 +44,9 @@ public:
         const unsigned marker = byteAt(at++);
         const unsigned type = marker >> 4;
         out = {};
+        const bool text = type == 0x5 || type == 0x6;
         // Arrays, ordered sets, sets and dictionaries hold references; nothing else does.
-        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) return true;
+        if (!text && type != 0xA && type != 0xB && type != 0xC && type != 0xD) return true;
         std::uint64_t count = marker & 0xF;
         if (count == 0xF) {
             if (at >= tableOffset_) return false;
@@ -55,6 +56,7 @@ public:
             count = number(at, width);
             at += width;
         }
+        if (text) return textHasNoZero(at, count, type == 0x6 ? 2 : 1);
         if (type == 0xD) {
             if (count > UINT64_MAX / 2) return false;
             count *= 2;  // keys, then values
@@ -69,6 +71,14 @@ public:
     }
 
 private:
+    // libplist stops (an assertion, in the packaged build too) at a string or key whose
+    // text holds a zero character, so such a list is refused before it is parsed.
+    bool textHasNoZero(std::size_t at, std::uint64_t characters, unsigned width) const {
+        if (characters > (tableOffset_ - at) / width) return false;
+        for (std::uint64_t i = 0; i < characters; ++i, at += width)
+            if (byteAt(at) == 0 && (width == 1 || byteAt(at + 1) == 0)) return false;
+        return true;
+    }
     unsigned byteAt(std::size_t at) const { return static_cast<unsigned char>(bytes_[at]); }
     std::uint64_t number(std::size_t at, unsigned width) const {
         std::uint64_t value = 0;
@@ -154,6 +164,9 @@ bool isTagNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 // comment or stray closing tag can lower the count of open arrays and dictionaries.
 // Anything this scan cannot follow is refused; libplist would not build it either.
 bool xmlListIsWithinBounds(std::string_view text) {
+    // XML holds no zero character; libplist takes one in a string's text and then stops
+    // the program when the string is read.
+    if (text.find('\0') != std::string_view::npos) return false;
     std::vector<std::string_view> open;  // names of the elements not yet closed
     int containers = 0;
     std::uint64_t elements = 0;

@@ -17,7 +17,8 @@ inline constexpr int kMaximumPropertyListDepth = 512;
 inline constexpr std::uint64_t kMaximumPropertyListNodes = std::uint64_t(1) << 18;
 
 // True when the list stays within both limits. A binary list whose structure cannot be
-// followed (offsets or references out of range, a cycle) is refused too.
+// followed (offsets or references out of range, a cycle), and a list with a zero
+// character in a string or key (which stops libplist), are refused too.
 bool isWithinPropertyListBounds(std::string_view bytes, bool binary);
 
 }  // namespace lumigra::platform

@@ -176,7 +176,7 @@ std::optional<Value> parsePropertyList(std::string_view bytes, ErrorPtr* error, 
     bool binary = plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size()));
     if (!isWithinPropertyListBounds(bytes, binary)) {
         setError(error, Error::make(Error::kCocoaDomain, FileErrorCode::PropertyListReadCorrupt,
-                                    "The property list is nested too deeply or holds too many values."));
+                                    "The property list is damaged, nested too deeply or holds too many values."));
         return std::nullopt;
     }
     plist_t root = nullptr;

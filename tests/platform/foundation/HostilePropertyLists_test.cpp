@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace lumigra::platform {
 namespace {
@@ -54,6 +55,50 @@ TEST(HostilePropertyLists, NestingHiddenFromTheCountIsRefusedBeforeParsing) {
     auto python = parsePropertyList(cases[std::size(cases) - 1].text);
     ASSERT_TRUE(python && python->isDictionary());
     EXPECT_EQ((*python)["a < b"].asArray()->front(), Value("x > y"));
+}
+
+std::string fromHex(std::string_view hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+    return bytes;
+}
+
+// libplist stops the program (an assertion, left on in the packaged library) when it
+// hands out a string or key with a zero character inside: such lists are refused. The
+// binary lists are Python's plistlib output.
+TEST(HostilePropertyLists, AZeroCharacterInAStringOrKeyIsRefusedBeforeParsing) {
+    using namespace std::string_literals;
+    ErrorPtr xmlError;
+    EXPECT_FALSE(parsePropertyList("<plist><dict><key>File</key><string>Layer~\0\1.png</string></dict></plist>"s, &xmlError));
+    ASSERT_TRUE(xmlError);
+    EXPECT_EQ(xmlError->code(), FileErrorCode::PropertyListReadCorrupt);
+
+    struct Case {
+        const char* name;
+        const char* hex;
+        bool read;
+    };
+    const Case cases[] = {
+        {"{'a\\0b': 'x'}", "62706c6973743030d10102536100625178080b0f0000000000000101000000000000000300000000000000000000000000000011", false},
+        {"{'k': 'x\\0y'}", "62706c6973743030d10102516b53780079080b0d0000000000000101000000000000000300000000000000000000000000000011", false},
+        {"{'k': 'e-acute \\0'} in UTF-16", "62706c6973743030d10102516b6200e90000080b0d0000000000000101000000000000000300000000000000000000000000000012", false},
+        {"{'k': 'e-acute ok', 'l': ['x', 'y']}",
+         "62706c6973743030d201020304516b516c6400e90020006f006ba2050651785179080d0f111a1d1f0000000000000101000000000000000700000000000000000000000000000021",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErrorPtr error;
+        auto value = parsePropertyList(fromHex(c.hex), &error);
+        EXPECT_EQ(value.has_value(), c.read);
+        if (!c.read) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code(), FileErrorCode::PropertyListReadCorrupt);
+        }
+    }
+    auto sound = parsePropertyList(fromHex(cases[3].hex));
+    ASSERT_TRUE(sound && sound->isDictionary());
+    EXPECT_EQ((*sound)["k"], Value("\u00e9 ok"));
 }
 
 }  // namespace
