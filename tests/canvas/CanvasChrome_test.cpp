@@ -382,8 +382,8 @@ print(any(n.endswith('Properties.plist') for n in names), any('Layer~1.png' in n
     auto first = CanvasExporter::copyNumbered(written[kExportPNGActivityType], target, error);
     auto second = CanvasExporter::copyNumbered(written[kExportPNGActivityType], target, error);
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->filename(), "Lumigra.png");
-    EXPECT_EQ(second->filename(), "Lumigra 2.png");
+    EXPECT_EQ(first->filename(), "Chrome.png");
+    EXPECT_EQ(second->filename(), "Chrome 2.png");
     EXPECT_EQ(fs::file_size(*second), fs::file_size(written[kExportPNGActivityType]));
     // A copy that fails leaves no file, named or half-written.
     EXPECT_FALSE(CanvasExporter::copyNumbered(folder / "missing.png", target, error));
