@@ -99,9 +99,17 @@ TEST_F(CanvasChromeTest, TheDockFollowsTheSituation) {
 TEST_F(CanvasChromeTest, TheMagnifierRedoAndDryButtonsFollowTheCanvas) {
     auto& chrome = screen->chrome();
     EXPECT_TRUE(chrome.magnifierButton->isHidden());
+    auto layersFrame = [&] {
+        window->layoutIfNeeded();
+        return chrome.layersButton->convertRectTo(chrome.layersButton->bounds(), nullptr);
+    };
+    const auto layersBefore = layersFrame();
     screen->canvasView()->zoomIn(1.25);
     frames(1);
     EXPECT_FALSE(chrome.magnifierButton->isHidden());
+    // The magnifier moves no other button: Layers stays where the pointer expects it.
+    frames(30);
+    EXPECT_EQ(layersFrame(), layersBefore) << "the magnifier pushed Layers down";
     EXPECT_TRUE(chrome.redoButton->isHidden());
     stroke({{300, 300}, {400, 320}, {500, 340}});
     frames(2);
