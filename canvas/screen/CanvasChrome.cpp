@@ -95,7 +95,11 @@ void CanvasChrome::installViews() {
     });
 
     dockStackView = stack(platform::LayoutAxis::Vertical);
-    for (const auto& button : dockButtons()) dockStackView->addArrangedSubview(button);
+    // The magnifier comes and goes with the zoom: at the end of the dock it moves no other
+    // button, so a click meant for Layers never lands on the zen mode button.
+    for (const auto& button : dockButtons())
+        if (button != magnifierButton) dockStackView->addArrangedSubview(button);
+    dockStackView->addArrangedSubview(magnifierButton);
     undoRedoStackView = stack(platform::LayoutAxis::Vertical);
     undoRedoStackView->addArrangedSubview(undoButton);
     undoRedoStackView->addArrangedSubview(redoButton);

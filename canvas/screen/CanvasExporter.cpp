@@ -39,12 +39,15 @@ std::filesystem::path userFolder(const std::shared_ptr<Document>& document) {
     return document ? document->fileURL().parent_path() : std::filesystem::current_path();
 }
 
-// The name an export of that type is written under.
+// The name an export of that type is written under: the drawing's own name, number and
+// all, so exports of several drawings stay apart wherever they are saved.
 std::string exportFileName(const std::string& type, const std::filesystem::path& drawing) {
-    if (type == kExportJPEGActivityType) return "Lumigra.jpeg";
-    if (type == kExportPSDActivityType) return "Lumigra.psd";
     if (type == kExportLMZActivityType) return drawing.filename().string();
-    return "Lumigra.png";
+    std::string name = drawing.stem().string();
+    if (name.empty() || name.front() == '.') name = "Lumigra";
+    if (type == kExportJPEGActivityType) return name + ".jpeg";
+    if (type == kExportPSDActivityType) return name + ".psd";
+    return name + ".png";
 }
 
 }  // namespace

@@ -62,10 +62,13 @@ void advance(GridState& state, double c, double d, double g)
     double u = (gy - gx) * kHalfSqrt2;
     const double tg = g * std::round(((c + d) * kHalfSqrt2) / g);
     const double ug = g * std::round(((d - c) * kHalfSqrt2) / g);
+    // A move with q < 0 (direction 6) goes up u, one with q > 0 (7) down it: each keeps
+    // the grid point moving the way the stroke goes, never back (the other way round the
+    // point would never leave the start node).
     switch (state.direction) {
     case 5: t = std::min(t, tg); break;
-    case 6: u = std::min(u, ug); break;
-    case 7: u = std::max(u, ug); break;
+    case 6: u = std::max(u, ug); break;
+    case 7: u = std::min(u, ug); break;
     case 8: t = std::max(t, tg); break;
     default: return;
     }

@@ -140,14 +140,17 @@ std::string syncFile(const std::string& name) {
 
 std::string fileNameByIncrementingVersion(const std::string& name, const std::filesystem::path& folder,
                                           const std::set<std::string>& excluding) {
-    // "^([^0-9]*)([0-9]+)\.[^.]+$": a base without digits, a number and one extension.
+    // A version number is the last word of the name, after a space, before one
+    // extension: "Drawing 3.lmt" counts on with 4. Digits that belong to the name
+    // ("big-4096.png", "IMG_0042.jpeg") are never changed: "big-4096 2.png" follows.
     std::string base;
     std::string number;  // decimal digits, counted up as text so that it never wraps
     const std::string extension = extensionOf(name);
     const std::string stem = stemOf(name);
-    const auto firstDigit = std::find_if(stem.begin(), stem.end(), isDigit);
-    const bool numbered = !extension.empty() && firstDigit != stem.end() &&
-                          std::all_of(firstDigit, stem.end(), isDigit);
+    const auto lastNonDigit = std::find_if(stem.rbegin(), stem.rend(), [](char c) { return !isDigit(c); });
+    const auto firstDigit = lastNonDigit.base();
+    const bool numbered = !extension.empty() && firstDigit != stem.end() && lastNonDigit != stem.rend() &&
+                          *lastNonDigit == ' ';
     if (numbered) {
         base.assign(stem.begin(), firstDigit);
         number.assign(firstDigit, stem.end());

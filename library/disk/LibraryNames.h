@@ -61,7 +61,8 @@ std::string syncFile(const std::string& name);            // the name a placehol
 
 // The first name, starting with `name` itself, that is neither excluded nor present in
 // the folder (as itself or as its placeholder). "Drawing 3.lmt" counts on with 4;
-// "Drawing.lmt" tries "Drawing 2.lmt" next. Numbers never wrap.
+// "Drawing.lmt" tries "Drawing 2.lmt" next, and so does a number that is part of the
+// name: "big-4096.png" tries "big-4096 2.png". Numbers never wrap.
 std::string fileNameByIncrementingVersion(const std::string& name, const std::filesystem::path& folder,
                                           const std::set<std::string>& excluding = {});
 

@@ -106,9 +106,17 @@ TEST_F(CanvasChromeTest, TheDockFollowsTheSituation) {
 TEST_F(CanvasChromeTest, TheMagnifierRedoAndDryButtonsFollowTheCanvas) {
     auto& chrome = screen->chrome();
     EXPECT_TRUE(chrome.magnifierButton->isHidden());
+    auto layersFrame = [&] {
+        window->layoutIfNeeded();
+        return chrome.layersButton->convertRectTo(chrome.layersButton->bounds(), nullptr);
+    };
+    const auto layersBefore = layersFrame();
     screen->canvasView()->zoomIn(1.25);
     frames(1);
     EXPECT_FALSE(chrome.magnifierButton->isHidden());
+    // The magnifier moves no other button: Layers stays where the pointer expects it.
+    frames(30);
+    EXPECT_EQ(layersFrame(), layersBefore) << "the magnifier pushed Layers down";
     EXPECT_TRUE(chrome.redoButton->isHidden());
     stroke({{300, 300}, {400, 320}, {500, 340}});
     frames(2);
@@ -395,8 +403,8 @@ print(any(n.endswith('Properties.plist') for n in names), any('Layer~1.png' in n
     auto first = CanvasExporter::copyNumbered(written[kExportPNGActivityType], target, error);
     auto second = CanvasExporter::copyNumbered(written[kExportPNGActivityType], target, error);
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->filename(), "Lumigra.png");
-    EXPECT_EQ(second->filename(), "Lumigra 2.png");
+    EXPECT_EQ(first->filename(), "Chrome.png");
+    EXPECT_EQ(second->filename(), "Chrome 2.png");
     EXPECT_EQ(fs::file_size(*second), fs::file_size(written[kExportPNGActivityType]));
     // A copy that fails leaves no file, named or half-written.
     EXPECT_FALSE(CanvasExporter::copyNumbered(folder / "missing.png", target, error));

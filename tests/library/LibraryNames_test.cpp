@@ -98,6 +98,12 @@ TEST_F(LibraryLayoutTest, FindsTheNextFreeNumberedName) {
                                            {"Sketch 18446744073709551615.lmt", {"Sketch 18446744073709551615.lmt"},
                                             "Sketch 18446744073709551616.lmt"},
                                            {"Notes", {"Notes"}, "Notes 2"},
+                                           // Digits that are part of the name stay as they are.
+                                           {"big-4096.png", {"big-4096.png"}, "big-4096 2.png"},
+                                           {"big-4096 2.png", {"big-4096 2.png"}, "big-4096 3.png"},
+                                           {"IMG_0042.jpeg", {"IMG_0042.jpeg"}, "IMG_0042 2.jpeg"},
+                                           {"2024.png", {"2024.png"}, "2024 2.png"},
+                                           {"Lumigra 4.png", {"Lumigra 4.png"}, "Lumigra 5.png"},
                                            {"drawing.lmt", {}, "drawing.lmt"}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fileNameByIncrementingVersion(c.name, folder, c.excluded), c.expected);

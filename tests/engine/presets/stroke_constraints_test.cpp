@@ -1,6 +1,7 @@
 #include "PresetTestSupport.h"
 
 #include "engine/brushes/EngineBrush.h"
+#include "engine/canvas/EngineCanvas.h"
 #include "engine/canvas/EngineGuides.h"
 #include "engine/drawstate/CanvasGuides.h"
 #include "engine/drawstate/StrokeConstraints.h"
@@ -56,6 +57,35 @@ TEST_F(StrokeConstraints, GridSnapLocksToAnAxisInWholeSteps)
         auto [x, y] = paperOf(moved);
         EXPECT_NEAR(x, expectedX[i], 1e-3) << i;
         EXPECT_NEAR(y, 0, 1e-3) << i;
+    }
+}
+
+// With sloped grid lines on, a stroke along either diagonal, in either sense, follows
+// it in whole steps from its start node to the node nearest its end.
+TEST_F(StrokeConstraints, GridSnapFollowsEachDiagonalEitherWay)
+{
+    canvasSetGridSpacing(canvas, 8);
+    canvasSetIntParameter(canvas, "SlopedGridEnabled", 1);
+    const float g = 8.0f * canvas->scale;
+    const float start = 20 * g;
+    const float toward[][2] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    for (const auto& way : toward) {
+        SCOPED_TRACE(::testing::Message() << "toward " << way[0] << ", " << way[1]);
+        EngineTouchEvent began = sample(start, start, kTouchBegan);
+        canvasApplyStrokeConstraints(canvas, &began);
+        std::pair<float, float> at;
+        for (int step = 1; step <= 12; ++step) {
+            const float along = step * 0.5f * g;
+            EngineTouchEvent moved = sample(start + way[0] * along, start + way[1] * along, kTouchMoved);
+            canvasApplyStrokeConstraints(canvas, &moved);
+            at = paperOf(moved);
+        }
+        // Six steps of g along the diagonal: the point went most of the way, on it.
+        const float dx = at.first - start, dy = at.second - start;
+        EXPECT_GT(std::hypot(dx, dy), 4 * g);
+        EXPECT_NEAR(std::fabs(dx), std::fabs(dy), 1e-2f * g);
+        EXPECT_GT(dx * way[0], 0);
+        EXPECT_GT(dy * way[1], 0);
     }
 }
 
