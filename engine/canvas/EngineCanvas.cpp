@@ -18,7 +18,6 @@
 #include "engine/sound/Sound.h"
 #include "engine/tools/ColorMap.h"
 #include "engine/tools/PresetAccess.h"
-#include "engine/tools/StrokeEndDrying.h"
 
 #include <atomic>
 #include <chrono>
@@ -177,7 +176,6 @@ void canvasDestroy(EngineCanvas* canvas) {
         toolRelease(canvas->stylusTool);
         toolRelease(canvas->activeTool);
         canvas->fingerTool = canvas->stylusTool = canvas->activeTool = nullptr;
-        canvasForgetDryAfterStroke(canvas);
         colorMapFree();
         compositionCacheFree(canvas);
         layerFree(canvas->paperLayer);

@@ -1,37 +1,18 @@
 #include "engine/tools/CanvasTools.h"
 
 #include "engine/canvas/EngineCanvas.h"
-#include "engine/canvas/EngineInteractionState.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/sound/Sound.h"
 #include "engine/tools/ColorMap.h"
 #include "engine/tools/PresetAccess.h"
 #include "engine/undo/EngineUndo.h"
-#include "engine/tools/StrokeEndDrying.h"
 #include "engine/undo/UndoRegistration.h"
-
-#include <set>
 
 namespace {
 
 bool passIsOpen(const EngineCanvas* canvas) { return canvas->strokePass && canvas->strokePass->type != 0; }
 
 bool isWet(const EngineCanvas* canvas) { return passIsOpen(canvas) || !colorMapIsEmpty(); }
-
-// The canvases whose stroke dries when it ends. Read and written under the engine lock,
-// which every canvas shares.
-std::set<const EngineCanvas*>& dryingAfterStroke() {
-    static std::set<const EngineCanvas*> canvases;
-    return canvases;
-}
-
-// A stroke is being drawn: its tool is the active one, and drying or releasing it now
-// would cut the stroke off at the samples painted so far. The stroke dries at its end.
-bool deferredToStrokeEnd(EngineCanvas* canvas) {
-    if (!canvas->state || canvas->state->type != kStateDrawing) return false;
-    dryingAfterStroke().insert(canvas);
-    return true;
-}
 
 // The preset's dry step: the open pass commits the tool's drawn area as final; unless
 // it stays open, the empty pass comes back and the drawn area is forgotten.
@@ -123,21 +104,11 @@ EnginePreset* canvasGetFingerTool(EngineCanvas* canvas) {
 
 void canvasReleaseActiveTool(EngineCanvas* canvas) {
     canvasSynchronized(canvas, [&] {
-        if (!canvas->activeTool || deferredToStrokeEnd(canvas)) return;
+        if (!canvas->activeTool) return;
         dry(canvas);
         toolRelease(canvas->activeTool);
         canvas->activeTool = nullptr;
     });
-}
-
-void canvasDryAfterStroke(EngineCanvas* canvas) {
-    canvasSynchronized(canvas, [&] {
-        if (dryingAfterStroke().erase(canvas) > 0) dry(canvas);
-    });
-}
-
-void canvasForgetDryAfterStroke(EngineCanvas* canvas) {
-    canvasLocked([&] { dryingAfterStroke().erase(canvas); });
 }
 
 bool canvasIsWet(EngineCanvas* canvas) {
@@ -145,9 +116,7 @@ bool canvasIsWet(EngineCanvas* canvas) {
 }
 
 void canvasDry(EngineCanvas* canvas) {
-    canvasSynchronized(canvas, [&] {
-        if (!deferredToStrokeEnd(canvas)) dry(canvas);
-    });
+    canvasSynchronized(canvas, [&] { dry(canvas); });
 }
 
 void canvasSetToolSounds(EngineCanvas* canvas, const char* forwardPath, const char* backwardPath, int32_t mask) {

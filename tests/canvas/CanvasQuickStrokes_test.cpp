@@ -101,37 +101,5 @@ TEST_F(CanvasQuickStrokesTest, QuickStrokesOnLargePaperArePaintedWhole) {
         EXPECT_GT(paintedFraction(xs[i], y0, y1), 0.97) << "stroke " << i + 1 << " at x " << xs[i];
 }
 
-// A tool load that finishes while a stroke is held (the brush picked with a key just
-// before drawing, a setting that loads the tool again) hands its tool over when the
-// stroke ends: the stroke keeps painting to its end with the tool it began with.
-TEST_F(CanvasQuickStrokesTest, AToolLoadFinishingDuringAStrokeLeavesItWhole) {
-    struct Case {
-        const char* name;
-        const char* toolCase;  // picked part way through the stroke
-    };
-    const Case cases[] = {{"the same tool again", "brush"}, {"another tool case", "pen"}};
-    platform::TouchSequencer mouse(window);
-    double x = 150;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const double y0 = 40, y1 = 740;
-        const int steps = 33;
-        mouse.down(1, {x, y0});
-        frames(1);
-        for (int i = 1; i <= steps; ++i) {
-            if (i == 4) {
-                ToolCase::setCurrentToolCaseIdentifier(c.toolCase);
-                screen->tools().loadToolInBackground(false);  // its end waits on the main queue
-            }
-            mouse.move(1, {x, y0 + (y1 - y0) * i / steps});
-            frames(1);
-        }
-        mouse.up(1);
-        frames(30);
-        EXPECT_GT(paintedFraction(x, y0, y1), 0.97) << "stroke at x " << x;
-        x += 120;
-    }
-}
-
 }  // namespace
 }  // namespace lumigra
