@@ -21,6 +21,9 @@ class CanvasViewController;
 // How a tool takes the colours: a two-colour tool paints a background where its texture
 // is empty, in its own colour when it has one, else in the mixer's first colour.
 struct ToolColourMode {
+    // Whether the tool's background follows its colour mode at all (patterns); other tools
+    // keep the background their preset has.
+    bool setsBackground = false;
     bool twoColours = false;
     std::optional<platform::Color> ownBackground;
 };

@@ -335,7 +335,8 @@ void CanvasToolLoader::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
     }
     // A two-colour pattern paints its background where its texture is empty: its own
     // colour (then the stroke takes the colour in use), else the mixer's first colour
-    // (then the stroke takes the second). Every other tool leaves the background clear.
+    // (then the stroke takes the second). A one-colour pattern clears it; every other tool
+    // keeps the background its preset has.
     Color stroke = currentColor();
     std::array<float, 4> background{0, 0, 0, 0};
     auto tool = this->tool();
@@ -353,8 +354,10 @@ void CanvasToolLoader::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
             EnginePreset* preset = canvasGetStylusTool(canvas);
             if (!preset) return;
             presetSetColor(preset, float(stroke.red()), float(stroke.green()), float(stroke.blue()));
-            presetSetFillBackgroundColor(preset, background[0], background[1], background[2], background[3]);
-            presetSetGrainBackgroundColor(preset, background[0], background[1], background[2], background[3]);
+            if (mode.setsBackground) {
+                presetSetFillBackgroundColor(preset, background[0], background[1], background[2], background[3]);
+                presetSetGrainBackgroundColor(preset, background[0], background[1], background[2], background[3]);
+            }
             presetSetErasing(preset, colorMixer.erasing);
         });
     });

@@ -43,7 +43,9 @@ void installFillPanels() {
     canvasToolHooks().colourMode = [](const Tool& tool) {
         ToolColourMode mode;
         auto pattern = dynamic_cast<const Pattern*>(&tool);
-        if (!pattern || pattern->colorMode() != "double") return mode;
+        if (!pattern) return mode;
+        mode.setsBackground = true;
+        if (pattern->colorMode() != "double") return mode;
         mode.twoColours = true;
         mode.ownBackground = pattern->backgroundColor();
         return mode;
