@@ -1,4 +1,3 @@
-#include "app/stylus/StylusesManager.h"
 #include "canvas/screen/CanvasChrome.h"
 
 #include "app/preferences/Preferences.h"
@@ -69,8 +68,8 @@ void CanvasChrome::installViews() {
     magnifierButton = make("⤢", "Fit", [](CanvasViewController& s, CanvasButton&) {
         s.canvasView()->setDefaultWindowSizeAnimated(true);
     });
-    stylusButton = make("✎", "Stylus", [](CanvasViewController& s, CanvasButton& b) {
-        s.menus().stylus(b.self<platform::View>());
+    stylusButton = make("✎", "Stylus", [](CanvasViewController& s, CanvasButton&) {
+        s.feedback().presentHelpGroup("stylus");
     });
     browseButton = make("▤", "Drawings", [](CanvasViewController& s, CanvasButton& b) {
         if (s.canSenderInteract(&b) && s.closeRequested) s.closeRequested();
@@ -90,8 +89,11 @@ void CanvasChrome::installViews() {
         s.chrome().updateDryButton();
     });
     dryButton->titleLabel()->setFont(platform::systemFont(13, true));
-    smoothingButton = make("≈", "Smoothing", [](CanvasViewController& s, CanvasButton& b) {
-        s.menus().presentSmoothingPreferences(b.self<platform::View>());
+    // The smoothing panel is one switch here: the button turns line smoothing on and off.
+    smoothingButton = make("≈", "Smoothing", [](CanvasViewController& s, CanvasButton&) {
+        if (auto preference = Preference::preferenceWithIdentifier("line-smoothing"))
+            preference->setValue(platform::Value(!preference->value().boolValue()));
+        s.chrome().updateSmoothingButton();
     });
 
     dockStackView = stack(platform::LayoutAxis::Vertical);
@@ -103,8 +105,6 @@ void CanvasChrome::installViews() {
     undoRedoStackView = stack(platform::LayoutAxis::Vertical);
     undoRedoStackView->addArrangedSubview(undoButton);
     undoRedoStackView->addArrangedSubview(redoButton);
-    leftStackView = stack(platform::LayoutAxis::Vertical);
-    root->addSubview(leftStackView);
     bottomStackView = stack(platform::LayoutAxis::Horizontal);
     bottomStackView->addArrangedSubview(dryButton);
     bottomStackView->addArrangedSubview(smoothingButton);
@@ -116,8 +116,6 @@ void CanvasChrome::installViews() {
         dockStackView->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -kMargin),
         undoRedoLeadingConstraint,
         undoRedoStackView->centerYAnchor().constraintEqualTo(root->centerYAnchor()),
-        leftStackView->leadingAnchor().constraintEqualTo(undoRedoStackView->leadingAnchor()),
-        leftStackView->centerYAnchor().constraintEqualTo(root->centerYAnchor()),
         bottomLeadingConstraint,
         bottomStackView->bottomAnchor().constraintEqualTo(root->bottomAnchor(), -kMargin),
     });
@@ -132,10 +130,7 @@ std::vector<std::shared_ptr<CanvasButton>> CanvasChrome::dockButtons() const {
 // ---- the dock
 
 void CanvasChrome::setDockOptions(uint64_t options) {
-    // The stylus button stands for the stylus the user prefers, while there is one.
-    const bool stylus = hasPreferredStylus ? hasPreferredStylus()
-                                           : StylusesManager::sharedManager().preferredStylusIdentifier().has_value();
-    if (isVerticalDisplay() || !stylus) options &= ~uint64_t(kDockStylus);
+    if (isVerticalDisplay() || !hasPreferredStylus || !hasPreferredStylus()) options &= ~uint64_t(kDockStylus);
     dockOptions_ = options;
     applyOptions();
 }
@@ -277,10 +272,8 @@ void CanvasChrome::setZenModeEnabled(bool enabled) {
 void CanvasChrome::zenMode() {
     setZenModeEnabled(!zenModeEnabled_);
     // Counted once per tap, not at every redisplay.
-    screen_.feedback().sendEvent("ce_zen_mode_tapped", {{"cp_switch", platform::Value(zenModeEnabled_)}});
+    screen_.feedback().sendEvent("ce_zen_mode_tapped", {{"cp_switch", platform::Value(zenModeEnabled_ ? "on" : "off")}});
 }
-
-bool CanvasChrome::zenButtonsOnRight() { return preferenceIsOn("zen-buttons-on-right", true); }
 
 void CanvasChrome::updateZenModeDisplay() {
     if (!zenModeButton) return;

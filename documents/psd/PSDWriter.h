@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -92,9 +91,6 @@ public:
     std::atomic<bool> cancelled{false};
     std::atomic<bool> paused{false};
     std::atomic<bool> processing{false};
-    // Told on the writing thread after each layer's pixels are written (layers written,
-    // layer count), so a screen can show how far a long write has come.
-    std::function<void(std::size_t written, std::size_t count)> layerWritten;
 
 private:
     PSDWriteResult checkReady() const;
