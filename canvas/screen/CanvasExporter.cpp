@@ -187,18 +187,6 @@ std::vector<std::shared_ptr<platform::Activity>> CanvasExporter::activities() {
                     finished(result.file.has_value(), result.error);
                 });
             }));
-    // "Open in...", after the export kinds: the picture handed to another program of the user's choice.
-    made.push_back(std::make_shared<platform::BlockActivity>(
-        kOpenInActivityType, "Open in...",
-        [weak](const std::vector<platform::SharedItem>&, platform::ViewController&, platform::Activity::Finished finished) {
-            auto screen = weak.lock();
-            if (!screen) return finished(false, exportError("The drawing is closed."));
-            screen->exports().writeExport(kExportPNGActivityType, [finished](const Result& result) {
-                if (!result.file) return finished(false, result.error);
-                const bool opened = fileOpener() && fileOpener()(*result.file);
-                finished(opened, opened ? nullptr : exportError("No program could open the picture."));
-            });
-        }));
     return made;
 }
 
