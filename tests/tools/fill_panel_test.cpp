@@ -4,6 +4,7 @@
 // overlay put down as a sticker or thrown away, a sticker made into a pattern, and PNG
 // renders of the panel to look at.
 
+#include "InstalledHelp.h"
 #include "FillPanelFixture.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/help/HelpServices.h"
@@ -154,13 +155,7 @@ TEST_F(FillPanel, TappingAPatternLoadsItIntoTheEngine) {
 
 // The pattern state's "?" opens the pattern tool's help.
 TEST_F(FillPanel, PatternHelpOpensThePatternToolsHelpGroup) {
-    Help::reloadForTesting();
-    HelpGroup::reloadForTesting();
-    HelpBubble::reloadForTesting();
-    installHelp();
-    struct Uninstall {
-        ~Uninstall() { HelpServices::shared() = {}; }
-    } uninstall;
+    InstalledHelp help;
     ViewControllerUtils::dismissHelpBubble(*screen);
     HelpBubble::resetPreventsDisplay();
     std::vector<std::string> groups;

@@ -3,6 +3,7 @@
 // settings reach its preset (and come back after a reload), the tool panel's anchor and
 // rows, the compact bar below 600 points and back, the keys, and renders to look at.
 
+#include "InstalledHelp.h"
 #include "ToolsTestSupport.h"
 
 #include "app/stylus/StylusesManager.h"
@@ -318,13 +319,7 @@ TEST_F(ToolBars, ALongPressOpensTheSlidersPopUpADoubleTapErasesTheSlidersButtonT
 
 // Picking the cutter shows its bubble, which says how to cut.
 TEST_F(ToolBars, TheCutterShowsItsHelpBubbleOnce) {
-    Help::reloadForTesting();
-    HelpGroup::reloadForTesting();
-    HelpBubble::reloadForTesting();
-    installHelp();
-    struct Uninstall {
-        ~Uninstall() { HelpServices::shared() = {}; }
-    } uninstall;
+    InstalledHelp help;
     showBars(1024, 768);
     ViewControllerUtils::dismissHelpBubble(*screen);
     HelpBubble::resetPreventsDisplay();
@@ -370,13 +365,7 @@ TEST_F(ToolBars, TheToolPanelsHelpButtonOpensTheCasesHelpGroup) {
 // Bubbles that come with a tool: the wet watercolour's as it loads, the pastel's and the
 // pattern's with the full settings panel.
 TEST_F(ToolBars, ToolsBringTheirBubbles) {
-    Help::reloadForTesting();
-    HelpGroup::reloadForTesting();
-    HelpBubble::reloadForTesting();
-    installHelp();
-    struct Uninstall {
-        ~Uninstall() { HelpServices::shared() = {}; }
-    } uninstall;
+    InstalledHelp help;
     showBars(1024, 768);
     ViewControllerUtils::dismissHelpBubble(*screen);
     HelpBubble::resetPreventsDisplay();
