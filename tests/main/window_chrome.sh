@@ -43,10 +43,10 @@ differs "$out/menubar.png" "$out/share-sheet.png" 320x350+696+118 || fail "Share
 # The fourth row is PNG; the picker opens in the home folder, and "Save Here" keeps it.
 tap_and_settle 760 274 folder-picker || fail "the PNG row opened no folder picker"
 xdotool mousemove 961 742 click 1
-for _ in $(seq 200); do [ -s "$HOME/Lumigra.png" ] && break; sleep 0.1; done
+for _ in $(seq 200); do [ -s "$HOME/Chrome.png" ] && break; sleep 0.1; done
 shot exported
-[ -s "$HOME/Lumigra.png" ] || fail "the share sheet's PNG was not saved (home holds: $(ls "$HOME"))"
-format=$(identify -format "%m %w %h" "$HOME/Lumigra.png") || fail "ImageMagick cannot read the exported PNG"
+[ -s "$HOME/Chrome.png" ] || fail "the share sheet's PNG was not saved (home holds: $(ls "$HOME"))"
+format=$(identify -format "%m %w %h" "$HOME/Chrome.png") || fail "ImageMagick cannot read the exported PNG"
 [ "$format" = "PNG 640 480" ] || fail "the export is $format, not the 640 x 480 PNG of the drawing"
 
 # Zen mode: the dock's zen button hides undo and the bottom buttons, a second tap shows

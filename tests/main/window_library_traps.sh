@@ -66,7 +66,10 @@ files_shown 05-settings-closed || fail "no alert may be left behind the settings
 settle_after 06-page-down xdotool key Next || fail "Page Down did not scroll the grid"
 settle_after 07-end xdotool key End || fail "End did not scroll the grid"
 settle_after 08-home xdotool key Home || fail "Home did not scroll the grid"
-awk -v d="$(screen_difference "$out/02-files.png" "$out/08-home.png")" 'BEGIN { exit !(d < 0.01) }' ||
+# The grid below its first row: the new-drawing bubble over that row goes once the grid
+# scrolls, so only what lies under it tells where the grid stands.
+for shot in 02-files 08-home; do convert "$out/$shot.png" -crop 700x500+320+260 +repage "$out/$shot-grid.png"; done
+awk -v d="$(screen_difference "$out/02-files-grid.png" "$out/08-home-grid.png")" 'BEGIN { exit !(d < 0.01) }' ||
   fail "Home did not bring the grid back to its top"
 
 # "Paper…" on the new-drawing tile: the paper screen, and no drawing yet. A size other

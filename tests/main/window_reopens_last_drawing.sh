@@ -45,13 +45,14 @@ again=$(shot_until 03-reopened "$probe_x" "$probe_y" -lt $((before - 40)))
 xdotool key ctrl+w
 folder=$(basename "$(dirname "$made")")
 deadline=$((SECONDS + $(scaled 20)))
-until xdotool search --onlyvisible --name "— Lumigra" getwindowname 2>/dev/null | grep -q "^${folder%%|*}" ||
+until xdotool search --onlyvisible --name "— Lumigra" getwindowname 2>/dev/null | grep -q "^${folder#*|}" ||
       [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 import -window root "$out/04-folder.png"
-xdotool search --onlyvisible --name "— Lumigra" getwindowname 2>/dev/null | grep -q "^${folder%%|*}" ||
+xdotool search --onlyvisible --name "— Lumigra" getwindowname 2>/dev/null | grep -q "^${folder#*|}" ||
   fail "Ctrl+W did not go back to the drawing's folder ($(xdotool search --onlyvisible --name Lumigra getwindowname 2>/dev/null))"
-xdotool key ctrl+w
-app_ended_within 10 || fail "the app did not end after Ctrl+W in the folder"
+# From the folder's drawings Ctrl+W goes on back through the library until the app ends.
+leave_and_close
+app_ended_within 10 || fail "the app did not end after Ctrl+W from the folder"
 
 # Left through Ctrl+W (not closed over the canvas), the drawing stays closed next time:
 # a plain launch ends in the library.
