@@ -20,6 +20,7 @@
 #include "platform/view/core/Window.h"
 #include "platform/view/input/KeyInput.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "support/FilesScreenFixture.h"
 #include "support/LibraryFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,21 +30,8 @@ namespace {
 
 using testing::pumpMainLoopUntil;
 
-class FilesWaysBackTest : public testing::LibraryTest {
+class FilesWaysBackTest : public testing::FilesScreenFixture {
 protected:
-    void SetUp() override {
-        LibraryTest::SetUp();
-        testing::ensureQtApplication();
-        platform::FrameClock::shared().useVirtualTime();
-        Document::setLastPaperSettings(PaperSettings::settingsWith("64x48x132", "#ffeedd", "<<none>>"));
-        Document::setScreenSize(1024, 768);
-    }
-    void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        for (auto& document : Document::documents()) testing::closeSync(document);
-        ThumbnailCache::shared().waitUntilIdle();
-        LibraryTest::TearDown();
-    }
     // The folders (a plain screen) with the folder's files pushed over them, as the
     // library shows them.
     std::shared_ptr<FilesViewController> showOverFolders(const Path& folder) {
@@ -73,7 +61,6 @@ protected:
 
     std::shared_ptr<platform::ViewController> folders;
     std::shared_ptr<FilesNavigationController> navigation;
-    std::shared_ptr<platform::Window> window;
 };
 
 TEST_F(FilesWaysBackTest, CtrlWAndEscapeGoBackToTheFolders) {

@@ -38,6 +38,7 @@
 #include "platform/view/input/TouchSequencer.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
 #include "platform/view/render/ViewRenderer.h"
+#include "support/FilesScreenFixture.h"
 #include "support/LibraryFixture.h"
 #include "tests/common/KeepRender.h"
 
@@ -69,23 +70,8 @@ std::string fingerprint(const std::filesystem::path& path) {
     return testing::runCommand("sha256sum < " + testing::shellQuoted(path.string())).output;
 }
 
-class FilesScreenTest : public testing::LibraryTest {
+class FilesScreenTest : public testing::FilesScreenFixture {
 protected:
-    void SetUp() override {
-        LibraryTest::SetUp();
-        testing::ensureQtApplication();
-        platform::FrameClock::shared().useVirtualTime();
-        Document::setLastPaperSettings(PaperSettings::settingsWith("64x48x132", "#ffeedd", "<<none>>"));
-        Document::setScreenSize(1024, 768);
-    }
-    void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        for (auto& document : Document::documents()) testing::closeSync(document);
-        ThumbnailCache::shared().waitUntilIdle();
-        platform::ViewController::presentInterceptor() = nullptr;
-        LibraryTest::TearDown();
-    }
-
     // A real drawing made by importing a picture of the colour (the picture goes).
     std::filesystem::path makeDrawing(const std::filesystem::path& folder, const std::string& name, QColor colour,
                                       bool landscape = true) {
@@ -132,7 +118,6 @@ protected:
     }
 
     testing::TemporaryFolder scratch;
-    std::shared_ptr<platform::Window> window;
 };
 
 TEST_F(FilesScreenTest, TilesShowPreviewsAndFollowAnotherProcess) {

@@ -76,13 +76,7 @@ void tellProblem(platform::ViewController& presenter, const std::string& problem
 
 }  // namespace
 
-std::vector<FilesSharing::Row> FilesSharing::menuRows() {
-    return {{"PNG", kExportPNGActivityType},
-            {"JPEG", kExportJPEGActivityType},
-            {"PSD", kExportPSDActivityType},
-            {"Lumigra file format", kExportLMZActivityType},
-            {"Transparent background", kExportTransparentPNGActivityType}};
-}
+std::vector<FilesSharing::Row> FilesSharing::menuRows() { return CanvasExporter::menuRows(); }
 
 std::vector<FilesSharing::Row> FilesSharing::sheetRows() {
     return {{"Transparent background", kExportTransparentPNGActivityType},

@@ -7,6 +7,7 @@
 // private folder first and then handed on: by default to a folder the user picks, where
 // a name already taken gets a number.
 
+#include "canvas/screen/CanvasExporter.h"
 #include "library/disk/LibraryURL.h"
 #include "platform/foundation/Hook.h"
 #include "platform/view/controls/Button.h"
@@ -21,10 +22,9 @@ namespace lumigra::library {
 
 class FilesSharing {
 public:
-    struct Row {
-        std::string title, activityType;
-    };
-    // The Export menu's rows, in order.
+    using Row = CanvasExporter::Row;
+    // The Export menu's rows, in order: the canvas's own menu, so a drawing exports alike
+    // from either place.
     static std::vector<Row> menuRows();
     // The share sheet's own rows for several drawings, in order.
     static std::vector<Row> sheetRows();
