@@ -78,7 +78,8 @@ function(lumigra_test_suite name)
   add_dependencies(${name} lumigra_resources)
   set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
   set(env LUMIGRA_HOME=${home} LUMIGRA_RESOURCES=${LUMIGRA_RESOURCE_DIR} QT_QPA_PLATFORM=offscreen
-      ALSOFT_DRIVERS=null LUMIGRA_SOURCE_DIR=${PROJECT_SOURCE_DIR} ${ARG_ENV})
+      ALSOFT_DRIVERS=null LUMIGRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+      LUMIGRA_TEST_RENDERS=${CMAKE_CURRENT_BINARY_DIR}/renders ${ARG_ENV})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
   # gtest_discover_tests drops all but the first entry of a list-valued property (its
   # arguments are re-split on the way to the generated script), so the environment is set
