@@ -20,6 +20,29 @@ function(lumigra_sanitize_if_chosen name sources)
   endforeach()
 endfunction()
 
+# Unity build: a module's files compile in batches, each batch one translation unit, so
+# the standard library and Qt are parsed (or their precompiled headers loaded) once per
+# batch rather than once per file: about a quarter of the module's compile time. A file
+# whose own types or helpers sit in an unnamed namespace must give them names no other
+# file of its module uses, since a batch shares one unnamed namespace. A file with a
+# namespace-wide using-directive (other than std's) compiles alone, so the directive never
+# reaches the files batched after it. LUMIGRA_UNITY_BUILD=OFF builds file by file.
+option(LUMIGRA_UNITY_BUILD "Compile each module's files in batches" ON)
+set(LUMIGRA_UNITY_BATCH 16 CACHE STRING "Files per batch in a unity build")
+function(lumigra_unity_build target sources)
+  if(NOT LUMIGRA_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMIGRA_UNITY_BATCH})
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} directives REGEX "^using namespace ")
+    list(FILTER directives EXCLUDE REGEX "^using namespace std(::|;)")
+    if(directives)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # One module, one static library. Sources are picked up from the module's folder,
 # so adding a file never means editing a CMakeLists.
 #
@@ -42,6 +65,7 @@ function(lumigra_module name)
   endif()
   add_library(${name} STATIC ${sources})
   lumigra_sanitize_if_chosen(${name} "${sources}")
+  lumigra_unity_build(${name} "${sources}")
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # Modules on the platform layer see Qt; the engine and the resources never do.
@@ -75,6 +99,7 @@ function(lumigra_test_suite name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   lumigra_precompile(${name} QT GTEST)
+  lumigra_unity_build(${name} "${sources}")
   add_dependencies(${name} lumigra_resources)
   set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
   set(env LUMIGRA_HOME=${home} LUMIGRA_RESOURCES=${LUMIGRA_RESOURCE_DIR} QT_QPA_PLATFORM=offscreen

@@ -11,7 +11,7 @@ namespace lumigra {
 
 namespace {
 std::mutex& mutex() { static std::mutex m; return m; }
-std::optional<std::optional<platform::Array>>& cache() {
+std::optional<std::optional<platform::Array>>& startMessageCache() {
     static std::optional<std::optional<platform::Array>> c;
     return c;
 }
@@ -19,11 +19,11 @@ std::optional<std::optional<platform::Array>>& cache() {
 
 const std::optional<platform::Array>& StartMessage::allMessages() {
     std::lock_guard lock(mutex());
-    if (!cache()) {
+    if (!startMessageCache()) {
         auto list = platform::Bundle::main().propertyListForResource("StartMessages", "plist");
-        cache() = list && list->isArray() ? std::optional<platform::Array>(*list->asArray()) : std::nullopt;
+        startMessageCache() = list && list->isArray() ? std::optional<platform::Array>(*list->asArray()) : std::nullopt;
     }
-    return *cache();
+    return *startMessageCache();
 }
 
 std::string StartMessage::nextMessage() {
@@ -42,7 +42,7 @@ std::string StartMessage::nextMessage() {
 
 void StartMessage::reloadForTesting() {
     std::lock_guard lock(mutex());
-    cache().reset();
+    startMessageCache().reset();
 }
 
 }  // namespace lumigra

@@ -14,11 +14,11 @@ namespace lumigra {
 
 namespace {
 
-std::mutex& listMutex() {
+std::mutex& iconListMutex() {
     static std::mutex mutex;
     return mutex;
 }
-std::optional<std::vector<std::shared_ptr<Icon>>>& list() {
+std::optional<std::vector<std::shared_ptr<Icon>>>& iconList() {
     static std::optional<std::vector<std::shared_ptr<Icon>>> icons;
     return icons;
 }
@@ -65,18 +65,18 @@ std::shared_ptr<Icon> Icon::iconWithPropertyList(const platform::Dictionary& d) 
 }
 
 const std::vector<std::shared_ptr<Icon>>& Icon::allIcons() {
-    std::lock_guard lock(listMutex());
-    if (!list()) {
-        list().emplace();
+    std::lock_guard lock(iconListMutex());
+    if (!iconList()) {
+        iconList().emplace();
         auto& s = service();
         auto plist = s.supportsAlternateIcons && s.supportsAlternateIcons()
                          ? platform::Bundle::main().propertyListForResource("Icons", "plist")
                          : std::nullopt;
         if (const auto* array = plist ? plist->asArray() : nullptr)
             for (const auto& entry : *array)
-                if (const auto* d = entry.asDictionary()) list()->push_back(iconWithPropertyList(*d));
+                if (const auto* d = entry.asDictionary()) iconList()->push_back(iconWithPropertyList(*d));
     }
-    return *list();
+    return *iconList();
 }
 
 std::shared_ptr<Icon> Icon::currentIcon() {
@@ -101,8 +101,8 @@ void Icon::setCurrentIcon(const std::shared_ptr<Icon>& icon) {
 }
 
 void Icon::reloadForTesting() {
-    std::lock_guard lock(listMutex());
-    list().reset();
+    std::lock_guard lock(iconListMutex());
+    iconList().reset();
 }
 
 QImage Icon::image(int size) const { return appIconImage(iconName, size); }

@@ -30,11 +30,11 @@ std::optional<std::string> validURL(const std::string& text) {
     return url.toString(QUrl::FullyEncoded).toStdString();
 }
 
-std::optional<std::vector<std::shared_ptr<Info>>>& list() {
+std::optional<std::vector<std::shared_ptr<Info>>>& infoList() {
     static std::optional<std::vector<std::shared_ptr<Info>>> made;
     return made;
 }
-std::mutex& listMutex() {
+std::mutex& infoListMutex() {
     static std::mutex m;
     return m;
 }
@@ -63,9 +63,9 @@ void Info::parsePropertyList(const Dictionary& d) {
 }
 
 const std::vector<std::shared_ptr<Info>>& Info::allInfo() {
-    std::lock_guard lock(listMutex());
-    if (!list()) {
-        list().emplace();
+    std::lock_guard lock(infoListMutex());
+    if (!infoList()) {
+        infoList().emplace();
         auto plist = platform::Bundle::main().propertyListForResource("Info~basics", "plist");
         const bool debug = Config::isDebugBuild(), phone = Config::isIPhone();
         if (const auto* array = plist ? plist->asArray() : nullptr)
@@ -75,15 +75,15 @@ const std::vector<std::shared_ptr<Info>>& Info::allInfo() {
                 auto info = infoWithPropertyList(*d);
                 if (info->isDebug && !debug) continue;
                 if (phone && !info->isIPhone) continue;
-                list()->push_back(std::move(info));
+                infoList()->push_back(std::move(info));
             }
     }
-    return *list();
+    return *infoList();
 }
 
 void Info::reloadForTesting() {
-    std::lock_guard lock(listMutex());
-    list().reset();
+    std::lock_guard lock(infoListMutex());
+    infoList().reset();
 }
 
 void SubpanelInfo::parsePropertyList(const Dictionary& d) {

@@ -10,7 +10,7 @@ namespace lumigra {
 using platform::ViewColor;
 
 namespace {
-constexpr double kInset = 20;
+constexpr double kCellInset = 20;
 const ViewColor kSelected = ViewColor::rgb(209, 224, 250);
 }  // namespace
 
@@ -119,14 +119,14 @@ void InfoCellView::touchesEnded(const platform::TouchSet& touches, const platfor
 void InfoCellView::layoutSubviews() {
     View::layoutSubviews();
     const double w = bounds().size.width, h = bounds().size.height;
-    double right = w - kInset;
+    double right = w - kCellInset;
     if (chevron_) chevron_->setFrame({right - 14, (h - 30) / 2, 14, 30}), right -= 24;
     if (switch_) switch_->setFrame({right - 51, (h - 31) / 2, 51, 31});
     if (activeImage_) activeImage_->setFrame({right - 31, (h - 31) / 2, 31, 31});
     if (switch_) right -= 61;
     if (rightImage_) rightImage_->setFrame({right - 28, (h - 28) / 2, 28, 28}), right -= 38;
     if (!social_.empty()) {
-        double x = kInset;
+        double x = kCellInset;
         for (const auto& button : social_) {
             if (button->isHidden()) continue;
             button->setFrame({x, (h - 32) / 2, 110, 32});
@@ -136,11 +136,11 @@ void InfoCellView::layoutSubviews() {
         subtitle_->setFrame({});
         return;
     }
-    const double textWidth = right - kInset;
+    const double textWidth = right - kCellInset;
     const double subtitleHeight = subtitle_->isHidden() ? 0 : subtitle_->sizeThatFits({textWidth, 1e6}).height;
     const double top = (h - 22 - subtitleHeight) / 2;
-    title_->setFrame({kInset, top, textWidth, 22});
-    subtitle_->setFrame({kInset, top + 22, textWidth, subtitleHeight});
+    title_->setFrame({kCellInset, top, textWidth, 22});
+    subtitle_->setFrame({kCellInset, top + 22, textWidth, subtitleHeight});
 }
 
 }  // namespace lumigra

@@ -8,7 +8,7 @@ namespace lumigra {
 
 namespace {
 
-constexpr int kWidth = 280, kHeight = 200;  // points
+constexpr int kStylusWidth = 280, kStylusHeight = 200;  // points
 
 struct Look {
     QColor surface, surfaceEdge, body, grip, tip;
@@ -86,7 +86,7 @@ platform::ViewImage drawnStylusPicture(const std::string& name) {
         look = {QColor(214, 226, 240), QColor(120, 140, 170), QColor(226, 120, 64), QColor(200, 96, 48), QColor(70, 70, 76), false, false, true};
     else
         return {};
-    QImage image(kWidth * 2, kHeight * 2, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kStylusWidth * 2, kStylusHeight * 2, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);

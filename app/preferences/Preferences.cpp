@@ -17,7 +17,7 @@ using platform::Value;
 
 namespace {
 
-std::optional<std::string> text(const Dictionary& list, const char* key) {
+std::optional<std::string> preferenceText(const Dictionary& list, const char* key) {
     auto it = list.find(key);
     if (it == list.end() || !it->second.isString()) return std::nullopt;
     return *it->second.asString();
@@ -73,16 +73,16 @@ const std::vector<Preferences>& cached(std::optional<std::vector<Preferences>> L
 
 std::shared_ptr<Preference> Preference::preferenceWithPropertyList(const Dictionary& list) {
     auto p = std::make_shared<Preference>();
-    p->identifier_ = text(list, "identifier");
-    p->type_ = text(list, "type");
-    p->title_ = text(list, "title");
-    p->subtitle_ = text(list, "subtitle");
+    p->identifier_ = preferenceText(list, "identifier");
+    p->type_ = preferenceText(list, "type");
+    p->title_ = preferenceText(list, "title");
+    p->subtitle_ = preferenceText(list, "subtitle");
     if (auto it = list.find("default"); it != list.end()) p->defaultValue_ = it->second;
     p->isIPhone_ = flag(list, "iphone", true);
     p->isDisableable_ = flag(list, "disableable", true);
-    p->parent_ = text(list, "parent");
-    p->lessThan_ = text(list, "lessThan");
-    p->greaterThan_ = text(list, "greaterThan");
+    p->parent_ = preferenceText(list, "parent");
+    p->lessThan_ = preferenceText(list, "lessThan");
+    p->greaterThan_ = preferenceText(list, "greaterThan");
     if (auto it = list.find("minimum"); it != list.end() && it->second.isNumber()) p->minimum_ = it->second.doubleValue();
     if (auto it = list.find("maximum"); it != list.end() && it->second.isNumber()) p->maximum_ = it->second.doubleValue();
     if (p->maximum_ < p->minimum_) std::swap(p->minimum_, p->maximum_);
@@ -151,8 +151,8 @@ Preferences Preferences::preferencesWithPropertyList(const Dictionary& list) {
     if (auto it = list.find("items"); it != list.end() && it->second.isArray())
         for (const Value& item : *it->second.asArray())
             if (auto dict = item.asDictionary()) section.items->push_back(Preference::preferenceWithPropertyList(*dict));
-    section.title = text(list, "title");
-    section.comment = text(list, "comment");
+    section.title = preferenceText(list, "title");
+    section.comment = preferenceText(list, "comment");
     section.isIPhone = flag(list, "iphone", true);
     section.isBasic = flag(list, "basic", true);
     section.separator = flag(list, "separator", true);

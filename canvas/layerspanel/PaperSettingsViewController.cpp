@@ -22,7 +22,7 @@ using platform::ViewColor;
 
 namespace {
 
-constexpr double kTileWidth = 120, kTileHeight = 130, kRowTitleHeight = 28, kMargin = 24;
+constexpr double kTileWidth = 120, kTileHeight = 130, kRowTitleHeight = 28, kPaperMargin = 24;
 
 std::string dimensionsOf(const PaperChoice& choice) {
     if (!choice.settings) return "0 x 0";
@@ -150,14 +150,14 @@ void PaperSettingsViewController::reloadData() {
         auto label = View::make<platform::Label>();
         label->setText(heading);
         label->setFont(platform::systemFont(15, true));
-        label->setFrame(Rect(kMargin, y, 200, kRowTitleHeight));
+        label->setFrame(Rect(kPaperMargin, y, 200, kRowTitleHeight));
         content_->addSubview(label);
         y += kRowTitleHeight;
         const auto all = choices_->choices(list);
         // Tiles wrap onto more lines when the window is narrow for them.
-        const int perLine = std::max(1, int((width - 2 * kMargin) / (kTileWidth + 8)));
+        const int perLine = std::max(1, int((width - 2 * kPaperMargin) / (kTileWidth + 8)));
         for (std::size_t i = 0; i < all.size(); ++i) {
-            const double x = kMargin + double(int(i) % perLine) * (kTileWidth + 8);
+            const double x = kPaperMargin + double(int(i) % perLine) * (kTileWidth + 8);
             const double ty = y + double(int(i) / perLine) * (kTileHeight + 8);
             addTile(all[i], list, i, choices_->marked(list) == i, Rect(x, ty, kTileWidth, kTileHeight));
         }

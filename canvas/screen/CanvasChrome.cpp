@@ -18,7 +18,7 @@ using platform::LayoutConstraint;
 namespace {
 
 constexpr double kButtonSize = 46;
-constexpr double kMargin = 12;
+constexpr double kChromeMargin = 12;
 
 bool preferenceIsOn(const std::string& identifier, bool fallback) {
     auto preference = Preference::preferenceWithIdentifier(identifier);
@@ -109,15 +109,15 @@ void CanvasChrome::installViews() {
     bottomStackView->addArrangedSubview(dryButton);
     bottomStackView->addArrangedSubview(smoothingButton);
     for (const auto& view : {dockStackView, undoRedoStackView, bottomStackView}) root->addSubview(view);
-    undoRedoLeadingConstraint = undoRedoStackView->leadingAnchor().constraintEqualTo(root->leadingAnchor(), kMargin);
-    bottomLeadingConstraint = bottomStackView->leadingAnchor().constraintEqualTo(root->leadingAnchor(), kMargin);
+    undoRedoLeadingConstraint = undoRedoStackView->leadingAnchor().constraintEqualTo(root->leadingAnchor(), kChromeMargin);
+    bottomLeadingConstraint = bottomStackView->leadingAnchor().constraintEqualTo(root->leadingAnchor(), kChromeMargin);
     LayoutConstraint::activateConstraints({
-        dockStackView->topAnchor().constraintEqualTo(root->topAnchor(), kMargin),
-        dockStackView->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -kMargin),
+        dockStackView->topAnchor().constraintEqualTo(root->topAnchor(), kChromeMargin),
+        dockStackView->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -kChromeMargin),
         undoRedoLeadingConstraint,
         undoRedoStackView->centerYAnchor().constraintEqualTo(root->centerYAnchor()),
         bottomLeadingConstraint,
-        bottomStackView->bottomAnchor().constraintEqualTo(root->bottomAnchor(), -kMargin),
+        bottomStackView->bottomAnchor().constraintEqualTo(root->bottomAnchor(), -kChromeMargin),
     });
     LayoutConstraint::activateConstraints(sizes);
     zenModeEnabled_ = !isVerticalDisplay() && preferenceIsOn("zen-mode", false);

@@ -19,7 +19,7 @@ UndoOperation::~UndoOperation() {
 }
 
 void UndoOperation::performOnCanvas(EngineCanvas* canvas) {
-    if (argument_) undoSetCanvas(argument_, canvas);
+    if (argument_) lumigra::undoSetCanvas(argument_, canvas);  // the engine has one of this name too
     if (perform_) perform_(argument_);
 }
 

@@ -12,11 +12,11 @@ using platform::AffineTransform;
 
 namespace {
 
-CanvasView* viewOf(void* userData) { return static_cast<CanvasView*>(userData); }
-const CanvasEventHandlers& handlersOf(void* userData) { return viewOf(userData)->eventHandlers(); }
+CanvasView* callbackViewOf(void* userData) { return static_cast<CanvasView*>(userData); }
+const CanvasEventHandlers& handlersOf(void* userData) { return callbackViewOf(userData)->eventHandlers(); }
 
-void canvasViewBindDrawable(void* u) { viewOf(u)->bindDrawable(); }
-void canvasViewAfterSynchronize(void* u) { viewOf(u)->afterSynchronize(); }
+void canvasViewBindDrawable(void* u) { callbackViewOf(u)->bindDrawable(); }
+void canvasViewAfterSynchronize(void* u) { callbackViewOf(u)->afterSynchronize(); }
 void canvasViewDeleteDrawable(void*) {}
 
 void canvasViewRegisterUndo(EngineUndoCommand* c) {
@@ -33,7 +33,7 @@ void canvasViewEndUndoGrouping(void* u) { if (auto* h = handlersOf(u).undo) h->e
 void canvasViewColorWasPicked(EngineColorPicked* i) {
     auto* handler = handlersOf(i->userData).colorPick;
     if (!handler) return;
-    const double scale = viewOf(i->userData)->contentScaleFactor();
+    const double scale = callbackViewOf(i->userData)->contentScaleFactor();
     handler->colorWasPicked({i->x / scale, i->y / scale}, platform::Color::rgb(i->r, i->g, i->b, i->a),
                             i->continuously != 0);
 }
@@ -42,7 +42,7 @@ void canvasViewLayerWasCut(EngineLayerCut* i) {
         h->layerWasCut(i->pixels, i->width, i->height, i->layer ? int(layerGetBytesPerPixel(i->layer)) : 4);
 }
 
-EngineCanvas* canvasOf(void* u) { return viewOf(u)->canvas(); }
+EngineCanvas* canvasOf(void* u) { return callbackViewOf(u)->canvas(); }
 void canvasViewLayerWasCreated(EngineLayerEvent* e) {
     if (auto* h = handlersOf(e->userData).layers) h->layerWasCreated(canvasOf(e->userData), e->layer, e->index);
 }
@@ -94,7 +94,7 @@ void canvasViewStateChanged(EngineStateChange* c) {
     if (handler && c->from != c->to) handler->canvasStateDidChange(c->from, c->to);
 }
 void canvasViewTransformChanged(EngineTransformChange* c) {
-    CanvasView* view = viewOf(c->userData);
+    CanvasView* view = callbackViewOf(c->userData);
     EngineCanvas* canvas = view->canvas();
     double w = canvas ? canvasGetWidth(canvas) : 0, h = canvas ? canvasGetHeight(canvas) : 0;
     double s = view->contentScaleFactor();

@@ -23,13 +23,13 @@ std::shared_ptr<PreviewImageCache> PreviewImageCache::make(std::string folder, L
 }
 
 namespace {
-std::mutex sharedMutex;
+std::mutex previewCacheMutex;
 // Never destroyed: a worker may still hold it while the process exits.
 std::shared_ptr<PreviewImageCache>* sharedCache = nullptr;
 }  // namespace
 
 std::shared_ptr<PreviewImageCache> PreviewImageCache::shared() {
-    std::lock_guard lock(sharedMutex);
+    std::lock_guard lock(previewCacheMutex);
     if (!sharedCache)
         sharedCache = new std::shared_ptr<PreviewImageCache>(
             make((fs::path(platform::AppPaths::cacheDirectory()) / "community-previews").string(), {}));
@@ -39,7 +39,7 @@ std::shared_ptr<PreviewImageCache> PreviewImageCache::shared() {
 void PreviewImageCache::finishBeforeExit() {
     std::shared_ptr<PreviewImageCache> cache;
     {
-        std::lock_guard lock(sharedMutex);
+        std::lock_guard lock(previewCacheMutex);
         if (sharedCache) cache = *sharedCache;
     }
     if (!cache) return;

@@ -11,12 +11,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 using namespace brush_detail;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Two triangles per quad, corners 0-1-2 and 1-3-2; byte indices suffice for 64 quads.
 constexpr std::array<uint8_t, kBrushBatchQuads * 6> makeIndexTable()
@@ -91,7 +90,7 @@ void layStamp(Brush& brush, const StampInput& in)
 
     if (std::fabs(brush.angleJitter) >= 1e-5f) {
         float turned[2];
-        turn(R, drawUniform(brush, -kPi * brush.angleJitter, kPi * brush.angleJitter), turned);
+        turn(R, drawUniform(brush, -std::numbers::pi_v<float> * brush.angleJitter, std::numbers::pi_v<float> * brush.angleJitter), turned);
         R[0] = turned[0];
         R[1] = turned[1];
     }
@@ -381,7 +380,7 @@ void Brush::drawSegment(const EngineBrushSegment& S)
     if (restart) previousAltitude = S.altitude;
     if (S.stylus) {
         const float alt = previousAltitude + (S.altitude - previousAltitude) * S.position;
-        const float upright = kPi / 2 - tiltMinimum;
+        const float upright = std::numbers::pi_v<float> / 2 - tiltMinimum;
         const float flat = 0.31415927f;
         if (alt > upright)
             t = 0;
@@ -424,8 +423,8 @@ void Brush::drawSegment(const EngineBrushSegment& S)
             orientation = a;
         } else {
             float nearest = orientation;
-            if (std::fabs(orientation + 2 * kPi - a) < std::fabs(nearest - a)) nearest = orientation + 2 * kPi;
-            if (std::fabs(orientation - 2 * kPi - a) < std::fabs(nearest - a)) nearest = orientation - 2 * kPi;
+            if (std::fabs(orientation + 2 * std::numbers::pi_v<float> - a) < std::fabs(nearest - a)) nearest = orientation + 2 * std::numbers::pi_v<float>;
+            if (std::fabs(orientation - 2 * std::numbers::pi_v<float> - a) < std::fabs(nearest - a)) nearest = orientation - 2 * std::numbers::pi_v<float>;
             step = (a - nearest) / period;
             orientation = nearest + step;
         }

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 using namespace brush_detail;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 }  // namespace
 
@@ -28,7 +27,7 @@ void Brush::drawTap(const EngineBrushTap& T)
 
     if (std::fabs(settings.angleJitter) >= 1e-5f) {
         float turned[2];
-        turn(R, drawUniform(*this, -kPi * settings.angleJitter, kPi * settings.angleJitter), turned);
+        turn(R, drawUniform(*this, -std::numbers::pi_v<float> * settings.angleJitter, std::numbers::pi_v<float> * settings.angleJitter), turned);
         R[0] = turned[0];
         R[1] = turned[1];
     }

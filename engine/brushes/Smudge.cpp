@@ -10,10 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 float canvasScale(const Smudge* smudge) { return elementCanvasScale(smudge->canvas()); }
 
@@ -101,7 +100,7 @@ void rebuild(Smudge* s)
     for (int i = 0; i < s->count; ++i) {
         float theta = 0;
         if (s->angleJitter > 0)
-            theta = -kPi * s->angleJitter + 2 * kPi * s->angleJitter * brushUnitFromValue(brushRandomNext());
+            theta = -std::numbers::pi_v<float> * s->angleJitter + 2 * std::numbers::pi_v<float> * s->angleJitter * brushUnitFromValue(brushRandomNext());
         const float c = std::cos(theta), sn = std::sin(theta);
         for (int j = 0; j < size; ++j)
             for (int k = 0; k < size; ++k) {

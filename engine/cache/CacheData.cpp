@@ -114,7 +114,7 @@ void writerFinished()
     state.writersChanged.notify_all();
 }
 
-void writeBlock(CacheBlock* block)
+void writeSnapshotBlock(CacheBlock* block)
 {
     std::shared_ptr<PurgeableData> data;
     bool written = false;
@@ -173,7 +173,7 @@ CacheBlock* cacheBlockCreate(size_t length, uint8_t** bytes)
 
     writerStarted();
     try {
-        std::thread(writeBlock, block).detach();
+        std::thread(writeSnapshotBlock, block).detach();
     } catch (const std::system_error& error) {
         engineLog(1, kTag, "Cannot start the writer of snapshot %s (%s); it is kept in memory.\n",
                       block->name.c_str(), error.what());

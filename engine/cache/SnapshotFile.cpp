@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kTag = "CACHE DATA";
+constexpr const char* kSnapshotTag = "CACHE DATA";
 constexpr int kGzipWindowBits = 15 + 16;     // deflate with the gzip wrapper
 constexpr int kAnyHeaderWindowBits = 15 + 32; // inflate detects gzip or zlib
 
@@ -119,7 +119,7 @@ bool cacheFileWrite(std::span<const uint8_t> bytes, const std::filesystem::path&
 {
     std::vector<uint8_t> compressed;
     if (!snapshotCompress(bytes, compressed)) {
-        engineLog(1, kTag, "Cannot compress snapshot %s.\n", path.filename().c_str());
+        engineLog(1, kSnapshotTag, "Cannot compress snapshot %s.\n", path.filename().c_str());
         return false;
     }
     const std::filesystem::path partial = path.string() + ".partial";
@@ -133,7 +133,7 @@ bool cacheFileWrite(std::span<const uint8_t> bytes, const std::filesystem::path&
         failure = errno;
     if (failure == 0)
         return true;
-    engineLog(1, kTag, "Cannot write snapshot %s: %s\n", path.c_str(), std::strerror(failure));
+    engineLog(1, kSnapshotTag, "Cannot write snapshot %s: %s\n", path.c_str(), std::strerror(failure));
     ::unlink(partial.c_str());
     return false;
 }
@@ -143,28 +143,28 @@ bool cacheFileRead(const std::filesystem::path& path, std::span<uint8_t> out)
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     struct stat info {};
     if (file.get() < 0 || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        engineLog(1, kTag, "Cannot read snapshot %s: %s\n", path.c_str(), std::strerror(errno));
+        engineLog(1, kSnapshotTag, "Cannot read snapshot %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
     const size_t fileLength = static_cast<size_t>(info.st_size);
     if (fileLength == 0) {
         if (out.empty())
             return true; // an empty snapshot is an empty file
-        engineLog(1, kTag, "Snapshot %s is empty; %zu bytes expected.\n", path.c_str(), out.size());
+        engineLog(1, kSnapshotTag, "Snapshot %s is empty; %zu bytes expected.\n", path.c_str(), out.size());
         return false;
     }
     // Our own files never exceed the compressor's bound; a larger one is not ours.
     if (fileLength > compressBound(static_cast<uLong>(out.size())) + 64) {
-        engineLog(1, kTag, "Snapshot %s is too large for %zu bytes.\n", path.c_str(), out.size());
+        engineLog(1, kSnapshotTag, "Snapshot %s is too large for %zu bytes.\n", path.c_str(), out.size());
         return false;
     }
     std::vector<uint8_t> compressed(fileLength);
     if (!readAll(file.get(), compressed.data(), compressed.size())) {
-        engineLog(1, kTag, "Cannot read snapshot %s.\n", path.c_str());
+        engineLog(1, kSnapshotTag, "Cannot read snapshot %s.\n", path.c_str());
         return false;
     }
     if (!snapshotInflate(compressed, out)) {
-        engineLog(1, kTag, "Snapshot %s is damaged or does not hold %zu bytes.\n", path.c_str(), out.size());
+        engineLog(1, kSnapshotTag, "Snapshot %s is damaged or does not hold %zu bytes.\n", path.c_str(), out.size());
         return false;
     }
     return true;

@@ -21,11 +21,11 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <numbers>
 
 namespace {
 
 constexpr float kEpsilon = 0.00001f;
-constexpr double kPi = 3.14159265358979323846;
 // How far the shade around the paper reaches, in points.
 constexpr float kPaperEdgeReach = 6;
 
@@ -427,7 +427,7 @@ void canvasComputeFit(EngineCanvas* canvas, float centre[2], float size[2], floa
     auto A = static_cast<float>(canvas->fitWidth), B = static_cast<float>(canvas->fitHeight);
     float r = 0;
     if (canvas->patternEditing != 1 && W > 0 && H > 0 && A > 0 && B > 0 && (W / H - 1) * (A / B - 1) < 0)
-        r = static_cast<float>(kPi / 2);
+        r = static_cast<float>(std::numbers::pi / 2);
     if (H <= 0 || W <= 0) {
         size[0] = size[1] = 0;
     } else if (r == 0) {

@@ -10,11 +10,11 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include <numbers>
 
 namespace {
 
 constexpr float kTolerance = 1e-5f;
-constexpr float kTwoPi = 6.28318530717958647692f;
 
 std::atomic<bool> batching{true};
 
@@ -153,7 +153,7 @@ bool compositionIsPlainLayer(const EngineLayer* layer, const EngineLayer* target
     return layer->width == target->width && layer->height == target->height && near(b[0], 0) && near(b[1], 0) &&
            near(b[2], target->width) && near(b[3], target->height) && near(layer->size[0], b[2]) &&
            near(layer->size[1], b[3]) && near(layer->center[0], b[2] / 2) && near(layer->center[1], b[3] / 2) &&
-           (near(layer->rotation, 0) || near(layer->rotation, kTwoPi));
+           (near(layer->rotation, 0) || near(layer->rotation, (2 * std::numbers::pi_v<float>)));
 }
 
 bool compositionCanStartFromPaperColor(const EngineLayer* target) {

@@ -7,7 +7,7 @@
 namespace {
 
 // Marks the whole paper dirty so the next frame recomposes everything.
-void markPaperDirty(EngineCanvas* canvas) { canvasUnionDirtyRect(canvas, 0, 0, -1, -1); }
+void markGuidesDirty(EngineCanvas* canvas) { canvasUnionDirtyRect(canvas, 0, 0, -1, -1); }
 
 } // namespace
 
@@ -17,7 +17,7 @@ void canvasSetGuidesTexture(EngineCanvas* canvas, const char* name)
         return;
     canvasSynchronized(canvas, [&] {
         guidesSetTexture(canvas->guides, name);
-        markPaperDirty(canvas);
+        markGuidesDirty(canvas);
     });
 }
 
@@ -36,7 +36,7 @@ void canvasSetGuidesScale(EngineCanvas* canvas, float scale)
         if (canvas->guides == nullptr)
             return;
         canvas->guides->scale = scale;
-        markPaperDirty(canvas);
+        markGuidesDirty(canvas);
     });
 }
 
@@ -55,7 +55,7 @@ void canvasSetGuidesOpacity(EngineCanvas* canvas, float opacity)
         if (canvas->guides == nullptr)
             return;
         canvas->guides->opacity = opacity;
-        markPaperDirty(canvas);
+        markGuidesDirty(canvas);
     });
 }
 
@@ -67,7 +67,7 @@ void canvasSetGuidesHidden(EngineCanvas* canvas, bool hidden)
         if (canvas->guides == nullptr)
             return;
         canvas->guides->hidden = hidden;
-        markPaperDirty(canvas);
+        markGuidesDirty(canvas);
     });
 }
 

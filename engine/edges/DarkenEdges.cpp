@@ -289,7 +289,7 @@ void takeCoverage(const Frame& frame, const EngineDarkenEdgesPrograms& programs,
 
 // A layer drawn over a backdrop into another, with the given mode and opacity, changing
 // only the paint's pixels. Layers of the frame are placed by their box.
-void drawOver(const Frame& frame, const float bounds[4], EngineLayer* layer, EngineLayer* backdrop, EngineLayer* into,
+void drawEdgesOver(const Frame& frame, const float bounds[4], EngineLayer* layer, EngineLayer* backdrop, EngineLayer* into,
               uint32_t mode, float opacity) {
     auto place = [&](const EngineLayer* of, float out[4]) {
         const Box box = boxOf(frame, of);
@@ -404,7 +404,7 @@ void darkenEdges(const EngineDarkenEdgesPass passes[2], EngineLayer* S, EngineLa
     const float* bounds = layerGetBounds(S);
     // A layer with its opacity and nothing under it, replacing the pixels of another.
     auto drawPlain = [&](EngineLayer* layer, EngineLayer* into) {
-        drawOver(frame, bounds, layer, nullptr, into, layerGetCompositingMode(layer), layerGetOpacity(layer));
+        drawEdgesOver(frame, bounds, layer, nullptr, into, layerGetCompositingMode(layer), layerGetOpacity(layer));
     };
 
     // The paint's copy C (with its opacity), the first band over it into the paint, the
@@ -416,12 +416,12 @@ void darkenEdges(const EngineDarkenEdgesPass passes[2], EngineLayer* S, EngineLa
     if (p1.enabled) {
         shapeBand(frame, programs, p1, band1, spare1, S, O);
         drawPlain(S, C);
-        drawOver(frame, bounds, spare1, C, S, p1.mode, p1.opacity);
+        drawEdgesOver(frame, bounds, spare1, C, S, p1.mode, p1.opacity);
         if (p2.enabled) {
             shapeBand(frame, programs, p2, band2, spare2, S, O);
             // The paint as a backdrop at full opacity: its pixels over the work box.
             workPass(frame, programs.copy, S, paintCopy);
-            drawOver(frame, bounds, spare2, paintCopy, C, p2.mode, p2.opacity);
+            drawEdgesOver(frame, bounds, spare2, paintCopy, C, p2.mode, p2.opacity);
             result = C;
         }
     } else {
@@ -436,7 +436,7 @@ void darkenEdges(const EngineDarkenEdgesPass passes[2], EngineLayer* S, EngineLa
     const float savedTint[4] = {tint[0], tint[1], tint[2], tint[3]};
     std::fill_n(tint, 4, 1.f);
     pass(programs.copy, read(frame, T, frame.paint), below, boxOf(frame, below), frame.paint);
-    drawOver(frame, bounds, result, below, T, layerGetCompositingMode(S), 1);
+    drawEdgesOver(frame, bounds, result, below, T, layerGetCompositingMode(S), 1);
     std::copy_n(savedTint, 4, tint);
     for (EngineLayer* layer : {E, F, G, H, paintCopy}) layerFree(layer);
     Scissor::to(frame.paint);

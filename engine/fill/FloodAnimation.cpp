@@ -13,7 +13,7 @@ namespace {
 
 uint64_t pixelsStamp(const EngineLayer* layer) { return cvTextureGetWriteStamp(layerGetTexture(layer)); }
 
-void markPaperDirty(EngineCanvas* canvas) {
+void markFloodDirty(EngineCanvas* canvas) {
     canvasUnionDirtyRect(canvas, 0, 0, static_cast<float>(canvas->paperWidth), static_cast<float>(canvas->paperHeight));
 }
 
@@ -98,7 +98,7 @@ void canvasFloodAnimationFilled(EngineCanvas* canvas) {
     // What the fill left is what the reveal grows into; any later change ends it.
     if (EngineLayer* current = layerGetAuxiliaryLayer(reveal); current == canvas->currentLayer)
         canvas->fillAnimationLayerStamp = pixelsStamp(current);
-    markPaperDirty(canvas);
+    markFloodDirty(canvas);
 }
 
 void canvasEndFloodAnimation(EngineCanvas* canvas) {
@@ -115,7 +115,7 @@ void canvasCancelFloodAnimation(EngineCanvas* canvas) {
         reveal->auxiliaryLayer = nullptr;
         layerFree(reveal);
     });
-    markPaperDirty(canvas);
+    markFloodDirty(canvas);
 }
 
 EngineLayer* canvasFloodAnimationStep(EngineCanvas* canvas, EngineLayer* current) {

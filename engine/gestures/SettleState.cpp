@@ -4,10 +4,9 @@
 #include "engine/gestures/ViewGestures.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Eases the view from where it is to a target: accelerating for the first half of the
 // duration, decelerating for the second, and taking the short way round when it turns.
@@ -23,7 +22,7 @@ struct SettleState : EngineInteractionState {
         float c[2], s[2], r;
         canvasReadPaperTransform(canvas, c, s, &r);
         from[0] = c[0], from[1] = c[1], from[2] = s[0], from[3] = s[1], from[4] = r;
-        if (std::fabs(from[4] - to[4]) > kPi) to[4] += from[4] > to[4] ? 2 * kPi : -2 * kPi;
+        if (std::fabs(from[4] - to[4]) > std::numbers::pi) to[4] += from[4] > to[4] ? 2 * std::numbers::pi : -2 * std::numbers::pi;
     }
 
     void update(const EngineStateUpdate& step) override {

@@ -4,26 +4,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
 
 double settingRadians(EngineCanvas* canvas, const char* name) {
-    return static_cast<double>(canvasGetFloatParameter(canvas, name)) * kPi / 180.0;
+    return static_cast<double>(canvasGetFloatParameter(canvas, name)) * std::numbers::pi / 180.0;
 }
 
 double normaliseAngle(double angle) {
-    double a = std::fmod(angle, 2 * kPi);
-    if (a < 0) a += 2 * kPi;
-    return a >= 2 * kPi ? 0 : a;
+    double a = std::fmod(angle, 2 * std::numbers::pi);
+    if (a < 0) a += 2 * std::numbers::pi;
+    return a >= 2 * std::numbers::pi ? 0 : a;
 }
 
 double angleDistance(double a, double b) {
-    double d = std::fmod(std::fabs(a - b), 2 * kPi);
-    return d > kPi ? 2 * kPi - d : d;
+    double d = std::fmod(std::fabs(a - b), 2 * std::numbers::pi);
+    return d > std::numbers::pi ? 2 * std::numbers::pi - d : d;
 }
 
 float canvasGetScaleLimit(EngineCanvas* canvas, const char* name) {

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kSame = 1e-5;
 // Fingers closer than this have no direction or scale between them to measure from.
 constexpr double kMinimumSpread = 1e-3;
@@ -23,7 +23,7 @@ void rotate(double angle, const double v[2], double out[2]) {
 
 // A rotation snapped onto the nearest multiple of 45° when within threshold of it.
 double snapToEighths(double rotation, double threshold) {
-    double r = std::remainder(rotation, kPi / 4);
+    double r = std::remainder(rotation, std::numbers::pi / 4);
     return std::fabs(r) < threshold ? normaliseAngle(rotation - r) : rotation;
 }
 

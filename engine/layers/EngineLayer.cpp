@@ -13,15 +13,15 @@
 #include <cstring>
 #include <new>
 #include <vector>
+#include <numbers>
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
-constexpr float kTolerance = 1e-5f;
+constexpr float kLayerTolerance = 1e-5f;
 
-bool isUpright(float rotation) { return std::fabs(rotation) < kTolerance || std::fabs(rotation - kTwoPi) < kTolerance; }
+bool isUpright(float rotation) { return std::fabs(rotation) < kLayerTolerance || std::fabs(rotation - (2 * std::numbers::pi_v<float>)) < kLayerTolerance; }
 
-void premultiplied(const float rgba[4], float out[4]) {
+void layerPremultiplied(const float rgba[4], float out[4]) {
     out[0] = rgba[0] * rgba[3];
     out[1] = rgba[1] * rgba[3];
     out[2] = rgba[2] * rgba[3];
@@ -89,7 +89,7 @@ void drawWith(EngineLayer* layer, EngineProgram* program, bool interpolate, floa
 
     glStateSetBlend(static_cast<int32_t>(layer->blendSource), static_cast<int32_t>(layer->blendDestination));
     float tint[4];
-    premultiplied(layer->color, tint);
+    layerPremultiplied(layer->color, tint);
     glStateSetColor(tint, 0, program);
 
     int k = 1;
@@ -103,7 +103,7 @@ void drawWith(EngineLayer* layer, EngineProgram* program, bool interpolate, floa
         glStateSetColor(reveal, 1, program);
     } else if (layer->auxiliaryLayer) {
         float backdropTint[4];
-        premultiplied(layer->auxiliaryLayer->color, backdropTint);
+        layerPremultiplied(layer->auxiliaryLayer->color, backdropTint);
         glStateSetColor(backdropTint, 1, program);
     }
     // The reveal's values take colour uniform 1 even on a layer without a backdrop.
@@ -123,7 +123,7 @@ void drawWith(EngineLayer* layer, EngineProgram* program, bool interpolate, floa
             grainFormats[j] = slot.texture && slot.texture->glFormat != GL_ALPHA ? 1 : 0;
         }
         float grainTint[4];
-        premultiplied(layer->grainColor, grainTint);
+        layerPremultiplied(layer->grainColor, grainTint);
         glStateSetColor(powers, k, program);
         glStateSetColor(inverseScales, k + 1, program);
         glStateSetColor(grainTint, k + 2, program);
@@ -462,8 +462,8 @@ void layerSetSize(EngineLayer* layer, float w, float h) {
 }
 float layerGetRotation(const EngineLayer* layer) { return layer->rotation; }
 void layerSetRotation(EngineLayer* layer, float angle) {
-    float normalised = std::fmod(angle, kTwoPi);
-    if (normalised < 0) normalised += kTwoPi;
+    float normalised = std::fmod(angle, (2 * std::numbers::pi_v<float>));
+    if (normalised < 0) normalised += (2 * std::numbers::pi_v<float>);
     layer->rotation = normalised;
 }
 void layerGetFrame(const EngineLayer* layer, float frame[4]) {
@@ -644,9 +644,9 @@ void layerDrawWithMaskProgram(EngineLayer* layer, bool interpolate, float vx, fl
 void layerDrawTransformed(EngineLayer* layer, float vx, float vy, float vw, float vh) {
     float left = layer->center[0] - layer->size[0] / 2;
     float top = layer->center[1] - layer->size[1] / 2;
-    auto whole = [](float v) { return std::fabs(v - std::round(v)) < kTolerance; };
-    bool pixelExact = isUpright(layer->rotation) && std::fabs(layer->size[0] - vw) < kTolerance &&
-                      std::fabs(layer->size[1] - vh) < kTolerance && whole(left) && whole(top);
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < kLayerTolerance; };
+    bool pixelExact = isUpright(layer->rotation) && std::fabs(layer->size[0] - vw) < kLayerTolerance &&
+                      std::fabs(layer->size[1] - vh) < kLayerTolerance && whole(left) && whole(top);
     layerDraw(layer, !pixelExact, vx, vy, vw, vh, layer->center[0], layer->center[1], layer->size[0], layer->size[1],
               layer->rotation);
 }

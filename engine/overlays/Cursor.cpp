@@ -31,14 +31,14 @@ void replaceString(const char*& field, const char* value) {
 
 bool sameText(const char* a, const char* b) { return a == b || (a && b && std::strcmp(a, b) == 0); }
 
-void releaseTexture(EngineCursor* cursor) {
+void releaseCursorTexture(EngineCursor* cursor) {
     if (cursor->texture && cursor->textureName) textureRelease(cursor->textureName);
     cursor->texture = 0;
     cursor->textureWidth = cursor->textureHeight = 0;
     replaceString(cursor->textureName, nullptr);
 }
 
-bool endsWith(const std::string& text, const char* suffix) {
+bool cursorNameEndsWith(const std::string& text, const char* suffix) {
     const size_t n = std::strlen(suffix);
     return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
@@ -48,14 +48,14 @@ bool endsWith(const std::string& text, const char* suffix) {
 void loadImage(EngineCursor* cursor) {
     const char* name = cursor->mode < kCursorBrush ? kIcons[cursor->mode] : cursor->tipName;
     if (!name || std::strncmp(name, "brushDab:", 9) == 0) {
-        releaseTexture(cursor);
+        releaseCursorTexture(cursor);
         return;
     }
     const std::string whole = name;
     const std::string resource = whole.substr(0, whole.find(':'));
     if (cursor->texture && sameText(cursor->textureName, resource.c_str())) return;
-    releaseTexture(cursor);
-    GLuint texture = textureAcquire(resource.c_str(), endsWith(resource, "mipmap0.png") ? 2 : 0);
+    releaseCursorTexture(cursor);
+    GLuint texture = textureAcquire(resource.c_str(), cursorNameEndsWith(resource, "mipmap0.png") ? 2 : 0);
     if (!texture) return;
     cursor->texture = texture;
     cursor->textureName = copyOf(resource.c_str());
@@ -106,7 +106,7 @@ void drawCrosshair(EngineCursor* cursor) {
 }
 
 // Four corners of a quad with half extents (hx, hy), turned by (c, s), as a strip.
-void strip(float hx, float hy, float c, float s, float out[8]) {
+void cursorStrip(float hx, float hy, float c, float s, float out[8]) {
     const float corners[4][2] = {{-hx, -hy}, {-hx, hy}, {hx, -hy}, {hx, hy}};
     for (int i = 0; i < 4; ++i) {
         out[i * 2] = corners[i][0] * c - corners[i][1] * s;
@@ -134,7 +134,7 @@ void drawDab(EngineCursor* cursor) {
     const float rx = cursor->stretch[0] * pixels, ry = cursor->stretch[1] * pixels;
     if (rx == 0 || ry == 0) return;
     float positions[8];
-    strip(hx, hy, c, s, positions);
+    cursorStrip(hx, hy, c, s, positions);
     const float colour[4] = {0, 0, 0, cursor->alpha};
     const float frame[4] = {c / rx, -s / ry, -s / rx, -c / ry};
     const float textured[4] = {cursor->texture ? 1.0f : 0.0f, 0, 0, 0};
@@ -152,7 +152,7 @@ void drawIcon(EngineCursor* cursor) {
     const float hw = static_cast<float>(cursor->textureWidth) * cursor->viewScale * 0.5f;
     const float hh = static_cast<float>(cursor->textureHeight) * cursor->viewScale * 0.5f;
     float positions[8];
-    strip(hw, hh, 1, 0, positions);
+    cursorStrip(hw, hh, 1, 0, positions);
     const float colour[4] = {0, 0, 0, cursor->alpha};
     glStateSetBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glStateSetColor(colour, 0, program);
@@ -175,7 +175,7 @@ void cursorFree(EngineCursor* cursor) {
     programRelease(cursor->basicProgram);
     programRelease(cursor->cursorProgram);
     programRelease(cursor->colorProgram);
-    releaseTexture(cursor);
+    releaseCursorTexture(cursor);
     replaceString(cursor->tipName, nullptr);
     delete cursor;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const float kTransparent[4] = {0, 0, 0, 0};
+const float kPassTransparent[4] = {0, 0, 0, 0};
 
 bool same(float a, float b) { return std::fabs(a - b) <= 1e-5f; }
 
@@ -22,7 +22,7 @@ bool passLayerFollow(EngineLayer*& slot, const EngineLayer* current) {
         same(slot->scale, current->scale))
         return false;
     layerFree(slot);
-    slot = layerCreate(GL_RGBA, kTransparent, nullptr, false, current->width, current->height, current->scale);
+    slot = layerCreate(GL_RGBA, kPassTransparent, nullptr, false, current->width, current->height, current->scale);
     passLayerClear(slot);
     return true;
 }

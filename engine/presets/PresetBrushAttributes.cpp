@@ -7,6 +7,7 @@
 #include "engine/presets/PresetReaderContext.h"
 #include "engine/presets/PresetValues.h"
 #include "engine/resources/EngineLog.h"
+#include "engine/presets/PresetLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,8 +15,6 @@
 #include <unordered_map>
 
 namespace {
-
-constexpr const char* kLogTag = "XML PARSER DELEGATE";
 
 struct BrushReading {
     Brush* brush;
@@ -239,7 +238,7 @@ void presetReadBrushElement(PresetReaderContext& context, PresetAttributes attri
         }
         const auto entry = table.find(cursor[0]);
         if (entry == table.end()) {
-            engineLog(2, kLogTag, "Unknown Brush attribute %s.\n", cursor[0]);
+            engineLog(2, kPresetLogTag, "Unknown Brush attribute %s.\n", cursor[0]);
             continue;
         }
         const char* value = presetLimitText(PresetLimitScope::Brush, cursor[0], cursor[1], clamped);

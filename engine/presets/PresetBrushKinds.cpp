@@ -11,14 +11,13 @@
 #include "engine/presets/PresetReaderContext.h"
 #include "engine/presets/PresetValues.h"
 #include "engine/resources/EngineLog.h"
+#include "engine/presets/PresetLog.h"
 
 #include <cstring>
 #include <string>
 #include <unordered_map>
 
 namespace {
-
-constexpr const char* kLogTag = "XML PARSER DELEGATE";
 
 bool is(const char* name, const char* expected) { return std::strcmp(name, expected) == 0; }
 
@@ -49,7 +48,7 @@ void applyTable(PresetReaderContext& context, const char** attributes, Kind& kin
         }
         const auto entry = table.find(cursor[0]);
         if (entry == table.end())
-            engineLog(2, kLogTag, "Unknown Brush attribute %s.\n", cursor[0]);
+            engineLog(2, kPresetLogTag, "Unknown Brush attribute %s.\n", cursor[0]);
         else if (const char* value = presetLimitText(scope, cursor[0], cursor[1], clamped))
             entry->second(kind, value);
     }

@@ -7,6 +7,7 @@
 #include "engine/presets/EnginePreset.h"
 #include "engine/presets/PresetValues.h"
 #include "engine/resources/EngineLog.h"
+#include "engine/presets/PresetLog.h"
 
 #include <charconv>
 #include <cmath>
@@ -15,8 +16,6 @@
 #include <utility>
 
 namespace {
-
-constexpr const char* kLogTag = "XML PARSER DELEGATE";
 
 // Values with no range of their own (shader inputs, stored settings) are only kept
 // finite, with room to spare.
@@ -234,7 +233,7 @@ void clampSpeedValue(const PresetLimit& limit, const Speed& speed, const char* n
     if (inRange(limit, value))
         return;
     const float kept = clamped(limit, value);
-    engineLog(2, kLogTag, "Speed %s %g for \"%s\" is outside %g…%g; %g used.\n", name, static_cast<double>(value),
+    engineLog(2, kPresetLogTag, "Speed %s %g for \"%s\" is outside %g…%g; %g used.\n", name, static_cast<double>(value),
               speed.key()->c_str(), static_cast<double>(limit.low), static_cast<double>(limit.high),
               static_cast<double>(kept));
     value = kept;
@@ -258,7 +257,7 @@ const char* presetLimitText(PresetLimitScope scope, const char* attribute, const
     if (inRange(*limit, value))
         return text;
     if (std::isnan(value)) {
-        engineLog(2, kLogTag, "%s attribute %s=\"%s\" is not a number; ignored.\n", scopeName(scope), attribute, text);
+        engineLog(2, kPresetLogTag, "%s attribute %s=\"%s\" is not a number; ignored.\n", scopeName(scope), attribute, text);
         return nullptr;
     }
     const float kept = clamped(*limit, value);
@@ -270,7 +269,7 @@ const char* presetLimitText(PresetLimitScope scope, const char* attribute, const
         const auto written = std::to_chars(digits, digits + sizeof digits, kept);
         storage.assign(digits, written.ptr);
     }
-    engineLog(2, kLogTag, "%s attribute %s=\"%s\" is outside %g…%g; %s used.\n", scopeName(scope), attribute, text,
+    engineLog(2, kPresetLogTag, "%s attribute %s=\"%s\" is outside %g…%g; %s used.\n", scopeName(scope), attribute, text,
               static_cast<double>(limit->low), static_cast<double>(limit->high), storage.c_str());
     return storage.c_str();
 }

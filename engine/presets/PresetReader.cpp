@@ -11,6 +11,7 @@
 #include "engine/presets/PresetReaderContext.h"
 #include "engine/presets/PresetValues.h"
 #include "engine/resources/EngineLog.h"
+#include "engine/presets/PresetLog.h"
 
 #include <expat.h>
 
@@ -22,8 +23,6 @@
 #include <utility>
 
 namespace {
-
-constexpr const char* kLogTag = "XML PARSER DELEGATE";
 
 const char* attributeValue(PresetAttributes attributes, const char* name)
 {
@@ -136,7 +135,7 @@ void readPreset(PresetReaderContext& context, PresetAttributes attributes)
     for (PresetAttributes cursor = attributes; cursor[0] != nullptr; cursor += 2) {
         const auto entry = table.find(cursor[0]);
         if (entry == table.end()) {
-            engineLog(2, kLogTag, "Unknown Preset attribute %s.\n", cursor[0]);
+            engineLog(2, kPresetLogTag, "Unknown Preset attribute %s.\n", cursor[0]);
             continue;
         }
         if (const char* value = presetLimitText(PresetLimitScope::Preset, cursor[0], cursor[1], clamped))
@@ -187,7 +186,7 @@ void readChildFilter(PresetReaderContext& context, PresetAttributes attributes, 
     if (preset.filter.isKind(compositeFilterFree)) {
         if (free == chaikinFree &&
             chaikinsIn(*static_cast<CompositeFilter*>(preset.filter.element)) >= kMostChaikinsInAChain) {
-            engineLog(2, kLogTag, "More than %zu Chaikin filters in one chain; the later ones are left out.\n",
+            engineLog(2, kPresetLogTag, "More than %zu Chaikin filters in one chain; the later ones are left out.\n",
                       kMostChaikinsInAChain);
             return;
         }
@@ -293,7 +292,7 @@ void readSpeed(PresetReaderContext& context, PresetAttributes attributes)
         }
         const auto setter = table.find(name);
         if (setter == table.end())
-            engineLog(2, kLogTag, "Unknown Speed attribute %s.\n", name);
+            engineLog(2, kPresetLogTag, "Unknown Speed attribute %s.\n", name);
         else if (const char* limited = presetLimitText(PresetLimitScope::Speed, name, value, clamped))
             setter->second(*speed, limited);
     }
@@ -419,7 +418,7 @@ void presetForgetElement(PresetReaderContext& context, EngineElement* element)
             return true;
         if (!isGone(property.speed->target()))
             return false;
-        engineLog(2, kLogTag, "Speed target replaced by a later element; Speed unbound.\n");
+        engineLog(2, kPresetLogTag, "Speed target replaced by a later element; Speed unbound.\n");
         property.speed->setTargetObject(nullptr);
         property.speed->setTargetSetter(nullptr);
         return true;
@@ -429,7 +428,7 @@ void presetForgetElement(PresetReaderContext& context, EngineElement* element)
 EnginePreset* presetCreateFromXML(EngineCanvas* canvas, const uint8_t* data, size_t length)
 {
     if (length > static_cast<size_t>(INT_MAX)) {
-        engineLog(1, kLogTag, "Preset document of %zu bytes is too large; not read.\n", length);
+        engineLog(1, kPresetLogTag, "Preset document of %zu bytes is too large; not read.\n", length);
         return nullptr;
     }
     presetInstallEngineHooks();
@@ -450,9 +449,9 @@ EnginePreset* presetCreateFromXML(EngineCanvas* canvas, const uint8_t* data, siz
     const XML_Status status = XML_Parse(state.parser, reinterpret_cast<const char*>(data), static_cast<int>(length), 1);
     if (status != XML_STATUS_OK) {
         if (state.aborted) {
-            engineLog(1, kLogTag, "Preset document could not be read: out of memory.\n");
+            engineLog(1, kPresetLogTag, "Preset document could not be read: out of memory.\n");
         } else {
-            engineLog(1, kLogTag, "Preset document is not well-formed XML: %s (line %lu, column %lu).\n",
+            engineLog(1, kPresetLogTag, "Preset document is not well-formed XML: %s (line %lu, column %lu).\n",
                       XML_ErrorString(XML_GetErrorCode(state.parser)),
                       static_cast<unsigned long>(XML_GetCurrentLineNumber(state.parser)),
                       static_cast<unsigned long>(XML_GetCurrentColumnNumber(state.parser)));

@@ -9,7 +9,6 @@
 #include <numbers>
 
 namespace {
-constexpr double kTwoPi = 2 * std::numbers::pi;
 }
 
 EngineAffine affineFromPlacement(const EnginePlacement& p) {
@@ -50,12 +49,12 @@ void affineApply(const EngineAffine& m, float x, float y, float* outX, float* ou
 }
 
 float placementNormalizeAngle(float radians) {
-  double r = std::fmod(static_cast<double>(radians), kTwoPi);
-  if (r < 0) r += kTwoPi;
+  double r = std::fmod(static_cast<double>(radians), (2 * std::numbers::pi));
+  if (r < 0) r += (2 * std::numbers::pi);
   return static_cast<float>(r);
 }
 
-bool placementIsUpright(float radians) { return std::fabs(radians) < 1e-5f || std::fabs(radians - kTwoPi) < 1e-5; }
+bool placementIsUpright(float radians) { return std::fabs(radians) < 1e-5f || std::fabs(radians - (2 * std::numbers::pi)) < 1e-5; }
 
 EngineAffine canvasPaperMatrix(EngineCanvas* canvas) {
   const EngineLayer* paper = canvas->paperLayer;

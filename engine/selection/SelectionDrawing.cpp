@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/gl/EngineGLState.h"
 #include "engine/gl/EngineProgram.h"
@@ -13,8 +14,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.283185307179586f;
-constexpr float kEpsilon = 1e-5f;
+constexpr float kSelectionEpsilon = 1e-5f;
 
 // Sub-pixel offsets of the eight jittered passes: together they sample each pixel at
 // eight spread-out points, which is what antialiases the fill.
@@ -25,7 +25,7 @@ constexpr float kJitterOffsets[8][2] = {{-0.375f, 0.375f},  {0.375f, -0.375f}, {
 // The ants' dash frequency is given against this many pixels per line width.
 constexpr float kDashScale = 300;
 
-void takePrograms(EngineSelection* selection) {
+void takeSelectionPrograms(EngineSelection* selection) {
   if (!selection->colorProgram) selection->colorProgram = programGet("colorShader");
   if (!selection->marchingAntsProgram) selection->marchingAntsProgram = programGet("marchingAntShader");
 }
@@ -35,8 +35,8 @@ void placeSelection(const EngineSelection* selection) {
   matrixIdentity();
   matrixTranslate(selection->centerX, selection->centerY, -1);
   const float r = selection->rotation;
-  if (std::fabs(r) > kEpsilon && std::fabs(r - kTwoPi) > kEpsilon) matrixRotate(0, 0, 1, r);
-  if (std::fabs(selection->scaleX - 1) > kEpsilon || std::fabs(selection->scaleY - 1) > kEpsilon)
+  if (std::fabs(r) > kSelectionEpsilon && std::fabs(r - (2 * std::numbers::pi_v<float>)) > kSelectionEpsilon) matrixRotate(0, 0, 1, r);
+  if (std::fabs(selection->scaleX - 1) > kSelectionEpsilon || std::fabs(selection->scaleY - 1) > kSelectionEpsilon)
     matrixScale(selection->scaleX, selection->scaleY, 1);
 }
 
@@ -67,8 +67,8 @@ void selectionGetScale(const EngineSelection* selection, float* x, float* y) {
 }
 
 void selectionSetRotation(EngineSelection* selection, float radians) {
-  float r = std::fmod(radians, kTwoPi);
-  if (r < 0) r += kTwoPi;
+  float r = std::fmod(radians, (2 * std::numbers::pi_v<float>));
+  if (r < 0) r += (2 * std::numbers::pi_v<float>);
   selection->rotation = r;
 }
 
@@ -78,7 +78,7 @@ void selectionSetDashPhase(EngineSelection* selection, float phase) { selection-
 
 void selectionDraw(EngineSelection* selection, uint32_t flags, float x, float y, float w, float h) {
   if (!selection) return;
-  takePrograms(selection);
+  takeSelectionPrograms(selection);
   glStateSetRectangleProjection(x, y, w, h);
   placeSelection(selection);
   glStateSetBlend(selection->blendSource, selection->blendDestination);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kLogTag = "SOUND";
+constexpr const char* kSoundLogTag = "SOUND";
 constexpr sf_count_t kFramesPerRead = 16384;
 constexpr size_t kMaximumSamples = 0x7FFFFFFF / sizeof(int16_t);
 
@@ -20,19 +20,19 @@ bool soundDecode(const char* resourceName, EngineDecodedSound* out) {
   // folders are refused by the lookup.
   const std::string path = resourceGetPath(resourceName);
   if (path.empty()) {
-    engineLog(0, kLogTag, "Refusing the sound name %s\n", resourceName);
+    engineLog(0, kSoundLogTag, "Refusing the sound name %s\n", resourceName);
     return false;
   }
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
-    engineLog(0, kLogTag, "Error while reading this file: %s (%s)\n", path.c_str(),
+    engineLog(0, kSoundLogTag, "Error while reading this file: %s (%s)\n", path.c_str(),
                   sf_strerror(nullptr));
     return false;
   }
   // Only mono and stereo buffers can be played; anything wider is refused, not mixed down.
   if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-    engineLog(0, kLogTag, "Refusing this file: %s has %d channels at %d Hz (one or two channels)\n",
+    engineLog(0, kSoundLogTag, "Refusing this file: %s has %d channels at %d Hz (one or two channels)\n",
                   path.c_str(), info.channels, info.samplerate);
     sf_close(file);
     return false;
@@ -48,7 +48,7 @@ bool soundDecode(const char* resourceName, EngineDecodedSound* out) {
     samples.insert(samples.end(), chunk.begin(), chunk.begin() + frames * info.channels);
     // Buffer sizes are 32-bit byte counts.
     if (samples.size() > kMaximumSamples) {
-      engineLog(0, kLogTag, "Refusing this file: %s is too long for one sound buffer\n",
+      engineLog(0, kSoundLogTag, "Refusing this file: %s is too long for one sound buffer\n",
                     path.c_str());
       sf_close(file);
       return false;
@@ -57,7 +57,7 @@ bool soundDecode(const char* resourceName, EngineDecodedSound* out) {
   const int error = sf_error(file);
   sf_close(file);
   if (error != SF_ERR_NO_ERROR || samples.empty()) {
-    engineLog(0, kLogTag, "Error while reading this file: %s (%s)\n", path.c_str(),
+    engineLog(0, kSoundLogTag, "Error while reading this file: %s (%s)\n", path.c_str(),
                   samples.empty() ? "no samples" : sf_error_number(error));
     return false;
   }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kStickerTolerance = 1e-5f;
 
 const char* programName(uint32_t format, bool multisample) {
     if (format == GL_ALPHA) return multisample ? "msaaPremultipliedAlphaOnlyShader" : "basicPremultipliedAlphaOnlyShader";
@@ -38,9 +38,9 @@ GLuint makeTexture(uint32_t width, uint32_t height, uint32_t format, const uint8
 
 // Shown at its own pixel size, upright and on whole pixels: every texel lands on one pixel.
 bool pixelExact(const EngineSticker* s) {
-    auto whole = [](float v) { return std::fabs(v - std::floor(v)) < kTolerance || std::fabs(v - std::ceil(v)) < kTolerance; };
-    return placementIsUpright(s->rotation) && std::fabs(s->sizeW - static_cast<float>(s->width)) < kTolerance &&
-           std::fabs(s->sizeH - static_cast<float>(s->height)) < kTolerance && whole(s->centerX - s->sizeW / 2) &&
+    auto whole = [](float v) { return std::fabs(v - std::floor(v)) < kStickerTolerance || std::fabs(v - std::ceil(v)) < kStickerTolerance; };
+    return placementIsUpright(s->rotation) && std::fabs(s->sizeW - static_cast<float>(s->width)) < kStickerTolerance &&
+           std::fabs(s->sizeH - static_cast<float>(s->height)) < kStickerTolerance && whole(s->centerX - s->sizeW / 2) &&
            whole(s->centerY - s->sizeH / 2);
 }
 
@@ -108,13 +108,13 @@ void stickerSetMultisample(EngineSticker* sticker, bool multisample) {
 }
 
 bool stickerNeedsResampling(const EngineSticker* s) {
-    return !placementIsUpright(s->rotation) || std::fabs(s->sizeW - static_cast<float>(s->width)) >= kTolerance ||
-           std::fabs(s->sizeH - static_cast<float>(s->height)) >= kTolerance;
+    return !placementIsUpright(s->rotation) || std::fabs(s->sizeW - static_cast<float>(s->width)) >= kStickerTolerance ||
+           std::fabs(s->sizeH - static_cast<float>(s->height)) >= kStickerTolerance;
 }
 
 bool stickerHitTest(const EngineSticker* s, float x, float y) {
     double dx = x - s->centerX, dy = y - s->centerY;
-    if (std::fabs(s->rotation) >= kTolerance) {
+    if (std::fabs(s->rotation) >= kStickerTolerance) {
         double c = std::cos(-static_cast<double>(s->rotation)), n = std::sin(-static_cast<double>(s->rotation));
         double rx = dx * c - dy * n, ry = dx * n + dy * c;
         dx = rx, dy = ry;

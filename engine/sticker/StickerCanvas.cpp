@@ -96,7 +96,7 @@ void snapToPixels(EnginePlacement& p) {
 
 float layerRowFromTop(const EngineLayer* layer, float top, float height) { return layerGetHeight(layer) - top - height; }
 
-int32_t currentIndex(EngineCanvas* canvas) {
+int32_t stickerCurrentIndex(EngineCanvas* canvas) {
     return canvas->currentLayer ? listIndexOf(canvas->layers, engineWord(canvas->currentLayer)) : -1;
 }
 
@@ -210,7 +210,7 @@ void stickerStampIntoCurrentLayer(EngineCanvas* canvas, bool grouping) {
     if (drawn) {
         const auto x = static_cast<int32_t>(rect[0]), w = static_cast<int32_t>(rect[2]), h = static_cast<int32_t>(rect[3]);
         const auto y = static_cast<int32_t>(layerRowFromTop(current, rect[1], rect[3]));
-        canvasRegisterLayerPixelsUndo(canvas, currentIndex(canvas), x, y, w, h);
+        canvasRegisterLayerPixelsUndo(canvas, stickerCurrentIndex(canvas), x, y, w, h);
         if (grouping && canvas->callbacks.endUndoGrouping) canvas->callbacks.endUndoGrouping(canvas->userData);
         glEnable(GL_SCISSOR_TEST);
         glScissor(x, y, w, h);
@@ -266,7 +266,7 @@ EngineSticker* canvasCutSelection(EngineCanvas* canvas) {
             StickerPixelRect rect = stickerPixelRectFromTop(current, m.rect);
             {
                 UndoGroup group(canvas);
-                canvasRegisterLayerPixelsUndo(canvas, currentIndex(canvas), rect.x, rect.glY, rect.w, rect.h);
+                canvasRegisterLayerPixelsUndo(canvas, stickerCurrentIndex(canvas), rect.x, rect.glY, rect.w, rect.h);
                 canvasRegisterAddStickerUndo(canvas);
                 if (canvas->sticker) canvasMergeSticker(canvas);
             }
@@ -318,7 +318,7 @@ EngineSticker* canvasLiftLayerToSticker(EngineCanvas* canvas) {
         s->centerY = layerGetHeight(current) - (static_cast<float>(box.glY) + static_cast<float>(box.h) / 2);
         reportCut(canvas, s->width, s->height, pixels.data());
 
-        canvasRegisterLayerPixelsUndo(canvas, currentIndex(canvas), box.x, box.glY, box.w, box.h);
+        canvasRegisterLayerPixelsUndo(canvas, stickerCurrentIndex(canvas), box.x, box.glY, box.w, box.h);
         canvasRegisterAddStickerUndo(canvas);
         layerClear(current);
         canvas->sticker = s;

@@ -10,7 +10,7 @@ namespace {
 
 bool namesNothing(const char* name) { return !name || !std::strcmp(name, "null"); }
 
-bool endsWith(const std::string& text, const char* suffix) {
+bool textureNameEndsWith(const std::string& text, const char* suffix) {
     size_t length = std::strlen(suffix);
     return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
 }
@@ -24,7 +24,7 @@ EngineTexture* textureLoad(const char* name, float scale) {
     bool interpolate = false;
     bool described = false;
     ImageDescriptor descriptor;
-    if (endsWith(texture->requestedName, "xml")) {
+    if (textureNameEndsWith(texture->requestedName, "xml")) {
         EngineResource resource = resourceLoadData(name);
         if (resource.bytes && imageDescriptorParse(resource.bytes, resource.length, &descriptor)) {
             described = true;

@@ -4,7 +4,7 @@
 
 namespace {
 
-uint32_t readWord(const uint8_t* data, size_t offset) {
+uint32_t readPvrWord(const uint8_t* data, size_t offset) {
     uint32_t value;
     std::memcpy(&value, data + offset, sizeof value);
     return value;
@@ -25,16 +25,16 @@ size_t pvrLevelSize(uint32_t glFormat, uint32_t width, uint32_t height) {
 }
 
 bool pvrParseHeader(const uint8_t* data, size_t length, PvrHeader* header) {
-    if (!data || length < kHeaderLength || readWord(data, 0) != kVersion3) return false;
+    if (!data || length < kHeaderLength || readPvrWord(data, 0) != kVersion3) return false;
     static const uint32_t formats[4] = {kGLCompressedRGBPVRTC2, kGLCompressedRGBAPVRTC2, kGLCompressedRGBPVRTC4,
                                         kGLCompressedRGBAPVRTC4};
-    uint32_t pixelFormat = readWord(data, 8);
+    uint32_t pixelFormat = readPvrWord(data, 8);
     PvrHeader parsed;
     parsed.glFormat = pixelFormat < 4 ? formats[pixelFormat] : 0;
-    parsed.height = readWord(data, 24);
-    parsed.width = readWord(data, 28);
-    parsed.mipMapCount = readWord(data, 44);
-    uint32_t metadataSize = readWord(data, 48);
+    parsed.height = readPvrWord(data, 24);
+    parsed.width = readPvrWord(data, 28);
+    parsed.mipMapCount = readPvrWord(data, 44);
+    uint32_t metadataSize = readPvrWord(data, 48);
     if (metadataSize > length - kHeaderLength) return false;
     parsed.dataOffset = kHeaderLength + metadataSize;
     if (parsed.width == 0 || parsed.height == 0 || parsed.width > 65536 || parsed.height > 65536) return false;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* kTag = "TEXTURES";
+const char* kTextureCacheTag = "TEXTURES";
 
 struct CachedTexture {
     GLuint texture;
@@ -52,7 +52,7 @@ bool hasExtension(const char* name) {
 bool upload(int level, int width, int height, GLenum format, const void* pixels) {
     if (pvrIsCompressedFormat(format)) {
         if (!hasExtension("GL_IMG_texture_compression_pvrtc")) {
-            engineLog(0, kTag, "PVRTC textures are not supported by this GL (%dx%d)\n", width, height);
+            engineLog(0, kTextureCacheTag, "PVRTC textures are not supported by this GL (%dx%d)\n", width, height);
             return false;
         }
         glCompressedTexImage2D(GL_TEXTURE_2D, level, format, width, height, 0,
@@ -105,7 +105,7 @@ GLuint textureCreateGL(const char* name, int width, int height, GLenum glFormat,
     }
     GLint maximum = maximumTextureSize();
     if (width <= 0 || height <= 0 || width > maximum || height > maximum) {
-        engineLog(0, kTag, "Texture of %dx%d refused: the GL allows at most %d pixels a side\n", width, height, maximum);
+        engineLog(0, kTextureCacheTag, "Texture of %dx%d refused: the GL allows at most %d pixels a side\n", width, height, maximum);
         return 0;
     }
     GLuint texture = 0;
@@ -115,7 +115,7 @@ GLuint textureCreateGL(const char* name, int width, int height, GLenum glFormat,
         cvTextureCreate(static_cast<uint32_t>(width), static_cast<uint32_t>(height), glFormat, pixels, sharedMemory, &texture);
     }
     if (!texture) {
-        engineLog(0, kTag, "Error in texture generation: %d", static_cast<int>(glGetError()));
+        engineLog(0, kTextureCacheTag, "Error in texture generation: %d", static_cast<int>(glGetError()));
         return 0;
     }
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -153,7 +153,7 @@ GLuint textureAcquire(const char* resourceName, int mipmapMode) {
     if (loadedName.size() >= 4 && loadedName.compare(loadedName.size() - 4, 4, ".pvr") == 0) {
         PvrHeader header;
         if (!pvrParseHeader(resource.bytes, resource.length, &header)) {
-            engineLog(0, kTag, "Damaged PVR file %s\n", loadedName.c_str());
+            engineLog(0, kTextureCacheTag, "Damaged PVR file %s\n", loadedName.c_str());
             return 0;
         }
         return textureCreateGL(resourceName, static_cast<int>(header.width), static_cast<int>(header.height),
@@ -163,12 +163,12 @@ GLuint textureAcquire(const char* resourceName, int mipmapMode) {
 
     PngImage image = pngDecode(resource.bytes, resource.length, static_cast<uint32_t>(maximumTextureSize()));
     if (image.tooLarge) {
-        engineLog(0, kTag, "Image %s of %ux%u needs a texture larger than the GL allows (%d)\n", resourceName,
+        engineLog(0, kTextureCacheTag, "Image %s of %ux%u needs a texture larger than the GL allows (%d)\n", resourceName,
                   image.width, image.height, maximumTextureSize());
         return 0;
     }
     if (!image.format) {
-        engineLog(0, kTag, "Cannot decode image %s\n", resourceName);
+        engineLog(0, kTextureCacheTag, "Cannot decode image %s\n", resourceName);
         return 0;
     }
     makeSquare(image);
@@ -198,7 +198,7 @@ GLuint textureRetain(const char* name) {
 
 namespace {
 // Never destroyed: canvases made by statics release their programs and textures at exit.
-std::set<int32_t>& keepingContexts() {
+std::set<int32_t>& textureCacheKeepingContexts() {
     static auto* contexts = new std::set<int32_t>;
     return *contexts;
 }
@@ -208,10 +208,10 @@ bool isResourceName(const char* name) { return name && std::strncmp(name, "textu
 void textureKeepReleased(bool keep) {
     const int32_t context = glStateCurrentId();
     if (keep) {
-        keepingContexts().insert(context);
+        textureCacheKeepingContexts().insert(context);
         return;
     }
-    if (!keepingContexts().erase(context)) return;
+    if (!textureCacheKeepingContexts().erase(context)) return;
     std::vector<std::string> unused;
     for (EngineMapIterator* it = mapIterate(textureRegistry()); it && mapIteratorIsValid(it); it = mapIteratorNext(it))
         if (auto* entry = enginePointer<CachedTexture>(mapIteratorValue(it)); entry && entry->referenceCount <= 0)
@@ -228,7 +228,7 @@ void textureRelease(const char* name) {
     CachedTexture* entry = cached(name);
     if (!entry || --entry->referenceCount > 0) return;
     // Layers' own textures always go; resource textures may stay for the next user.
-    if (isResourceName(name) && keepingContexts().count(glStateCurrentId())) {
+    if (isResourceName(name) && textureCacheKeepingContexts().count(glStateCurrentId())) {
         entry->referenceCount = 0;
         return;
     }

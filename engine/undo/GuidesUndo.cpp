@@ -27,11 +27,6 @@ struct GuidesHiddenArgument {
     bool hidden;
 };
 
-template <typename Argument>
-void deallocPlain(void* argument) {
-    delete static_cast<Argument*>(argument);
-}
-
 void report(EngineCanvas* canvas, int32_t field) {
     if (!canvas->callbacks.guidesFieldWasUpdated) return;
     EngineGuidesEvent event{canvas->userData, canvas->guides, field};

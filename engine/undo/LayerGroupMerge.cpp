@@ -9,10 +9,10 @@
 
 namespace {
 
-const float kTransparent[4] = {0, 0, 0, 0};
+const float kMergeTransparent[4] = {0, 0, 0, 0};
 
 EngineLayer* paperSizedLayer(EngineCanvas* canvas) {
-    EngineLayer* layer = layerCreate(GL_RGBA, kTransparent, nullptr, false, static_cast<float>(canvas->paperWidth),
+    EngineLayer* layer = layerCreate(GL_RGBA, kMergeTransparent, nullptr, false, static_cast<float>(canvas->paperWidth),
                                      static_cast<float>(canvas->paperHeight), canvas->scale);
     if (layer) layerClear(layer);
     return layer;

@@ -16,11 +16,6 @@ struct LayerMoveArgument {
     int32_t from, to;
 };
 
-template <class Argument>
-void deallocPlain(void* argument) {
-    delete static_cast<Argument*>(argument);
-}
-
 void performCreateLayer(void* argument);
 void performDeleteLayer(void* argument);
 

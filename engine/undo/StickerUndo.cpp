@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kTag = "LAYER";
+constexpr const char* kStickerUndoTag = "LAYER";
 
 struct StickerPresenceArgument {
     EngineCanvas* canvas;
@@ -41,11 +41,6 @@ void applyRelative(EngineCanvas* canvas, const EngineAffine& relative) {
     canvasSetStickerTransform(canvas, p.centerX, p.centerY, p.width, p.height, p.rotation);
 }
 
-template <typename Argument>
-void deallocPlain(void* argument) {
-    delete static_cast<Argument*>(argument);
-}
-
 void deallocState(void* argument) {
     auto* state = static_cast<StickerStateArgument*>(argument);
     cacheBlockFree(state->block);
@@ -69,7 +64,7 @@ void performRemoveSticker(void* argument) {
     canvasSynchronized(canvas, [&] {
         const uint8_t* pixels = state->block ? cacheBlockBeginAccess(state->block) : nullptr;
         if (!pixels) {
-            engineLog(1, kTag, "The removed sticker's pixels cannot be read back; it is not restored\n");
+            engineLog(1, kStickerUndoTag, "The removed sticker's pixels cannot be read back; it is not restored\n");
             return;
         }
         canvasRegisterAddStickerUndo(canvas);
@@ -153,7 +148,7 @@ void canvasPutDownSticker(EngineCanvas* canvas) {
         if (!stickerIsModified(s) && cutIsNewest && canvas->callbacks.rollback) {
             canvas->callbacks.rollback(canvas->userData);
             if (!canvas->sticker) return;
-            engineLog(2, kTag, "Rolling back the cut left the sticker floating; it is put down instead\n");
+            engineLog(2, kStickerUndoTag, "Rolling back the cut left the sticker floating; it is put down instead\n");
         }
         UndoGroup group(canvas);
         canvasRegisterRemoveStickerUndo(canvas);

@@ -14,6 +14,12 @@ void undoRegister(EngineCanvas* canvas, void (*perform)(void*), void (*dealloc)(
                   const char* name);
 bool undoIsRegistering(const EngineCanvas* canvas);
 
+// The dealloc for an argument that owns nothing beyond itself.
+template <class Argument>
+void deallocPlain(void* argument) {
+    delete static_cast<Argument*>(argument);
+}
+
 // beginUndoGrouping / endUndoGrouping for a scope; each side skipped when its callback
 // is empty.
 class UndoGroup {

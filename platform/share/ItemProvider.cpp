@@ -33,7 +33,7 @@ std::string fileNameFor(std::string suggestedName) {
     return suggestedName;
 }
 
-void removeQuietly(const std::filesystem::path& path) {
+void removeProvidedQuietly(const std::filesystem::path& path) {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
 }
@@ -175,7 +175,7 @@ std::shared_ptr<Progress> ItemProvider::loadFile(const std::string& typeIdentifi
         else finish(*progress);
         DispatchQueue::main()->async([completion, result = std::move(result), removeAfterwards, temporaryFile] {
             completion(result.path, result.error);
-            if (removeAfterwards) removeQuietly(*removeAfterwards);
+            if (removeAfterwards) removeProvidedQuietly(*removeAfterwards);
             if (temporaryFile) removeTemporaryFile(*temporaryFile);
         });
     });

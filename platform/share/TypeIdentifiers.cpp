@@ -14,11 +14,11 @@ struct Declaration {
     std::vector<std::string> extensions;
 };
 
-struct Registry {
+struct TypeRegistry {
     std::mutex mutex;
     std::map<std::string, Declaration> declarations;
 
-    Registry() {
+    TypeRegistry() {
         declarations = {
             {kData, {{kItem}, {}}},
             {kContent, {{kItem}, {}}},
@@ -37,8 +37,8 @@ struct Registry {
     }
 };
 
-Registry& registry() {
-    static Registry instance;
+TypeRegistry& typeRegistry() {
+    static TypeRegistry instance;
     return instance;
 }
 
@@ -51,14 +51,14 @@ std::string lowercase(std::string text) {
 
 void declareType(const std::string& type, std::vector<std::string> parents, std::vector<std::string> extensions) {
     for (auto& extension : extensions) extension = lowercase(extension);
-    auto& r = registry();
+    auto& r = typeRegistry();
     std::lock_guard lock(r.mutex);
     r.declarations[type] = {std::move(parents), std::move(extensions)};
 }
 
 bool conformsTo(const std::string& type, const std::string& parent) {
     if (type == parent) return true;
-    auto& r = registry();
+    auto& r = typeRegistry();
     std::lock_guard lock(r.mutex);
     // Breadth-first over declared parents; the visited set guards against a cycle that
     // a careless declaration could make.
@@ -78,7 +78,7 @@ bool conformsTo(const std::string& type, const std::string& parent) {
 }
 
 std::string preferredExtension(const std::string& type) {
-    auto& r = registry();
+    auto& r = typeRegistry();
     std::lock_guard lock(r.mutex);
     auto found = r.declarations.find(type);
     if (found == r.declarations.end() || found->second.extensions.empty()) return {};
@@ -88,7 +88,7 @@ std::string preferredExtension(const std::string& type) {
 std::string typeForExtension(const std::string& extension) {
     std::string wanted = lowercase(extension);
     if (!wanted.empty() && wanted.front() == '.') wanted.erase(0, 1);
-    auto& r = registry();
+    auto& r = typeRegistry();
     std::lock_guard lock(r.mutex);
     for (const auto& [type, declaration] : r.declarations) {
         if (std::find(declaration.extensions.begin(), declaration.extensions.end(), wanted) !=

@@ -21,7 +21,7 @@ int refusedPresentationsStillExpected() { return expected; }
 
 namespace {
 
-const bool installed = [] {
+const bool refusalsCounted = [] {
     using lumigra::platform::ViewController;
     lumigra::platform::refusedPresentation().replace(
         [](const auto& previous, const ViewController& presenter, const ViewController& presented) {

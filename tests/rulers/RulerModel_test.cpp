@@ -26,7 +26,7 @@ using platform::Point;
 constexpr double kDegree = std::numbers::pi / 180;
 
 template <class Kind>
-std::shared_ptr<Kind> fresh(const char* identifier) {
+std::shared_ptr<Kind> freshModel(const char* identifier) {
     auto ruler = std::dynamic_pointer_cast<Kind>(Ruler::rulerWithPropertyList({{"identifier", identifier}}));
     EXPECT_TRUE(ruler) << identifier;
     return ruler;
@@ -75,12 +75,12 @@ TEST(RulerList, ButtonsAndDefaultsFollowTheKind) {
         EXPECT_EQ(ruler->transformsTouches(), row.touches) << row.identifier;
         EXPECT_FALSE(ruler->needsMask()) << row.identifier;
     }
-    EXPECT_EQ(fresh<SymmetryRuler>(rulers::kSymmetry)->axisCount(), 1);
-    EXPECT_EQ(fresh<GridRuler>(rulers::kGrid)->size(), 8);
+    EXPECT_EQ(freshModel<SymmetryRuler>(rulers::kSymmetry)->axisCount(), 1);
+    EXPECT_EQ(freshModel<GridRuler>(rulers::kGrid)->size(), 8);
     // The graduated ruler moves touches only, never the engine's stroke points.
-    EXPECT_FALSE(fresh<GraduatedRuler>(rulers::kGraduated)->transformsPoints());
+    EXPECT_FALSE(freshModel<GraduatedRuler>(rulers::kGraduated)->transformsPoints());
     // A shape ruler gets its options and help only once a shape is chosen.
-    auto shape = fresh<ShapeRuler>(rulers::kShape);
+    auto shape = freshModel<ShapeRuler>(rulers::kShape);
     EXPECT_FALSE(shape->needsHelpButton());
     EXPECT_TRUE(shape->presentOptionsOnAppearance());
     shape->setShapeIdentifier("star");
@@ -117,7 +117,7 @@ TEST(TransformedRuler, RotationSnapsWithinTwoDegreesAndScalesStayInTheirLimits) 
 }
 
 TEST(TransformedRuler, AStrokeLatchesAtItsFirstPoint) {
-    auto ellipse = fresh<EllipseRuler>(rulers::kEllipse);
+    auto ellipse = freshModel<EllipseRuler>(rulers::kEllipse);
     ellipse->setTransform(AffineTransform::translation(30, 40));
     auto onEllipse = [&](Point p) { return std::hypot(p.x - 30, p.y - 40); };
     // Inside: every point lands on the outline.
@@ -131,7 +131,7 @@ TEST(TransformedRuler, AStrokeLatchesAtItsFirstPoint) {
     EXPECT_NEAR(ellipse->transformPoint({30 + 300, 40}, false).x, 330, 1e-9);
 
     // The straight edge: near below or above snaps, farther stays on its side.
-    auto edge = fresh<GraduatedRuler>(rulers::kGraduated);
+    auto edge = freshModel<GraduatedRuler>(rulers::kGraduated);
     EXPECT_EQ(edge->transformPoint({0, 20}, true).y, 0);
     EXPECT_EQ(edge->transformPoint({50, -80}, false).y, 0);
     EXPECT_EQ(edge->transformPoint({0, 40}, true).y, 40);
@@ -141,7 +141,7 @@ TEST(TransformedRuler, AStrokeLatchesAtItsFirstPoint) {
 }
 
 TEST(EllipseRuler, AnAlmostRoundEllipseIsACircleOfTheMinorRadius) {
-    auto ellipse = fresh<EllipseRuler>(rulers::kEllipse);
+    auto ellipse = freshModel<EllipseRuler>(rulers::kEllipse);
     for (auto [major, expected] : {std::pair{205.0, 200.0}, {195.0, 200.0}, {215.0, 215.0}}) {
         ellipse->setSemiMajorAxisLength(major);
         EXPECT_EQ(ellipse->callibratedSemiMajorAxisLength(), expected) << major;
@@ -150,7 +150,7 @@ TEST(EllipseRuler, AnAlmostRoundEllipseIsACircleOfTheMinorRadius) {
 }
 
 TEST(ArcRuler, TheMiddleSnapsToTheHalfCircleAndLineUpPointsAreRefused) {
-    auto arc = fresh<ArcRuler>(rulers::kArc);
+    auto arc = freshModel<ArcRuler>(rulers::kArc);
     ASSERT_TRUE(arc->setPoints({-100, 0}, {0, -95}, {100, 0}));
     EXPECT_NEAR(arc->calibratedMiddle().y, -100, 1e-9);
     EXPECT_NEAR(arc->center().x, 0, 1e-9);
@@ -176,7 +176,7 @@ TEST(ArcRuler, TheMiddleSnapsToTheHalfCircleAndLineUpPointsAreRefused) {
 }
 
 TEST(SplineRuler, HandlesSnapTo45DegreesAndTheRaysCarryTheCurveOn) {
-    auto spline = fresh<SplineRuler>(rulers::kSpline);
+    auto spline = freshModel<SplineRuler>(rulers::kSpline);
     const Point from = spline->from();
     for (auto [degrees, expected] : {std::pair{46.0, 45.0}, {48.0, 48.0}, {-1.5, 0.0}}) {
         ASSERT_TRUE(spline->setControlPoint0(from + Point{100 * std::cos(degrees * kDegree), 100 * std::sin(degrees * kDegree)}));
@@ -200,7 +200,7 @@ TEST(SplineRuler, HandlesSnapTo45DegreesAndTheRaysCarryTheCurveOn) {
 }
 
 TEST(ShapeRuler, WithoutAShapeStrokesGoFreeAndEveryShapeIsAClosedOutline) {
-    auto shape = fresh<ShapeRuler>(rulers::kShape);
+    auto shape = freshModel<ShapeRuler>(rulers::kShape);
     for (std::optional<std::string> identifier : {std::optional<std::string>(), std::optional<std::string>("blob")}) {
         shape->setShapeIdentifier(identifier);
         shape->setGuide(TransformedRuler::kGuideUnder);

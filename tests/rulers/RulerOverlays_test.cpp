@@ -30,7 +30,7 @@ namespace {
 using platform::AffineTransform;
 using platform::Point;
 
-constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kOverlayDegree = std::numbers::pi / 180;
 
 // The canvas under the overlay: counts the touches that reach it.
 class CanvasStandIn : public platform::View {
@@ -82,7 +82,7 @@ protected:
     }
     void setCanvas(double zoom, double degrees) {
         controller->canvasTransformDidChange(AffineTransform::scale(zoom, zoom)
-                                                 .concat(AffineTransform::rotation(degrees * kDegree))
+                                                 .concat(AffineTransform::rotation(degrees * kOverlayDegree))
                                                  .concat(AffineTransform::translation(200, 150)));
     }
     std::shared_ptr<RulerOverlayView> overlay() { return controller->rulerOverlayView(); }
@@ -182,15 +182,15 @@ TEST_F(RulerOverlaysTest, OneFingerMovesTwoTurnAndScaleAndLiftingSettles) {
     EXPECT_EQ(window->hitTest({30, 280}), canvas) << "a third finger draws";
     const int steps = 8;
     for (int i = 1; i <= steps; ++i) {
-        const double angle = 90.5 * kDegree * i / steps, spread = 1 + double(i) / steps;
+        const double angle = 90.5 * kOverlayDegree * i / steps, spread = 1 + double(i) / steps;
         touches->move(2, {240 + 100 * spread * std::cos(angle), 40 + 100 * spread * std::sin(angle)});
     }
-    const double raw = rotationOf(ellipse->transform()) / kDegree;
+    const double raw = rotationOf(ellipse->transform()) / kOverlayDegree;
     EXPECT_NEAR(raw, 90.5, 1e-6) << "the raw transform follows the fingers exactly";
     EXPECT_NEAR(std::hypot(ellipse->transform().a, ellipse->transform().b), 2, 1e-9);
     touches->up(2);
     EXPECT_EQ(final, 0) << "one finger still holds the ruler";
-    EXPECT_NEAR(rotationOf(ellipse->transform()) / kDegree, 90.5, 1e-6) << "the ellipse snaps only to upright";
+    EXPECT_NEAR(rotationOf(ellipse->transform()) / kOverlayDegree, 90.5, 1e-6) << "the ellipse snaps only to upright";
     touches->up(1);
     EXPECT_EQ(final, 1);
 
@@ -266,15 +266,15 @@ TEST_F(RulerOverlaysTest, TheStraightEdgeTurnsByItsHandlesAndShowsItsAngle) {
     // Around the origin to 44°: snaps to 45° on release.
     const double r = 400.0 / 3;
     touches->down(1, handle);
-    for (double degrees : {10.0, 30.0, 44.0}) touches->move(1, {200 + r * std::cos(degrees * kDegree), 150 + r * std::sin(degrees * kDegree)});
-    EXPECT_NEAR(rotationOf(edge->transform()) / kDegree, 44, 1e-6);
+    for (double degrees : {10.0, 30.0, 44.0}) touches->move(1, {200 + r * std::cos(degrees * kOverlayDegree), 150 + r * std::sin(degrees * kOverlayDegree)});
+    EXPECT_NEAR(rotationOf(edge->transform()) / kOverlayDegree, 44, 1e-6);
     touches->up(1);
-    EXPECT_NEAR(rotationOf(edge->transform()) / kDegree, 45, 1e-9);
+    EXPECT_NEAR(rotationOf(edge->transform()) / kOverlayDegree, 45, 1e-9);
     EXPECT_EQ(view->angleLabel(), "45°");
     render("ruler.graduated.turned");
-    edge->setTransform(AffineTransform::rotation(90 * kDegree));
+    edge->setTransform(AffineTransform::rotation(90 * kOverlayDegree));
     EXPECT_EQ(view->angleLabel(), "90°");
-    edge->setTransform(AffineTransform::rotation(-45 * kDegree));
+    edge->setTransform(AffineTransform::rotation(-45 * kOverlayDegree));
     EXPECT_EQ(view->angleLabel(), "45°");
 
     // Zoomed in: handles stay 20 points in radius on screen.

@@ -32,27 +32,27 @@ namespace {
 
 using platform::Point;
 
-constexpr int kWidth = 128, kHeight = 96;
+constexpr int kStrokesWidth = 128, kStrokesHeight = 96;
 
 // Painted pixels of a layer, top-down.
 struct Paint {
-    std::vector<uint8_t> alpha;  // kWidth × kHeight
-    bool at(int x, int y) const { return alpha[size_t(y) * kWidth + size_t(x)] > 0; }
+    std::vector<uint8_t> alpha;  // kStrokesWidth × kStrokesHeight
+    bool at(int x, int y) const { return alpha[size_t(y) * kStrokesWidth + size_t(x)] > 0; }
     int count() const {
         int n = 0;
         for (uint8_t a : alpha) n += a > 0;
         return n;
     }
     void forEach(const std::function<void(int, int)>& body) const {
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kStrokesHeight; ++y)
+            for (int x = 0; x < kStrokesWidth; ++x)
                 if (at(x, y)) body(x, y);
     }
     // Separate patches of paint (8-connected).
     int patches() const {
         std::vector<bool> seen(alpha.size());
         int count = 0;
-        for (int start = 0; start < kWidth * kHeight; ++start) {
+        for (int start = 0; start < kStrokesWidth * kStrokesHeight; ++start) {
             if (seen[size_t(start)] || !alpha[size_t(start)]) continue;
             ++count;
             std::vector<int> stack{start};
@@ -62,9 +62,9 @@ struct Paint {
                 stack.pop_back();
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
-                        const int x = at % kWidth + dx, y = at / kWidth + dy;
-                        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
-                        const size_t next = size_t(y) * kWidth + size_t(x);
+                        const int x = at % kStrokesWidth + dx, y = at / kStrokesWidth + dy;
+                        if (x < 0 || y < 0 || x >= kStrokesWidth || y >= kStrokesHeight) continue;
+                        const size_t next = size_t(y) * kStrokesWidth + size_t(x);
                         if (seen[next] || !alpha[next]) continue;
                         seen[next] = true;
                         stack.push_back(int(next));
@@ -84,14 +84,14 @@ public:
 
     void showPaper(const std::string& name) {
         Document::setLastPaperSettings(PaperSettings::settingsWithSize(
-            std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x240"));
+            std::to_string(kStrokesWidth) + "x" + std::to_string(kStrokesHeight) + "x240"));
         showNewDrawing(name);
     }
 
     double scale() const { return screen->canvasView()->contentScaleFactor(); }
     // Ruler space of a paper pixel (origin at the paper's centre).
     Point rulerOfPaper(Point paper) const {
-        return {(paper.x - kWidth / 2.0) / scale(), (paper.y - kHeight / 2.0) / scale()};
+        return {(paper.x - kStrokesWidth / 2.0) / scale(), (paper.y - kStrokesHeight / 2.0) / scale()};
     }
     Point viewOfPaper(Point paper) const { return screen->canvasView()->canvasTransform().apply(rulerOfPaper(paper)); }
 
@@ -111,11 +111,11 @@ public:
     }
     Paint paint() {
         const std::vector<uint8_t> pixels = layerPixels(1);
-        Paint result{std::vector<uint8_t>(size_t(kWidth) * kHeight)};
-        if (pixels.size() < size_t(kWidth) * kHeight * 4) return result;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                result.alpha[size_t(y) * kWidth + size_t(x)] = pixels[(size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4 + 3];
+        Paint result{std::vector<uint8_t>(size_t(kStrokesWidth) * kStrokesHeight)};
+        if (pixels.size() < size_t(kStrokesWidth) * kStrokesHeight * 4) return result;
+        for (int y = 0; y < kStrokesHeight; ++y)
+            for (int x = 0; x < kStrokesWidth; ++x)
+                result.alpha[size_t(y) * kStrokesWidth + size_t(x)] = pixels[(size_t(kStrokesHeight - 1 - y) * kStrokesWidth + size_t(x)) * 4 + 3];
         return result;
     }
     template <class Kind>
@@ -135,7 +135,7 @@ TEST_F(RulerStrokesTest, EachKindBendsAScriptedStrokeAsItShould) {
         std::vector<Point> stroke;  // paper pixels
         std::function<void(const Paint&)> check;
     };
-    const double cx = kWidth / 2.0, cy = kHeight / 2.0;
+    const double cx = kStrokesWidth / 2.0, cy = kStrokesHeight / 2.0;
     const std::vector<Row> rows = {
         {"symmetry with two axes: four copies",
          [](RulerStrokesTest& t) {
@@ -210,7 +210,7 @@ TEST_F(RulerStrokesTest, EachKindBendsAScriptedStrokeAsItShould) {
              edge->setGuide(TransformedRuler::kGuideOver);
              return edge;
          },
-         {{cx, 5}, {cx + 2, cy}, {cx - 2, kHeight - 5.0}},
+         {{cx, 5}, {cx + 2, cy}, {cx - 2, kStrokesHeight - 5.0}},
          [&](const Paint& paint) {
              EXPECT_TRUE(paint.at(int(cx), 20));
              paint.forEach([&](int x, int y) { EXPECT_LT(y, cy + 1) << x; });
@@ -242,7 +242,7 @@ TEST_F(RulerStrokesTest, TheGridSnapsStrokesToItsSpacing) {
     // A slanting stroke comes out locked to one axis of the grid.
     const Paint paint = strokeOnPaper({{23, 31}, {50, 36}, {80, 41}, {105, 46}});
     ASSERT_GT(paint.count(), 40);
-    int top = kHeight, bottom = 0;
+    int top = kStrokesHeight, bottom = 0;
     paint.forEach([&](int, int y) { top = std::min(top, y), bottom = std::max(bottom, y); });
     EXPECT_LE(bottom - top, 2 * kBrushReach) << "the 15-pixel slant is gone";
 }
@@ -284,7 +284,7 @@ TEST_F(RulerStrokesTest, ApplyingARulerResetsTheOthersAndNoRulerLiftsEverything)
 
 TEST_F(RulerStrokesTest, ANewMaskOnTheSamePaperTakesTheOldOnesPlaceAndClipsByItsOwnShape) {
     showPaper("Masks.lmz");
-    const double cx = kWidth / 2.0, cy = kHeight / 2.0;
+    const double cx = kStrokesWidth / 2.0, cy = kStrokesHeight / 2.0;
     auto ellipse = ruler<EllipseRuler>(rulers::kEllipse);
     ellipse->setSemiMajorAxisLength(30 / scale());
     ellipse->setSemiMinorAxisLength(30 / scale());
@@ -298,7 +298,7 @@ TEST_F(RulerStrokesTest, ANewMaskOnTheSamePaperTakesTheOldOnesPlaceAndClipsByIts
     edge->setGuide(TransformedRuler::kGuideOver);
     use(edge);
     EXPECT_EQ(canvas()->rulerMaskLayer, first) << "the paper kept its size: the mask keeps its texture";
-    const Paint paint = strokeOnPaper({{cx + 45, 5}, {cx + 46, cy}, {cx + 45, kHeight - 5.0}});
+    const Paint paint = strokeOnPaper({{cx + 45, 5}, {cx + 46, cy}, {cx + 45, kStrokesHeight - 5.0}});
     EXPECT_TRUE(paint.at(int(cx + 45), 20));
     paint.forEach([&](int x, int y) { EXPECT_LT(y, cy + 1) << x; });
 }
@@ -369,7 +369,7 @@ TEST_F(RulerStrokesTest, RulersOutliveTheDrawingAndItsCopiesAreSaved) {
     ASSERT_TRUE(rulerCase);
     rulerCase->currentRuler = symmetry->identifier();
     use(symmetry);
-    const double cx = kWidth / 2.0, cy = kHeight / 2.0;
+    const double cx = kStrokesWidth / 2.0, cy = kStrokesHeight / 2.0;
     strokeOnPaper({{cx + 30, cy - 20}, {cx + 32, cy - 21}, {cx + 34, cy - 22}});
 
     auto reopened = saveCloseAndReopen();

@@ -10,18 +10,18 @@ using platform::Dictionary;
 using platform::Value;
 
 namespace {
-const Value* find(const Dictionary& list, const char* key) { return platform::valueForKey(list, key); }
+const Value* grainValue(const Dictionary& list, const char* key) { return platform::valueForKey(list, key); }
 }  // namespace
 
 std::shared_ptr<PatternGrain> PatternGrain::grainWithPropertyList(const Dictionary& list) {
     auto grain = std::make_shared<PatternGrain>();
-    if (const Value* paths = find(list, "paths"); paths && paths->asArray())
+    if (const Value* paths = grainValue(list, "paths"); paths && paths->asArray())
         for (const Value& p : *paths->asArray())
             if (p.asString()) grain->paths.push_back(*p.asString());
-    if (const Value* v = find(list, "ratio"); v && v->isNumber()) grain->ratio = float(v->doubleValue());
-    if (const Value* v = find(list, "mode"); v && v->isNumber()) grain->mode = int32_t(v->integerValue());
-    if (const Value* v = find(list, "inverted")) grain->inverted = v->boolValue();
-    if (const Value* v = find(list, "usesRandomOffset")) grain->usesRandomOffset = v->boolValue();
+    if (const Value* v = grainValue(list, "ratio"); v && v->isNumber()) grain->ratio = float(v->doubleValue());
+    if (const Value* v = grainValue(list, "mode"); v && v->isNumber()) grain->mode = int32_t(v->integerValue());
+    if (const Value* v = grainValue(list, "inverted")) grain->inverted = v->boolValue();
+    if (const Value* v = grainValue(list, "usesRandomOffset")) grain->usesRandomOffset = v->boolValue();
     return grain;
 }
 

@@ -14,7 +14,7 @@ using platform::View;
 namespace {
 // A subview filling its row, kept in place by autoresizing.
 template <class T>
-void fill(const std::shared_ptr<View>& row, const std::shared_ptr<T>& child, platform::Rect frame) {
+void optionFill(const std::shared_ptr<View>& row, const std::shared_ptr<T>& child, platform::Rect frame) {
     child->setFrame(frame);
     child->autoresizingMask = platform::FlexibleWidth | platform::FlexibleHeight;
     row->addSubview(child);
@@ -39,7 +39,7 @@ void Option::loadRow(const std::string&) {
     innerButton->addTarget(nullptr, "select:", platform::ControlEventTouchUpInside, [weak](platform::Control&) {
         if (auto self = weak.lock()) self->select();
     });
-    fill(view, innerButton, view->bounds());
+    optionFill(view, innerButton, view->bounds());
     viewDidLoadRow();
 }
 

@@ -23,7 +23,7 @@ namespace lumigra {
 using platform::ViewColor;
 
 namespace {
-constexpr double kBarHeight = 96;
+constexpr double kSettingsBarHeight = 96;
 }
 
 std::shared_ptr<SettingsViewController> SettingsViewController::settingsViewController() {
@@ -159,7 +159,7 @@ void SettingsViewController::viewDidLayoutSubviews() {
     title_->setFrame({80, 12, size.width - 160, 32});
     close_->setFrame({size.width - 120, 12, 110, 32});
     tabs_->setFrame({std::max(16.0, (size.width - 520) / 2), 54, std::min(520.0, size.width - 32), 32});
-    if (child_) child_->view()->setFrame({0, kBarHeight, size.width, size.height - kBarHeight});
+    if (child_) child_->view()->setFrame({0, kSettingsBarHeight, size.width, size.height - kSettingsBarHeight});
 }
 
 std::shared_ptr<PreferencesViewController> SettingsViewController::currentPreferences() const {

@@ -14,12 +14,12 @@ namespace {
 
 constexpr const char* kImportErrorDomain = "LumigraImportErrorDomain";
 
-std::string stemOf(const std::string& name) {
+std::string importStemOf(const std::string& name) {
     const auto dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-std::string extensionOf(const std::string& name) {
+std::string importExtensionOf(const std::string& name) {
     const auto dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
 }
@@ -44,8 +44,8 @@ std::string FilesImport::cleanedName(const std::string& name) {
     const auto first = cleaned.find_first_not_of(". ");
     cleaned = first == std::string::npos ? std::string() : cleaned.substr(first);
     while (!cleaned.empty() && (cleaned.back() == ' ' || cleaned.back() == '.')) cleaned.pop_back();
-    const std::string extension = extensionOf(cleaned);
-    std::string stem = stemOf(cleaned);
+    const std::string extension = importExtensionOf(cleaned);
+    std::string stem = importStemOf(cleaned);
     if (stem.empty()) stem = kDefaultFolderName;
     return extension.empty() ? stem : stem + "." + extension;
 }
@@ -55,7 +55,7 @@ std::string FilesImport::freeImportName(const std::string& cleaned, const Path& 
     std::set<std::string> excluded;
     for (;;) {
         const std::string candidate = fileNameByIncrementingVersion(cleaned, folder, excluded);
-        if (extensionOf(candidate) == native || !taken(folder, stemOf(candidate) + "." + native)) return candidate;
+        if (importExtensionOf(candidate) == native || !taken(folder, importStemOf(candidate) + "." + native)) return candidate;
         excluded.insert(candidate);
     }
 }

@@ -35,7 +35,7 @@ using platform::AlertController;
 
 namespace {
 std::string plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
-Path homeFolder() {
+Path importStartFolder() {
     const char* home = std::getenv("HOME");
     return home ? Path(home) : std::filesystem::temp_directory_path();
 }
@@ -413,7 +413,7 @@ void FilesViewController::importPastedPicture() {
 
 void FilesViewController::presentImportPicker() {
     auto picker = platform::DocumentPickerViewController::forOpeningContentTypes(
-        {kImageType, kPSDType, kLMZType, kLMTType}, homeFolder());
+        {kImageType, kPSDType, kLMZType, kLMTType}, importStartFolder());
     picker->allowsMultipleSelection = true;
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
     picker->didPickDocumentsAtURLs = [weak](platform::DocumentPickerViewController&,

@@ -8,11 +8,11 @@
 namespace lumigra::library {
 
 namespace {
-std::string storedKey() { return formattedKey(defaults_keys::kLastOpenedFolder); }
+std::string lastFolderStoredKey() { return formattedKey(defaults_keys::kLastOpenedFolder); }
 }  // namespace
 
 std::optional<Path> lastOpenedFolderURL() {
-    auto stored = platform::UserDefaults::standard().stringForKey(storedKey());
+    auto stored = platform::UserDefaults::standard().stringForKey(lastFolderStoredKey());
     if (!stored || stored->empty()) return std::nullopt;
     std::error_code error;
     if (!std::filesystem::is_directory(*stored, error)) return std::nullopt;
@@ -21,8 +21,8 @@ std::optional<Path> lastOpenedFolderURL() {
 
 void setLastOpenedFolderURL(const std::optional<Path>& folder) {
     auto& defaults = platform::UserDefaults::standard();
-    if (folder) defaults.setObject(storedKey(), platform::Value(folder->string()));
-    else defaults.removeObject(storedKey());
+    if (folder) defaults.setObject(lastFolderStoredKey(), platform::Value(folder->string()));
+    else defaults.removeObject(lastFolderStoredKey());
 }
 
 }  // namespace lumigra::library

@@ -28,7 +28,7 @@ std::string cleanedTitle(const std::string& text) {
     return kept ? folderNameByStandardizingName(text) : std::string();
 }
 
-void onMain(std::function<void()> block) { platform::DispatchQueue::main()->async(std::move(block)); }
+void onMainQueue(std::function<void()> block) { platform::DispatchQueue::main()->async(std::move(block)); }
 
 }  // namespace
 
@@ -74,7 +74,7 @@ void FolderOperations::renameFolder(const Path& folder, const std::string& text,
     }
     fileQueue_->async([folder, title = plan.title, presenter = presenter_, source = sourceIdentifier_, completion] {
         const Path renamed = LibraryFileOperations::renameFolder(folder, title, presenter);
-        onMain([folder, renamed, source, completion] {
+        onMainQueue([folder, renamed, source, completion] {
             if (renamed.empty() || !isDirectory(renamed)) {
                 completion(FolderRenameResult::Failed, std::nullopt);
                 return;
@@ -93,7 +93,7 @@ void FolderOperations::removeFolder(const Path& folder, std::function<void(Folde
     fileQueue_->async([folder, presenter = presenter_, source = sourceIdentifier_, completion] {
         LibraryFileOperations::removeFolder(folder, false, presenter, [source, completion](const Path& removed,
                                                                                       RemoveFolderResult result) {
-            onMain([removed, result, source, completion] {
+            onMainQueue([removed, result, source, completion] {
                 AudioManager::sharedManager().playSoundNamed("Paper.trash.s");
                 FolderRemovalResult answer = FolderRemovalResult::Deleted;
                 switch (result) {
@@ -116,7 +116,7 @@ void FolderOperations::createFolder(const Path& folder, std::function<void(platf
     fileQueue_->async([folder, presenter = presenter_, source = sourceIdentifier_, completion] {
         LibraryFileOperations::createFolder(folder, presenter);
         const bool made = isDirectory(folder);
-        onMain([folder, made, source, completion] {
+        onMainQueue([folder, made, source, completion] {
             if (!made) {
                 platform::logWarning("The folder " + folder.string() + " could not be created");
                 if (completion) completion(libraryError(LibraryErrorCode::FolderNotCreated));
@@ -159,7 +159,7 @@ void FolderOperations::emptyTrash(std::function<void(platform::ErrorPtr)> comple
     }
     fileQueue_->async([drawings, presenter = presenter_, completion] {
         LibraryFileOperations::removeFiles(drawings, presenter, [completion] {
-            onMain([completion] {
+            onMainQueue([completion] {
                 AudioManager::sharedManager().playSoundNamed("Paper.trash.s");
                 if (completion) completion(nullptr);
             });
@@ -172,7 +172,7 @@ void FolderOperations::setFolderBackground(const Path& folder, const FolderSetti
     fileQueue_->async([folder, background, presenter = presenter_, source = sourceIdentifier_, completion] {
         auto settings = FolderSettings::settingsOfFolder(folder);
         settings.saveBackgroundSettings(background, presenter);
-        onMain([folder, source, completion] {
+        onMainQueue([folder, source, completion] {
             postFolderNotification(kFolderDidUpdateNotification, folder, source, {"settings"});
             if (completion) completion();
         });
@@ -184,7 +184,7 @@ void FolderOperations::moveDrawings(const std::vector<Path>& drawings, const Pat
     fileQueue_->async([drawings, folder, presenter = presenter_, completion] {
         auto moved = std::make_shared<std::vector<Path>>();
         *moved = LibraryFileOperations::moveFiles(drawings, folder, presenter, [moved, completion] {
-            onMain([moved, completion] {
+            onMainQueue([moved, completion] {
                 if (completion) completion(*moved);
             });
         });

@@ -26,7 +26,7 @@ std::optional<RasterImage> storedPreview(const Path& drawing) {
     return package->image("QuickLook/Preview.jpg");
 }
 
-QImage toQImage(const RasterImage& image) {
+QImage previewQImage(const RasterImage& image) {
     QImage wrapped(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888);
     return wrapped.copy();
 }
@@ -70,7 +70,7 @@ FolderPDF::Result FolderPDF::render(const Path& folder) {
             writer->setPageSize(size);
             writer->newPage();
         }
-        painter->drawImage(QRectF(0, 0, preview->width, preview->height), toQImage(*preview));
+        painter->drawImage(QRectF(0, 0, preview->width, preview->height), previewQImage(*preview));
         ++result.pages;
     }
     if (painter) painter->end();

@@ -24,7 +24,7 @@ struct DragDropState {
 using StatePtr = std::shared_ptr<DragDropState>;
 const AssociationKey<StatePtr> kState{"collectionViewDragDrop"};
 
-StatePtr state(const CollectionView& view) {
+StatePtr dragState(const CollectionView& view) {
     if (auto s = view.associated().get(kState)) return *s;
     auto s = std::make_shared<DragDropState>();
     view.associated().set(kState, s);
@@ -36,7 +36,7 @@ std::shared_ptr<View> cellPreview(CollectionView& view, IndexPath indexPath) {
     auto cell = view.cellForItem(indexPath);
     auto window = view.window();
     if (!cell || !window) return nullptr;
-    auto s = state(view);
+    auto s = dragState(view);
     std::optional<DragPreviewParameters> parameters;
     if (s->drag && s->drag->dragPreviewParametersForItem) parameters = s->drag->dragPreviewParametersForItem(view, indexPath);
     const double scale = window->traitCollection().displayScale;
@@ -66,7 +66,7 @@ void installDrag(const std::shared_ptr<CollectionView>& view, DragDropState& s) 
     interaction->itemsForBeginningSession = [weak](DragInteraction&, DragSession& session) -> DragItems {
         auto cv = weak.lock();
         if (!cv) return {};
-        auto s = state(*cv);
+        auto s = dragState(*cv);
         auto indexPath = cv->indexPathForItemAtPoint(session.locationInView(cv.get()));
         if (!indexPath || !s->drag || !s->drag->itemsForBeginningDragSession) return {};
         auto items = s->drag->itemsForBeginningDragSession(*cv, session, *indexPath);
@@ -80,18 +80,18 @@ void installDrag(const std::shared_ptr<CollectionView>& view, DragDropState& s) 
         return ip ? cellPreview(*cv, *ip) : nullptr;
     };
     interaction->sessionWillBegin = [weak](DragInteraction&, DragSession& session) {
-        if (auto cv = weak.lock(); cv && state(*cv)->drag && state(*cv)->drag->dragSessionWillBegin)
-            state(*cv)->drag->dragSessionWillBegin(*cv, session);
+        if (auto cv = weak.lock(); cv && dragState(*cv)->drag && dragState(*cv)->drag->dragSessionWillBegin)
+            dragState(*cv)->drag->dragSessionWillBegin(*cv, session);
     };
     interaction->sessionAllowsMoveOperation = [weak](DragInteraction&, DragSession& session) {
         auto cv = weak.lock();
-        if (!cv || !state(*cv)->drag || !state(*cv)->drag->dragSessionAllowsMoveOperation) return true;
-        return state(*cv)->drag->dragSessionAllowsMoveOperation(*cv, session);
+        if (!cv || !dragState(*cv)->drag || !dragState(*cv)->drag->dragSessionAllowsMoveOperation) return true;
+        return dragState(*cv)->drag->dragSessionAllowsMoveOperation(*cv, session);
     };
     interaction->sessionDidEnd = [weak](DragInteraction&, DragSession& session, DropOperation operation) {
         auto cv = weak.lock();
         if (!cv) return;
-        auto s = state(*cv);
+        auto s = dragState(*cv);
         if (s->drag && s->drag->dragSessionDidEnd) s->drag->dragSessionDidEnd(*cv, session, operation);
         s->lifted.clear();
     };
@@ -104,14 +104,14 @@ void installDrop(const std::shared_ptr<CollectionView>& view, DragDropState& s) 
     auto interaction = DropInteraction::addToView(view);
     interaction->canHandleSession = [weak](DropInteraction&, DropSession& session) {
         auto cv = weak.lock();
-        if (!cv || !state(*cv)->drop) return false;
-        auto& d = *state(*cv)->drop;
+        if (!cv || !dragState(*cv)->drop) return false;
+        auto& d = *dragState(*cv)->drop;
         return !d.canHandleDropSession || d.canHandleDropSession(*cv, session);
     };
     interaction->sessionDidUpdate = [weak](DropInteraction&, DropSession& session) {
         auto cv = weak.lock();
-        if (!cv || !state(*cv)->drop) return DropProposal{};
-        auto s = state(*cv);
+        if (!cv || !dragState(*cv)->drop) return DropProposal{};
+        auto s = dragState(*cv);
         s->destination = CollectionViewDragDrop::destinationIndexPathForPoint(*cv, session.locationInView(cv.get()));
         s->proposal = s->drop->dropSessionDidUpdate ? s->drop->dropSessionDidUpdate(*cv, session, s->destination)
                                                     : CollectionViewDropProposal{};
@@ -120,8 +120,8 @@ void installDrop(const std::shared_ptr<CollectionView>& view, DragDropState& s) 
     auto forward = [weak](auto member) {
         return [weak, member](DropInteraction&, DropSession& session) {
             auto cv = weak.lock();
-            if (!cv || !state(*cv)->drop) return;
-            auto& call = (*state(*cv)->drop).*member;
+            if (!cv || !dragState(*cv)->drop) return;
+            auto& call = (*dragState(*cv)->drop).*member;
             if (call) call(*cv, session);
         };
     };
@@ -130,8 +130,8 @@ void installDrop(const std::shared_ptr<CollectionView>& view, DragDropState& s) 
     interaction->sessionDidEnd = forward(&CollectionViewDropDelegate::dropSessionDidEnd);
     interaction->performDrop = [weak](DropInteraction&, DropSession& session) {
         auto cv = weak.lock();
-        if (!cv || !state(*cv)->drop || !state(*cv)->drop->performDrop) return;
-        auto s = state(*cv);
+        if (!cv || !dragState(*cv)->drop || !dragState(*cv)->drop->performDrop) return;
+        auto s = dragState(*cv);
         CollectionViewDropCoordinator coordinator;
         coordinator.destinationIndexPath = s->destination;
         coordinator.proposal = s->proposal;
@@ -147,7 +147,7 @@ void installDrop(const std::shared_ptr<CollectionView>& view, DragDropState& s) 
 
 void CollectionViewDragDrop::setDragDelegate(const std::shared_ptr<CollectionView>& view,
                                              std::optional<CollectionViewDragDelegate> delegate) {
-    auto s = state(*view);
+    auto s = dragState(*view);
     s->drag = std::move(delegate);
     if (s->drag) installDrag(view, *s);
     if (s->dragInteraction) s->dragInteraction->setEnabled(s->drag.has_value());
@@ -155,7 +155,7 @@ void CollectionViewDragDrop::setDragDelegate(const std::shared_ptr<CollectionVie
 
 void CollectionViewDragDrop::setDropDelegate(const std::shared_ptr<CollectionView>& view,
                                              std::optional<CollectionViewDropDelegate> delegate) {
-    auto s = state(*view);
+    auto s = dragState(*view);
     s->drop = std::move(delegate);
     if (s->drop) installDrop(view, *s);
 }

@@ -8,7 +8,7 @@ namespace lumigra::platform {
 namespace {
 constexpr unsigned kCommandMask = KeyModifierShift | KeyModifierControl | KeyModifierAlternate | KeyModifierCommand;
 
-std::string lower(std::string s) {
+std::string lowerKeyName(std::string s) {
     for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
@@ -16,7 +16,7 @@ std::string lower(std::string s) {
 
 bool KeyCommand::matches(const KeyPress& press) const {
     if ((press.modifierFlags & kCommandMask) != (modifierFlags & kCommandMask)) return false;
-    return lower(keyCommandInputFor(press)) == lower(input);
+    return lowerKeyName(keyCommandInputFor(press)) == lowerKeyName(input);
 }
 
 std::string keyCommandInputFor(const KeyPress& press) {

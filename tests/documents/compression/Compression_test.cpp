@@ -9,7 +9,7 @@
 namespace lumigra {
 namespace {
 
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes compressedBytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 Bytes randomishBytes(std::size_t count, unsigned seed) {
     std::mt19937 generator(seed);
@@ -35,7 +35,7 @@ TEST(Compression, EmptyInputGivesTheDocumentedResults) {
 
 TEST(Compression, DeflateRoundTripsAndInflateRefusesDamage) {
     // Larger than one 16 KiB output step even when compressed.
-    for (const Bytes& data : {bytesOf("x"), randomishBytes(200'000, 1)}) {
+    for (const Bytes& data : {compressedBytesOf("x"), randomishBytes(200'000, 1)}) {
         const auto zlib = zlibDeflate(data);
         const auto gzip = gzipDeflate(data);
         ASSERT_TRUE(zlib && gzip);
@@ -53,7 +53,7 @@ TEST(Compression, DeflateRoundTripsAndInflateRefusesDamage) {
         corrupted.back() ^= 0xff;  // the Adler-32 trailer
         EXPECT_EQ(zlibInflate(corrupted), std::nullopt);
     }
-    EXPECT_EQ(zlibInflate(bytesOf("not a zlib stream")), std::nullopt);
+    EXPECT_EQ(zlibInflate(compressedBytesOf("not a zlib stream")), std::nullopt);
 }
 
 TEST(Compression, DeflateOutputIsReadByZlibItself) {
@@ -67,7 +67,7 @@ TEST(Compression, DeflateOutputIsReadByZlibItself) {
 }
 
 TEST(Compression, Crc32MatchesTheCheckValueAndZlib) {
-    EXPECT_EQ(crc32(bytesOf("123456789")), 0xcbf43926u);
+    EXPECT_EQ(crc32(compressedBytesOf("123456789")), 0xcbf43926u);
     const Bytes data = randomishBytes(10'000, 3);
     EXPECT_EQ(crc32(data), ::crc32(0, data.data(), static_cast<uInt>(data.size())));
 }

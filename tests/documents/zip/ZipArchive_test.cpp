@@ -14,14 +14,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes zipBytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 Bytes contentsOf(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
+void writeZipFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -65,8 +65,8 @@ TEST(ZipArchive, DecodesDOSDates) {
 }
 
 TEST(ZipArchive, WrapperTreeRoundTripsWithLeadingSlashNames) {
-    const auto tree = folderHolding("F", "a.txt", bytesOf("alpha"));
-    tree->addRegularFile(bytesOf("<plist/>"), "Properties.plist");
+    const auto tree = folderHolding("F", "a.txt", zipBytesOf("alpha"));
+    tree->addRegularFile(zipBytesOf("<plist/>"), "Properties.plist");
     const auto archive = compressedData(*tree);
     ASSERT_TRUE(archive);
 
@@ -75,7 +75,7 @@ TEST(ZipArchive, WrapperTreeRoundTripsWithLeadingSlashNames) {
     ASSERT_EQ(entries.size(), 2u) << "folders get no entries of their own";
     EXPECT_EQ(entries[0].path, "/F/a.txt");
     EXPECT_EQ(entries[1].path, "/Properties.plist");
-    EXPECT_EQ(entries[0].contents, bytesOf("alpha"));
+    EXPECT_EQ(entries[0].contents, zipBytesOf("alpha"));
 
     const auto unpacked = fileWrapperWithCompressedData(*archive);
     ASSERT_TRUE(unpacked.complete());
@@ -93,7 +93,7 @@ TEST(ZipArchive, EmptyTreeGivesAnEmptyArchive) {
 
 TEST(ZipArchive, EntriesCarryDatesAndPermissions) {
     auto root = FileWrapper::directory();
-    auto file = FileWrapper::regularFile(bytesOf("x"));
+    auto file = FileWrapper::regularFile(zipBytesOf("x"));
     file->setPreferredFilename("Layer~1.png");
     FileAttributes attributes;
     attributes.modificationDate = std::chrono::system_clock::from_time_t(1'741'700'000);  // an even second
@@ -110,7 +110,7 @@ TEST(ZipArchive, EntriesCarryDatesAndPermissions) {
 
     // Python's reader sees the same local date and a regular file with those permissions.
     testing::TemporaryFolder folder;
-    writeFile(folder / "dated.zip", *archive);
+    writeZipFile(folder / "dated.zip", *archive);
     const std::time_t seconds = 1'741'700'000;
     std::tm local{};
     localtime_r(&seconds, &local);
@@ -128,7 +128,7 @@ TEST(ZipArchive, EntriesCarryDatesAndPermissions) {
 
 TEST(ZipArchive, StopFlagEndsTheWalkAndDataIsInflatedOnlyOnRequest) {
     auto tree = FileWrapper::directory();
-    for (const char* name : {"a", "b", "c"}) tree->addRegularFile(bytesOf(name), name);
+    for (const char* name : {"a", "b", "c"}) tree->addRegularFile(zipBytesOf(name), name);
     const auto archive = compressedData(*tree);
     ASSERT_TRUE(archive);
     // Damage c's data: a walk that never asks for it still completes.
@@ -185,9 +185,9 @@ TEST_F(ZipFromPython, ReadsStoredAndDeflatedEntriesWithoutLeadingSlash) {
     const auto unpacked = fileWrapperWithCompressedData(archive);
     ASSERT_TRUE(unpacked.complete());
     const auto& root = *unpacked.root;
-    EXPECT_EQ(root.childNamed("Properties.plist")->regularFileContents(), bytesOf("<plist/>"));
+    EXPECT_EQ(root.childNamed("Properties.plist")->regularFileContents(), zipBytesOf("<plist/>"));
     EXPECT_EQ(root.childNamed("Layer~0.png")->regularFileContents(), Bytes(5000, 'P'));
-    EXPECT_EQ(root.childNamed("QuickLook")->childNamed("Preview.jpg")->regularFileContents(), bytesOf("jpeg"));
+    EXPECT_EQ(root.childNamed("QuickLook")->childNamed("Preview.jpg")->regularFileContents(), zipBytesOf("jpeg"));
     EXPECT_TRUE(root.childNamed("Empty")->isDirectory());
     ASSERT_TRUE(root.childNamed("Links"));
     EXPECT_TRUE(root.childNamed("Links")->fileWrappers().empty()) << "a link only makes its folder exist";
@@ -208,7 +208,7 @@ TEST_F(ZipFromPython, RefusesDamagedAndTruncatedArchives) {
         const Bytes truncated(archive.begin(), archive.begin() + static_cast<std::ptrdiff_t>(keep));
         EXPECT_FALSE(fileWrapperWithCompressedData(truncated).complete()) << "kept " << keep << " bytes";
     }
-    EXPECT_EQ(fileWrapperWithCompressedData(bytesOf("no archive here")).status, ZipUnpackStatus::NotAZip);
+    EXPECT_EQ(fileWrapperWithCompressedData(zipBytesOf("no archive here")).status, ZipUnpackStatus::NotAZip);
 }
 
 TEST_F(ZipFromPython, InflatesOnlyTheEntriesAskedForAfterCheckingTheirDeclaredSizes) {
@@ -240,7 +240,7 @@ TEST_F(ZipFromPython, InflatesOnlyTheEntriesAskedForAfterCheckingTheirDeclaredSi
         EXPECT_EQ(unpacked.status, c.status) << c.name;
         EXPECT_EQ(unpacked.failedEntry, c.failedEntry) << c.name;
         if (c.status != ZipUnpackStatus::Complete) continue;
-        EXPECT_EQ(unpacked.root->childNamed("Properties.plist")->regularFileContents(), bytesOf("<plist/>")) << c.name;
+        EXPECT_EQ(unpacked.root->childNamed("Properties.plist")->regularFileContents(), zipBytesOf("<plist/>")) << c.name;
         EXPECT_FALSE(unpacked.root->childNamed("Unused")) << c.name;
     }
 }
@@ -279,7 +279,7 @@ TEST(ZipArchive, DeflatedEntryWithWrongCrcIsDamaged) {
 TEST(ZipArchive, ParallelWalkGivesTheSameBytesEachTimeAnEntryIsAsked) {
     auto tree = FileWrapper::directory();
     tree->addRegularFile(Bytes(70000, 'a'), "Layer~1.png");
-    tree->addRegularFile(bytesOf("second"), "Layer~2.png");
+    tree->addRegularFile(zipBytesOf("second"), "Layer~2.png");
     auto archive = compressedData(*tree);
     ASSERT_TRUE(archive);
     std::map<std::string, std::vector<std::optional<Bytes>>> seen;
@@ -290,7 +290,7 @@ TEST(ZipArchive, ParallelWalkGivesTheSameBytesEachTimeAnEntryIsAsked) {
               ZipWalkResult::Complete);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen["/Layer~1.png"], (std::vector<std::optional<Bytes>>{Bytes(70000, 'a'), Bytes(70000, 'a')}));
-    EXPECT_EQ(seen["/Layer~2.png"], (std::vector<std::optional<Bytes>>{bytesOf("second"), bytesOf("second")}));
+    EXPECT_EQ(seen["/Layer~2.png"], (std::vector<std::optional<Bytes>>{zipBytesOf("second"), zipBytesOf("second")}));
 }
 
 TEST(ZipArchive, RefusesEntryNamesThatLeaveThePackage) {
@@ -298,8 +298,8 @@ TEST(ZipArchive, RefusesEntryNamesThatLeaveThePackage) {
                              "QuickLook\\..\\..\\evil.png"}) {
         Bytes archive;
         ASSERT_TRUE(prepareForWritingZipByAccessor(archive, [&](const ZipFileWriter& writer) {
-            writer("/Properties.plist", {}, bytesOf("<plist/>"));
-            writer(name, {}, bytesOf("x"));
+            writer("/Properties.plist", {}, zipBytesOf("<plist/>"));
+            writer(name, {}, zipBytesOf("x"));
         }));
         const auto unpacked = fileWrapperWithCompressedData(archive);
         EXPECT_EQ(unpacked.status, ZipUnpackStatus::UnsafeEntryName) << name;
@@ -310,8 +310,8 @@ TEST(ZipArchive, RefusesEntryNamesThatLeaveThePackage) {
 TEST(ZipArchive, FileAndFolderOfOneNameAreDamage) {
     Bytes archive;
     ASSERT_TRUE(prepareForWritingZipByAccessor(archive, [](const ZipFileWriter& writer) {
-        writer("/QuickLook", {}, bytesOf("file"));
-        writer("/QuickLook/Preview.jpg", {}, bytesOf("jpeg"));
+        writer("/QuickLook", {}, zipBytesOf("file"));
+        writer("/QuickLook/Preview.jpg", {}, zipBytesOf("jpeg"));
     }));
     EXPECT_EQ(fileWrapperWithCompressedData(archive).status, ZipUnpackStatus::Damaged);
 }
@@ -319,15 +319,15 @@ TEST(ZipArchive, FileAndFolderOfOneNameAreDamage) {
 TEST(ZipArchive, ArchivesAreReadByPythonAndUnzip) {
     testing::TemporaryFolder folder;
     auto tree = folderHolding("QuickLook", "Preview.jpg", Bytes(10'000, 'j'));
-    tree->addRegularFile(bytesOf("<plist/>"), "Properties.plist");
+    tree->addRegularFile(zipBytesOf("<plist/>"), "Properties.plist");
     // An archive written after other bytes counts its offsets from its own start.
-    Bytes withPrefix = bytesOf("PREFIX");
+    Bytes withPrefix = zipBytesOf("PREFIX");
     ASSERT_TRUE(prepareForWritingZipByAccessor(
         withPrefix, [&](const ZipFileWriter& writer) { compressWithFileWriter(*tree, writer, "/"); }));
     const Bytes archive(withPrefix.begin() + 6, withPrefix.end());
     EXPECT_EQ(archive, compressedData(*tree));
     const auto path = folder / "package.zip";
-    writeFile(path, archive);
+    writeZipFile(path, archive);
 
     const auto python = testing::runPython(
         "import sys, zipfile\n"

@@ -10,7 +10,7 @@ namespace {
 
 using lumigra::testing::CanvasFixture;
 
-constexpr int kWidth = 64, kHeight = 48;
+constexpr int kBuffersWidth = 64, kBuffersHeight = 48;
 
 // The paper's buffers are only brought in line when a later rectangle needs it. Frames
 // of rectangles after a full redraw, after each other and after a redraw that moved the
@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         CanvasFixture::SetUp();
         compositionSetCaching(GetParam());
-        canvasResize(canvas, kWidth, kHeight);
+        canvasResize(canvas, kBuffersWidth, kBuffersHeight);
         for (uint32_t i = 0; i < 2; ++i) {
             canvasCreateLayer(canvas, i);
             canvasSetLayerCompositingMode(canvas, i, i);
@@ -40,7 +40,7 @@ protected:
     void fillLayers() {
         canvasSynchronized(canvas, [&] {
             for (uint32_t i = 0; i < 2; ++i) {
-                std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+                std::vector<uint8_t> pixels(kBuffersWidth * kBuffersHeight * 4);
                 for (uint8_t& byte : pixels) byte = static_cast<uint8_t>(random());
                 layerWritePixels(canvasGetLayer(canvas, i), pixels.data());
             }
@@ -53,8 +53,8 @@ protected:
     }
 
     std::vector<uint8_t> paper() {
-        std::vector<uint8_t> pixels(kWidth * kHeight * 4);
-        canvasSynchronized(canvas, [&] { layerReadPixels(canvas->paperLayer, 0, 0, kWidth, kHeight, pixels.data()); });
+        std::vector<uint8_t> pixels(kBuffersWidth * kBuffersHeight * 4);
+        canvasSynchronized(canvas, [&] { layerReadPixels(canvas->paperLayer, 0, 0, kBuffersWidth, kBuffersHeight, pixels.data()); });
         return pixels;
     }
 
@@ -91,12 +91,12 @@ TEST_P(PaperBuffers, RectanglesAfterOtherFramesShowEveryRedrawAndNothingElse) {
         // composite it had before.
         composeAll();
         std::vector<uint8_t> present = paper();
-        for (int row = 0; row < kHeight; ++row)
-            for (int x = 0; x < kWidth; ++x) {
-                int topRow = kHeight - 1 - row;
+        for (int row = 0; row < kBuffersHeight; ++row)
+            for (int x = 0; x < kBuffersWidth; ++x) {
+                int topRow = kBuffersHeight - 1 - row;
                 bool redrawnNow = false;
                 for (const Rect& r : rects) redrawnNow |= r.holds(x, topRow);
-                size_t at = (static_cast<size_t>(row) * kWidth + x) * 4;
+                size_t at = (static_cast<size_t>(row) * kBuffersWidth + x) * 4;
                 const std::vector<uint8_t>& expected = redrawnNow ? present : old;
                 ASSERT_EQ(std::vector<uint8_t>(now.begin() + at, now.begin() + at + 4),
                           std::vector<uint8_t>(expected.begin() + at, expected.begin() + at + 4))

@@ -12,12 +12,12 @@ namespace {
 
 using SelectionPtr = std::unique_ptr<EngineSelection, decltype(&selectionFree)>;
 
-std::vector<float> rect(EngineSelectionRect r) { return {r.x, r.y, r.w, r.h}; }
+std::vector<float> selectionRect(EngineSelectionRect r) { return {r.x, r.y, r.w, r.h}; }
 
 TEST(Selection, FollowsBeginAddClose) {
   SelectionPtr lasso(selectionCreate(2, 1), &selectionFree);
   const float none[] = {0, 0};
-  EXPECT_EQ(rect(selectionGetBounds(lasso.get())), (std::vector<float>{0, 0, -1, -1}));
+  EXPECT_EQ(selectionRect(selectionGetBounds(lasso.get())), (std::vector<float>{0, 0, -1, -1}));
   EXPECT_FALSE(selectionAddPoints(lasso.get(), none, 1));
   EXPECT_FALSE(selectionClose(lasso.get(), none, 1));
 
@@ -29,7 +29,7 @@ TEST(Selection, FollowsBeginAddClose) {
   const float third[] = {140, 140, 340, 140, 900, 900};
   ASSERT_TRUE(selectionAddPoints(lasso.get(), second, 3));
   ASSERT_TRUE(selectionAddPoints(lasso.get(), third, 3));
-  EXPECT_EQ(rect(selectionGetBounds(lasso.get())), (std::vector<float>{100, 100, 240, 40}));
+  EXPECT_EQ(selectionRect(selectionGetBounds(lasso.get())), (std::vector<float>{100, 100, 240, 40}));
 
   const float last[] = {100, 140, 300, 140, 900, 900};
   ASSERT_TRUE(selectionClose(lasso.get(), last, 3));
@@ -38,7 +38,7 @@ TEST(Selection, FollowsBeginAddClose) {
   // The paths now sit around the centre of their bounds, which the transform holds.
   EXPECT_FLOAT_EQ(lasso->centerX, 220);
   EXPECT_FLOAT_EQ(lasso->centerY, 120);
-  EXPECT_EQ(rect(selectionGetBounds(lasso.get())), (std::vector<float>{-120, -20, 240, 40}));
+  EXPECT_EQ(selectionRect(selectionGetBounds(lasso.get())), (std::vector<float>{-120, -20, 240, 40}));
   ASSERT_TRUE(lasso->mesh);
   EXPECT_FALSE(lasso->mesh->indices.empty());
   for (EnginePointPath* path : lasso->paths) {
@@ -63,7 +63,7 @@ TEST(Selection, BeginningAgainStartsFreshPaths) {
   const float q[] = {50, 60};
   ASSERT_TRUE(selectionBegin(lasso.get(), q, 1));
   EXPECT_EQ(pathPointCount(lasso->paths[0]), 1u);
-  EXPECT_EQ(rect(selectionGetBounds(lasso.get())), (std::vector<float>{50, 60, 0, 0}));
+  EXPECT_EQ(selectionRect(selectionGetBounds(lasso.get())), (std::vector<float>{50, 60, 0, 0}));
 }
 
 }  // namespace

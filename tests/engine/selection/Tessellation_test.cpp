@@ -15,7 +15,7 @@ using Points = std::vector<std::pair<float, float>>;
 using PathPtr = std::unique_ptr<EnginePointPath, decltype(&pathFree)>;
 using MeshPtr = std::unique_ptr<EngineTriangleMesh, decltype(&meshFree)>;
 
-PathPtr makePath(const Points& points) {
+PathPtr makeTessPath(const Points& points) {
   PathPtr path(pathCreate(), &pathFree);
   for (auto [x, y] : points) pathAppend(path.get(), x, y);
   return path;
@@ -48,9 +48,9 @@ float meshArea(const EngineTriangleMesh& mesh) {
 }
 
 // Closed outlines; the tessellated fill must cover exactly what the winding test calls inside.
-const Points kConcave = {{0, 0}, {30, 0}, {30, 10}, {10, 10}, {10, 20}, {30, 20}, {30, 30}, {0, 30}, {0, 0}};
-const Points kFigureEight = {{0, 0}, {20, 20}, {20, 0}, {0, 20}, {0, 0}};
-const Points kPentagram = {{50, 0}, {79.4f, 90.5f}, {2.4f, 34.5f}, {97.6f, 34.5f}, {20.6f, 90.5f}, {50, 0}};
+const Points kTessConcave = {{0, 0}, {30, 0}, {30, 10}, {10, 10}, {10, 20}, {30, 20}, {30, 30}, {0, 30}, {0, 0}};
+const Points kTessFigureEight = {{0, 0}, {20, 20}, {20, 0}, {0, 20}, {0, 0}};
+const Points kTessPentagram = {{50, 0}, {79.4f, 90.5f}, {2.4f, 34.5f}, {97.6f, 34.5f}, {20.6f, 90.5f}, {50, 0}};
 const Points kDoubleLoop = {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}, {40, 0}, {40, 40}, {10, 30}, {0, 0}};
 
 TEST(Tessellation, FillMatchesTheWindingTestForConcaveAndSelfIntersectingOutlines) {
@@ -59,13 +59,13 @@ TEST(Tessellation, FillMatchesTheWindingTestForConcaveAndSelfIntersectingOutline
     const Points& outline;
     float area;
   } cases[] = {
-      {"concave", kConcave, 700},
-      {"figure eight (both loops)", kFigureEight, 200},
-      {"pentagram (centre wound twice)", kPentagram, -1},
+      {"concave", kTessConcave, 700},
+      {"figure eight (both loops)", kTessFigureEight, 200},
+      {"pentagram (centre wound twice)", kTessPentagram, -1},
       {"outline traced twice over", kDoubleLoop, 1600},
   };
   for (const Case& c : cases) {
-    PathPtr path = makePath(c.outline);
+    PathPtr path = makeTessPath(c.outline);
     MeshPtr mesh(pathTessellate(path.get()), &meshFree);
     ASSERT_TRUE(mesh) << c.what;
     if (c.area > 0) {
@@ -82,17 +82,17 @@ TEST(Tessellation, FillMatchesTheWindingTestForConcaveAndSelfIntersectingOutline
 
 TEST(Tessellation, DegenerateOutlinesGiveAnEmptyMeshAndBrokenOnesNone) {
   for (const Points& thin : {Points{}, Points{{1, 1}}, Points{{0, 0}, {10, 10}}, Points{{0, 0}, {5, 5}, {10, 10}}}) {
-    MeshPtr mesh(pathTessellate(makePath(thin).get()), &meshFree);
+    MeshPtr mesh(pathTessellate(makeTessPath(thin).get()), &meshFree);
     ASSERT_TRUE(mesh) << thin.size() << " points";
     EXPECT_TRUE(mesh->indices.empty()) << thin.size() << " points";
   }
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_EQ(pathTessellate(makePath({{0, 0}, {10, 0}, {nan, 5}}).get()), nullptr);
+  EXPECT_EQ(pathTessellate(makeTessPath({{0, 0}, {10, 0}, {nan, 5}}).get()), nullptr);
 }
 
 TEST(Tessellation, PathsJoinIntoOneMeshOrNoneWhenAnyFails) {
-  PathPtr square = makePath({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-  PathPtr shifted = makePath({{100, 0}, {110, 0}, {110, 10}, {100, 10}});
+  PathPtr square = makeTessPath({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  PathPtr shifted = makeTessPath({{100, 0}, {110, 0}, {110, 10}, {100, 10}});
   EnginePointPath* both[] = {square.get(), shifted.get()};
   MeshPtr mesh(meshTessellatePaths(both, 2), &meshFree);
   ASSERT_TRUE(mesh);
@@ -101,7 +101,7 @@ TEST(Tessellation, PathsJoinIntoOneMeshOrNoneWhenAnyFails) {
   EXPECT_TRUE(meshCovers(*mesh, 102.5f, 6.1f)) << "the second path's indices are offset past the first's vertices";
 
   const float inf = std::numeric_limits<float>::infinity();
-  PathPtr broken = makePath({{0, 0}, {inf, 0}, {10, 10}});
+  PathPtr broken = makeTessPath({{0, 0}, {inf, 0}, {10, 10}});
   EnginePointPath* withBroken[] = {square.get(), broken.get()};
   EXPECT_EQ(meshTessellatePaths(withBroken, 2), nullptr);
 }

@@ -18,7 +18,7 @@ namespace {
 
 Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-Bytes contentsOf(const std::filesystem::path& path) {
+Bytes writtenContentsOf(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
@@ -47,7 +47,7 @@ TEST(AtomicFileWriter, ReplacesAFileAndKeepsItsPermissions) {
     ASSERT_TRUE(writeFileAtomically(target, bytesOf("first")));
     ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
     ASSERT_TRUE(writeFileAtomically(target, bytesOf("second, longer")));
-    EXPECT_EQ(contentsOf(target), bytesOf("second, longer"));
+    EXPECT_EQ(writtenContentsOf(target), bytesOf("second, longer"));
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0604u);
@@ -112,8 +112,8 @@ TEST(AtomicFileWriter, NeverReplacesAReadOnlyFileOrPackage) {
         EXPECT_TRUE(isReadOnlyFileError(result.error()));
         EXPECT_EQ(result.error()->localizedFailureReason(), "The file is read-only.");
     }
-    EXPECT_EQ(contentsOf(file), bytesOf("kept"));
-    EXPECT_EQ(contentsOf(package / "Properties.plist"), bytesOf("kept"));
+    EXPECT_EQ(writtenContentsOf(file), bytesOf("kept"));
+    EXPECT_EQ(writtenContentsOf(package / "Properties.plist"), bytesOf("kept"));
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Kept.lmt", "Kept.lmz"})) << "nothing left beside them";
     EXPECT_FALSE(isReadOnlyFileError(posixFileError(EACCES, "open")));
     ::chmod(package.c_str(), 0755);
@@ -198,7 +198,7 @@ TEST_P(AtomicWriteCrash, LeavesTheOldOrTheNewContentsAtEveryStep) {
                 ASSERT_TRUE(reread);
                 EXPECT_TRUE(reread->hasSameContents(expectNew ? *newPackage : *oldPackage));
             } else {
-                EXPECT_EQ(contentsOf(target), expectNew ? newBytes : oldBytes);
+                EXPECT_EQ(writtenContentsOf(target), expectNew ? newBytes : oldBytes);
             }
         }
     }

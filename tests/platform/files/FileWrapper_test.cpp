@@ -9,15 +9,15 @@
 namespace lumigra::platform {
 namespace {
 
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes wrapperBytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 std::shared_ptr<FileWrapper> samplePackage() {
     auto root = FileWrapper::directory();
-    EXPECT_TRUE(root->addRegularFile(bytesOf("<plist/>"), "Properties.plist"));
+    EXPECT_TRUE(root->addRegularFile(wrapperBytesOf("<plist/>"), "Properties.plist"));
     EXPECT_TRUE(root->addRegularFile(Bytes{0x89, 'P', 'N', 'G', 0, 1}, "Layer~0.png"));
     auto quickLook = FileWrapper::directory();
     EXPECT_TRUE(quickLook->setPreferredFilename("QuickLook"));
-    EXPECT_TRUE(quickLook->addRegularFile(bytesOf("jpeg"), "Preview.jpg"));
+    EXPECT_TRUE(quickLook->addRegularFile(wrapperBytesOf("jpeg"), "Preview.jpg"));
     EXPECT_TRUE(root->addFileWrapper(quickLook));
     return root;
 }
@@ -25,7 +25,7 @@ std::shared_ptr<FileWrapper> samplePackage() {
 TEST(FileWrapper, RefusesNamesThatLeaveTheirFolder) {
     auto root = FileWrapper::directory();
     for (const std::string& bad : std::vector<std::string>{"", ".", "..", "/etc/passwd", "a/b", "../x", std::string("a\0b", 3)}) {
-        EXPECT_FALSE(root->addRegularFile(bytesOf("x"), bad)) << bad;
+        EXPECT_FALSE(root->addRegularFile(wrapperBytesOf("x"), bad)) << bad;
         auto child = FileWrapper::regularFile({});
         const auto refused = child->setPreferredFilename(bad);
         ASSERT_FALSE(refused) << bad;
@@ -38,10 +38,10 @@ TEST(FileWrapper, RefusesNamesThatLeaveTheirFolder) {
 
 TEST(FileWrapper, AddingUnderATakenNameReplacesTheChild) {
     auto root = FileWrapper::directory();
-    ASSERT_TRUE(root->addRegularFile(bytesOf("old"), "a.txt"));
-    ASSERT_TRUE(root->addRegularFile(bytesOf("new"), "a.txt"));
+    ASSERT_TRUE(root->addRegularFile(wrapperBytesOf("old"), "a.txt"));
+    ASSERT_TRUE(root->addRegularFile(wrapperBytesOf("new"), "a.txt"));
     ASSERT_EQ(root->fileWrappers().size(), 1u);
-    EXPECT_EQ(root->childNamed("a.txt")->regularFileContents(), bytesOf("new"));
+    EXPECT_EQ(root->childNamed("a.txt")->regularFileContents(), wrapperBytesOf("new"));
     root->removeFileWrapper("a.txt");
     EXPECT_EQ(root->childNamed("a.txt"), nullptr);
 }
@@ -49,7 +49,7 @@ TEST(FileWrapper, AddingUnderATakenNameReplacesTheChild) {
 TEST(FileWrapper, TreeRoundTripsThroughDisk) {
     testing::TemporaryFolder folder;
     const auto package = samplePackage();
-    auto dated = FileWrapper::regularFile(bytesOf("dated"));
+    auto dated = FileWrapper::regularFile(wrapperBytesOf("dated"));
     ASSERT_TRUE(dated->setPreferredFilename("dated.txt"));
     const auto date = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000));
     FileAttributes attributes;
