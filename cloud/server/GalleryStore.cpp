@@ -321,7 +321,7 @@ CloudResult<QueryPage> GalleryStore::query(const CloudQuery& input, const std::o
     std::string where = "TRUE";
     for (const auto& c : query.conditions) {
         const ColumnMap* column = table.column(c.field);
-        where += " AND " + column->column + " " + sqlOperator(c.op) + " " + parameters.add(textOf(c.value), column->type);
+        where += " AND " + column->filtered() + " " + sqlOperator(c.op) + " " + parameters.add(textOf(c.value), column->type);
     }
     where += visibility(table, parameters, viewer);
     bool nameAscending = query.sort.empty() || query.sort.back().ascending;
@@ -333,17 +333,17 @@ CloudResult<QueryPage> GalleryStore::query(const CloudQuery& input, const std::o
             const ColumnMap* column = table.column(query.sort[i].field);
             std::string value = textOf(cursor->afterValues[i]);
             if (i == 0)
-                where += " AND " + column->column + (query.sort[i].ascending ? " >= " : " <= ") + parameters.add(value, column->type);
-            alternatives += (alternatives.empty() ? "" : " OR ") + std::string("(") + equalSoFar + column->column +
+                where += " AND " + column->filtered() + (query.sort[i].ascending ? " >= " : " <= ") + parameters.add(value, column->type);
+            alternatives += (alternatives.empty() ? "" : " OR ") + std::string("(") + equalSoFar + column->filtered() +
                             (query.sort[i].ascending ? " > " : " < ") + parameters.add(value, column->type) + ")";
-            equalSoFar += column->column + " = " + parameters.add(value, column->type) + " AND ";
+            equalSoFar += column->filtered() + " = " + parameters.add(value, column->type) + " AND ";
         }
         alternatives += (alternatives.empty() ? "" : " OR ") + std::string("(") + equalSoFar + "name" +
                         (nameAscending ? " > " : " < ") + parameters.add(cursor->afterName, FieldType::String) + ")";
         where += " AND (" + alternatives + ")";
     }
     std::string order;
-    for (const auto& s : query.sort) order += table.column(s.field)->column + (s.ascending ? " ASC, " : " DESC, ");
+    for (const auto& s : query.sort) order += table.column(s.field)->filtered() + (s.ascending ? " ASC, " : " DESC, ");
     order += nameAscending ? "name ASC" : "name DESC";
     int size = pageSize(limit);
     std::string sql = "SELECT " + selectList(columns) + " FROM " + table.table + " WHERE " + where + " ORDER BY " + order +
@@ -415,6 +415,12 @@ CloudResult<Done> GalleryStore::removeVote(const std::string& image, const std::
         auto deleted = work.exec_params("DELETE FROM votes WHERE image_name = $1 AND user_name = $2 RETURNING name", image, voter);
         if (deleted.empty()) return failure(CloudErrorCode::NotFound, "No vote to take back");
         return Done{};
+    });
+}
+
+CloudResult<std::int64_t> GalleryStore::foldVoteCounts() {
+    return transaction<std::int64_t>([&](pqxx::work& work) -> CloudResult<std::int64_t> {
+        return work.exec("SELECT fold_vote_counts()")[0][0].as<std::int64_t>();
     });
 }
 
@@ -568,9 +574,9 @@ CloudResult<CloudRecord> GalleryStore::putRecord(const CloudRecord& input) {
     for (const auto& [field, value] : record.fields) {
         const ColumnMap* column = table->column(field);
         if (std::holds_alternative<std::monostate>(value)) continue;
-        columns += ", " + column->column;
+        columns += ", " + column->filtered();
         values += ", " + parameters.add(textOf(value), column->type);
-        updates += (updates.empty() ? "" : ", ") + column->column + " = EXCLUDED." + column->column;
+        updates += (updates.empty() ? "" : ", ") + column->filtered() + " = EXCLUDED." + column->filtered();
     }
     std::string sql = "INSERT INTO " + table->table + " (" + columns + ") VALUES (" + values + ") ON CONFLICT (name) DO " +
                       (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates);

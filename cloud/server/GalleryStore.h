@@ -103,6 +103,9 @@ public:
 
     CloudResult<SavedRecord> saveVote(const CloudRecord& vote, const std::string& voter);
     CloudResult<cloud::Done> removeVote(const std::string& image, const std::string& voter);
+    // Moves the votes' lines of change into the counters (see VoteCountFolder); answers
+    // how many lines it moved.
+    CloudResult<std::int64_t> foldVoteCounts();
     // The author takes a drawing out of the gallery: it is hidden, its votes stay.
     CloudResult<cloud::Done> unpostImage(const std::string& image, const std::string& author);
     CloudResult<SavedRecord> saveReport(const CloudRecord& report, const std::string& reporter);
