@@ -130,7 +130,9 @@ public:
     ConnectionPool& pool() { return pool_; }
 
 private:
-    template <class T, class Body>
+    // `Work` is pqxx::work, or pqxx::nontransaction for a body whose statements each
+    // stand alone (no BEGIN and COMMIT to wait for).
+    template <class T, class Work = pqxx::work, class Body>
     CloudResult<T> transaction(Body body);
 
     ConnectionPool pool_;

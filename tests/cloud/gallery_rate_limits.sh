@@ -45,8 +45,12 @@ def call(method, path, body=None, token=None):
         text = error.read()
         return error.code, (json.loads(text) if text else None), error.headers
 
-def burst(count, *args, **kwargs):
-    return [call(*args, **kwargs) for _ in range(count)]
+# Sends until the first refusal (at most `most` requests): the answers, and how long it took.
+def until_refused(most, *args, **kwargs):
+    began, answers = time.monotonic(), []
+    while len(answers) < most and (not answers or answers[-1][0] != 429):
+        answers.append(call(*args, **kwargs))
+    return answers, time.monotonic() - began
 
 def retry_after(answer):
     status, body, headers = answer
@@ -59,10 +63,10 @@ alice = call("POST", "/v1/users", {})[1]["token"]
 bob = call("POST", "/v1/users", {})[1]["token"]
 
 # One account in a loop: its burst is taken, then it is told to wait.
-answers = burst(30, "GET", "/v1/users/me", token=alice)
+answers, seconds = until_refused(200, "GET", "/v1/users/me", token=alice)
 taken = sum(1 for a in answers if a[0] == 200)
-assert 16 <= taken <= 22, f"the account had {taken} of 30 requests taken"
-assert all(a[0] in (200, 429) for a in answers), [a[0] for a in answers]
+assert 16 <= taken <= 16 + 4 * seconds + 1, f"the account had {taken} requests taken in {seconds:.2f} s"
+assert all(a[0] == 200 for a in answers[:-1]), [a[0] for a in answers]
 alice_wait, message = retry_after(answers[-1])
 assert message == "Too many requests from this account", message
 # Another account at the same address is not held by the first one's share.
@@ -70,8 +74,9 @@ assert call("GET", "/v1/users/me", token=bob)[0] == 200, "the account limit held
 
 # The address in a loop, with no account: held once its share is spent, accounts and all.
 missing = "/v1/assets/" + "0" * 64
-answers = burst(80, "GET", missing)
-assert any(a[0] == 404 for a in answers), "no request of the address was taken"
+answers, seconds = until_refused(1000, "GET", missing)
+taken = sum(1 for a in answers if a[0] == 404)
+assert 0 < taken <= 80 + 20 * seconds, f"the address had {taken} requests taken in {seconds:.2f} s"
 address_wait, message = retry_after(answers[-1])
 assert message == "Too many requests from this address", message
 status, body, _ = call("GET", "/v1/users/me", token=bob)
