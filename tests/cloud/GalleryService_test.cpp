@@ -86,7 +86,8 @@ TEST_F(GalleryServiceTest, ConcurrentVotingKeepsCountersEqualToVoteRowsAndOneVot
         threads.emplace_back([&, c] {
             std::mt19937 random(unsigned(c) * 7919u + 1u);
             while (std::chrono::steady_clock::now() < end) {
-                std::size_t i = random() % images.size();
+                // Half the votes on one drawing, all clients at once, as on a popular drawing.
+                std::size_t i = random() % 2 ? 0 : random() % images.size();
                 int expected;
                 GalleryClientBackend::Response response;
                 if (!voted[c][i]) {
