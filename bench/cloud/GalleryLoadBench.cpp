@@ -131,6 +131,9 @@ BENCHMARK(BM_LoadCategoryPage)
     ->Iterations(200);
 
 // 32 clients vote for one drawing and take their vote back, over and over, for 3 s.
+// Printed: votes a second; the spread as the slowest and fastest second (slowest_s,
+// fastest_s), the fewest and most votes one client had taken (client_min, client_max)
+// and the latency of a vote (p50_ms, p99_ms).
 void BM_LoadVotesOnOneDrawing(benchmark::State& state) {
     if (!haveGallery(state)) return;
     seedThroughThePublishingPath();
