@@ -269,14 +269,18 @@ TEST_F(LeavingTest, ADrawingMarkedReadOnlyIsLeftAsItWasAndACopyOffered) {
     const auto url = drawings / "Kept.lmz";
     ASSERT_TRUE(testing::createSync(url).document);
     ASSERT_TRUE(testing::createSync(drawings / "Kept 2.lmz").document);  // the next free name is "Kept 3"
+    Document::closeDocumentsAtURLs({url}, [] {});
+    ASSERT_TRUE(testing::pumpUntil([&] { return !Document::documentForURL(url); }));
+    // Marked read-only before it is opened: neither an autosave nor the save on leaving
+    // may write it.
+    std::filesystem::permissions(url, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::others_read);
+    const auto before = testing::readBytes(url);
     show(testing::openSync(url).document);
     const auto blank = layerPixels(1);
     stroke({{30, 60}, {60, 60}, {90, 60}});
     const auto drawn = layerPixels(1);
     ASSERT_NE(drawn, blank);
-    std::filesystem::permissions(url, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                          std::filesystem::perms::others_read);
-    const auto before = testing::readBytes(url);
     std::vector<std::string> titles, messages;
     std::vector<AlertChoice> offered;
     screen->feedback().presentChoices = [&](const std::string& title, const std::string& message,
