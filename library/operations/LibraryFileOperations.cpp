@@ -130,8 +130,8 @@ bool performMove(const Path& from, const Path& to) {
     // leaves a damaged drawing in the folder.
     const Path leaving = from.parent_path() / ("." + from.filename().string() + ".moved");
     fs::remove_all(leaving, error);
-    const bool hidden = ::rename(from.c_str(), leaving.c_str()) == 0;
-    fs::remove_all(hidden ? leaving : from, error);
+    const bool outOfSight = ::rename(from.c_str(), leaving.c_str()) == 0;
+    fs::remove_all(outOfSight ? leaving : from, error);
     if (error) logWarning("Error moving file at URL " + from.string() + ":\n" + describe(error));
     syncFolder(from.parent_path());
     step("removed", from);
