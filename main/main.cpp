@@ -31,6 +31,7 @@
 #include "library/disk/LibraryLayout.h"
 #include "main/launch/LaunchStack.h"
 #include "main/launch/LaunchTasks.h"
+#include "main/launch/DamagedFilesAlert.h"
 #include "main/launch/MissingSyncedFolder.h"
 #include "main/launch/StartCloudViewController.h"
 #include "main/launch/StartViewController.h"
@@ -159,13 +160,24 @@ int main(int argc, char** argv) {
         if (auto root = window->rootViewController()) cloud::presentCommunityGallery(*root);
     };
     // Syncing on but the synced folder gone: said once the window is in front.
-    delegate.waitUntilActiveAndPerformBlock([&window] {
+    auto topScreen = [&window] {
         auto top = window->rootViewController();
         while (top && top->presentedViewController()) top = top->presentedViewController();
+        return top;
+    };
+    auto sayIfSyncedFolderMissing = [topScreen] {
+        auto top = topScreen();
         if (top && MissingSyncedFolder::isMissing())
             MissingSyncedFolder::presentAlert(*top, [] {
                 if (auto& move = CloudServices::shared().prepareRootViewController) move();
             });
+    };
+    // Settings or keychain files that cannot be read are set aside now and said once the
+    // window is in front; the synced folder's question, if it has one, follows.
+    DamagedFilesAlert::checkStoredFiles();
+    delegate.waitUntilActiveAndPerformBlock([topScreen, sayIfSyncedFolderMissing] {
+        auto top = topScreen();
+        if (!top || !DamagedFilesAlert::presentAlert(*top, sayIfSyncedFolderMissing)) sayIfSyncedFolderMissing();
     });
     if (communityLink) delegate.waitUntilActiveAndPerformBlock(openCommunity);
     // The remote configuration (the gallery's popular vote count) is the public database's.

@@ -24,23 +24,39 @@ std::string fileNameFor(const std::string& service) {
     if (name.empty() || name[0] == '.') name = "_" + name;
     return name + ".plist";
 }
+
+std::string folderOrDefault(std::string directory) {
+    return directory.empty() ? platform::AppPaths::stateDirectory() + "/keychain" : directory;
+}
+
+// The items stored at `path`; none when there is no file. A file that cannot be read is
+// set aside rather than overwritten by the next write: it keeps what it holds for
+// inspection, and cannot stop the app from starting.
+platform::Dictionary readItems(const std::string& path) {
+    std::error_code error;
+    if (!fs::exists(path, error)) return {};
+    platform::ErrorPtr readError;
+    auto stored = platform::readPropertyListFile(path, &readError);
+    if (stored && stored->isDictionary()) return *stored->asDictionary();
+    platform::SetAsideFiles::setAside(path, "The keychain file",
+                                      readError ? readError->localizedDescription() : "not a dictionary");
+    return {};
+}
 }  // namespace
 
 Keychain::Keychain(std::string service, std::string directory) {
-    if (directory.empty()) directory = platform::AppPaths::stateDirectory() + "/keychain";
+    directory = folderOrDefault(std::move(directory));
     std::error_code error;
     fs::create_directories(directory, error);
     ::chmod(directory.c_str(), 0700);
     path_ = (fs::path(directory) / fileNameFor(service)).string();
-    if (fs::exists(path_, error)) {
-        platform::ErrorPtr readError;
-        auto stored = platform::readPropertyListFile(path_, &readError);
-        if (stored && stored->isDictionary()) items_ = *stored->asDictionary();
-        // Set aside rather than overwritten by the next write: a damaged file keeps what
-        // it holds for inspection, and cannot stop the app from starting.
-        else platform::SetAsideFiles::setAside(path_, "The keychain file",
-                                               readError ? readError->localizedDescription() : "not a dictionary");
-    }
+    items_ = readItems(path_);
+}
+
+void Keychain::setAsideDamagedFiles(std::string directory) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folderOrDefault(std::move(directory)), error))
+        if (entry.path().extension() == ".plist" && entry.is_regular_file(error)) readItems(entry.path().string());
 }
 
 std::optional<platform::Value> Keychain::item(const std::string& key) const {

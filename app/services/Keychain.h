@@ -19,6 +19,11 @@ public:
     // The items of `service`, stored in `directory` (the state folder's "keychain" when empty).
     explicit Keychain(std::string service, std::string directory = {});
 
+    // Reads every service's file in `directory` (the state folder's "keychain" when empty)
+    // and sets aside, as ".damaged" with a note for the user, each that cannot be read: a
+    // start-up finds them all before any service is first used.
+    static void setAsideDamagedFiles(std::string directory = {});
+
     std::optional<std::string> stringForKey(const std::string& key) const;
     std::optional<std::int64_t> integerForKey(const std::string& key) const;
     // False when the item could not be written (the value is still kept for this run).

@@ -16,6 +16,7 @@
 #include <pqxx/pqxx>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -130,6 +131,9 @@ BENCHMARK(BM_LoadCategoryPage)
     ->Iterations(200);
 
 // 32 clients vote for one drawing and take their vote back, over and over, for 3 s.
+// Printed: votes a second; the spread as the slowest and fastest second (slowest_s,
+// fastest_s), the fewest and most votes one client had taken (client_min, client_max)
+// and the latency of a vote (p50_ms, p99_ms).
 void BM_LoadVotesOnOneDrawing(benchmark::State& state) {
     if (!haveGallery(state)) return;
     seedThroughThePublishingPath();
@@ -149,9 +153,14 @@ void BM_LoadVotesOnOneDrawing(benchmark::State& state) {
     std::vector<double> latencies;
     std::atomic<long> votes{0}, failures{0};
     std::vector<long> net(clients.size(), 0);
+    // The spread: votes in each second of the run, and votes taken by each client.
+    constexpr int kSeconds = 3;
+    std::array<std::atomic<long>, kSeconds> perSecond{};
+    std::vector<long> perClient(clients.size(), 0);
     for (auto _ : state) {
         std::mutex latenciesMutex;
-        const auto end = Clock::now() + std::chrono::seconds(3);
+        const auto start = Clock::now();
+        const auto end = start + std::chrono::seconds(kSeconds);
         std::vector<std::thread> threads;
         for (std::size_t c = 0; c < clients.size(); ++c)
             threads.emplace_back([&, c] {
@@ -165,6 +174,9 @@ void BM_LoadVotesOnOneDrawing(benchmark::State& state) {
                     if (answer.status == (give ? 201 : 204)) {
                         net[c] = give ? 1 : 0;
                         ++votes;
+                        ++perClient[c];
+                        auto second = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
+                        ++perSecond[std::size_t(std::clamp<long>(long(second), 0, kSeconds - 1))];
                     } else {
                         ++failures;
                     }
@@ -178,11 +190,17 @@ void BM_LoadVotesOnOneDrawing(benchmark::State& state) {
     for (long n : net) expected += n;
     pqxx::connection connection(env("LUMIGRA_GALLERY_DB"));
     pqxx::work work(connection);
-    long counted = work.exec_params("SELECT vote_count FROM images WHERE name = $1", drawing)[0][0].as<long>();
+    long counted = work.exec_params("SELECT image_vote_count($1)", drawing)[0][0].as<long>();
     long rows = work.exec_params("SELECT count(*) FROM votes WHERE image_name = $1", drawing)[0][0].as<long>();
     if (counted != expected || rows != expected) state.SkipWithError("the drawing's vote count is not exact");
     state.counters["votes_per_s"] = benchmark::Counter(double(votes), benchmark::Counter::kIsRate);
     state.counters["failures"] = double(failures);
+    long slowest = perSecond[0], fastest = perSecond[0];
+    for (const auto& n : perSecond) slowest = std::min<long>(slowest, n), fastest = std::max<long>(fastest, n);
+    state.counters["slowest_s"] = double(slowest);
+    state.counters["fastest_s"] = double(fastest);
+    state.counters["client_min"] = double(*std::min_element(perClient.begin(), perClient.end()));
+    state.counters["client_max"] = double(*std::max_element(perClient.begin(), perClient.end()));
     state.counters["p50_ms"] = percentile(latencies, 0.50);
     state.counters["p99_ms"] = percentile(latencies, 0.99);
 }

@@ -3,10 +3,12 @@
 #include "canvas/screen/CanvasViewController.h"
 
 #include "documents/Document.h"
+#include "documents/DocumentTypes.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/sticker/CanvasSticker.h"
 #include "engine/tools/CanvasTools.h"
 #include "engine/undo/EngineUndo.h"
+#include "platform/files/FileError.h"
 #include "platform/foundation/Log.h"
 
 #include <cmath>
@@ -139,6 +141,48 @@ void CanvasEditor::didReceiveMemoryWarning(double now) {
     lastMemoryWarning_ = now;
 }
 
+void CanvasEditor::offerCopyOfReadOnlyDrawing(const std::shared_ptr<CanvasViewController>& screen,
+                                              const std::shared_ptr<Document>& document) {
+    std::weak_ptr<CanvasViewController> weak = screen;
+    auto saveCopy = [weak, document] {
+        // Beside the read-only file, under the next free name; editing goes on in the copy.
+        const auto copy = urlByIncrementingVersion(document->fileURL());
+        document->saveToURL(copy, platform::SaveOperation::ForCreating, [weak, document, copy](bool saved) {
+            if (!saved) {
+                const auto& error = document->lastError();
+                const std::string reason = error ? error->localizedFailureReason() : std::string();
+                platform::logError("The copy of a read-only drawing could not be saved" +
+                                   (error ? ": " + error->localizedDescription() : std::string(".")));
+                if (auto screen = weak.lock())
+                    screen->feedback().presentAlert("Cannot Save", "The copy could not be saved. " +
+                                                                       (reason.empty() ? "" : reason + " ") +
+                                                                       "Your latest changes may be lost.");
+                return;
+            }
+            platform::logInfo("The drawing was saved as a copy: " + copy.string());
+            Document::openDocumentWithContentsOfURL(
+                copy, true, [weak, copy](std::shared_ptr<Document> opened, bool, platform::ErrorPtr error) {
+                    auto screen = weak.lock();
+                    if (!screen) return;
+                    if (!opened) {
+                        platform::logError("The copy " + copy.string() + " could not be opened" +
+                                           (error ? ": " + error->localizedDescription() : std::string(".")));
+                        screen->feedback().presentAlert("Cannot Open", "Your drawing was saved as \"" +
+                                                                           copy.filename().string() +
+                                                                           "\", but the copy could not be opened.");
+                        return;
+                    }
+                    if (screen->displayDocument) screen->displayDocument(opened);
+                });
+        });
+    };
+    screen->feedback().presentChoices(
+        "Read-Only Drawing",
+        "\"" + document->fileURL().filename().string() +
+            "\" is read-only, so your changes were not saved in it. Save a copy beside it to keep them.",
+        {{"Save a Copy", AlertChoice::Style::normal, true, saveCopy}, {"Don't Save", AlertChoice::Style::destructive, false, {}}});
+}
+
 void CanvasEditor::closeDocument(std::function<void(bool)> completion) {
     auto document = screen_.document();
     if (!document) {
@@ -154,7 +198,10 @@ void CanvasEditor::closeDocument(std::function<void(bool)> completion) {
             const std::string reason = error ? error->localizedFailureReason() : std::string();
             platform::logError("The drawing could not be saved when leaving the canvas" +
                                (error ? ": " + error->localizedDescription() : std::string(".")));
-            if (auto screen = weak.lock())
+            auto screen = weak.lock();
+            if (screen && platform::isReadOnlyFileError(error))
+                offerCopyOfReadOnlyDrawing(screen, document);
+            else if (screen)
                 screen->feedback().presentAlert("Cannot Save", "The drawing could not be saved. " + (reason.empty() ? "" : reason + " ") +
                                                         "Your latest changes may be lost.");
         }

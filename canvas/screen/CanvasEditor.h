@@ -8,11 +8,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace lumigra {
 
 class CanvasViewController;
+class Document;
 
 class CanvasEditor : public CanvasCutHandler {
 public:
@@ -40,10 +42,15 @@ public:
     // layers or more.
     void didReceiveMemoryWarning(double now);
 
-    // Leaving the canvas: saves and closes; a failed save is told to the user.
+    // Leaving the canvas: saves and closes; a failed save is told to the user. A drawing
+    // whose file is marked read-only is left as it is, and the user offered a copy beside
+    // it, which is then shown for editing.
     void closeDocument(std::function<void(bool saved)> completion);
 
 private:
+    static void offerCopyOfReadOnlyDrawing(const std::shared_ptr<CanvasViewController>& screen,
+                                           const std::shared_ptr<Document>& document);
+
     CanvasViewController& screen_;
     std::optional<double> lastMemoryWarning_;
 };

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace lumigra::cloud {
 
@@ -45,8 +46,10 @@ platform::ObjectModel makeModel() {
         } else if (type.name == record_types::Votes) {
             entity.indexes.push_back({"user", "createdAt DESC"});
             entity.indexes.push_back({"image", "user"});
+            entity.uniqueIndexes.push_back({"image", "user"});
         } else if (type.name == record_types::Report) {
             entity.indexes.push_back({"Image", "Reporter"});
+            entity.uniqueIndexes.push_back({"Image", "Reporter"});
         } else if (type.name == record_types::TutorialVideo) {
             entity.indexes.push_back({"identifier"});
         }
@@ -159,6 +162,42 @@ CloudError storeError(const platform::ErrorPtr& error) {
     return {CloudErrorCode::Internal, error ? error->localizedDescription() : "The community store failed"};
 }
 
+// Runs `body` in one transaction holding the file's write lock, so that what it reads
+// (a vote that exists or not, a count) stays true until it writes, whichever other
+// process opened the file. A refusal changes nothing.
+template <class T>
+CloudResult<T> inOneTransaction(platform::PersistentStore& store, const std::function<CloudResult<T>()>& body) {
+    std::optional<CloudResult<T>> result;
+    platform::ErrorPtr error;
+    bool committed = store.transaction(
+        [&] {
+            result.emplace(body());
+            return bool(*result);
+        },
+        &error);
+    if (!result) return storeError(error);  // the file's lock was not had
+    if (*result && !committed) return storeError(error);
+    return std::move(*result);
+}
+
+// Drawings that reports or their author took out of the gallery are seen by their author only.
+bool visibleTo(const CloudRecord& image, const std::string& viewer) {
+    if (image.integer("reported") == 0 && image.integer("hidden") == 0) return true;
+    auto author = image.reference("user");
+    return author && author->recordName == viewer;
+}
+
+Predicate imagesVisibleTo(const std::string& viewer) {
+    return Predicate::anyOf({Predicate::allOf({Predicate::equal("reported", Value(std::int64_t{0})),
+                                               Predicate::equal("hidden", Value(std::int64_t{0}))}),
+                             Predicate::equal("user", Value(viewer))});
+}
+
+// Reports are read by the administrator only, never through the public database.
+bool readable(const std::string& recordType) { return recordType != record_types::Report; }
+
+const CloudError kNotReadable{CloudErrorCode::PermissionDenied, "These records are not readable"};
+
 }  // namespace
 
 std::shared_ptr<EmbeddedDatabaseBackend> EmbeddedDatabaseBackend::openStandard(std::string* reason) {
@@ -201,7 +240,11 @@ std::optional<CloudRecord> EmbeddedDatabaseBackend::findRecord(const std::string
 }
 
 CloudResult<std::vector<FetchResult>> EmbeddedDatabaseBackend::fetch(const std::vector<RecordID>& ids, const KeyList& keys) {
+    for (const auto& id : ids)
+        if (!readable(id.recordType)) return kNotReadable;
     std::lock_guard lock(mutex_);
+    auto viewer = userNameLocked();
+    if (!viewer) return viewer.error();
     std::vector<FetchResult> results;
     for (const auto& id : ids) {
         FetchResult result{id, {}, {}};
@@ -209,6 +252,10 @@ CloudResult<std::vector<FetchResult>> EmbeddedDatabaseBackend::fetch(const std::
         auto rows = spec && isValidRecordName(id.recordName)
                         ? store_->fetch(id.recordType, Predicate::equal(kRecordNameColumn, Value(id.recordName)), {}, 1)
                         : std::nullopt;
+        // A hidden drawing is as missing to everyone but its author.
+        if (rows && !rows->empty() && id.recordType == record_types::Images &&
+            !visibleTo(fromRow(*spec, rows->front().values, std::nullopt), viewer.value()))
+            rows->clear();
         if (rows && !rows->empty()) result.record = withAssetFiles(fromRow(*spec, rows->front().values, keys));
         else result.error = CloudError{CloudErrorCode::NotFound, "No record named " + id.recordName};
         results.push_back(std::move(result));
@@ -221,8 +268,14 @@ CloudResult<QueryPage> EmbeddedDatabaseBackend::query(const CloudQuery& query, c
     const CloudQuery& q = after ? after->query : query;
     if (auto problem = after ? validateCursor(*after) : validateQuery(q); !problem.empty())
         return CloudError{CloudErrorCode::InvalidArguments, problem};
+    if (!readable(q.recordType)) return kNotReadable;
     std::vector<Predicate> parts;
     for (const auto& c : q.conditions) parts.push_back(comparison(c.op, c.field, toStoreValue(c.value)));
+    if (q.recordType == record_types::Images) {
+        auto viewer = currentUserRecordName();
+        if (!viewer) return viewer.error();
+        parts.push_back(imagesVisibleTo(viewer.value()));
+    }
     if (after) parts.push_back(keysetPredicate(*after));
     std::vector<platform::SortDescriptor> sort;
     for (const auto& s : q.sort) sort.push_back({s.field, s.ascending});
@@ -266,7 +319,9 @@ CloudResult<CloudRecord> EmbeddedDatabaseBackend::save(const CloudRecord& input)
     if (record.recordName.empty()) record.recordName = makeRecordName();
     if (record.recordType == record_types::Votes) return saveVoteLocked(std::move(record));
     if (record.recordType == record_types::Report) return saveReportLocked(std::move(record));
-    return saveOtherLocked(std::move(record));
+    // Drawings, counts and settings (the report threshold among them) are published, not
+    // saved by a client: importRecords is the publishing path.
+    return CloudError{CloudErrorCode::PermissionDenied, "Only votes and reports can be saved"};
 }
 
 CloudResult<CloudRecord> EmbeddedDatabaseBackend::saveVoteLocked(CloudRecord vote) {
@@ -276,65 +331,65 @@ CloudResult<CloudRecord> EmbeddedDatabaseBackend::saveVoteLocked(CloudRecord vot
         return CloudError{CloudErrorCode::PermissionDenied, "A vote is always the current user's"};
     auto imageRef = vote.reference("image");
     if (!imageRef) return CloudError{CloudErrorCode::InvalidArguments, "A vote names its image"};
-    std::int64_t imageKey = 0;
-    auto image = findRecord(record_types::Images, imageRef->recordName, &imageKey);
-    if (!image) return CloudError{CloudErrorCode::NotFound, "No such image"};
+    // One transaction from reading the drawing to writing the counts: another process
+    // voting at once waits, so it neither adds a second vote nor counts from a stale number.
+    return inOneTransaction<CloudRecord>(*store_, [&]() -> CloudResult<CloudRecord> {
+        std::int64_t imageKey = 0;
+        auto image = findRecord(record_types::Images, imageRef->recordName, &imageKey);
+        if (!image || !visibleTo(*image, user.value())) return CloudError{CloudErrorCode::NotFound, "No such drawing"};
+        auto existing = store_->fetch(record_types::Votes,
+                                      Predicate::allOf({Predicate::equal("image", Value(imageRef->recordName)),
+                                                        Predicate::equal("user", Value(user.value()))}),
+                                      {}, 1);
+        if (!existing) return CloudError{CloudErrorCode::Internal, "The votes could not be read"};
+        if (!existing->empty()) return fromRow(*recordTypeSpec(record_types::Votes), existing->front().values, std::nullopt);
 
-    auto existing = store_->fetch(record_types::Votes,
-                                  Predicate::allOf({Predicate::equal("image", Value(imageRef->recordName)),
-                                                    Predicate::equal("user", Value(user.value()))}),
-                                  {}, 1);
-    if (existing && !existing->empty()) return fromRow(*recordTypeSpec(record_types::Votes), existing->front().values, std::nullopt);
+        vote.set("user", RecordReference{user.value()});
+        vote.creationDate = Timestamp::now();
+        if (!vote.has("createdAt")) vote.set("createdAt", vote.creationDate);
+        platform::StoreChanges changes;
+        changes.inserts.push_back({record_types::Votes, toRow(vote)});
+        countVote(changes, *image, imageKey, user.value(), +1);
+        platform::ErrorPtr error;
+        if (!store_->apply(changes, &error)) return storeError(error);
+        return vote;
+    });
+}
 
-    vote.set("user", RecordReference{user.value()});
-    vote.creationDate = Timestamp::now();
-    if (!vote.has("createdAt")) vote.set("createdAt", vote.creationDate);
-    platform::StoreChanges changes;
-    changes.inserts.push_back({record_types::Votes, toRow(vote)});
-    changes.updates.push_back({record_types::Images, imageKey, {{"voteCount", Value(image->integer("voteCount") + 1)}}});
+void EmbeddedDatabaseBackend::countVote(platform::StoreChanges& changes, const CloudRecord& image, std::int64_t imageKey,
+                                        const std::string& voterName, std::int64_t change) {
+    changes.updates.push_back({record_types::Images, imageKey, {{"voteCount", Value(image.integer("voteCount") + change)}}});
     std::int64_t voterKey = 0, authorKey = 0;
-    auto voter = findRecord(record_types::Users, user.value(), &voterKey);
-    auto authorRef = image->reference("user");
+    auto voter = findRecord(record_types::Users, voterName, &voterKey);
+    auto authorRef = image.reference("user");
     auto author = authorRef ? findRecord(record_types::Users, authorRef->recordName, &authorKey) : std::nullopt;
     if (voter) {
-        Dictionary counters{{"voteCount", Value(voter->integer("voteCount") + 1)}};
-        if (author && authorKey == voterKey) counters["likeCount"] = Value(voter->integer("likeCount") + 1);
+        Dictionary counters{{"voteCount", Value(voter->integer("voteCount") + change)}};
+        if (author && authorKey == voterKey) counters["likeCount"] = Value(voter->integer("likeCount") + change);
         changes.updates.push_back({record_types::Users, voterKey, counters});
     }
     if (author && authorKey != voterKey)
-        changes.updates.push_back({record_types::Users, authorKey, {{"likeCount", Value(author->integer("likeCount") + 1)}}});
-    platform::ErrorPtr error;
-    if (!store_->apply(changes, &error)) return storeError(error);
-    return vote;
+        changes.updates.push_back({record_types::Users, authorKey, {{"likeCount", Value(author->integer("likeCount") + change)}}});
 }
 
 CloudResult<Done> EmbeddedDatabaseBackend::removeVote(const std::string& imageName) {
     std::lock_guard lock(mutex_);
     auto user = userNameLocked();
     if (!user) return user.error();
-    auto rows = store_->fetch(record_types::Votes,
-                              Predicate::allOf({Predicate::equal("image", Value(imageName)), Predicate::equal("user", Value(user.value()))}),
-                              {}, 1);
-    if (!rows || rows->empty()) return CloudError{CloudErrorCode::NotFound, "No vote to take back"};
-    platform::StoreChanges changes;
-    changes.deletes.push_back({record_types::Votes, rows->front().key});
-    std::int64_t imageKey = 0, voterKey = 0, authorKey = 0;
-    auto image = findRecord(record_types::Images, imageName, &imageKey);
-    if (image)
-        changes.updates.push_back({record_types::Images, imageKey, {{"voteCount", Value(image->integer("voteCount") - 1)}}});
-    auto voter = findRecord(record_types::Users, user.value(), &voterKey);
-    auto authorRef = image ? image->reference("user") : std::nullopt;
-    auto author = authorRef ? findRecord(record_types::Users, authorRef->recordName, &authorKey) : std::nullopt;
-    if (voter) {
-        Dictionary counters{{"voteCount", Value(voter->integer("voteCount") - 1)}};
-        if (author && authorKey == voterKey) counters["likeCount"] = Value(voter->integer("likeCount") - 1);
-        changes.updates.push_back({record_types::Users, voterKey, counters});
-    }
-    if (author && authorKey != voterKey)
-        changes.updates.push_back({record_types::Users, authorKey, {{"likeCount", Value(author->integer("likeCount") - 1)}}});
-    platform::ErrorPtr error;
-    if (!store_->apply(changes, &error)) return storeError(error);
-    return Done{};
+    return inOneTransaction<Done>(*store_, [&]() -> CloudResult<Done> {
+        auto rows = store_->fetch(record_types::Votes,
+                                  Predicate::allOf({Predicate::equal("image", Value(imageName)), Predicate::equal("user", Value(user.value()))}),
+                                  {}, 1);
+        if (!rows) return CloudError{CloudErrorCode::Internal, "The votes could not be read"};
+        if (rows->empty()) return CloudError{CloudErrorCode::NotFound, "No vote to take back"};
+        platform::StoreChanges changes;
+        changes.deletes.push_back({record_types::Votes, rows->front().key});
+        std::int64_t imageKey = 0;
+        if (auto image = findRecord(record_types::Images, imageName, &imageKey)) countVote(changes, *image, imageKey, user.value(), -1);
+        platform::ErrorPtr error;
+        if (!store_->apply(changes, &error)) return storeError(error);
+        return Done{};
+    });
 }
 
 CloudResult<Done> EmbeddedDatabaseBackend::unpostImage(const std::string& imageName) {
@@ -361,56 +416,31 @@ CloudResult<CloudRecord> EmbeddedDatabaseBackend::saveReportLocked(CloudRecord r
         return CloudError{CloudErrorCode::PermissionDenied, "A report is always the current user's"};
     auto imageRef = report.reference("Image");
     if (!imageRef) return CloudError{CloudErrorCode::InvalidArguments, "A report names its image"};
-    std::int64_t imageKey = 0;
-    auto image = findRecord(record_types::Images, imageRef->recordName, &imageKey);
-    if (!image) return CloudError{CloudErrorCode::NotFound, "No such image"};
-    auto reports = store_->fetch(record_types::Report, Predicate::equal("Image", Value(imageRef->recordName)));
-    if (!reports) return CloudError{CloudErrorCode::Internal, "The reports could not be read"};
-    const RecordTypeSpec* spec = recordTypeSpec(record_types::Report);
-    for (const auto& row : *reports) {
-        CloudRecord existing = fromRow(*spec, row.values, std::nullopt);
-        if (auto reporter = existing.reference("Reporter"); reporter && reporter->recordName == user.value()) return existing;
-    }
-    std::int64_t threshold = kDefaultReportThreshold;
-    if (auto config = store_->fetch(record_types::Configuration, Predicate(), {}, 1); config && !config->empty())
-        if (auto t = config->front().values["reportThreshold"].numberAsInteger(); t && *t > 0) threshold = *t;
+    return inOneTransaction<CloudRecord>(*store_, [&]() -> CloudResult<CloudRecord> {
+        std::int64_t imageKey = 0;
+        auto image = findRecord(record_types::Images, imageRef->recordName, &imageKey);
+        if (!image) return CloudError{CloudErrorCode::NotFound, "No such image"};
+        auto reports = store_->fetch(record_types::Report, Predicate::equal("Image", Value(imageRef->recordName)));
+        if (!reports) return CloudError{CloudErrorCode::Internal, "The reports could not be read"};
+        const RecordTypeSpec* spec = recordTypeSpec(record_types::Report);
+        for (const auto& row : *reports) {
+            CloudRecord existing = fromRow(*spec, row.values, std::nullopt);
+            if (auto reporter = existing.reference("Reporter"); reporter && reporter->recordName == user.value()) return existing;
+        }
+        std::int64_t threshold = kDefaultReportThreshold;
+        if (auto config = store_->fetch(record_types::Configuration, Predicate(), {}, 1); config && !config->empty())
+            if (auto t = config->front().values["reportThreshold"].numberAsInteger(); t && *t > 0) threshold = *t;
 
-    report.set("Reporter", RecordReference{user.value()});
-    report.creationDate = Timestamp::now();
-    platform::StoreChanges changes;
-    changes.inserts.push_back({record_types::Report, toRow(report)});
-    if (std::int64_t(reports->size()) + 1 >= threshold)
-        changes.updates.push_back({record_types::Images, imageKey, {{"reported", Value(std::int64_t{1})}}});
-    platform::ErrorPtr error;
-    if (!store_->apply(changes, &error)) return storeError(error);
-    return report;
-}
-
-CloudResult<CloudRecord> EmbeddedDatabaseBackend::saveOtherLocked(CloudRecord record) {
-    if (record.recordType == record_types::Users) {
-        auto user = userNameLocked();
-        if (!user) return user.error();
-        if (record.recordName != user.value()) return CloudError{CloudErrorCode::PermissionDenied, "A user record is its user's own"};
-    }
-    std::int64_t key = 0;
-    auto existing = findRecord(record.recordType, record.recordName, &key);
-    platform::StoreChanges changes;
-    if (existing) {
-        record.creationDate = existing->creationDate;
-        Dictionary values = toRow(record);
-        values.erase(kRecordNameColumn);
-        values.erase(kCreationDateField);
-        changes.updates.push_back({record.recordType, key, values});
-        for (auto& [k, v] : record.fields) existing->set(k, v);
-        record = *existing;
-    } else {
-        record.creationDate = Timestamp::now();
-        fillDefaults(record);
-        changes.inserts.push_back({record.recordType, toRow(record)});
-    }
-    platform::ErrorPtr error;
-    if (!store_->apply(changes, &error)) return storeError(error);
-    return withAssetFiles(record);
+        report.set("Reporter", RecordReference{user.value()});
+        report.creationDate = Timestamp::now();
+        platform::StoreChanges changes;
+        changes.inserts.push_back({record_types::Report, toRow(report)});
+        if (std::int64_t(reports->size()) + 1 >= threshold)
+            changes.updates.push_back({record_types::Images, imageKey, {{"reported", Value(std::int64_t{1})}}});
+        platform::ErrorPtr error;
+        if (!store_->apply(changes, &error)) return storeError(error);
+        return report;
+    });
 }
 
 CloudResult<Done> EmbeddedDatabaseBackend::importRecords(std::vector<CloudRecord> records) {

@@ -5,9 +5,12 @@
 // the app when no gallery service is configured; the current user is a "Users" record
 // of its own, made on first use.
 //
-// Votes and reports follow the service's rules: one vote per user and drawing, the voter
-// and the reporter are always the current user, counters change in the same transaction
-// as the vote, and a drawing with as many reports as the threshold is marked reported.
+// Votes and reports follow the service's rules: one vote per user and drawing (a unique
+// key, and one transaction from reading to writing, so several processes on one file
+// agree), the voter and the reporter are always the current user, counters change in the
+// same transaction as the vote, and a drawing with as many reports as the threshold is
+// marked reported. Only votes and reports are saved by a client; reports are never read
+// back; a hidden or reported drawing is seen, and voted for, by its author only.
 
 #include "cloud/database/PublicDatabaseBackend.h"
 
@@ -17,6 +20,7 @@
 
 namespace lumigra::platform {
 class PersistentStore;
+struct StoreChanges;
 }
 
 namespace lumigra::cloud {
@@ -51,7 +55,10 @@ private:
     CloudResult<std::string> userNameLocked();
     CloudResult<CloudRecord> saveVoteLocked(CloudRecord vote);
     CloudResult<CloudRecord> saveReportLocked(CloudRecord report);
-    CloudResult<CloudRecord> saveOtherLocked(CloudRecord record);
+    // The drawing's, the voter's and the author's counts changed by one vote, from their
+    // values read in the same transaction.
+    void countVote(platform::StoreChanges& changes, const CloudRecord& image, std::int64_t imageKey, const std::string& voterName,
+                   std::int64_t change);
     CloudRecord withAssetFiles(CloudRecord record) const;
 
     std::shared_ptr<platform::PersistentStore> store_;

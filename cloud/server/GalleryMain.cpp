@@ -2,7 +2,8 @@
 //
 //   lumigra-gallery serve   [--db CONNINFO] [--host HOST] [--port PORT] [--port-file FILE]
 //                           [--threads N] [--connections N] [--connections-per-address N]
-//                           [--upload-mb-per-day N]
+//                           [--upload-mb-per-day N] [--requests-per-second-per-address N]
+//                           [--requests-per-second-per-account N]
 //   lumigra-gallery publish [--db CONNINFO] --author NAME [--featured N] [--inspiring] FOLDER
 //   lumigra-gallery token   [--db CONNINFO] --author NAME
 //   lumigra-gallery reports [--db CONNINFO]
@@ -12,6 +13,7 @@
 
 #include "cloud/server/GalleryService.h"
 #include "cloud/server/GalleryStore.h"
+#include "cloud/server/VoteCountFolder.h"
 
 #include <algorithm>
 #include <csignal>
@@ -46,6 +48,7 @@ int usage() {
     std::cerr << "usage:\n"
                  "  lumigra-gallery serve   [--db CONNINFO] [--host HOST] [--port PORT] [--port-file FILE] [--threads N] [--connections N]\n"
                  "                          [--connections-per-address N] [--upload-mb-per-day N]\n"
+                 "                          [--requests-per-second-per-address N] [--requests-per-second-per-account N] (0: no limit)\n"
                  "  lumigra-gallery publish [--db CONNINFO] --author NAME [--featured N] [--inspiring] FOLDER\n"
                  "  lumigra-gallery token   [--db CONNINFO] --author NAME\n"
                  "  lumigra-gallery reports [--db CONNINFO]\n"
@@ -89,6 +92,10 @@ int serve(gallery::GalleryStore& store, const Arguments& args) {
     gallery::ServiceLimits limits;
     limits.threads = std::stoi(args.option("--threads", std::to_string(limits.threads)));
     limits.uploadBytesPerDay = std::stoll(args.option("--upload-mb-per-day", std::to_string(limits.uploadBytesPerDay >> 20))) << 20;
+    limits.requestsPerSecondPerAddress =
+        std::stod(args.option("--requests-per-second-per-address", std::to_string(limits.requestsPerSecondPerAddress)));
+    limits.requestsPerSecondPerAccount =
+        std::stod(args.option("--requests-per-second-per-account", std::to_string(limits.requestsPerSecondPerAccount)));
     limits.connectionsPerAddress = std::stoul(args.option("--connections-per-address", std::to_string(limits.connectionsPerAddress)));
     // Signals are taken by one thread, which stops the service; the workers never see them.
     sigset_t signals;
@@ -98,6 +105,7 @@ int serve(gallery::GalleryStore& store, const Arguments& args) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     gallery::GalleryService service(store, limits);
+    gallery::VoteCountFolder folder(store, std::chrono::milliseconds(100));
     std::string host = args.option("--host", "127.0.0.1");
     int port = service.bind(host, std::stoi(args.option("--port", "8080")));
     if (port < 0) {

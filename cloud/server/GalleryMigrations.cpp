@@ -192,6 +192,87 @@ CREATE TABLE asset_uploads (
     PRIMARY KEY (user_name, day)
 );
 )SQL",
+        // 7: a vote no longer changes its drawing's row: it adds a line of change, and the
+        // lines are folded into the counters a few times a second, in one short statement.
+        // Votes on one drawing then wait on no common row, so their commits go to disk
+        // together; a count read is the counter plus the lines not folded yet, so it is
+        // exact at every moment.
+        R"SQL(
+CREATE TABLE vote_count_changes (
+    image_name text NOT NULL REFERENCES images(name) ON DELETE CASCADE,
+    author_name text NOT NULL REFERENCES users(name) ON DELETE CASCADE,
+    change integer NOT NULL
+);
+CREATE INDEX vote_count_changes_by_image ON vote_count_changes (image_name);
+CREATE INDEX vote_count_changes_by_author ON vote_count_changes (author_name);
+
+CREATE OR REPLACE FUNCTION count_vote() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    change integer := 1;
+    image text;
+    voter text;
+    author text;
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        image := NEW.image_name; voter := NEW.user_name;
+    ELSE
+        change := -1; image := OLD.image_name; voter := OLD.user_name;
+    END IF;
+    UPDATE users SET vote_count = vote_count + change WHERE name = voter;
+    -- A drawing being deleted is gone already: its author's count is settled by its own trigger.
+    SELECT user_name INTO author FROM images WHERE name = image;
+    IF author IS NOT NULL THEN
+        INSERT INTO vote_count_changes (image_name, author_name, change) VALUES (image, author, change);
+    END IF;
+    RETURN NULL;
+END $$;
+
+-- A deleted drawing's votes leave its author's count: the folded ones from the counter,
+-- the lines not folded yet with the drawing.
+CREATE OR REPLACE FUNCTION uncount_image_votes() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    INSERT INTO user_like_shards (user_name, shard, like_count)
+        SELECT OLD.user_name, hashtext(v.user_name) & 15, -count(*) FROM votes v WHERE v.image_name = OLD.name GROUP BY 2
+    ON CONFLICT (user_name, shard) DO UPDATE SET like_count = user_like_shards.like_count + EXCLUDED.like_count;
+    INSERT INTO user_like_shards (user_name, shard, like_count)
+        SELECT OLD.user_name, 0, sum(c.change) FROM vote_count_changes c WHERE c.image_name = OLD.name HAVING count(*) > 0
+    ON CONFLICT (user_name, shard) DO UPDATE SET like_count = user_like_shards.like_count + EXCLUDED.like_count;
+    DELETE FROM vote_count_changes WHERE image_name = OLD.name;
+    RETURN OLD;
+END $$;
+
+-- Moves the lines of change into the counters, all in one statement; one folder at a time
+-- (another one running answers 0 at once). Answers how many lines it folded.
+CREATE FUNCTION fold_vote_counts() RETURNS bigint LANGUAGE plpgsql AS $$
+DECLARE
+    folded bigint;
+BEGIN
+    IF NOT pg_try_advisory_xact_lock(7234002) THEN
+        RETURN 0;
+    END IF;
+    WITH moved AS (DELETE FROM vote_count_changes RETURNING image_name, author_name, change),
+         drawings AS (UPDATE images i SET vote_count = i.vote_count + m.total
+                      FROM (SELECT image_name, sum(change) AS total FROM moved GROUP BY image_name) m
+                      WHERE i.name = m.image_name RETURNING 1),
+         authors AS (INSERT INTO user_like_shards (user_name, shard, like_count)
+                     SELECT author_name, 0, sum(change) FROM moved GROUP BY author_name
+                     ON CONFLICT (user_name, shard) DO UPDATE SET like_count = user_like_shards.like_count + EXCLUDED.like_count
+                     RETURNING 1)
+    -- Every part of the statement runs, read or not.
+    SELECT count(*) INTO folded FROM moved;
+    RETURN folded;
+END $$;
+
+-- The exact counts: the counter and the lines not folded yet, read in one snapshot.
+CREATE FUNCTION image_vote_count(image text) RETURNS bigint LANGUAGE sql STABLE AS $$
+    SELECT i.vote_count + coalesce((SELECT sum(c.change) FROM vote_count_changes c WHERE c.image_name = image), 0)::bigint
+    FROM images i WHERE i.name = image
+$$;
+CREATE FUNCTION user_like_count(author text) RETURNS bigint LANGUAGE sql STABLE AS $$
+    SELECT (coalesce((SELECT sum(s.like_count) FROM user_like_shards s WHERE s.user_name = author), 0) +
+            coalesce((SELECT sum(c.change) FROM vote_count_changes c WHERE c.author_name = author), 0))::bigint
+$$;
+)SQL",
     };
     return steps;
 }

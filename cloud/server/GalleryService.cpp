@@ -3,11 +3,13 @@
 #include "cloud/core/CloudJson.h"
 #include "cloud/server/AddressConnections.h"
 #include "cloud/server/ConnectionThreads.h"
+#include "cloud/server/RateLimiter.h"
 #include "cloud/core/RecordSchema.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <iostream>
 #include <sys/socket.h>
 #include <limits>
@@ -54,6 +56,14 @@ KeyList keysFrom(const json& request) {
 }
 
 
+// Too many requests: when the next one would be taken, in whole seconds (at least one).
+// The connection is closed, as the request's body, if any, is left unread.
+void refuseTooMany(httplib::Response& res, const std::string& message, double waitSeconds) {
+    answer(res, 429, json{{"error", message}});
+    res.set_header("Retry-After", std::to_string(std::max(1, int(std::ceil(waitSeconds)))));
+    res.set_header("Connection", "close");
+}
+
 // Refuses a request whose body will not be read: the connection is closed after the
 // answer, since the unread bytes would otherwise be taken for the next request.
 void refuseAndClose(httplib::Response& res, CloudErrorCode code, const std::string& message) {
@@ -98,6 +108,8 @@ BodyRead readBody(const httplib::Request& req, const httplib::ContentReader& rea
 
 GalleryService::GalleryService(GalleryStore& store, ServiceLimits limits)
     : store_(store), limits_(limits), connections_(std::make_shared<AddressConnections>(limits.connectionsPerAddress)),
+      addressRate_(std::make_unique<RateLimiter>(limits.requestsPerSecondPerAddress, limits.rateBurstSeconds)),
+      accountRate_(std::make_unique<RateLimiter>(limits.requestsPerSecondPerAccount, limits.rateBurstSeconds)),
       server_(std::make_unique<httplib::Server>()) {
     std::size_t threads = std::size_t(std::max(limits_.threads, 1));
     auto connections = connections_;
@@ -148,6 +160,7 @@ void GalleryService::installRoutes() {
         };
     };
     // The caller's record name from the bearer token, or a refusal.
+    // Each account's requests are counted, however many addresses it comes from.
     auto caller = [this](const httplib::Request& req, httplib::Response& res) -> std::optional<std::string> {
         auto user = store_.userForToken(bearerToken(req));
         if (!user) {
@@ -156,6 +169,10 @@ void GalleryService::installRoutes() {
         }
         if (user.value().empty()) {
             refuse(res, CloudErrorCode::NotAuthenticated, "A valid account token is needed");
+            return std::nullopt;
+        }
+        if (auto wait = accountRate_->take(user.value())) {
+            refuseTooMany(res, "Too many requests from this account", *wait);
             return std::nullopt;
         }
         return user.value();
@@ -301,11 +318,15 @@ void GalleryService::installRoutes() {
     server_->Delete(".*", nowhere);
 
     // Before anything is read of a request's body: its connection is admitted or closed,
-    // and methods the service has no use for are refused unread.
+    // its address's rate is counted, and methods the service has no use for are refused unread.
     server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (!connections_->admit(req.remote_addr)) {
             answer(res, 429, json{{"error", "Too many connections from this address"}});
             res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (auto wait = addressRate_->take(req.remote_addr)) {
+            refuseTooMany(res, "Too many requests from this address", *wait);
             return httplib::Server::HandlerResponse::Handled;
         }
         if (req.method != "GET" && req.method != "HEAD" && req.method != "POST" && req.method != "DELETE") {

@@ -38,9 +38,17 @@ struct ServiceLimits {
     int keepAliveSeconds = 5;     // an idle connection is closed after this long
     int keepAliveRequests = 1000;
     std::int64_t uploadBytesPerDay = 256LL * 1024 * 1024;  // per account
+    // Requests a second from one address and from one account (0: no limit), with bursts
+    // of a few seconds' worth: a person scrolling the gallery stays well inside; a script
+    // voting, reporting or signing up in a loop is held to it. An address may hold
+    // several people (a school, a shared connection), so it has the larger share.
+    double requestsPerSecondPerAddress = 50;
+    double requestsPerSecondPerAccount = 10;
+    double rateBurstSeconds = 4;
 };
 
 class AddressConnections;
+class RateLimiter;
 
 class GalleryService {
 public:
@@ -58,6 +66,8 @@ private:
     GalleryStore& store_;
     ServiceLimits limits_;
     std::shared_ptr<AddressConnections> connections_;
+    std::unique_ptr<RateLimiter> addressRate_;
+    std::unique_ptr<RateLimiter> accountRate_;
     std::unique_ptr<httplib::Server> server_;
 };
 

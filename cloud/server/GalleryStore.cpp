@@ -169,7 +169,7 @@ bool knownKeys(const std::string&, const KeyList& keys) {
 GalleryStore::GalleryStore(std::string connectionInfo, int connections, std::chrono::milliseconds statementTimeout)
     : pool_(std::move(connectionInfo), connections, statementTimeout) {}
 
-template <class T, class Body>
+template <class T, class Work, class Body>
 CloudResult<T> GalleryStore::transaction(Body body) {
     auto connection = pool_.take(std::chrono::milliseconds(5000));
     if (!connection) return failure(CloudErrorCode::ServiceUnavailable, "The database is busy or unreachable");
@@ -179,7 +179,7 @@ CloudResult<T> GalleryStore::transaction(Body body) {
             std::optional<CloudResult<T>> result;
             {
                 // The transaction ends here, before its connection goes back to the pool.
-                pqxx::work work(*connection);
+                Work work(*connection);
                 result.emplace(body(work));
                 if (*result) work.commit();
             }
@@ -246,7 +246,9 @@ CloudResult<Account> GalleryStore::signUp(const std::string& displayName) {
 CloudResult<std::string> GalleryStore::userForToken(const std::string& token) {
     if (token.empty() || token.size() > 256) return std::string{};
     std::string hash = sha256Hex(token);
-    return transaction<std::string>([&](pqxx::work& work) -> CloudResult<std::string> {
+    // Asked on every request: one statement, and the rare extension another, each standing
+    // alone (the extension can be made twice with no harm).
+    return transaction<std::string, pqxx::nontransaction>([&](pqxx::nontransaction& work) -> CloudResult<std::string> {
         std::int64_t now = Timestamp::now().milliseconds;
         auto rows = work.exec_params("SELECT name, token_expires_at FROM users WHERE token_hash = $1 AND token_expires_at > $2", hash, now);
         if (rows.empty()) return std::string{};
@@ -321,7 +323,7 @@ CloudResult<QueryPage> GalleryStore::query(const CloudQuery& input, const std::o
     std::string where = "TRUE";
     for (const auto& c : query.conditions) {
         const ColumnMap* column = table.column(c.field);
-        where += " AND " + column->column + " " + sqlOperator(c.op) + " " + parameters.add(textOf(c.value), column->type);
+        where += " AND " + column->filtered() + " " + sqlOperator(c.op) + " " + parameters.add(textOf(c.value), column->type);
     }
     where += visibility(table, parameters, viewer);
     bool nameAscending = query.sort.empty() || query.sort.back().ascending;
@@ -333,17 +335,17 @@ CloudResult<QueryPage> GalleryStore::query(const CloudQuery& input, const std::o
             const ColumnMap* column = table.column(query.sort[i].field);
             std::string value = textOf(cursor->afterValues[i]);
             if (i == 0)
-                where += " AND " + column->column + (query.sort[i].ascending ? " >= " : " <= ") + parameters.add(value, column->type);
-            alternatives += (alternatives.empty() ? "" : " OR ") + std::string("(") + equalSoFar + column->column +
+                where += " AND " + column->filtered() + (query.sort[i].ascending ? " >= " : " <= ") + parameters.add(value, column->type);
+            alternatives += (alternatives.empty() ? "" : " OR ") + std::string("(") + equalSoFar + column->filtered() +
                             (query.sort[i].ascending ? " > " : " < ") + parameters.add(value, column->type) + ")";
-            equalSoFar += column->column + " = " + parameters.add(value, column->type) + " AND ";
+            equalSoFar += column->filtered() + " = " + parameters.add(value, column->type) + " AND ";
         }
         alternatives += (alternatives.empty() ? "" : " OR ") + std::string("(") + equalSoFar + "name" +
                         (nameAscending ? " > " : " < ") + parameters.add(cursor->afterName, FieldType::String) + ")";
         where += " AND (" + alternatives + ")";
     }
     std::string order;
-    for (const auto& s : query.sort) order += table.column(s.field)->column + (s.ascending ? " ASC, " : " DESC, ");
+    for (const auto& s : query.sort) order += table.column(s.field)->filtered() + (s.ascending ? " ASC, " : " DESC, ");
     order += nameAscending ? "name ASC" : "name DESC";
     int size = pageSize(limit);
     std::string sql = "SELECT " + selectList(columns) + " FROM " + table.table + " WHERE " + where + " ORDER BY " + order +
@@ -385,26 +387,31 @@ CloudResult<SavedRecord> GalleryStore::saveVote(const CloudRecord& vote, const s
     // user's list of votes.
     Timestamp now = Timestamp::now();
     Timestamp createdAt = now;
+    // One statement, so a vote costs one trip to the database: the drawing checked, the
+    // vote inserted, or the one already there read back.
     return transaction<SavedRecord>([&](pqxx::work& work) -> CloudResult<SavedRecord> {
-        if (work.exec_params("SELECT 1 FROM images WHERE name = $1 AND (reported = 0 AND hidden = 0 OR user_name = $2)",
-                             image->recordName, voter)
-                .empty())
-            return failure(CloudErrorCode::NotFound, "No such drawing");
-        std::string name = makeRecordName();
-        auto inserted = work.exec_params(
-            "INSERT INTO votes (name, image_name, user_name, created_at, creation_date) VALUES ($1, $2, $3, $4, $5) "
-            "ON CONFLICT (image_name, user_name) DO NOTHING RETURNING name",
-            name, image->recordName, voter, createdAt.milliseconds, now.milliseconds);
+        auto rows = work.exec_params(
+            "WITH target AS (SELECT name FROM images WHERE name = $2 AND (reported = 0 AND hidden = 0 OR user_name = $3)), "
+            "inserted AS (INSERT INTO votes (name, image_name, user_name, created_at, creation_date) "
+            "             SELECT $1, name, $3, $4, $5 FROM target "
+            "             ON CONFLICT (image_name, user_name) DO NOTHING RETURNING name, creation_date, created_at) "
+            "SELECT true, name, creation_date, created_at FROM inserted "
+            "UNION ALL SELECT false, v.name, v.creation_date, v.created_at FROM votes v "
+            "WHERE v.image_name = $2 AND v.user_name = $3 AND EXISTS (SELECT 1 FROM target)",
+            makeRecordName(), image->recordName, voter, createdAt.milliseconds, now.milliseconds);
+        if (rows.empty()) {
+            if (work.exec_params("SELECT 1 FROM images WHERE name = $1 AND (reported = 0 AND hidden = 0 OR user_name = $2)",
+                                 image->recordName, voter)
+                    .empty())
+                return failure(CloudErrorCode::NotFound, "No such drawing");
+            return failure(CloudErrorCode::ServiceUnavailable, "The vote was taken back meanwhile");
+        }
         SavedRecord saved;
-        saved.created = !inserted.empty();
-        auto row = work.exec_params("SELECT name, creation_date, image_name, user_name, created_at FROM votes "
-                                    "WHERE image_name = $1 AND user_name = $2",
-                                    image->recordName, voter);
-        if (row.empty()) return failure(CloudErrorCode::ServiceUnavailable, "The vote was taken back meanwhile");
-        saved.record = {record_types::Votes, row[0][0].as<std::string>(), {row[0][1].as<std::int64_t>()}, {}};
-        saved.record.set("image", RecordReference{row[0][2].as<std::string>()});
-        saved.record.set("user", RecordReference{row[0][3].as<std::string>()});
-        saved.record.set("createdAt", Timestamp{row[0][4].as<std::int64_t>()});
+        saved.created = rows[0][0].as<bool>();
+        saved.record = {record_types::Votes, rows[0][1].as<std::string>(), {rows[0][2].as<std::int64_t>()}, {}};
+        saved.record.set("image", RecordReference{image->recordName});
+        saved.record.set("user", RecordReference{voter});
+        saved.record.set("createdAt", Timestamp{rows[0][3].as<std::int64_t>()});
         return saved;
     });
 }
@@ -415,6 +422,12 @@ CloudResult<Done> GalleryStore::removeVote(const std::string& image, const std::
         auto deleted = work.exec_params("DELETE FROM votes WHERE image_name = $1 AND user_name = $2 RETURNING name", image, voter);
         if (deleted.empty()) return failure(CloudErrorCode::NotFound, "No vote to take back");
         return Done{};
+    });
+}
+
+CloudResult<std::int64_t> GalleryStore::foldVoteCounts() {
+    return transaction<std::int64_t>([&](pqxx::work& work) -> CloudResult<std::int64_t> {
+        return work.exec("SELECT fold_vote_counts()")[0][0].as<std::int64_t>();
     });
 }
 
@@ -568,9 +581,9 @@ CloudResult<CloudRecord> GalleryStore::putRecord(const CloudRecord& input) {
     for (const auto& [field, value] : record.fields) {
         const ColumnMap* column = table->column(field);
         if (std::holds_alternative<std::monostate>(value)) continue;
-        columns += ", " + column->column;
+        columns += ", " + column->filtered();
         values += ", " + parameters.add(textOf(value), column->type);
-        updates += (updates.empty() ? "" : ", ") + column->column + " = EXCLUDED." + column->column;
+        updates += (updates.empty() ? "" : ", ") + column->filtered() + " = EXCLUDED." + column->filtered();
     }
     std::string sql = "INSERT INTO " + table->table + " (" + columns + ") VALUES (" + values + ") ON CONFLICT (name) DO " +
                       (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates);

@@ -103,6 +103,9 @@ public:
 
     CloudResult<SavedRecord> saveVote(const CloudRecord& vote, const std::string& voter);
     CloudResult<cloud::Done> removeVote(const std::string& image, const std::string& voter);
+    // Moves the votes' lines of change into the counters (see VoteCountFolder); answers
+    // how many lines it moved.
+    CloudResult<std::int64_t> foldVoteCounts();
     // The author takes a drawing out of the gallery: it is hidden, its votes stay.
     CloudResult<cloud::Done> unpostImage(const std::string& image, const std::string& author);
     CloudResult<SavedRecord> saveReport(const CloudRecord& report, const std::string& reporter);
@@ -127,7 +130,9 @@ public:
     ConnectionPool& pool() { return pool_; }
 
 private:
-    template <class T, class Body>
+    // `Work` is pqxx::work, or pqxx::nontransaction for a body whose statements each
+    // stand alone (no BEGIN and COMMIT to wait for).
+    template <class T, class Work = pqxx::work, class Body>
     CloudResult<T> transaction(Body body);
 
     ConnectionPool pool_;

@@ -19,12 +19,14 @@ const ColumnMap* TableMap::column(std::string_view field) const {
 const TableMap* tableFor(std::string_view recordType) {
     static const std::vector<TableMap> tables = {
         {"Images", "images",
-         {{"thumbnail", "thumbnail", Asset}, {"preview", "preview", Asset}, {"voteCount", "vote_count", Integer},
+         {{"thumbnail", "thumbnail", Asset}, {"preview", "preview", Asset}, {"voteCount",
+           "(vote_count + coalesce((SELECT sum(c.change) FROM vote_count_changes c WHERE c.image_name = images.name), 0))::bigint",
+           Integer, "vote_count"},
           {"user", "user_name", Reference}, {"name", "author_name", String}, {"title", "title", String},
           {"createdAt", "created_at", Date}, {"reported", "reported", Integer}, {"hidden", "hidden", Integer},
           {"featured", "featured", Integer}, {"inspiring", "inspiring", Integer}}},
         {"Users", "users",
-         {{"likeCount", "(SELECT coalesce(sum(s.like_count), 0)::bigint FROM user_like_shards s WHERE s.user_name = users.name)", Integer}, {"voteCount", "vote_count", Integer}, {"postCount", "post_count", Integer},
+         {{"likeCount", "user_like_count(users.name)", Integer}, {"voteCount", "vote_count", Integer}, {"postCount", "post_count", Integer},
           {"name", "display_name", String}}},
         {"Votes", "votes", {{"image", "image_name", Reference}, {"user", "user_name", Reference}, {"createdAt", "created_at", Date}}},
         {"Report", "reports",

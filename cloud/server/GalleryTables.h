@@ -16,6 +16,10 @@ struct ColumnMap {
     std::string field;
     std::string column;  // a column, or an expression over the table's row
     cloud::FieldType type;
+    // What filters compare when it differs from what is read: an indexed column beside
+    // an exact expression (a count compared by its folded counter).
+    std::string filterColumn = {};
+    const std::string& filtered() const { return filterColumn.empty() ? column : filterColumn; }
 };
 
 struct TableMap {

@@ -125,7 +125,13 @@ bool performMove(const Path& from, const Path& to) {
     syncFolder(to.parent_path());
     followLastDrawing(from, to);
     step("placed", from);
-    fs::remove_all(from, error);
+    // Only once the copy is placed for good, the source leaves the view in one rename
+    // before it is removed, so a process killed while a package is half removed never
+    // leaves a damaged drawing in the folder.
+    const Path leaving = from.parent_path() / ("." + from.filename().string() + ".moved");
+    fs::remove_all(leaving, error);
+    const bool outOfSight = ::rename(from.c_str(), leaving.c_str()) == 0;
+    fs::remove_all(outOfSight ? leaving : from, error);
     if (error) logWarning("Error moving file at URL " + from.string() + ":\n" + describe(error));
     syncFolder(from.parent_path());
     step("removed", from);
@@ -485,7 +491,7 @@ void LibraryFileOperations::emptyTrash(FileTime trashedBefore, const Presenter& 
 void LibraryFileOperations::sweepLeftovers(const Path& folder) {
     for (const auto& entry : LibraryLayout::contentsOfDirectory(folder)) {
         const auto name = entry.filename().string();
-        if (name.starts_with(".") && name.ends_with(".moving")) {
+        if (name.starts_with(".") && (name.ends_with(".moving") || name.ends_with(".moved"))) {
             std::error_code error;
             fs::remove_all(entry, error);
         }

@@ -9,8 +9,9 @@
 // Nothing here throws or reports a failure to the caller: a failure is logged and
 // leaves what failed where it was. A move within one file system is one rename; across
 // file systems the drawing is copied beside its destination under a hidden name,
-// flushed, renamed into place and only then removed from its source. So a process
-// killed at any moment leaves every drawing complete in its old place or its new one.
+// flushed, renamed into place, and only then its source is renamed out of sight and
+// removed. So a process killed at any moment leaves every drawing complete in its old
+// place or its new one, and never half a drawing in view.
 
 #include "library/disk/LibraryURL.h"
 #include "platform/files/FileCoordinator.h"
@@ -106,7 +107,8 @@ public:
     // Deletes what has been in the trash since before the cutoff (by its recorded time).
     static void emptyTrash(FileTime trashedBefore, const Presenter& presenter, Completion completion = {});
 
-    // Removes what an interrupted cross-device move left in a folder (hidden copies).
+    // Removes what an interrupted cross-device move left in a folder (hidden copies, and
+    // sources hidden once their copy was in place).
     static void sweepLeftovers(const Path& folder);
 
     // Tests stop a process at each step of a move: "planned", "recorded", "copied",

@@ -30,7 +30,8 @@ std::filesystem::path SetAsideFiles::setAside(const std::filesystem::path& file,
     std::lock_guard lock(notesMutex());
     notes().push_back(what + " (" + file.filename().string() + ") could not be read" +
                       (aside.empty() ? std::string(" and was left as it was")
-                                     : " and was set aside as \"" + aside.filename().string() + "\"") +
+                                     : " and was set aside as \"" + aside.filename().string() + "\" in " +
+                                           aside.parent_path().string()) +
                       "; Lumigra started with defaults.");
     return aside;
 }

@@ -42,6 +42,9 @@ struct EntityDescription {
     // Indexes of the table, each a list of attribute names; a name ending in " DESC" is
     // indexed in descending order (so an ORDER BY of mixed directions walks one index).
     std::vector<std::vector<std::string>> indexes;
+    // Lists of attributes whose values together no two rows may share: an insert that
+    // would repeat them fails, whichever process makes it.
+    std::vector<std::vector<std::string>> uniqueIndexes;
 
     const AttributeDescription* attribute(const std::string& attributeName) const {
         for (const auto& a : attributes)

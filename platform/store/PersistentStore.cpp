@@ -136,7 +136,7 @@ bool PersistentStore::createSchema(ErrorPtr* error) {
             std::string alter = "ALTER TABLE " + quoted(entity.name) + " ADD COLUMN " + quoted(a.name) + " " + sqlType(a.type);
             sqlite3_exec(db_, alter.c_str(), nullptr, nullptr, nullptr);
         }
-        for (const auto& index : entity.indexes) {
+        auto createIndex = [&](const std::vector<std::string>& index, bool unique) {
             std::string name = entity.name;
             std::string columns;
             for (const auto& part : index) {
@@ -146,11 +146,17 @@ bool PersistentStore::createSchema(ErrorPtr* error) {
                 name += "_" + attribute + (descending ? "_desc" : "");
                 columns += (columns.empty() ? "" : ", ") + quoted(attribute) + (descending ? " DESC" : "");
             }
-            if (columns.empty()) continue;
-            const std::string indexName = name;
-            std::string create = "CREATE INDEX IF NOT EXISTS " + quoted(indexName) + " ON " + quoted(entity.name) + " (" + columns + ")";
-            sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
-        }
+            if (columns.empty()) return;
+            const std::string indexName = name + (unique ? "_unique" : "");
+            std::string create = std::string(unique ? "CREATE UNIQUE INDEX" : "CREATE INDEX") + " IF NOT EXISTS " + quoted(indexName) +
+                                 " ON " + quoted(entity.name) + " (" + columns + ")";
+            // A file that already repeats the values keeps its rows (nothing is deleted on
+            // opening) and goes without the index.
+            if (sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK && unique)
+                logWarning("The store's " + entity.name + " repeat values meant to be unique: " + sqlite3_errmsg(db_));
+        };
+        for (const auto& index : entity.indexes) createIndex(index, false);
+        for (const auto& index : entity.uniqueIndexes) createIndex(index, true);
     }
     return true;
 }
@@ -234,11 +240,46 @@ std::optional<StoredRow> PersistentStore::fetchByKey(const std::string& entity, 
     return std::nullopt;
 }
 
+bool PersistentStore::transaction(const std::function<bool()>& body, ErrorPtr* error) {
+    std::lock_guard lock(mutex_);
+    if (transactionDepth_ > 0) return body();  // already inside one: it is part of it
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error) *error = sqliteError(rc, "The store is busy");
+        return false;
+    }
+    bool commit = false;
+    ++transactionDepth_;
+    try {
+        commit = body();
+    } catch (...) {
+        --transactionDepth_;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    --transactionDepth_;
+    if (!commit) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error) *error = sqliteError(rc, "Saving the store failed");
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::vector<std::int64_t>> PersistentStore::apply(const StoreChanges& changes, ErrorPtr* error) {
     std::lock_guard lock(mutex_);
+    // Inside a transaction the changes are a savepoint of it: all or nothing, and the
+    // transaction goes on either way.
+    const bool nested = transactionDepth_ > 0;
     auto fail = [&](int rc, const std::string& what) -> std::optional<std::vector<std::int64_t>> {
         if (error) *error = sqliteError(rc, what);
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (nested) sqlite3_exec(db_, "ROLLBACK TO changes; RELEASE changes", nullptr, nullptr, nullptr);
+        else sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return std::nullopt;
     };
     auto run = [&](const std::string& sql, const std::vector<Value>& parameters) -> int {
@@ -249,7 +290,7 @@ std::optional<std::vector<std::int64_t>> PersistentStore::apply(const StoreChang
         rc = sqlite3_step(st.stmt);
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     };
-    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(db_, nested ? "SAVEPOINT changes" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         if (error) *error = sqliteError(rc, "The store is busy");
         return std::nullopt;
@@ -294,7 +335,7 @@ std::optional<std::vector<std::int64_t>> PersistentStore::apply(const StoreChang
         rc = run("DELETE FROM " + quoted(entity->name) + " WHERE \"Z_PK\" = ?", {Value(static_cast<long long>(del.key))});
         if (rc != SQLITE_OK) return fail(rc, "Deleting a " + del.entity + " failed");
     }
-    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db_, nested ? "RELEASE changes" : "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "Saving the store failed");
     return keys;
 }

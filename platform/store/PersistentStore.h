@@ -67,6 +67,13 @@ public:
     // back).
     std::optional<std::vector<std::int64_t>> apply(const StoreChanges& changes, ErrorPtr* error = nullptr);
 
+    // Runs `body` in one transaction that takes the file's write lock at its start, so what
+    // the body reads stays true until it commits, in this process and every other (they
+    // wait, up to the busy timeout). `fetch` and `apply` inside it are part of it. The body
+    // answers whether to commit; false rolls everything back. False when the lock could
+    // not be had or the commit failed (with an error).
+    bool transaction(const std::function<bool()>& body, ErrorPtr* error = nullptr);
+
     // Deletes the matching rows of the entity straight in the file; the contexts are told
     // through the listeners so that none keeps (and later writes back) a deleted record.
     std::optional<std::int64_t> batchDelete(const std::string& entity, const Predicate& predicate,
@@ -90,6 +97,7 @@ private:
     ObjectModel model_;
     sqlite3* db_ = nullptr;
     std::recursive_mutex mutex_;
+    int transactionDepth_ = 0;  // under mutex_: inside transaction(), apply() uses a savepoint
     std::mutex listenersMutex_;
     std::vector<std::pair<int, BatchDeleteListener>> listeners_;
     int nextListener_ = 1;

@@ -86,14 +86,20 @@ gallery_service_stop() {
   fi
 }
 
+# Serve options that lift the request rate limits: the tests' and benchmarks' many
+# clients all come from the loopback address (the rate limits' own test sets its own).
+GALLERY_NO_RATE_LIMITS=(--requests-per-second-per-address 0 --requests-per-second-per-account 0)
+
 # A throwaway cluster and service in a new temporary folder, for tests and benchmarks:
-# gallery_throwaway_start BINARY sets LUMIGRA_GALLERY_URL and LUMIGRA_GALLERY_DB;
+# gallery_throwaway_start BINARY [OPTION...] sets LUMIGRA_GALLERY_URL and LUMIGRA_GALLERY_DB;
 # gallery_throwaway_stop (for an EXIT trap) stops both and removes the folder.
 gallery_throwaway_start() {
+  local binary=$1
+  shift
   GALLERY_THROWAWAY_DIR=$(mktemp -d "${TMPDIR:-/tmp}/lumigra-gallery.XXXXXX")
   chmod 0711 "$GALLERY_THROWAWAY_DIR"  # the cluster's owner reaches its folder inside
   gallery_postgres_start "$GALLERY_THROWAWAY_DIR/postgres"
-  gallery_service_start "$1" 127.0.0.1 0 "$GALLERY_THROWAWAY_DIR/service.log"
+  gallery_service_start "$binary" 127.0.0.1 0 "$GALLERY_THROWAWAY_DIR/service.log" "${GALLERY_NO_RATE_LIMITS[@]}" "$@"
 }
 
 gallery_throwaway_stop() {

@@ -260,5 +260,63 @@ TEST_F(LeavingTest, AFailedSaveWhenLeavingIsToldToTheUser) {
               "The drawing could not be saved. The folder of the file no longer exists. Your latest changes may be lost.");
 }
 
+// A drawing whose file is marked read-only (0444) in a writable folder: leaving it saves
+// nothing over the file, says why, and offers a copy beside it, which holds the changes
+// and is what the user goes on editing.
+TEST_F(LeavingTest, ADrawingMarkedReadOnlyIsLeftAsItWasAndACopyOffered) {
+    auto drawings = folder / "Drawings";
+    std::filesystem::create_directories(drawings);
+    const auto url = drawings / "Kept.lmz";
+    ASSERT_TRUE(testing::createSync(url).document);
+    ASSERT_TRUE(testing::createSync(drawings / "Kept 2.lmz").document);  // the next free name is "Kept 3"
+    Document::closeDocumentsAtURLs({url}, [] {});
+    ASSERT_TRUE(testing::pumpUntil([&] { return !Document::documentForURL(url); }));
+    // Marked read-only before it is opened: neither an autosave nor the save on leaving
+    // may write it.
+    std::filesystem::permissions(url, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::others_read);
+    const auto before = testing::readBytes(url);
+    show(testing::openSync(url).document);
+    const auto blank = layerPixels(1);
+    stroke({{30, 60}, {60, 60}, {90, 60}});
+    const auto drawn = layerPixels(1);
+    ASSERT_NE(drawn, blank);
+    std::vector<std::string> titles, messages;
+    std::vector<AlertChoice> offered;
+    screen->feedback().presentChoices = [&](const std::string& title, const std::string& message,
+                                            std::vector<AlertChoice> choices) {
+        titles.push_back(title);
+        messages.push_back(message);
+        offered = std::move(choices);
+    };
+    std::shared_ptr<Document> displayed;
+    screen->displayDocument = [&](const std::shared_ptr<Document>& document) { displayed = document; };
+    bool done = false, saved = true;
+    screen->editing().closeDocument([&](bool ok) {
+        saved = ok;
+        done = true;
+    });
+    ASSERT_TRUE(testing::pumpUntil([&] { return done && !titles.empty(); }));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(testing::readBytes(url), before) << "the read-only file keeps its contents";
+    EXPECT_TRUE(alerts.empty()) << "no second alert about the same save";
+    EXPECT_EQ(titles.back(), "Read-Only Drawing");
+    EXPECT_EQ(messages.back(),
+              "\"Kept.lmz\" is read-only, so your changes were not saved in it. Save a copy beside it to keep them.");
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0].title, "Save a Copy");
+    EXPECT_TRUE(offered[0].preferred);
+    EXPECT_EQ(offered[1].title, "Don't Save");
+
+    // The copy holds the stroke and is shown; the read-only file stays as it was.
+    offered[0].handler();
+    ASSERT_TRUE(testing::pumpUntil([&] { return displayed != nullptr || !alerts.empty(); }));
+    ASSERT_TRUE(displayed) << (alertMessages.empty() ? "" : alertMessages.back());
+    EXPECT_EQ(displayed->fileURL(), drawings / "Kept 3.lmz");
+    EXPECT_EQ(testing::readBytes(url), before);
+    show(displayed);
+    EXPECT_EQ(layerPixels(1), drawn);
+}
+
 }  // namespace
 }  // namespace lumigra

@@ -53,7 +53,7 @@ protected:
         record.set("name", std::string("Ada"));
         record.set("createdAt", Timestamp{now.milliseconds - std::int64_t(ageHours * kHour)});
         record.set("featured", featured);
-        auto saved = store->save(record);
+        auto saved = store->importRecords({record});
         EXPECT_TRUE(saved) << saved.error().message;
         return record.recordName;
     }

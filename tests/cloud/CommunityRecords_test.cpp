@@ -139,11 +139,11 @@ protected:
 
 TEST_F(CommunityStoreTest, AUsersVotesComeAcrossPagesNewestFirstInOneCompletionSharedByEveryCaller) {
     for (int i = 0; i < 250; ++i) {
-        CloudRecord image{"Images", "", {}, {}};
+        CloudRecord image{"Images", makeRecordName(), {}, {}};
         image.set("createdAt", Timestamp{i});
-        auto saved = store->save(image);
+        ASSERT_TRUE(store->importRecords({image}));
         CloudRecord vote{"Votes", "", {}, {}};
-        vote.set("image", RecordReference{saved->recordName});
+        vote.set("image", RecordReference{image.recordName});
         vote.set("createdAt", Timestamp{1000 + i});
         ASSERT_TRUE(store->save(vote));
     }
@@ -201,8 +201,9 @@ TEST_F(CommunityStoreTest, AFailedUserLookupIsReportedAndAskedAgainNeverReplaced
 }
 
 TEST_F(CommunityStoreTest, AReportIsSentWithoutItsTextInTheLog) {
-    CloudRecord image{"Images", "", {}, {}};
-    auto saved = store->save(image);
+    CloudRecord image{"Images", makeRecordName(), {}, {}};
+    ASSERT_TRUE(store->importRecords({image}));
+    const CloudRecord* saved = &image;
     std::vector<std::string> lines;
     std::mutex mutex;
     auto previous = platform::setLogSink([&](platform::LogLevel, const std::string& line) {
@@ -245,7 +246,7 @@ TEST_F(CommunityStoreTest, ReadsTheRemoteConfigurationAndTutorialVideos) {
 
     CloudRecord record{"Configuration", Config::remoteConfigRecordName(), {}, {}};
     record.set("popularVotes", std::int64_t{11});
-    ASSERT_TRUE(store->save(record));
+    ASSERT_TRUE(store->importRecords({record}));
     const auto fields = read();
     ASSERT_TRUE(fields);
     ASSERT_TRUE(fields->count("popularVotes"));
@@ -255,7 +256,7 @@ TEST_F(CommunityStoreTest, ReadsTheRemoteConfigurationAndTutorialVideos) {
     CloudRecord video{TutorialVideo::recordType(), "", {}, {}};
     video.set("identifier", std::string("layers"));
     video.set("videoFile", AssetRef{asset->hash, {}});
-    ASSERT_TRUE(store->save(video));
+    ASSERT_TRUE(store->importRecords({video}));
     std::promise<std::string> found;
     auto f3 = found.get_future();
     TutorialVideo::fetch(*database, "layers", [&](const TutorialVideo& v) { found.set_value(v.videoFile()); }, nullptr);

@@ -54,7 +54,7 @@ protected:
             record.set("createdAt", Timestamp{now.milliseconds - (30 + i) * 3600 * 1000});
             record.set("featured", std::int64_t{1});
             record.set("thumbnail", AssetRef{store->uploadAsset(pictureBytes(i))->hash, {}});
-            ASSERT_TRUE(store->save(record));
+            ASSERT_TRUE(store->importRecords({record}));
         }
         database = std::make_shared<PublicDatabase>(store);
         gallery = CommunityGallery::make({database, nullptr, nullptr, nullptr});
@@ -198,7 +198,7 @@ TEST_F(CommunityScreensTest, CellsMadeAheadShowTheDrawingTheyLandOn) {
         record.set("featured", std::int64_t{1});
         record.set("voteCount", std::int64_t{100 + i});
         record.set("thumbnail", AssetRef{store->uploadAsset(pictureBytes(20 + i))->hash, {}});
-        ASSERT_TRUE(store->save(record));
+        ASSERT_TRUE(store->importRecords({record}));
     }
     auto community = CommunityViewController::communityViewController(gallery);
     auto navigation = NavigationController::create(community);

@@ -86,7 +86,8 @@ TEST_F(GalleryServiceTest, ConcurrentVotingKeepsCountersEqualToVoteRowsAndOneVot
         threads.emplace_back([&, c] {
             std::mt19937 random(unsigned(c) * 7919u + 1u);
             while (std::chrono::steady_clock::now() < end) {
-                std::size_t i = random() % images.size();
+                // Half the votes on one drawing, all clients at once, as on a popular drawing.
+                std::size_t i = random() % 2 ? 0 : random() % images.size();
                 int expected;
                 GalleryClientBackend::Response response;
                 if (!voted[c][i]) {
@@ -116,7 +117,7 @@ TEST_F(GalleryServiceTest, ConcurrentVotingKeepsCountersEqualToVoteRowsAndOneVot
     EXPECT_GT(conflicts, 0);
     const std::string mine = "user_name = '" + publisher + "'";
     EXPECT_EQ(scalar("SELECT count(*) FROM images i WHERE " + mine +
-                     " AND vote_count <> (SELECT count(*) FROM votes v WHERE v.image_name = i.name)"),
+                     " AND image_vote_count(i.name) <> (SELECT count(*) FROM votes v WHERE v.image_name = i.name)"),
               0);
     EXPECT_EQ(scalar("SELECT count(*) FROM (SELECT 1 FROM votes GROUP BY image_name, user_name HAVING count(*) > 1) d"), 0);
     std::int64_t expectedVotes = 0;
@@ -126,8 +127,16 @@ TEST_F(GalleryServiceTest, ConcurrentVotingKeepsCountersEqualToVoteRowsAndOneVot
         EXPECT_EQ(scalar("SELECT count(*) FROM votes WHERE user_name = '" + users[c] + "'"), mineCount);
         EXPECT_EQ(scalar("SELECT vote_count FROM users WHERE name = '" + users[c] + "'"), mineCount);
     }
-    EXPECT_EQ(scalar("SELECT coalesce(sum(like_count), 0) FROM user_like_shards WHERE user_name = '" + publisher + "'"), expectedVotes);
+    EXPECT_EQ(scalar("SELECT user_like_count('" + publisher + "')"), expectedVotes);
+    EXPECT_EQ(scalar("SELECT coalesce(sum(image_vote_count(name)), 0) FROM images WHERE " + mine), expectedVotes);
+    // Folded into the counters, the counts stay the same.
+    // (The service folds too, and one folder runs at a time: this waits for its turn.)
+    const std::string unfolded = "SELECT count(*) FROM vote_count_changes c JOIN images i ON i.name = c.image_name WHERE i." + mine;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (scalar(unfolded) > 0 && std::chrono::steady_clock::now() < deadline) scalar("SELECT fold_vote_counts()");
+    EXPECT_EQ(scalar(unfolded), 0);
     EXPECT_EQ(scalar("SELECT coalesce(sum(vote_count), 0) FROM images WHERE " + mine), expectedVotes);
+    EXPECT_EQ(scalar("SELECT coalesce(sum(like_count), 0) FROM user_like_shards WHERE user_name = '" + publisher + "'"), expectedVotes);
 }
 
 TEST_F(GalleryServiceTest, HostileRequestsAreRefusedAndChangeNothing) {
@@ -141,7 +150,7 @@ TEST_F(GalleryServiceTest, HostileRequestsAreRefusedAndChangeNothing) {
         return std::vector<std::int64_t>{
             scalar("SELECT count(*) FROM votes WHERE image_name = '" + image + "'"),
             scalar("SELECT count(*) FROM reports WHERE image_name = '" + image + "'"),
-            scalar("SELECT vote_count + report_count * 1000 + reported * 100000 FROM images WHERE name = '" + image + "'"),
+            scalar("SELECT image_vote_count(name) + report_count * 1000 + reported * 100000 FROM images WHERE name = '" + image + "'"),
             scalar("SELECT vote_count FROM users WHERE name = '" + aliceName + "'"),
             scalar("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"),
         };
@@ -262,7 +271,7 @@ TEST_F(GalleryServiceTest, OnlyItsAuthorUnpostsADrawingAndItThenLeavesTheGallery
     EXPECT_EQ(hidden(), 1);
     EXPECT_FALSE(visibleTo(*bob));
     EXPECT_TRUE(visibleTo(*alice));
-    EXPECT_EQ(scalar("SELECT vote_count FROM images WHERE name = '" + image + "'"), 1);
+    EXPECT_EQ(scalar("SELECT image_vote_count('" + image + "')"), 1);
     const CloudQuery byAlice{record_types::Images, {{"user", CompareOp::Equal, RecordReference{aliceName}}}, {{"createdAt", false}}};
     auto page = bob->query(byAlice, std::nullopt, std::vector<std::string>{"title"}, 0);
     ASSERT_TRUE(page);

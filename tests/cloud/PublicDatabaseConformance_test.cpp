@@ -240,5 +240,83 @@ TYPED_TEST(PublicDatabaseConformance, EveryUserHasARecordOfTheirOwn) {
     EXPECT_EQ(user.records.at(*first).integer("voteCount"), 0);
 }
 
+TYPED_TEST(PublicDatabaseConformance, HiddenAndReportedDrawingsAreTheirAuthorsAloneToSeeAndVoteFor) {
+    CloudRecord shown = this->fixture.publish({"shown", Timestamp{30'000}, 0, ""});
+    CloudRecord hidden = this->fixture.publish({"hidden", Timestamp{31'000}, 0, "", true, false});
+    CloudRecord reported = this->fixture.publish({"reported", Timestamp{32'000}, 0, "", false, true});
+    auto backend = this->fixture.makeUser();
+
+    struct Case {
+        const CloudRecord* image;
+        bool visible;
+    };
+    for (const Case& c : {Case{&shown, true}, Case{&hidden, false}, Case{&reported, false}}) {
+        SCOPED_TRACE(c.image->string("title").value_or("?"));
+        CloudRecord vote{record_types::Votes, "", {}, {}};
+        vote.set("image", RecordReference{c.image->recordName});
+        auto saved = backend->save(vote);
+        if (c.visible) {
+            EXPECT_TRUE(saved) << saved.error().message;
+        } else {
+            ASSERT_FALSE(saved);
+            EXPECT_EQ(saved.error().code, CloudErrorCode::NotFound);
+        }
+        auto fetched = backend->fetch({c.image->recordID()}, std::vector<std::string>{"title", "voteCount"});
+        ASSERT_TRUE(fetched) << fetched.error().message;
+        EXPECT_EQ(bool(fetched->at(0).record), c.visible);
+        if (c.visible) EXPECT_EQ(fetched->at(0).record->integer("voteCount"), 1);
+    }
+    // The author's page shows the drawing still in the gallery only.
+    auto page = backend->query(this->publisherImages(), std::nullopt, std::vector<std::string>{"title"}, 0);
+    ASSERT_TRUE(page) << page.error().message;
+    ASSERT_EQ(page->records.size(), 1u);
+    EXPECT_EQ(page->records[0].recordName, shown.recordName);
+}
+
+TYPED_TEST(PublicDatabaseConformance, AClientSavesVotesAndReportsOnlyAndNeverReadsReports) {
+    CloudRecord image = this->fixture.publish({"counted", Timestamp{40'000}, 0, ""});
+    auto backend = this->fixture.makeUser();
+    const std::string me = backend->currentUserRecordName().value();
+
+    // Counts, drawings and settings are the gallery's: a client's copy with its own values is refused.
+    CloudRecord inflated = image;
+    inflated.fields = {};
+    inflated.set("voteCount", std::int64_t{1000});
+    CloudRecord newDrawing{record_types::Images, makeRecordName(), {}, {}};
+    newDrawing.set("title", std::string("mine"));
+    newDrawing.set("voteCount", std::int64_t{1000});
+    newDrawing.set("createdAt", Timestamp{50'000});
+    CloudRecord settings{record_types::Configuration, makeRecordName(), {}, {}};
+    settings.set("reportThreshold", std::int64_t{1000});
+    CloudRecord myself{record_types::Users, me, {}, {}};
+    myself.set("likeCount", std::int64_t{1000});
+    for (const CloudRecord& record : {inflated, newDrawing, settings, myself}) {
+        SCOPED_TRACE(record.recordType);
+        auto saved = backend->save(record);
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().code, CloudErrorCode::PermissionDenied);
+    }
+    auto fetched = backend->fetch({image.recordID(), newDrawing.recordID(), {record_types::Users, me}},
+                                  std::vector<std::string>{"voteCount", "likeCount"});
+    ASSERT_TRUE(fetched) << fetched.error().message;
+    EXPECT_EQ(fetched->at(0).record->integer("voteCount"), 0);
+    EXPECT_FALSE(fetched->at(1).record);
+    EXPECT_EQ(fetched->at(2).record->integer("likeCount"), 0);
+
+    // A report is taken, and read back by no one: neither fetched nor found by a query.
+    CloudRecord report{record_types::Report, "", {}, {}};
+    report.set("Image", RecordReference{image.recordName});
+    report.set("Reason", std::string("a reason for the administrator"));
+    auto sent = backend->save(report);
+    ASSERT_TRUE(sent) << sent.error().message;
+    auto fetchedReport = backend->fetch({sent->recordID()}, std::nullopt);
+    ASSERT_FALSE(fetchedReport);
+    EXPECT_EQ(fetchedReport.error().code, CloudErrorCode::PermissionDenied);
+    const CloudQuery reports{record_types::Report, {{"Image", CompareOp::Equal, RecordReference{image.recordName}}}, {}};
+    auto queried = backend->query(reports, std::nullopt, std::nullopt, 0);
+    ASSERT_FALSE(queried);
+    EXPECT_EQ(queried.error().code, CloudErrorCode::PermissionDenied);
+}
+
 }  // namespace
 }  // namespace lumigra::testing

@@ -28,7 +28,7 @@ trap 'window_cleanup; kill $second_pid $third_pid 2>/dev/null; gallery_service_s
 own_db="gallery_window_$$"
 "$pg_bin/createdb" -h "$pg_host" -U postgres "$own_db" || fail "cannot make the test's own database"
 export LUMIGRA_GALLERY_DB="host=$pg_host user=postgres dbname=$own_db"
-gallery_service_start "$gallery" 127.0.0.1 0 "$out/service.log" || fail "the test's own gallery service did not start"
+gallery_service_start "$gallery" 127.0.0.1 0 "$out/service.log" "${GALLERY_NO_RATE_LIMITS[@]}" || fail "the test's own gallery service did not start"
 
 # 300 drawings by one author, featured, so the default category pages through them.
 mkdir -p "$out/drawings"

@@ -24,5 +24,5 @@ cleanup() {
 trap cleanup EXIT
 "$pg_bin/createdb" -h "$pg_host" -U postgres "$own_db"
 export LUMIGRA_GALLERY_DB="host=$pg_host user=postgres dbname=$own_db"
-gallery_service_start "$gallery" 127.0.0.1 0 "$work/service.log" --connections-per-address 64 --upload-mb-per-day 20
+gallery_service_start "$gallery" 127.0.0.1 0 "$work/service.log" "${GALLERY_NO_RATE_LIMITS[@]}" --connections-per-address 64 --upload-mb-per-day 20
 python3 "$here/gallery_abuse.py" "$LUMIGRA_GALLERY_URL" "$GALLERY_PID" "$@" || { tail -n 20 "$work/service.log"; exit 1; }

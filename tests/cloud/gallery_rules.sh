@@ -71,7 +71,7 @@ created = saved["record"]["fields"]["createdAt"]["t"]
 assert created >= before - 1000, f"the vote is dated {created}, the client's date"
 
 # Deleting the drawing takes its vote out of its author's like count.
-likes = lambda: int(sql(f"SELECT coalesce(sum(like_count), 0) FROM user_like_shards WHERE user_name = '{me['recordName']}'"))
+likes = lambda: int(sql(f"SELECT user_like_count('{me['recordName']}')"))
 assert likes() == 1
 sql(f"DELETE FROM images WHERE name = '{two}'")
 assert likes() == 0, "the deleted drawing's vote still counts"

@@ -4,6 +4,7 @@
 // is killed in the middle of a move.
 
 #include "documents/Document.h"
+#include "documents/DocumentTypes.h"
 #include "library/appearance/FolderSettings.h"
 #include "library/disk/TrashRecord.h"
 #include "platform/files/FileCoordinator.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <map>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -323,6 +326,99 @@ TEST_F(FileOperationsTest, AMoveKilledAtAnyStepLosesNoDrawing) {
             }
         }
     }
+}
+
+// Every file of a drawing (a zipped file or a package), by its path inside the drawing.
+std::map<std::string, std::string> drawingContents(const fs::path& drawing) {
+    auto contents = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::map<std::string, std::string> files;
+    if (fs::is_regular_file(drawing)) {
+        files[""] = contents(drawing);
+        return files;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(drawing))
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), drawing).string()] = contents(entry.path());
+    return files;
+}
+
+// Fifty real drawings, zipped files and packages, moved to another folder by a child
+// process that is killed from outside (kill -9) once the move has gone through the first,
+// a middle or the last of its steps, by renaming and by copying (as across disks). Each
+// drawing must then be in view whole, byte for byte, in the old folder or the new one:
+// exactly once when a move is a rename, never damaged and never missing either way.
+TEST_F(FileOperationsTest, AMoveOfFiftyDrawingsKilledFromOutsideLosesNone) {
+    constexpr int kDrawings = 50;
+    const auto samples = makeFolder("Desk|Samples");
+    const auto zipped = samples / "Sample.lmz", package = samples / "Sample.lmt";
+    ASSERT_TRUE(testing::createSync(zipped, kLMZType).document);
+    ASSERT_TRUE(testing::createSync(package, kLMTType).document);
+    Document::closeDocumentsAtURLs({zipped, package}, [] {});
+    ASSERT_TRUE(testing::pumpUntil([&] { return Document::openDocuments().empty(); }));
+    const auto zippedContents = drawingContents(zipped), packageContents = drawingContents(package);
+    ASSERT_GT(packageContents.size(), 2u);
+    for (const bool copying : {false, true}) {
+        // Steps per drawing: a rename is "placed"; a copy "copied", "placed" and "removed".
+        const int steps = copying ? 3 * kDrawings : kDrawings;
+        for (const int killAfter : {1, steps / 3, steps / 2 + 1, steps - 2}) {
+            SCOPED_TRACE((copying ? "copying, killed after step " : "renaming, killed after step ") + std::to_string(killAfter));
+            const auto from = makeFolder("Desk|From"), to = makeFolder("Desk|To");
+            fs::remove_all(from), fs::remove_all(to);
+            fs::create_directories(from), fs::create_directories(to);
+            std::vector<fs::path> drawings;
+            for (int i = 0; i < kDrawings; ++i) {
+                drawings.push_back(from / ("Drawing " + std::to_string(i) + (i % 2 ? ".lmz" : ".lmt")));
+                fs::copy(i % 2 ? zipped : package, drawings.back(), fs::copy_options::recursive);
+            }
+            int reports[2];
+            ASSERT_EQ(::pipe(reports), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(reports[0]);
+                Ops::setForceCopyMoves(copying);
+                Ops::setStepObserver([&](const std::string&, const fs::path&) {
+                    if (::write(reports[1], "s", 1) != 1) _exit(2);
+                });
+                bool done = false;
+                Ops::moveFiles(drawings, to, nullptr, [&](const BatchReport&) { done = true; });
+                testing::pumpUntil([&] { return done; });
+                _exit(0);
+            }
+            ::close(reports[1]);
+            int reached = 0;
+            char step = 0;
+            while (reached < killAfter && ::read(reports[0], &step, 1) == 1) ++reached;
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ::close(reports[0]);
+            ASSERT_EQ(reached, killAfter);
+            EXPECT_TRUE(WIFSIGNALED(status)) << "the move ended before the kill";
+
+            Ops::sweepLeftovers(from);
+            Ops::sweepLeftovers(to);
+            for (int i = 0; i < kDrawings; ++i) {
+                const auto name = drawings[i].filename();
+                const auto& expected = i % 2 ? zippedContents : packageContents;
+                int found = 0;
+                for (const auto& place : {from / name, to / name}) {
+                    if (!fs::exists(place)) continue;
+                    ++found;
+                    EXPECT_TRUE(drawingContents(place) == expected) << place << " is not whole";
+                }
+                if (copying) EXPECT_GE(found, 1) << name << " was lost";
+                else EXPECT_EQ(found, 1) << name;
+            }
+            for (const auto& folder : {from, to})
+                for (const auto& name : names(folder)) EXPECT_FALSE(name.starts_with(".")) << name << " left behind";
+        }
+    }
+    // What was moved opens.
+    EXPECT_TRUE(testing::openSync(documents / "Desk|To" / "Drawing 0.lmt").document);
+    EXPECT_TRUE(testing::openSync(documents / "Desk|To" / "Drawing 1.lmz").document);
 }
 
 }  // namespace

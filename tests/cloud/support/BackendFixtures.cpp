@@ -6,6 +6,8 @@
 #include "cloud/server/GalleryStore.h"
 #include "cloud/support/GalleryEnvironment.h"
 
+#include <pqxx/pqxx>
+
 #include <stdexcept>
 
 namespace lumigra::testing {
@@ -27,14 +29,16 @@ CloudRecord EmbeddedFixture::publish(const SeedImage& image) {
     record.set("title", image.title);
     record.set("createdAt", image.createdAt);
     record.set("featured", image.featured);
+    record.set("hidden", std::int64_t{image.hidden});
+    record.set("reported", std::int64_t{image.reported});
     if (!image.thumbnailBytes.empty()) {
         auto asset = store_->uploadAsset(image.thumbnailBytes);
         if (!asset) throw std::runtime_error(asset.error().message);
         record.set("thumbnail", AssetRef{asset->hash, {}});
     }
-    auto saved = store_->save(record);
-    if (!saved) throw std::runtime_error(saved.error().message);
-    return saved.value();
+    auto imported = store_->importRecords({record});
+    if (!imported) throw std::runtime_error(imported.error().message);
+    return record;
 }
 
 struct GalleryFixture::Admin {
@@ -74,6 +78,13 @@ CloudRecord GalleryFixture::publish(const SeedImage& image) {
     seed.featured = image.featured;
     auto record = admin_->store.publishImage(publisher(), seed);
     if (!record) throw std::runtime_error(record.error().message);
+    if (image.hidden || image.reported) {
+        pqxx::connection connection(galleryDatabase());
+        pqxx::work work(connection);
+        work.exec_params("UPDATE images SET hidden = $2, reported = $3 WHERE name = $1", record->recordName,
+                         std::int64_t{image.hidden}, std::int64_t{image.reported});
+        work.commit();
+    }
     return record.value();
 }
 

@@ -10,6 +10,10 @@
 #include <memory>
 #include <string>
 
+namespace lumigra::cloud {
+class EmbeddedDatabaseBackend;
+}
+
 namespace lumigra::testing {
 
 struct SeedImage {
@@ -17,6 +21,9 @@ struct SeedImage {
     cloud::Timestamp createdAt;
     std::int64_t featured = 0;
     std::string thumbnailBytes;  // empty: no thumbnail
+    // Taken out of the gallery: by its author (hidden) or by reports (reported).
+    bool hidden = false;
+    bool reported = false;
 };
 
 class BackendFixture {
@@ -40,7 +47,7 @@ public:
 
 private:
     TemporaryFolder folder_;
-    std::shared_ptr<cloud::PublicDatabaseBackend> store_;
+    std::shared_ptr<cloud::EmbeddedDatabaseBackend> store_;
     std::string publisher_;
 };
 

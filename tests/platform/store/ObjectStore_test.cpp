@@ -191,3 +191,43 @@ TEST_F(ObjectStore, DamagedFileIsReportedAndKept) {
     ASSERT_TRUE(error);
     EXPECT_EQ(std::filesystem::file_size(damaged), 4096u);
 }
+
+// What a transaction reads stays true until it writes, for another store on the same file
+// too (another process, as far as SQLite knows); a refused body leaves nothing behind; a
+// unique index refuses a repeat whoever inserts it.
+TEST(PersistentStoreTransaction, HoldsTheFileFromReadToWriteAndRollsBackARefusal) {
+    lumigra::testing::TemporaryFolder folder;
+    const std::string path = (folder / "Store.sqlite").string();
+    EntityDescription vote{"Vote", {{"image", AttributeType::String, {}}, {"user", AttributeType::String, {}}}, "", nullptr};
+    vote.uniqueIndexes.push_back({"image", "user"});
+    auto first = PersistentStore::open(path, ObjectModel({vote}));
+    auto second = PersistentStore::open(path, ObjectModel({vote}));
+    ASSERT_TRUE(first && second);
+    const Dictionary row{{"image", Value("i")}, {"user", Value("u")}};
+    auto count = [&](PersistentStore& store) { return store.fetch("Vote", Predicate())->size(); };
+
+    StoreChanges insert;
+    insert.inserts.push_back({"Vote", row});
+    std::size_t seenBySecond = 99;
+    ASSERT_TRUE(first->transaction([&] {
+        EXPECT_EQ(count(*first), 0u);
+        EXPECT_TRUE(first->apply(insert));
+        // The other connection does not see the row until it is committed.
+        seenBySecond = count(*second);
+        return true;
+    }));
+    EXPECT_EQ(seenBySecond, 0u);
+    EXPECT_EQ(count(*second), 1u);
+
+    ErrorPtr error;
+    EXPECT_FALSE(second->apply(insert, &error)) << "a repeated vote was stored";
+    ASSERT_TRUE(error);
+
+    StoreChanges another;
+    another.inserts.push_back({"Vote", {{"image", Value("k")}, {"user", Value("u")}}});
+    EXPECT_FALSE(first->transaction([&] {
+        EXPECT_TRUE(first->apply(another));
+        return false;
+    }));
+    EXPECT_EQ(count(*second), 1u) << "a refused transaction kept its changes";
+}
