@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace lumigra::library {
 namespace {
 
@@ -155,6 +159,30 @@ TEST_F(FolderOperationsTest, RecordsFollowTheirFolderAndGoWithIt) {
     const auto records = FolderInfo::allFolderInfo();
     ASSERT_TRUE(records);
     for (const auto& record : *records) EXPECT_NE(record->path(), renamed.string());
+}
+
+// With no drawing open the move runs straight through on the file queue and finishes
+// before its planned paths are handed back: the completion must still get them, and not
+// read them while the file queue is writing them.
+TEST_F(FolderOperationsTest, MovedDrawingsReachTheCompletionWhenTheMoveEndsAtOnce) {
+    for (auto name : {"Desk|Trips", "Desk|Home"}) LibraryFileOperations::createFolder(documents / name, nullptr);
+    makeFile(documents / "Desk|Home" / "B.lmz");
+    std::atomic<bool> completed = false;
+    // Finishes the move at once, then holds the file queue a moment, as a busy machine may.
+    LibraryFileOperations::setDocumentCloser([&completed](const std::vector<Path>&, LibraryFileOperations::Completion then) {
+        then();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (!completed && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    });
+    std::vector<Path> moved;
+    operations->moveDrawings({documents / "Desk|Home" / "B.lmz"}, documents / "Desk|Trips",
+                             [&](std::vector<Path> paths) {
+                                 moved = std::move(paths);
+                                 completed = true;
+                             });
+    ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return completed.load(); }));
+    EXPECT_EQ(moved, std::vector<Path>{documents / "Desk|Trips" / "B.lmz"});
+    EXPECT_TRUE(fs::exists(documents / "Desk|Trips" / "B.lmz"));
 }
 
 TEST_F(FolderOperationsTest, ANewFolderIsOrderedJustBeforeTheFocusedOne) {

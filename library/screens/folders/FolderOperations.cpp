@@ -13,6 +13,8 @@
 
 #include <cctype>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 
 namespace lumigra::library {
 
@@ -181,13 +183,33 @@ void FolderOperations::setFolderBackground(const Path& folder, const FolderSetti
 
 void FolderOperations::moveDrawings(const std::vector<Path>& drawings, const Path& folder,
                                     std::function<void(std::vector<Path>)> completion) {
-    fileQueue_->async([drawings, folder, presenter = presenter_, completion] {
-        auto moved = std::make_shared<std::vector<Path>>();
-        *moved = LibraryFileOperations::moveFiles(drawings, folder, presenter, [moved, completion] {
-            onMainQueue([moved, completion] {
-                if (completion) completion(*moved);
-            });
+    // The move may end (on another thread, or before moveFiles returns) before its planned
+    // paths are handed back here: whichever of the two comes second passes them on, so the
+    // completion never reads them half written nor before they exist.
+    struct Outcome {
+        std::mutex mutex;
+        std::optional<std::vector<Path>> planned;
+        bool finished = false;
+        std::function<void(std::vector<Path>)> completion;
+        void deliverIfReady(std::unique_lock<std::mutex>& lock) {
+            if (!planned || !finished || !completion) return;
+            auto paths = std::move(*planned);
+            auto callback = std::move(completion);
+            lock.unlock();
+            onMainQueue([paths = std::move(paths), callback = std::move(callback)] { callback(paths); });
+        }
+    };
+    auto outcome = std::make_shared<Outcome>();
+    outcome->completion = std::move(completion);
+    fileQueue_->async([drawings, folder, presenter = presenter_, outcome] {
+        auto planned = LibraryFileOperations::moveFiles(drawings, folder, presenter, [outcome] {
+            std::unique_lock lock(outcome->mutex);
+            outcome->finished = true;
+            outcome->deliverIfReady(lock);
         });
+        std::unique_lock lock(outcome->mutex);
+        outcome->planned = std::move(planned);
+        outcome->deliverIfReady(lock);
     });
 }
 

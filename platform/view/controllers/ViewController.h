@@ -116,6 +116,8 @@ private:
     std::shared_ptr<PresentationController> presentationController_;
     std::shared_ptr<TransitionCoordinator> transitionCoordinator_;
     bool beingPresented_ = false, beingDismissed_ = false;
+    // What was asked of this screen while a screen it presents was on its way in or out.
+    std::vector<std::function<void()>> waitingForTransition_;
     friend struct PresentationDriver;
     bool appearanceAnimated_ = false;
 };

@@ -13,7 +13,6 @@
 
 #include <QDebug>
 
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -159,19 +158,14 @@ struct PresentationDriver {
     }
 
     // Presentations and dismissals asked of a screen while one it shows was on its way in
-    // or out: they run, in order, once that transition is over.
-    static std::unordered_map<const ViewController*, std::vector<std::function<void()>>>& waiting() {
-        static std::unordered_map<const ViewController*, std::vector<std::function<void()>>> table;
-        return table;
+    // or out: they run, in order, once that transition is over. They are kept on the
+    // screen itself, so they go with it and a later screen never inherits them.
+    static void waitForTransition(ViewController& presenting, std::function<void()> work) {
+        presenting.waitingForTransition_.push_back(std::move(work));
     }
-    static void waitForTransition(const ViewController& presenting, std::function<void()> work) {
-        waiting()[&presenting].push_back(std::move(work));
-    }
-    static void runWaiting(const ViewController& presenting) {
-        auto found = waiting().find(&presenting);
-        if (found == waiting().end()) return;
-        auto work = std::move(found->second);
-        waiting().erase(found);
+    static void runWaiting(ViewController& presenting) {
+        auto work = std::move(presenting.waitingForTransition_);
+        presenting.waitingForTransition_.clear();
         for (auto& next : work) next();
     }
 };

@@ -204,3 +204,47 @@ TEST_F(PresentationTest, DismissingAScreenThatPresentsAnotherTakesBothAway) {
     EXPECT_EQ(a->presentedViewController(), nullptr);
     EXPECT_FALSE(b->view()->window());
 }
+
+namespace {
+
+// A transition that never ends by itself: the screens may be thrown away while it is on.
+struct StalledTransition : AnimatedTransitioning {
+    double transitionDuration(TransitionContext*) override { return 0.3; }
+    void animateTransition(TransitionContext&) override {}
+};
+
+struct StalledDelegate : TransitioningDelegate {
+    std::shared_ptr<AnimatedTransitioning> animationControllerForPresented(const std::shared_ptr<ViewController>&,
+                                                                           const std::shared_ptr<ViewController>&,
+                                                                           const std::shared_ptr<ViewController>&) override {
+        return std::make_shared<StalledTransition>();
+    }
+};
+
+}  // namespace
+
+// What waits for a screen's transition belongs to that screen: it goes when the screen
+// goes, and a new screen (which may be given the same memory) never inherits it.
+TEST_F(PresentationTest, WorkWaitingForATransitionGoesWithItsScreen) {
+    auto delegate = std::make_shared<StalledDelegate>();
+    auto presenter = ViewController::make<Screen>("presenter", &log);
+    auto first = ViewController::make<Screen>("first", &log);
+    first->modalPresentationStyle = ModalPresentationStyle::Custom;
+    first->transitioningDelegate = delegate;
+    presenter->presentViewController(first, true);
+    ASSERT_TRUE(first->isBeingPresented());
+    auto second = ViewController::make<Screen>("second", &log);
+    const std::weak_ptr<ViewController> waiting = second;
+    presenter->presentViewController(second, true);
+    second.reset();
+    ASSERT_FALSE(waiting.expired());
+
+    // The screens are dropped mid-transition, as a closing window drops its screens.
+    const std::weak_ptr<ViewController> gone = presenter;
+    presenter->setTransitionCoordinator(nullptr);
+    first->setTransitionCoordinator(nullptr);
+    presenter.reset();
+    first.reset();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_TRUE(waiting.expired());
+}
