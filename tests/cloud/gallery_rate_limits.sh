@@ -8,23 +8,7 @@
 set -euo pipefail
 gallery=$1
 here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${LUMIGRA_GALLERY_URL:-}" ] || [ -z "${LUMIGRA_GALLERY_DB:-}" ]; then
-  echo "no gallery service: LUMIGRA_GALLERY_URL and LUMIGRA_GALLERY_DB are not set (scripts/test starts one)"
-  exit 77
-fi
-source "$here/../../scripts/lib/gallery.sh"
-pg_bin=$(gallery_postgres_bin)
-pg_host=$(sed -n 's/.*host=\([^ ]*\).*/\1/p' <<<"$LUMIGRA_GALLERY_DB")
-work=$(mktemp -d)
-own_db="gallery_rates_$$"
-cleanup() {
-  gallery_service_stop
-  "$pg_bin/dropdb" -h "$pg_host" -U postgres --if-exists "$own_db" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-"$pg_bin/createdb" -h "$pg_host" -U postgres "$own_db"
-export LUMIGRA_GALLERY_DB="host=$pg_host user=postgres dbname=$own_db"
+source "$here/own_gallery_database.sh" gallery_rates
 # Bursts are four seconds' worth: 80 requests from the address, 16 from an account.
 gallery_service_start "$gallery" 127.0.0.1 0 "$work/service.log" \
   --requests-per-second-per-address 20 --requests-per-second-per-account 4
