@@ -24,22 +24,46 @@ endfunction()
 # the standard library and Qt are parsed (or their precompiled headers loaded) once per
 # batch rather than once per file: about a quarter of the module's compile time. A file
 # whose own types or helpers sit in an unnamed namespace must give them names no other
-# file of its module uses, since a batch shares one unnamed namespace. A file with a
-# namespace-wide using-directive (other than std's) compiles alone, so the directive never
-# reaches the files batched after it. LUMIGRA_UNITY_BUILD=OFF builds file by file.
+# file of its module uses, since a batch shares one unnamed namespace.
+# A namespace-wide using-directive (other than std's) reaches the files batched after it
+# and the headers they include, so a file that has one is batched only with files that
+# have the very same ones. From the documents up, "using namespace platform;" inside our
+# namespace would make the view layer's Layer and the document's Layer one ambiguous name
+# in those headers: such a file compiles alone there. LUMIGRA_UNITY_BUILD=OFF builds file
+# by file.
 option(LUMIGRA_UNITY_BUILD "Compile each module's files in batches" ON)
 set(LUMIGRA_UNITY_BATCH 16 CACHE STRING "Files per batch in a unity build")
+set(LUMIGRA_MODULES_WITHOUT_DOCUMENTS engine platform ui app resources)
 function(lumigra_unity_build target sources)
   if(NOT LUMIGRA_UNITY_BUILD)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMIGRA_UNITY_BATCH})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "^(tests/)?([^/]+).*" "\\2" module "${folder}")
   foreach(source IN LISTS sources)
     file(STRINGS ${source} directives REGEX "^using namespace ")
     list(FILTER directives EXCLUDE REGEX "^using namespace std(::|;)")
-    if(directives)
-      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    string(FIND "${directives}" "using namespace platform;" relative_platform)
+    if(relative_platform GREATER_EQUAL 0 AND NOT module IN_LIST LUMIGRA_MODULES_WITHOUT_DOCUMENTS)
+      continue()
     endif()
+    # Batches without directives are numbered as CMake numbers its own batches, so their
+    # objects stay in the compiler cache across this choice.
+    set(kind plain)
+    set(prefix "")
+    if(directives)
+      list(SORT directives)
+      string(MD5 kind "${directives}")
+      string(SUBSTRING ${kind} 0 8 kind)
+      set(prefix "${kind}_")
+    endif()
+    if(NOT DEFINED files_of_${kind})
+      set(files_of_${kind} 0)
+    endif()
+    math(EXPR batch "${files_of_${kind}} / ${LUMIGRA_UNITY_BATCH}")
+    math(EXPR files_of_${kind} "${files_of_${kind}} + 1")
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${prefix}${batch})
   endforeach()
 endfunction()
 
@@ -89,8 +113,9 @@ function(lumigra_test_suite name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/common/CrashReport.cpp
-                 ${PROJECT_SOURCE_DIR}/tests/common/RefusedPresentations.cpp)
+  list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/common/CrashReport.cpp
+       ${PROJECT_SOURCE_DIR}/tests/common/RefusedPresentations.cpp)
+  add_executable(${name} ${sources})
   if(LUMIGRA_SANITIZE AND LUMIGRA_SANITIZE_MODULES)
     target_compile_options(${name} PRIVATE ${LUMIGRA_SANITIZE_FLAGS})
   endif()

@@ -5,8 +5,7 @@ A module compiles its files in batches (a unity build), and the files of a batch
 one unnamed namespace. Two helpers of one name and kind then stop the build; two
 functions of one name and different parameters would quietly become overloads of each
 other, and a call could reach the other file's helper. Which files share a batch changes
-as files come and go, so every such name must be unique in its module. Files with a
-namespace-wide using-directive compile alone and are left out.
+as files come and go, so every such name must be unique in its module.
 
 Usage: check_batched_names.py ROOT
 """
@@ -25,11 +24,6 @@ DECLARATION = re.compile(
     r'^(?:template\s*<[^>]*>\s*)?(?:constexpr |static |inline |const |thread_local )*'
     r'[\w:<>,\*&\s]+?[\s\*&](\w+)\s*(?:=|\(|\{|;|\[)')
 STRING = re.compile(r'R"([^(\s]*)\((?:.|\n)*?\)\1"', re.S)
-
-
-def alone(text):
-    return any(not re.match(r'using namespace std(::|;)', line)
-               for line in re.findall(r'^using namespace [^\n]*', text, re.M))
 
 
 def names(text):
@@ -56,8 +50,6 @@ def main(root):
         owners = collections.defaultdict(set)
         for path in sorted((root / module).rglob('*.cpp')):
             text = path.read_text(errors='replace')
-            if alone(text):
-                continue
             for name in set(names(text)):
                 owners[name].add(str(path.relative_to(root)))
         clashes += [(name, sorted(paths)) for name, paths in sorted(owners.items()) if len(paths) > 1]

@@ -19,13 +19,13 @@ using namespace help_list;
 
 namespace {
 
-struct Shared {
+struct HelpListState {
     std::mutex mutex;
     std::optional<Dictionary> list;
     std::optional<std::map<std::string, std::shared_ptr<Help>>> helps;
 };
-Shared& shared() {
-    static Shared s;
+HelpListState& helpListState() {
+    static HelpListState s;
     return s;
 }
 
@@ -72,7 +72,7 @@ private:
     std::list<Entry> entries_;
     std::size_t total_ = 0;
 };
-ImageCache& cache() {
+ImageCache& helpImageCache() {
     static ImageCache c;
     return c;
 }
@@ -80,28 +80,28 @@ ImageCache& cache() {
 }  // namespace
 
 const Dictionary& Help::propertyList() {
-    std::lock_guard lock(shared().mutex);
-    if (!shared().list) {
+    std::lock_guard lock(helpListState().mutex);
+    if (!helpListState().list) {
         auto list = platform::Bundle::main().propertyListForResource("Help", "plist");
-        if (list && list->isDictionary()) shared().list = *list->asDictionary();
+        if (list && list->isDictionary()) helpListState().list = *list->asDictionary();
         else {
             platform::logWarning("The help list is missing or is not a dictionary: no help is shown");
-            shared().list = Dictionary{};
+            helpListState().list = Dictionary{};
         }
     }
-    return *shared().list;
+    return *helpListState().list;
 }
 
 const std::map<std::string, std::shared_ptr<Help>>& Help::allHelps() {
     const auto& list = propertyList();
-    std::lock_guard lock(shared().mutex);
-    if (!shared().helps) {
+    std::lock_guard lock(helpListState().mutex);
+    if (!helpListState().helps) {
         std::map<std::string, std::shared_ptr<Help>> helps;
         for (const auto& [identifier, entry] : section(list, "helps"))
             if (auto* card = entry.asDictionary()) helps[identifier] = helpWithIdentifier(identifier, *card);
-        shared().helps = std::move(helps);
+        helpListState().helps = std::move(helps);
     }
-    return *shared().helps;
+    return *helpListState().helps;
 }
 
 std::shared_ptr<Help> Help::helpWithIdentifier(const std::string& identifier, const Dictionary& list) {
@@ -133,16 +133,16 @@ std::optional<std::string> Help::assetName() const { return isDisabled() ? disab
 
 ViewImage Help::imageNamed(const std::optional<std::string>& name) const {
     if (!name || animated_) return {};
-    if (auto hit = cache().find(*name)) return hit->empty() ? ViewImage{} : hit->front();
+    if (auto hit = helpImageCache().find(*name)) return hit->empty() ? ViewImage{} : hit->front();
     auto image = assetImageNamed(*name);
     if (image.isNull()) image = drawnHelpPicture(*name);
-    if (!image.isNull()) cache().store(*name, {image}, 1);
+    if (!image.isNull()) helpImageCache().store(*name, {image}, 1);
     return image;
 }
 
 std::vector<ViewImage> Help::imagesNamed(const std::optional<std::string>& name) const {
     if (!name || !animated_) return {};
-    if (auto hit = cache().find(*name)) return *hit;
+    if (auto hit = helpImageCache().find(*name)) return *hit;
     // An animation is its frames as numbered assets: "<name>.0", "<name>.1", …
     std::vector<ViewImage> frames;
     for (int i = 0;; ++i) {
@@ -150,7 +150,7 @@ std::vector<ViewImage> Help::imagesNamed(const std::optional<std::string>& name)
         if (frame.isNull()) break;
         frames.push_back(std::move(frame));
     }
-    if (!frames.empty()) cache().store(*name, frames, frames.size());
+    if (!frames.empty()) helpImageCache().store(*name, frames, frames.size());
     return frames;
 }
 
@@ -162,14 +162,14 @@ double Help::animationDuration() const {
     return frames == 0 || framesPerSecond_ <= 0 ? 0 : double(frames) / framesPerSecond_;
 }
 
-void Help::clearCache() { cache().clear(); }
-std::size_t Help::cacheCost() { return cache().total(); }
+void Help::clearCache() { helpImageCache().clear(); }
+std::size_t Help::cacheCost() { return helpImageCache().total(); }
 
 void Help::reloadForTesting() {
     {
-        std::lock_guard lock(shared().mutex);
-        shared().list.reset();
-        shared().helps.reset();
+        std::lock_guard lock(helpListState().mutex);
+        helpListState().list.reset();
+        helpListState().helps.reset();
     }
     clearCache();
 }

@@ -13,12 +13,12 @@ using namespace help_list;
 
 namespace {
 using Bubbles = std::map<std::string, std::shared_ptr<HelpBubble>>;
-struct Shared {
+struct BubbleListState {
     std::mutex mutex;
     std::optional<Bubbles> bubbles;
 };
-Shared& shared() {
-    static Shared s;
+BubbleListState& bubbleListState() {
+    static BubbleListState s;
     return s;
 }
 // One flag for the whole run: a bubble showed since the last move between the canvas
@@ -31,14 +31,14 @@ std::atomic<bool>& runWidePreventsDisplay() {
 
 const Bubbles& HelpBubble::allHelpBubbles() {
     const auto& list = Help::propertyList();
-    std::lock_guard lock(shared().mutex);
-    if (!shared().bubbles) {
+    std::lock_guard lock(bubbleListState().mutex);
+    if (!bubbleListState().bubbles) {
         Bubbles bubbles;
         for (const auto& [identifier, entry] : section(list, "bubbles"))
             if (auto* bubble = entry.asDictionary()) bubbles[identifier] = helpBubbleWithIdentifier(identifier, *bubble);
-        shared().bubbles = std::move(bubbles);
+        bubbleListState().bubbles = std::move(bubbles);
     }
-    return *shared().bubbles;
+    return *bubbleListState().bubbles;
 }
 
 std::shared_ptr<HelpBubble> HelpBubble::bubbleWithIdentifier(const std::string& identifier) {
@@ -79,8 +79,8 @@ void HelpBubble::setPreventsDisplay() {
 void HelpBubble::resetPreventsDisplay() { runWidePreventsDisplay() = false; }
 
 void HelpBubble::reloadForTesting() {
-    std::lock_guard lock(shared().mutex);
-    shared().bubbles.reset();
+    std::lock_guard lock(bubbleListState().mutex);
+    bubbleListState().bubbles.reset();
     runWidePreventsDisplay() = false;
 }
 

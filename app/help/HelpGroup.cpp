@@ -12,23 +12,23 @@ using namespace help_list;
 
 namespace {
 using Groups = std::map<std::string, std::shared_ptr<HelpGroup>>;
-struct Shared {
+struct GroupListState {
     std::mutex mutex;
     std::optional<Groups> iPad, iPhone;
 };
-Shared& shared() {
-    static Shared s;
+GroupListState& groupListState() {
+    static GroupListState s;
     return s;
 }
-const Groups& groups(std::optional<Groups> Shared::*member, const char* configuration) {
+const Groups& groups(std::optional<Groups> GroupListState::*member, const char* configuration) {
     {
-        std::lock_guard lock(shared().mutex);
-        if (shared().*member) return *(shared().*member);
+        std::lock_guard lock(groupListState().mutex);
+        if (groupListState().*member) return *(groupListState().*member);
     }
     auto built = HelpGroup::helpGroupsWithConfiguration(configuration);
-    std::lock_guard lock(shared().mutex);
-    if (!(shared().*member)) shared().*member = std::move(built);
-    return *(shared().*member);
+    std::lock_guard lock(groupListState().mutex);
+    if (!(groupListState().*member)) groupListState().*member = std::move(built);
+    return *(groupListState().*member);
 }
 }  // namespace
 
@@ -39,8 +39,8 @@ Groups HelpGroup::helpGroupsWithConfiguration(const std::string& configuration) 
     return result;
 }
 
-const Groups& HelpGroup::iPadHelpGroups() { return groups(&Shared::iPad, "ipad"); }
-const Groups& HelpGroup::iPhoneHelpGroups() { return groups(&Shared::iPhone, "iphone"); }
+const Groups& HelpGroup::iPadHelpGroups() { return groups(&GroupListState::iPad, "ipad"); }
+const Groups& HelpGroup::iPhoneHelpGroups() { return groups(&GroupListState::iPhone, "iphone"); }
 
 const Groups& HelpGroup::currentHelpGroups() {
     return Config::isVerticalDisplay() ? iPhoneHelpGroups() : iPadHelpGroups();
@@ -94,9 +94,9 @@ const std::map<std::string, std::string>& HelpGroup::toolSettingsHelpIdentifiers
 }
 
 void HelpGroup::reloadForTesting() {
-    std::lock_guard lock(shared().mutex);
-    shared().iPad.reset();
-    shared().iPhone.reset();
+    std::lock_guard lock(groupListState().mutex);
+    groupListState().iPad.reset();
+    groupListState().iPhone.reset();
 }
 
 }  // namespace lumigra

@@ -194,7 +194,7 @@ Predicate imagesVisibleTo(const std::string& viewer) {
 }
 
 // Reports are read by the administrator only, never through the public database.
-bool readable(const std::string& recordType) { return recordType != record_types::Report; }
+bool clientsMayRead(const std::string& recordType) { return recordType != record_types::Report; }
 
 const CloudError kNotReadable{CloudErrorCode::PermissionDenied, "These records are not readable"};
 
@@ -241,7 +241,7 @@ std::optional<CloudRecord> EmbeddedDatabaseBackend::findRecord(const std::string
 
 CloudResult<std::vector<FetchResult>> EmbeddedDatabaseBackend::fetch(const std::vector<RecordID>& ids, const KeyList& keys) {
     for (const auto& id : ids)
-        if (!readable(id.recordType)) return kNotReadable;
+        if (!clientsMayRead(id.recordType)) return kNotReadable;
     std::lock_guard lock(mutex_);
     auto viewer = userNameLocked();
     if (!viewer) return viewer.error();
@@ -268,7 +268,7 @@ CloudResult<QueryPage> EmbeddedDatabaseBackend::query(const CloudQuery& query, c
     const CloudQuery& q = after ? after->query : query;
     if (auto problem = after ? validateCursor(*after) : validateQuery(q); !problem.empty())
         return CloudError{CloudErrorCode::InvalidArguments, problem};
-    if (!readable(q.recordType)) return kNotReadable;
+    if (!clientsMayRead(q.recordType)) return kNotReadable;
     std::vector<Predicate> parts;
     for (const auto& c : q.conditions) parts.push_back(comparison(c.op, c.field, toStoreValue(c.value)));
     if (q.recordType == record_types::Images) {

@@ -16,7 +16,7 @@ void addConverted(View& container, const std::shared_ptr<View>& view) {
     view->setFrame(frame);
 }
 
-void removeAll(const std::vector<std::shared_ptr<View>>& views) {
+void removeEachFromSuperview(const std::vector<std::shared_ptr<View>>& views) {
     for (const auto& v : views) v->removeFromSuperview();
 }
 
@@ -35,7 +35,7 @@ Phase flights(const std::vector<std::shared_ptr<View>>& views, const std::vector
     return {[views, to] {
                 for (std::size_t i = 0; i < views.size(); ++i) views[i]->setFrame(to[i]);
             },
-            [views](bool) { removeAll(views); }};
+            [views](bool) { removeEachFromSuperview(views); }};
 }
 
 // The gallery's pictures between their cells and the middle of the screen, where they
@@ -206,7 +206,7 @@ std::shared_ptr<ViewPropertyAnimator> CommunityToFoldersTransition::makeAnimator
                       [container, remembered, galleryView, foldersView, bars, grid, carousel](bool completed) {
                           container->setBackgroundColor(remembered);
                           (completed ? galleryView : foldersView)->removeFromSuperview();
-                          removeAll(bars);
+                          removeEachFromSuperview(bars);
                           galleryView->setAlpha(1);
                           grid->setHidden(false);
                           if (carousel) carousel->setHidden(false);

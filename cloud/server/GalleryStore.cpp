@@ -74,7 +74,7 @@ namespace {
 
 CloudError failure(CloudErrorCode code, std::string message) { return {code, std::move(message)}; }
 
-std::string textOf(const FieldValue& v) {
+std::string sqlTextOf(const FieldValue& v) {
     return std::visit(
         [](const auto& x) -> std::string {
             using T = std::decay_t<decltype(x)>;
@@ -323,7 +323,7 @@ CloudResult<QueryPage> GalleryStore::query(const CloudQuery& input, const std::o
     std::string where = "TRUE";
     for (const auto& c : query.conditions) {
         const ColumnMap* column = table.column(c.field);
-        where += " AND " + column->filtered() + " " + sqlOperator(c.op) + " " + parameters.add(textOf(c.value), column->type);
+        where += " AND " + column->filtered() + " " + sqlOperator(c.op) + " " + parameters.add(sqlTextOf(c.value), column->type);
     }
     where += visibility(table, parameters, viewer);
     bool nameAscending = query.sort.empty() || query.sort.back().ascending;
@@ -333,7 +333,7 @@ CloudResult<QueryPage> GalleryStore::query(const CloudQuery& input, const std::o
         std::string alternatives, equalSoFar;
         for (std::size_t i = 0; i < query.sort.size(); ++i) {
             const ColumnMap* column = table.column(query.sort[i].field);
-            std::string value = textOf(cursor->afterValues[i]);
+            std::string value = sqlTextOf(cursor->afterValues[i]);
             if (i == 0)
                 where += " AND " + column->filtered() + (query.sort[i].ascending ? " >= " : " <= ") + parameters.add(value, column->type);
             alternatives += (alternatives.empty() ? "" : " OR ") + std::string("(") + equalSoFar + column->filtered() +
@@ -582,7 +582,7 @@ CloudResult<CloudRecord> GalleryStore::putRecord(const CloudRecord& input) {
         const ColumnMap* column = table->column(field);
         if (std::holds_alternative<std::monostate>(value)) continue;
         columns += ", " + column->filtered();
-        values += ", " + parameters.add(textOf(value), column->type);
+        values += ", " + parameters.add(sqlTextOf(value), column->type);
         updates += (updates.empty() ? "" : ", ") + column->filtered() + " = EXCLUDED." + column->filtered();
     }
     std::string sql = "INSERT INTO " + table->table + " (" + columns + ") VALUES (" + values + ") ON CONFLICT (name) DO " +

@@ -19,7 +19,7 @@ using platform::Color;
 
 namespace {
 
-std::vector<std::string> hexes(const std::vector<Color>& colors) {
+std::vector<std::string> storedHexes(const std::vector<Color>& colors) {
     std::vector<std::string> out;
     for (const auto& c : colors) out.push_back(colorHexString(c));
     return out;
@@ -43,7 +43,7 @@ struct ColorStorage : lumigra::testing::PrivateHomeTest {
     std::vector<std::vector<std::string>> visible() {
         std::vector<std::vector<std::string>> out;
         const auto palettes = context->fetchAs<ColorPalette>(ColorPalette::fetchVisibleRequest());
-        for (const auto& palette : *palettes) out.push_back(hexes(palette->colors()));
+        for (const auto& palette : *palettes) out.push_back(storedHexes(palette->colors()));
         return out;
     }
     std::size_t systemCount() { return context->fetch(ColorPalette::fetchSystemRequest())->size(); }
@@ -89,7 +89,7 @@ TEST_F(ColorStorage, TrashHidesSystemPalettesAndDeletesUserPalettes) {
     user->setCreationDate({user->creationDate().secondsSinceReferenceDate + 10});
     ASSERT_TRUE(context->save());
     ASSERT_EQ(visible().size(), 2u);
-    EXPECT_EQ(visible().front(), hexes(b));  // the newest
+    EXPECT_EQ(visible().front(), storedHexes(b));  // the newest
 
     auto palettes = *context->fetchAs<ColorPalette>(ColorPalette::fetchVisibleRequest());
     for (const auto& palette : palettes) palette->trash();
@@ -104,7 +104,7 @@ TEST_F(ColorStorage, ColoursAreKeptSortedWithoutDuplicatesAndCompareByHexInOrder
     open();
     const Color red = Color::rgb(1, 0, 0), blue = Color::rgb(0, 0, 1);
     auto palette = ColorPalette::insert(*context, {red, blue, red, Color::white()});
-    EXPECT_EQ(hexes(palette->colors()), (std::vector<std::string>{"#ff0000", "#0000ff", "#ffffff"}));
+    EXPECT_EQ(storedHexes(palette->colors()), (std::vector<std::string>{"#ff0000", "#0000ff", "#ffffff"}));
     EXPECT_FALSE(palette->isEqualToColors({blue, red, Color::white()}));  // another order
     EXPECT_TRUE(palette->isEqualToColors({red.withAlpha(0.5), blue, Color::white()}));  // alpha left out
     EXPECT_TRUE(palette->isEqualToColors({Color::rgb(1.001, 0, 0.001), blue, Color::white()}));  // below 8 bits
@@ -123,12 +123,12 @@ TEST_F(ColorStorage, TheAppStoreSeedsTheBuiltInListAndItsNewestVisiblePaletteIsT
     ASSERT_TRUE(fallback);
     std::vector<Color> colors;
     fallback->context()->performAndWait([&] { colors = fallback->colors(); });
-    EXPECT_EQ(hexes(colors), hexes(ColorPalette::normalizedColors(builtIn.back())));
+    EXPECT_EQ(storedHexes(colors), storedHexes(ColorPalette::normalizedColors(builtIn.back())));
     // A drawing imported from a PSD starts with the default palette's colours.
     ColorPalette::installAsImportColors();
     PSDDrawing psd;
     psd.width = psd.height = 4;
-    EXPECT_EQ(hexes(PSDDocument::importedDrawing(psd).colors), hexes(colors));
+    EXPECT_EQ(storedHexes(PSDDocument::importedDrawing(psd).colors), storedHexes(colors));
 
     // Every visible palette hidden: there is no default.
     auto context = CoreDataManager::sharedManager().persistentContext();
@@ -137,7 +137,7 @@ TEST_F(ColorStorage, TheAppStoreSeedsTheBuiltInListAndItsNewestVisiblePaletteIsT
     ASSERT_TRUE(CoreDataManager::sharedManager().saveContextWithError());
     EXPECT_EQ(ColorPalette::defaultColorPalette(), nullptr);
     // Without one, an imported drawing starts with white and black.
-    EXPECT_EQ(hexes(PSDDocument::importedDrawing(psd).colors), hexes(Document::defaultColors()));
+    EXPECT_EQ(storedHexes(PSDDocument::importedDrawing(psd).colors), storedHexes(Document::defaultColors()));
     PSDDocument::importColors() = nullptr;
     CoreDataManager::resetSharedManager();
     // The next start seeds nothing again.
@@ -156,7 +156,7 @@ TEST_F(ColorStorage, TheBuiltInListReadsAsPythonsPlistlibReadsIt) {
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::string ours;
     for (const auto& palette : ColorPalette::builtInPalettes()) {
-        auto h = hexes(palette);
+        auto h = storedHexes(palette);
         for (std::size_t i = 0; i < h.size(); ++i) ours += (i ? " " : "") + h[i];
         ours += "\n";
     }

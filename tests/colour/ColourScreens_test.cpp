@@ -17,7 +17,7 @@ using platform::Color;
 
 namespace {
 
-std::string hexOf(const Color& c) { return colorHexString(c); }
+std::string screenHexOf(const Color& c) { return colorHexString(c); }
 
 struct ColourScreens : ColourTest {
     void SetUp() override {
@@ -38,7 +38,7 @@ struct ColourScreens : ColourTest {
         const auto palettes = context->fetchAs<ColorPalette>(ColorPalette::fetchVisibleRequest());
         for (const auto& palette : *palettes) {
             std::vector<std::string> hexes;
-            for (const auto& c : palette->colors()) hexes.push_back(hexOf(c));
+            for (const auto& c : palette->colors()) hexes.push_back(screenHexOf(c));
             out.push_back(hexes);
         }
         return out;
@@ -47,7 +47,7 @@ struct ColourScreens : ColourTest {
         std::vector<std::vector<std::string>> out;
         for (std::size_t i = 1; i < screen.rows().size(); ++i) {
             std::vector<std::string> hexes;
-            for (const auto& c : screen.rows()[i]->colors()) hexes.push_back(hexOf(c));
+            for (const auto& c : screen.rows()[i]->colors()) hexes.push_back(screenHexOf(c));
             out.push_back(hexes);
         }
         return out;
@@ -98,14 +98,14 @@ TEST_F(ColourScreens, EditorActionsKeysAndTheRGBPage) {
     EXPECT_EQ(page->field(2)->text(), "0");
     page->hexField()->setText("00ff00");
     page->hexFieldDidEndEditing();
-    EXPECT_EQ(hexOf(editor->color()), "#00ff00");
+    EXPECT_EQ(screenHexOf(editor->color()), "#00ff00");
     page->hexField()->setText("no colour");
     page->hexFieldDidEndEditing();
     EXPECT_EQ(page->hexField()->text(), "no colour");  // left as typed, nothing changed
-    EXPECT_EQ(hexOf(editor->color()), "#00ff00");
+    EXPECT_EQ(screenHexOf(editor->color()), "#00ff00");
     EXPECT_EQ(editions, 3);
     editor->resetColor();
-    EXPECT_EQ(hexOf(editor->color()), "#ff8000");
+    EXPECT_EQ(screenHexOf(editor->color()), "#ff8000");
 
     // A grey shows hue 0 on the HSB page.
     editor->setColor(Color::grey(0.5));
@@ -124,7 +124,7 @@ TEST_F(ColourScreens, ReturnOrAnActionWhileTypingAHexCodeEndsWithTheTypedColour)
         auto window = showInWindow(editor, {600, 640});
         std::string ended;
         unsigned action = 0;
-        editor->completionHandler = [&](const Color& c, unsigned a) { ended = hexOf(c), action = a; };
+        editor->completionHandler = [&](const Color& c, unsigned a) { ended = screenHexOf(c), action = a; };
         editor->flip();
         auto page = std::dynamic_pointer_cast<ColorRGBPage>(editor->currentPage());
         ASSERT_TRUE(page);

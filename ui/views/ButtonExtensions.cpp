@@ -11,7 +11,7 @@ namespace lumigra {
 using namespace platform;
 
 namespace {
-const AssociationKey<std::string> kIdentifier{"identifier"};
+const AssociationKey<std::string> kButtonIdentifier{"identifier"};
 const AssociationKey<std::string> kPointerEffect{"preferredPointerEffect"};
 const AssociationKey<std::string> kImageContentMode{"imageContentMode"};
 const AssociationKey<std::shared_ptr<Menu>> kInteractiveMenu{"interactiveMenu"};
@@ -28,8 +28,8 @@ std::optional<T> read(const Object& o, const AssociationKey<T>& key) {
 }
 }  // namespace
 
-std::optional<std::string> ButtonUtils::identifier(const Button& b) { return read(b, kIdentifier); }
-void ButtonUtils::setIdentifier(Button& b, const std::string& id) { b.associated().set(kIdentifier, id); }
+std::optional<std::string> ButtonUtils::identifier(const Button& b) { return read(b, kButtonIdentifier); }
+void ButtonUtils::setIdentifier(Button& b, const std::string& id) { b.associated().set(kButtonIdentifier, id); }
 std::optional<std::string> ButtonUtils::preferredPointerEffect(const Button& b) { return read(b, kPointerEffect); }
 
 void ButtonUtils::setPreferredPointerEffect(Button& b, const std::string& name) {

@@ -11,10 +11,10 @@ using namespace lumigra::platform;
 
 namespace {
 
-struct Screen : ViewController {
+struct LoggingScreen : ViewController {
     std::string name;
     std::vector<std::string>* log = nullptr;
-    explicit Screen(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
+    explicit LoggingScreen(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
     void note(const char* what) { if (log) log->push_back(name + "." + what); }
     void viewWillAppear(bool) override { note("willAppear"); }
     void viewDidAppear(bool) override { note("didAppear"); }
@@ -61,19 +61,19 @@ class PresentationTest : public lumigra::testing::ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        root = openWindow(Rect(0, 0, 800, 600), ViewController::make<Screen>("root", &log));
+        root = openWindow(Rect(0, 0, 800, 600), ViewController::make<LoggingScreen>("root", &log));
         root->beginAppearanceTransition(true);
         root->endAppearanceTransition();
         log.clear();
     }
     std::vector<std::string> log;
-    std::shared_ptr<Screen> root;
+    std::shared_ptr<LoggingScreen> root;
 };
 
 }  // namespace
 
 TEST_F(PresentationTest, AnimatedPresentAndDismissRunTheAppearanceCallbacksAndCompletionOnce) {
-    auto sheet = ViewController::make<Screen>("sheet", &log);
+    auto sheet = ViewController::make<LoggingScreen>("sheet", &log);
     int presented = 0, dismissed = 0;
     root->presentViewController(sheet, true, [&] { ++presented; });
     EXPECT_TRUE(sheet->isBeingPresented());
@@ -101,8 +101,8 @@ TEST_F(PresentationTest, AnimatedPresentAndDismissRunTheAppearanceCallbacksAndCo
 }
 
 TEST_F(PresentationTest, PresentingTwiceIsRefusedAndTheInterceptorSeesEveryPresentation) {
-    auto first = ViewController::make<Screen>("first", &log);
-    auto second = ViewController::make<Screen>("second", &log);
+    auto first = ViewController::make<LoggingScreen>("first", &log);
+    auto second = ViewController::make<LoggingScreen>("second", &log);
     root->presentViewController(first, false);
     EXPECT_EQ(root->presentedViewController(), first);
     lumigra::testing::expectRefusedPresentations(1);
@@ -129,8 +129,8 @@ TEST_F(PresentationTest, PresentingTwiceIsRefusedAndTheInterceptorSeesEveryPrese
 // A screen presented while the one shown is still on its way out (or in) waits for that
 // transition and then comes, with its completion; so does a dismissal asked for meanwhile.
 TEST_F(PresentationTest, PresentingDuringATransitionWaitsForItToEnd) {
-    auto first = ViewController::make<Screen>("first", &log);
-    auto second = ViewController::make<Screen>("second", &log);
+    auto first = ViewController::make<LoggingScreen>("first", &log);
+    auto second = ViewController::make<LoggingScreen>("second", &log);
     root->presentViewController(first, false);
     first->dismissViewControllerAnimated(true);
     int shown = 0;
@@ -142,7 +142,7 @@ TEST_F(PresentationTest, PresentingDuringATransitionWaitsForItToEnd) {
     EXPECT_EQ(first->presentingViewController(), nullptr);
 
     // Dismissed while still coming in: it goes once it is in, and the completion runs.
-    auto third = ViewController::make<Screen>("third", &log);
+    auto third = ViewController::make<LoggingScreen>("third", &log);
     root->dismissViewControllerAnimated(false);
     root->presentViewController(third, true);
     int gone = 0;
@@ -154,7 +154,7 @@ TEST_F(PresentationTest, PresentingDuringATransitionWaitsForItToEnd) {
 
 TEST_F(PresentationTest, CancelledInteractiveDismissalKeepsTheScreenPresentedAndRestoresAlongsideAnimations) {
     auto delegate = std::make_shared<Delegate>();
-    auto panel = ViewController::make<Screen>("panel", &log);
+    auto panel = ViewController::make<LoggingScreen>("panel", &log);
     panel->modalPresentationStyle = ModalPresentationStyle::Custom;
     panel->transitioningDelegate = delegate;
     auto backdrop = View::withFrame(Rect(0, 0, 800, 600));
@@ -193,8 +193,8 @@ TEST_F(PresentationTest, CancelledInteractiveDismissalKeepsTheScreenPresentedAnd
 }
 
 TEST_F(PresentationTest, DismissingAScreenThatPresentsAnotherTakesBothAway) {
-    auto a = ViewController::make<Screen>("a", &log);
-    auto b = ViewController::make<Screen>("b", &log);
+    auto a = ViewController::make<LoggingScreen>("a", &log);
+    auto b = ViewController::make<LoggingScreen>("b", &log);
     root->presentViewController(a, false);
     a->presentViewController(b, false);
     int done = 0;
@@ -227,13 +227,13 @@ struct StalledDelegate : TransitioningDelegate {
 // goes, and a new screen (which may be given the same memory) never inherits it.
 TEST_F(PresentationTest, WorkWaitingForATransitionGoesWithItsScreen) {
     auto delegate = std::make_shared<StalledDelegate>();
-    auto presenter = ViewController::make<Screen>("presenter", &log);
-    auto first = ViewController::make<Screen>("first", &log);
+    auto presenter = ViewController::make<LoggingScreen>("presenter", &log);
+    auto first = ViewController::make<LoggingScreen>("first", &log);
     first->modalPresentationStyle = ModalPresentationStyle::Custom;
     first->transitioningDelegate = delegate;
     presenter->presentViewController(first, true);
     ASSERT_TRUE(first->isBeingPresented());
-    auto second = ViewController::make<Screen>("second", &log);
+    auto second = ViewController::make<LoggingScreen>("second", &log);
     const std::weak_ptr<ViewController> waiting = second;
     presenter->presentViewController(second, true);
     second.reset();

@@ -35,7 +35,7 @@ protected:
 }  // namespace
 
 TEST_F(ToolkitControlTest, SliderMapsTouchesWithTruncationAndClampsValues) {
-    auto slider = Slider::create();
+    auto slider = lumigra::Slider::create();
     slider->minValue = 0;
     slider->maxValue = 10;
     slider->setFrame(Rect(100, 0, 112, 40));  // travel: 106 … 206 (knob 12)
@@ -62,7 +62,7 @@ TEST_F(ToolkitControlTest, SliderMapsTouchesWithTruncationAndClampsValues) {
 }
 
 TEST_F(ToolkitControlTest, VerticalSliderReachesMaximumAtTheTop) {
-    auto slider = Slider::create(true);
+    auto slider = lumigra::Slider::create(true);
     slider->maxValue = 100;
     slider->setFrame(Rect(0, 0, 40, 212));
     window->addSubview(slider);

@@ -132,7 +132,7 @@ TEST_F(ToolkitViewTest, SliderThumbComesFromTheAssetOfThatName) {
     thumb.save(root.path() + "/assets/knob@2x.png");
     lumigra::testing::ResourceRootOverride override(root.path().toStdString());
 
-    auto slider = View::make<Slider>();
+    auto slider = View::make<platform::Slider>();
     SliderUtils::setThumbImageName(*slider, "knob");
     EXPECT_EQ(SliderUtils::thumbImageName(*slider), "knob");
     EXPECT_EQ(slider->thumbImageForState(ControlStateNormal).size(), Size(10, 10));
