@@ -141,6 +141,19 @@ void CanvasEditor::didReceiveMemoryWarning(double now) {
     lastMemoryWarning_ = now;
 }
 
+void CanvasEditor::leaveUnsavedDrawing(const std::weak_ptr<CanvasViewController>& weak) {
+    auto screen = weak.lock();
+    if (!screen) return;
+    screen->editing().leaving_ = Leaving::leftUnsaved;
+    if (screen->closeRequested) screen->closeRequested();
+}
+
+void CanvasEditor::presentCannotSave(const std::shared_ptr<CanvasViewController>& screen, const std::string& message) {
+    std::weak_ptr<CanvasViewController> weak = screen;
+    screen->feedback().presentChoices("Cannot Save", message,
+                                      {{"OK", AlertChoice::Style::cancel, true, [weak] { leaveUnsavedDrawing(weak); }}});
+}
+
 void CanvasEditor::offerCopyOfReadOnlyDrawing(const std::shared_ptr<CanvasViewController>& screen,
                                               const std::shared_ptr<Document>& document) {
     std::weak_ptr<CanvasViewController> weak = screen;
@@ -154,9 +167,8 @@ void CanvasEditor::offerCopyOfReadOnlyDrawing(const std::shared_ptr<CanvasViewCo
                 platform::logError("The copy of a read-only drawing could not be saved" +
                                    (error ? ": " + error->localizedDescription() : std::string(".")));
                 if (auto screen = weak.lock())
-                    screen->feedback().presentAlert("Cannot Save", "The copy could not be saved. " +
-                                                                       (reason.empty() ? "" : reason + " ") +
-                                                                       "Your latest changes may be lost.");
+                    presentCannotSave(screen, "The copy could not be saved. " + (reason.empty() ? "" : reason + " ") +
+                                                  "Your latest changes may be lost.");
                 return;
             }
             platform::logInfo("The drawing was saved as a copy: " + copy.string());
@@ -167,12 +179,19 @@ void CanvasEditor::offerCopyOfReadOnlyDrawing(const std::shared_ptr<CanvasViewCo
                     if (!opened) {
                         platform::logError("The copy " + copy.string() + " could not be opened" +
                                            (error ? ": " + error->localizedDescription() : std::string(".")));
-                        screen->feedback().presentAlert("Cannot Open", "Your drawing was saved as \"" +
-                                                                           copy.filename().string() +
-                                                                           "\", but the copy could not be opened.");
+                        std::weak_ptr<CanvasViewController> again = screen;
+                        screen->feedback().presentChoices(
+                            "Cannot Open", "Your drawing was saved as \"" + copy.filename().string() + "\", but the copy could not be opened.",
+                            {{"OK", AlertChoice::Style::cancel, true, [again] { leaveUnsavedDrawing(again); }}});
                         return;
                     }
-                    if (screen->displayDocument) screen->displayDocument(opened);
+                    if (!screen->displayDocument) {
+                        leaveUnsavedDrawing(screen);
+                        return;
+                    }
+                    // The copy takes this screen's place; the read-only drawing is done with.
+                    screen->editing().leaving_ = Leaving::leftUnsaved;
+                    screen->displayDocument(opened);
                 });
         });
     };
@@ -180,13 +199,16 @@ void CanvasEditor::offerCopyOfReadOnlyDrawing(const std::shared_ptr<CanvasViewCo
         "Read-Only Drawing",
         "\"" + document->fileURL().filename().string() +
             "\" is read-only, so your changes were not saved in it. Save a copy beside it to keep them.",
-        {{"Save a Copy", AlertChoice::Style::normal, true, saveCopy}, {"Don't Save", AlertChoice::Style::destructive, false, {}}});
+        {{"Save a Copy", AlertChoice::Style::normal, true, saveCopy},
+         {"Don't Save", AlertChoice::Style::destructive, false, [weak] { leaveUnsavedDrawing(weak); }}});
 }
 
 void CanvasEditor::closeDocument(std::function<void(bool)> completion) {
     auto document = screen_.document();
-    if (!document) {
-        if (completion) completion(true);
+    // A close that already failed has closed the document: nothing more can be saved, and
+    // the canvas is only left once the user has answered the alert about it.
+    if (!document || leaving_ != Leaving::editing) {
+        if (completion) completion(!document || leaving_ == Leaving::leftUnsaved);
         return;
     }
     screen_.stopRendering();
@@ -198,12 +220,14 @@ void CanvasEditor::closeDocument(std::function<void(bool)> completion) {
             const std::string reason = error ? error->localizedFailureReason() : std::string();
             platform::logError("The drawing could not be saved when leaving the canvas" +
                                (error ? ": " + error->localizedDescription() : std::string(".")));
-            auto screen = weak.lock();
-            if (screen && platform::isReadOnlyFileError(error))
-                offerCopyOfReadOnlyDrawing(screen, document);
-            else if (screen)
-                screen->feedback().presentAlert("Cannot Save", "The drawing could not be saved. " + (reason.empty() ? "" : reason + " ") +
-                                                        "Your latest changes may be lost.");
+            if (auto screen = weak.lock()) {
+                screen->editing().leaving_ = Leaving::awaitingAnswer;
+                if (platform::isReadOnlyFileError(error))
+                    offerCopyOfReadOnlyDrawing(screen, document);
+                else
+                    presentCannotSave(screen, "The drawing could not be saved. " + (reason.empty() ? "" : reason + " ") +
+                                                  "Your latest changes may be lost.");
+            }
         }
         if (completion) completion(saved);
     });

@@ -45,14 +45,23 @@ public:
     // Leaving the canvas: saves and closes; a failed save is told to the user. A drawing
     // whose file is marked read-only is left as it is, and the user offered a copy beside
     // it, which is then shown for editing.
+    // A save that failed or was declined still closes the document, so the canvas cannot
+    // go on: once the user has answered, the screen asks to be left (`closeRequested`).
+    // Until then a further close reports the drawing unsaved; after it, closed.
     void closeDocument(std::function<void(bool saved)> completion);
 
 private:
+    enum class Leaving { editing, awaitingAnswer, leftUnsaved };
+
     static void offerCopyOfReadOnlyDrawing(const std::shared_ptr<CanvasViewController>& screen,
                                            const std::shared_ptr<Document>& document);
+    // The user answered about a drawing left unsaved: the canvas goes.
+    static void leaveUnsavedDrawing(const std::weak_ptr<CanvasViewController>& screen);
+    static void presentCannotSave(const std::shared_ptr<CanvasViewController>& screen, const std::string& message);
 
     CanvasViewController& screen_;
     std::optional<double> lastMemoryWarning_;
+    Leaving leaving_ = Leaving::editing;
 };
 
 }  // namespace lumigra

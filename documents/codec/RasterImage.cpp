@@ -39,25 +39,25 @@ bool RasterImage::isFullyTransparent() const {
 std::optional<RasterImage> decodePNG(std::span<const std::uint8_t> data) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
+    // The reader's state is freed however the decode ends, out of memory for the pixels
+    // (std::bad_alloc passes through) included; freeing it twice is harmless.
+    struct FreedOnExit {
+        png_image& png;
+        ~FreedOnExit() { png_image_free(&png); }
+    } freed{png};
     // The simplified reader cannot be told to skip chunks: each must at least be there.
     if (!pngChunksFitInData(data.data(), data.size())) return std::nullopt;
     if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
     // No image of ours is larger than a drawing: a header that says otherwise would have
     // the pixels allocated before the data is found wanting.
-    if (!isWithinDrawingLimits(png.width, png.height)) {
-        png_image_free(&png);
-        return std::nullopt;
-    }
+    if (!isWithinDrawingLimits(png.width, png.height)) return std::nullopt;
     png.format = PNG_FORMAT_RGBA;
     RasterImage image;
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
     image.rgba.resize(PNG_IMAGE_SIZE(png));
     // The simplified reader reports a CRC error or truncated data as a failure.
-    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return std::nullopt;
-    }
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) return std::nullopt;
     return image;
 }
 

@@ -30,6 +30,23 @@ bool isInside(const fs::path& path, const fs::path& folder) {
 }
 }  // namespace
 
+void LaunchTasks::finishInterruptedMoves() {
+    std::vector<fs::path> roots{LibraryLayout::localDocumentsDirectory()};
+    if (const auto used = LibraryLayout::documentsDirectory(); !library::isEqualToURL(used, roots.front()))
+        roots.push_back(used);
+    for (const auto& documents : roots) {
+        // A folder moved between the documents folders leaves its hidden copy or source
+        // beside the folders; a drawing moved between folders (the trash too), inside them.
+        LibraryFileOperations::sweepLeftovers(documents);
+        for (const auto& entry : LibraryLayout::contentsOfDirectory(documents)) {
+            std::error_code error;
+            if (entry.filename().string().starts_with(".") || filePredicate(entry) || !fs::is_directory(entry, error))
+                continue;
+            LibraryFileOperations::sweepLeftovers(entry);
+        }
+    }
+}
+
 void LaunchTasks::moveOrphanFiles(const fs::path& documents) {
     std::vector<fs::path> orphans;
     for (const auto& entry : LibraryLayout::contentsOfDirectory(documents))

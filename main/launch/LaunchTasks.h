@@ -1,6 +1,7 @@
 #pragma once
 
-// What a launch does before the first screen settles: drawings lying loose in the
+// What a launch does before the first screen settles: moves a killed process left
+// half done are finished (their hidden copies and hidden sources go), drawings lying loose in the
 // library go into a folder of their own, the library gets its first folder, drawings in
 // the trash for longer than 15 days go, the app's temporary files are swept within the
 // day's storage budget, and the drawing worked on last is found again. Each task logs
@@ -16,6 +17,10 @@ class LaunchTasks {
 public:
     static constexpr int kTrashLifetimeDays = 15;
 
+    // Finishes the moves across disks that a killed process left: hidden copies not yet
+    // in place go (their drawing is still where it was), and so do sources hidden once
+    // their copy was in place. Looks in the documents folders and the folders in them.
+    static void finishInterruptedMoves();
     // Drawings directly in the documents folder move into a new folder.
     static void moveOrphanFiles(const std::filesystem::path& documents);
     // A library without any folder gets the default one.

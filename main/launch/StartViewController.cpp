@@ -99,6 +99,8 @@ void StartViewController::runLaunchTasks(Ready ready) {
     if (!find) find = [] { return LaunchTasks::lastDrawing(); };
     tasks->async([progress, finished, find] {
         const auto documents = library::LibraryLayout::documentsDirectory();
+        // Before anything else moves: a killed move's leftovers are settled first.
+        LaunchTasks::finishInterruptedMoves();
         LaunchTasks::moveOrphanFiles(documents);
         LaunchTasks::createFirstDirectoryIfNeeded(documents);
         {

@@ -236,28 +236,116 @@ TEST_F(CanvasScreenReactionTest, FloatingStickersArePutDownOrThrownAwayWithTheLa
     EXPECT_TRUE(canvasHasSticker(canvas()));
 }
 
-class LeavingTest : public testing::CanvasScreenTest {};
+class LeavingTest : public testing::CanvasScreenTest {
+protected:
+    // A drawing, closed, in a folder of its own.
+    std::filesystem::path makeDrawing(const std::string& name) {
+        const auto drawings = folder / "Drawings";
+        std::filesystem::create_directories(drawings);
+        const auto url = drawings / name;
+        EXPECT_TRUE(testing::createSync(url).document);
+        Document::closeDocumentsAtURLs({url}, [] {});
+        EXPECT_TRUE(testing::pumpUntil([&] { return !Document::documentForURL(url); }));
+        return url;
+    }
+    void showWithAStroke(const std::filesystem::path& url) {
+        show(testing::openSync(url).document);
+        stroke({{30, 60}, {60, 60}, {90, 60}});
+        screen->feedback().presentChoices = [this](const std::string& title, const std::string& message,
+                                                   std::vector<AlertChoice> choices) {
+            offers.push_back({title, message, std::move(choices)});
+        };
+        screen->closeRequested = [this] { ++leaveRequests; };
+    }
+    // Closes as the window does when the canvas is left; the drawing counts as closed.
+    bool close() {
+        std::optional<bool> closed;
+        screen->editing().closeDocument([&](bool ok) { closed = ok; });
+        EXPECT_TRUE(testing::pumpUntil([&] { return closed.has_value(); }));
+        return closed.value_or(false);
+    }
+    void answer(const std::string& choice) {
+        ASSERT_FALSE(offers.empty());
+        // A copy: the answer may offer the next alert at once.
+        for (auto offered : offers.back().choices)
+            if (offered.title == choice) {
+                offered.handler();
+                return;
+            }
+        FAIL() << "no \"" << choice << "\" offered with " << offers.back().title;
+    }
+    struct Offer {
+        std::string title, message;
+        std::vector<AlertChoice> choices;
+    };
+    std::vector<Offer> offers;
+    int leaveRequests = 0;
+};
 
-TEST_F(LeavingTest, AFailedSaveWhenLeavingIsToldToTheUser) {
-    auto drawings = folder / "Drawings";
-    std::filesystem::create_directories(drawings);
-    ASSERT_TRUE(testing::createSync(drawings / "Gone.lmz").document);
-    show(testing::openSync(drawings / "Gone.lmz").document);
-    stroke({{30, 60}, {60, 60}, {90, 60}});
-    // The drawing's folder disappears underneath: nothing can be written there.
-    std::filesystem::remove_all(drawings);
-    bool done = false, saved = true;
-    screen->editing().closeDocument([&](bool ok) {
-        saved = ok;
-        done = true;
-    });
-    ASSERT_TRUE(testing::pumpUntil([&] { return done; }));
-    EXPECT_FALSE(saved);
-    ASSERT_FALSE(alerts.empty());
-    EXPECT_EQ(alerts.back(), "Cannot Save");
-    // It says why, not only that it failed.
-    EXPECT_EQ(alertMessages.back(),
-              "The drawing could not be saved. The folder of the file no longer exists. Your latest changes may be lost.");
+// A save that fails on leaving (the folder gone) or that the user declines (a read-only
+// drawing, "Don't Save") has closed the document: the canvas stays only until the user has
+// answered, then asks to be left, and a second try at leaving before that answer never
+// passes for a save.
+TEST_F(LeavingTest, AFailedOrDeclinedSaveLeavesTheCanvasOnceAnswered) {
+    namespace fs = std::filesystem;
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path& url)> spoil;
+        bool spoiledOpen;  // else before it opens: no autosave may write it either
+        std::string title, message, answer;
+    };
+    const std::vector<Case> cases = {
+        {"Gone.lmz", [](const fs::path& url) { fs::remove_all(url.parent_path()); }, true, "Cannot Save",
+         "The drawing could not be saved. The folder of the file no longer exists. Your latest changes may be lost.", "OK"},
+        {"Kept.lmz", [](const fs::path& url) { fs::permissions(url, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); },
+         false, "Read-Only Drawing",
+         "\"Kept.lmz\" is read-only, so your changes were not saved in it. Save a copy beside it to keep them.", "Don't Save"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        offers.clear();
+        leaveRequests = 0;
+        const auto url = makeDrawing(c.name);
+        if (!c.spoiledOpen) c.spoil(url);
+        showWithAStroke(url);
+        if (c.spoiledOpen) c.spoil(url);
+        EXPECT_FALSE(close());
+        ASSERT_EQ(offers.size(), 1u);
+        EXPECT_EQ(offers.back().title, c.title);
+        // It says why, not only that it failed.
+        EXPECT_EQ(offers.back().message, c.message);
+        EXPECT_TRUE(alerts.empty()) << "no second alert about the same save";
+
+        EXPECT_FALSE(close()) << "leaving again before the answer is no save";
+        EXPECT_EQ(offers.size(), 1u);
+        EXPECT_EQ(leaveRequests, 0);
+
+        answer(c.answer);
+        EXPECT_EQ(leaveRequests, 1) << "answered, the canvas is left";
+        EXPECT_TRUE(close()) << "the drawing was closed";
+        EXPECT_EQ(offers.size(), 1u);
+        if (fs::exists(url)) fs::permissions(url, fs::perms::owner_all);
+        fs::remove_all(folder / "Drawings");
+    }
+}
+
+// A copy of a read-only drawing that cannot be written either is told, and the canvas is
+// left once the user has read why.
+TEST_F(LeavingTest, ACopyThatCannotBeSavedIsToldAndTheCanvasLeft) {
+    namespace fs = std::filesystem;
+    const auto url = makeDrawing("Kept.lmz");
+    fs::permissions(url, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    showWithAStroke(url);
+    EXPECT_FALSE(close());
+    // The folder goes before the copy is written beside the drawing.
+    fs::remove_all(url.parent_path());
+    answer("Save a Copy");
+    ASSERT_TRUE(testing::pumpUntil([&] { return offers.size() == 2; }));
+    EXPECT_EQ(offers.back().title, "Cannot Save");
+    EXPECT_EQ(leaveRequests, 0);
+    answer("OK");
+    EXPECT_EQ(leaveRequests, 1);
+    EXPECT_TRUE(close());
 }
 
 // A drawing whose file is marked read-only (0444) in a writable folder: leaving it saves

@@ -5,6 +5,7 @@
 
 #include "common/QtApplication.h"
 #include "documents/support/DocumentTestSupport.h"
+#include "library/disk/LibraryLayout.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/core/Window.h"
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 
 namespace lumigra {
 namespace {
@@ -72,6 +74,70 @@ TEST_F(StartScreenTest, TheMessageFadesInTheTasksAnswerAndTheScreenSlidesAway) {
         return gone;
     }));
     EXPECT_FALSE(view->superview());
+}
+
+// Every file under a path (one file, or a package or folder), by its path inside it.
+std::map<std::string, std::vector<uint8_t>> launchFiles(const fs::path& path) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    if (fs::is_regular_file(path)) files[""] = testing::readBytes(path);
+    else if (fs::is_directory(path))
+        for (const auto& entry : fs::recursive_directory_iterator(path))
+            if (entry.is_regular_file()) files[fs::relative(entry.path(), path).string()] = testing::readBytes(entry.path());
+    return files;
+}
+
+// What a move across disks that was killed left behind, as found at the next launch: a
+// hidden copy still being written (its drawing still where it was), a hidden source whose
+// copy was already in place, in a folder, in the trash and beside the folders (a whole
+// folder moved). The launch settles them before the library shows, and every drawing in
+// view stays whole.
+TEST_F(StartScreenTest, TheLaunchSettlesWhatAKilledMoveLeftAndKeepsEveryDrawing) {
+    using library::LibraryLayout;
+    const auto documents = LibraryLayout::documentsDirectory();
+    const auto desk = documents / "Desk|Lumigra", sketches = documents / "Sketches|Lumigra";
+    const auto trash = LibraryLayout::trashURL();
+    auto drawing = [](const fs::path& url) {
+        fs::create_directories(url.parent_path());
+        auto made = testing::createSync(url).document;
+        ASSERT_TRUE(made);
+        testing::closeSync(made);
+    };
+    auto copy = [](const fs::path& from, const fs::path& to) {
+        fs::create_directories(to.parent_path());
+        fs::copy(from, to, fs::copy_options::recursive);
+    };
+    // Kept: drawings in view, and hidden files of the library's own.
+    drawing(desk / "Source.lmz");
+    drawing(sketches / "Moved.lmt");
+    drawing(trash / "Thrown.lmz");
+    drawing(documents / "Folder|Lumigra" / "Inside.lmz");
+    testing::writeBytes(desk / ".hidden", {});
+    // Left over: a half-written copy of Source (cut short), the hidden source of Moved, a
+    // copy into the trash, and a whole folder moved between documents folders.
+    copy(desk / "Source.lmz", sketches / ".Source.lmz.moving");
+    fs::resize_file(sketches / ".Source.lmz.moving", 100);
+    copy(sketches / "Moved.lmt", desk / ".Moved.lmt.moved");
+    copy(trash / "Thrown.lmz", trash / ".Thrown 2.lmz.moving");
+    copy(documents / "Folder|Lumigra", documents / ".Folder|Lumigra 2.moving");
+    const std::vector<fs::path> kept = {desk / "Source.lmz", sketches / "Moved.lmt", trash / "Thrown.lmz",
+                                        documents / "Folder|Lumigra" / "Inside.lmz", desk / ".hidden"};
+    std::map<fs::path, std::map<std::string, std::vector<uint8_t>>> before;
+    for (const auto& path : kept) before[path] = launchFiles(path);
+
+    auto start = std::make_shared<StartViewController>();
+    start->view()->setFrame(window->bounds());
+    window->addSubview(start->view());
+    bool answered = false;
+    start->runLaunchTasks([&](std::optional<fs::path>) { answered = true; });
+    ASSERT_TRUE(testing::pumpUntil([&] { return answered; }));
+
+    for (const auto& leftover : {sketches / ".Source.lmz.moving", desk / ".Moved.lmt.moved", trash / ".Thrown 2.lmz.moving",
+                                 documents / ".Folder|Lumigra 2.moving"})
+        EXPECT_FALSE(fs::exists(leftover)) << leftover << " is still there";
+    for (const auto& path : kept) {
+        EXPECT_TRUE(fs::exists(path)) << path << " was removed";
+        EXPECT_TRUE(launchFiles(path) == before[path]) << path << " changed";
+    }
 }
 
 }  // namespace

@@ -207,6 +207,42 @@ TEST_F(HostileFilesTest, ALayerImageWithAChunkClaimingTwoGigabytesIsRefused) {
     }
 }
 
+// A package holds the same parts as a zipped drawing, as files of a folder: each is read
+// under the same bounds, and refused without a file of the package touched.
+TEST_F(HostileFilesTest, PackagesBeyondTheLimitsAreRefused) {
+    const auto layer = encodePNG(RasterImage::filled(64, 48, 10, 200, 30));
+    auto properties = [](const std::string& paper) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Version</key>"
+               "<string>4.0</string>" + paper + "<key>Layers</key><array><dict><key>File</key><string>Layer~0.png"
+               "</string></dict></array></dict></plist>\n";
+    };
+    const std::string paper = "<key>Paper</key><dict><key>Size</key><string>64x48x132</string></dict>";
+    struct Case {
+        const char* name;
+        std::string properties;
+        std::vector<std::uint8_t> layer;
+    };
+    const Case cases[] = {
+        {"properties nested behind a DOCTYPE", testing::deepListBehindDoctype(), layer},
+        {"a layer image with a chunk claiming 2 GB", properties(paper), testing::pngWithChunkClaiming(layer)},
+        {"a layer image claiming 30000 x 30000", properties(""), pngClaiming(30000, 30000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto url = folder / (std::string(c.name) + ".lmt");
+        std::filesystem::create_directory(url);
+        testing::writeBytes(url / "Properties.plist", std::vector<std::uint8_t>(c.properties.begin(), c.properties.end()));
+        testing::writeBytes(url / "Layer~0.png", c.layer);
+        auto opened = testing::openSync(url);
+        EXPECT_FALSE(opened.document);
+        EXPECT_TRUE(isDocumentError(opened.error, DocumentErrorCode::CannotOpen))
+            << (opened.error ? opened.error->domain() + " " + std::to_string(opened.error->code()) : "no error");
+        EXPECT_EQ(readBytes(url / "Properties.plist"), std::vector<std::uint8_t>(c.properties.begin(), c.properties.end()));
+        EXPECT_EQ(readBytes(url / "Layer~0.png"), c.layer);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(url), std::filesystem::directory_iterator()), 2);
+    }
+}
+
 TEST_F(HostileFilesTest, AnAllocationThatFailsRefusesTheFile) {
     // A 1024 × 1024 layer needs 4 MB decoded; with nothing above 2 MB to be had the
     // decode fails on a queue thread, and the file is refused instead of the program

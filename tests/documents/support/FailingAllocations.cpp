@@ -25,8 +25,21 @@ FailingLargeAllocations::~FailingLargeAllocations() { largestAllowed = SIZE_MAX;
 }  // namespace lumigra::testing
 
 // The replaceable global allocation functions (the aligned forms keep the library's).
+// The forms that do not throw are replaced too: what they hand out comes back through the
+// deletes below, and an allocator of the sanitizer's under them would see its memory
+// freed by another.
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept { return operator new(size, nothrow); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
