@@ -509,6 +509,36 @@ TEST_F(CanvasChromeTest, APSDExportShowsItsProgress) {
     EXPECT_EQ(layers.output, std::to_string(document->layers().size()) + "\n");
 }
 
+// The share sheet's first row, Open in..., hands a PNG of the drawing to the program the
+// desktop picks; when none takes it, the row says it failed.
+TEST_F(CanvasChromeTest, OpenInHandsAPictureOfTheDrawingToTheDesktop) {
+    const auto previous = CanvasExporter::fileOpener();
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "a program took it" : "no program took it");
+        std::optional<fs::path> handed;
+        CanvasExporter::fileOpener() = [&](const fs::path& file) {
+            handed = file;
+            return taken;
+        };
+        const auto activities = screen->exports().activities();
+        ASSERT_FALSE(activities.empty());
+        ASSERT_EQ(activities.front()->activityTitle(), "Open in...");
+        bool done = false, completed = false;
+        activities.front()->perform({}, *screen, [&](bool ok, platform::ErrorPtr) {
+            completed = ok;
+            done = true;
+        });
+        waitFor(done);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(completed, taken);
+        ASSERT_TRUE(handed);
+        EXPECT_EQ(testing::runCommand("identify -format '%m %w %h' " + testing::shellQuoted(handed->string())).output,
+                  "PNG " + std::to_string(int(document->paperSettings().size().width)) + " " +
+                      std::to_string(int(document->paperSettings().size().height)));
+    }
+    CanvasExporter::fileOpener() = previous;
+}
+
 // Leaving a drawing with "backup" on puts a PNG of it into the app's folder under the
 // user's pictures; with it off, nothing is written there.
 TEST_F(CanvasChromeTest, LeavingWithBackupOnPutsAPictureInThePicturesFolder) {
