@@ -108,8 +108,16 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::paperPanel(const std::sh
             owner->dismissalHandler = [weakDocument, forDocument, present, current](OptionPanelViewController&) {
                 auto document = weakDocument.lock();
                 auto paperLayer = forDocument && document && !document->layers().empty() ? document->layers()[0] : nullptr;
+                // Once the open drawing's paper colour is chosen, the paper's panel comes back.
+                std::function<void()> closed;
+                if (forDocument)
+                    closed = [weakDocument, present] {
+                        auto document = weakDocument.lock();
+                        if (document && !document->layers().empty())
+                            present(paperPanel(document, document->layers()[0], present));
+                    };
                 // Only the chooser for new drawings keeps the colour for them.
-                if (auto editor = colorEditorHook()(paperLayer, !forDocument)) {
+                if (auto editor = colorEditorHook()(paperLayer, !forDocument, closed)) {
                     present(editor);
                     return;
                 }
@@ -158,7 +166,9 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::paperPanel(const std::sh
 }
 
 PaperPanels::ColorEditorHook& PaperPanels::colorEditorHook() {
-    static ColorEditorHook hook{[](const std::shared_ptr<Layer>&, bool) { return std::shared_ptr<platform::ViewController>(); }};
+    static ColorEditorHook hook{[](const std::shared_ptr<Layer>&, bool, std::function<void()>) {
+        return std::shared_ptr<platform::ViewController>();
+    }};
     return hook;
 }
 

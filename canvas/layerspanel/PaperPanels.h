@@ -28,8 +28,10 @@ struct PaperPanels {
     // live on its canvas; without a layer, the paper of new drawings, kept in the last
     // paper settings. The editor lives above this module and installs itself here;
     // while nothing is installed (null) the colour row asks for a hex code instead.
+    // `closed` runs once the editor has gone, however it was closed.
     using ColorEditorHook = platform::Hook<std::shared_ptr<platform::ViewController>(const std::shared_ptr<Layer>& paperLayer,
-                                                                                     bool updatePaperSettings)>;
+                                                                                     bool updatePaperSettings,
+                                                                                     std::function<void()> closed)>;
     static ColorEditorHook& colorEditorHook();
 
     static std::shared_ptr<OptionPanelViewController> guidesPanel(const std::shared_ptr<Document>& document);

@@ -209,7 +209,7 @@ std::shared_ptr<platform::ViewController> CanvasMenus::presentSmoothingPreferenc
 bool CanvasMenus::presentPaperColorChooser() {
     auto document = screen_.document();
     if (!document || document->layers().empty()) return false;
-    auto editor = PaperPanels::colorEditorHook()(document->layers()[0], false);
+    auto editor = PaperPanels::colorEditorHook()(document->layers()[0], false, {});
     if (!editor) return false;
     ViewControllerUtils::presentViewController(screen_, editor, true, {});
     return true;

@@ -57,14 +57,22 @@ void CanvasColourPanels::install() {
         });
         // The paper's colour row edits through the colour editor, previewed on the canvas
         // of the screen showing the paper's drawing.
-        PaperPanels::colorEditorHook().replace([](const auto&, const std::shared_ptr<lumigra::Layer>& paperLayer, bool updatePaperSettings)
-                                                   -> std::shared_ptr<ViewController> {
+        PaperPanels::colorEditorHook().replace([](const auto&, const std::shared_ptr<lumigra::Layer>& paperLayer, bool updatePaperSettings,
+                                                  std::function<void()> closed) -> std::shared_ptr<ViewController> {
             auto document = paperLayer ? paperLayer->document.lock() : nullptr;
             std::shared_ptr<CanvasView> canvasView;
             for (const auto& [address, weak] : attached())
                 if (auto panels = weak.lock(); panels && document)
                     if (auto screen = panels->screen(); screen && screen->document() == document) canvasView = screen->canvasView();
-            return ColorViewController::colorViewControllerForLayer(paperLayer, canvasView, updatePaperSettings);
+            auto editor = ColorViewController::colorViewControllerForLayer(paperLayer, canvasView, updatePaperSettings);
+            if (editor && closed) {
+                auto before = editor->dismissalHandler;
+                editor->dismissalHandler = [before, closed](ColorViewController& gone) {
+                    if (before) before(gone);
+                    closed();
+                };
+            }
+            return editor;
         });
     });
 }

@@ -302,6 +302,13 @@ TEST_F(ColourPanelsOnCanvas, ThePaperColourRowEditsThePaperLiveAndCancelPutsItBa
     frames(2);
     EXPECT_EQ(layerPixels(0), before);
     EXPECT_EQ(document->paperColor(), colour);
+    // Once the editor has gone, the paper's panel is back for the next choice.
+    ASSERT_TRUE(editor->dismissalHandler);
+    editor->dismissalHandler(*editor);
+    ASSERT_EQ(presented.size(), 2u);
+    auto again = std::dynamic_pointer_cast<OptionPanelViewController>(presented.back());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->options().front()->title, "Color");
 
     // The new drawing's paper screen asked for its colour: the editor on this canvas.
     screen->menus().performPaperSettingsAction(PaperSettingsAction::chooseColor);
