@@ -162,6 +162,8 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::paperPanel(const std::sh
         }, contrastColor(current.color()));
         options->addOption(row);
     }
+    // The current grain may be far down the list: the panel opens at it.
+    options->scrollToFirstSelectedOptionAnimated(false);
     return options;
 }
 
@@ -252,6 +254,7 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::guidesPanel(const std::s
         }, ViewColor::black());
         options->addOption(row);
     }
+    options->scrollToFirstSelectedOptionAnimated(false);
     return options;
 }
 

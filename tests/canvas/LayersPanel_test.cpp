@@ -558,6 +558,38 @@ TEST_F(LayersPanelTest, ThumbnailsFollowPixelEdits) {
     EXPECT_NE(flipped, first);
 }
 
+// The paper's and the guides' panels open scrolled to the current choice, even when it
+// is the last of their rows.
+TEST_F(LayersPanelTest, PaperAndGuidesPanelsOpenAtTheCurrentChoice) {
+    window->setFrame(platform::Rect(0, 0, 1024, 600));
+    window->layoutIfNeeded();
+    document->setPaperGrain("paper.pattern.school.png");
+    PaperPanels::setGuidesType(document, "calligraphic");
+    frames(2);
+    const std::vector<std::pair<std::string, std::shared_ptr<OptionPanelViewController>>> panels = {
+        {"School", PaperPanels::paperPanel(document, document->layers()[0], [](const std::shared_ptr<platform::ViewController>&) {})},
+        {"Calligraphic", PaperPanels::guidesPanel(document)}};
+    for (const auto& [current, panel] : panels) {
+        SCOPED_TRACE(current);
+        screen->presentViewController(panel, false);
+        frames(30);
+        std::shared_ptr<Option> selected;
+        for (const auto& option : panel->options())
+            if (auto choice = std::dynamic_pointer_cast<SelectableOption>(option); choice && choice->isSelected()) selected = option;
+        ASSERT_TRUE(selected);
+        EXPECT_EQ(selected->title, current);
+        EXPECT_GT(panel->scrollView->contentOffset().y, 0);
+        const auto row = selected->view->convertRectTo(selected->view->bounds(), panel->scrollView.get());
+        const auto shown = panel->scrollView->bounds();
+        // Its row is in sight (the toolkit's count of the rows a panel shows may leave
+        // the last one partly under the panel's edge).
+        EXPECT_GE(row.origin.y, shown.origin.y);
+        EXPECT_LT(row.origin.y + row.size.height / 2, shown.origin.y + shown.size.height);
+        panel->dismissViewControllerAnimated(false);
+        frames(2);
+    }
+}
+
 TEST_F(LayersPanelTest, PaperAndGuidesChoicesReachTheEngineAndTheSavedFile) {
     PaperPanels::setGuidesType(document, "squares");
     PaperPanels::previewGuidesScale(document, 1.7);
