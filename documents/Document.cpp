@@ -112,6 +112,7 @@ void Document::createDocumentAtURL(const std::filesystem::path& url, const std::
     auto document = makeDocumentForURL(url, type, &error);
     if (!document) return fail(DocumentErrorCode::UnsupportedFormat);
     document->initialize();
+    if (auto& observer = creationObserver()) observer(*document);
     document->saveToURL(url, SaveOperation::ForCreating, [document, url, display, handler](bool ok) {
         if (!ok) {
             if (handler) handler(nullptr, documentError(DocumentErrorCode::CannotOpen));
@@ -717,6 +718,11 @@ Value colorsValue(const std::vector<Color>& colors) {
     return array;
 }
 }  // namespace
+
+std::function<void(const Document&)>& Document::creationObserver() {
+    static std::function<void(const Document&)> observer;
+    return observer;
+}
 
 std::optional<std::filesystem::path> Document::lastOpenedDocumentURL() {
     auto path = defaults().stringForKey("last-opened-document");

@@ -165,6 +165,10 @@ public:
     // The conflict copy's path: "<name>~<device><.ext>", the first that does not exist.
     std::filesystem::path conflictCopyURL() const;
 
+    // Told of each new drawing once it is made and initialised, before its first save
+    // (main thread; the usage events count new drawings). Set once at launch.
+    static std::function<void(const Document& created)>& creationObserver();
+
     // Remembered values for new drawings.
     static std::optional<std::filesystem::path> lastOpenedDocumentURL();
     static void setLastOpenedDocumentURL(const std::optional<std::filesystem::path>& url);

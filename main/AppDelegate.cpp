@@ -11,6 +11,8 @@
 #include "app/coredata/AlertSilencing.h"
 #include "app/sound/AudioManager.h"
 #include "app/stylus/StylusesManager.h"
+#include "canvas/screen/CanvasAnalytics.h"
+#include "platform/system/MemoryPressure.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "colour/canvas/CanvasColourPanels.h"
 #include "colour/storage/ColorPalette.h"
@@ -70,6 +72,12 @@ void AppDelegate::didFinishLaunching() {
     // Buttons click and screens play their cues while "play-audio" is on.
     AudioManager::sharedManager().setup();
     ServiceBridge::setupAppDelegate();
+    // The drawings' own usage events (new drawings, exports) and tool changes once the
+    // launch's own tool loads are behind.
+    CanvasAnalytics::install();
+    // Low memory reaches the screens as a warning (the canvas advises on its layers).
+    platform::MemoryPressure::startMonitoring();
+    CanvasAnalytics::toolChangesCount() = [] { return hasMoreThanFiveSecondsPassedSinceLaunch(); };
     // Listens for the first pen from now on.
     (void)StylusesManager::sharedManager();
     // The store's entities are known before it loads; stored palettes are seeded then.

@@ -10,6 +10,10 @@
 #include "app/review/StoreKitManager.h"
 #include "app/services/ServiceBridge.h"
 #include "canvas/layerspanel/PaperSettingsViewController.h"
+#include "canvas/screen/CanvasViewController.h"
+#include "documents/Document.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "library/screens/changefolder/ChangeFolderViewController.h"
 #include "platform/view/navigation/NavigationController.h"
 #include "app/sound/AudioManager.h"
@@ -208,12 +212,26 @@ int main(int argc, char** argv) {
         return std::static_pointer_cast<platform::ViewController>(files);
     });
     // The files screen's paper for a new drawing, and where its drawings move to.
+    // "Import Photo" and "Choose color" go on, once the new drawing shows, to the photo
+    // picker or the paper colour chooser on its canvas.
+    auto paperFollowUp = std::make_shared<platform::NotificationObserver>();
     library::FilesViewController::paperSettingsHook().replace(
-        [](const auto&, library::FilesViewController& files, library::FilesViewController::PaperCompletion done) {
+        [paperFollowUp](const auto&, library::FilesViewController& files, library::FilesViewController::PaperCompletion done) {
             auto shown = std::make_shared<std::weak_ptr<PaperSettingsViewController>>();
+            paperFollowUp->remove();
             *shown = showPaperSettingsForNewDrawing(
-                files.self<platform::ViewController>(), [done, shown](const PaperSettings& paper, PaperSettingsAction) {
+                files.self<platform::ViewController>(),
+                [paperFollowUp, done, shown](const PaperSettings& paper, PaperSettingsAction action) {
                     if (auto screen = shown->lock()) closeScreen(*screen);
+                    if (action != PaperSettingsAction::confirm)
+                        *paperFollowUp = platform::NotificationCenter::defaultCenter().addObserver(
+                            DocumentNotification::WasCreated, nullptr, [paperFollowUp, action](const platform::Notification& note) {
+                                // The sender of this notification is the document made.
+                                const auto* created = static_cast<const Document*>(note.object);
+                                if (auto screen = std::dynamic_pointer_cast<CanvasViewController>(created->engineHost()))
+                                    screen->menus().performPaperSettingsAction(action);
+                                platform::DispatchQueue::main()->async([paperFollowUp] { paperFollowUp->remove(); });
+                            });
                     done(paper);
                 });
         });

@@ -1,5 +1,6 @@
 #include "canvas/layerspanel/LayerActions.h"
 
+#include "canvas/layers/LayerImages.h"
 #include "documents/DocumentEngineHost.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/layers/EngineLayer.h"
@@ -114,6 +115,26 @@ bool LayerActions::flipLayer(std::size_t index) {
 bool LayerActions::clearLayer(std::size_t index) {
     auto layer = drawingLayer(index);
     return layer && step([&] { return layer->fillWithColor(0, 0, 0, 0); });
+}
+
+bool LayerActions::liftLayerAsSticker(std::size_t index) {
+    auto layer = drawingLayer(index);
+    auto host = document_ ? document_->engineHost() : nullptr;
+    EngineCanvas* canvas = host ? host->canvas() : nullptr;
+    if (!layer || !layer->engineLayer || !canvas || layer->isEmpty()) return false;
+    platform::Image image;
+    host->synchronizeBlock([&] { image = LayerImages::imageWithLayer(layer->engineLayer); });
+    if (image.isNull()) return false;
+    // The sticker goes down into the current layer, so the lifted layer must be it.
+    document_->selectLayerAtIndex(index);
+    return step([&] {
+        if (!layer->fillWithColor(0, 0, 0, 0)) return false;
+        bool placed = false;
+        // Neither copyable nor turned with the device: it is this layer, not a new picture.
+        // A picture of the whole paper is placed exactly where it was.
+        host->synchronizeBlock([&] { placed = LayerImages::addStickerInCanvas(image, canvas, false, false); });
+        return placed;
+    });
 }
 
 bool LayerActions::mergeLayerGroup(std::size_t index) {

@@ -31,6 +31,10 @@ public:
     bool deleteLayer(std::size_t index);
     bool flipLayer(std::size_t index);
     bool clearLayer(std::size_t index);
+    // Lifts the layer's picture off it as the floating sticker, in place, so that it can
+    // be turned, moved and scaled and then put down again: the layer becomes current and
+    // is cleared, both in one undo step. False, with nothing changed, for an empty layer.
+    bool liftLayerAsSticker(std::size_t index);
     bool mergeLayerGroup(std::size_t index);
     bool setHidden(std::size_t index, bool hidden);
     bool setAlphaLocked(std::size_t index, bool locked);

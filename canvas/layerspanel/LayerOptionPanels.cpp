@@ -1,8 +1,11 @@
 #include "canvas/layerspanel/LayerOptionPanels.h"
 
 #include "canvas/layerspanel/PaperPanels.h"
+#include "canvas/screen/CanvasAnalytics.h"
 #include "documents/psd/PSDBlendModes.h"
 #include "ui/alerts/AlertUtils.h"
+#include "ui/views/ToolkitSupport.h"
+#include "platform/view/core/View.h"
 #include "platform/view/presentation/PresentationController.h"
 
 #include <algorithm>
@@ -35,7 +38,30 @@ std::shared_ptr<OptionPanelViewController> panel(const std::string& title, long 
     return made;
 }
 
+// The titles the blend-mode list gives the modes it offers.
+const std::vector<std::pair<int, const char*>>& offeredModeTitles() {
+    static const std::vector<std::pair<int, const char*>> titles = {
+        {0, "Normal"}, {1, "Darken"}, {2, "Brighten"}, {11, "Overlay"}, {12, "Soft Light"}, {13, "Hard Light"}, {22, "Color"}};
+    return titles;
+}
+
 }  // namespace
+
+void LayerOptionPanels::fadeWhileTracking(OptionPanelViewController& panel, bool tracking, bool fadeScreenBehind) {
+    auto presentation = panel.presentationController();
+    auto container = presentation ? presentation->containerView() : nullptr;
+    if (!container) return;
+    // Only on a change of state, so the animation is not restarted on every slider move.
+    const bool visible = container->alpha() >= 0.5;
+    if (tracking != visible) return;
+    std::vector<std::shared_ptr<platform::View>> faded = {container};
+    if (fadeScreenBehind)
+        if (auto behind = panel.presentingViewController(); behind && behind->isViewLoaded()) faded.push_back(behind->view());
+    const double alpha = tracking ? 0 : 1;
+    platform::View::animate(AnimationTiming::fastAnimationDuration(), [faded, alpha] {
+        for (const auto& view : faded) view->setAlpha(alpha);
+    });
+}
 
 const std::vector<int>& LayerOptionPanels::offeredCompositingModes() {
     static const std::vector<int> modes = {0, 1, 2, 11, 12, 13, 22};
@@ -43,8 +69,15 @@ const std::vector<int>& LayerOptionPanels::offeredCompositingModes() {
 }
 
 std::string LayerOptionPanels::stringFromCompositingMode(int mode) {
-    if (mode < 0 || mode > 23) return "Unknown";
-    return psdCompositingModeName(mode);
+    for (const auto& [offered, title] : offeredModeTitles())
+        if (offered == mode) return title;
+    return "Unknown";
+}
+
+std::string LayerOptionPanels::rowTitleForCompositingMode(int mode) {
+    const std::string title = stringFromCompositingMode(mode);
+    // A mode only an imported file brings keeps the name it has in such files.
+    return title == "Unknown" && mode >= 0 && mode <= 23 ? psdCompositingModeName(mode) : title;
 }
 
 std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(const std::shared_ptr<Document>& document,
@@ -65,6 +98,8 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(co
 
     auto opacity = SlidableOption::optionWithTitle("Opacity", std::nullopt, layer->opacity,
                                                    [act](SlidableOption& option, double value) {
+        // The canvas shows through while the finger is down.
+        if (auto owner = option.optionPanelViewController()) fadeWhileTracking(*owner, option.isTracking(), true);
         if (!option.isTracking()) return;
         // While the finger is down only the engine follows; the undo step comes on release.
         act([value](LayerActions& a, std::size_t i) { a.previewOpacity(i, float(value)); });
@@ -77,6 +112,7 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(co
         [act, weakOpacity](Control&) {
             auto option = weakOpacity.lock();
             if (!option) return;
+            if (auto owner = option->optionPanelViewController()) fadeWhileTracking(*owner, false, true);
             // Whole percents, as the row shows them.
             const float value = std::round(float(option->value()));
             act([value](LayerActions& a, std::size_t i) { a.setOpacity(i, value); });
@@ -105,8 +141,23 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(co
                 present(alert);
             };
     }));
-    options->addOption(Option::optionWithTitle("Clear", std::nullopt, [act](Option&) {
-        act([](LayerActions& a, std::size_t i) { a.clearLayer(i); });
+    options->addOption(Option::optionWithTitle("Transform", std::nullopt, [act, weakLayer](Option& option) {
+        auto layer = weakLayer.lock();
+        if (!layer) return;
+        auto transform = [act, weakLayer, empty = layer->isEmpty()] {
+            if (empty) {
+                if (refusalRequested) refusalRequested("Invalid Action", "The destination layer is hidden or empty.");
+                return;
+            }
+            if (auto layer = weakLayer.lock(); layer && transformRequested) transformRequested(layer);
+            else act([](LayerActions& a, std::size_t i) { a.liftLayerAsSticker(i); });
+        };
+        // Both the refusal and the sticker bar belong to the canvas: they come once the
+        // options have closed.
+        if (auto owner = option.optionPanelViewController())
+            owner->dismissalHandler = [transform](OptionPanelViewController&) { transform(); };
+        else
+            transform();
     }));
     options->addOption(Option::optionWithTitle("Duplicate", std::nullopt, [act](Option&) {
         act([](LayerActions& a, std::size_t i) { a.duplicateLayer(i); });
@@ -131,11 +182,14 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::blendModesForLayer
     std::weak_ptr<Layer> weakLayer = layer;
     for (int mode : modes) {
         auto row = SelectableOption::optionWithTitle(
-            stringFromCompositingMode(mode), std::nullopt, std::string("CompositingMode"), mode == layer->compositingMode,
+            rowTitleForCompositingMode(mode), std::nullopt, std::string("CompositingMode"), mode == layer->compositingMode,
             [weakDocument, weakLayer, mode](Option&) {
                 auto document = weakDocument.lock();
                 auto index = indexOf(document, weakLayer.lock());
-                if (index) LayerActions(document).setCompositingMode(*index, mode);
+                if (index && LayerActions(document).setCompositingMode(*index, mode))
+                    CanvasAnalytics::send("ce_blending_mode_changed",
+                                          {{"cp_project_id", platform::Value(CanvasAnalytics::projectName())},
+                                           {"cp_blend_type", platform::Value(stringFromCompositingMode(mode))}});
             });
         row->dismissPanel = false;
         options->addOption(row);

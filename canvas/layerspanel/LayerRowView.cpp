@@ -145,7 +145,7 @@ std::string LayerRowView::compositingSymbol(int mode) {
     // The initials of the mode's name: "N" normal, "M" multiply, "SL" soft light.
     std::string symbol;
     bool wordStart = true;
-    for (char c : LayerOptionPanels::stringFromCompositingMode(mode)) {
+    for (char c : LayerOptionPanels::rowTitleForCompositingMode(mode)) {
         if (wordStart && c != ' ') symbol += c;
         wordStart = c == ' ';
     }

@@ -4,9 +4,12 @@
 #include "canvas/layerspanel/LayersPresenter.h"
 #include "canvas/layerspanel/PaperPanels.h"
 #include "canvas/presenters/CanvasBottomEdgePanels.h"
+#include "canvas/screen/CanvasAnalytics.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "ui/alerts/AlertUtils.h"
+#include "ui/screens/ViewControllerUtils.h"
+#include "app/coredata/DisplayInfo.h"
 
 #include <algorithm>
 #include <any>
@@ -37,6 +40,8 @@ using platform::SaveOperation;
 namespace {
 
 constexpr double kThumbnailSide = 160;
+// The strip over the rows that holds the help button.
+constexpr double kHelpStrip = 32;
 
 // Room for the dock's column of buttons at the right of the canvas.
 constexpr double kDockRoom = 70;
@@ -93,6 +98,9 @@ void LayersViewController::toggleOnCanvas(const std::shared_ptr<CanvasViewContro
         CanvasPanelRules::registerKind(rules);
     }
     if (screen->presenters().isPresenting(CanvasPanelKinds::layers)) {
+        auto presenter = screen->presenters().presenter(CanvasPanelKinds::layers);
+        auto shown = presenter ? std::dynamic_pointer_cast<LayersViewController>(presenter->childViewController()) : nullptr;
+        if (shown && !shown->shouldClose()) return;
         screen->presenters().dismiss(CanvasPanelKinds::layers, {}, true);
         return;
     }
@@ -103,6 +111,20 @@ void LayersViewController::toggleOnCanvas(const std::shared_ptr<CanvasViewContro
         auto screen = weakScreen.lock();
         if (screen && layer && layer->indexInCanvas() >= 1)
             screen->editing().presentClippingMaskInsertionAtIndex(std::size_t(layer->indexInCanvas()));
+    };
+    LayerOptionPanels::transformRequested = [weakScreen](const std::shared_ptr<Layer>& layer) {
+        auto screen = weakScreen.lock();
+        auto document = screen ? screen->document() : nullptr;
+        if (!screen || !document || !layer || layer->indexInCanvas() < 1) return;
+        // The sticker is turned and moved on the canvas itself: the panel gets out of the way.
+        screen->presenters().dismiss(CanvasPanelKinds::layers, {}, true);
+        // A sticker already floating goes down first, into its own layer.
+        screen->editing().putStickerIfNeeded();
+        if (LayerActions(document).liftLayerAsSticker(std::size_t(layer->indexInCanvas())))
+            screen->stickers().presentStickerBarWithSourceView(nullptr, true);
+    };
+    LayerOptionPanels::refusalRequested = [weakScreen](const std::string& title, const std::string& message) {
+        if (auto screen = weakScreen.lock()) ViewControllerUtils::presentToastWithTitle(*screen, title, message);
     };
     auto presenter = CanvasChildPresenter::presenter<LayersPresenter>(screen, layersViewController(),
                                                                       {CanvasPanelKinds::layers, {}}, std::move(sourceView));
@@ -132,8 +154,16 @@ void LayersViewController::loadView() {
         return CanvasBottomEdgePanels::top(screen->presenters(), *container);
     };
     scrollView_ = View::make<ScrollView>();
-    scrollView_->autoresizingMask = FlexibleWidth | FlexibleHeight;
     panel->addSubview(scrollView_);
+    helpButton = Button::create(platform::ButtonType::Custom);
+    helpButton->setTitle("?", platform::ControlStateNormal);
+    helpButton->setTitleColor(ViewColor::gray(0.85), platform::ControlStateNormal);
+    helpButton->addAction(
+        [weakPanel](platform::Control&) {
+            if (auto self = weakPanel.lock()) self->help();
+        },
+        platform::ControlEventTouchUpInside);
+    panel->addSubview(helpButton);
     contentView_ = View::make();
     scrollView_->addSubview(contentView_);
 
@@ -193,6 +223,30 @@ void LayersViewController::startObserving() {
                                                 if (auto self = weak.lock()) self->view()->setNeedsLayout();
                                             }));
     reloadData();
+    // Once, the first times: where the layers' help is.
+    if (auto screen = canvasViewController())
+        ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "layers.help", helpButton);
+}
+
+void LayersViewController::help() {
+    auto screen = canvasViewController();
+    if (!screen) return;
+    // Asked for: the bubble pointing here has done its job for good.
+    if (auto info = HelpBubbleInfo::infoWithIdentifier("layers.help")) info->disable();
+    ViewControllerUtils::dismissHelpBubbleWithIdentifier(*screen, "layers.help");
+    screen->feedback().presentHelpGroup("canvas.layer");
+}
+
+bool LayersViewController::shouldClose() {
+    auto doc = document();
+    if (!doc || draggedRow_) return !draggedRow_;
+    if (doc->layerIndex() >= doc->layers().size()) return true;
+    const auto& layer = doc->layers()[doc->layerIndex()];
+    const bool clippingBase = layer->isClipping() && layer->group().front() == layer;
+    if (!layer->hidden || clippingBase) return true;
+    if (auto screen = canvasViewController())
+        ViewControllerUtils::presentToastWithTitle(*screen, "Invalid Action", std::string("The destination layer is hidden or empty."));
+    return false;
 }
 
 void LayersViewController::stopObserving() {
@@ -206,7 +260,10 @@ void LayersViewController::stopObserving() {
 void LayersViewController::viewDidLayoutSubviews() {
     CanvasChildViewController::viewDidLayoutSubviews();
     view()->layoutIfNeeded();
-    scrollView_->setFrame(scrollView_->superview()->bounds());
+    // The help button has a strip of its own above the rows.
+    const Rect panel = scrollView_->superview()->bounds();
+    helpButton->setFrame(Rect(panel.width() - kHelpStrip, 2, kHelpStrip - 4, kHelpStrip - 4));
+    scrollView_->setFrame(Rect(0, kHelpStrip, panel.width(), std::max(0.0, panel.height() - kHelpStrip)));
     layoutRows();
 }
 
@@ -251,6 +308,16 @@ void LayersViewController::reloadData() {
     if (!scrolledToCurrent_ && view()->bounds().height() > 0) {
         scrollToCurrentRow();
         scrolledToCurrent_ = true;
+    }
+    // The current layer, when nothing is clipped to it yet, is where clipping starts.
+    if (doc->layerIndex() > 0 && doc->layerIndex() < doc->layers().size() && !observers_.empty()) {
+        const auto& layer = doc->layers()[doc->layerIndex()];
+        auto row = rowIndexOf(rows_, LayerRow::layerRow(layer));
+        auto screen = canvasViewController();
+        if (row && *row < rowViews_.size() && !layer->isClipping() && screen && rowViews_[*row]->alphaLockButton &&
+            !ViewControllerUtils::presentedHelpBubbleIdentifier(*screen))
+            ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "layers.clipping-mask",
+                                                                          rowViews_[*row]->alphaLockButton);
     }
 }
 
@@ -374,9 +441,13 @@ void LayersViewController::selectRow(std::size_t index) {
     switch (row.kind) {
     case LayerRow::Kind::layer:
         LayerActions(doc).select(std::size_t(row.layer->indexInCanvas()));
+        NotificationCenter::defaultCenter().post(kDidSelectItemNotification, this, {{"kLayer", row.layer}});
         break;
     case LayerRow::Kind::guides: present(PaperPanels::guidesPanel(doc)); break;
-    case LayerRow::Kind::newLayer: LayerActions(doc).insertLayer(row.insertIndex); break;
+    case LayerRow::Kind::newLayer:
+        if (LayerActions(doc).insertLayer(row.insertIndex))
+            CanvasAnalytics::send("ce_new_layer_tapped", {{"cp_project_id", platform::Value(CanvasAnalytics::projectName())}});
+        break;
     }
 }
 

@@ -48,6 +48,17 @@ public:
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
     const std::shared_ptr<LayerThumbnails>& thumbnails() const { return thumbnails_; }
 
+    // Posted when a layer row is chosen: object the panel, "kLayer" the layer
+    // (std::shared_ptr<Layer>).
+    static constexpr const char* kDidSelectItemNotification = "LayersDidSelectItemNotification";
+
+    // The panel's help button: the layers help, and the bubble pointing at it.
+    std::shared_ptr<platform::Button> helpButton;
+    void help();
+    // The panel stays open over a hidden current layer (drawing on it would show
+    // nothing), unless that layer is the base of a clipping group; the user is told why.
+    bool shouldClose();
+
     // Rebuilds the rows from the document and shows them.
     void reloadData();
     // A tap on a row.

@@ -1,6 +1,7 @@
 #include "canvas/layerspanel/PaperPanels.h"
 
 #include "canvas/layerspanel/PaperChoices.h"
+#include "canvas/screen/CanvasAnalytics.h"
 #include "documents/DocumentEngineHost.h"
 #include "documents/model/DocumentColor.h"
 #include "engine/canvas/EngineCanvas.h"
@@ -104,8 +105,22 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::paperPanel(const std::sh
         options->addOption(Option::optionWithTitle("Color", std::nullopt, [weakDocument, forDocument, present, current](Option& option) {
             auto owner = option.optionPanelViewController();
             if (!owner) return;
-            // The colour as a hex field (the colour editor lives above this module).
             owner->dismissalHandler = [weakDocument, forDocument, present, current](OptionPanelViewController&) {
+                auto document = weakDocument.lock();
+                auto paperLayer = forDocument && document && !document->layers().empty() ? document->layers()[0] : nullptr;
+                // Once the open drawing's paper colour is chosen, the paper's panel comes back.
+                std::function<void()> closed;
+                if (forDocument)
+                    closed = [weakDocument, present] {
+                        auto document = weakDocument.lock();
+                        if (document && !document->layers().empty())
+                            present(paperPanel(document, document->layers()[0], present));
+                    };
+                // Only the chooser for new drawings keeps the colour for them.
+                if (auto editor = colorEditorHook()(paperLayer, !forDocument, closed)) {
+                    present(editor);
+                    return;
+                }
                 auto alert = AlertUtils::alertControllerWithTitle(
                     std::string("Color"), std::string("A paper colour as #rrggbb"), current.coreColor(), std::string("#ffffff"),
                     "OK", [weakDocument, forDocument](const std::optional<std::string>& text) {
@@ -147,7 +162,16 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::paperPanel(const std::sh
         }, contrastColor(current.color()));
         options->addOption(row);
     }
+    // The current grain may be far down the list: the panel opens at it.
+    options->scrollToFirstSelectedOptionAnimated(false);
     return options;
+}
+
+PaperPanels::ColorEditorHook& PaperPanels::colorEditorHook() {
+    static ColorEditorHook hook{[](const std::shared_ptr<Layer>&, bool, std::function<void()>) {
+        return std::shared_ptr<platform::ViewController>();
+    }};
+    return hook;
 }
 
 void PaperPanels::setGuidesType(const std::shared_ptr<Document>& document, const std::string& type) {
@@ -219,6 +243,8 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::guidesPanel(const std::s
         auto row = SelectableOption::optionWithTitle(guide.title, std::nullopt, std::string("GuidesType"),
                                                      type == document->guidesType(), [weakDocument, type](Option&) {
             setGuidesType(weakDocument.lock(), type);
+            CanvasAnalytics::send("ce_guide_changed", {{"cp_project_id", platform::Value(CanvasAnalytics::projectName())},
+                                                       {"cp_guide_type", platform::Value(type)}});
         });
         row->dismissPanel = false;
         row->setTitleLeading(60);
@@ -228,6 +254,7 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::guidesPanel(const std::s
         }, ViewColor::black());
         options->addOption(row);
     }
+    options->scrollToFirstSelectedOptionAnimated(false);
     return options;
 }
 

@@ -8,6 +8,7 @@
 // open drawing is one undo step.
 
 #include "documents/Document.h"
+#include "platform/foundation/Hook.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
 
 #include <functional>
@@ -23,6 +24,16 @@ struct PaperPanels {
     static std::shared_ptr<OptionPanelViewController> paperPanel(const std::shared_ptr<Document>& document,
                                                                  const std::shared_ptr<Layer>& paperLayer,
                                                                  PresentBlock present);
+    // The colour editor of the paper: for the paper layer of an open drawing, previewed
+    // live on its canvas; without a layer, the paper of new drawings, kept in the last
+    // paper settings. The editor lives above this module and installs itself here;
+    // while nothing is installed (null) the colour row asks for a hex code instead.
+    // `closed` runs once the editor has gone, however it was closed.
+    using ColorEditorHook = platform::Hook<std::shared_ptr<platform::ViewController>(const std::shared_ptr<Layer>& paperLayer,
+                                                                                     bool updatePaperSettings,
+                                                                                     std::function<void()> closed)>;
+    static ColorEditorHook& colorEditorHook();
+
     static std::shared_ptr<OptionPanelViewController> guidesPanel(const std::shared_ptr<Document>& document);
 
     // The guides edits, each one undo step through the engine's guides commands.

@@ -1,3 +1,4 @@
+#include "app/stylus/StylusesManager.h"
 #include "canvas/screen/CanvasChrome.h"
 
 #include "app/preferences/Preferences.h"
@@ -68,8 +69,8 @@ void CanvasChrome::installViews() {
     magnifierButton = make("⤢", "Fit", [](CanvasViewController& s, CanvasButton&) {
         s.canvasView()->setDefaultWindowSizeAnimated(true);
     });
-    stylusButton = make("✎", "Stylus", [](CanvasViewController& s, CanvasButton&) {
-        s.feedback().presentHelpGroup("stylus");
+    stylusButton = make("✎", "Stylus", [](CanvasViewController& s, CanvasButton& b) {
+        s.menus().stylus(b.self<platform::View>());
     });
     browseButton = make("▤", "Drawings", [](CanvasViewController& s, CanvasButton& b) {
         if (s.canSenderInteract(&b) && s.closeRequested) s.closeRequested();
@@ -89,11 +90,8 @@ void CanvasChrome::installViews() {
         s.chrome().updateDryButton();
     });
     dryButton->titleLabel()->setFont(platform::systemFont(13, true));
-    // The smoothing panel is one switch here: the button turns line smoothing on and off.
-    smoothingButton = make("≈", "Smoothing", [](CanvasViewController& s, CanvasButton&) {
-        if (auto preference = Preference::preferenceWithIdentifier("line-smoothing"))
-            preference->setValue(platform::Value(!preference->value().boolValue()));
-        s.chrome().updateSmoothingButton();
+    smoothingButton = make("≈", "Smoothing", [](CanvasViewController& s, CanvasButton& b) {
+        s.menus().presentSmoothingPreferences(b.self<platform::View>());
     });
 
     dockStackView = stack(platform::LayoutAxis::Vertical);
@@ -105,6 +103,8 @@ void CanvasChrome::installViews() {
     undoRedoStackView = stack(platform::LayoutAxis::Vertical);
     undoRedoStackView->addArrangedSubview(undoButton);
     undoRedoStackView->addArrangedSubview(redoButton);
+    leftStackView = stack(platform::LayoutAxis::Vertical);
+    root->addSubview(leftStackView);
     bottomStackView = stack(platform::LayoutAxis::Horizontal);
     bottomStackView->addArrangedSubview(dryButton);
     bottomStackView->addArrangedSubview(smoothingButton);
@@ -116,6 +116,8 @@ void CanvasChrome::installViews() {
         dockStackView->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -kChromeMargin),
         undoRedoLeadingConstraint,
         undoRedoStackView->centerYAnchor().constraintEqualTo(root->centerYAnchor()),
+        leftStackView->leadingAnchor().constraintEqualTo(undoRedoStackView->leadingAnchor()),
+        leftStackView->centerYAnchor().constraintEqualTo(root->centerYAnchor()),
         bottomLeadingConstraint,
         bottomStackView->bottomAnchor().constraintEqualTo(root->bottomAnchor(), -kChromeMargin),
     });
@@ -130,7 +132,10 @@ std::vector<std::shared_ptr<CanvasButton>> CanvasChrome::dockButtons() const {
 // ---- the dock
 
 void CanvasChrome::setDockOptions(uint64_t options) {
-    if (isVerticalDisplay() || !hasPreferredStylus || !hasPreferredStylus()) options &= ~uint64_t(kDockStylus);
+    // The stylus button stands for the stylus the user prefers, while there is one.
+    const bool stylus = hasPreferredStylus ? hasPreferredStylus()
+                                           : StylusesManager::sharedManager().preferredStylusIdentifier().has_value();
+    if (isVerticalDisplay() || !stylus) options &= ~uint64_t(kDockStylus);
     dockOptions_ = options;
     applyOptions();
 }
@@ -272,8 +277,10 @@ void CanvasChrome::setZenModeEnabled(bool enabled) {
 void CanvasChrome::zenMode() {
     setZenModeEnabled(!zenModeEnabled_);
     // Counted once per tap, not at every redisplay.
-    screen_.feedback().sendEvent("ce_zen_mode_tapped", {{"cp_switch", platform::Value(zenModeEnabled_ ? "on" : "off")}});
+    screen_.feedback().sendEvent("ce_zen_mode_tapped", {{"cp_switch", platform::Value(zenModeEnabled_)}});
 }
+
+bool CanvasChrome::zenButtonsOnRight() { return preferenceIsOn("zen-buttons-on-right", true); }
 
 void CanvasChrome::updateZenModeDisplay() {
     if (!zenModeButton) return;

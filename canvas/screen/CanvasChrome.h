@@ -65,7 +65,7 @@ public:
 
     // Whether the screen is being recorded (the recorder sets it).
     std::function<bool()> isRecording;
-    // Whether a preferred stylus is set (the stylus settings set it).
+    // Whether a preferred stylus is set; unset, the stylus preference answers.
     std::function<bool()> hasPreferredStylus;
 
     // CanvasTransformHandler: the magnifier follows the paper; the panels are told.
@@ -78,6 +78,11 @@ public:
     std::shared_ptr<CanvasButton> helpButton, menuButton, magnifierButton, stylusButton, browseButton, recordButton,
         zenModeButton, layersButton, undoButton, redoButton, dryButton, smoothingButton, cogButton;
     std::shared_ptr<platform::StackView> dockStackView, undoRedoStackView, bottomStackView;
+    // At the leading edge in zen mode: the buttons the user keeps on the left there
+    // ("zen-buttons-on-right" off), such as the colour button.
+    std::shared_ptr<platform::StackView> leftStackView;
+    // Whether zen mode's buttons stay on the right.
+    static bool zenButtonsOnRight();
     // The leading offsets of the undo and bottom stacks: a bar at the leading edge (the
     // tool bar) moves them aside.
     std::shared_ptr<platform::LayoutConstraint> undoRedoLeadingConstraint, bottomLeadingConstraint;

@@ -1,5 +1,6 @@
 #include "canvas/screen/CanvasEditor.h"
 
+#include "canvas/screen/CanvasBackup.h"
 #include "canvas/screen/CanvasViewController.h"
 
 #include "documents/Document.h"
@@ -214,6 +215,23 @@ void CanvasEditor::closeDocument(std::function<void(bool)> completion) {
     screen_.stopRendering();
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     document->closeWithCompletionHandler([weak, document, completion](bool saved) {
+        if (saved) {
+            // The drawing counts as the latest one touched, even when nothing changed.
+            std::error_code code;
+            std::filesystem::last_write_time(document->fileURL(), std::filesystem::file_time_type::clock::now(), code);
+            if (code) platform::logError("Error while setting modification date: " + code.message());
+            if (CanvasBackup::isEnabled())
+                CanvasBackup::backUpDrawingAtURL(document->fileURL(), [weak](const auto& picture, const platform::ErrorPtr& error) {
+                    if (picture) {
+                        platform::logInfo("backup: " + picture->string());
+                        return;
+                    }
+                    platform::logError("The backup picture could not be written: " +
+                                       (error ? error->localizedDescription() : std::string("unknown error")));
+                    if (auto screen = weak.lock(); screen && screen->isViewLoaded() && screen->view()->window())
+                        screen->feedback().presentAlert("Backup", "Error while saving the picture to the Pictures folder.");
+                });
+        }
         if (!saved) {
             // Never dropped: the user learns that the drawing was not written, and why.
             const platform::ErrorPtr& error = document->lastError();

@@ -73,7 +73,9 @@ void CanvasEnginePreferences::observeCanvasPreferences(bool on) {
         if (!preference) continue;
         canvasObservations_.push_back(
             preference->observeValue(platform::ObserveNew, [weak](const platform::Change<Value>&) {
-                if (auto screen = weak.lock()) screen->enginePreferences().updateCanvasPreferences();
+                // The smoothing control shows whether smoothing is on, however it changed;
+                // updating it updates the engine too.
+                if (auto screen = weak.lock()) screen->chrome().updateSmoothingButton();
             }));
     }
 }

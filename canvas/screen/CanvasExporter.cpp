@@ -11,9 +11,14 @@
 #include "platform/foundation/Log.h"
 #include "platform/view/alerts/AlertPresentation.h"
 #include "platform/view/share/DocumentPickerViewController.h"
+#include "ui/alerts/AlertUtils.h"
 #include "ui/foundation/Localization.h"
+#include "platform/view/alerts/AlertController.h"
+#include "platform/view/controls/SimpleControls.h"
 #include "ui/screens/ViewControllerUtils.h"
 
+#include <QDesktopServices>
+#include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -102,11 +107,11 @@ void CanvasExporter::writeExport(const std::string& type, Completion completion)
     const std::filesystem::path target = folder / exportFileName(type, document->fileURL());
     if (type == kExportPSDActivityType) {
         std::string reason;
+        // The pixels are taken from the canvas here, on the main thread.
         auto drawing = psdDrawingForDocument(*document, &reason);
         if (!drawing) return finish({std::nullopt, exportError("The drawing could not be made into a PSD: " + reason)});
-        PSDWriteResult written = createPSDFile(*drawing, target);
-        if (!written.written()) return finish({std::nullopt, exportError("The PSD file could not be written: " + written.reason)});
-        return finish({target, nullptr});
+        writePSDWithProgress(std::make_shared<PSDDrawing>(std::move(*drawing)), target, finish);
+        return;
     }
     if (type == kExportLMZActivityType) {
         // The file is shared as it is on disk: the latest changes go there first.
@@ -132,6 +137,41 @@ void CanvasExporter::writeExport(const std::string& type, Completion completion)
     platform::FileResult written = platform::writeFileAtomically(target, item.data());
     if (!written) return finish({std::nullopt, exportError("The export could not be written: " + written.error()->localizedDescription())});
     finish({target, nullptr});
+}
+
+void CanvasExporter::writePSDWithProgress(std::shared_ptr<PSDDrawing> drawing, const std::filesystem::path& target,
+                                          std::function<void(Result)> finish) {
+    // A large drawing takes a while to compress: the user sees how far it has come.
+    auto alert = platform::AlertController::alertControllerWithTitle(std::string("Processing..."), std::string("Please wait"));
+    auto progress = AlertUtils::addProgressView(*alert);
+    if (screen_.isViewLoaded() && screen_.view()->window()) ViewControllerUtils::presentViewController(screen_, alert, true, {});
+    std::weak_ptr<platform::ProgressView> weakProgress = progress;
+    auto setProgress = [weakProgress](double value) {
+        platform::DispatchQueue::main()->async([weakProgress, value] {
+            if (auto bar = weakProgress.lock()) bar->setProgress(value, true);
+        });
+    };
+    // One export at a time, in order: each on this queue, off the main thread.
+    static auto queue = platform::DispatchQueue::makeSerial("psd-export");
+    queue->async([drawing, target, finish, setProgress, alert] {
+        PSDWriter writer;
+        // Steps: each layer, then the merged picture and the file.
+        writer.layerWritten = [setProgress](std::size_t written, std::size_t count) {
+            setProgress(double(written) / double(count + 1));
+            platform::logInfo("psd export: " + std::to_string(written) + "/" + std::to_string(count + 1));
+        };
+        const PSDWriteResult written = createPSDFile(*drawing, target, &writer);
+        setProgress(1);
+        platform::DispatchQueue::main()->async([written, target, finish, alert] {
+            auto done = [written, target, finish] {
+                if (!written.written())
+                    return finish({std::nullopt, exportError("The PSD file could not be written: " + written.reason)});
+                finish({target, nullptr});
+            };
+            if (alert->presentingViewController() && !alert->isBeingDismissed()) alert->dismissViewControllerAnimated(true, done);
+            else done();
+        });
+    });
 }
 
 void CanvasExporter::report(const std::string& message) {
@@ -171,6 +211,18 @@ void CanvasExporter::exportWithActivityType(const std::string& type, Completion 
 std::vector<std::shared_ptr<platform::Activity>> CanvasExporter::activities() {
     std::vector<std::shared_ptr<platform::Activity>> made;
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
+    // "Open in..." first: the picture handed to another program of the user's choice.
+    made.push_back(std::make_shared<platform::BlockActivity>(
+        kOpenInActivityType, "Open in...",
+        [weak](const std::vector<platform::SharedItem>&, platform::ViewController&, platform::Activity::Finished finished) {
+            auto screen = weak.lock();
+            if (!screen) return finished(false, exportError("The drawing is closed."));
+            screen->exports().writeExport(kExportPNGActivityType, [finished](const Result& result) {
+                if (!result.file) return finished(false, result.error);
+                const bool opened = fileOpener() && fileOpener()(*result.file);
+                finished(opened, opened ? nullptr : exportError("No program could open the picture."));
+            });
+        }));
     const std::vector<Row> order{{"Transparent background", kExportTransparentPNGActivityType},
                                  {"Lumigra file format", kExportLMZActivityType},
                                  {"PSD", kExportPSDActivityType},
@@ -188,6 +240,15 @@ std::vector<std::shared_ptr<platform::Activity>> CanvasExporter::activities() {
                 });
             }));
     return made;
+}
+
+std::function<bool(const std::filesystem::path&)>& CanvasExporter::fileOpener() {
+    // The desktop chooses the program: through its portal when sandboxed, else as
+    // xdg-open would; the path goes over as a file address, never through a shell.
+    static std::function<bool(const std::filesystem::path&)> open = [](const std::filesystem::path& file) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    };
+    return open;
 }
 
 platform::Rect CanvasExporter::shareSheetFrame(platform::Size window, platform::Size preferred,

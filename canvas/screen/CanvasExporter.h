@@ -7,6 +7,7 @@
 // drawing is saved first when the export is its file; a save that fails is told to the
 // user and nothing is shared.
 
+#include "documents/psd/PSDDrawing.h"
 #include "platform/foundation/Error.h"
 #include "platform/view/share/ActivityViewController.h"
 
@@ -45,8 +46,10 @@ public:
     // is copied there, a taken name getting a number.
     std::function<void(const std::filesystem::path& file)> fileHandler;
 
-    // The share sheet's own activities (transparent PNG, LMZ, PSD, PNG, JPEG), each an
-    // export handed to `fileHandler`.
+    // The share sheet's own activities: "Open in..." (the picture opened by the program
+    // the desktop picks, `fileOpener`), then transparent PNG, LMZ, PSD, PNG and JPEG,
+    // each an export handed to `fileHandler`.
+    static std::function<bool(const std::filesystem::path& file)>& fileOpener();
     std::vector<std::shared_ptr<platform::Activity>> activities();
     // The share sheet over the drawing, with the activities above, copy and save: a
     // panel as tall as its rows, hanging under the menu button (centred when the button is
@@ -67,6 +70,10 @@ public:
 
 private:
     void report(const std::string& message);
+    // Writes the PSD off the main thread under a "Processing..." alert whose bar follows
+    // the layers written; `finish` runs on the main queue once the alert has gone.
+    void writePSDWithProgress(std::shared_ptr<PSDDrawing> drawing, const std::filesystem::path& target,
+                              std::function<void(Result)> finish);
     CanvasViewController& screen_;
     // Presentations hold their delegate weakly: the sheet's lives here.
     std::shared_ptr<platform::TransitioningDelegate> shareSheetPresentation_;

@@ -1,5 +1,7 @@
 #include "canvas/screen/CanvasFeedback.h"
 
+#include "canvas/screen/CanvasAnalytics.h"
+
 #include "app/preferences/screens/SettingsViewController.h"
 #include "app/sound/AudioManager.h"
 
@@ -53,7 +55,10 @@ void CanvasFeedback::installDefaults() {
         platform::logInfo("settings: " + subpanel);
         if (screen_.isViewLoaded() && screen_.view()->window()) presentSettingsWithSubpanel(screen_, subpanel);
     };
-    sendEvent = [](const std::string& name, const platform::Dictionary&) { platform::logInfo("event: " + name); };
+    sendEvent = [](const std::string& name, const platform::Dictionary& parameters) {
+        platform::logInfo("event: " + name);
+        CanvasAnalytics::send(name, parameters);
+    };
     copyToPasteboard = [](const QImage& image) { return platform::Pasteboard::generalPasteboard().setImage(image); };
 }
 

@@ -1,6 +1,13 @@
 #include "canvas/screen/CanvasMenus.h"
 
+#include "canvas/layerspanel/PaperPanels.h"
+
 #include "app/preferences/screens/SettingsViewController.h"
+#include "app/preferences/screens/SmoothingPreferencesViewController.h"
+#include "app/info/ExternalLinks.h"
+#include "app/stylus/StylusesManager.h"
+#include "ui/optionpanel/OptionPanelViewController.h"
+#include "platform/view/alerts/AlertPresentation.h"
 
 #include "canvas/screen/CanvasMenuItems.h"
 #include "canvas/screen/CanvasViewController.h"
@@ -21,6 +28,9 @@ using platform::MenuAction;
 using platform::Value;
 
 namespace {
+
+// The online help of the app, a setting of the build.
+const char* const kOnlineHelpAddress = "https://lumigra.org/help";
 
 std::string lastOpenedDocumentName() {
     auto url = Document::lastOpenedDocumentURL();
@@ -73,21 +83,23 @@ std::shared_ptr<Menu> CanvasMenus::helpMenu() {
     menu->title = "Help";
     menu->image = platform::systemSymbolImage("questionmark");
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
-    auto row = [weak](const std::string& title, const std::string& helpType, const std::string& group) {
-        return MenuAction{title, [weak, helpType, group] {
+    auto row = [weak](const std::string& title, const std::string& helpType, std::function<void(CanvasViewController&)> show) {
+        return MenuAction{title, [weak, helpType, show] {
                               auto screen = weak.lock();
                               if (!screen) return;
                               screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
-                              screen->feedback().presentHelpGroup(group);
-                              // Help is counted as help, not as an import.
-                              screen->feedback().sendEvent("ce_help_in_document",
+                              show(*screen);
+                              // The usage records count help under the import event's name.
+                              screen->feedback().sendEvent("ce_import_in_document",
                                                            {{"cp_project_id", Value(lastOpenedDocumentName())},
                                                             {"cp_trigger", Value("3_dots_menu")},
                                                             {"cp_help_type", Value(helpType)}});
                           }};
     };
-    menu->children.push_back(row("Onboarding", "onboarding", "canvas.menu"));
-    menu->children.push_back(row("Online Help", "online", "online-help"));
+    menu->children.push_back(
+        row("Onboarding", "onboarding", [](CanvasViewController& screen) { screen.feedback().presentHelpGroup("canvas.menu"); }));
+    // The online pages open in the desktop's browser, handed over as an address only.
+    menu->children.push_back(row("Online Help", "online", [](CanvasViewController&) { ExternalLinks::open(kOnlineHelpAddress); }));
     return menu;
 }
 
@@ -130,6 +142,85 @@ void CanvasMenus::attachMenu() {
     if (!button) return;
     button->menu = menu();
     button->showsMenuAsPrimaryAction = true;
+}
+
+void CanvasMenus::stylus(const std::shared_ptr<platform::View>& sourceView) {
+    screen_.presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
+    if (StylusesManager::sharedManager().currentStylusIdentifier()) screen_.feedback().presentInfoSubpanel("stylus");
+    else presentStylusOptionsWithSourceView(sourceView);
+}
+
+std::shared_ptr<platform::ViewController> CanvasMenus::presentStylusOptionsWithSourceView(
+    const std::shared_ptr<platform::View>& sourceView) {
+    auto panel = OptionPanelViewController::optionPanelViewControllerWithTitle("Stylus");
+    std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
+    panel->addOption(Option::optionWithTitle("Connect", std::nullopt, [weak](Option&) {
+        auto& styluses = StylusesManager::sharedManager();
+        if (styluses.preferredStylusIdentifier() == std::optional<std::string>("apple")) {
+            styluses.setCurrentStylusIdentifier(std::string("apple"));
+        } else if (auto screen = weak.lock()) {
+            screen->feedback().presentInfoSubpanel("stylus");
+        }
+    }));
+    panel->addOption(Option::optionWithTitle("Hide", std::nullopt, [weak](Option&) {
+        StylusesManager::sharedManager().setPreferredStylusIdentifier("");
+        // The stylus button goes from the dock at once.
+        if (auto screen = weak.lock()) screen->chrome().updateDockOptions();
+    }));
+    (void)sourceView;
+    ViewControllerUtils::presentViewController(screen_, panel, true, {});
+    return panel;
+}
+
+platform::Rect CanvasMenus::popoverFrame(platform::Rect source, platform::Size preferred, platform::Size container) {
+    constexpr double kGap = 8, kMargin = 8;
+    const double width = std::min(preferred.width, container.width - 2 * kMargin);
+    const double height = std::min(preferred.height, container.height - 2 * kMargin);
+    double x = source.midX() - width / 2;
+    x = std::clamp(x, kMargin, std::max(kMargin, container.width - kMargin - width));
+    const double below = source.maxY() + kGap;
+    double y = below + height <= container.height - kMargin ? below : source.minY() - kGap - height;
+    y = std::clamp(y, kMargin, std::max(kMargin, container.height - kMargin - height));
+    return platform::Rect(x, y, width, height);
+}
+
+std::shared_ptr<platform::ViewController> CanvasMenus::presentSmoothingPreferences(const std::shared_ptr<platform::View>& sourceView) {
+    auto panel = SmoothingPreferencesViewController::preferencesViewController();
+    std::weak_ptr<platform::View> weakSource = sourceView;
+    // Presentations hold their delegate weakly: this one lives here until the next.
+    popoverDelegate_ = std::make_shared<platform::FadingTransitioningDelegate>(
+        [weakSource](platform::AlertPresentationController& pc, const std::shared_ptr<platform::ViewController>& presented) {
+            pc.dimmingAlpha = 0;
+            platform::FadingTransitioningDelegate::dismissOnTapOutside(pc, presented);
+            // The container covers the window: the control's frame in the window places it.
+            pc.placement = [weakSource](platform::Size container, platform::Size preferred) {
+                auto source = weakSource.lock();
+                if (!source || !source->window())
+                    return platform::Rect((container.width - preferred.width) / 2, (container.height - preferred.height) / 2,
+                                          preferred.width, preferred.height);
+                return popoverFrame(source->convertRectTo(source->bounds(), nullptr), preferred, container);
+            };
+        });
+    panel->transitioningDelegate = popoverDelegate_;
+    ViewControllerUtils::presentViewController(screen_, panel, true, {});
+    return panel;
+}
+
+bool CanvasMenus::presentPaperColorChooser() {
+    auto document = screen_.document();
+    if (!document || document->layers().empty()) return false;
+    auto editor = PaperPanels::colorEditorHook()(document->layers()[0], false, {});
+    if (!editor) return false;
+    ViewControllerUtils::presentViewController(screen_, editor, true, {});
+    return true;
+}
+
+void CanvasMenus::performPaperSettingsAction(PaperSettingsAction action) {
+    if (action == PaperSettingsAction::confirm) return;
+    screen_.performWhenCanvasIsReady([action](CanvasViewController& screen) {
+        if (action == PaperSettingsAction::importPhoto) screen.menus().pickImageFromDocuments();
+        else screen.menus().presentPaperColorChooser();
+    });
 }
 
 void CanvasMenus::pickImageFromDocuments() {

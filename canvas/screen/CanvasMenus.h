@@ -4,7 +4,9 @@
 // preferences and screen recording. It is rebuilt whenever the dock is, so its rows
 // follow the pasteboard and the recorder.
 
+#include "canvas/layerspanel/PaperChoices.h"
 #include "platform/view/controls/Button.h"
+#include "platform/view/transitions/Transitioning.h"
 
 #include <memory>
 
@@ -26,9 +28,24 @@ public:
     void attachMenu();
     // Opens the picker for an image or PSD file to import.
     void pickImageFromDocuments();
+    // The stylus button: the stylus settings while a stylus is in use, else the stylus
+    // options ("Connect", "Hide") beside the button.
+    void stylus(const std::shared_ptr<platform::View>& sourceView);
+    std::shared_ptr<platform::ViewController> presentStylusOptionsWithSourceView(const std::shared_ptr<platform::View>& sourceView);
+    // The line-smoothing preferences, a fixed-size popover beside the control.
+    std::shared_ptr<platform::ViewController> presentSmoothingPreferences(const std::shared_ptr<platform::View>& sourceView);
+    // Where a popover of that size goes beside its source (both in the container's
+    // coordinates): below it when there is room, else above it, kept inside the container.
+    static platform::Rect popoverFrame(platform::Rect source, platform::Size preferred, platform::Size container);
+    // The colour editor for the drawing's paper, previewed live on the canvas.
+    bool presentPaperColorChooser();
+    // What the new drawing's paper screen asked to open next, once its canvas is ready:
+    // the picker of a photo to import, or the paper colour chooser.
+    void performPaperSettingsAction(PaperSettingsAction action);
 
 private:
     CanvasViewController& screen_;
+    std::shared_ptr<platform::TransitioningDelegate> popoverDelegate_;
 };
 
 }  // namespace lumigra

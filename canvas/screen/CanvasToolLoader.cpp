@@ -1,5 +1,7 @@
 #include "canvas/screen/CanvasToolLoader.h"
 
+#include "canvas/screen/CanvasAnalytics.h"
+
 #include "canvas/screen/CanvasViewController.h"
 
 #include "canvas/screen/CanvasToolHooks.h"
@@ -105,6 +107,7 @@ void CanvasToolLoader::updateTool() {
     if (canvasToolHooks().toolWillChange) canvasToolHooks().toolWillChange(screen_);
     auto tool = this->tool();
     if (tool && tool->isLoadable()) loadToolInBackground(true);
+    CanvasAnalytics::toolDidChange(tool.get(), ToolCase::currentToolCaseIdentifier());
 }
 
 namespace {

@@ -6,7 +6,10 @@
 #include "documents/Document.h"
 #include "engine/layers/EngineLayer.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/system/MemoryPressure.h"
 #include "platform/foundation/Log.h"
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/view/alerts/AlertController.h"
@@ -141,6 +144,12 @@ void CanvasViewController::loadView() {
 
 void CanvasViewController::viewDidLoad() {
     imports_.addDropInteraction();
+    // The system running short of memory: repeated warnings advise on the layers.
+    std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+    panelModules.push_back(std::make_shared<platform::NotificationObserver>(platform::NotificationCenter::defaultCenter().addObserver(
+        platform::kApplicationDidReceiveMemoryWarningNotification, nullptr, [weak](const platform::Notification&) {
+            if (auto screen = weak.lock()) screen->editing().didReceiveMemoryWarning(platform::SystemClock::shared()->now());
+        })));
     viewDidLoadHook()(*this);
 }
 
@@ -268,6 +277,26 @@ void CanvasViewController::canvasWasInitialized(EngineCanvas* canvas) {
     rulers_.updateRuler();
     presenters_.canvasWasInitialized(canvas);
     preferences_.observeCanvasPreferences(true);
+    // After the engine work of this call: the actions may present screens.
+    if (!whenCanvasIsReady_.empty()) {
+        std::weak_ptr<CanvasViewController> weak = self<CanvasViewController>();
+        platform::DispatchQueue::main()->async([weak] {
+            auto screen = weak.lock();
+            if (!screen || !screen->canvas()) return;
+            auto actions = std::move(screen->whenCanvasIsReady_);
+            screen->whenCanvasIsReady_.clear();
+            for (auto& action : actions) action(*screen);
+        });
+    }
+}
+
+void CanvasViewController::performWhenCanvasIsReady(std::function<void(CanvasViewController&)> action) {
+    if (!action) return;
+    if (canvas()) {
+        action(*this);
+        return;
+    }
+    whenCanvasIsReady_.push_back(std::move(action));
 }
 
 bool& CanvasViewController::keepsLastWorkingDocumentAtEnd() {

@@ -144,6 +144,10 @@ public:
     // calling the previous one.
     static platform::Hook<void(CanvasViewController& screen)>& viewDidLoadHook();
 
+    // Runs once the drawing's canvas is made and its tool chosen (at once when it is
+    // there already): what the new drawing's paper screen asked to open next.
+    void performWhenCanvasIsReady(std::function<void(CanvasViewController& screen)> action);
+
     // Screen recording, started and stopped from the menu and the dock's stop button.
     std::function<void()> startRecording, stopRecording;
 
@@ -183,6 +187,7 @@ private:
     CanvasRecorder recording_{*this};
     CanvasHelpBubbles helpBubbles_{*this};
     platform::Size laidOutSize_;
+    std::vector<std::function<void(CanvasViewController&)>> whenCanvasIsReady_;
 };
 
 }  // namespace lumigra

@@ -2,10 +2,12 @@
 
 #include "app/config/Config.h"
 #include "app/preferences/Preferences.h"
+#include "canvas/layerspanel/PaperPanels.h"
 #include "canvas/presenters/CanvasBottomEdgePanels.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "colour/canvas/ColourPanelPresenters.h"
 #include "colour/comparison/ColorComparisonViewController.h"
+#include "colour/editor/ColorViewController.h"
 #include "colour/host/CanvasColourHost.h"
 #include "colour/mixer/ColorMixerViewController.h"
 #include "colour/model/ColorItems.h"
@@ -53,6 +55,25 @@ void CanvasColourPanels::install() {
             previous(screen);
             if (auto shared = screen.self<CanvasViewController>()) attach(shared);
         });
+        // The paper's colour row edits through the colour editor, previewed on the canvas
+        // of the screen showing the paper's drawing.
+        PaperPanels::colorEditorHook().replace([](const auto&, const std::shared_ptr<lumigra::Layer>& paperLayer, bool updatePaperSettings,
+                                                  std::function<void()> closed) -> std::shared_ptr<ViewController> {
+            auto document = paperLayer ? paperLayer->document.lock() : nullptr;
+            std::shared_ptr<CanvasView> canvasView;
+            for (const auto& [address, weak] : attached())
+                if (auto panels = weak.lock(); panels && document)
+                    if (auto screen = panels->screen(); screen && screen->document() == document) canvasView = screen->canvasView();
+            auto editor = ColorViewController::colorViewControllerForLayer(paperLayer, canvasView, updatePaperSettings);
+            if (editor && closed) {
+                auto before = editor->dismissalHandler;
+                editor->dismissalHandler = [before, closed](ColorViewController& gone) {
+                    if (before) before(gone);
+                    closed();
+                };
+            }
+            return editor;
+        });
     });
 }
 
@@ -74,6 +95,10 @@ std::shared_ptr<CanvasColourPanels> CanvasColourPanels::attach(const std::shared
         "CanvasZenModeDidChangeNotification", screen.get(), [weak](const Notification& note) {
             const Value* enabled = note.info<Value>("kIsZenModeEnabled");
             if (auto self = weak.lock()) self->zenModeDidChange(enabled && enabled->boolValue());
+        });
+    if (auto side = Preference::preferenceWithIdentifier("zen-buttons-on-right"))
+        panels->zenSideObservation_ = side->observeValue(platform::ObserveNew, [weak](const platform::Change<Value>&) {
+            if (auto self = weak.lock()) self->placeColorButton();
         });
     panels->zenModeDidChange(panels->host_->zenMode);
     return panels;
@@ -185,6 +210,21 @@ void CanvasColourPanels::installColorButton() {
     screen->chrome().dockStackView->addArrangedSubview(colorButton_);
 }
 
+void CanvasColourPanels::placeColorButton() {
+    auto screen = this->screen();
+    if (!screen || !colorButton_ || !screen->chrome().leftStackView) return;
+    auto& chrome = screen->chrome();
+    // In zen mode the colour button goes to the left unless the user keeps it right.
+    auto side = host_->zenMode && !CanvasChrome::zenButtonsOnRight() ? chrome.leftStackView : chrome.dockStackView;
+    if (colorButton_->superview() == side) return;
+    platform::View::animate(0.25, [side, button = colorButton_] {
+        if (auto from = std::dynamic_pointer_cast<platform::StackView>(button->superview())) from->removeArrangedSubview(button);
+        button->removeFromSuperview();
+        side->addArrangedSubview(button);
+        side->superview()->layoutIfNeeded();
+    });
+}
+
 void CanvasColourPanels::zenModeDidChange(bool enabled) {
     host_->zenMode = enabled;
     auto mixer = host_->colorMixer();
@@ -193,6 +233,7 @@ void CanvasColourPanels::zenModeDidChange(bool enabled) {
         if (mixer->isViewLoaded()) mixer->view()->setHidden(enabled);
     }
     if (colorButton_) colorButton_->setHidden(!enabled);
+    placeColorButton();
     if (enabled) dismissColorBars(false);
     else dismissZenColor(false);
 }

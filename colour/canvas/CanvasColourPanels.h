@@ -10,6 +10,7 @@
 
 #include "colour/views/ColorButton.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Observable.h"
 #include "platform/view/layout/LayoutConstraint.h"
 
 #include <memory>
@@ -52,6 +53,9 @@ private:
     std::shared_ptr<CanvasColourHost> host_;
     std::shared_ptr<ColorButton> colorButton_;
     platform::NotificationObserver zenObserver_;
+    // "zen-buttons-on-right": which side the colour button takes in zen mode.
+    platform::Observation zenSideObservation_;
+    void placeColorButton();
 };
 
 }  // namespace lumigra

@@ -430,6 +430,7 @@ PSDWriteResult PSDWriter::write(PSDSink& sink)
             return cancelledResult();
         if (PSDWriteResult result = writeChannels(sink, layers[i], &lengthFields[i * 4]); !result.written())
             return result;
+        if (layerWritten) layerWritten(i + 1, layers.size());
     }
     if ((sink.position() - layerInfoStart) % 2 == 1 && !sink.writeValue(0, 1))
         return writeFailed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -91,6 +92,9 @@ public:
     std::atomic<bool> cancelled{false};
     std::atomic<bool> paused{false};
     std::atomic<bool> processing{false};
+    // Told on the writing thread after each layer's pixels are written (layers written,
+    // layer count), so a screen can show how far a long write has come.
+    std::function<void(std::size_t written, std::size_t count)> layerWritten;
 
 private:
     PSDWriteResult checkReady() const;

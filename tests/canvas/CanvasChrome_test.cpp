@@ -4,7 +4,14 @@
 #include "canvas/support/CanvasScreenFixture.h"
 #include "common/ExternalTool.h"
 
+#include "app/info/ExternalLinks.h"
 #include "app/preferences/Preferences.h"
+#include "app/stylus/StylusesManager.h"
+#include "canvas/screen/CanvasBackup.h"
+#include "documents/share/ActivityTypes.h"
+#include "platform/view/alerts/AlertController.h"
+#include "platform/view/controls/SimpleControls.h"
+#include "ui/optionpanel/OptionPanelViewController.h"
 #include "canvas/menubar/MenuBarPresenter.h"
 #include "canvas/menubar/MenuBarViewController.h"
 #include "platform/view/input/KeyInput.h"
@@ -150,7 +157,8 @@ TEST_F(CanvasChromeTest, ZenModeHidesTheChromeAndCountsTaps) {
     EXPECT_FALSE(chrome.isZenModeEnabled());
     EXPECT_FALSE(chrome.undoRedoStackView->isHidden());
     ASSERT_EQ(events, std::vector<std::string>{"ce_zen_mode_tapped"});
-    EXPECT_EQ(*eventParameters[0]["cp_switch"].asString(), "off");
+    EXPECT_FALSE(eventParameters[0]["cp_switch"].boolValue());
+    EXPECT_TRUE(eventParameters[0]["cp_switch"].isBool());
     frames(90);  // the zen animation ends and takes its veil away
 }
 
@@ -163,9 +171,14 @@ TEST_F(CanvasChromeTest, TheMenuOffersHelpExportImportPreferencesAndRecording) {
     auto exportMenu = screen->menus().exportMenu();
     for (const auto& row : exportMenu->children) exports.push_back(row.title);
     EXPECT_EQ(exports, (std::vector<std::string>{"PNG", "JPEG", "PSD", "Lumigra file format", "Transparent background"}));
-    // Help is counted as help.
+    // Online help opens the online page in the desktop's browser, and is counted.
+    std::vector<std::string> opened;
+    auto browser = ExternalLinks::opener();
+    ExternalLinks::opener() = [&](const std::string& url) { return opened.push_back(url), true; };
     screen->menus().helpMenu()->children.at(1).handler();
-    ASSERT_EQ(events, std::vector<std::string>{"ce_help_in_document"});
+    ExternalLinks::opener() = browser;
+    EXPECT_EQ(opened, std::vector<std::string>{"https://lumigra.org/help"});
+    ASSERT_EQ(events, std::vector<std::string>{"ce_import_in_document"});
     EXPECT_EQ(*eventParameters[0]["cp_help_type"].asString(), "online");
     // Paste only while the pasteboard holds a picture.
     platform::Pasteboard::generalPasteboard().setString("text");
@@ -245,9 +258,9 @@ TEST_F(CanvasChromeTest, TheMenuBarReachesTheMenusCommandsAndGoesFirst) {
     ASSERT_TRUE(sheet);
     std::vector<std::string> offered;
     for (const auto& activity : sheet->activities()) offered.push_back(activity->activityTitle());
-    ASSERT_GE(offered.size(), 5u) << ::testing::PrintToString(offered);
-    EXPECT_EQ(std::vector<std::string>(offered.begin(), offered.begin() + 5),
-              (std::vector<std::string>{"Transparent background", "Lumigra file format", "PSD", "PNG", "JPEG"}));
+    ASSERT_GE(offered.size(), 6u) << ::testing::PrintToString(offered);
+    EXPECT_EQ(std::vector<std::string>(offered.begin(), offered.begin() + 6),
+              (std::vector<std::string>{"Open in...", "Transparent background", "Lumigra file format", "PSD", "PNG", "JPEG"}));
     sheet->dismissViewControllerAnimated(false);
     frames(30);
 
@@ -417,6 +430,153 @@ TEST_F(CanvasChromeTest, AFailedSaveBeforeSharingTheFileIsReported) {
     EXPECT_FALSE(shared);
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back(), "Export");
+}
+
+// The smoothing control opens the smoothing preferences as a fixed-size popover beside
+// it; the stylus control without a stylus in use opens the stylus options, whose "Hide"
+// takes the stylus button off the dock at once.
+TEST_F(CanvasChromeTest, TheSmoothingAndStylusControlsOpenTheirPanels) {
+    auto& chrome = screen->chrome();
+    chrome.smoothingButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(20);
+    auto smoothing = screen->presentedViewController();
+    ASSERT_TRUE(smoothing);
+    EXPECT_EQ(smoothing->className(), "SmoothingPreferencesViewController");
+    const auto frame = smoothing->view()->convertRectTo(smoothing->view()->bounds(), nullptr);
+    const auto button = chrome.smoothingButton->convertRectTo(chrome.smoothingButton->bounds(), nullptr);
+    EXPECT_EQ(frame.size, (platform::Size{320, 288}));
+    EXPECT_TRUE(frame.maxY() <= button.minY() || frame.minY() >= button.maxY()) << "the popover covers its control";
+    EXPECT_LT(std::abs(frame.midX() - button.midX()), 200);
+    smoothing->dismissViewControllerAnimated(false);
+    frames(2);
+
+    StylusesManager::sharedManager().resetForTesting();
+    StylusesManager::sharedManager().setPreferredStylusIdentifier("wacom");
+    chrome.hasPreferredStylus = nullptr;
+    chrome.updateDockOptions();
+    if (!StylusesManager::sharedManager().preferredStylusIdentifier()) GTEST_SKIP() << "no such stylus here";
+    ASSERT_FALSE(chrome.stylusButton->isHidden());
+    chrome.stylusButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(20);
+    auto options = std::dynamic_pointer_cast<OptionPanelViewController>(screen->presentedViewController());
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->title, "Stylus");
+    ASSERT_EQ(options->options().size(), 2u);
+    EXPECT_EQ(options->options()[0]->title, "Connect");
+    options->options()[1]->select();
+    frames(20);
+    EXPECT_TRUE(chrome.stylusButton->isHidden());
+    EXPECT_FALSE(StylusesManager::sharedManager().preferredStylusIdentifier());
+}
+
+// A PSD export runs under the "Processing..." alert, whose bar follows the layers
+// written; the alert goes once the file is there.
+TEST_F(CanvasChromeTest, APSDExportShowsItsProgress) {
+    for (int i = 0; i < 6; ++i) document->insertLayerAtIndex(document->layers().size());
+    frames(2);
+    bool done = false;
+    std::optional<fs::path> file;
+    screen->exports().writeExport(kExportPSDActivityType, [&](const CanvasExporter::Result& result) {
+        done = true;
+        file = result.file;
+    });
+    auto alert = std::dynamic_pointer_cast<platform::AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle, std::optional<std::string>("Processing..."));
+    EXPECT_EQ(alert->message, std::optional<std::string>("Please wait"));
+    std::shared_ptr<platform::ProgressView> bar;
+    for (const auto& view : alert->view()->subviews())
+        if (auto progress = std::dynamic_pointer_cast<platform::ProgressView>(view)) bar = progress;
+    ASSERT_TRUE(bar);
+    std::set<double> seen;
+    for (int i = 0; i < 2000 && !done; ++i) {
+        seen.insert(bar->progress());
+        frames(1);
+        platform::RunLoop::main().runOnce();
+        if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(file);
+    EXPECT_DOUBLE_EQ(bar->progress(), 1);
+    EXPECT_GE(seen.size(), 2u) << "the bar moved on its way";
+    frames(30);
+    EXPECT_FALSE(screen->presentedViewController());
+    // psd-tools is the system Python's (the package of install-deps).
+    const auto layers = testing::runCommand("/usr/bin/python3 -c " +
+                                            testing::shellQuoted("from psd_tools import PSDImage\nimport sys\nprint(len(PSDImage.open(sys.argv[1])))") +
+                                            " " + testing::shellQuoted(file->string()));
+    ASSERT_EQ(layers.exitCode, 0) << layers.output;
+    EXPECT_EQ(layers.output, std::to_string(document->layers().size()) + "\n");
+}
+
+// The share sheet's first row, Open in..., hands a PNG of the drawing to the program the
+// desktop picks; when none takes it, the row says it failed.
+TEST_F(CanvasChromeTest, OpenInHandsAPictureOfTheDrawingToTheDesktop) {
+    const auto previous = CanvasExporter::fileOpener();
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "a program took it" : "no program took it");
+        std::optional<fs::path> handed;
+        CanvasExporter::fileOpener() = [&](const fs::path& file) {
+            handed = file;
+            return taken;
+        };
+        const auto activities = screen->exports().activities();
+        ASSERT_FALSE(activities.empty());
+        ASSERT_EQ(activities.front()->activityTitle(), "Open in...");
+        bool done = false, completed = false;
+        activities.front()->perform({}, *screen, [&](bool ok, platform::ErrorPtr) {
+            completed = ok;
+            done = true;
+        });
+        waitFor(done);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(completed, taken);
+        ASSERT_TRUE(handed);
+        EXPECT_EQ(testing::runCommand("identify -format '%m %w %h' " + testing::shellQuoted(handed->string())).output,
+                  "PNG " + std::to_string(int(document->paperSettings().size().width)) + " " +
+                      std::to_string(int(document->paperSettings().size().height)));
+    }
+    CanvasExporter::fileOpener() = previous;
+}
+
+// Leaving a drawing with "backup" on puts a PNG of it into the app's folder under the
+// user's pictures; with it off, nothing is written there.
+TEST_F(CanvasChromeTest, LeavingWithBackupOnPutsAPictureInThePicturesFolder) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string oldConfig = config ? config : "";
+    ::setenv("HOME", folder.path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder / ".config").c_str(), 1);
+    auto backup = Preference::preferenceWithIdentifier("backup");
+    ASSERT_TRUE(backup);
+    const fs::path pictures = folder / "Pictures" / "Lumigra";
+    EXPECT_EQ(CanvasBackup::folder(), pictures);
+    struct Visit {
+        bool backup;
+        std::size_t pictures;
+    };
+    for (const Visit& visit : {Visit{false, 0}, Visit{true, 1}}) {
+        backup->setValue(platform::Value(visit.backup));
+        stroke({{300, 300}, {400, 320}, {500, 340}});
+        frames(3);
+        bool closed = false;
+        screen->editing().closeDocument([&](bool saved) { closed = saved; });
+        waitFor(closed);
+        ASSERT_TRUE(closed);
+        if (visit.pictures) testing::pumpUntil([&] { return fs::exists(pictures) && !fs::is_empty(pictures); });
+        else frames(20);
+        const std::size_t count = fs::exists(pictures) ? std::size_t(std::distance(fs::directory_iterator(pictures), {})) : 0;
+        EXPECT_EQ(count, visit.pictures) << visit.backup;
+        document = testing::openSync(document->fileURL()).document;
+        ASSERT_TRUE(document);
+        show(document);
+    }
+    const auto png = testing::runCommand("identify -format '%m' " + testing::shellQuoted((pictures / "Chrome.png").string()));
+    EXPECT_EQ(png.output, "PNG");
+    backup->setValue(platform::Value(false));
+    ::setenv("HOME", home.c_str(), 1);
+    if (config) ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(CanvasChromeTest, TheChromeRendersForAPerson) {

@@ -7,7 +7,9 @@
 
 #include "app/preferences/Preferences.h"
 #include "engine/sticker/CanvasSticker.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/system/MemoryPressure.h"
 
 #include <GLES2/gl2.h>
 
@@ -146,6 +148,34 @@ TEST_F(MemoryWarningTest, TwoWarningsWithinTwentySecondsAndTwelveLayersAdvise) {
     screen->editing().didReceiveMemoryWarning(140);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0], "Memory Warning");
+}
+
+// The system's low-memory signal reaches the screen: two warnings in a row advise.
+TEST_F(MemoryWarningTest, TheSystemsLowMemorySignalReachesTheScreen) {
+    auto url = folder / "Short.lmz";
+    auto made = testing::createSync(url).document;
+    ASSERT_TRUE(made);
+    while (made->layers().size() < 12) made->addLayerWithImage(RasterImage::filled(64, 48, 0, 0, 0));
+    show(made);
+    for (int i = 0; i < 2; ++i) {
+        platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidReceiveMemoryWarningNotification);
+        frames(1);
+    }
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], "Memory Warning");
+
+    // A cgroup's counters: a shortage is "high", "max" or "oom" going up, nothing else.
+    using platform::MemoryPressure;
+    const auto before = MemoryPressure::parseMemoryEvents("low 0\nhigh 3\nmax 0\noom 0\noom_kill 0\n");
+    EXPECT_EQ(before.at("high"), 3u);
+    struct Case {
+        const char* after;
+        bool shortage;
+    };
+    for (const Case& c : {Case{"low 0\nhigh 3\nmax 0\noom 0\noom_kill 0\n", false}, Case{"low 5\nhigh 3\nmax 0\noom 0\n", false},
+                          Case{"low 0\nhigh 4\nmax 0\noom 0\n", true}, Case{"low 0\nhigh 3\nmax 1\noom 0\n", true},
+                          Case{"low 0\nhigh 3\nmax 0\noom 2\n", true}})
+        EXPECT_EQ(MemoryPressure::memoryRanShort(before, MemoryPressure::parseMemoryEvents(c.after)), c.shortage) << c.after;
 }
 
 TEST_F(CanvasScreenReactionTest, CutPixelsKeepTheirBytesPerPixel) {

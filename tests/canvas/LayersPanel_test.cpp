@@ -14,10 +14,17 @@
 #include "engine/drawstate/CanvasGuides.h"
 #include "common/ExternalTool.h"
 #include "engine/layers/EngineLayer.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
+#include "ui/screens/toast/ToastViewController.h"
+#include "engine/sticker/CanvasSticker.h"
+#include "engine/undo/EngineUndo.h"
+#include "platform/view/presentation/PresentationController.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -250,11 +257,11 @@ TEST_F(LayersPanelTest, RowButtonsOpenOptionPanelsWhoseRowsChangeTheLayer) {
     ASSERT_TRUE(blend);
     std::vector<std::string> titles;
     for (const auto& option : blend->options()) titles.push_back(option->title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Normal", "Multiply", "Screen", "Overlay", "Soft Light", "Hard Light", "Color"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Normal", "Darken", "Brighten", "Overlay", "Soft Light", "Hard Light", "Color"}));
     blend->options()[1]->handler(*blend->options()[1]);
     frames(2);
     EXPECT_EQ(layerGetCompositingMode(layer->engineLayer), 1u);
-    EXPECT_EQ(panel->rowViews()[2]->compositingButton->currentTitle(), "M");
+    EXPECT_EQ(panel->rowViews()[2]->compositingButton->currentTitle(), "D");
 
     row = panel->rowViews()[2];
     row->alphaLockButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
@@ -332,6 +339,198 @@ TEST_F(LayersPanelTest, DeleteInTheLayerOptionsAsksOnceTheOptionsHaveClosed) {
     EXPECT_FALSE(panel->presentedViewController());
 }
 
+// Each row of the layer options, picked in the presented panel, changes the layer as one
+// undo step, and undoing it puts the layer back as it was.
+TEST_F(LayersPanelTest, LayerOptionRowsEachChangeTheLayerAsOneUndoStep) {
+    paint(1, 200, 40, 40);
+    frames(2);
+    const auto painted = layerPixels(1);
+    struct Row {
+        const char* title;
+        std::function<bool()> changed;
+    };
+    const std::vector<Row> rows = {
+        {"Hide", [&] { return document->layers()[1]->hidden && layerIsHidden(document->layers()[1]->engineLayer); }},
+        {"Flip Left/Right", [&] { return layerPixels(1) != painted; }},
+        {"Duplicate", [&] { return document->layers().size() == 3 && layerPixels(2) == painted; }},
+        // Last: it puts the panel away so the layer can be turned on the canvas.
+        {"Transform", [&] {
+             return ::canvasHasSticker(canvas()) && document->layers()[1]->isEmpty() && screen->stickers().isPresentingStickerBar() &&
+                    !screen->presenters().isPresenting(CanvasPanelKinds::layers);
+         }},
+    };
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    panel->presentPanel = nullptr;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.title);
+        panel->rowViews()[2]->settingsButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        frames(30);
+        auto options = std::dynamic_pointer_cast<OptionPanelViewController>(panel->presentedViewController());
+        ASSERT_TRUE(options);
+        std::shared_ptr<Option> picked;
+        for (const auto& option : options->options()) {
+            // A toggle row shows the title of its present value.
+            auto toggle = std::dynamic_pointer_cast<TogglableOption>(option);
+            const std::string shown =
+                toggle ? (toggle->isEnabled() ? toggle->enabledValue : toggle->disabledValue).title : option->title;
+            if (shown == row.title) picked = option;
+        }
+        ASSERT_TRUE(picked);
+        const std::size_t steps = document->undoManager().undoCount();
+        picked->select();
+        frames(30);
+        EXPECT_TRUE(row.changed());
+        EXPECT_EQ(document->undoManager().undoCount(), steps + 1);
+        document->undoManager().undo();
+        frames(2);
+        EXPECT_EQ(document->layers().size(), 2u);
+        EXPECT_FALSE(document->layers()[1]->hidden);
+        EXPECT_FALSE(::canvasHasSticker(canvas()));
+        EXPECT_EQ(layerPixels(1), painted);
+        // An open options panel goes once it has done its row.
+        if (panel->presentedViewController()) panel->presentedViewController()->dismissViewControllerAnimated(false);
+        frames(2);
+    }
+}
+
+// Transform lifts the layer onto the canvas as a sticker; turned and put down it is one
+// more step, and the drawing saved and opened again holds the moved layer.
+TEST_F(LayersPanelTest, ATransformedLayerIsPutDownMovedAndSaved) {
+    paint(1, 30, 160, 60);
+    frames(2);
+    const auto before = layerPixel(1, 80, 120);
+    ASSERT_EQ(before[3], 255);
+    LayerOptionPanels::transformRequested = nullptr;  // the layer alone, without the panel's screen
+    ASSERT_TRUE(LayerActions(document).liftLayerAsSticker(1));
+    ASSERT_TRUE(::canvasHasSticker(canvas()));
+    EXPECT_TRUE(document->layers()[1]->isEmpty());
+    float centre[2], size[2], rotation = 0;
+    ::canvasReadStickerTransform(canvas(), centre, size, &rotation);
+    // Half a turn about the paper's centre: the band on the left ends up on the right.
+    ::canvasRegisterTransformStickerUndo(canvas());
+    ::canvasSetStickerTransform(canvas(), centre[0], centre[1], size[0], size[1], float(M_PI));
+    screen->stickers().validateSticker();
+    frames(2);
+    EXPECT_FALSE(::canvasHasSticker(canvas()));
+    EXPECT_EQ(layerPixel(1, 80, 120)[3], 0);
+    EXPECT_EQ(layerPixel(1, 320 - 1 - 80, 240 - 1 - 120)[3], 255);
+    auto reopened = saveCloseAndReopen();
+    ASSERT_TRUE(reopened);
+    show(reopened);
+    EXPECT_EQ(layerPixel(1, 80, 120)[3], 0);
+    EXPECT_EQ(layerPixel(1, 320 - 1 - 80, 240 - 1 - 120)[3], 255);
+}
+
+// An empty layer cannot be transformed: the options close and a toast says why.
+TEST_F(LayersPanelTest, TransformOnAnEmptyLayerIsRefusedWithAToast) {
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    panel->presentPanel = nullptr;
+    panel->rowViews()[2]->settingsButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(30);
+    auto options = std::dynamic_pointer_cast<OptionPanelViewController>(panel->presentedViewController());
+    ASSERT_TRUE(options);
+    const std::size_t steps = document->undoManager().undoCount();
+    for (const auto& option : options->options())
+        if (option->title == "Transform") option->select();
+    frames(30);
+    auto toast = std::dynamic_pointer_cast<ToastViewController>(screen->presentedViewController());
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->title, "Invalid Action");
+    EXPECT_EQ(toast->subtitle, std::optional<std::string>("The destination layer is hidden or empty."));
+    EXPECT_EQ(document->undoManager().undoCount(), steps);
+    EXPECT_FALSE(::canvasHasSticker(canvas()));
+}
+
+// While the opacity slider is held the options and the layers panel fade out so the
+// canvas shows through; on release they come back and one undo step is left.
+TEST_F(LayersPanelTest, HoldingTheOpacitySliderFadesThePanels) {
+    paint(1, 200, 40, 40);
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    panel->presentPanel = nullptr;
+    panel->rowViews()[2]->settingsButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(30);
+    auto options = std::dynamic_pointer_cast<OptionPanelViewController>(panel->presentedViewController());
+    ASSERT_TRUE(options);
+    auto opacity = std::dynamic_pointer_cast<SlidableOption>(options->options()[0]);
+    auto container = options->presentationController()->containerView();
+    auto slider = opacity->slider;
+    slider->layoutIfNeeded();
+    auto touch = std::make_shared<platform::Touch>();
+    touch->window = window;
+    touch->view = slider;
+    platform::Event event;
+    event.allTouches = {touch};
+    const platform::Rect frame = slider->bounds();
+    auto at = [&](double fraction) {
+        const double x = frame.minX() + frame.width() * fraction, y = frame.midY();
+        return slider->convertPointTo({x, y}, nullptr);
+    };
+    const std::size_t steps = document->undoManager().undoCount();
+    touch->phase = platform::TouchPhase::Began;
+    touch->windowLocation = at(0.99);
+    slider->touchesBegan({touch}, event);
+    for (double fraction : {0.8, 0.5, 0.3}) {
+        touch->phase = platform::TouchPhase::Moved;
+        touch->windowLocation = at(fraction);
+        slider->touchesMoved({touch}, event);
+        frames(3);
+    }
+    frames(20);
+    EXPECT_TRUE(slider->isTracking());
+    EXPECT_LT(container->alpha(), 0.5);
+    EXPECT_LT(panel->view()->alpha(), 0.5);
+    EXPECT_LT(layerGetOpacity(document->layers()[1]->engineLayer), 0.9f);
+    touch->phase = platform::TouchPhase::Ended;
+    slider->touchesEnded({touch}, event);
+    frames(20);
+    EXPECT_DOUBLE_EQ(container->alpha(), 1);
+    EXPECT_DOUBLE_EQ(panel->view()->alpha(), 1);
+    EXPECT_EQ(document->undoManager().undoCount(), steps + 1);
+    document->undoManager().undo();
+    EXPECT_FLOAT_EQ(document->layers()[1]->opacity, 100);
+}
+
+// The panel tells who listens which layer was chosen, its help button opens the layers'
+// help, and it stays open over a hidden current layer, saying why.
+TEST_F(LayersPanelTest, ThePanelTellsTheChoiceHelpsAndStaysOverAHiddenLayer) {
+    document->insertLayerAtIndex(2);
+    frames(2);
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    std::shared_ptr<Layer> chosen;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        LayersViewController::kDidSelectItemNotification, panel.get(), [&](const platform::Notification& note) {
+            if (auto layer = note.info<std::shared_ptr<Layer>>("kLayer")) chosen = *layer;
+        });
+    panel->selectRow(2);
+    EXPECT_EQ(chosen, document->layers()[1]);
+    EXPECT_EQ(document->layerIndex(), 1u);
+
+    std::vector<std::string> groups;
+    screen->feedback().presentHelpGroup = [&](const std::string& group) { groups.push_back(group); };
+    ASSERT_TRUE(panel->helpButton);
+    panel->helpButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_EQ(groups, std::vector<std::string>{"canvas.layer"});
+
+    LayerActions(document).setHidden(1, true);
+    screen->chrome().layersButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(30);
+    EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::layers));
+    auto toast = std::dynamic_pointer_cast<ToastViewController>(screen->presentedViewController());
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->title, "Invalid Action");
+    toast->dismissViewControllerAnimated(false);
+    // A hidden base of a clipping group may stay hidden: its clipped layers show.
+    document->layers()[2]->setGrouped(true);
+    frames(2);
+    screen->chrome().layersButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(30);
+    EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::layers));
+}
+
 TEST_F(LayersPanelTest, ThumbnailsFollowPixelEdits) {
     auto panel = openPanel();
     ASSERT_TRUE(panel);
@@ -357,6 +556,38 @@ TEST_F(LayersPanelTest, ThumbnailsFollowPixelEdits) {
     settleThumbnails(*panel);
     const QImage flipped = panel->rowViews()[2]->imageView->image().pixels;
     EXPECT_NE(flipped, first);
+}
+
+// The paper's and the guides' panels open scrolled to the current choice, even when it
+// is the last of their rows.
+TEST_F(LayersPanelTest, PaperAndGuidesPanelsOpenAtTheCurrentChoice) {
+    window->setFrame(platform::Rect(0, 0, 1024, 600));
+    window->layoutIfNeeded();
+    document->setPaperGrain("paper.pattern.school.png");
+    PaperPanels::setGuidesType(document, "calligraphic");
+    frames(2);
+    const std::vector<std::pair<std::string, std::shared_ptr<OptionPanelViewController>>> panels = {
+        {"School", PaperPanels::paperPanel(document, document->layers()[0], [](const std::shared_ptr<platform::ViewController>&) {})},
+        {"Calligraphic", PaperPanels::guidesPanel(document)}};
+    for (const auto& [current, panel] : panels) {
+        SCOPED_TRACE(current);
+        screen->presentViewController(panel, false);
+        frames(30);
+        std::shared_ptr<Option> selected;
+        for (const auto& option : panel->options())
+            if (auto choice = std::dynamic_pointer_cast<SelectableOption>(option); choice && choice->isSelected()) selected = option;
+        ASSERT_TRUE(selected);
+        EXPECT_EQ(selected->title, current);
+        EXPECT_GT(panel->scrollView->contentOffset().y, 0);
+        const auto row = selected->view->convertRectTo(selected->view->bounds(), panel->scrollView.get());
+        const auto shown = panel->scrollView->bounds();
+        // Its row is in sight (the toolkit's count of the rows a panel shows may leave
+        // the last one partly under the panel's edge).
+        EXPECT_GE(row.origin.y, shown.origin.y);
+        EXPECT_LT(row.origin.y + row.size.height / 2, shown.origin.y + shown.size.height);
+        panel->dismissViewControllerAnimated(false);
+        frames(2);
+    }
 }
 
 TEST_F(LayersPanelTest, PaperAndGuidesChoicesReachTheEngineAndTheSavedFile) {

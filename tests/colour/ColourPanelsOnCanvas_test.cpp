@@ -5,6 +5,10 @@
 
 #include "canvas/support/CanvasScreenFixture.h"
 #include "canvas/layerspanel/LayersViewController.h"
+#include "canvas/layerspanel/PaperPanels.h"
+#include "colour/editor/ColorViewController.h"
+#include "colour/views/ColorButton.h"
+#include "app/preferences/Preferences.h"
 #include "canvas/screen/CanvasChrome.h"
 #include "colour/bar/ColorBarViewController.h"
 #include "colour/canvas/CanvasColourPanels.h"
@@ -271,4 +275,75 @@ TEST_F(ColourPanelsOnCanvas, TheLayersPanelEndsAboveTheMixerAndEachTakesItsOwnTa
     frames(30);
     window->layoutIfNeeded();
     EXPECT_LE(panelFrame().maxY(), mixerFrame.minY());
+}
+
+// The paper panel's colour row opens the colour editor for the paper: a colour picked
+// shows on the canvas at once, cancelling puts the paper back pixel for pixel, and the
+// new drawing's "Choose color" opens the same editor on its canvas.
+TEST_F(ColourPanelsOnCanvas, ThePaperColourRowEditsThePaperLiveAndCancelPutsItBack) {
+    std::vector<std::shared_ptr<platform::ViewController>> presented;
+    auto paper = PaperPanels::paperPanel(document, document->layers()[0],
+                                         [&](const std::shared_ptr<platform::ViewController>& c) { presented.push_back(c); });
+    ASSERT_EQ(paper->options().front()->title, "Color");
+    const auto before = layerPixels(0);
+    const std::string colour = document->paperColor();
+    paper->options().front()->select();
+    frames(30);
+    // The panel was never shown here: its closing is what the handler waits for.
+    if (presented.empty() && paper->dismissalHandler) paper->dismissalHandler(*paper);
+    ASSERT_EQ(presented.size(), 1u);
+    auto editor = std::dynamic_pointer_cast<ColorViewController>(presented.back());
+    ASSERT_TRUE(editor) << "the paper colour is chosen in the colour editor";
+    EXPECT_FALSE(editor->updatesPaperSettings());  // the open drawing's paper only
+    editor->setColor(Color::rgb(0.1, 0.3, 0.8));
+    frames(2);
+    EXPECT_NE(layerPixels(0), before);
+    editor->cancel();
+    frames(2);
+    EXPECT_EQ(layerPixels(0), before);
+    EXPECT_EQ(document->paperColor(), colour);
+    // Once the editor has gone, the paper's panel is back for the next choice.
+    ASSERT_TRUE(editor->dismissalHandler);
+    editor->dismissalHandler(*editor);
+    ASSERT_EQ(presented.size(), 2u);
+    auto again = std::dynamic_pointer_cast<OptionPanelViewController>(presented.back());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->options().front()->title, "Color");
+
+    // The new drawing's paper screen asked for its colour: the editor on this canvas.
+    screen->menus().performPaperSettingsAction(PaperSettingsAction::chooseColor);
+    frames(30);
+    auto chooser = std::dynamic_pointer_cast<ColorViewController>(screen->presentedViewController());
+    ASSERT_TRUE(chooser);
+    chooser->setColor(Color::rgb(0, 0.5, 0));
+    chooser->dismissWithAction(ColorActionModify);
+    frames(2);
+    EXPECT_EQ(document->paperColor(), "#008000");
+}
+
+// In zen mode the colour button stands on the left unless "zen-buttons-on-right" keeps it
+// in the dock; the preference moves it while zen mode is on.
+TEST_F(ColourPanelsOnCanvas, ZenButtonsOnRightChoosesTheColourButtonsSide) {
+    auto side = Preference::preferenceWithIdentifier("zen-buttons-on-right");
+    ASSERT_TRUE(side);
+    auto& chrome = screen->chrome();
+    auto colorButtonIn = [&](const std::shared_ptr<platform::StackView>& stack) {
+        for (const auto& view : stack->arrangedSubviews())
+            if (std::dynamic_pointer_cast<ColorButton>(view) && !view->isHidden()) return true;
+        return false;
+    };
+    side->setValue(platform::Value(false));
+    chrome.setZenModeEnabled(true);
+    frames(30);
+    EXPECT_TRUE(colorButtonIn(chrome.leftStackView));
+    EXPECT_FALSE(colorButtonIn(chrome.dockStackView));
+    side->setValue(platform::Value(true));
+    frames(30);
+    EXPECT_TRUE(colorButtonIn(chrome.dockStackView));
+    EXPECT_FALSE(colorButtonIn(chrome.leftStackView));
+    side->setValue(platform::Value(false));
+    chrome.setZenModeEnabled(false);
+    frames(30);
+    side->setValue(platform::Value(true));
+    EXPECT_FALSE(colorButtonIn(chrome.leftStackView));
 }

@@ -65,13 +65,14 @@ await resized
 
 # Positions below are those of the 1024 x 900 window on the 640 x 480 fixture (five
 # layers, the top one current), as the screenshots kept in the output folder show them.
-# The dock's layers button, the last one at the top right; the panel's dark grey shows
+# The dock's layers button, the last one at the top right (under the stylus button); the panel's dark grey shows
 # below its rows, above the colour mixer.
-click 989 251
+click 989 305
 await panel-open 734 790 -lt 100
 
-# The new-layer row, at the top of the panel (the top layer is current).
-click 839 38
+# The new-layer row, at the top of the panel under the help button's strip (the top
+# layer is current).
+click 839 70
 await added
 # Paint across the left of the canvas, on the new layer.
 xdotool mousemove 120 480 mousedown 1
@@ -81,18 +82,18 @@ await painted 300 490 -lt 20
 
 # Press the new layer's row and drag it over the far (lower) half of the row below: the
 # layer moves below that one. Then again, below the red layer's row.
-drag moved 800 180 220 260 300 340 380 420 460 500 520
-drag moved-twice 800 420 460 500 540 580 620 660 700 730 760
+drag moved 800 212 252 292 332 372 412 452 492 532 552
+drag moved-twice 800 452 492 532 572 612 652 692 732 762 792
 
 # Its blend-mode button (its row is now the third): the blend-mode panel, whose rows are white.
-click 874 754
+click 874 786
 await blend-panel 440 347 -gt 230
 click 511 398
 await multiply
 click 627 271
 await blend-panel-closed 440 347 -lt 200
 # Its options button: the layer options, whose first row is the opacity slider.
-click 912 754
+click 912 786
 await options-panel 392 373 -gt 230
 # The opacity slider's thumb, from 100 to the middle of its track.
 xdotool mousemove 622 374 mousedown 1
@@ -102,7 +103,7 @@ await opacity
 click 626 297
 await options-panel-closed 392 373 -lt 200
 # The layers button again closes the panel, which saves the drawing; Ctrl+W ends.
-click 989 251
+click 989 305
 await closed 734 790 -gt 100
 leave_and_close
 app_ended_within 20 || fail "the app did not end after its window closed"

@@ -510,6 +510,37 @@ TEST_F(ToolBars, TheCompactBarTakesOverBelow600PointsAndGivesBack) {
     render("compact-bar");
 }
 
+// Zen mode puts the tool bar away behind a floating button of the selected case; the
+// button brings the bar back with the case's tools open, and leaving zen mode shows it.
+TEST_F(ToolBars, ZenModePutsTheBarAwayBehindAFloatingCaseButton) {
+    showBars(1024, 768);
+    auto& chrome = screen->chrome();
+    chrome.setZenModeEnabled(false);
+    frames(2);
+    ASSERT_FALSE(bar->isHidden());
+    EXPECT_TRUE(bar->floatingCaseButton()->isHidden());
+    chrome.setZenModeEnabled(true);
+    frames(30);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_DOUBLE_EQ(bar->regularBar()->frame().origin.x, ToolBarViewController::hiddenLeadingOffset()) << "slid away";
+    ASSERT_FALSE(bar->floatingCaseButton()->isHidden());
+    EXPECT_EQ(bar->floatingCaseButton()->identifier(), bar->selectedIdentifier());
+    render("zen-floating-case");
+    bar->floatingCaseButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(20);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_TRUE(bar->floatingCaseButton()->isHidden());
+    EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, bar->selectedIdentifier()));
+    chrome.setZenModeEnabled(false);
+    chrome.setZenModeEnabled(true);
+    frames(2);
+    EXPECT_TRUE(bar->isHidden());
+    chrome.setZenModeEnabled(false);
+    frames(2);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_TRUE(bar->floatingCaseButton()->isHidden());
+}
+
 // The compact bar's case buttons share the tool bar's long press and double tap: the
 // sliders rise above the bar across the window, and erasing the layer from the eraser's
 // button returns to the drawing case.

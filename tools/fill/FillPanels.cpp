@@ -1,5 +1,6 @@
 #include "tools/fill/FillPanels.h"
 
+#include "canvas/screen/CanvasAnalytics.h"
 #include "canvas/screen/CanvasKeyExtensions.h"
 #include "canvas/screen/CanvasToolHooks.h"
 #include "canvas/screen/CanvasViewController.h"
@@ -12,6 +13,7 @@
 #include "tools/fill/FillToolPanelViewController.h"
 #include "tools/fill/TextOverlays.h"
 #include "tools/patterns/Pattern.h"
+#include "tools/patterns/PatternCategory.h"
 #include "tools/settings/ToolSettings.h"
 
 namespace lumigra {
@@ -26,6 +28,17 @@ void installFillPanels() {
     canvasToolHooks().presetPath = [](const Tool& tool) -> std::optional<std::string> {
         auto pattern = dynamic_cast<const Pattern*>(&tool);
         return pattern ? pattern->presetPath() : std::nullopt;
+    };
+    // A pattern tool is counted by its category and its first grain.
+    CanvasAnalytics::extraToolParameters() = [](const Tool& tool) -> std::optional<platform::Dictionary> {
+        auto pattern = dynamic_cast<const Pattern*>(&tool);
+        if (!pattern) return std::nullopt;
+        auto category = pattern->category();
+        const auto& grains = pattern->grains();
+        const bool hasGrain = !grains.empty() && grains.front() && !grains.front()->paths.empty();
+        return platform::Dictionary{
+            {"cp_category", category ? platform::Value(category->name()) : platform::Value(nullptr)},
+            {"cp_grain", hasGrain ? platform::Value(grains.front()->paths.front()) : platform::Value(nullptr)}};
     };
     canvasToolHooks().colourMode = [](const Tool& tool) {
         ToolColourMode mode;

@@ -101,13 +101,13 @@ std::shared_ptr<ToolBarViewController> ToolBarViewController::install(CanvasView
     };
     for (const char* name : {StylusesManager::kStylusDidChange, StylusesManager::kFingerActionDidChange})
         bar->observers_.push_back(center.addObserver(name, nullptr, reload));
-    // Zen mode slides the tool bar away; leaving it brings the bar back.
+    // Zen mode slides the tool bar away behind the floating case button; leaving it
+    // brings the bar back.
     bar->observers_.push_back(center.addObserver("CanvasZenModeDidChangeNotification", &screen, [weak](const Notification& note) {
-        auto b = weak.lock();
-        const auto* value = note.info<Value>("kIsZenModeEnabled");
-        if (!b || !value || !value->asBool()) return;
-        b->setHidden(*value->asBool(), true, false);
+        const platform::Value* enabled = note.info<platform::Value>("kIsZenModeEnabled");
+        if (auto b = weak.lock()) b->setBarHiddenForZenMode(enabled && enabled->boolValue());
     }));
+    bar->hiddenForZenMode_ = screen.chrome().isZenModeEnabled();
     bar->updateForDisplay();
     if (screen.chrome().isZenModeEnabled()) bar->slide(true, false, false, false);
     return bar;
@@ -188,6 +188,13 @@ void ToolBarViewController::loadView() {
     compactBar_ = compact;
     root->addSubview(compact);
 
+    floatingCaseButton_ = ToolCaseButton::create(selected_);
+    floatingCaseButton_->selectionHandler = [weak](ToolCaseButton&) {
+        if (auto bar = weak.lock()) bar->showBarFromFloatingButton();
+    };
+    floatingCaseButton_->setHidden(true);
+    root->addSubview(floatingCaseButton_);
+
     root->placeSubviews = [weak](FrameLayoutView& view) {
         if (auto bar = weak.lock()) bar->placeViews(static_cast<PassthroughFrameView&>(view));
     };
@@ -220,6 +227,8 @@ void ToolBarViewController::placeViews(PassthroughFrameView& root) {
     }
     settingsButton_->setFrame({{4, y}, {kBarWidth - 8, buttonHeight}});
     slidersButton_->setFrame({{4, y + buttonHeight}, {kBarWidth - 8, buttonHeight}});
+    // The floating case button of zen mode: the bottom leading corner.
+    floatingCaseButton_->setFrame({{12, b.size.height - ToolCaseButton::kSize - 12}, {ToolCaseButton::kSize, ToolCaseButton::kSize}});
     // The compact bar: four buttons at the bottom centre.
     const double width = 4 * ToolCaseButton::kSize + 2 * kBarPadding;
     compactBar_->setFrame({{(b.size.width - width) / 2, b.size.height - kCompactBarHeight}, {width, kCompactBarHeight}});
@@ -237,6 +246,7 @@ void ToolBarViewController::updateForDisplay() {
     const bool compact = screen && screen->view()->window() && isVerticalDisplay(screen->traitCollection());
     const bool changed = compact != compact_;
     compact_ = compact;
+    // In zen mode the bar is slid away rather than hidden, so a pan can still bring it out.
     regularBar_->setHidden(compact);
     compactBar_->setHidden(!compact);
     if (screen) {
@@ -251,6 +261,25 @@ void ToolBarViewController::updateForDisplay() {
     }
     updateButtonStates();
     view()->setNeedsLayout();
+}
+
+void ToolBarViewController::setBarHiddenForZenMode(bool hidden) {
+    if (!isViewLoaded()) loadViewIfNeeded();
+    hiddenForZenMode_ = hidden;
+    if (hidden) {
+        // What was open beside the bar goes with it.
+        if (auto screen = this->screen()) screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, false);
+    }
+    updateForDisplay();
+    setHidden(hidden, true, false);
+}
+
+void ToolBarViewController::showBarFromFloatingButton() {
+    if (!hiddenForZenMode_) return;
+    hiddenForZenMode_ = false;
+    updateForDisplay();
+    // The case's tools open once the bar is back: the user came for a tool.
+    setHidden(false, true, true);
 }
 
 void ToolBarViewController::traitCollectionDidChange(const TraitCollection& previous) {
@@ -282,6 +311,11 @@ void ToolBarViewController::updateButtonStates() {
         const bool open = screen && screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, button->identifier());
         button->setState(button->identifier() == selected_ ? (open ? ToolCaseButton::Open : ToolCaseButton::Selected)
                                                            : ToolCaseButton::Normal);
+    }
+    if (floatingCaseButton_) {
+        // Shown only while zen mode has put the bar away (a button's state also shows or hides it).
+        floatingCaseButton_->setIdentifier(selected_);
+        floatingCaseButton_->setState(!compact_ && hiddenForZenMode_ ? ToolCaseButton::Selected : ToolCaseButton::Hidden);
     }
     if (compactCase0_) {
         compactCase0_->setIdentifier(drawing_);

@@ -87,6 +87,12 @@ public:
     void toggleCompactCasePanel();
 
     bool isCompact() const { return compact_; }
+    // Zen mode puts the tool bar away: a floating button of the selected case stands in
+    // its place, and a tap on it brings the bar back with the case's tools open.
+    void setBarHiddenForZenMode(bool hidden);
+    bool isBarHiddenForZenMode() const { return hiddenForZenMode_; }
+    const std::shared_ptr<ToolCaseButton>& floatingCaseButton() const { return floatingCaseButton_; }
+    void showBarFromFloatingButton();
     // Follows the window: the compact bar below 600 points, the tool bar above.
     void updateForDisplay();
     std::shared_ptr<ToolCaseButton> buttonFor(const std::string& identifier) const;
@@ -146,6 +152,8 @@ private:
 
     std::string selected_, drawing_;
     bool compact_ = false;
+    bool hiddenForZenMode_ = false;
+    std::shared_ptr<ToolCaseButton> floatingCaseButton_;
     double leadingOffset_ = 0;
     bool hiddenAtPanStart_ = false;
     std::weak_ptr<CanvasViewController> screen_;

@@ -52,9 +52,12 @@ void Option::viewDidLoadRow() {
 void Option::fitTitle() {
     if (!innerButton) return;
     ButtonUtils::fitTitleWithImage(*innerButton);
-    auto insets = innerButton->titleEdgeInsets;
-    insets.left += titleLeading_;
-    innerButton->setTitleEdgeInsets(insets);
+    // The leading keeps the row's content clear of its first points: the title is laid
+    // out in the rest of the row. Taken off the title's own rectangle instead, it would
+    // cut that many points off the title.
+    auto content = innerButton->contentEdgeInsets;
+    content.left = titleLeading_;
+    innerButton->setContentEdgeInsets(content);
 }
 
 void Option::select() {

@@ -168,3 +168,27 @@ TEST_F(OptionPanelTest, ScrollingToAnOptionWaitsForTheRowsAndSurvivesAShortWindo
     panel->scrollToOption(target, false);
     EXPECT_GE(panel->scrollView->contentOffset().y, 0);
 }
+
+// A row whose title starts further in (the paper's grain rows) still shows its whole
+// title: the leading moves the title, it does not eat into it.
+TEST_F(OptionPanelTest, ATitleLeadingMovesTheTitleWithoutCuttingIt) {
+    auto panel = OptionPanelViewController::optionPanelViewControllerWithTitle("Paper");
+    panel->setSize(3);
+    std::vector<std::shared_ptr<Option>> rows;
+    for (const char* title : {"No grain", "Pressed", "Fine Grain"}) {
+        auto row = Option::optionWithTitle(title, std::nullopt, {});
+        row->setTitleLeading(60);
+        panel->addOption(row);
+        rows.push_back(row);
+    }
+    present(panel);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row->title);
+        row->innerButton->layoutIfNeeded();
+        const auto label = row->innerButton->titleLabel();
+        const Rect shown = label->frame();
+        EXPECT_GE(shown.size.width, label->intrinsicContentSize().width) << "the title is cut";
+        EXPECT_GE(shown.origin.x, 60);
+        EXPECT_LE(shown.origin.x + shown.size.width, row->innerButton->bounds().size.width);
+    }
+}

@@ -1,0 +1,180 @@
+// The usage events of the drawing screen, its documents and its layers reach the
+// analytics client: each action below is done on a real canvas screen, and its event is
+// read back from the client's events file with Python's json module.
+
+#include "canvas/support/CanvasScreenFixture.h"
+
+#include "app/info/ExternalLinks.h"
+#include "app/services/AnalyticsClient.h"
+#include "canvas/layerspanel/LayerOptionPanels.h"
+#include "canvas/layerspanel/LayersViewController.h"
+#include "canvas/layerspanel/PaperPanels.h"
+#include "canvas/screen/CanvasAnalytics.h"
+#include "common/ExternalTool.h"
+#include "documents/share/DocumentActivityItemSource.h"
+#include "ui/optionpanel/OptionPanelViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace lumigra {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CanvasAnalyticsTest : public testing::CanvasScreenTest {
+protected:
+    void SetUp() override {
+        testing::CanvasScreenTest::SetUp();
+        events = (fs::temp_directory_path() / ("lumigra-canvas-events-" + std::to_string(::getpid()) + ".jsonl")).string();
+        fs::remove(events);
+        AnalyticsClient::shared().resetForTesting();
+        AnalyticsClient::shared().configure(events);
+        CanvasAnalytics::install();
+        CanvasAnalytics::toolChangesCount() = nullptr;
+        Document::setLastPaperSettings(PaperSettings::settingsWith("320x240x132", "#fff8e8", PaperSettings::kNoGrain));
+        showNewDrawing("Counted.lmz");
+        // Wide enough for zen mode.
+        window->setFrame(platform::Rect(0, 0, 900, 640));
+        window->layoutIfNeeded();
+        frames(2);
+    }
+    void TearDown() override {
+        AnalyticsClient::shared().resetForTesting();
+        Document::creationObserver() = nullptr;
+        DocumentActivityItemSource::setExportEventHandler(nullptr);
+        testing::CanvasScreenTest::TearDown();
+        fs::remove(events);
+    }
+    std::size_t lineCount() const {
+        std::ifstream in(events);
+        std::size_t count = 0;
+        for (std::string line; std::getline(in, line);) ++count;
+        return count;
+    }
+    // Every event of the file as "name parameters" (sorted JSON keys, "-" without any).
+    std::vector<std::string> readBack() const {
+        const auto result = testing::runPython(R"(
+import json, sys
+for line in open(sys.argv[1], encoding="utf-8"):
+    event = json.loads(line)
+    print(event["name"], json.dumps(event["parameters"], sort_keys=True) if "parameters" in event else "-")
+)", testing::shellQuoted(events));
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        std::vector<std::string> lines;
+        std::istringstream text(result.output);
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string events;
+};
+
+TEST_F(CanvasAnalyticsTest, EachActionSendsItsEventToTheAnalyticsFile) {
+    const std::string project = CanvasAnalytics::projectName();
+    ASSERT_FALSE(project.empty());
+    const std::string projectJSON = "\"cp_project_id\": \"" + project + "\"";
+    std::shared_ptr<LayersViewController> panel;
+    auto toolPath = [&] {
+        auto basic = std::dynamic_pointer_cast<BasicTool>(screen->tools().tool());
+        return basic ? basic->path() : std::string();
+    };
+    struct Row {
+        std::string action;
+        std::function<void()> act;
+        std::function<std::string()> expected;  // the event line, as read back
+    };
+    const std::vector<Row> rows = {
+        {"a tool chosen", [&] { screen->tools().updateTool(); },
+         [&] {
+             return "ce_tool_changed {\"cp_path\": \"" + toolPath() + "\", " + projectJSON + ", \"cp_tool_type\": \"" +
+                    ToolCase::currentToolCaseIdentifier() + "\"}";
+         }},
+        {"the new-layer row",
+         [&] {
+             screen->chrome().layersButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+             frames(30);
+             panel = std::dynamic_pointer_cast<LayersViewController>(
+                 screen->presenters().presenter(CanvasPanelKinds::layers)->childViewController());
+             panel->selectRow(panel->rows().size() - 1);
+         },
+         [&] { return "ce_new_layer_tapped {" + projectJSON + "}"; }},
+        {"a blend mode",
+         [&] {
+             auto blend = LayerOptionPanels::blendModesForLayer(document, document->layers()[1]);
+             blend->options()[1]->handler(*blend->options()[1]);
+             // The mode the layer has already: nothing to count.
+             blend->options()[1]->handler(*blend->options()[1]);
+         },
+         [&] { return "ce_blending_mode_changed {\"cp_blend_type\": \"Darken\", " + projectJSON + "}"; }},
+        {"a guides type",
+         [&] {
+             auto guides = PaperPanels::guidesPanel(document);
+             guides->options()[4]->handler(*guides->options()[4]);
+         },
+         [&] { return "ce_guide_changed {\"cp_guide_type\": \"squares\", " + projectJSON + "}"; }},
+        {"online help from the menu",
+         [&] {
+             std::string opened;
+             auto browser = ExternalLinks::opener();
+             ExternalLinks::opener() = [&](const std::string& url) { return opened = url, true; };
+             // Held: a range over the children of a temporary menu would outlive it.
+             const auto help = screen->menus().helpMenu();
+             for (const auto& item : help->children)
+                 if (item.title == "Online Help") item.handler();
+             ExternalLinks::opener() = browser;
+             EXPECT_EQ(opened, "https://lumigra.org/help");
+         },
+         [&] {
+             return "ce_import_in_document {\"cp_help_type\": \"online\", " + projectJSON + ", \"cp_trigger\": \"3_dots_menu\"}";
+         }},
+        {"an export asked of the share sheet",
+         [&] { DocumentActivityItemSource(document).itemForActivityType("com.example.save"); },
+         [&] { return "ce_export_tapped {\"cp_format\": \"com.example.save\", " + projectJSON + "}"; }},
+        {"the zen button", [&] { screen->chrome().zenMode(); },
+         [&] { return std::string("ce_zen_mode_tapped {\"cp_switch\": true}"); }},
+        // Last: it becomes the last opened drawing.
+        {"a new drawing",
+         [&] {
+             bool made = false;
+             Document::createDocumentAtURL(document->fileURL().parent_path() / "Second.lmz", document->fileType(),
+                                           PaperSettings::settingsWith("320x240x132", "#fff8e8", "canvas.paper.png"), false,
+                                           [&](std::shared_ptr<Document> created, platform::ErrorPtr) {
+                                               made = true;
+                                               if (created) created->closeWithCompletionHandler({});
+                                           });
+             testing::pumpUntil([&] { return made; });
+         },
+         [&] {
+             return std::string("ce_new_document_created {\"cp_color_type\": \"R: 1.00, G: 0.97, B: 0.91, A: 1.00\", ") +
+                    "\"cp_grain_type\": \"canvas.paper.png\", \"cp_paper_size\": \"Width: 320.00, Height: 240.00\"}";
+         }},
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (const auto& row : rows) {
+        const std::size_t from = lineCount();
+        row.act();
+        frames(2);
+        spans.emplace_back(from, lineCount());
+    }
+    const auto lines = readBack();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::vector<std::string> sent(lines.begin() + std::ptrdiff_t(std::min(spans[i].first, lines.size())),
+                                            lines.begin() + std::ptrdiff_t(std::min(spans[i].second, lines.size())));
+        const std::string expected = rows[i].expected();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), expected), 1)
+            << rows[i].action << ": expected " << expected << "\nsent:\n"
+            << [&] {
+                   std::string all;
+                   for (const auto& line : sent) all += "  " + line + "\n";
+                   return all;
+               }();
+    }
+}
+
+}  // namespace
+}  // namespace lumigra
