@@ -8,6 +8,7 @@
 #include "engine/layers/EngineLayer.h"
 #include "engine/sticker/CanvasSticker.h"
 #include "engine/tools/CanvasTools.h"
+#include "engine/tools/StrokeEndDrying.h"
 #include "engine/undo/EngineUndo.h"
 #include "platform/files/FileError.h"
 #include "platform/foundation/Log.h"
@@ -23,7 +24,9 @@ bool CanvasEditor::dryCanvasIfNeeded() {
     bool dried = false;
     CanvasView::classSynchronizeBlock([&] {
         if (!canvasIsWet(canvas)) return;
-        canvasDry(canvas);
+        // A stroke being drawn (a save that waited too long for the canvas to rest, a
+        // tool picked by key) is dried at its end, whole.
+        canvasDryWhenStrokeEnds(canvas);
         dried = true;
     });
     return dried;

@@ -14,6 +14,7 @@
 #include "documents/model/DocumentColor.h"
 #include "engine/presets/PresetSettings.h"
 #include "engine/tools/CanvasTools.h"
+#include "engine/tools/StrokeEndDrying.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -196,7 +197,7 @@ void CanvasToolLoader::loadToolInBackground(bool background) {
             if (!screen) return;
             CanvasView::classSynchronizeBlock([&] {
                 if (EngineCanvas* canvas = screen->canvasView()->canvas())
-                    canvasReleaseActiveTool(canvas);
+                    canvasReleaseActiveToolWhenStrokeEnds(canvas);
             });
             screen->tools().didLoadTool();
         });

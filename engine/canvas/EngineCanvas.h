@@ -54,6 +54,8 @@ struct EngineCanvas {
     EnginePreset* fingerTool = nullptr;
     EnginePreset* stylusTool = nullptr;
     EnginePreset* activeTool = nullptr;
+    // A dry asked for while a stroke was drawn, done when the stroke ends.
+    uint8_t dryWhenStrokeEnds = 0;
     int32_t paperWidth = 0, paperHeight = 0;
     float fitRotation = 0;
     EngineList* layers = nullptr;  // bottom first

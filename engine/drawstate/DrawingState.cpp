@@ -8,6 +8,7 @@
 #include "engine/presets/PresetStroke.h"
 #include "engine/sound/Sound.h"
 #include "engine/sticker/CanvasSticker.h"
+#include "engine/tools/StrokeEndDrying.h"
 #include "engine/undo/EngineUndo.h"
 
 #include <cmath>
@@ -263,6 +264,9 @@ struct DrawingState : EngineInteractionState {
 
     void finish(EngineCanvas* canvas)
     {
+        // A dry asked for while the stroke was drawn (a tool load that finished, a save
+        // that waited too long) happens now, with the tool that painted it.
+        canvasDryAfterStroke(canvas);
         deactivate(canvas);
         if (sound != nullptr) {
             soundEnd(sound);

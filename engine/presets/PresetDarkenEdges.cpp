@@ -27,7 +27,10 @@ bool presetDarkenEdges(EnginePreset* preset, EngineLayer* S, EngineLayer* O, Eng
         to.blurMultiplier = static_cast<float>(from.blurMultiplier);
         to.noise = from.noise;
         to.noiseFile = from.noiseFile.value_or("");
-        to.opacity = from.opacity;
+        // A faint wash gathers faint edges: the bands darken in proportion to the
+        // opacity the tool lays its paint at, so the stroke stays about as opaque as
+        // its opacity says.
+        to.opacity = from.opacity * preset->layerOpacity;
     }
     if (!preset->darkenEdgesPrograms)
         preset->darkenEdgesPrograms = std::make_shared<EngineDarkenEdgesPrograms>();

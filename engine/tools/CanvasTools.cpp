@@ -1,10 +1,12 @@
 #include "engine/tools/CanvasTools.h"
 
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/EngineInteractionState.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/sound/Sound.h"
 #include "engine/tools/ColorMap.h"
 #include "engine/tools/PresetAccess.h"
+#include "engine/tools/StrokeEndDrying.h"
 #include "engine/undo/EngineUndo.h"
 #include "engine/undo/UndoRegistration.h"
 
@@ -13,6 +15,14 @@ namespace {
 bool passIsOpen(const EngineCanvas* canvas) { return canvas->strokePass && canvas->strokePass->type != 0; }
 
 bool isWet(const EngineCanvas* canvas) { return passIsOpen(canvas) || !colorMapIsEmpty(); }
+
+// A stroke is being drawn: drying now would commit it as far as it got and close its
+// pass, and the rest of it would paint into nothing. It dries when it ends instead.
+bool deferredToStrokeEnd(EngineCanvas* canvas) {
+    if (!canvas->state || canvas->state->type != kStateDrawing) return false;
+    canvas->dryWhenStrokeEnds = 1;
+    return true;
+}
 
 // The preset's dry step: the open pass commits the tool's drawn area as final; unless
 // it stays open, the empty pass comes back and the drawn area is forgotten.
@@ -46,6 +56,12 @@ void dry(EngineCanvas* canvas) {
         finishStroke(canvas, tool);
     }
     canvas->activeTool = active;
+}
+
+void releaseActiveTool(EngineCanvas* canvas) {
+    dry(canvas);
+    toolRelease(canvas->activeTool);
+    canvas->activeTool = nullptr;
 }
 
 // A slot's tool changes while paint is wet: a wet-capable new tool takes over the old
@@ -104,10 +120,29 @@ EnginePreset* canvasGetFingerTool(EngineCanvas* canvas) {
 
 void canvasReleaseActiveTool(EngineCanvas* canvas) {
     canvasSynchronized(canvas, [&] {
-        if (!canvas->activeTool) return;
+        if (canvas->activeTool) releaseActiveTool(canvas);
+    });
+}
+
+void canvasReleaseActiveToolWhenStrokeEnds(EngineCanvas* canvas) {
+    canvasSynchronized(canvas, [&] {
+        // The stroke's own tool replaced the one that held the paint when it began; what
+        // it leaves wet dries with it at its end, and the end releases it.
+        if (canvas->activeTool && !deferredToStrokeEnd(canvas)) releaseActiveTool(canvas);
+    });
+}
+
+void canvasDryWhenStrokeEnds(EngineCanvas* canvas) {
+    canvasSynchronized(canvas, [&] {
+        if (!deferredToStrokeEnd(canvas)) dry(canvas);
+    });
+}
+
+void canvasDryAfterStroke(EngineCanvas* canvas) {
+    canvasSynchronized(canvas, [&] {
+        if (!canvas->dryWhenStrokeEnds) return;
+        canvas->dryWhenStrokeEnds = 0;
         dry(canvas);
-        toolRelease(canvas->activeTool);
-        canvas->activeTool = nullptr;
     });
 }
 

@@ -8,12 +8,14 @@
 #include "documents/Document.h"
 #include "documents/model/PaperSettings.h"
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/tools/CanvasTools.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/input/TouchSequencer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace lumigra {
 namespace {
@@ -99,6 +101,45 @@ TEST_F(CanvasQuickStrokesTest, QuickStrokesOnLargePaperArePaintedWhole) {
     frames(240);
     for (std::size_t i = 0; i < xs.size(); ++i)
         EXPECT_GT(paintedFraction(xs[i], y0, y1), 0.97) << "stroke " << i + 1 << " at x " << xs[i];
+}
+
+// Whatever dries the canvas while a stroke is held waits for the stroke's end: a tool
+// load that finishes (the brush picked with a key just before drawing, a setting that
+// loads the tool again) or a save that waited too long for the canvas to rest. The
+// stroke keeps painting to its end with the tool it began with.
+TEST_F(CanvasQuickStrokesTest, ADryAskedForDuringAStrokeLeavesItWhole) {
+    struct Case {
+        const char* name;
+        std::function<void()> midStroke;
+    };
+    auto loadInBackground = [&](const char* toolCase) {
+        ToolCase::setCurrentToolCaseIdentifier(toolCase);
+        screen->tools().loadToolInBackground(false);  // its end waits on the main queue
+    };
+    const Case cases[] = {
+        {"the same tool loaded again", [&] { loadInBackground("brush"); }},
+        {"another tool case loaded", [&] { loadInBackground("pen"); }},
+        {"a save that waited too long", [&] { screen->editing().imprintCanvas(); }},
+    };
+    platform::TouchSequencer mouse(window);
+    double x = 150;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double y0 = 40, y1 = 740;
+        const int steps = 33;
+        mouse.down(1, {x, y0});
+        frames(1);
+        for (int i = 1; i <= steps; ++i) {
+            if (i == 4) c.midStroke();
+            mouse.move(1, {x, y0 + (y1 - y0) * i / steps});
+            frames(1);
+        }
+        mouse.up(1);
+        frames(30);
+        EXPECT_GT(paintedFraction(x, y0, y1), 0.97) << "stroke at x " << x;
+        EXPECT_FALSE(canvasIsWet(canvas())) << "the dry asked for is done at the stroke's end";
+        x += 120;
+    }
 }
 
 }  // namespace
