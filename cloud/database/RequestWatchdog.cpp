@@ -46,8 +46,11 @@ void RequestWatchdog::watch() {
         }
         auto next = std::min_element(armed_.begin(), armed_.end(),
                                      [](const auto& a, const auto& b) { return a.second.deadline < b.second.deadline; });
-        if (Clock::now() < next->second.deadline) {
-            changed_.wait_until(lock, next->second.deadline);
+        // A copy: the wait lets go of the lock, and a request that ends meanwhile takes its
+        // entry (and the deadline in it) away; the wait still reads the deadline on waking.
+        const Clock::time_point deadline = next->second.deadline;
+        if (Clock::now() < deadline) {
+            changed_.wait_until(lock, deadline);
             continue;
         }
         auto abort = std::move(next->second.abort);

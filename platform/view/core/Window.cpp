@@ -140,9 +140,20 @@ void Window::sendTouchEvent(const Event& event) {
     if (!filtered.allTouches.empty()) arbiter_->handleTouches(filtered);
 }
 
-void Window::sendScrollEvent(const Event& event) { arbiter_->handleScroll(event); }
-void Window::sendHoverEvent(const Event& event) { arbiter_->handleHover(event); }
-void Window::sendNativeGestureEvent(const Event& event) { arbiter_->handleNativeGesture(event); }
+// A recognizer's action may close this window while the event is still being routed
+// (as with touches): the window, and the input routing it owns, stay until the end.
+void Window::sendScrollEvent(const Event& event) {
+    auto self = shared_from_this();
+    arbiter_->handleScroll(event);
+}
+void Window::sendHoverEvent(const Event& event) {
+    auto self = shared_from_this();
+    arbiter_->handleHover(event);
+}
+void Window::sendNativeGestureEvent(const Event& event) {
+    auto self = shared_from_this();
+    arbiter_->handleNativeGesture(event);
+}
 
 bool Window::sendSecondaryPress(Point windowLocation) {
     assertMainThread("Window::sendSecondaryPress");

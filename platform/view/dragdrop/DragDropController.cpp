@@ -28,7 +28,7 @@ std::shared_ptr<DropInteraction> DragDropController::Targeting::targetAt(const s
     if (!window || !window->bounds().contains(location)) return nullptr;
     for (auto v = window->hitTest(location); v; v = v->superview()) {
         for (auto& interaction : DropInteraction::interactions(*v)) {
-            auto [it, fresh] = canHandle.try_emplace(interaction.get(), false);
+            auto [it, fresh] = canHandle.try_emplace(interaction, false);
             if (fresh) {
                 // Asked once per session: the answer may not change while it moves.
                 it->second = !interaction->canHandleSession || interaction->canHandleSession(*interaction, *session);

@@ -57,7 +57,9 @@ private:
         std::shared_ptr<DropSession> session;
         std::shared_ptr<DropInteraction> current;
         DropProposal proposal;
-        std::map<const DropInteraction*, bool> canHandle;
+        // Keyed by ownership, not address: an interaction made during the session where a
+        // freed one was is a new target and is asked afresh.
+        std::map<std::weak_ptr<DropInteraction>, bool, std::owner_less<>> canHandle;
         std::vector<std::weak_ptr<DropInteraction>> involved;
 
         DropOperation update(const std::shared_ptr<Window>& window, Point location);

@@ -277,6 +277,54 @@ TEST_F(DragDropTest, APressWithoutItemsOrMovedBeforeTheLiftStartsNoDrag) {
 
 // --- drags from and to other applications ---
 
+// A drag may outlive the views it passed over: a list reloads its cells, a folder opens
+// under the finger. A target that comes in their place is asked afresh, even when it
+// happens to be made where a refusing one used to be.
+TEST_F(DragDropTest, ATargetThatReplacesARefusingOneMidDragIsAskedAfresh) {
+    auto& controller = DragDropController::shared();
+    auto cell = View::withFrame(Rect(100, 100, 200, 200));
+    window->addSubview(cell);
+    auto refusing = DropInteraction::addToView(cell);
+    refusing->canHandleSession = [](DropInteraction&, DropSession&) { return false; };
+    ASSERT_EQ(controller.externalEnter(window, {textItem("a")}, false, {150, 150}), DropOperation::Cancel);
+
+    const void* refusedAt = refusing.get();
+    cell->removeFromSuperview();
+    refusing.reset();
+    cell.reset();
+    auto replacement = View::withFrame(Rect(100, 100, 200, 200));
+    window->addSubview(replacement);
+    // The new target is made at the refusing one's address when the allocator hands it
+    // back (it does at once without a sanitizer; a sanitizer's quarantine never does).
+    std::shared_ptr<DropInteraction> accepting;
+    std::vector<std::shared_ptr<DropInteraction>> elsewhere;
+    for (int attempt = 0; attempt < 64 && !accepting; ++attempt) {
+        auto made = DropInteraction::addToView(replacement);
+        if (made.get() == refusedAt) accepting = made;
+        else {
+            made->removeFromView();
+            elsewhere.push_back(made);
+        }
+    }
+    if (!accepting) {
+        controller.externalLeave();
+        GTEST_SKIP() << "the allocator did not reuse the refused target's address";
+    }
+    int asked = 0;
+    DragItems dropped;
+    accepting->canHandleSession = [&](DropInteraction&, DropSession&) {
+        ++asked;
+        return true;
+    };
+    accepting->sessionDidUpdate = [](DropInteraction&, DropSession&) { return DropProposal{DropOperation::Copy}; };
+    accepting->performDrop = [&](DropInteraction&, DropSession& s) { dropped = s.items(); };
+
+    EXPECT_EQ(controller.externalMove({160, 160}), DropOperation::Copy);
+    EXPECT_EQ(controller.externalDrop({160, 160}), DropOperation::Copy);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(dropped.size(), 1u);
+}
+
 class WindowDropTest : public DragDropTest {
 protected:
     void SetUp() override {

@@ -328,3 +328,60 @@ TEST_F(GestureTest, ARecognizerWhoseWindowClosedMidGestureStillChangesState) {
     pan->setState(GestureState::Began);
     EXPECT_EQ(pan->state(), GestureState::Began);
 }
+
+// A screen may close its window from a gesture's action (a scroll or a pinch that ends
+// a preview, a hover that dismisses a panel) while the window is routing that very
+// event, the last of its gesture; the rest of the routing must still run on live state.
+TEST_F(GestureTest, AWindowClosedFromAPointerGestureActionFinishesRoutingTheEvent) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<GestureRecognizer>(GestureRecognizer::Action)> recognizer;
+        EventType type;
+        std::vector<ScrollPhase> phases;
+    };
+    const std::vector<Case> cases{
+        {"scroll",
+         [](GestureRecognizer::Action a) {
+             auto pan = PanGestureRecognizer::create(std::move(a));
+             pan->allowedScrollTypesMask = ScrollTypeContinuous;
+             return pan;
+         },
+         EventType::Scroll, {ScrollPhase::Began, ScrollPhase::Changed, ScrollPhase::Ended}},
+        {"touchpad pinch", [](GestureRecognizer::Action a) { return PinchGestureRecognizer::create(std::move(a)); },
+         EventType::NativeGesture, {ScrollPhase::Began, ScrollPhase::Changed, ScrollPhase::Ended}},
+        {"hover", [](GestureRecognizer::Action a) { return HoverGestureRecognizer::create(std::move(a)); },
+         EventType::Hover, {ScrollPhase::Changed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        bool lastEvent = false;
+        auto closer = c.recognizer([&](GestureRecognizer&) {
+            if (!lastEvent) return;
+            touches.reset();
+            window.reset();  // the screen lets go of its window
+        });
+        target->addGestureRecognizer(closer);
+        std::weak_ptr<Window> closing = window;
+        for (size_t i = 0; i < c.phases.size(); ++i) {
+            Event e;
+            e.type = c.type;
+            e.scrollPhase = c.phases[i];
+            e.scrollDelta = {-30, 0};
+            e.gestureKind = NativeGestureKind::Magnify;
+            e.gestureDelta = 0.5;
+            e.hoverInside = true;
+            e.pointerLocation = {100, 100};
+            FrameClock::shared().advance(0.02);
+            e.timestamp = FrameClock::shared().now();
+            lastEvent = i + 1 == c.phases.size();
+            // Only the screen holds the window while it routes the event.
+            Window* routing = window.get();
+            if (c.type == EventType::Scroll) routing->sendScrollEvent(e);
+            else if (c.type == EventType::NativeGesture) routing->sendNativeGestureEvent(e);
+            else routing->sendHoverEvent(e);
+        }
+        EXPECT_TRUE(closing.expired()) << "the last event's action closed the window";
+        target->removeGestureRecognizer(closer.get());
+    }
+}
