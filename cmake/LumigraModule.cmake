@@ -100,6 +100,23 @@ function(lumigra_module name)
   endif()
 endfunction()
 
+# The test programs' shared precompiled headers, made by a target of their own: a test
+# program defines its own <name>_EXPORTS, and a header precompiled with one program's
+# macro is refused by every other program.
+function(lumigra_test_headers)
+  if(TARGET lumigra_test_headers)
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/lumigra_test_headers.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The test programs' precompiled headers are made with this file.\n")
+  add_library(lumigra_test_headers OBJECT ${source})
+  target_link_libraries(lumigra_test_headers PRIVATE Qt6::Gui Qt6::Network GTest::gtest GTest::gmock)
+  if(LUMIGRA_SANITIZE AND LUMIGRA_SANITIZE_MODULES)
+    target_compile_options(lumigra_test_headers PRIVATE ${LUMIGRA_SANITIZE_FLAGS})
+  endif()
+  lumigra_precompile(lumigra_test_headers QT GTEST)
+endfunction()
+
 # One GoogleTest program per test folder: every *_test.cpp in it.
 #
 #   lumigra_test_suite(lumigra_engine_tests LIBS lumigra_engine lumigra_platform)
@@ -123,7 +140,12 @@ function(lumigra_test_suite name)
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  lumigra_precompile(${name} QT GTEST)
+  # The test programs compile with the same options, so one set of precompiled headers
+  # serves them all (each would otherwise spend a compile on the same headers).
+  if(LUMIGRA_PRECOMPILED_HEADERS)
+    lumigra_test_headers()
+    target_precompile_headers(${name} REUSE_FROM lumigra_test_headers)
+  endif()
   lumigra_unity_build(${name} "${sources}")
   add_dependencies(${name} lumigra_resources)
   set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
