@@ -181,7 +181,7 @@ endfunction()
 # small machine leave each too little time to show what its next click needs.
 # Call at the end of a test folder's CMakeLists.txt, naming any other test of the folder
 # that drives the window.
-# They also carry the label "window" (ctest -L window runs them all) and run first. In a sanitized
+# They also carry the label "window" (ctest -L window runs them all). In a sanitized
 # build the app runs several times slower: their deadlines (scaled in window_support.sh)
 # and CTest's time limits stretch by LUMIGRA_SANITIZED_SLOWDOWN.
 set(LUMIGRA_SANITIZED_SLOWDOWN 4)
@@ -191,9 +191,6 @@ function(lumigra_window_tests_take_turns)
     if(test MATCHES "window" OR test IN_LIST ARGN)
       set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK lumigra_window)
       set_property(TEST ${test} APPEND PROPERTY LABELS window)
-      # They form one chain of turns, the longest part of the suite on a small machine:
-      # started first, the chain runs beside the other tests instead of after them.
-      set_property(TEST ${test} PROPERTY COST 1000)
       if(LUMIGRA_SANITIZE)
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT LUMIGRA_WINDOW_SLOWDOWN=${LUMIGRA_SANITIZED_SLOWDOWN})
         get_property(timeout TEST ${test} PROPERTY TIMEOUT)

@@ -133,14 +133,19 @@ TEST_F(CanvasScreenReactionTest, RepeatedMemoryWarningsAdviseWithManyLayers) {
     EXPECT_TRUE(alerts.empty());  // two layers are not many
 }
 
-class MemoryWarningTest : public testing::CanvasScreenTest {};
+class MemoryWarningTest : public testing::CanvasScreenTest {
+protected:
+    // Shows a drawing of twelve layers, many enough for a warning to advise.
+    void showTwelveLayers(const std::string& name) {
+        auto made = testing::createSync(folder / name).document;
+        ASSERT_TRUE(made);
+        while (made->layers().size() < 12) made->addLayerWithImage(RasterImage::filled(64, 48, 0, 0, 0));
+        show(made);
+    }
+};
 
 TEST_F(MemoryWarningTest, TwoWarningsWithinTwentySecondsAndTwelveLayersAdvise) {
-    auto url = folder / "Many.lmz";
-    auto made = testing::createSync(url).document;
-    ASSERT_TRUE(made);
-    while (made->layers().size() < 12) made->addLayerWithImage(RasterImage::filled(64, 48, 0, 0, 0));
-    show(made);
+    showTwelveLayers("Many.lmz");
     screen->editing().didReceiveMemoryWarning(100);
     EXPECT_TRUE(alerts.empty());  // a single warning never does
     screen->editing().didReceiveMemoryWarning(121);
@@ -152,11 +157,7 @@ TEST_F(MemoryWarningTest, TwoWarningsWithinTwentySecondsAndTwelveLayersAdvise) {
 
 // The system's low-memory signal reaches the screen: two warnings in a row advise.
 TEST_F(MemoryWarningTest, TheSystemsLowMemorySignalReachesTheScreen) {
-    auto url = folder / "Short.lmz";
-    auto made = testing::createSync(url).document;
-    ASSERT_TRUE(made);
-    while (made->layers().size() < 12) made->addLayerWithImage(RasterImage::filled(64, 48, 0, 0, 0));
-    show(made);
+    showTwelveLayers("Short.lmz");
     for (int i = 0; i < 2; ++i) {
         platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidReceiveMemoryWarningNotification);
         frames(1);

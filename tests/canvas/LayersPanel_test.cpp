@@ -55,6 +55,12 @@ protected:
         panel->confirmMerge = [this](std::function<void(bool)> answer) { answer(confirmMerges); };
         return panel;
     }
+    // The options of the panel's row ROW, opened with the row's settings button.
+    std::shared_ptr<OptionPanelViewController> openOptions(LayersViewController& panel, std::size_t row) {
+        panel.rowViews()[row]->settingsButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        frames(30);
+        return std::dynamic_pointer_cast<OptionPanelViewController>(panel.presentedViewController());
+    }
     void paint(std::size_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         auto layer = document->layers()[index];
         RasterImage image = RasterImage::filled(layer->width, layer->height, 0, 0, 0, 0);
@@ -314,9 +320,7 @@ TEST_F(LayersPanelTest, DeleteInTheLayerOptionsAsksOnceTheOptionsHaveClosed) {
     const std::size_t layers = document->layers().size();
     ASSERT_EQ(layers, 3u);
 
-    panel->rowViews()[2]->settingsButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
-    frames(30);
-    auto options = std::dynamic_pointer_cast<OptionPanelViewController>(panel->presentedViewController());
+    auto options = openOptions(*panel, 2);
     ASSERT_TRUE(options);
     std::shared_ptr<Option> remove;
     for (const auto& option : options->options())
@@ -364,9 +368,7 @@ TEST_F(LayersPanelTest, LayerOptionRowsEachChangeTheLayerAsOneUndoStep) {
     panel->presentPanel = nullptr;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.title);
-        panel->rowViews()[2]->settingsButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
-        frames(30);
-        auto options = std::dynamic_pointer_cast<OptionPanelViewController>(panel->presentedViewController());
+        auto options = openOptions(*panel, 2);
         ASSERT_TRUE(options);
         std::shared_ptr<Option> picked;
         for (const auto& option : options->options()) {
@@ -427,9 +429,7 @@ TEST_F(LayersPanelTest, TransformOnAnEmptyLayerIsRefusedWithAToast) {
     auto panel = openPanel();
     ASSERT_TRUE(panel);
     panel->presentPanel = nullptr;
-    panel->rowViews()[2]->settingsButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
-    frames(30);
-    auto options = std::dynamic_pointer_cast<OptionPanelViewController>(panel->presentedViewController());
+    auto options = openOptions(*panel, 2);
     ASSERT_TRUE(options);
     const std::size_t steps = document->undoManager().undoCount();
     for (const auto& option : options->options())
@@ -450,9 +450,7 @@ TEST_F(LayersPanelTest, HoldingTheOpacitySliderFadesThePanels) {
     auto panel = openPanel();
     ASSERT_TRUE(panel);
     panel->presentPanel = nullptr;
-    panel->rowViews()[2]->settingsButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
-    frames(30);
-    auto options = std::dynamic_pointer_cast<OptionPanelViewController>(panel->presentedViewController());
+    auto options = openOptions(*panel, 2);
     ASSERT_TRUE(options);
     auto opacity = std::dynamic_pointer_cast<SlidableOption>(options->options()[0]);
     auto container = options->presentationController()->containerView();

@@ -10,8 +10,6 @@ command -v sha256sum >/dev/null || { echo "SKIP: sha256sum is not installed"; ex
 source "$(dirname "$0")/window_support.sh"
 window_setup "$3"
 
-# Mean brightness (0-255) of a box of the screen.
-brightness() { convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*mean)]" info:; }
 # Starts the app on the damaged drawing and waits until its window shows the alert: a
 # light box in the middle of the 1024 x 768 window over a darker, dimmed screen.
 start_with_alert() {

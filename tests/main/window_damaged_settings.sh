@@ -8,7 +8,6 @@ app=$1
 source "$(dirname "$0")/window_support.sh"
 window_setup "$2"
 
-brightness() { convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*mean)]" info:; }
 # launch NAME: a plain launch, logged to OUT/NAME.log; waits for the window.
 launch() {
   "$app" >"$out/$1.log" 2>&1 &

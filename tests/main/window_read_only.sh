@@ -10,8 +10,6 @@ command -v sha256sum >/dev/null || { echo "SKIP: sha256sum is not installed"; ex
 source "$(dirname "$0")/window_support.sh"
 window_setup "$3"
 
-# Mean brightness (0-255) of a box of the screen.
-brightness() { convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*mean)]" info:; }
 window_name() { xdotool getwindowname "$(xdotool search --onlyvisible --name "Lumigra" | head -1)"; }
 # Waits up to 20 s for the app to log LINE.
 logged() {

@@ -26,6 +26,9 @@ scaled() {
   awk -v s="$1" -v f="$factor" 'BEGIN { printf "%d\n", s * f + 0.5 }'
 }
 
+# Mean brightness (0-255) of a box ("WxH+X+Y") of a screenshot.
+brightness() { convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*mean)]" info:; }
+
 app_pid= xvfb=
 window_cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
