@@ -8,6 +8,9 @@ app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
 window_setup "$3"
 open_drawing "$app" "$docs" Minute.lmz 640x480
+# A first launch greets with the onboarding bubble; a press while it shows dismisses it
+# and paints nothing, so it goes before the strokes under test.
+dismiss_first_bubble 10
 
 # Stroke i runs across the window at y = 150 + 24 i; the paper fills the 1024 x 768
 # window at 1.6x, so the column probed at window x 500 is paper x 312.

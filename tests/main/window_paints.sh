@@ -9,6 +9,9 @@ app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
 window_setup "$3"
 open_drawing "$app" "$docs" Window.lmz 640x480
+# A first launch greets with the onboarding bubble; a press while it shows dismisses it
+# and paints nothing, so it goes before the strokes under test.
+dismiss_first_bubble 10
 
 probe_x=450 probe_y=340
 before=$(red_at "$out/before.png" "$probe_x" "$probe_y")
