@@ -8,8 +8,8 @@ app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
 window_setup "$3"
 open_drawing "$app" "$docs" Minute.lmz 640x480
-# A first launch greets with the onboarding bubble; a press while it shows dismisses it
-# and paints nothing, so it goes before the strokes under test.
+# A first launch greets with the onboarding bubble; a press just as it goes (tapped or
+# timed out) can be taken by it and paint nothing, so it goes before the strokes here.
 dismiss_first_bubble 10
 
 # Stroke i runs across the window at y = 150 + 24 i; the paper fills the 1024 x 768
