@@ -22,10 +22,11 @@ shot() { import -window root "$out/$1.png"; }
 screen_rgb() { convert "$1" -crop "5x5+$(($2 - 2))+$(($3 - 2))" +repage -resize 1x1! -depth 8 -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" info:; }
 hex_of() { printf "#%02x%02x%02x" $1; }
 rgb_of() { printf "%d %d %d" "0x${1:1:2}" "0x${1:3:2}" "0x${1:5:2}"; }
-# Whether two "r g b" colours are within 30 of each other over their three channels.
-near() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); d = 0
+# Whether two "r g b" colours are within LIMIT of each other over their three channels.
+near_within() { awk -v limit="$1" -v a="$2" -v b="$3" 'BEGIN { split(a, x, " "); split(b, y, " "); d = 0
                                          for (i = 1; i <= 3; i++) d += (x[i] > y[i] ? x[i] - y[i] : y[i] - x[i])
-                                         exit !(d <= 30) }'; }
+                                         exit !(d <= limit) }'; }
+near() { near_within 30 "$1" "$2"; }
 # until_shows NAME X Y [!]COLOUR: screenshots NAME until the screen at X,Y shows COLOUR
 # ("r g b" or "#rrggbb"), or with "!" until it no longer does; fails after 25 s. The
 # machine may be loaded: each step waits for what it needs to see, not for a time.
@@ -123,6 +124,10 @@ strokes=$(paste -d' ' <(convert "$out/saved-layer.png" -crop "$column" +repage -
                 if (d > 24) { count[sprintf("#%02x%02x%02x", a[2], a[3], a[4])]++; n++ } else flush() }
        END { flush() }')
 echo "strokes in the saved layer, top down: $strokes(the bar's colour: $bar_colour)"
-[ "$strokes" = "$green $bar_colour $green " ] ||
+# The picked-back green is the mean of a small block of the first stroke, whose dabs leave
+# a pixel here and there a step off; painted again it may settle a step off too.
+read -r first second third extra <<<"$strokes"
+[ "$first" = "$green" ] && [ "$second" = "$bar_colour" ] && [ -n "${third:-}" ] && [ -z "${extra:-}" ] &&
+  near_within 6 "$(rgb_of "$third")" "$(rgb_of "$green")" ||
   fail "the saved layer holds $strokes; wanted the editor's $green, the bar's $bar_colour and the picked-back $green"
 echo "OK: editor, colour bar and eyedropper colours painted and saved (screenshots in $out)"
