@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -78,13 +79,38 @@ TEST_F(SidebarModelTest, FollowsFoldersMadeRenamedAndDeletedByAnotherProcess) {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     };
     run("cd \"$0\" && mkdir 'Desk|Made' && sleep 0.1 && mkdir 'Laptop|Theirs'");
+    // Which rows, not their order: folders made within one second order by their keys'
+    // path hashes, as in the carousel.
+    const auto sortedNames = [&] {
+        auto names = folderNames();
+        std::sort(names.begin(), names.end());
+        return names;
+    };
     ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return folderNames().size() == 3; }));
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Desk|Made", "Desk|Kept", "Laptop|Theirs"}));
+    EXPECT_EQ(sortedNames(), (std::vector<std::string>{"Desk|Kept", "Desk|Made", "Laptop|Theirs"}));
 
     run("cd \"$0\" && mv 'Desk|Made' 'Desk|Renamed' && sleep 0.1 && rmdir 'Laptop|Theirs'");
-    const std::vector<std::string> expected{"Desk|Renamed", "Desk|Kept"};
-    ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return folderNames() == expected; }));
+    const std::vector<std::string> expected{"Desk|Kept", "Desk|Renamed"};
+    ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return sortedNames() == expected; }));
     EXPECT_GE(changes, 3);
+    model->stop();
+}
+
+TEST_F(SidebarModelTest, AFolderPlacedBeforeACoverSitsAboveItAsInTheCarousel) {
+    const auto older = makeFolder("Desk|Older");
+    makeFolder("Desk|Newer");
+    model = SidebarModel::make();
+    model->start();
+    FolderOperations operations(platform::DispatchQueue::makeSerial("t"), "elsewhere");
+    const auto made = operations.createNewFolder(older, nullptr);
+    ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return folderNames().size() == 3; }));
+    // Its key is the older folder's order plus one: directly above it, not first as the
+    // newest folder on disk would be.
+    const auto names = folderNames();
+    const auto at = [&](const std::filesystem::path& folder) {
+        return std::find(names.begin(), names.end(), folder.filename().string()) - names.begin();
+    };
+    EXPECT_EQ(at(made) + 1, at(older)) << ::testing::PrintToString(names);
     model->stop();
 }
 

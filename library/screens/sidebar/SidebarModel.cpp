@@ -11,8 +11,13 @@ namespace {
 std::shared_ptr<FilePresenterSection> userFoldersSection() {
     FilePresenterSection::Configuration configuration;
     configuration.predicate = [](const Path& url) { return LibraryLayout::isLibraryFolder(url); };
-    // This machine's folders first, the newest first, then by name.
-    configuration.sortDescriptors = {{"ownership", true}, {"NSFileCreationDate", false}, {"lastPathComponent", true}};
+    // The carousel's order, the largest ordering key first, so a folder placed before a
+    // cover there sits at the same place here; folders whose keys tie keep this
+    // machine's first, the newest first, then by name.
+    configuration.sortDescriptors = {{"normalizedKey", false},
+                                     {"ownership", true},
+                                     {"NSFileCreationDate", false},
+                                     {"lastPathComponent", true}};
     configuration.resourceKeys = kResourceName;
     return std::make_shared<FilePresenterSection>(std::move(configuration));
 }
