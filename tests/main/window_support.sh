@@ -10,7 +10,20 @@ for tool in Xvfb xdotool import convert python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-fail() { echo "FAIL: $*"; exit 1; }
+# A failure says whether the app had already ended (a crash reads as a hang otherwise,
+# each later step timing out) and shows the end of its log.
+fail() {
+  echo "FAIL: $*"
+  if [ -n "${app_pid:-}" ] && ! kill -0 "$app_pid" 2>/dev/null; then
+    wait "$app_pid" 2>/dev/null
+    echo "the app had ended, with status $?"
+  fi
+  if [ -n "${out:-}" ] && [ -s "$out/app.log" ]; then
+    echo "the app's log ends:"
+    tail -n 15 "$out/app.log"
+  fi
+  exit 1
+}
 
 # scaled SECONDS: a deadline stretched to the machine's load. Every wait below ends as
 # soon as what it waits for is there; the deadline only says when to give up, and a
