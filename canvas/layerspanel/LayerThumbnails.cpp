@@ -23,7 +23,7 @@ std::uint64_t LayerThumbnails::stampOf(const Layer& layer) const {
 
 QImage LayerThumbnails::thumbnail(const std::shared_ptr<Layer>& layer, std::function<void()> ready) {
     if (!layer) return {};
-    Entry& entry = cache_[layer.get()];
+    Entry& entry = entryFor(layer);
     const std::uint64_t stamp = stampOf(*layer);
     if (stamp != 0 && stamp != entry.stamp) {
         if (ready) entry.waiting.push_back(std::move(ready));
@@ -33,6 +33,17 @@ QImage LayerThumbnails::thumbnail(const std::shared_ptr<Layer>& layer, std::func
         }
     }
     return entry.image;
+}
+
+LayerThumbnails::Entry& LayerThumbnails::entryFor(const std::shared_ptr<Layer>& layer) {
+    auto found = cache_.find(layer.get());
+    if (found != cache_.end() && found->second.owner.lock() == layer) return found->second;
+    // A new layer: forget the layers gone since, this address's old one among them.
+    std::erase_if(cache_, [](const auto& item) { return item.second.owner.expired(); });
+    Entry& entry = cache_[layer.get()];
+    entry = Entry{};
+    entry.owner = layer;
+    return entry;
 }
 
 void LayerThumbnails::render(const std::shared_ptr<Layer>& layer, std::uint64_t stamp) {
@@ -46,7 +57,9 @@ void LayerThumbnails::render(const std::shared_ptr<Layer>& layer, std::uint64_t 
         auto layer = weakLayer.lock();
         if (!layer) return;
         auto found = self->cache_.find(layer.get());
-        if (found == self->cache_.end() || found->second.requestedStamp != stamp) return;
+        if (found == self->cache_.end() || found->second.owner.lock() != layer ||
+            found->second.requestedStamp != stamp)
+            return;
         Entry& entry = found->second;
         entry.image = std::move(image);
         entry.stamp = stamp;

@@ -36,7 +36,13 @@ private:
     std::uint64_t stampOf(const Layer& layer) const;
     void render(const std::shared_ptr<Layer>& layer, std::uint64_t stamp);
 
+    // The entry of this layer, a new one when the entry found belonged to a layer since
+    // freed (the allocator hands its address to the next layer made).
+    struct Entry;
+    Entry& entryFor(const std::shared_ptr<Layer>& layer);
+
     struct Entry {
+        std::weak_ptr<Layer> owner;
         std::uint64_t stamp = 0;          // of the pixels shown
         std::uint64_t requestedStamp = 0; // of the render on its way, 0 for none
         QImage image;
