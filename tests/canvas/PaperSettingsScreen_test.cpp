@@ -71,15 +71,26 @@ TEST_F(PaperSettingsScreenTest, TheCustomSizeScreenPutsBackRefusedValues) {
         2400, 1800, 240, [&](double w, double h, double d) { answer = std::array<double, 3>{w, h, d}; });
     openWindow(platform::Rect(0, 0, 400, 340), sizeScreen);
     using Field = PaperSizeEditor::Field;
+    // Each refusal's alert comes up and is closed by its OK before the next edit, as a
+    // person's would: a second alert over the first would be refused.
+    const auto closeTheAlert = [&] {
+        advance(1);
+        ASSERT_TRUE(sizeScreen->presentedViewController());
+        sizeScreen->dismissViewControllerAnimated(false);
+        advance(1);
+        EXPECT_FALSE(sizeScreen->presentedViewController());
+    };
     EXPECT_EQ(sizeScreen->field(Field::unitWidth)->text(), "10.00");
     sizeScreen->field(Field::pixelWidth)->setText("8001");
     sizeScreen->commit(Field::pixelWidth);
     ASSERT_TRUE(sizeScreen->lastRefusal);
     EXPECT_EQ(sizeScreen->lastRefusal->title, "Maximum size");
     EXPECT_EQ(sizeScreen->field(Field::pixelWidth)->text(), "2400");
+    closeTheAlert();
     sizeScreen->field(Field::resolution)->setText("0");
     sizeScreen->commit(Field::resolution);
     EXPECT_EQ(sizeScreen->field(Field::resolution)->text(), "240");
+    closeTheAlert();
     sizeScreen->field(Field::resolution)->setText("300");
     sizeScreen->commit(Field::resolution);
     EXPECT_FALSE(sizeScreen->lastRefusal);
