@@ -50,9 +50,22 @@ xdotool mouseup 1
 leave_and_close
 app_ended_within 10 || fail "the app did not end after its window closed"
 
-# How many opaque black pixels the current layer holds in a short column across the
-# stroke's middle, in the fixture and in the saved drawing (the paper fills the
-# 1024 x 768 window at 1.6x: window 450,340 is paper 281,212).
+# The saved current layer against the fixture's: both strokes cross the column under
+# the probe, and nothing changed in the paper's top rows, where the bubble's tap fell
+# (the strokes run lower down whether the paper opens fitted or magnified; a save may
+# move a translucent pixel by one step, never more).
 current_layer_png "$out/fixture.lmz" "$out/fixture-layer.png" || fail "cannot read the fixture"
 current_layer_png "$drawing" "$out/saved-layer.png" || fail "cannot read the saved drawing"
-
+column=281  # window x 450, under both strokes
+crossings=$(stroke_crossings "$out/saved-layer.png" "$out/fixture-layer.png" "$column")
+[ "$crossings" = 2 ] || fail "the saved layer holds $crossings strokes across column $column, not the redone one and the one after"
+python3 - "$out/fixture-layer.png" "$out/saved-layer.png" <<'PY' ||
+import sys
+from PIL import Image
+a, b = (Image.open(p).convert("RGBA") for p in sys.argv[1:3])
+top = (0, 0, a.width, a.height * 3 // 10)
+pa, pb = a.crop(top).getdata(), b.crop(top).getdata()
+sys.exit(max(abs(p - q) for u, v in zip(pa, pb) for p, q in zip(u, v)) > 2)
+PY
+  fail "something painted the paper's top rows: the tap that closed the help bubble"
+echo "OK: painted, undone, redone and saved; the bubble's tap painted nothing (screenshots in $out)"

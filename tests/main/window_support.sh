@@ -192,6 +192,7 @@ leave_and_close() {
 # opens the help cards) and waits until it has gone. A first launch greets with one, at
 # the top of the canvas over whatever a test would click there. launch_drawing starts
 # the count again for its new log.
+# The window point tapped is left in $bubble_tap_x, $bubble_tap_y.
 bubbles_dismissed=0
 bubbles_logged() { grep -c "help bubble $1:" "$out/app.log"; }
 dismiss_first_bubble() {
@@ -203,7 +204,8 @@ dismiss_first_bubble() {
   bubbles_dismissed=$((bubbles_dismissed + 1))
   read -r x y w h < <(grep "help bubble shown:" "$out/app.log" | sed -n "${bubbles_dismissed}p" |
                       awk '{ print $(NF - 3), $(NF - 2), $(NF - 1), $NF }')
-  xdotool mousemove $((x + 20)) $((y + h / 2)) sleep 0.2 click 1
+  bubble_tap_x=$((x + 20)) bubble_tap_y=$((y + h / 2))
+  xdotool mousemove "$bubble_tap_x" "$bubble_tap_y" sleep 0.2 click 1
   deadline=$((SECONDS + $(scaled 10)))
   until [ "$(bubbles_logged gone)" -ge "$bubbles_dismissed" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
   sleep 0.3
