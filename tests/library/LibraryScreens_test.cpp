@@ -16,6 +16,7 @@
 #include "library/screens/transitions/LibraryTransitions.h"
 #include "library/screens/sidebar/SidebarDropHandler.h"
 #include "library/screens/sidebar/SidebarViewController.h"
+#include "platform/view/alerts/AlertController.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/Button.h"
 #include "platform/share/ItemProvider.h"
@@ -38,6 +39,8 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace lumigra::library {
 
@@ -245,6 +248,76 @@ TEST_F(LibraryScreensTest, KeysReachTheFolderShownAndEscapeTakesPushedSettingsBa
         EXPECT_EQ(stack->viewControllers().size(), left);
     }
     EXPECT_TRUE(std::dynamic_pointer_cast<SidebarViewController>(stack->topViewController()));
+}
+
+TEST_F(LibraryScreensTest, TheFoldersScreenAnswersItsKeys) {
+    std::vector<Path> opened;
+    RootSplitViewController::setFolderScreenFactory([&](const Path& folder) {
+        opened.push_back(folder);
+        return FolderStandInViewController::create(folder);
+    });
+    auto root = open(1024, 768);
+    auto folders = root->folders();
+    auto carousel = folders->carousel();
+    const auto press = [&](std::uint32_t code, unsigned modifiers = 0) {
+        const bool taken = window->sendKeyPress(testing::key(code, {}, modifiers));
+        settle();
+        return taken;
+    };
+    const auto frontAlert = [&] {
+        return std::dynamic_pointer_cast<platform::AlertController>(folders->presentedViewController());
+    };
+    const auto closeAlert = [&] {
+        folders->dismissViewControllerAnimated(false);
+        settle();
+    };
+    const auto folderCount = [&] {
+        return std::count_if(fs::directory_iterator(documents), fs::directory_iterator(),
+                             [](const fs::directory_entry& e) { return e.is_directory(); });
+    };
+
+    // The arrows page a cover at a time and stop at the ends.
+    carousel->scrollToIndex(0, false);
+    settle();
+    EXPECT_TRUE(press(0x50));
+    EXPECT_EQ(carousel->centredIndex(), 0u);
+    for (std::size_t i = 1; i < carousel->count(); ++i) {
+        EXPECT_TRUE(press(0x4F));
+        EXPECT_EQ(carousel->centredIndex(), i);
+    }
+    EXPECT_TRUE(press(0x4F));
+    EXPECT_EQ(carousel->centredIndex(), carousel->count() - 1);
+    EXPECT_TRUE(press(0x50));
+    EXPECT_EQ(carousel->centredIndex(), carousel->count() - 2);
+    ASSERT_TRUE(folders->centredItem() && folders->centredItem()->isUserFolder());
+    const Path centred = folders->centredItem()->url();
+
+    // Ctrl+R asks for the name, Ctrl+Backspace whether to delete: each a dialog of its own.
+    EXPECT_TRUE(press(0x15, platform::KeyModifierControl));
+    ASSERT_TRUE(frontAlert());
+    closeAlert();
+    EXPECT_TRUE(press(0x2A, platform::KeyModifierControl));
+    ASSERT_TRUE(frontAlert());
+    closeAlert();
+    EXPECT_TRUE(fs::is_directory(centred));
+
+    // Ctrl+N makes a folder; Ctrl+comma opens the centred folder's settings.
+    const auto before = folderCount();
+    EXPECT_TRUE(press(0x11, platform::KeyModifierControl));
+    ASSERT_TRUE(settleUntil([&] { return folderCount() == before + 1; }));
+    root->showFolders(false);
+    settle();
+    EXPECT_TRUE(press(0x36, platform::KeyModifierControl));
+    EXPECT_TRUE(std::dynamic_pointer_cast<FolderSettingsViewController>(root->navigation()->topViewController()));
+    root->showFolders(false);
+    settle();
+
+    // Return opens the centred folder, as a tap on its cover.
+    ASSERT_TRUE(folders->centredItem());
+    const Path shown = folders->centredItem()->url();
+    EXPECT_TRUE(press(0x28));
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), shown);
 }
 
 TEST_F(LibraryScreensTest, APinchOpensTheCentredFolderAsFarAsTheFingersGo) {

@@ -447,6 +447,44 @@ void FoldersViewController::selectCentred() {
     if (openFolder) openFolder(item->url());
 }
 
+// --- keys ---
+
+bool FoldersViewController::pressesBegan(const std::vector<platform::KeyPress>& presses) {
+    bool handled = false;
+    for (const auto& press : presses) {
+        if (press.phase != platform::KeyPress::Phase::Began) continue;
+        const FoldersKey key = foldersKeyForPress(press, Config::isVerticalDisplay());
+        if (key == FoldersKey::None) continue;
+        handleKey(key);
+        handled = true;
+    }
+    return handled || ViewController::pressesBegan(presses);
+}
+
+void FoldersViewController::handleKey(FoldersKey key) {
+    const std::size_t centred = carousel_->centredIndex();
+    switch (key) {
+    case FoldersKey::Previous:
+        if (centred > 0 && centred < carousel_->count()) carousel_->scrollToIndex(centred - 1, true);
+        break;
+    case FoldersKey::Next:
+        if (centred + 1 < carousel_->count()) carousel_->scrollToIndex(centred + 1, true);
+        break;
+    case FoldersKey::Open: selectCentred(); break;
+    case FoldersKey::NewFolder: createFolder(); break;
+    case FoldersKey::Rename: renameFolder(); break;
+    case FoldersKey::Edit: editFolder(); break;
+    case FoldersKey::Delete: {
+        // The same as the tool bar's Delete (or Empty) for the centred cover.
+        const auto options = mainFolderOptions();
+        if (options & FolderItemOptionDelete) deleteFolder();
+        else if (options & FolderItemOptionEmptyTrash) emptyTrash();
+        break;
+    }
+    case FoldersKey::None: break;
+    }
+}
+
 void FoldersViewController::pinchFolder(platform::GestureState state, double scale, double velocity) {
     // A highlight is no folder: a pinch over it opens nothing.
     if (auto item = centredItem(); item && item->highlight) {

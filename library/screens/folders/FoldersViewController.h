@@ -11,6 +11,7 @@
 #include "library/screens/folders/FolderCountWatcher.h"
 #include "library/screens/folders/FolderCarouselView.h"
 #include "library/screens/folders/FolderItem.h"
+#include "library/screens/folders/FoldersKeys.h"
 #include "library/screens/folders/FolderOperations.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/controllers/ViewController.h"
@@ -61,6 +62,7 @@ public:
     // Whether the centred folder is shared with the user's other machines (synced library only).
     void showSharing();
     void selectCentred();
+    bool pressesBegan(const std::vector<platform::KeyPress>& presses) override;
     // A pinch on the carousel opens the centred folder as far as the fingers spread;
     // let go early or turned back, it stays closed.
     void pinchFolder(platform::GestureState state, double scale, double velocity);
@@ -83,6 +85,7 @@ protected:
     friend class platform::ViewController;
 
 private:
+    void handleKey(FoldersKey key);
     void rebuild();
     void applyOptions();
     void observeNotifications();

@@ -1,0 +1,32 @@
+#include "library/screens/folders/FoldersKeys.h"
+
+namespace lumigra::library {
+
+FoldersKey foldersKeyForPress(const platform::KeyPress& press, bool vertical) {
+    const unsigned modifiers = press.modifierFlags & (platform::KeyModifierCommand | platform::KeyModifierControl |
+                                                      platform::KeyModifierAlternate | platform::KeyModifierShift);
+    const bool command = modifiers != 0 &&
+                         (modifiers & ~(platform::KeyModifierCommand | platform::KeyModifierControl)) == 0;
+    if (command) {
+        switch (press.keyCode) {
+        case 0x11: return FoldersKey::NewFolder;  // N
+        case 0x15: return FoldersKey::Rename;     // R
+        case 0x36: return FoldersKey::Edit;       // comma
+        case 0x2A:                                // Backspace
+        case 0x4C: return FoldersKey::Delete;     // Delete
+        default: return FoldersKey::None;
+        }
+    }
+    if (modifiers != 0) return FoldersKey::None;
+    switch (press.keyCode) {
+    case 0x50: return vertical ? FoldersKey::None : FoldersKey::Previous;  // Left
+    case 0x4F: return vertical ? FoldersKey::None : FoldersKey::Next;      // Right
+    case 0x52: return vertical ? FoldersKey::Previous : FoldersKey::None;  // Up
+    case 0x51: return vertical ? FoldersKey::Next : FoldersKey::None;      // Down
+    case 0x28:                               // Return
+    case 0x58: return FoldersKey::Open;      // keypad Enter
+    default: return FoldersKey::None;
+    }
+}
+
+}  // namespace lumigra::library
