@@ -4,6 +4,7 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TaskScheduler.h"
+#include "platform/foundation/WorkerPool.h"
 
 #include <future>
 
@@ -76,6 +77,7 @@ void DispatchQueue::waitFor(const std::function<void()>& block, bool barrier) {
     if (kind_ == Kind::Main)
         if (OperationQueue* queue = OperationQueue::current()) body = queue->mainThreadHandOff().add(std::move(body));
     add(std::move(body), barrier);
+    WorkerPool::BlockedWait waiting;
     future.wait();
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -9,16 +10,39 @@
 namespace lumigra::platform {
 
 namespace {
+
+// How long an exit waits for the work running and queued to be done; what takes longer
+// goes on beside the exit, as it always did.
+constexpr auto kExitDrain = std::chrono::seconds(2);
+
 struct PoolState {
     std::mutex mutex;
     std::condition_variable condition;
+    std::condition_variable drained;
     std::deque<std::function<void()>> work;
     int idle = 0;
+    int running = 0;  // work being done, waits for other queues left out
 };
+
+thread_local bool isPoolWorker = false;
+
+void drainAtExit();
+
 PoolState& state() {
-    static PoolState* s = new PoolState();  // outlives detached workers at exit
+    static PoolState* s = [] {
+        auto* made = new PoolState();  // outlives detached workers at exit
+        std::atexit(drainAtExit);
+        return made;
+    }();
     return *s;
 }
+
+void drainAtExit() {
+    auto& s = state();
+    std::unique_lock lock(s.mutex);
+    s.drained.wait_for(lock, kExitDrain, [&] { return s.running == 0 && s.work.empty(); });
+}
+
 }  // namespace
 
 WorkerPool& WorkerPool::shared() {
@@ -42,6 +66,7 @@ void WorkerPool::submit(std::function<void()> work) {
 }
 
 void WorkerPool::workerLoop() {
+    isPoolWorker = true;
     auto& s = state();
     std::unique_lock lock(s.mutex);
     while (true) {
@@ -53,10 +78,26 @@ void WorkerPool::workerLoop() {
         }
         auto work = std::move(s.work.front());
         s.work.pop_front();
+        ++s.running;
         lock.unlock();
         work();
         lock.lock();
+        if (--s.running == 0 && s.work.empty()) s.drained.notify_all();
     }
+}
+
+WorkerPool::BlockedWait::BlockedWait() : counted_(isPoolWorker) {
+    if (!counted_) return;
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (--s.running == 0 && s.work.empty()) s.drained.notify_all();
+}
+
+WorkerPool::BlockedWait::~BlockedWait() {
+    if (!counted_) return;
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    ++s.running;
 }
 
 }  // namespace lumigra::platform

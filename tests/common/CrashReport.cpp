@@ -15,7 +15,10 @@ void write(const char* text) { [[maybe_unused]] auto written = ::write(STDERR_FI
 
 void reportCrash(int signal) {
     write("\n*** crashed with signal ");
-    write(strsignal(signal));
+    // Not strsignal(): it translates, and allocates while doing so, which deadlocks when
+    // the crash is the heap's own (an abort from malloc holds its lock).
+    const char* description = sigdescr_np(signal);
+    write(description ? description : "?");
     if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
         write(" in ");
         write(test->test_suite_name());

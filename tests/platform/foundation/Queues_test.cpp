@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -98,6 +100,32 @@ TEST(DispatchQueue, SharedQueuesTakeWorkWhileTheProcessExits) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Background work under way when the program exits ends before the statics it may use
+// are destroyed (a store's connection freed under a query damaged the heap at exit);
+// work waiting on the main queue, which never runs again, does not hold the exit.
+TEST(DispatchQueue, ExitWaitsForBackgroundWorkUnderWay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string marker = ::testing::TempDir() + "background-work-done";
+    std::remove(marker.c_str());
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> started{false};
+            DispatchQueue::global()->async([] { DispatchQueue::main()->sync([] {}); });
+            DispatchQueue::global()->async([&started, marker] {
+                started = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                std::FILE* done = std::fopen(marker.c_str(), "w");
+                if (done) std::fclose(done);
+            });
+            while (!started) std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::FILE* done = std::fopen(marker.c_str(), "r");
+    EXPECT_TRUE(done) << "the work was cut off by the exit";
+    if (done) std::fclose(done);
 }
 
 TEST(OperationQueue, MaxConcurrencyDependenciesAndBarrier) {
