@@ -55,7 +55,7 @@ until_shown 01-library 40 library_shown 01-library || fail "a plain launch did n
 
 # The sidebar's Sketches row opens the folder's files (tapped again if the window missed it).
 for _ in 1 2 3; do
-  click 100 304
+  click 100 "$sketches_row_y"
   until_shown 02-files 10 files_shown 02-files && break
 done
 files_shown 02-files || fail "the Sketches row did not open the folder's files"
