@@ -240,4 +240,39 @@ TEST_F(HelpModelTest, TheCardsScreenPagesAndOpensWhereTheUserLeftIt) {
     EXPECT_EQ(cards->currentPage(), 1);
 }
 
+// The cards come in from the right edge and leave by the left one, as a page turned;
+// their online help button opens the help pages for this kind of device.
+TEST_F(HelpModelTest, TheCardsSlideInFromTheRightOutToTheLeftAndOpenTheOnlineHelp) {
+    std::vector<std::string> opened;
+    auto previousOpener = HelpGroupViewController::urlOpener();
+    HelpGroupViewController::urlOpener() = [&](const std::string& url) { opened.push_back(url); };
+    auto& clock = platform::FrameClock::shared();
+    ViewControllerUtils::presentHelpGroupWithIdentifier(*receiver, "once");
+    auto cards = std::dynamic_pointer_cast<HelpGroupViewController>(receiver->presentedViewController());
+    ASSERT_TRUE(cards);
+    auto x = [&] { return cards->view()->layer()->presentation<platform::Point>("position").x; };
+    clock.advanceFrames(1);
+    const double centre = 512;  // the screen covers the 1024-point window
+    EXPECT_GT(x(), centre + 800);  // starts a window's width to the right
+    clock.advance(0.25);
+    EXPECT_GT(x(), centre);
+    EXPECT_LT(x(), centre + 1024);
+    clock.advance(0.5);
+    EXPECT_NEAR(x(), centre, 1e-6);
+
+    ASSERT_TRUE(cards->onlineHelpButton());
+    cards->onlineHelpButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_EQ(opened, std::vector<std::string>{HelpGroupViewController::onlineHelpAddress()});
+    EXPECT_EQ(HelpGroupViewController::onlineHelpAddress(), "https://lumigra.org/help");  // the tablet's page here
+
+    receiver->dismissViewControllerAnimated(true);
+    clock.advance(0.25);
+    EXPECT_LT(x(), centre);
+    EXPECT_GT(x(), centre - 1024);
+    clock.advance(0.5);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(receiver->presentedViewController());
+    HelpGroupViewController::urlOpener() = previousOpener;
+}
+
 }  // namespace
