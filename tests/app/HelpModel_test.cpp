@@ -16,6 +16,7 @@
 #include "support/AppTest.h"
 #include "tests/common/QtApplication.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/views/CardView.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,17 @@ TEST_F(HelpModelTest, BubblesShowOncePerRunAndATapEndsThemForGood) {
     auto bubble = std::dynamic_pointer_cast<HelpBubbleViewController>(
         ViewControllerUtils::bubbleChildPresenter(*receiver)->childViewController());
     ASSERT_TRUE(bubble);
+    // A card: its text in the rounded content, which clips it, over a shadow of its own.
+    auto card = std::dynamic_pointer_cast<CardView>(bubble->view());
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->contentView());
+    ASSERT_TRUE(card->shadowView());
+    EXPECT_EQ(card->subviews().front(), card->shadowView());
+    EXPECT_TRUE(card->contentView()->clipsToBounds());
+    EXPECT_FALSE(card->clipsToBounds());
+    EXPECT_DOUBLE_EQ(card->cornerRadius(), 10);
+    EXPECT_GT(card->shadowView()->layer()->shadowOpacity(), 0);
+    EXPECT_FALSE(card->contentView()->subviews().empty());
     bubble->tap();
     platform::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(ViewControllerUtils::presentedHelpBubbleIdentifier(*receiver));
