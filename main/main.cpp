@@ -19,6 +19,7 @@
 #include "app/sound/AudioManager.h"
 #include "canvas/view/CanvasView.h"
 #include "cloud/community/ConfigurationRecordFetcher.h"
+#include "cloud/community/TutorialVideoFetcher.h"
 #include "cloud/gallery/PreviewImageCache.h"
 #include "cloud/screens/CommunityGalleryEntry.h"
 #include "cloud/screens/CommunityServices.h"
@@ -186,6 +187,8 @@ int main(int argc, char** argv) {
     if (communityLink) delegate.waitUntilActiveAndPerformBlock(openCommunity);
     // The remote configuration (the gallery's popular vote count) is the public database's.
     cloud::installConfigurationRecordFetcher();
+    // The tutorials' videos are its "TutorialVideo" records.
+    cloud::installTutorialVideoFetcher();
     cloud::CommunityServices::shared().importPicture = [&delegate](const std::string& file, const std::string& title) {
         const std::string copy = cloud::pictureFileForImport(file, title);
         if (!copy.empty()) delegate.open(copy);

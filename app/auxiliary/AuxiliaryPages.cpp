@@ -1,6 +1,7 @@
 #include "app/auxiliary/AuxiliaryPages.h"
 
 #include "app/help/screens/HelpHubViewController.h"
+#include "app/video/TutorialVideoPlayback.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/ImageView.h"
 #include "platform/view/controls/Label.h"
@@ -52,6 +53,15 @@ void AuxiliaryItemCell::didCreate() {
     playButton->setHidden(true);
     playButton->addAction([this](Control&) { if (played) played(); }, ControlEventTouchUpInside);
     contentView()->addSubview(playButton);
+    activityIndicatorView = View::make<Label>();
+    activityIndicatorView->setText(localizedValue("Loading…"));
+    activityIndicatorView->setFont(systemFont(15, true));
+    activityIndicatorView->setTextColor(ViewColor::white());
+    activityIndicatorView->textAlignment = TextAlignment::Center;
+    activityIndicatorView->setBackgroundColor(ViewColor{0, 0, 0, 0.45});
+    activityIndicatorView->layer()->setCornerRadius(18);
+    activityIndicatorView->setHidden(true);
+    contentView()->addSubview(activityIndicatorView);
     auto tap = TapGestureRecognizer::create();
     tap->addTarget([this](GestureRecognizer&) { if (tapped) tapped(); });
     addGestureRecognizer(tap);
@@ -68,6 +78,13 @@ void AuxiliaryItemCell::layoutSubviews() {
     titleLabel->setFrame({inset, b.maxY() - 110, b.width() - 2 * inset, 36});
     subtitleLabel->setFrame({inset, b.maxY() - 70, b.width() - 2 * inset, 52});
     playButton->setFrame({b.midX() - 36, b.midY() - 36, 72, 72});
+    activityIndicatorView->setFrame({b.midX() - 60, b.midY() - 18, 120, 36});
+}
+
+void AuxiliaryItemCell::setLoading(bool loading) {
+    loading_ = loading;
+    activityIndicatorView->setHidden(!loading);
+    playButton->setHidden(loading || !played);
 }
 
 void AuxiliaryTitlesView::didCreate() {
@@ -104,13 +121,26 @@ void AuxiliaryButtonView::layoutSubviews() {
 
 // ---- tutorials
 
+AuxiliaryTutorialsViewController::AuxiliaryTutorialsViewController()
+    : AuxiliaryItemsViewController(AuxiliaryPage::named("tutorials")), playback_(std::make_unique<TutorialVideoPlayback>(*this)) {}
+
+AuxiliaryTutorialsViewController::~AuxiliaryTutorialsViewController() = default;
+
 void AuxiliaryTutorialsViewController::configureCell(CollectionViewCell& cell, IndexPath indexPath) const {
     AuxiliaryItemsViewController::configureCell(cell, indexPath);
     auto& item = static_cast<AuxiliaryItemCell&>(cell);
-    item.playButton->setHidden(false);
     std::weak_ptr<AuxiliaryTutorialsViewController> weak =
         std::const_pointer_cast<AuxiliaryTutorialsViewController>(self<AuxiliaryTutorialsViewController>());
     item.played = [weak, indexPath] { if (auto s = weak.lock()) s->playItem(indexPath); };
+    // A reused cell shows the loading state of the item it shows now.
+    item.setLoading(loadingItem_ == indexPath.item);
+}
+
+void AuxiliaryTutorialsViewController::setItemLoading(long item, bool loading) {
+    if (loading) loadingItem_ = item;
+    else if (loadingItem_ == item) loadingItem_.reset();
+    if (auto cell = std::dynamic_pointer_cast<AuxiliaryItemCell>(collectionView_->cellForItem({0, item})))
+        cell->setLoading(loadingItem_ == item);
 }
 
 void AuxiliaryTutorialsViewController::playItem(IndexPath indexPath) {
@@ -118,8 +148,27 @@ void AuxiliaryTutorialsViewController::playItem(IndexPath indexPath) {
     performBlockForItemAtIndexPath(indexPath, [weak](IndexPath path) {
         auto s = weak.lock();
         if (!s || path.item >= long(s->page_.entries.size())) return;
-        HelpHubViewController::presentTutorialVideo(*s, s->page_.entries[path.item].identifier);
+        TutorialVideoPlayback::Card card;
+        card.view = s->collectionView_->cellForItem(path);
+        card.splashImage = auxiliaryPicture(s->page_.entries[path.item].imageName).pixels;
+        const long item = path.item;
+        card.setLoading = [weak, item](bool loading) { if (auto p = weak.lock()) p->setItemLoading(item, loading); };
+        card.isLoading = [weak, item] { auto p = weak.lock(); return p && p->loadingItem_ == item; };
+        s->fetchOffset_ = s->collectionView_->contentOffset();
+        s->playback_->fetchVideoWithIdentifier(s->page_.entries[path.item].identifier, std::move(card));
     });
+}
+
+void AuxiliaryTutorialsViewController::scrollViewDidScroll() {
+    AuxiliaryItemsViewController::scrollViewDidScroll();
+    // Swiping away from a card that is loading stops its fetch; a layout pass that
+    // leaves the strip where it was does not.
+    if (playback_->isFetching() && collectionView_->contentOffset() != fetchOffset_) playback_->cancel();
+}
+
+void AuxiliaryTutorialsViewController::viewWillDisappear(bool animated) {
+    AuxiliaryItemsViewController::viewWillDisappear(animated);
+    playback_->screenWillDisappear();
 }
 
 std::vector<std::shared_ptr<KeyCommand>> AuxiliaryTutorialsViewController::keyCommands() const {

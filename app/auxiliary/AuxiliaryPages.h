@@ -10,8 +10,11 @@
 #include "platform/view/controls/ImageView.h"
 
 #include <functional>
+#include <memory>
 
 namespace lumigra {
+
+class TutorialVideoPlayback;
 
 namespace platform {
 class Button;
@@ -28,12 +31,19 @@ public:
     std::shared_ptr<platform::Label> titleLabel, subtitleLabel;
     std::shared_ptr<platform::View> captionBand;  // darkens the picture under the texts
     std::shared_ptr<platform::Button> playButton;
+    // Shown instead of the play button while the card's video is being fetched.
+    std::shared_ptr<platform::Label> activityIndicatorView;
     std::function<void()> tapped, played;
+    bool isLoading() const { return loading_; }
+    void setLoading(bool loading);
     void layoutSubviews() override;
 
 protected:
     void didCreate() override;
     friend class platform::View;
+
+private:
+    bool loading_ = false;
 };
 
 class AuxiliaryTitlesView : public platform::CollectionReusableView {
@@ -61,14 +71,28 @@ protected:
 class AuxiliaryTutorialsViewController : public AuxiliaryItemsViewController {
 public:
     std::string className() const override { return "AuxiliaryTutorialsViewController"; }
-    // Plays the video of the centred tutorial (a neighbour is first brought to the centre).
+    ~AuxiliaryTutorialsViewController() override;
+    // Plays the video of the centred tutorial (a neighbour is first brought to the centre):
+    // the card shows its loading state while the video is fetched from the community
+    // database, then the player zooms out of it. Scrolling stops the fetch.
     void playItem(IndexPath indexPath);
+    // The item whose video is being fetched, if any.
+    std::optional<long> loadingItem() const { return loadingItem_; }
+    TutorialVideoPlayback& playback() { return *playback_; }
     std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
+    void viewWillDisappear(bool animated) override;
 
 protected:
-    AuxiliaryTutorialsViewController() : AuxiliaryItemsViewController(AuxiliaryPage::named("tutorials")) {}
+    AuxiliaryTutorialsViewController();
     void configureCell(platform::CollectionViewCell& cell, IndexPath indexPath) const override;
+    void scrollViewDidScroll() override;
     friend class platform::ViewController;
+
+private:
+    void setItemLoading(long item, bool loading);
+    std::unique_ptr<TutorialVideoPlayback> playback_;
+    std::optional<long> loadingItem_;
+    platform::Point fetchOffset_;
 };
 
 class AuxiliaryToolsViewController : public AuxiliaryItemsViewController {

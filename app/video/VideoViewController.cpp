@@ -1,5 +1,6 @@
 #include "app/video/VideoViewController.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/ImageView.h"
@@ -120,6 +121,7 @@ void VideoViewController::play() {
     startClock_ = platform::FrameClock::shared().now();
     startTime_ = shownTime_;
     if (sound_) sound_->play(shownTime_);
+    platform::logInfo("video playing: " + url_.filename().string() + (sound_ ? " with sound" : " without sound"));
     std::weak_ptr<VideoViewController> weak = self<VideoViewController>();
     link_ = platform::DisplayLink::create([weak](platform::DisplayLink& link) {
         if (auto s = weak.lock()) s->step(link.timestamp());
@@ -180,6 +182,9 @@ void VideoViewController::updateControls() {
 
 void VideoViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
+    // How far the picture and the sound got, for whoever watches the log.
+    platform::logInfo("video closed: frame " + std::to_string(shownIndex_) + ", sound at " +
+                      std::to_string(sound_ ? sound_->position() : 0.0) + " s");
     pause();
 }
 

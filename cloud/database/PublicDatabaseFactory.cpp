@@ -1,6 +1,7 @@
 #include "cloud/database/PublicDatabaseFactory.h"
 
 #include "app/preferences/UserDefaultsKeys.h"
+#include "cloud/database/BuiltInTutorialVideos.h"
 #include "cloud/database/EmbeddedDatabaseBackend.h"
 #include "cloud/database/GalleryClientBackend.h"
 #include "cloud/database/UnavailableDatabaseBackend.h"
@@ -15,7 +16,12 @@ namespace lumigra::cloud {
 std::shared_ptr<PublicDatabaseBackend> makeBackend(const std::string& galleryURL) {
     if (galleryURL.empty()) {
         std::string reason;
-        if (auto embedded = EmbeddedDatabaseBackend::openStandard(&reason)) return embedded;
+        if (auto embedded = EmbeddedDatabaseBackend::openStandard(&reason)) {
+            // The app's own tutorial clips, for a store that has none yet.
+            if (auto added = addBuiltInTutorialVideos(*embedded, builtInTutorialClipsFolder()); !added)
+                platform::logWarning("The tutorial videos could not be added: " + added.error().message);
+            return embedded;
+        }
         auto unavailable = std::make_shared<UnavailableDatabaseBackend>(reason);
         platform::logWarning(unavailable->error().message);
         return unavailable;

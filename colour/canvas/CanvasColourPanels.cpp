@@ -156,12 +156,13 @@ void CanvasColourPanels::installHooks() {
         auto self = weak.lock();
         auto screen = self ? self->screen() : nullptr;
         if (!screen) return;
+        // The loupe fades in and out with the press.
         screen->presenters().present(
-            CanvasChildPresenter::presenter<ColourOverlayPresenter>(screen, loupe, {K::colorEyedropper, {}}), false);
+            CanvasChildPresenter::presenter<ColourOverlayPresenter>(screen, loupe, {K::colorEyedropper, {}}), true);
     };
     eyedropper.dismissLoupe = [weak](const std::shared_ptr<ColorEyedropperViewController>&) {
         auto self = weak.lock();
-        if (auto screen = self ? self->screen() : nullptr) screen->presenters().dismiss(K::colorEyedropper, {}, false);
+        if (auto screen = self ? self->screen() : nullptr) screen->presenters().dismiss(K::colorEyedropper, {}, true);
     };
 }
 

@@ -8,6 +8,10 @@
 #include "library/disk/LibraryNames.h"
 #include "library/disk/LibraryURL.h"
 #include "library/operations/LibraryFileOperations.h"
+#include "library/sync/LibraryCloudMove.h"
+#include "library/sync/SyncedFolder.h"
+#include "app/preferences/UserDefaultsKeys.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Log.h"
 
@@ -55,6 +59,22 @@ void LaunchTasks::moveOrphanFiles(const fs::path& documents) {
     const auto folder = LibraryLayout::nextFolderURL();
     LibraryFileOperations::createFolder(folder, nullptr);
     LibraryFileOperations::moveFiles(orphans, folder, nullptr);
+}
+
+void LaunchTasks::prepareRootDirectory() {
+    using library::SyncedFolder;
+    const bool available = LibraryLayout::isCloudAvailable(true);
+    const bool cloudFolders = available && !LibraryLayout::userFolders(LibraryLayout::cloudDocumentsDirectory()).empty();
+    const bool localFolders = !LibraryLayout::userFolders(LibraryLayout::localDocumentsDirectory()).empty();
+    const bool suggested = cloudFolders || (available && !localFolders);
+    const auto key = formattedKey(library::kCloudSyncPreference);
+    if (!platform::UserDefaults::standard().objectForKey(key)) SyncedFolder::setSyncEnabled(suggested);
+    if (SyncedFolder::isSyncEnabled()) {
+        // Unreachable: the library stays on this machine and the window says so.
+        if (available && localFolders) library::LibraryCloudMove::moveLocalFoldersToSyncedFolder(nullptr);
+    } else if (suggested) {
+        SyncedFolder::setSyncEnabled(true);
+    }
 }
 
 void LaunchTasks::createFirstDirectoryIfNeeded(const fs::path& documents) {

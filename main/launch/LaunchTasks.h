@@ -23,6 +23,13 @@ public:
     static void finishInterruptedMoves();
     // Drawings directly in the documents folder move into a new folder.
     static void moveOrphanFiles(const std::filesystem::path& documents);
+    // The cloud choice ("icloud-sync"). Suggested: syncing, when the synced folder holds
+    // folders of the library, or when it can be reached and this machine has none. Never
+    // set, the preference takes the suggested value; on, this machine's folders move into
+    // the synced folder when it can be reached (when it cannot, the library stays here
+    // and the user is told once the window shows); off while syncing is suggested, it is
+    // turned on, nothing moved.
+    static void prepareRootDirectory();
     // A library without any folder gets the default one.
     static void createFirstDirectoryIfNeeded(const std::filesystem::path& documents);
     // Removes what was trashed more than 15 calendar days before `now` (daylight-saving

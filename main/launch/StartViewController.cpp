@@ -102,7 +102,9 @@ void StartViewController::runLaunchTasks(Ready ready) {
         // Before anything else moves: a killed move's leftovers are settled first.
         LaunchTasks::finishInterruptedMoves();
         LaunchTasks::moveOrphanFiles(documents);
-        LaunchTasks::createFirstDirectoryIfNeeded(documents);
+        LaunchTasks::prepareRootDirectory();
+        // The cloud choice may have changed where the library is.
+        LaunchTasks::createFirstDirectoryIfNeeded(library::LibraryLayout::documentsDirectory());
         {
             std::lock_guard lock(progress->mutex);
             progress->lastDrawing = find();

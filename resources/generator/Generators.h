@@ -17,6 +17,11 @@ void generateInterfaceSounds(const std::filesystem::path& root);
 void generateAppIcons(const std::filesystem::path& root);
 void generatePatterns(const std::filesystem::path& root);
 
+// The tutorial clips' sources, one folder per tutorial ("frame-000.png"…, "sound.aiff"),
+// written below `folder` for FFmpeg to encode.
+constexpr int kTutorialClipWidth = 320, kTutorialClipHeight = 240, kTutorialClipFrames = 24, kTutorialClipFrameRate = 12;
+void generateTutorialClipSources(const std::filesystem::path& folder);
+
 // Height maps shared by the grains and the papers (one channel, tiling, [0, 1]).
 Raster fineToothHeight(int size, std::uint64_t seed);
 Raster perlinHeight(int size, std::uint64_t seed, int basePeriod, int octaves);

@@ -7,7 +7,12 @@
 #include "app/auxiliary/AuxiliaryPage.h"
 #include "app/auxiliary/AuxiliaryPages.h"
 #include "app/auxiliary/AuxiliaryPanClose.h"
+#include "app/video/TutorialVideoPlayback.h"
+#include "app/video/TutorialVideoSource.h"
+#include "app/video/VideoViewController.h"
+#include "common/MainLoop.h"
 #include "common/ScreenFixture.h"
+#include "ui/screens/presentation/ZoomPresentationController.h"
 #include "platform/foundation/Value.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/render/ViewRenderer.h"
@@ -17,6 +22,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using namespace lumigra;
 using namespace lumigra::platform;
@@ -28,6 +35,7 @@ protected:
     void TearDown() override {
         if (window) window->setRootViewController(nullptr);
         AuxiliaryAdvertsViewController::urlOpener() = nullptr;
+        TutorialVideoSource::fetcher() = nullptr;
         ScreenFixture::TearDown();
     }
     std::shared_ptr<AuxiliaryItemsViewController> open(const std::string& identifier, Size size) {
@@ -165,6 +173,105 @@ TEST_F(AuxiliaryPagesTest, AToolPageTapsNeighboursToTheCentreAndBlendsTheirColou
     advance(1);
     EXPECT_EQ(page->currentIndexPath(), (IndexPath{0, 1}));
     render("tools-second");
+}
+
+// The community database as the tutorials page meets it: each fetch waits until the
+// test answers it (found, nothing, an error) or the page cancels it.
+struct FakeTutorialDatabase {
+    struct Fetch : TutorialVideoRequest {
+        std::string identifier;
+        TutorialVideoSource::Found found;
+        TutorialVideoSource::Completion completion;
+        bool cancelled = false;
+        void cancel() override {
+            if (cancelled) return;
+            cancelled = true;
+            completion(nullptr, true);
+        }
+    };
+    std::vector<std::shared_ptr<Fetch>> fetches;
+    FakeTutorialDatabase() {
+        TutorialVideoSource::fetcher() = [this](const std::string& id, TutorialVideoSource::Found found,
+                                                TutorialVideoSource::Completion completion) {
+            auto fetch = std::make_shared<Fetch>();
+            fetch->identifier = id;
+            fetch->found = std::move(found);
+            fetch->completion = std::move(completion);
+            fetches.push_back(fetch);
+            return fetch;
+        };
+    }
+};
+
+TEST_F(AuxiliaryPagesTest, ATutorialCardLoadsItsVideoAndThePlayerZoomsOutOfIt) {
+    FakeTutorialDatabase database;
+    auto page = std::dynamic_pointer_cast<AuxiliaryTutorialsViewController>(open("tutorials", {1024, 768}));
+    ASSERT_TRUE(page);
+    ASSERT_GE(page->page().entries.size(), 2u);
+    auto card = [&](long item) { return std::dynamic_pointer_cast<AuxiliaryItemCell>(page->collectionView()->cellForItem({0, item})); };
+    ASSERT_TRUE(card(0));
+    EXPECT_FALSE(card(0)->playButton->isHidden());
+
+    // Two quick taps: one fetch, the card loading meanwhile.
+    page->playItem({0, 0});
+    page->playItem({0, 0});
+    ASSERT_EQ(database.fetches.size(), 1u);
+    EXPECT_EQ(database.fetches[0]->identifier, page->page().entries[0].identifier);
+    EXPECT_EQ(page->loadingItem(), 0);
+    EXPECT_TRUE(card(0)->isLoading());
+    EXPECT_FALSE(card(0)->activityIndicatorView->isHidden());
+    EXPECT_TRUE(card(0)->playButton->isHidden());
+
+    // Swiping to the next card stops the fetch: no alert, no player, the card idle.
+    page->scrollToIndexPath({0, 1}, false);
+    EXPECT_TRUE(database.fetches[0]->cancelled);
+    EXPECT_FALSE(page->loadingItem());
+    EXPECT_FALSE(page->presentedViewController());
+    page->scrollToIndexPath({0, 0}, false);
+    advance(1);
+    EXPECT_FALSE(card(0)->isLoading());
+
+    // A fetch that finds its video plays it, zooming out of the card, through a playable
+    // link that goes when the page does.
+    page->playItem({0, 0});
+    ASSERT_EQ(database.fetches.size(), 2u);
+    const auto video = std::filesystem::path(::testing::TempDir()) / ("tutorial-" + std::to_string(::getpid()) + ".mp4");
+    {
+        std::ofstream(video) << "not a video";  // the player says so; the path is what counts
+    }
+    database.fetches[1]->found(video);
+    database.fetches[1]->completion(nullptr, false);
+    auto player = std::dynamic_pointer_cast<VideoViewController>(page->presentedViewController());
+    ASSERT_TRUE(player);
+    auto zoom = std::dynamic_pointer_cast<ZoomPresentationController>(player->presentationController());
+    ASSERT_TRUE(zoom);
+    EXPECT_EQ(zoom->sourceView(), card(0));
+    EXPECT_FALSE(page->loadingItem());
+    ASSERT_TRUE(page->playback().aliasURL());
+    EXPECT_EQ(page->playback().aliasURL()->string(), video.string() + ".mov");
+    EXPECT_TRUE(std::filesystem::exists(*page->playback().aliasURL()));
+    // While the player shows, a play asks nothing.
+    page->playItem({0, 0});
+    EXPECT_EQ(database.fetches.size(), 2u);
+    page->dismissViewControllerAnimated(false);
+    advance(1);
+
+    // A fetch that fails says so; one that finds nothing shows nothing.
+    page->playItem({0, 0});
+    database.fetches[2]->completion(platform::Error::make("LumigraCloudErrorDomain", 0, "No network"), false);
+    EXPECT_TRUE(page->presentedViewController());
+    EXPECT_FALSE(std::dynamic_pointer_cast<VideoViewController>(page->presentedViewController()));
+    page->dismissViewControllerAnimated(false);
+    advance(1);
+    page->playItem({0, 0});
+    database.fetches[3]->completion(nullptr, false);
+    EXPECT_FALSE(page->presentedViewController());
+    EXPECT_FALSE(page->loadingItem());
+
+    page->viewWillDisappear(false);
+    EXPECT_FALSE(std::filesystem::exists(video.string() + ".mov"));
+    EXPECT_TRUE(std::filesystem::exists(video));
+    std::filesystem::remove(video);
 }
 
 TEST_F(AuxiliaryPagesTest, ReturnOnTheAdvertsPageOpensTheCentredCardsLink) {

@@ -16,6 +16,7 @@
 #include "support/AppTest.h"
 #include "tests/common/QtApplication.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/views/CardView.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,17 @@ TEST_F(HelpModelTest, BubblesShowOncePerRunAndATapEndsThemForGood) {
     auto bubble = std::dynamic_pointer_cast<HelpBubbleViewController>(
         ViewControllerUtils::bubbleChildPresenter(*receiver)->childViewController());
     ASSERT_TRUE(bubble);
+    // A card: its text in the rounded content, which clips it, over a shadow of its own.
+    auto card = std::dynamic_pointer_cast<CardView>(bubble->view());
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->contentView());
+    ASSERT_TRUE(card->shadowView());
+    EXPECT_EQ(card->subviews().front(), card->shadowView());
+    EXPECT_TRUE(card->contentView()->clipsToBounds());
+    EXPECT_FALSE(card->clipsToBounds());
+    EXPECT_DOUBLE_EQ(card->cornerRadius(), 10);
+    EXPECT_GT(card->shadowView()->layer()->shadowOpacity(), 0);
+    EXPECT_FALSE(card->contentView()->subviews().empty());
     bubble->tap();
     platform::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(ViewControllerUtils::presentedHelpBubbleIdentifier(*receiver));
@@ -238,6 +250,41 @@ TEST_F(HelpModelTest, TheCardsScreenPagesAndOpensWhereTheUserLeftIt) {
     cards = std::dynamic_pointer_cast<HelpGroupViewController>(receiver->presentedViewController());
     ASSERT_TRUE(cards);
     EXPECT_EQ(cards->currentPage(), 1);
+}
+
+// The cards come in from the right edge and leave by the left one, as a page turned;
+// their online help button opens the help pages for this kind of device.
+TEST_F(HelpModelTest, TheCardsSlideInFromTheRightOutToTheLeftAndOpenTheOnlineHelp) {
+    std::vector<std::string> opened;
+    auto previousOpener = HelpGroupViewController::urlOpener();
+    HelpGroupViewController::urlOpener() = [&](const std::string& url) { opened.push_back(url); };
+    auto& clock = platform::FrameClock::shared();
+    ViewControllerUtils::presentHelpGroupWithIdentifier(*receiver, "once");
+    auto cards = std::dynamic_pointer_cast<HelpGroupViewController>(receiver->presentedViewController());
+    ASSERT_TRUE(cards);
+    auto x = [&] { return cards->view()->layer()->presentation<platform::Point>("position").x; };
+    clock.advanceFrames(1);
+    const double centre = 512;  // the screen covers the 1024-point window
+    EXPECT_GT(x(), centre + 800);  // starts a window's width to the right
+    clock.advance(0.25);
+    EXPECT_GT(x(), centre);
+    EXPECT_LT(x(), centre + 1024);
+    clock.advance(0.5);
+    EXPECT_NEAR(x(), centre, 1e-6);
+
+    ASSERT_TRUE(cards->onlineHelpButton());
+    cards->onlineHelpButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_EQ(opened, std::vector<std::string>{HelpGroupViewController::onlineHelpAddress()});
+    EXPECT_EQ(HelpGroupViewController::onlineHelpAddress(), "https://lumigra.org/help");  // the tablet's page here
+
+    receiver->dismissViewControllerAnimated(true);
+    clock.advance(0.25);
+    EXPECT_LT(x(), centre);
+    EXPECT_GT(x(), centre - 1024);
+    clock.advance(0.5);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(receiver->presentedViewController());
+    HelpGroupViewController::urlOpener() = previousOpener;
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include "app/preferences/screens/PreferenceRowView.h"
 #include "app/preferences/screens/PreferenceSliderRule.h"
 #include "app/preferences/screens/SettingsViewController.h"
+#include "app/preferences/screens/StylusPreferencesViewController.h"
+#include "app/stylus/StylusesManager.h"
+#include "platform/view/core/PencilWatch.h"
+#include "ui/optionpanel/OptionPanelViewController.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/render/ViewRenderer.h"
@@ -96,6 +100,67 @@ TEST_F(PreferenceScreensTest, TheSettingsScreenRendersItsGeneralTab) {
     QImage picture = platform::ViewRenderer::renderToImage(*window);
     const auto out = std::string(::testing::TempDir()) + "/settings-general.png";
     EXPECT_TRUE(picture.save(QString::fromStdString(out)));
+}
+
+// The stylus tab's two choice rows open their panels; a choice goes through the stylus
+// manager (which tells the canvas) and shows in the row at once. The cursor pressure
+// row leaves as soon as a pen hovers.
+TEST_F(PreferenceScreensTest, TheStylusTabChoosesTheFingerActionAndThePreferredStylus) {
+    platform::PencilWatch::shared().resetForTesting();
+    auto window = platform::Window::create({0, 0, 720, 640});
+    auto settings = SettingsViewController::settingsViewController();
+    window->setRootViewController(settings);
+    window->makeKeyAndVisible();
+    settings->showTab(SettingsViewController::Stylus);
+    window->layoutIfNeeded();
+    auto stylus = std::dynamic_pointer_cast<StylusPreferencesViewController>(settings->currentPreferences());
+    ASSERT_TRUE(stylus);
+    std::vector<std::string> announced;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        StylusesManager::kFingerActionDidChange, nullptr, [&](const platform::Notification& note) {
+            announced.push_back(*note.info<std::string>(StylusesManager::kFingerActionKey));
+        });
+
+    struct Case {
+        const char* row;
+        std::vector<std::string> titles;
+        std::size_t selected, chosen;
+        const char* shownAfter;
+    };
+    const Case cases[] = {
+        {"stylus-finger-action", {"Nothing", "Tool without pressure", "Eraser"}, 1, 2, "Eraser"},
+        {"stylus-preferred", {"Drawing tablet pen", "Wacom pen", "Touch-screen stylus"}, 0, 1, "Wacom pen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        auto row = stylus->rowForPreferenceWithIdentifier(c.row);
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(row->selectionHandler);
+        row->selectionHandler();
+        auto panel = std::dynamic_pointer_cast<OptionPanelViewController>(stylus->presentedViewController());
+        ASSERT_TRUE(panel);
+        ASSERT_EQ(panel->options().size(), c.titles.size());
+        for (std::size_t i = 0; i < c.titles.size(); ++i) {
+            EXPECT_EQ(panel->options()[i]->title, c.titles[i]);
+            auto option = std::dynamic_pointer_cast<SelectableOption>(panel->options()[i]);
+            ASSERT_TRUE(option);
+            EXPECT_EQ(option->isSelected(), i == c.selected) << c.titles[i];
+        }
+        panel->options()[c.chosen]->select();
+        EXPECT_EQ(stylus->rowForPreferenceWithIdentifier(c.row)->valueLabel()->text(), c.shownAfter);
+        panel->dismissViewControllerAnimated(false);
+        platform::FrameClock::shared().advance(1.0);
+        ASSERT_FALSE(stylus->presentedViewController());
+    }
+    EXPECT_EQ(StylusesManager::sharedManager().currentFingerAction(), "Eraser");
+    EXPECT_EQ(announced, std::vector<std::string>{"Eraser"});
+    EXPECT_EQ(StylusesManager::sharedManager().preferredStylusIdentifier(), std::optional<std::string>("wacom"));
+
+    EXPECT_TRUE(stylus->rowForPreferenceWithIdentifier("stylus-cursor-pressure"));
+    platform::PencilWatch::shared().sawPencil(true);
+    EXPECT_FALSE(stylus->rowForPreferenceWithIdentifier("stylus-cursor-pressure"));
+    platform::PencilWatch::shared().resetForTesting();
+    window->setRootViewController(nullptr);
 }
 
 }  // namespace

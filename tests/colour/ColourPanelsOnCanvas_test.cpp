@@ -182,16 +182,29 @@ TEST_F(ColourPanelsOnCanvas, TheLoupeIsAPanelOnlyWhileThePressLasts) {
     touch->phase = platform::TouchPhase::Began;
     touch->timestamp = platform::FrameClock::shared().now();
     view.touchesBegan({touch}, event);
-    for (int i = 0; i < 60; ++i) frames(1);
-    EXPECT_TRUE(host->eyedropper()->isShowingLoupe());
+    // The loupe fades in as the long press becomes a pick, and out when it ends.
+    auto opacity = [](const std::shared_ptr<platform::ViewController>& c) {
+        return c->view()->layer()->presentation<double>("opacity");
+    };
+    for (int i = 0; i < 90 && !host->eyedropper()->isShowingLoupe(); ++i) frames(1);
+    ASSERT_TRUE(host->eyedropper()->isShowingLoupe());
     EXPECT_TRUE(screen->presenters().isPresenting(K::colorEyedropper));
     auto loupe = screen->presenters().presenter(K::colorEyedropper)->childViewController();
+    frames(2);
+    EXPECT_GT(opacity(loupe), 0.0);
+    EXPECT_LT(opacity(loupe), 1.0);
+    frames(40);
+    EXPECT_DOUBLE_EQ(opacity(loupe), 1.0);
     EXPECT_TRUE(isOnScreen(loupe->view()));
     EXPECT_FALSE(loupe->view()->isUserInteractionEnabled());
     touch->phase = platform::TouchPhase::Ended;
     touch->timestamp = platform::FrameClock::shared().now();
     view.touchesEnded({touch}, event);
     frames(4);
+    EXPECT_FALSE(host->eyedropper()->isShowingLoupe());
+    EXPECT_GT(opacity(loupe), 0.0);
+    EXPECT_LT(opacity(loupe), 1.0);
+    frames(40);
     EXPECT_FALSE(screen->presenters().isPresenting(K::colorEyedropper));
 }
 

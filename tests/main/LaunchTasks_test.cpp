@@ -8,8 +8,13 @@
 #include "documents/support/DocumentTestSupport.h"
 #include "library/budget/StorageMetric.h"
 #include "library/disk/LibraryLayout.h"
+#include "library/disk/LibraryNames.h"
 #include "library/disk/TrashRecord.h"
 #include "library/operations/LibraryFileOperations.h"
+#include "library/support/FakeSyncedFolderProvider.h"
+#include "library/sync/SyncedFolder.h"
+#include "app/preferences/UserDefaultsKeys.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/AppPaths.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +58,65 @@ TEST_F(LaunchTasksTest, LooseDrawingsGoIntoAFolderAndAnEmptyLibraryGetsItsFirst)
     for (const auto& folder : folders)
         found += fs::exists(folder / "Loose.lmz") + fs::exists(folder / "Also loose.lmz");
     EXPECT_EQ(found, 2);
+}
+
+// A synced folder the test can take away.
+class ReachableFolder : public testing::FakeSyncedFolderProvider {
+public:
+    using FakeSyncedFolderProvider::FakeSyncedFolderProvider;
+    std::optional<fs::path> documentsDirectory(bool retry) override {
+        return reachable ? FakeSyncedFolderProvider::documentsDirectory(retry) : std::nullopt;
+    }
+    bool reachable = true;
+};
+
+TEST_F(LaunchTasksTest, TheCloudChoiceFollowsWhatTheSyncedFolderAndThisMachineHold) {
+    enum Set { unset, on, off };
+    struct Case {
+        const char* name;
+        Set preference;
+        bool reachable, cloudFolders, localFolders;
+        bool syncAfter, localMoved;
+    };
+    const Case cases[] = {
+        {"fresh, no synced folder", unset, false, false, false, false, false},
+        {"fresh, empty synced folder, nothing here", unset, true, false, false, true, false},
+        {"fresh, empty synced folder, folders here", unset, true, false, true, false, false},
+        {"fresh, folders in the synced folder", unset, true, true, true, true, true},
+        {"on, folders here move", on, true, false, true, true, true},
+        {"on, synced folder gone: nothing moves", on, false, false, true, true, false},
+        {"off, folders in the synced folder: on, nothing moved", off, true, true, true, true, false},
+        {"off, folders here only: stays off", off, true, false, true, false, false},
+        {"off, no synced folder", off, false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto synced = fs::path(platform::AppPaths::dataDirectory()).parent_path() / "Sync";
+        fs::remove_all(synced);
+        fs::remove_all(documents());
+        fs::create_directories(synced);
+        fs::create_directories(documents());
+        auto provider = std::make_shared<ReachableFolder>(synced);
+        provider->reachable = c.reachable;
+        library::SyncedFolder::setProvider(provider);
+        const auto key = formattedKey(library::kCloudSyncPreference);
+        if (c.preference == unset) platform::UserDefaults::standard().removeObject(key);
+        else library::SyncedFolder::setSyncEnabled(c.preference == on);
+        fs::path local;
+        if (c.cloudFolders) ASSERT_TRUE(fs::create_directories(synced / library::fileNameWithTitle("Shared", "Other")));
+        if (c.localFolders) {
+            local = documents() / library::fileNameWithTitle("Mine", library::deviceName());
+            ASSERT_TRUE(fs::create_directories(local));
+        }
+
+        LaunchTasks::prepareRootDirectory();
+        EXPECT_EQ(library::SyncedFolder::isSyncEnabled(), c.syncAfter);
+        if (c.localFolders) {
+            EXPECT_EQ(!fs::exists(local), c.localMoved);
+            EXPECT_EQ(fs::exists(synced / local.filename()), c.localMoved);
+        }
+    }
+    library::SyncedFolder::setProvider(nullptr);
 }
 
 TEST_F(LaunchTasksTest, TheTrashKeepsFifteenDaysByTheTimeEachDrawingWasTrashed) {

@@ -64,9 +64,11 @@ until_file() {
 }
 library="$LUMIGRA_HOME/data/Drawings"
 
-# A synced folder is set up but syncing is off: the library starts on this machine.
+# A synced folder is set up but cannot be reached at launch (a network folder not yet
+# mounted): the launch's cloud choice leaves syncing off and the library starts on this
+# machine. The folder comes once the library shows.
 synced="$LUMIGRA_HOME/Sync"
-mkdir -p "$synced" "$LUMIGRA_HOME/config"
+mkdir -p "$LUMIGRA_HOME/config"
 python3 -c 'import plistlib, sys
 plistlib.dump({"com.nimbrel.lumigra:cloud-folder": sys.argv[2]}, open(sys.argv[1], "wb"))' \
   "$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist" "$synced"
@@ -79,6 +81,7 @@ until [ "$(ground_at "$out/01-library.png" 150 620 2>/dev/null)" = "242,242,247"
   sleep 0.3
 done
 [ "$(ground_at "$out/01-library.png" 150 620)" = "242,242,247" ] || fail "a plain launch did not end in the library"
+mkdir -p "$synced"
 
 # Three drawings come into the first folder from outside; the library follows.
 first=$(find "$library" -mindepth 1 -maxdepth 1 -type d -name "*|Lumigra" | head -1)

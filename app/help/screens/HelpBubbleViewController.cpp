@@ -8,6 +8,8 @@
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "ui/foundation/Localization.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/views/CardView.h"
+#include "ui/views/ViewUtils.h"
 
 #include <algorithm>
 
@@ -17,8 +19,9 @@ using platform::ViewColor;
 
 namespace {
 
-// Icon, text and help button side by side, 50 points high, on a rounded card.
-class BubbleView : public platform::View {
+// Icon, text and help button side by side, 50 points high, on a card: the rounded
+// content clips them while the shadow under it still shows.
+class BubbleView : public CardView {
 public:
     std::shared_ptr<platform::ImageView> icon;
     std::shared_ptr<platform::Label> title;
@@ -33,7 +36,8 @@ public:
         return {w, h};
     }
     void layoutSubviews() override {
-        View::layoutSubviews();
+        CardView::layoutSubviews();
+        if (auto content = contentView()) content->setFrame(bounds());
         const double h = bounds().size.height, pad = HelpBubbleViewController::kTitlePadding;
         double x = 0, right = bounds().size.width;
         if (icon) {
@@ -78,8 +82,11 @@ void HelpBubbleViewController::loadView() {
     auto bubble = info_ ? info_->helpBubble() : nullptr;
     auto view = platform::View::make<BubbleView>();
     view->setBackgroundColor(ViewColor::clear());
-    view->layer()->setCornerRadius(10);
-    view->setClipsToBounds(true);
+    view->setCornerRadius(10);
+    ViewUtils::setShadowColor(*view, platform::Color::black());
+    view->setShadowOpacity(30);
+    view->setShadowRadius(6);
+    ViewUtils::setShadowOffset(*view, {0, 2});
     const auto background = bubbleBackgroundColor();
     view->textBackground = platform::View::make<platform::View>();
     view->textBackground->setBackgroundColor(background);
@@ -116,6 +123,7 @@ void HelpBubbleViewController::loadView() {
     });
     view->textBackground->addGestureRecognizer(tapRecognizer);
     view->title->setUserInteractionEnabled(false);
+    view->prepareCard();
     preferredContentSize = view->fittingSize();
     view->setFrame({0, 0, preferredContentSize.width, preferredContentSize.height});
     setView(view);

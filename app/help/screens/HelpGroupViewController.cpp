@@ -1,10 +1,13 @@
 #include "app/help/screens/HelpGroupViewController.h"
 
 #include "app/coredata/CoreDataManager.h"
+#include "app/config/Config.h"
 #include "app/help/screens/HelpCardView.h"
+#include "app/help/screens/HelpTransitions.h"
 #include "app/preferences/Preferences.h"
 #include "platform/foundation/DisplayTraits.h"
 #include "platform/foundation/Log.h"
+#include "platform/view/controls/Button.h"
 #include "platform/view/controls/SimpleControls.h"
 #include "platform/view/input/KeyInput.h"
 #include "ui/foundation/Localization.h"
@@ -34,6 +37,17 @@ public:
     }
     void addGestureRecognizers() override {}
     void removeGestureRecognizers() override {}
+    // In from the right, out to the left, like a page turned.
+    std::shared_ptr<platform::AnimatedTransitioning> defaultInAnimator() override {
+        auto in = std::make_shared<HelpInTransition>();
+        in->presentationController = self<CenteredPresentationController>();
+        return in;
+    }
+    std::shared_ptr<platform::AnimatedTransitioning> defaultOutAnimator() override {
+        auto out = std::make_shared<HelpOutTransition>();
+        out->presentationController = self<CenteredPresentationController>();
+        return out;
+    }
 };
 
 // Lays the card out centred, 50 points higher when a preference switch sits under it.
@@ -42,6 +56,7 @@ public:
     std::shared_ptr<HelpCardView> card;
     std::shared_ptr<platform::PageControl> pages;
     std::shared_ptr<platform::View> preference;
+    std::shared_ptr<platform::Button> onlineHelp;
     void layoutSubviews() override {
         View::layoutSubviews();
         const auto size = bounds().size;
@@ -52,6 +67,8 @@ public:
         card->setFrame({x, y, w, h});
         preference->setFrame({x, y + h + kSwitchSpacing, w, kSwitchHeight});
         pages->setFrame({x, std::min(size.height - 30, y + h + (preference->isHidden() ? 10 : kSwitchSpacing + kSwitchHeight + 6)), w, 26});
+        // At the foot of the window, clear of the card and its switch.
+        onlineHelp->setFrame({(size.width - 200) / 2, size.height - 44, 200, 34});
     }
 };
 
@@ -87,6 +104,9 @@ void HelpGroupViewController::loadView() {
     pageControl_ = view->pages = platform::View::make<platform::PageControl>();
     pageControl_->pageIndicatorTintColor = ViewColor::gray(0.55);
     pageControl_->currentPageIndicatorTintColor = ViewColor::white();
+    onlineHelpButton_ = view->onlineHelp = platform::Button::create();
+    onlineHelpButton_->setTitle(localizedValue("Online help"), platform::ControlStateNormal);
+    onlineHelpButton_->setTitleColor(ViewColor::white(), platform::ControlStateNormal);
     preferenceRow_ = view->preference = platform::View::make<platform::View>();
     preferenceRow_->setBackgroundColor(ViewColor::white());
     preferenceRow_->layer()->setCornerRadius(14);
@@ -98,7 +118,7 @@ void HelpGroupViewController::loadView() {
     preferenceRow_->addSubview(preferenceSwitch_);
     preferenceTitle_->setFrame({16, 10, HelpCardView::kWidth - 100, kSwitchHeight - 20});
     preferenceSwitch_->setFrame({HelpCardView::kWidth - 16 - 51, (kSwitchHeight - 31) / 2, 51, 31});
-    for (const auto& v : std::initializer_list<std::shared_ptr<platform::View>>{card_, preferenceRow_, pageControl_})
+    for (const auto& v : std::initializer_list<std::shared_ptr<platform::View>>{card_, preferenceRow_, pageControl_, onlineHelpButton_})
         view->addSubview(v);
     setView(view);
 }
@@ -112,6 +132,8 @@ void HelpGroupViewController::viewDidLoad() {
         const auto& link = s->helps_[s->page_]->link();
         if (link && link->URL && urlOpener()) urlOpener()(*link->URL);
     };
+    onlineHelpButton_->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->onlineHelp(); },
+                                 platform::ControlEventTouchUpInside);
     pageControl_->addAction([weak](platform::Control& c) {
         if (auto s = weak.lock()) s->showPage(static_cast<platform::PageControl&>(c).currentPage());
     }, platform::ControlEventValueChanged);
@@ -178,6 +200,14 @@ void HelpGroupViewController::preferenceValueChanged(bool on, const Help& help) 
     if (!help.preference()) return;
     help.preference()->setValue(platform::Value(on));
     fillCard();  // the picture follows the switch
+}
+
+std::string HelpGroupViewController::onlineHelpAddress() {
+    return Config::isIPhone() ? "https://lumigra.org/help/phone" : "https://lumigra.org/help";
+}
+
+void HelpGroupViewController::onlineHelp() {
+    if (urlOpener()) urlOpener()(onlineHelpAddress());
 }
 
 void HelpGroupViewController::close() { ViewControllerUtils::dismiss(*this); }

@@ -3,7 +3,8 @@
 // The help cards screen: one help group as cards of 300 × 460 points, one card centred
 // per page, with a page control, the arrow keys, Escape and Ctrl+W, an optional link per
 // card (opened in the desktop's browser) and, under a card with a preference, a switch
-// for it. It opens at the card last seen and stores the card shown each time it changes.
+// for it, and a button to the online help. It opens at the card last seen and stores the
+// card shown each time it changes. It slides in from the right and out to the left.
 
 #include "app/coredata/DisplayInfo.h"
 #include "app/help/HelpGroup.h"
@@ -16,6 +17,7 @@ namespace lumigra {
 
 class HelpCardView;
 namespace platform {
+class Button;
 class PageControl;
 class Switch;
 class Label;
@@ -32,6 +34,10 @@ public:
     long currentPage() const { return page_; }
     void showPage(long page);
     void preferenceValueChanged(bool on, const Help& help);
+    // Opens the online help in the browser: the phone page on the phone-like layout.
+    void onlineHelp();
+    static std::string onlineHelpAddress();
+    const std::shared_ptr<platform::Button>& onlineHelpButton() const { return onlineHelpButton_; }
 
     // Run after the screen has gone.
     std::function<void(HelpGroupViewController&)> dismissalHandler;
@@ -57,6 +63,7 @@ private:
     long page_ = 0;
     std::shared_ptr<HelpCardView> card_;
     std::shared_ptr<platform::PageControl> pageControl_;
+    std::shared_ptr<platform::Button> onlineHelpButton_;
     std::shared_ptr<platform::View> preferenceRow_;
     std::shared_ptr<platform::Switch> preferenceSwitch_;
     std::shared_ptr<platform::Label> preferenceTitle_;

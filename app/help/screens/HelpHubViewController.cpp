@@ -1,10 +1,7 @@
 #include "app/help/screens/HelpHubViewController.h"
 
 #include "app/auxiliary/AuxiliaryItemsViewController.h"
-#include "app/services/ServiceBridge.h"
-#include "app/video/TutorialVideoLink.h"
-#include "app/video/VideoViewController.h"
-#include "platform/foundation/AppPaths.h"
+#include "app/video/TutorialVideoPlayback.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/Label.h"
@@ -62,13 +59,6 @@ std::vector<Tutorial> HelpHubViewController::tutorials() {
     return list;
 }
 
-std::function<std::filesystem::path(const std::string&)>& HelpHubViewController::videoLocator() {
-    static std::function<std::filesystem::path(const std::string&)> locate = [](const std::string& identifier) {
-        return std::filesystem::path(platform::AppPaths::dataDirectory()) / "Tutorials" / (identifier + ".mp4");
-    };
-    return locate;
-}
-
 void HelpHubViewController::openHelpGroup(const std::string& identifier) {
     ViewControllerUtils::presentHelpGroupWithIdentifier(*this, identifier);
 }
@@ -82,21 +72,16 @@ std::shared_ptr<platform::ViewController> HelpHubViewController::openAuxiliaryPa
     return page;
 }
 
-void HelpHubViewController::playTutorial(const std::string& identifier) { presentTutorialVideo(*this, identifier); }
+HelpHubViewController::~HelpHubViewController() = default;
 
-void HelpHubViewController::presentTutorialVideo(platform::ViewController& presenter, const std::string& identifier) {
-    ServiceBridge::sendEventWithName("ce_learning_video_play", platform::Dictionary{{"cp_name", platform::Value(identifier)}});
-    if (presenter.presentedViewController()) return;
-    const auto video = videoLocator()(identifier);
-    // A missing video still opens the player, which says so.
-    auto alias = std::filesystem::exists(video) ? TutorialVideoLink::makeAliasURL(video) : std::nullopt;
-    auto player = VideoViewController::videoViewControllerWithURL(alias ? *alias : video);
-    auto view = presenter.view();
-    player->preferredContentSize =
-        VideoViewController::preferredSizeForWindow(view->window() ? view->window()->bounds().size : view->bounds().size, false);
-    ViewControllerUtils::useDefaultPresentation(*player);
-    presenter.presentViewController(player, true);
-    if (player->isAvailable()) player->play();
+void HelpHubViewController::playTutorial(const std::string& identifier) {
+    if (!playback_) playback_ = std::make_unique<TutorialVideoPlayback>(*this);
+    playback_->fetchVideoWithIdentifier(identifier, {});
+}
+
+void HelpHubViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    if (playback_) playback_->screenWillDisappear();
 }
 
 namespace {

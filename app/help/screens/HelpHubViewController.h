@@ -2,8 +2,7 @@
 
 // The help screen the library's sidebar shows: the help card groups to open again and
 // the tutorial videos ("Auxiliary~tutorials"; entries with "enabled" NO are left out).
-// A tutorial plays its local copy ("Tutorials/<identifier>.mp4" in the data folder)
-// until the public database serves them; one without a copy says it is not available.
+// A tutorial's video is fetched from the community database and played over the screen.
 // Under them, the full-window pages of the tutorials, the tool previews and the
 // adverts. It covers the window, so it has its own way back: the Close button, Escape
 // or Ctrl+W.
@@ -25,6 +24,8 @@ class Label;
 class KeyCommand;
 }  // namespace platform
 
+class TutorialVideoPlayback;
+
 struct Tutorial {
     std::string identifier, title, subtitle, imageName;
 };
@@ -35,17 +36,14 @@ public:
     static std::shared_ptr<HelpHubViewController> helpHubViewController();
 
     static std::vector<Tutorial> tutorials();
-    // Where a tutorial's video is looked for (tests point it elsewhere).
-    static std::function<std::filesystem::path(const std::string& identifier)>& videoLocator();
+    ~HelpHubViewController() override;
 
     void openHelpGroup(const std::string& identifier);
+    // Fetches the tutorial's video and plays it (see TutorialVideoPlayback).
     void playTutorial(const std::string& identifier);
     // The full-window page of a help folder ("tutorials", "tools", "adverts"), presented
     // over this screen; nothing when another screen is up or the page is unknown.
     std::shared_ptr<platform::ViewController> openAuxiliaryPage(const std::string& identifier);
-    // Counts the request and, unless `presenter` already shows a screen, presents the
-    // player on the tutorial's local copy (which says so when there is none).
-    static void presentTutorialVideo(platform::ViewController& presenter, const std::string& identifier);
 
     // The button that closes the screen.
     std::shared_ptr<platform::Button> closeButton() const { return close_; }
@@ -53,8 +51,10 @@ public:
 
     void loadView() override;
     void viewDidLayoutSubviews() override;
+    void viewWillDisappear(bool animated) override;
 
 private:
+    std::unique_ptr<TutorialVideoPlayback> playback_;
     std::shared_ptr<platform::Label> title_;
     std::shared_ptr<platform::Button> close_;
     std::shared_ptr<platform::ScrollView> scroll_;

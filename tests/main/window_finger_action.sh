@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The finger action in the real window under Xvfb (the mouse is the finger): the dock's
+# stylus button connects the pen; the settings' Stylus tab opens the "Finger action"
+# chooser; with "Nothing" a mouse drag paints nothing; after the app starts again the
+# row still says "Nothing", and "Tool without pressure" makes the same drag paint. The
+# saved drawings' current layers are compared with the fixture's. Screenshots of each
+# step are left in the output folder.
+set -u
+app=$1 docs=$2
+source "$(dirname "$0")/window_support.sh"
+window_setup "$3"
+
+config="$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist"
+# stored ACTION: waits up to 20 s for the settings file to hold ACTION.
+stored() {
+  local deadline=$((SECONDS + $(scaled 20)))
+  until grep -qs "<string>$1</string>" "$config"; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.2
+  done
+}
+# The dock's stylus button (under the help and menu buttons): without a current pen it
+# offers "Connect"; with one it opens the settings on the Stylus tab.
+connect_pen() {
+  tap_and_settle 989 143 stylus-options || fail "the stylus button showed nothing"
+  tap_and_settle 512 386 connected
+}
+# Opens the stylus settings by clicking X,Y (the dock's stylus button, or the alert's
+# "Open Settings"), scrolls to the finger action row and opens its chooser; leaves the
+# chooser in OUT/NAME.png.
+open_finger_chooser() {
+  local logged
+  logged=$(grep -c "settings: stylus" "$out/app.log")
+  tap_and_settle "$1" "$2" "$3-settings" || fail "$3: the click opened nothing"
+  [ "$(grep -c "settings: stylus" "$out/app.log")" -gt "$logged" ] || fail "$3: the stylus settings did not open"
+  settle_after "$3-scrolled" xdotool mousemove 512 640 click 5 click 5 click 5 || fail "the stylus settings did not scroll"
+  tap_and_settle 512 548 "$3" || fail "the finger action row opened nothing"
+}
+# drag_warned NAME: a mouse drag across the canvas that must raise the finger alert.
+drag_warned() {
+  local alerts deadline=$((SECONDS + $(scaled 20)))
+  alerts=$(grep -c "alert: AlertIdentifierFingerActionNothing" "$out/app.log")
+  settle_after "$1" pointer_drag 300 300 600 380
+  until [ "$(grep -c "alert: AlertIdentifierFingerActionNothing" "$out/app.log")" -gt "$alerts" ]; do
+    [ "$SECONDS" -ge "$deadline" ] && fail "$1: the drag with the finger set to Nothing raised no alert"
+    sleep 0.2
+  done
+  screen_still "$1"
+}
+# layer_changes: how many strokes the saved current layer holds beyond the fixture's.
+layer_changes() {
+  current_layer_png "$out/fixture.lmz" "$out/fixture-layer.png" || fail "cannot read the fixture"
+  current_layer_png "$drawing" "$out/saved-layer.png" || fail "cannot read the saved drawing"
+  # The drag crosses window x 450, paper x 281 (the paper fills the window at 1.6x).
+  stroke_crossings "$out/saved-layer.png" "$out/fixture-layer.png" 281
+}
+quit_app() {
+  leave_and_close
+  app_ended_within 10 || fail "the app did not end"
+  app_pid=
+}
+
+open_drawing "$app" "$docs" Finger.lmz 640x480
+dismiss_first_bubble 10
+connect_pen
+open_finger_chooser 989 143 finger-chooser
+# The chooser's rows: Nothing, Tool without pressure (ticked), Eraser.
+xdotool mousemove 512 360 sleep 0.2 click 1
+stored Nothing || fail "choosing Nothing stored nothing"
+screen_still nothing-chosen
+xdotool key Escape
+screen_still canvas-nothing
+# The drag paints nothing and says why; Cancel (the alert's last button) closes it.
+drag_warned drag-nothing
+tap_and_settle 512 466 alert-cancelled
+quit_app
+changed=$(layer_changes)
+[ "$changed" = 0 ] || fail "a drag with the finger action Nothing painted ($changed strokes)"
+
+# The choice is kept: started again, the drag is refused again; the alert's "Open
+# Settings" leads to the chooser, where the tool is chosen, and the same drag paints.
+: >"$out/app.log"
+launch_drawing "$app"
+dismiss_first_bubble 5
+connect_pen
+drag_warned drag-nothing-again
+open_finger_chooser 512 378 finger-chooser-again
+xdotool mousemove 512 411 sleep 0.2 click 1
+stored "Tool without pressure" || fail "choosing the tool stored nothing"
+screen_still tool-chosen
+xdotool key Escape
+screen_still canvas-tool
+pointer_drag 300 300 600 380
+screen_still drag-tool
+quit_app
+changed=$(layer_changes)
+[ "$changed" = 1 ] || fail "a drag with the finger action Tool without pressure painted $changed strokes, not 1"
+echo "PASS"
