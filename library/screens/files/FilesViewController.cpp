@@ -518,7 +518,12 @@ platform::ViewImage FilesViewController::nextPaperImage() {
 }
 
 void FilesViewController::thumbnailArrived(const Path& file) {
-    if (auto cell = cellForFile(file)) configureCell(*cell, file);
+    // The cache answers for the drawing's own file; the tile is configured with the item
+    // it stands for, which may still be the drawing's placeholder (and keeps its badge).
+    const auto item = itemForFile(file);
+    const auto listed = item ? fileAtItem(*item) : std::nullopt;
+    if (!listed) return;
+    if (auto cell = cellForFile(*listed)) configureCell(*cell, *listed);
 }
 
 // --- states ---
