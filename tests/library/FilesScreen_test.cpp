@@ -602,11 +602,16 @@ TEST_F(FilesScreenTest, DropsMoveLibraryDrawingsAndImportOutsideFiles) {
     };
     auto view = platform::View::make<platform::View>();
     auto interaction = platform::DropInteraction::create();
-    // A drawing from another folder moves; one from this folder changes nothing.
+    // A drawing from another folder moves; one from this folder is refused (the grid is not
+    // even a place to let it go) and changes nothing, also among others.
     auto session = platform::DropSession::forExternalItems({local(a)}, true);
+    EXPECT_TRUE(handler.canHandleSession(*interaction, *session, *view));
     EXPECT_EQ(handler.sessionDidUpdate(*interaction, *session, *view).operation, platform::DropOperation::Move);
     handler.performDrop(*interaction, *session, *view);
     session = platform::DropSession::forExternalItems({local(b)}, true);
+    EXPECT_FALSE(handler.canHandleSession(*interaction, *session, *view));
+    EXPECT_FALSE(handler.canHandleSession(*interaction, *platform::DropSession::forExternalItems({local(a), local(b)}, true),
+                                          *view));
     EXPECT_EQ(handler.sessionDidUpdate(*interaction, *session, *view).operation, platform::DropOperation::Cancel);
     handler.performDrop(*interaction, *session, *view);
     ASSERT_EQ(moved.size(), 1u);
