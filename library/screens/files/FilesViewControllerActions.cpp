@@ -274,13 +274,15 @@ void FilesViewController::moveFiles(std::vector<Path> files, const Path& folder)
 
 bool FilesViewController::shareFiles(const std::vector<Path>& files) {
     if (files.empty()) return false;
+    // Several go to the share sheet, which takes over; one drawing's Export menu ends the
+    // choice itself, once an export is picked. Answered before the wait: `files` may be
+    // the choice of a state that the sharing ends.
+    const bool several = files.size() > 1;
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
     withDownloaded(files, [weak](std::vector<Path> ready) {
         if (auto screen = weak.lock()) shareHook()(*screen, ready);
     });
-    // Several go to the share sheet, which takes over; one drawing's Export menu ends the
-    // choice itself, once an export is picked.
-    return files.size() > 1;
+    return several;
 }
 
 void FilesViewController::duplicateFile(const Path& file) {
