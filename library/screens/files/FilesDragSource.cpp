@@ -51,17 +51,11 @@ void FilesDragSource::install(const std::shared_ptr<platform::CollectionView>& g
         parameters.backgroundColor = platform::ViewColor::clear();
         return parameters;
     };
-    delegate.dragSessionWillBegin = [this, weak](platform::CollectionView&, platform::DragSession&) {
-        auto screen = weak.lock();
-        if (!screen) return;
-        dragging_ = true;
-        screen->dragDidBegin();
+    delegate.dragSessionWillBegin = [weak](platform::CollectionView&, platform::DragSession&) {
+        if (auto screen = weak.lock()) screen->dragDidBegin();
     };
-    delegate.dragSessionDidEnd = [this, weak](platform::CollectionView&, platform::DragSession&, platform::DropOperation) {
-        auto screen = weak.lock();
-        if (!screen) return;
-        dragging_ = false;
-        screen->dragDidEnd();
+    delegate.dragSessionDidEnd = [weak](platform::CollectionView&, platform::DragSession&, platform::DropOperation) {
+        if (auto screen = weak.lock()) screen->dragDidEnd();
     };
     platform::CollectionViewDragDrop::setDragDelegate(grid, delegate);
 }
