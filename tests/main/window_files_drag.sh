@@ -2,8 +2,9 @@
 # Dragging a tile in the real window under Xvfb: the files screen of a folder of three
 # drawings, opened from the sidebar; a tile lifted and carried over the grid (which takes
 # no drawing of its own folder) switches the bar to its dragging buttons (no Import, no
-# help) and, let go on Delete, asks first and sends the drawing to the trash. Every step
-# waits for what the screen shows; the screenshots are kept in OUT.
+# help) and, let go on Delete, asks first and sends the drawing to the trash. In a
+# narrowed window the compact bar shows Share, Move and Delete only while a drag lasts.
+# Every step waits for what the screen shows; the screenshots are kept in OUT.
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
@@ -70,4 +71,32 @@ until [ "$(count "$sketches")" = 2 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep
 trash=$(find "$library" -maxdepth 1 -name "*|Trash" | head -1)
 [ -n "$trash" ] && [ "$(count "$trash")" = 1 ] || fail "the drawing is not in the trash"
 until_shown 08-deleted 20 files_shown 08-deleted || fail "the files did not come back after the delete"
-echo "PASS: a tile dragged over its own grid is refused and let go on Delete goes to the trash"
+
+# Narrowed, the library shows its sidebar and the folder opens in the compact form, whose
+# Share, Move and Delete wait for its select mode: a drag brings them to the bar as places
+# to let the drawing go, and they leave with it.
+window=$(xdotool search --onlyvisible --name "Lumigra" | head -1)
+[ -n "$window" ] || fail "no window to narrow"
+xdotool windowsize "$window" 500 760
+sidebar_alone() { [ "$(ground_at "$out/$1.png" 450 450)" = "242,242,247" ]; }
+until_shown 09-narrow 20 sidebar_alone 09-narrow || fail "the narrowed window does not show the sidebar alone"
+# red_in SHOT WxH+X+Y: how much (0-1000) of the area is strongly red (the bar's Delete).
+red_in() { convert "$out/$1.png" -crop "$2" +repage -fx "(r-b)>0.4" -format "%[fx:int(1000*mean)]" info:; }
+compact_delete() { [ "$(red_in "$1" 56x20+424+62)" -gt 20 ]; }
+compact_files() { [ "$(brightness_at "$out/$1.png" 250 190)" -gt 200 ] && ! sidebar_alone "$1"; }
+for _ in 1 2 3; do
+  click 100 347
+  until_shown 10-compact 10 compact_files 10-compact && break
+done
+compact_files 10-compact || fail "the Sketches row did not open the compact files"
+sleep 1
+shot 10-compact
+compact_delete 10-compact && fail "the compact bar shows Delete outside its select mode"
+xdotool mousemove 250 400 mousedown 1 sleep 0.7 mousemove 262 417 sleep 0.1 mousemove 300 500 sleep 0.1 mousemove 320 520
+until_shown 11-compact-dragging 10 compact_delete 11-compact-dragging ||
+  { xdotool mouseup 1; fail "the compact bar did not offer Delete during the drag"; }
+xdotool mousemove 300 300 sleep 0.1 mousemove 250 400 sleep 0.1 mouseup 1
+no_compact_delete() { ! compact_delete "$1"; }
+until_shown 12-compact-after 10 no_compact_delete 12-compact-after || fail "Delete stayed on the compact bar after the drag"
+[ "$(count "$sketches")" = 2 ] || fail "the drag on the compact grid changed the folder"
+echo "PASS: a tile dragged over its own grid is refused, let go on Delete goes to the trash, and the compact bar offers the drop buttons while a drag lasts"
