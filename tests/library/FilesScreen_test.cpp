@@ -526,6 +526,29 @@ TEST_F(FilesScreenTest, ImportedPicturesBecomeDrawingsAndOriginalsStayAsTheyWere
     }
 }
 
+TEST_F(FilesScreenTest, TheImportMenuOffersFilesAndTheClipboardsPicture) {
+    const auto folder = makeFolder("Desk|Work");
+    auto screen = show(folder);
+    settle(screen);
+    const auto titles = [&] {
+        std::vector<std::string> out;
+        const auto menu = screen->importMenu();
+        for (const auto& row : menu->children) out.push_back(row.title);
+        return out;
+    };
+    auto& pasteboard = platform::Pasteboard::generalPasteboard();
+    ASSERT_TRUE(pasteboard.setString("words"));
+    EXPECT_EQ(titles(), std::vector<std::string>{"Files\u2026"});
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(pasteboard.setImage(picture));
+    ASSERT_EQ(titles(), (std::vector<std::string>{"Files\u2026", "Paste"}));
+    const auto menu = screen->importMenu();
+    menu->children[1].handler();
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return drawingNames(folder).size() == 1; }));
+    EXPECT_EQ(drawingNames(folder), std::vector<std::string>{"Lumigra.lmz"});
+}
+
 // A picture the reader refuses is told with the reader's reason, not only "Couldn't open
 // this file", and nothing is left behind in the folder.
 TEST_F(FilesScreenTest, ARefusedImportSaysWhy) {
@@ -579,11 +602,16 @@ TEST_F(FilesScreenTest, DropsMoveLibraryDrawingsAndImportOutsideFiles) {
     };
     auto view = platform::View::make<platform::View>();
     auto interaction = platform::DropInteraction::create();
-    // A drawing from another folder moves; one from this folder changes nothing.
+    // A drawing from another folder moves; one from this folder is refused (the grid is not
+    // even a place to let it go) and changes nothing, also among others.
     auto session = platform::DropSession::forExternalItems({local(a)}, true);
+    EXPECT_TRUE(handler.canHandleSession(*interaction, *session, *view));
     EXPECT_EQ(handler.sessionDidUpdate(*interaction, *session, *view).operation, platform::DropOperation::Move);
     handler.performDrop(*interaction, *session, *view);
     session = platform::DropSession::forExternalItems({local(b)}, true);
+    EXPECT_FALSE(handler.canHandleSession(*interaction, *session, *view));
+    EXPECT_FALSE(handler.canHandleSession(*interaction, *platform::DropSession::forExternalItems({local(a), local(b)}, true),
+                                          *view));
     EXPECT_EQ(handler.sessionDidUpdate(*interaction, *session, *view).operation, platform::DropOperation::Cancel);
     handler.performDrop(*interaction, *session, *view);
     ASSERT_EQ(moved.size(), 1u);
@@ -898,6 +926,39 @@ TEST_F(FilesScreenTest, ActionsStopForDrawingsThatDidNotDownload) {
     ASSERT_TRUE(pumpMainLoopUntil([&] { return !itemExists(here); }));
     EXPECT_TRUE(itemExists(folder / ".Away.lmz.icloud"));
     EXPECT_NE(screen->lastProblem().find("1 drawing could not be downloaded"), std::string::npos) << screen->lastProblem();
+}
+
+// A drawing still in the cloud wears the cloud badge; the new-drawing tile shows the
+// paper the next drawing gets, and follows when that paper changes.
+TEST_F(FilesScreenTest, TilesShowTheCloudBadgeAndTheNextPaper) {
+    const auto folder = makeFolder("Desk|Work");
+    const auto here = makeDrawing(folder, "Here", Qt::red);
+    makeFile(folder / ".Away.lmz.icloud", "placeholder");
+    auto screen = show(folder);
+    // The placeholder has no picture: its tile settles on "No preview", which is when the
+    // badge must still be on.
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        ThumbnailCache::shared().waitUntilIdle();
+        platform::RunLoop::main().runOnce();
+        window->layoutIfNeeded();
+        auto drawn = screen->cellForFile(here), away = screen->cellForFile(folder / "Away.lmz");
+        return drawn && away && drawn->preview() == FileCell::Preview::Ready &&
+               away->preview() == FileCell::Preview::Failed;
+    }));
+    EXPECT_FALSE(screen->cellForFile(here)->isUbiquitous());
+    EXPECT_TRUE(screen->cellForFile(folder / "Away.lmz")->isUbiquitous());
+
+    const auto paperColour = [&] {
+        auto creator = std::dynamic_pointer_cast<FileCreatorCell>(screen->collectionView()->cellForItem({0, 0}));
+        const QImage image = creator ? creator->paperImageView()->image().pixels : QImage();
+        return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    EXPECT_EQ(paperColour(), QColor("#ffeedd"));
+    Document::setLastPaperSettings(PaperSettings::settingsWith("64x48x132", "#223344", "<<none>>"));
+    screen->viewWillAppear(false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(paperColour(), QColor("#223344"));
+    render("files-cloud-badge-and-next-paper");
 }
 
 TEST_F(FilesScreenTest, ThumbnailsAreCachedByModificationAndFailuresStop) {

@@ -38,7 +38,7 @@ void FilesDragSource::install(const std::shared_ptr<platform::CollectionView>& g
     delegate.itemsForBeginningDragSession = [this, weak](platform::CollectionView&, platform::DragSession& session,
                                                          platform::IndexPath path) -> platform::DragItems {
         auto screen = weak.lock();
-        if (!screen || screen->isSelecting() || screen->isBusy()) return {};
+        if (!screen || !screen->isDragEnabled() || screen->isBusy()) return {};
         auto file = screen->fileAtItem(path.item);
         return file ? itemsForFile(*file, &session) : platform::DragItems{};
     };
@@ -51,11 +51,11 @@ void FilesDragSource::install(const std::shared_ptr<platform::CollectionView>& g
         parameters.backgroundColor = platform::ViewColor::clear();
         return parameters;
     };
-    delegate.dragSessionWillBegin = [this, weak](platform::CollectionView&, platform::DragSession&) {
-        if (weak.lock()) dragging_ = true;
+    delegate.dragSessionWillBegin = [weak](platform::CollectionView&, platform::DragSession&) {
+        if (auto screen = weak.lock()) screen->dragDidBegin();
     };
-    delegate.dragSessionDidEnd = [this, weak](platform::CollectionView&, platform::DragSession&, platform::DropOperation) {
-        if (weak.lock()) dragging_ = false;
+    delegate.dragSessionDidEnd = [weak](platform::CollectionView&, platform::DragSession&, platform::DropOperation) {
+        if (auto screen = weak.lock()) screen->dragDidEnd();
     };
     platform::CollectionViewDragDrop::setDragDelegate(grid, delegate);
 }

@@ -4,7 +4,8 @@
 // library's own drop targets (other folders, the sidebar) and its file for other
 // programs, which get it as a file URL when the drag leaves the window. A drawing is
 // never added twice to one drag, and a placeholder starts downloading when lifted so
-// that it may be on the disk when dropped.
+// that it may be on the disk when dropped. While a drag lifted here lasts, the screen is in
+// its drag state.
 
 #include "library/disk/LibraryURL.h"
 #include "platform/view/dragdrop/DragSession.h"
@@ -27,12 +28,9 @@ public:
     // The drag item of a drawing (none when the screen offers no drag, or `session`
     // already carries it).
     platform::DragItems itemsForFile(const Path& file, const platform::DragSession* session) const;
-    // Whether a drag is lifted from this screen now.
-    bool isDragging() const { return dragging_; }
 
 private:
     std::weak_ptr<FilesViewController> screen_;
-    bool dragging_ = false;
 };
 
 }  // namespace lumigra::library

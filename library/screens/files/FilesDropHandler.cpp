@@ -57,7 +57,15 @@ bool FilesDropHandler::isAcceptable(const platform::DragItem& item) {
 }
 
 bool FilesDropHandler::canHandleSession(platform::DropInteraction&, platform::DropSession& session, platform::View&) {
-    return !acceptableItems(session).empty();
+    const auto items = acceptableItems(session);
+    // A drawing dragged out of this very folder is refused at once: the grid is not even
+    // offered as a place to let it go. Only the grid's own target refuses; the bar's drop
+    // buttons are targets of their own, asked before it, and still take the same drag.
+    const Path folder = destination ? destination() : Path();
+    for (const auto& item : items)
+        if (auto local = localDrawing(*item); local && !folder.empty() && isEqualToURL(local->parent_path(), folder))
+            return false;
+    return !items.empty();
 }
 
 platform::DropProposal FilesDropHandler::sessionDidUpdate(platform::DropInteraction&, platform::DropSession& session,

@@ -1,8 +1,8 @@
 #pragma once
 
 // Drops on the files screen. A drawing dragged from a library screen of this app (its
-// drag item carries the drawing's path) is moved into the screen's folder; a drop onto
-// the folder it came from changes nothing. Files from another application (the file
+// drag item carries the drawing's path) is moved into the screen's folder; a drag that
+// carries a drawing of this folder is refused by the grid as a whole. Files from another application (the file
 // manager) are imported when they are pictures, PSDs or drawings: the originals are only
 // read. Anything else is refused.
 

@@ -8,6 +8,12 @@
 #include "library/screens/files/FileCell.h"
 #include "library/screens/files/CopyDragGestureRecognizer.h"
 #include "library/screens/files/FileCreatorCell.h"
+#include "library/screens/files/CompactFilesViewControllerStateSelect.h"
+#include "library/screens/files/FilesViewControllerStateBrowse.h"
+#include "library/screens/files/FilesViewControllerStateDelete.h"
+#include "library/screens/files/FilesViewControllerStateDrag.h"
+#include "library/screens/files/FilesViewControllerStateMove.h"
+#include "library/screens/files/FilesViewControllerStateShare.h"
 #include "library/screens/files/FilesDragSource.h"
 #include "library/screens/files/FilesDropButtons.h"
 #include "library/screens/files/FilesDropHandler.h"
@@ -159,31 +165,19 @@ void FilesViewController::viewDidLoad() {
     bar->sharingButton->addAction([weak](platform::Control&) {
         if (auto s = weak.lock()) s->presentSharingPanel();
     }, platform::ControlEventTouchUpInside);
-    auto actOrEnter = [weak](SelectKind kind) {
-        return [weak, kind](platform::Control&) {
-            auto s = weak.lock();
-            if (!s) return;
-            if (!s->selecting_) {
-                s->enterSelectMode(kind);
-                return;
-            }
-            // In a selection for any action, the buttons act on it at once.
-            const auto chosen = s->selection_;
-            if (chosen.empty()) return;
-            if (kind == SelectKind::Share) s->shareFiles(chosen);
-            if (kind == SelectKind::Move) s->moveFiles(chosen);
-            if (kind == SelectKind::Delete) s->deleteFiles(chosen);
+    using Operation = FilesViewControllerState::Operation;
+    auto toState = [weak](Operation operation) {
+        return [weak, operation](platform::Control&) {
+            if (auto s = weak.lock()) s->sendToState(operation);
         };
     };
-    bar->shareButton->addAction(actOrEnter(SelectKind::Share), platform::ControlEventTouchUpInside);
-    bar->moveButton->addAction(actOrEnter(SelectKind::Move), platform::ControlEventTouchUpInside);
-    bar->deleteButton->addAction(actOrEnter(SelectKind::Delete), platform::ControlEventTouchUpInside);
+    bar->shareButton->addAction(toState(Operation::Share), platform::ControlEventTouchUpInside);
+    bar->moveButton->addAction(toState(Operation::Move), platform::ControlEventTouchUpInside);
+    bar->deleteButton->addAction(toState(Operation::Trash), platform::ControlEventTouchUpInside);
     bar->selectButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->enterSelectMode(SelectKind::Any); },
                                  platform::ControlEventTouchUpInside);
-    bar->actionButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->validateSelection(); },
-                                 platform::ControlEventTouchUpInside);
-    bar->cancelButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->cancelSelectMode(); },
-                                 platform::ControlEventTouchUpInside);
+    bar->actionButton->addAction(toState(Operation::Validate), platform::ControlEventTouchUpInside);
+    bar->cancelButton->addAction(toState(Operation::Cancel), platform::ControlEventTouchUpInside);
 
     dropHandler_ = std::make_shared<FilesDropHandler>();
     dropHandler_->destination = [weak] {
@@ -202,13 +196,71 @@ void FilesViewController::viewDidLoad() {
     observeFolderNotices();
 
     setupOptions();
+    setState(std::make_shared<FilesViewControllerStateBrowse>());
     prepareSection();
+}
+
+void FilesViewController::setState(std::shared_ptr<FilesViewControllerState> state) {
+    if (!state) return;
+    auto old = std::move(state_);
+    if (old) old->exitTo(state.get());
+    state_ = state;
+    state->setController(self<FilesViewController>());
+    state->enterFrom(old.get());
+}
+
+void FilesViewController::sendToState(FilesViewControllerState::Operation operation) {
+    using Operation = FilesViewControllerState::Operation;
+    // Kept alive through the call: the state may switch the screen to another one.
+    auto state = state_;
+    if (!state || !state->answers(operation)) return;
+    switch (operation) {
+    case Operation::Share: state->share(); break;
+    case Operation::Trash: state->trash(); break;
+    case Operation::Move: state->move(); break;
+    case Operation::Cancel: state->cancel(); break;
+    case Operation::Validate: state->validate(); break;
+    default: break;
+    }
+}
+
+FilesViewControllerStateSelect* FilesViewController::selectState() const {
+    return dynamic_cast<FilesViewControllerStateSelect*>(state_.get());
+}
+
+bool FilesViewController::isDragging() const { return dynamic_cast<FilesViewControllerStateDrag*>(state_.get()); }
+
+FilesViewController::SelectKind FilesViewController::selectKind() const {
+    auto select = selectState();
+    return select ? select->kind() : SelectKind::Any;
+}
+
+const std::vector<Path>& FilesViewController::selection() const {
+    static const std::vector<Path> none;
+    auto select = selectState();
+    return select ? select->items() : none;
+}
+
+void FilesViewController::setCurrentOptions(FilesOptions options) {
+    currentOptions_ = options;
+    applyOptions();
+}
+
+void FilesViewController::dragDidBegin() {
+    if (!isDragging()) setState(std::make_shared<FilesViewControllerStateDrag>());
+}
+
+void FilesViewController::dragDidEnd() {
+    if (isDragging()) setState(std::make_shared<FilesViewControllerStateBrowse>());
 }
 
 void FilesViewController::setupOptions() {
     compact_ = platform::isVerticalDisplay(traitCollection());
     optionSet_ = library::optionSet(baseOptionsForFolder(folderURL_), compact_);
-    currentOptions_ = optionSet_.defaults;
+    // The state in force keeps its kind of options from the new sets.
+    currentOptions_ = isDragging()    ? optionSet_.dragging
+                      : isSelecting() ? optionSet_.dragging & ~FilesOptions(FilesOptionNewDrawing)
+                                      : optionSet_.defaults;
     offsetPlaced_ = false;
     if (layout_->isCompact() != compact_) {
         layout_ = FilesLayout::make(compact_);
@@ -231,24 +283,25 @@ void FilesViewController::updateBar() {
     FilesTitleBar::Shown shown;
     shown.back = true;
     const FilesOptions o = currentOptions_;
-    if (selecting_) {
+    if (auto select = selectState()) {
         shown.back = false;
         shown.mode = true;
         shown.cancel = true;
-        if (selectKind_ == SelectKind::Any) {
-            const FilesOptions any = optionSet_.dragging;
-            shown.share = hasOption(any, FilesOptionShare);
-            shown.move = hasOption(any, FilesOptionMove);
-            shown.remove = canDelete(any);
+        if (select->kind() == SelectKind::Any) {
+            // The buttons act on the choice at once.
+            shown.share = hasOption(o, FilesOptionShare);
+            shown.move = hasOption(o, FilesOptionMove);
+            shown.remove = canDelete(o);
         } else {
             shown.action = true;
         }
-        static const char* titles[] = {"Select", "Share", "Move", "Delete"};
-        const std::size_t n = selection_.size();
+        const std::size_t n = select->items().size();
         const std::string count = n == 0   ? localizedValue("Choose drawings")
                                   : n == 1 ? localizedValue("1 drawing")
                                            : std::to_string(n) + " " + localizedValue("drawings");
-        const std::string action = localizedValue(titles[int(selectKind_)]);
+        const std::string action = localizedValue(select->answers(FilesViewControllerState::Operation::Title)
+                                                      ? select->title()
+                                                      : std::string("Select"));
         titleBar_->modeLabel->setText(action + " \u2014 " + count);
         titleBar_->actionButton->setTitle(action, platform::ControlStateNormal);
         titleBar_->actionButton->setEnabled(n > 0);
@@ -256,16 +309,20 @@ void FilesViewController::updateBar() {
             button->setEnabled(n > 0);
     } else {
         shown.help = hasOption(o, FilesOptionHelp);
-        shown.sharing = canSetSharing();
+        shown.sharing = canSetSharing() && !isDragging();
         shown.import = hasOption(o, FilesOptionImport);
         shown.sort = true;
-        // The compact screen's actions wait for its select mode.
-        shown.share = !compact_ && hasOption(o, FilesOptionShare);
-        shown.move = !compact_ && hasOption(o, FilesOptionMove);
-        shown.remove = !compact_ && canDelete(o);
+        // The compact screen's share, move and delete buttons are one tool bar, there only
+        // while sharing or moving is offered: in its select mode, and while a drag is under
+        // way, when they are the places to let the drawings go.
+        const bool tools = !compact_ || hasOption(o, FilesOptionShare | FilesOptionMove);
+        shown.share = tools && hasOption(o, FilesOptionShare);
+        shown.move = tools && hasOption(o, FilesOptionMove);
+        shown.remove = tools && canDelete(o);
         // The compact screen offers the actions only from its select mode.
-        shown.select = compact_ && (hasOption(optionSet_.dragging, FilesOptionShare | FilesOptionMove) ||
-                                    canDelete(optionSet_.dragging));
+        shown.select = compact_ && !isDragging() &&
+                       (hasOption(optionSet_.dragging, FilesOptionShare | FilesOptionMove) ||
+                        canDelete(optionSet_.dragging));
         for (auto& button : {titleBar_->shareButton, titleBar_->moveButton, titleBar_->deleteButton})
             button->setEnabled(true);
     }
@@ -277,7 +334,7 @@ void FilesViewController::prepareSection() {
     configuration.predicate = isListedDrawing;
     configuration.sortDescriptors = {{sortKey_, false}, {"lastPathComponent", true}};
     configuration.resourceKeys = kResourceName;
-    if (hasOption(currentOptions_, FilesOptionNewDrawing))
+    if (hasOption(optionSet_.defaults, FilesOptionNewDrawing))
         configuration.headerItems = {FilePresenterItem::newItem(folderURL_ / defaultFileName())};
     section_ = std::make_shared<FilePresenterSection>(configuration);
     if (presenter_) presenter_->stop();
@@ -374,9 +431,7 @@ void FilesViewController::reloadGrid() {
     collectionView_->reloadData();
     emptyLabel_->setHidden(!section_ || section_->itemCount() > 0 || hasNewDrawingTile());
     followFocusedFile();
-    // Drawings that went away leave the selection.
-    std::erase_if(selection_, [this](const Path& file) { return !itemForFile(file); });
-    if (selecting_) updateBar();
+    forgetGoneChoices();
 }
 
 void FilesViewController::applyChange(const SectionChange& change) {
@@ -402,10 +457,19 @@ void FilesViewController::applyChange(const SectionChange& change) {
             ThumbnailCache::shared().invalidate(*file);
             activityLinks_->forget(*file);
         }
-    std::erase_if(selection_, [this](const Path& file) { return !itemForFile(file); });
     emptyLabel_->setHidden(section_->itemCount() > 0 || hasNewDrawingTile());
     followFocusedFile();
-    if (selecting_) updateBar();
+    forgetGoneChoices();
+}
+
+void FilesViewController::forgetGoneChoices() {
+    // Drawings that went away leave the selection.
+    auto select = selectState();
+    if (!select) return;
+    auto items = select->items();
+    std::erase_if(items, [this](const Path& file) { return !itemForFile(file); });
+    select->setItems(std::move(items));
+    updateBar();
 }
 
 std::vector<Path> FilesViewController::files() const { return section_ ? section_->itemsURLs() : std::vector<Path>(); }
@@ -434,7 +498,7 @@ Size FilesViewController::naturalSize(long item) const {
         if (compact_) {
             const auto inset = layout_->sectionInset();
             const double width = collectionView_->bounds().size.width - inset.left - inset.right;
-            return Size(width, selecting_ ? 0 : 50);
+            return Size(width, isSelecting() ? 0 : 50);
         }
         return Size(4, 3);  // the new paper's tile lies like the screen
     }
@@ -454,7 +518,7 @@ std::shared_ptr<platform::CollectionViewCell> FilesViewController::cellForItem(p
     if (path.item < long(section_->headerCount())) {
         auto cell = std::static_pointer_cast<FileCreatorCell>(view.dequeueReusableCell(FileCreatorCell::kReuseIdentifier, path));
         cell->setCompact(compact_);
-        cell->setHidden(selecting_ && compact_);
+        cell->setHidden(isSelecting() && compact_);
         cell->settingsHandler = [weak] { if (auto s = weak.lock()) s->navigateToSettings(); };
         cell->setPaperImage(nextPaperImage());
         return cell;
@@ -463,7 +527,8 @@ std::shared_ptr<platform::CollectionViewCell> FilesViewController::cellForItem(p
     auto file = fileAtItem(path.item);
     if (file) configureCell(*cell, *file);
     // A reload (entering the mode, a change on disk) keeps the chosen drawings marked.
-    cell->setSelected(file && isChosen(*file));
+    if (file && state_ && state_->answers(FilesViewControllerState::Operation::PrepareCell))
+        state_->prepareCell(*cell, *file);
     cell->setFocused(focus_ && long(*focus_) == path.item);
     return cell;
 }
@@ -495,8 +560,7 @@ void FilesViewController::configureCell(FileCell& cell, const Path& file) {
     }
     cell.configure(syncFile(file.filename().string()).substr(0, syncFile(file.filename().string()).rfind('.')),
                    platform::ViewImage{lookup.image, 2}, preview, !compact_ && !activityLinks_->isShown());
-    cell.setSelected(selecting_ && std::any_of(selection_.begin(), selection_.end(),
-                                               [&](const Path& chosen) { return isEqualToUbiquitousURL(chosen, file); }));
+    cell.setSelected(isChosen(file));
     cell.setHidden(hiddenTile_ && isEqualToUbiquitousURL(*hiddenTile_, file));
     cell.setUbiquitous(isUbiquitous(file));
 }
@@ -518,48 +582,47 @@ platform::ViewImage FilesViewController::nextPaperImage() {
 }
 
 void FilesViewController::thumbnailArrived(const Path& file) {
-    if (auto cell = cellForFile(file)) configureCell(*cell, file);
+    // The cache answers for the drawing's own file; the tile is configured with the item
+    // it stands for, which may still be the drawing's placeholder (and keeps its badge).
+    const auto item = itemForFile(file);
+    const auto listed = item ? fileAtItem(*item) : std::nullopt;
+    if (!listed) return;
+    if (auto cell = cellForFile(*listed)) configureCell(*cell, *listed);
 }
 
 // --- states ---
 
 void FilesViewController::enterSelectMode(SelectKind kind) {
-    if (selecting_ || !section_) return;
-    if (section_->itemCount() == 0) return;
-    selecting_ = true;
-    selectKind_ = kind;
-    selection_.clear();
-    currentOptions_ = optionSet_.dragging & ~FilesOptions(FilesOptionNewDrawing);
-    updateBar();
-    collectionView_->reloadData();
+    // Choosing starts from browsing, and only where there is something to choose.
+    if (!section_ || section_->itemCount() == 0 || !dynamic_cast<FilesViewControllerStateBrowse*>(state_.get()))
+        return;
+    switch (kind) {
+    case SelectKind::Share: setState(std::make_shared<FilesViewControllerStateShare>()); break;
+    case SelectKind::Move: setState(std::make_shared<FilesViewControllerStateMove>()); break;
+    case SelectKind::Delete: setState(std::make_shared<FilesViewControllerStateDelete>()); break;
+    case SelectKind::Any: setState(std::make_shared<CompactFilesViewControllerStateSelect>()); break;
+    }
 }
 
 void FilesViewController::cancelSelectMode() {
-    if (!selecting_) return;
-    selecting_ = false;
-    selection_.clear();
-    currentOptions_ = optionSet_.defaults;
-    updateBar();
-    collectionView_->reloadData();
+    auto state = state_;  // alive through its own switch
+    if (auto select = selectState()) select->quit();
 }
 
 void FilesViewController::toggleSelection(const Path& file) {
-    if (!selecting_) return;
-    auto it = std::find_if(selection_.begin(), selection_.end(),
-                           [&](const Path& chosen) { return isEqualToUbiquitousURL(chosen, file); });
-    const bool adding = it == selection_.end();
-    if (adding) selection_.push_back(file);
-    else selection_.erase(it);
-    // A drawing chosen for an action starts downloading at once.
-    if (adding && isUbiquitous(file)) downloads_.download({file}, {});
-    if (auto cell = cellForFile(file)) cell->setSelected(adding);
+    if (auto select = selectState()) select->selectItem(file);
+}
+
+void FilesViewController::selectionDidChange(const Path& file, bool chosen) {
+    if (auto cell = cellForFile(file)) cell->setSelected(chosen);
     updateBar();
 }
 
 void FilesViewController::selectAll() {
-    if (!selecting_) enterSelectMode(SelectKind::Any);
-    if (!selecting_) return;
-    selection_ = files();
+    if (!isSelecting()) enterSelectMode(SelectKind::Any);
+    auto select = selectState();
+    if (!select) return;
+    select->setItems(files());
     refreshSelectionMarks();
     updateBar();
 }
@@ -574,19 +637,12 @@ void FilesViewController::refreshSelectionMarks() {
 }
 
 bool FilesViewController::isChosen(const Path& file) const {
-    return selecting_ && std::any_of(selection_.begin(), selection_.end(),
-                                     [&](const Path& chosen) { return isEqualToUbiquitousURL(chosen, file); });
+    auto select = selectState();
+    return select && select->contains(file);
 }
 
 void FilesViewController::validateSelection() {
-    if (!selecting_ || selection_.empty()) return;
-    const auto chosen = selection_;
-    switch (selectKind_) {
-    case SelectKind::Share: shareFiles(chosen); break;
-    case SelectKind::Move: moveFiles(chosen); break;
-    case SelectKind::Delete: deleteFiles(chosen); break;
-    case SelectKind::Any: break;
-    }
+    if (!selection().empty()) sendToState(FilesViewControllerState::Operation::Validate);
 }
 
 void FilesViewController::setFocusedItem(std::optional<std::size_t> item) {
@@ -617,18 +673,14 @@ void FilesViewController::refreshFocusMark() {
 }
 
 void FilesViewController::selectItem(long item) {
-    if (!section_ || busy_) return;
+    if (!section_ || busy_ || !state_) return;
+    // Kept alive through the call: the state may switch the screen to another one.
+    auto state = state_;
     if (item < long(section_->headerCount())) {
-        if (!selecting_ && hasOption(currentOptions_, FilesOptionNewDrawing)) createDrawing();
+        state->selectHeaderItem();
         return;
     }
-    auto file = fileAtItem(item);
-    if (!file) return;
-    if (selecting_) {
-        toggleSelection(*file);
-        return;
-    }
-    if (hasOption(currentOptions_, FilesOptionOpen)) openFile(*file);
+    if (auto file = fileAtItem(item)) state->selectItem(*file);
 }
 
 // --- keys ---
@@ -677,25 +729,25 @@ void FilesViewController::handleKey(FilesKey key) {
     case FilesKey::Down: moveFocus(key); break;
     case FilesKey::Open:
         // A selection made for one action is confirmed by Return, as by its button.
-        if (selecting_ && selectKind_ != SelectKind::Any) validateSelection();
+        if (isSelecting() && selectKind() != SelectKind::Any) validateSelection();
         else if (focus_) selectItem(long(*focus_));
         break;
     case FilesKey::NewFile:
         // As a tap on the new-drawing tile; only where the folder makes drawings.
-        if (!selecting_ && !dragSource_->isDragging() && hasNewDrawingTile()) selectItem(0);
+        if (!isSelecting() && !isDragging() && hasNewDrawingTile()) selectItem(0);
         break;
     case FilesKey::CustomizePaper:
-        if (!selecting_ && !dragSource_->isDragging()) navigateToSettings();
+        if (!isSelecting() && !isDragging()) navigateToSettings();
         break;
     case FilesKey::Toggle:
         if (focused) {
-            if (!selecting_) enterSelectMode(SelectKind::Any);
+            if (!isSelecting()) enterSelectMode(SelectKind::Any);
             toggleSelection(*focused);
         }
         break;
     case FilesKey::Delete:
         if (!canDelete(optionSet_.defaults | optionSet_.dragging)) break;
-        if (selecting_ && !selection_.empty()) deleteFiles(selection_);
+        if (isSelecting() && !selection().empty()) deleteFiles(selection());
         else if (focused) deleteFiles({*focused});
         break;
     case FilesKey::SelectAll: selectAll(); break;
@@ -706,7 +758,8 @@ void FilesViewController::handleKey(FilesKey key) {
         if (focused && !isTrashFolder(folderURL_)) renameFile(*focused);
         break;
     case FilesKey::Escape:
-        if (selecting_) cancelSelectMode();
+        if (state_ && state_->answers(FilesViewControllerState::Operation::Cancel))
+            sendToState(FilesViewControllerState::Operation::Cancel);
         else navigateToFolders();
         break;
     case FilesKey::PageUp:
@@ -799,9 +852,11 @@ void FilesViewController::installTileGestures() {
 
 void FilesViewController::copyTile(platform::Point windowPoint) {
     // Copies stay within folders that make drawings (not the trash or the activities).
-    if (selecting_ || busy_ || !hasOption(currentOptions_, FilesOptionNewDrawing)) return;
+    if (!state_ || !state_->answers(FilesViewControllerState::Operation::CopyCell) || busy_ ||
+        !hasOption(currentOptions_, FilesOptionNewDrawing))
+        return;
     auto path = collectionView_->indexPathForItemAtPoint(collectionView_->convertPointFrom(windowPoint, nullptr));
-    if (auto file = path ? fileAtItem(path->item) : std::nullopt) duplicateFile(*file);
+    if (auto file = path ? fileAtItem(path->item) : std::nullopt) state_->copyCell(*file);
 }
 
 void FilesViewController::cellWillRotate(const Path& file) {
@@ -897,7 +952,7 @@ void FilesViewController::folderDidMove(const Path& folder) {
 }
 
 void FilesViewController::pinchToClose(platform::GestureState state, double scale, double velocity) {
-    const bool canStart = scale < 1 && !selecting_ && !busy_ && !tileRotation_->isRotating();
+    const bool canStart = scale < 1 && !isSelecting() && !isDragging() && !busy_ && !tileRotation_->isRotating();
     // The scale shrinks as the folder closes: its velocity runs the other way, twice as
     // fast as the progress (half the size closes it).
     const bool followed = LibraryTransitions::shared()->followPinch(state, pinchClosingProgress(scale), -velocity * 2,

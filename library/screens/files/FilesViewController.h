@@ -22,6 +22,7 @@
 #include "library/screens/files/FilesLayout.h"
 #include "library/screens/files/FilesOptions.h"
 #include "library/screens/files/FilesTitleBar.h"
+#include "library/screens/files/FilesViewControllerStateSelect.h"
 #include "platform/foundation/Hook.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/collection/CollectionView.h"
@@ -57,7 +58,7 @@ class FilesViewController : public platform::ViewController {
 public:
     // What the selection mode is for: one action the action button confirms, or any of
     // them from the bar's buttons (Ctrl+A, the compact screen's "Select").
-    enum class SelectKind { Any, Share, Move, Delete };
+    using SelectKind = FilesViewControllerStateSelect::Kind;
 
     static std::shared_ptr<FilesViewController> make(const Path& folderURL);
     ~FilesViewController() override;
@@ -91,6 +92,8 @@ public:
 
     const Path& folderURL() const { return folderURL_; }
     FilesOptions currentOptions() const { return currentOptions_; }
+    // Puts the options in force and shows the bar's buttons for them.
+    void setCurrentOptions(FilesOptions options);
     FilesOptionSet optionSet() const { return optionSet_; }
     bool isCompact() const { return compact_; }
     const std::string& sortKey() const { return sortKey_; }
@@ -118,10 +121,20 @@ public:
     std::optional<Path> fileAtItem(long item) const;
     std::shared_ptr<FileCell> cellForFile(const Path& file) const;
 
-    // States.
-    bool isSelecting() const { return selecting_; }
-    SelectKind selectKind() const { return selectKind_; }
-    const std::vector<Path>& selection() const { return selection_; }
+    // States (FilesViewControllerState.h): taps, the bar's buttons and the tiles'
+    // gestures go to the current one. The old state is told where the screen goes, the new
+    // one where it came from.
+    const std::shared_ptr<FilesViewControllerState>& state() const { return state_; }
+    void setState(std::shared_ptr<FilesViewControllerState> state);
+    bool isSelecting() const { return selectState() != nullptr; }
+    bool isDragging() const;
+    SelectKind selectKind() const;
+    const std::vector<Path>& selection() const;
+    // Tiles can be lifted out of the grid (off while choosing drawings).
+    bool isDragEnabled() const { return dragEnabled_; }
+    void setDragEnabled(bool enabled) { dragEnabled_ = enabled; }
+    // The selection state chose a drawing or let it go: its tile and the bar follow.
+    void selectionDidChange(const Path& file, bool chosen);
     // Whether the drawing is among those chosen while choosing.
     bool isChosen(const Path& file) const;
     void enterSelectMode(SelectKind kind);
@@ -148,12 +161,15 @@ public:
     void setLastOpenedURL(std::optional<Path> url) { lastOpenedURL_ = std::move(url); }
     bool isBusy() const { return busy_; }
 
-    // Actions on drawings (each first waits for the downloads it needs).
-    void deleteFiles(const std::vector<Path>& files, bool confirm = true);
-    void moveFiles(const std::vector<Path>& files);
+    // Actions on drawings (each first waits for the downloads it needs). Each answers
+    // whether a selection it came from may end now: deleting and moving take the drawings
+    // with them; sharing one drawing shows its Export menu, and the choice stays until an
+    // export is picked.
+    bool deleteFiles(const std::vector<Path>& files, bool confirm = true);
+    bool moveFiles(const std::vector<Path>& files);
     // Takes its own copy: the selection it may come from is cleared first.
     void moveFiles(std::vector<Path> files, const Path& folder);
-    void shareFiles(const std::vector<Path>& files);
+    bool shareFiles(const std::vector<Path>& files);
     void duplicateFile(const Path& file);
     void rotateFile(const Path& file, double radians);
     // A placeholder's download, started ahead of an action that will want it.
@@ -181,6 +197,9 @@ public:
     // dragging it out (FilesDragSource).
     TileRotation& tileRotation() { return *tileRotation_; }
     FilesDragSource& dragSource() { return *dragSource_; }
+    // A drag lifted from the grid began or ended: the screen follows it in its drag state.
+    void dragDidBegin();
+    void dragDidEnd();
     const std::shared_ptr<CopyDragGestureRecognizer>& copyRecognizer() const { return copyRecognizer_; }
     // The drawing whose tile is being turned, and the quarter turn it has taken so far:
     // its tile takes the turned proportions.
@@ -235,7 +254,12 @@ private:
     // Runs `action` with the downloaded drawings, telling the user of those that did not come.
     void withDownloaded(const std::vector<Path>& files, std::function<void(std::vector<Path>)> action);
     void moveFocus(FilesKey key);
+    FilesViewControllerStateSelect* selectState() const;
+    // The bar's Share, Delete and Move buttons, Cancel and the action button: to the state
+    // when it answers them.
+    void sendToState(FilesViewControllerState::Operation operation);
     void refreshSelectionMarks();
+    void forgetGoneChoices();
     void performDelete(std::vector<Path> files, FilesOptions options);
     // Tells the user what a batch left undone: how many, why, and that they stayed.
     void reportBatch(const BatchReport& report, const std::string& title, const std::string& done);
@@ -265,9 +289,8 @@ private:
     std::shared_ptr<LibraryDropInteraction> dropInteraction_;
     std::shared_ptr<FilesDropButtons> dropButtons_;
     FilesDownloads downloads_;
-    bool selecting_ = false;
-    SelectKind selectKind_ = SelectKind::Any;
-    std::vector<Path> selection_;
+    std::shared_ptr<FilesViewControllerState> state_;
+    bool dragEnabled_ = true;
     std::optional<std::size_t> focus_;
     std::optional<Path> lastOpenedURL_;
     std::optional<Path> focusedFile_;

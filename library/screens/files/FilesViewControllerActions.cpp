@@ -72,8 +72,11 @@ platform::Hook<void(FilesViewController&, const std::vector<Path>&)>& FilesViewC
 void FilesViewController::presentSharing(const std::vector<Path>& files) {
     if (files.empty() || !isViewLoaded()) return;
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
-    auto button = titleBar_->shareButton;
-    // One drawing: the Export menu, from the Share button when it is there to point at.
+    // One drawing: the Export menu, from the Share button when it is there to point at (the
+    // action button while drawings are chosen for sharing).
+    auto button = std::static_pointer_cast<platform::Button>(titleBar_->shareButton);
+    if (button->isHidden() && !titleBar_->actionButton->isHidden() && selectKind() == SelectKind::Share)
+        button = titleBar_->actionButton;
     if (files.size() == 1 && button->window() && !button->isHidden()) {
         auto menu = FilesSharing::exportMenu(
             files,
@@ -198,11 +201,11 @@ void FilesViewController::createDrawing(std::optional<PaperSettings> paper) {
 
 // --- actions on drawings ---
 
-void FilesViewController::deleteFiles(const std::vector<Path>& files, bool confirm) {
-    if (files.empty()) return;
+bool FilesViewController::deleteFiles(const std::vector<Path>& files, bool confirm) {
+    if (files.empty()) return false;
     // What the folder offers now decides: read once, here, and handed to the work.
     const FilesOptions options = optionSet_.defaults | optionSet_.dragging;
-    if (!canDelete(options)) return;
+    if (!canDelete(options)) return false;
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
     withDownloaded(files, [weak, options, confirm](std::vector<Path> ready) {
         auto screen = weak.lock();
@@ -223,6 +226,7 @@ void FilesViewController::deleteFiles(const std::vector<Path>& files, bool confi
         alert->setPreferredAction(remove);
         screen->presentViewController(alert, true);
     });
+    return true;
 }
 
 void FilesViewController::performDelete(std::vector<Path> files, FilesOptions options) {
@@ -246,8 +250,8 @@ void FilesViewController::reportBatch(const BatchReport& report, const std::stri
                        ". " + (left == 1 ? "It is" : "They are") + " still in the folder.");
 }
 
-void FilesViewController::moveFiles(const std::vector<Path>& files) {
-    if (files.empty() || !hasOption(optionSet_.defaults | optionSet_.dragging, FilesOptionMove)) return;
+bool FilesViewController::moveFiles(const std::vector<Path>& files) {
+    if (files.empty() || !hasOption(optionSet_.defaults | optionSet_.dragging, FilesOptionMove)) return false;
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
     withDownloaded(files, [weak](std::vector<Path> ready) {
         auto screen = weak.lock();
@@ -257,6 +261,7 @@ void FilesViewController::moveFiles(const std::vector<Path>& files) {
             if (s && folder) s->moveFiles(ready, *folder);
         });
     });
+    return true;
 }
 
 void FilesViewController::moveFiles(std::vector<Path> files, const Path& folder) {
@@ -267,15 +272,17 @@ void FilesViewController::moveFiles(std::vector<Path> files, const Path& folder)
     });
 }
 
-void FilesViewController::shareFiles(const std::vector<Path>& files) {
-    if (files.empty()) return;
+bool FilesViewController::shareFiles(const std::vector<Path>& files) {
+    if (files.empty()) return false;
+    // Several go to the share sheet, which takes over; one drawing's Export menu ends the
+    // choice itself, once an export is picked. Answered before the wait: `files` may be
+    // the choice of a state that the sharing ends.
+    const bool several = files.size() > 1;
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
     withDownloaded(files, [weak](std::vector<Path> ready) {
-        auto screen = weak.lock();
-        if (!screen) return;
-        screen->cancelSelectMode();
-        shareHook()(*screen, ready);
+        if (auto screen = weak.lock()) shareHook()(*screen, ready);
     });
+    return several;
 }
 
 void FilesViewController::duplicateFile(const Path& file) {

@@ -74,7 +74,8 @@ Rect TileRotation::tileFrame() const {
 
 void TileRotation::begin(Point point) {
     auto screen = screen_.lock();
-    if (!screen || isRotating() || screen->isSelecting() || screen->isBusy() ||
+    if (!screen || isRotating() || !screen->state() ||
+        !screen->state()->answers(FilesViewControllerState::Operation::RotateCell) || screen->isBusy() ||
         !hasOption(screen->currentOptions(), FilesOptionRotate))
         return;
     auto grid = screen->collectionView();
