@@ -59,8 +59,8 @@ void LaunchTasks::moveOrphanFiles(const fs::path& documents) {
 
 void LaunchTasks::createFirstDirectoryIfNeeded(const fs::path& documents) {
     auto folders = LibraryLayout::userFolders(documents);
-    // The import folder, made by its watch at launch, is not a folder the user made: a
-    // library holding only it still gets its first folder to draw in.
+    // The import folder holds what comes in from other programs: a library holding only
+    // it still gets a first folder of its own to draw in.
     std::erase_if(folders, [](const fs::path& folder) { return library::isEqualToURL(folder, LibraryLayout::importURL()); });
     if (!folders.empty()) return;
     LibraryFileOperations::createFolder(LibraryLayout::urlWithFolderName(library::kDefaultFolderName), nullptr);

@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(LaunchTasksTest, LooseDrawingsGoIntoAFolderAndAnEmptyLibraryGetsItsFirst) {
-    // The import folder's watch makes it at launch; it is no folder to draw in.
+    // The import folder alone is no folder to draw in.
     fs::create_directories(LibraryLayout::importURL());
     LaunchTasks::createFirstDirectoryIfNeeded(documents());
     ASSERT_EQ(LibraryLayout::userFolders(documents()).size(), 2u);
