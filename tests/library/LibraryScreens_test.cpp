@@ -507,7 +507,13 @@ TEST_F(LibraryScreensTest, AfterAFolderIsDeletedEveryCoverShowsWhole) {
         if (action->title == "Delete") remove = action;
     ASSERT_TRUE(remove);
     alert->performAction(remove);
-    ASSERT_TRUE(settleUntil([&] { return !fs::exists(trips); }));
+    // The folder goes on the file queue; the carousel drops it once the answer is back.
+    ASSERT_TRUE(settleUntil([&] {
+        const auto& items = folders->items();
+        return !fs::exists(trips) && std::none_of(items.begin(), items.end(), [&](const auto& item) {
+            return item.url() == trips;
+        });
+    }));
     settle();
     render("library-folder-deleted");
     const auto carousel = folders->carousel();
