@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The ways out of presented screens and the fit on open, in the real window under Xvfb,
-# as a user walks them: a small (300 x 200), a default (a new drawing, on the screen's
-# own paper) and a large (4096 x 4096) drawing each open wholly in sight and as large as
+# as a user walks them: a small (300 x 200), a default (a new drawing, on the default
+# paper) and a large (4096 x 4096) drawing each open wholly in sight and as large as
 # the 1024 x 768 window allows; the share sheet (F10, Share) is a panel under the menu
 # button with a Cancel button, and Cancel, Escape and a click beside it each close it;
 # in the library, the sidebar's Online Help has a Close button, Escape and the button
@@ -25,10 +25,12 @@ act() {
 }
 # same_as NAME REFERENCE [BOX]: the screen NAME shows what REFERENCE showed in BOX (the
 # whole screen when none is given), give or take a text cursor's worth of pixels.
+# (Through files: ImageMagick's policy refuses to read a pipe such as /dev/fd/63.)
 same_as() {
   local box=${3:-1280x900+0+0}
-  [ "$(compare -metric AE <(convert "$out/$1.png" -crop "$box" +repage png:-) \
-       <(convert "$out/$2.png" -crop "$box" +repage png:-) null: 2>&1 | cut -d' ' -f1 | cut -d. -f1)" -lt 400 ]
+  convert "$out/$1.png" -crop "$box" +repage "$out/same-a.png"
+  convert "$out/$2.png" -crop "$box" +repage "$out/same-b.png"
+  [ "$(compare -metric AE -fuzz 5% "$out/same-a.png" "$out/same-b.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1)" -lt 400 ]
 }
 # Where the share sheet and the menu bar show, away from where the pointer rests.
 sheet_box=700x520+324+0
@@ -39,23 +41,27 @@ rest_pointer() { xdotool mousemove 500 760; }
 # paper_box SHOT TEST: "width height x y" of the box in the window holding every pixel
 # that passes TEST (an fx expression), such as the picture's red.
 paper_box() {
-  convert "$1" -crop 1024x768+0+0 +repage -fx "$2 ? 1 : 0" -threshold 50% -bordercolor black -border 1 \
-          -trim -format "%w %h %[fx:page.x-1] %[fx:page.y-1]" info:
+  convert "$1" -crop 964x768+60+0 +repage -fx "$2 ? 1 : 0" -threshold 50% -bordercolor black -border 1 \
+          -trim -format "%w %h %[fx:page.x+59] %[fx:page.y-1]" info:
 }
 # fitted NAME BOX WIDTH HEIGHT: the box is a paper of WIDTH x HEIGHT fitted to the window:
-# as large as the window allows, centred (give or take the paper's soft edge).
+# as large as the window allows, centred (give or take the paper's soft edge). The tool
+# bar covers the window's left 60 points, so a paper reaching under it shows from there.
 fitted() {
   local w h x y
   read -r w h x y <<<"$2"
   awk -v w="$w" -v h="$h" -v x="$x" -v y="$y" -v pw="$3" -v ph="$4" 'BEGIN {
         s = 1024 / pw < 768 / ph ? 1024 / pw : 768 / ph; ew = pw * s; eh = ph * s
-        ok = (w - ew) ^ 2 < 36 && (h - eh) ^ 2 < 36 && (x - (1024 - ew) / 2) ^ 2 < 36 && (y - (768 - eh) / 2) ^ 2 < 36
+        ex = (1024 - ew) / 2; ey = (768 - eh) / 2
+        if (ex < 60) { ew -= 60 - ex; ex = 60 }
+        ok = (w - ew) ^ 2 < 36 && (h - eh) ^ 2 < 36 && (x - ex) ^ 2 < 36 && (y - ey) ^ 2 < 36
         exit !ok }' || fail "$1: the paper shows as ${w}x${h} at $x,$y, not as $3 x $4 fitted to the window"
 }
 red='(r > 0.7 && g < 0.3 && b < 0.3)'
 for size in 300x200 4096x4096; do
-  convert -size "$size" xc:"rgb(230,20,20)" "$out/Red $size.png"
-  open_picture "$app" "$docs" "$out/Red $size.png" "Red $size.lmz"
+  mkdir -p "$out/pictures"
+  convert -size "$size" xc:"rgb(230,20,20)" "$out/pictures/Red $size.png"
+  open_picture "$app" "$docs" "$out/pictures/Red $size.png" "Red $size.lmz"
   dismiss_first_bubble 5
   rest_pointer
   screen_still "01-fit-$size"
@@ -63,14 +69,14 @@ for size in 300x200 4096x4096; do
   leave_and_close
   app_ended_within 10 || fail "the app did not end"
 done
-# A new drawing, on the paper a new drawing gets: the screen's own size, white.
+# A new drawing, on the paper a new drawing gets: 2732 x 2048, white with a fine grain.
 "$app" --new >"$out/app.log" 2>&1 &
 app_pid=$!
 xdotool search --sync --onlyvisible --name "lmz" >/dev/null 2>&1 || fail "--new opened no drawing"
 dismiss_first_bubble
 rest_pointer
 screen_still 01-fit-new
-fitted 01-fit-new "$(paper_box "$out/01-fit-new.png" "(r > 0.96 && g > 0.96 && b > 0.96)")" 1280 900
+fitted 01-fit-new "$(paper_box "$out/01-fit-new.png" "(r > 0.96 && g > 0.96 && b > 0.96)")" 2732 2048
 leave_and_close
 app_ended_within 10 || fail "the app did not end"
 

@@ -25,8 +25,10 @@ dimmed() { [ "$(brightness_at "$out/$1.png" 1012 420)" -lt 230 ]; }
 # strip of tiles, DY lower in A).
 rows_moved() {
   local d
-  d=$(compare -metric RMSE <(convert "$out/$1.png" -crop "600x300+320+$((260 + $3))" +repage png:-) \
-                           <(convert "$out/$2.png" -crop "600x300+320+260" +repage png:-) null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+  # Through files: ImageMagick's policy refuses to read a pipe such as /dev/fd/63.
+  convert "$out/$1.png" -crop "600x300+320+$((260 + $3))" +repage "$out/rows-a.png"
+  convert "$out/$2.png" -crop "600x300+320+260" +repage "$out/rows-b.png"
+  d=$(screen_difference "$out/rows-a.png" "$out/rows-b.png")
   awk -v d="$d" 'BEGIN { exit !(d < 0.02) }'
 }
 
