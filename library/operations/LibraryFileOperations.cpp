@@ -67,8 +67,12 @@ void closeDocuments(const std::vector<Path>& paths, LibraryFileOperations::Compl
 std::string describe(const std::error_code& error) { return error.message(); }
 
 // A drawing of the library: one of our own documents, or a picture or PSD waiting to be
-// imported. Anything else in a folder (markers, the cover) may go with the folder.
-bool isDrawing(const Path& path) { return filePredicate(path) || importedFilePredicate(path); }
+// imported. Anything else in a folder (markers, the cover) may go with the folder; the
+// cover is a hidden PNG and stays with its folder rather than going to the trash.
+bool isDrawing(const Path& path) {
+    if (path.filename().string().starts_with(".")) return false;
+    return filePredicate(path) || importedFilePredicate(path);
+}
 bool isDrawingPlaceholder(const Path& path) { return isUbiquitous(path) && isDrawing(syncURL(path)); }
 
 // Whether an entry left in a folder once its drawings are in the trash holds a file of

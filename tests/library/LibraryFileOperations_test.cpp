@@ -127,6 +127,7 @@ TEST_F(FileOperationsTest, RemovingAFolderTrashesItsDrawingsFirst) {
 // drawing, rather than deleting those files for good.
 TEST_F(FileOperationsTest, AFolderHoldingOtherFilesKeepsThemWhenItsDrawingsGo) {
     const auto folder = makeFolder("Desk|Import");
+    makeFile(folder / ".folder-color-2-model-1.png", "cover");
     makeFile(folder / "Photo.lmz");
     makeFile(folder / "Imported" / "Photo.png", "original");
     makeFile(folder / "Notes" / ".partial", "hidden");
@@ -134,6 +135,8 @@ TEST_F(FileOperationsTest, AFolderHoldingOtherFilesKeepsThemWhenItsDrawingsGo) {
     Ops::removeFolder(folder, true, nullptr, [&](const fs::path&, RemoveFolderResult r) { result = r; });
     EXPECT_EQ(result, RemoveFolderResult::KeptWithFiles);
     EXPECT_EQ(readFile(folder / "Imported" / "Photo.png"), "original");
+    // The kept folder keeps its cover too: a hidden PNG is no picture to trash.
+    EXPECT_EQ(readFile(folder / ".folder-color-2-model-1.png"), "cover");
     EXPECT_EQ(names(LibraryLayout::trashURL()), (std::vector<std::string>{"Photo.lmz"}));
 
     // Once only empty folders, markers and hidden files are left, the folder goes.
