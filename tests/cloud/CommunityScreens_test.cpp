@@ -289,6 +289,27 @@ TEST_F(CommunityScreensTest, TheGridsColumnsFitTheWindow) {
     }
 }
 
+// Opened over a screen that is not a stack (the link at launch), the gallery covers the
+// window and follows it when the window is resized.
+TEST_F(CommunityScreensTest, TheGalleryOverAScreenFollowsTheWindowsSize) {
+    auto root = ViewController::make();
+    openWindow(Rect(0, 0, 1024, 768), root);
+    presentCommunityGallery(*root);
+    settle();
+    auto stack = root->presentedViewController();
+    ASSERT_TRUE(stack);
+    for (const Size size : {Size(1920, 1080), Size(800, 600)}) {
+        window->setFrame(Rect(0, 0, size.width, size.height));
+        window->layoutIfNeeded();
+        settle();
+        const Rect shown = stack->view()->convertRectTo(stack->view()->bounds(), nullptr);
+        EXPECT_EQ(shown.size.width, size.width);
+        EXPECT_EQ(shown.size.height, size.height);
+        EXPECT_EQ(shown.origin.x, 0);
+        EXPECT_EQ(shown.origin.y, 0);
+    }
+}
+
 TEST_F(CommunityScreensTest, AWheelScrollsTheSidewaysGrid) {
     auto community = CommunityViewController::communityViewController(gallery);
     auto navigation = NavigationController::create(community);
