@@ -4,8 +4,9 @@
 # paging keys page the grid and a wheel notch scrolls three lines; "Paper…" on
 # the new-drawing tile asks for the paper and the drawing is made with it; the drawing
 # then renamed with F2 is the one "--last" reopens; the whole folder selected and
-# deleted goes to the trash. Each step waits for what the screen shows and leaves a
-# screenshot. (Help, the share sheet and the fit on open: window_help_share_fit.sh.)
+# deleted goes to the trash, and the folder then deleted leaves the next cover whole.
+# Each step waits for what the screen shows and leaves a screenshot. (Help, the share
+# sheet and the fit on open: window_help_share_fit.sh.)
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
@@ -164,6 +165,17 @@ screen_still 24-deleted 20
 [ "$(find "$library" -path "*Trash*" -name "*.lmz" | wc -l)" -ge "$before" ] || fail "the deleted drawings are not in the trash"
 # Only the new-drawing tile is left on screen.
 [ "$(brightness_at "$out/24-deleted.png" "$(split_tile_x 4)" 300)" -gt 230 ] || fail "tiles still show after the delete"
+
+# The emptied folder itself deleted from the carousel: its cover fades while the alert
+# asks, and the folder that takes its place in the middle shows whole (bright blue), not
+# faded like the one that went.
+settle_after 25-carousel click 356 28 || fail "the Library button did not show the folders"
+settle_after 26-folder-delete-asked click 902 740 || fail "the carousel's Delete asked nothing"
+settle_after 27-folder-deleted click 512 481 || fail "the alert's Delete did nothing"
+until_shown 27-folder-deleted 10 eval '! [ -d "$sketches" ]' || fail "the folder was not deleted"
+screen_still 27-folder-deleted 20
+blue_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*b)]" info:; }
+[ "$(blue_at "$out/27-folder-deleted.png" 662 400)" -gt 200 ] || fail "the cover now in the middle of the carousel is faded"
 xdotool key ctrl+w
 app_ended_within 10 || fail "the app did not end after the delete"
-echo "OK: keys stayed with the settings, the paging keys and the wheel paged, Paper… chose the paper, --last followed a rename, a whole folder went to the trash (screenshots in $out)"
+echo "OK: keys stayed with the settings, the paging keys and the wheel paged, Paper… chose the paper, --last followed a rename, a whole folder went to the trash, the next cover showed whole after a folder was deleted (screenshots in $out)"
