@@ -108,10 +108,9 @@ void AppDelegate::didFinishLaunching() {
     LocalizationManager::install();
     installHelp();
     SettingsViewController::registerPresentation();
-    // Pictures and PSD files put into the import folder become drawings of the library;
-    // one that cannot be read is told like a file that does not open.
+    // Pictures and PSD files put into the import folder become drawings in it; one that
+    // cannot be read is told like a file that does not open.
     auto& imports = library::ImportManager::sharedManager();
-    imports.setDestinationFolder([this] { return folderURL(); });
     imports.didFail = [this](const std::filesystem::path& file, const platform::ErrorPtr& error) {
         if (!openFailurePresenter) return;
         std::string reason = error ? error->localizedDescription() : std::string();

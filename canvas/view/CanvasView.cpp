@@ -12,6 +12,7 @@
 
 #include <QPainter>
 #include <QUuid>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -255,11 +256,20 @@ void CanvasView::drawRect() {
     if (needsUpdateCallbacks_) updateCallbacks();
     const int width = drawableWidth(), height = drawableHeight();
     if (canvasGetWidth(canvas_) != 0 && (width != windowWidth_ || height != windowHeight_)) {
-        // Our windows have no device orientation: a size change keeps the user's zoom and
-        // moves the paper by half the change.
-        beginTransform();
-        setDefaultWindowSize();
-        endTransform();
+        if (showsDefaultFit()) {
+            // A paper nobody has moved follows the window: the view may have been sized
+            // after the canvas was made (a screen still being laid out), and a window
+            // that grows or shrinks should still show the whole drawing.
+            windowWidth_ = width;
+            windowHeight_ = height;
+            setDefaultWindowSize();
+        } else {
+            // Our windows have no device orientation: a size change keeps the user's zoom
+            // and moves the paper by half the change.
+            beginTransform();
+            setDefaultWindowSize();
+            endTransform();
+        }
     }
     if (canvasGetWidth(canvas_) == 0) {
         synchronizeBlock([&] {
@@ -273,8 +283,15 @@ void CanvasView::drawRect() {
             }
         });
         if (!canvas_) return;
-        if (transform_) endTransform();
-        else setDefaultWindowSize();
+        if (transform_) {
+            endTransform();
+        } else {
+            // The first fit is to the view as it is now, not as it was when the canvas
+            // was made.
+            windowWidth_ = width;
+            windowHeight_ = height;
+            setDefaultWindowSize();
+        }
     }
     synchronizeBlock([&] {
         canvasDrawFrame(canvas_);
@@ -386,6 +403,16 @@ void CanvasView::setDefaultWindowSizeAnimated(bool animated) {
     canvasSetWindowSize(canvas_, windowWidth_, windowHeight_, screenW, screenH, float(contentScale_), animated);
     defaultCanvasTransform_ = canvasTransform();
     if (!animated && handlers_.transform) handlers_.transform->canvasTransformDidChange(previous, defaultCanvasTransform_);
+}
+
+bool CanvasView::showsDefaultFit() {
+    if (!canvas_ || defaultCanvasTransform_ == AffineTransform{0, 0, 0, 0, 0, 0}) return false;
+    const AffineTransform now = canvasTransform(), fit = defaultCanvasTransform_;
+    // The engine keeps the transform in floats: a fit read back is near, not equal.
+    const double scale = std::max({std::abs(fit.a), std::abs(fit.b), std::abs(fit.c), std::abs(fit.d), 1e-9});
+    const auto near = [](double x, double y, double tolerance) { return std::abs(x - y) <= tolerance; };
+    return near(now.a, fit.a, scale * 1e-3) && near(now.b, fit.b, scale * 1e-3) && near(now.c, fit.c, scale * 1e-3) &&
+           near(now.d, fit.d, scale * 1e-3) && near(now.tx, fit.tx, 0.5) && near(now.ty, fit.ty, 0.5);
 }
 
 void CanvasView::sizeToFill() { scaleToWindow(true); }

@@ -83,7 +83,10 @@ public:
     void zoomIn(double factor);
     void zoomOut(double factor) { zoomIn(1 / factor); }
 
-    virtual bool usesScreenSize() const { return true; }
+    // Whether the paper is fitted into the screen rather than into the view. A desktop
+    // window is often much smaller than its screen: a drawing fitted to the screen would
+    // open magnified with its edges out of the window, so the view's own size is used.
+    virtual bool usesScreenSize() const { return false; }
     virtual std::string backgroundTexturePath() const { return "papers/transparent.paper.flat.png"; }
     void updateBackgroundColor();
     void setBackgroundColor(std::optional<platform::ViewColor> color) override;
@@ -200,6 +203,8 @@ private:
     void readBackFrame();
     void ensureDrawableSize();
     void scaleToWindow(bool cover);
+    // Whether the paper is where the last fit put it (the user has not moved or zoomed it).
+    bool showsDefaultFit();
 
     std::unique_ptr<platform::HeadlessGLContext> gl_;
     int bindDepth_ = 0;  // the engine's and our own bindings nest

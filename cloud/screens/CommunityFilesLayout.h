@@ -36,6 +36,12 @@ public:
     platform::EdgeInsets sectionInset() const override { return {10, 40, 60, 100}; }
     double buttonsBarHeight() const override { return minimumInteritemSpacing(); }
     bool isVertical() const override { return false; }
+
+protected:
+    // The rows fill the height unless the columns they make would be cut at the window's
+    // edge: then the drawings shrink until the columns in sight fit whole, the next one
+    // starting at the edge.
+    platform::Size untruncatedItemSize() const override;
 };
 
 class CommunityFilesNarrowLayout : public CommunityFilesLayout {

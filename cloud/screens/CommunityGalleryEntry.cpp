@@ -30,6 +30,9 @@ std::shared_ptr<CommunityViewController> presentCommunityGallery(ViewController&
     static auto delegate = std::make_shared<CommunityNavigationDelegate>();
     stack->delegate = delegate;
     stack->modalPresentationStyle = ModalPresentationStyle::FullScreen;
+    // It covers the window: when the window grows or shrinks, so does the gallery, and
+    // its grid lays its columns out for the new size.
+    stack->view()->autoresizingMask = FlexibleWidth | FlexibleHeight;
     host.presentViewController(stack, true);
     return gallery;
 }

@@ -29,6 +29,11 @@ platform::ErrorPtr libraryError(LibraryErrorCode code) {
         title = "Delete";
         message = "Some drawings of this folder could not be moved to the trash, so the folder was kept with them.";
         break;
+    case LibraryErrorCode::FolderKeptWithFiles:
+        title = "Delete";
+        message = "The drawings of this folder were moved to the trash. The folder was kept because it also holds "
+                  "files that are not drawings, such as the original pictures kept in its \"Imported\" folder.";
+        break;
     }
     platform::Dictionary info;
     info[platform::Error::kLocalizedTitleKey] = localizedValue(title);

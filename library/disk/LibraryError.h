@@ -15,6 +15,7 @@ enum class LibraryErrorCode : long {
     FolderExists = 2,        // "Folder Exists"
     FolderNotCreated = 3,    // "New Folder": the folder could not be made
     FolderNotEmptied = 4,    // "Delete": some drawings could not go to the trash
+    FolderKeptWithFiles = 5, // "Delete": files that are not drawings (imported originals) keep it
 };
 
 platform::ErrorPtr libraryError(LibraryErrorCode code);

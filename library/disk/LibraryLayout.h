@@ -4,7 +4,8 @@
 // folder: the synced folder while syncing is on and the provider has one, else the
 // local documents folder (<data>/Drawings, under LUMIGRA_HOME in tests). Beside the
 // user's folders lie this machine's reserved folders ("<device>|Trash",
-// "<device>|Activities", "<device>|Import"); the logs folder stays local. A folder holds
+// "<device>|Activities"); the logs folder stays local. The import folder
+// ("<device>|Import") is a library folder like the user's. A folder holds
 // drawings, a ".hidden" marker when it is kept from other machines, and its appearance
 // file (".folder…png").
 

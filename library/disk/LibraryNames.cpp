@@ -65,7 +65,7 @@ void incrementDecimal(std::string& digits) {
 }  // namespace
 
 const std::vector<std::string>& reservedFolderNames() {
-    static const std::vector<std::string> names{kTrashFolderName, kActivitiesFolderName, kImportFolderName};
+    static const std::vector<std::string> names{kTrashFolderName, kActivitiesFolderName};
     return names;
 }
 

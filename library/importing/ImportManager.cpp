@@ -2,7 +2,6 @@
 
 #include "documents/Document.h"
 #include "documents/DocumentTypes.h"
-#include "library/disk/LastDrawing.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/presenter/DirectoryWatcher.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -54,27 +53,52 @@ Path ImportManager::keptFolder() const { return importFolder() / "Imported"; }
 
 bool ImportManager::isWatching() const { return watcher_ && watcher_->isWatching(); }
 
-Path ImportManager::destinationFolder() const {
-    if (destination_) return destination_();
-    const Path documents = LibraryLayout::documentsDirectory();
-    auto folders = LibraryLayout::ownerFolders(documents);
-    LibraryLayout::sortFolders(folders);
-    return folders.empty() ? documents : folders.front();
-}
-
 void ImportManager::resume() {
     if (watcher_) return;
+    watch();
+    handleFolderContents();
+}
+
+void ImportManager::watch() {
     const Path folder = importFolder();
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) platform::logWarning("The import folder " + folder.string() + " cannot be made: " + error.message());
     std::weak_ptr<ImportManager*> alive = alive_;
-    watcher_ = std::make_unique<DirectoryWatcher>(folder, [alive](std::vector<DirectoryEvent>) {
+    if (isDirectory(folder)) {
+        watcher_ = std::make_unique<DirectoryWatcher>(folder, [alive](std::vector<DirectoryEvent> events) {
+            const bool gone = std::any_of(events.begin(), events.end(), [](const DirectoryEvent& event) {
+                return event.kind == DirectoryEvent::Kind::FolderGone;
+            });
+            platform::DispatchQueue::main()->async([alive, gone] {
+                auto manager = alive.lock();
+                if (!manager || !*manager) return;
+                if (gone) (*manager)->rewatch();
+                (*manager)->handleFolderContents();
+            });
+        });
+        return;
+    }
+    // No import folder yet: it is a library folder like any other, made by the user (a
+    // folder named "Import"), and its absence adds none to the library. The folder it
+    // will be made in is watched for it.
+    std::error_code error;
+    fs::create_directories(folder.parent_path(), error);
+    watcher_ = std::make_unique<DirectoryWatcher>(folder.parent_path(), [alive, folder](std::vector<DirectoryEvent> events) {
+        const bool made = std::any_of(events.begin(), events.end(), [&](const DirectoryEvent& event) {
+            return event.kind == DirectoryEvent::Kind::Lost || isEqualToURL(event.path, folder);
+        });
+        if (!made) return;
         platform::DispatchQueue::main()->async([alive] {
-            if (auto manager = alive.lock(); manager && *manager) (*manager)->handleFolderContents();
+            auto manager = alive.lock();
+            if (!manager || !*manager) return;
+            (*manager)->rewatch();
+            (*manager)->handleFolderContents();
         });
     });
-    handleFolderContents();
+}
+
+void ImportManager::rewatch() {
+    if (!watcher_) return;  // paused meanwhile
+    watcher_.reset();
+    watch();
 }
 
 void ImportManager::pause() {
@@ -138,13 +162,13 @@ void ImportManager::finish(const Path& file, const std::optional<Path>& drawing,
     std::optional<Path> placed;
     std::optional<Path> kept;
     if (drawing) {
+        // The drawing stays where it was saved, beside the picture in the import folder
+        // (a folder of the library): that is where the user put the picture.
+        placed = drawing;
         std::error_code moveError;
-        placed = moveToFreeName(*drawing, destinationFolder(), moveError);
-        // Saving the converted drawing made it the last one opened, where it was made.
-        if (placed) LastDrawing::didMove(*drawing, *placed);
-        if (placed) kept = moveToFreeName(file, keptFolder(), moveError);
+        kept = moveToFreeName(file, keptFolder(), moveError);
         if (moveError)
-            error = platform::Error::make("LumigraErrorDomain", 0, "The imported drawing could not be moved: " + moveError.message());
+            error = platform::Error::make("LumigraErrorDomain", 0, "The imported picture could not be put aside: " + moveError.message());
     }
     if (error || !kept) {
         if (auto stamp = stampOf(file)) failed_[file] = *stamp;

@@ -1,9 +1,10 @@
 #pragma once
 
 // Turns every picture or PSD that arrives in this machine's import folder
-// ("<device>|Import" beside the library folders) into a drawing. The folder is watched
-// through inotify; each file is opened as a document without showing it and closed
-// again, which writes the converted drawing, and the drawing is moved into a library
+// ("<device>|Import", a library folder like the others: a folder the user names "Import")
+// into a drawing.
+// The folder is watched through inotify; each file is opened as a document without
+// showing it and closed again, which writes the converted drawing beside it, in the same
 // folder. The picture itself is kept: it moves into the import folder's "Imported"
 // folder, out of the watch, so it is never imported twice. A file that cannot be read
 // is logged, reported to `didFail` and left where it is; it is tried again only once it
@@ -31,8 +32,8 @@ public:
     ImportManager(const ImportManager&) = delete;
     ImportManager& operator=(const ImportManager&) = delete;
 
-    // Starts watching (creating the folder when it is missing) and imports what is
-    // already there. Nothing when already watching.
+    // Starts watching and imports what is already there. A missing folder is not made:
+    // the folder around it is watched until it appears. Nothing when already watching.
     void resume();
     // Stops watching; an import under way still finishes. Forgets the failed files.
     void pause();
@@ -41,8 +42,6 @@ public:
     // The watched folder: the library's import folder unless a test sets another.
     Path importFolder() const;
     void setImportFolder(std::optional<Path> folder) { folderOverride_ = std::move(folder); }
-    // Where converted drawings go; by default this machine's first library folder.
-    void setDestinationFolder(std::function<Path()> destination) { destination_ = std::move(destination); }
     // Where imported pictures are kept: "Imported" inside the import folder.
     Path keptFolder() const;
 
@@ -64,12 +63,13 @@ private:
     static std::optional<Stamp> stampOf(const Path& file);
     std::optional<Path> nextWaitingFile() const;
     void importFile(const Path& file);
+    // Watches the import folder, or the folder it is to appear in while it is missing.
+    void watch();
+    void rewatch();
     void finish(const Path& file, const std::optional<Path>& drawing, platform::ErrorPtr error);
-    Path destinationFolder() const;
 
     std::unique_ptr<DirectoryWatcher> watcher_;
     std::optional<Path> folderOverride_;
-    std::function<Path()> destination_;
     // Files whose import failed, with their size and date then: skipped until they change.
     std::map<Path, Stamp> failed_;
     bool importing_ = false;

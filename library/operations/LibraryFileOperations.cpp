@@ -67,9 +67,31 @@ void closeDocuments(const std::vector<Path>& paths, LibraryFileOperations::Compl
 std::string describe(const std::error_code& error) { return error.message(); }
 
 // A drawing of the library: one of our own documents, or a picture or PSD waiting to be
-// imported. Anything else in a folder (markers, the cover) may go with the folder.
-bool isDrawing(const Path& path) { return filePredicate(path) || importedFilePredicate(path); }
+// imported. Anything else in a folder (markers, the cover) may go with the folder; the
+// cover is a hidden PNG and stays with its folder rather than going to the trash.
+bool isDrawing(const Path& path) {
+    if (path.filename().string().starts_with(".")) return false;
+    return filePredicate(path) || importedFilePredicate(path);
+}
 bool isDrawingPlaceholder(const Path& path) { return isUbiquitous(path) && isDrawing(syncURL(path)); }
+
+// Whether an entry left in a folder once its drawings are in the trash holds a file of
+// the user's: a file that is not hidden, at any depth (the originals an import folder
+// keeps in its "Imported" folder). Markers, the cover and empty folders do not count.
+bool holdsUserFiles(const Path& entry) {
+    if (entry.filename().string().starts_with(".")) return false;
+    std::error_code error;
+    if (!fs::is_directory(entry, error)) return !error;
+    for (fs::recursive_directory_iterator it(entry, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        const bool hidden = it->path().filename().string().starts_with(".");
+        const bool directory = it->is_directory(error);
+        if (hidden && directory) it.disable_recursion_pending();
+        if (!hidden && !directory) return true;
+    }
+    // A folder that cannot be read may hold anything: it is kept.
+    return bool(error);
+}
 
 // Renames without ever replacing what is already there.
 int renameNoReplace(const Path& from, const Path& to) {
@@ -298,16 +320,22 @@ void LibraryFileOperations::removeFolder(const Path& folder, bool checkOwner, co
     // Once every drawing has been handled (each on its own), look again: the folder goes
     // only when nothing worth keeping is left in it.
     const auto afterTrash = [folder, presenter, finish] {
-        bool drawingLeft = false, placeholderLeft = false;
+        bool drawingLeft = false, placeholderLeft = false, filesLeft = false;
         for (const auto& entry : LibraryLayout::contentsOfDirectory(folder)) {
             drawingLeft |= isDrawing(entry);
             placeholderLeft |= isDrawingPlaceholder(entry);
+            filesLeft |= !isDrawing(entry) && holdsUserFiles(entry);
         }
         if (drawingLeft) {
             logWarning("Folder kept at URL " + folder.string() + ": some drawings could not be moved to the trash");
             finish(RemoveFolderResult::KeptWithDrawings);
         } else if (placeholderLeft) {
             finish(RemoveFolderResult::KeptForSync);
+        } else if (filesLeft) {
+            // Files that are not drawings have no place in the trash; removing the folder
+            // would delete them for good (the originals of imported pictures).
+            logWarning("Folder kept at URL " + folder.string() + ": it holds files that are not drawings");
+            finish(RemoveFolderResult::KeptWithFiles);
         } else {
             removeFile(folder, presenter);
             finish(RemoveFolderResult::Removed);

@@ -30,6 +30,7 @@ enum class RemoveFolderResult {
     NotOwned = 1,          // another machine's folder, with the owner check asked for
     KeptForSync = 2,       // placeholders of drawings not downloaded yet are left in it
     KeptWithDrawings = 3,  // some drawings could not be moved to the trash: nothing else was removed
+    KeptWithFiles = 4,     // its drawings went to the trash; files that are not drawings keep it
 };
 
 // What a batch did: how many items it was given and those it left where they were,
@@ -64,7 +65,7 @@ public:
     // caller never points anything at a folder that is not there.
     static std::optional<Path> moveFolder(const Path& folder, const Path& documents, const Presenter& presenter);
     // Drawings go to the trash, each on its own; the folder itself goes only once no
-    // drawing and no placeholder is left in it. The completion runs once everything is
+    // drawing, no placeholder and no other file of the user's is left in it. The completion runs once everything is
     // done (at once when no document was open).
     static void removeFolder(const Path& folder, bool checkOwner, const Presenter& presenter,
                              std::function<void(const Path&, RemoveFolderResult)> completion = {});

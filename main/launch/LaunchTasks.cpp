@@ -78,7 +78,11 @@ void LaunchTasks::prepareRootDirectory() {
 }
 
 void LaunchTasks::createFirstDirectoryIfNeeded(const fs::path& documents) {
-    if (!LibraryLayout::userFolders(documents).empty()) return;
+    auto folders = LibraryLayout::userFolders(documents);
+    // The import folder holds what comes in from other programs: a library holding only
+    // it still gets a first folder of its own to draw in.
+    std::erase_if(folders, [](const fs::path& folder) { return library::isEqualToURL(folder, LibraryLayout::importURL()); });
+    if (!folders.empty()) return;
     LibraryFileOperations::createFolder(LibraryLayout::urlWithFolderName(library::kDefaultFolderName), nullptr);
 }
 

@@ -6,6 +6,8 @@
 #include "canvas/support/TestPanels.h"
 
 #include "app/preferences/Preferences.h"
+#include "documents/model/PaperSettings.h"
+#include "engine/canvas/EngineCanvas.h"
 #include "engine/sticker/CanvasSticker.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -125,6 +127,90 @@ TEST_F(CanvasScreenReactionTest, ZoomingBackToTheFitHidesTheMagnifier) {
     view->setCanvasTransform(view->defaultCanvasTransform());
     frames(1);
     EXPECT_FALSE(screen->chrome().dockOptions() & kDockMagnifier);
+}
+
+// A drawing opens fitted to the window it is shown in: not to the screen around it (a
+// desktop window is often much smaller, and the paper would open magnified with its edges
+// out of sight), and not to the size the view had before it was laid out (the paper
+// would stay a dot). A paper nobody moved follows the window; a zoomed one keeps its zoom.
+class FitOnOpenTest : public testing::CanvasScreenTest {
+protected:
+    void TearDown() override {
+        CanvasView::setScreenPixelSize(0, 0);
+        CanvasScreenTest::TearDown();
+    }
+    // The paper's shown sides (a turned paper shows its width down the window) and centre.
+    struct Shown {
+        double width, height, x, y;
+    };
+    Shown shown() {
+        float centre[2], size[2], rotation;
+        canvasGetTransform(canvas(), centre, size, &rotation);
+        const double scale = screen->canvasView()->contentScaleFactor();
+        const bool turned = std::abs(std::sin(rotation)) > 0.5;
+        return {(turned ? size[1] : size[0]) / scale, (turned ? size[0] : size[1]) / scale, centre[0] / scale,
+                centre[1] / scale};
+    }
+    void resizeWindow(double width, double height) {
+        window->setFrame({0, 0, width, height});
+        window->layoutIfNeeded();
+        frames(3);
+    }
+    void expectFitted(double width, double height) {
+        const Shown paper = shown();
+        EXPECT_LE(paper.width, width + 0.5);
+        EXPECT_LE(paper.height, height + 0.5);
+        // As large as the window allows: it touches one pair of the window's edges.
+        EXPECT_NEAR(std::max(paper.width / width, paper.height / height), 1.0, 0.01);
+        EXPECT_NEAR(paper.x, width / 2, 0.5);
+        EXPECT_NEAR(paper.y, height / 2, 0.5);
+    }
+};
+
+TEST_F(FitOnOpenTest, ADrawingOpensFittedToTheWindowAndFollowsItUntilMoved) {
+    struct Case {
+        const char* paper;
+        double openedWidth, openedHeight;  // the window while the canvas is made
+        double width, height;               // the window once laid out
+    };
+    // Wider and narrower than the window, a paper smaller than window and screen, one far
+    // larger, and windows laid out only after the canvas was made.
+    const Case cases[] = {{"200x100x240", 320, 240, 320, 240},   {"90x120x240", 320, 240, 320, 240},
+                          {"64x48x240", 160, 240, 160, 240},     {"4096x4096x240", 300, 200, 300, 200},
+                          {"300x200x240", 1, 1, 400, 300},       {"2048x1536x240", 2, 2, 320, 240}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.paper) + " in " + std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)));
+        CanvasView::setScreenPixelSize(2560, 1440);
+        Document::setLastPaperSettings(PaperSettings::settingsWithSize(c.paper));
+        windowFrame = {0, 0, c.openedWidth, c.openedHeight};
+        showNewDrawing(std::string(c.paper) + ".lmz");
+        if (c.openedWidth != c.width) resizeWindow(c.width, c.height);
+        expectFitted(c.width, c.height);
+        // The window grows: the untouched paper grows with it.
+        resizeWindow(c.width * 2, c.height * 1.5);
+        expectFitted(c.width * 2, c.height * 1.5);
+        EXPECT_FALSE(screen->chrome().dockOptions() & kDockMagnifier);
+        screen->stopRendering();
+        window->setRootViewController(nullptr);
+        document->setEngineHost(nullptr);
+        testing::closeSync(document);
+    }
+}
+
+TEST_F(FitOnOpenTest, AZoomedPaperKeepsItsZoomWhenTheWindowChanges) {
+    Document::setLastPaperSettings(PaperSettings::settingsWithSize("300x200x240"));
+    windowFrame = {0, 0, 300, 200};
+    showNewDrawing("Zoomed.lmz");
+    screen->canvasView()->zoomIn(2);
+    frames(2);
+    const Shown before = shown();
+    resizeWindow(400, 300);
+    const Shown after = shown();
+    EXPECT_NEAR(after.width, before.width, 0.5);
+    EXPECT_NEAR(after.height, before.height, 0.5);
+    // Moved by half the change, so the same part of the paper stays in the middle.
+    EXPECT_NEAR(after.x - before.x, 50, 0.5);
+    EXPECT_NEAR(after.y - before.y, 50, 0.5);
 }
 
 TEST_F(CanvasScreenReactionTest, RepeatedMemoryWarningsAdviseWithManyLayers) {

@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <set>
 
 namespace lumigra::testing {
 namespace {
@@ -255,6 +256,58 @@ TEST(CommunityLinks, OnlyWebAddressesAndTheCommunityLinkAreTakenAsSuch) {
         EXPECT_EQ(isCommunityLink(c.text), c.community) << c.text;
     }
     EXPECT_FALSE(openLinkInBrowser("file:///etc/passwd"));
+}
+
+// The sideways grid shows whole columns: every drawing in sight is wholly in sight, with
+// its bar, at the common window sizes (a column cut at the window's edge looked broken).
+TEST_F(CommunityScreensTest, TheGridsColumnsFitTheWindow) {
+    struct Case {
+        double width, height;
+        std::size_t columns;  // at least this many in sight
+    } cases[] = {{1024, 768, 4}, {1920, 1080, 5}, {1280, 800, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)));
+        auto community = CommunityViewController::communityViewController(gallery);
+        auto navigation = NavigationController::create(community);
+        navigation->loadViewIfNeeded();
+        navigation->setNavigationBarHidden(true);
+        openWindow(Rect(0, 0, c.width, c.height), navigation);
+        ASSERT_TRUE(pumpMainLoopUntil([&] { return gallery_loaded(community); }));
+        settle();
+        render(*window, "community-grid-" + std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)));
+        auto grid = community->collectionView();
+        std::set<long> columns;
+        for (const auto& cell : grid->visibleCells()) {
+            const Rect frame = cell->convertRectTo(cell->bounds(), nullptr);
+            if (frame.maxX() <= 0 || frame.minX() >= c.width) continue;  // made ahead, out of sight
+            EXPECT_GE(frame.minX(), -0.5) << frame.minX();
+            EXPECT_LE(frame.maxX(), c.width + 0.5) << frame.minX() << " cut at the window's edge";
+            EXPECT_LE(frame.maxY() + 60, c.height + 0.5) << "its bar is cut at the window's foot";
+            columns.insert(std::lround(frame.minX()));
+        }
+        EXPECT_GE(columns.size(), c.columns);
+    }
+}
+
+// Opened over a screen that is not a stack (the link at launch), the gallery covers the
+// window and follows it when the window is resized.
+TEST_F(CommunityScreensTest, TheGalleryOverAScreenFollowsTheWindowsSize) {
+    auto root = ViewController::make();
+    openWindow(Rect(0, 0, 1024, 768), root);
+    presentCommunityGallery(*root);
+    settle();
+    auto stack = root->presentedViewController();
+    ASSERT_TRUE(stack);
+    for (const Size size : {Size(1920, 1080), Size(800, 600)}) {
+        window->setFrame(Rect(0, 0, size.width, size.height));
+        window->layoutIfNeeded();
+        settle();
+        const Rect shown = stack->view()->convertRectTo(stack->view()->bounds(), nullptr);
+        EXPECT_EQ(shown.size.width, size.width);
+        EXPECT_EQ(shown.size.height, size.height);
+        EXPECT_EQ(shown.origin.x, 0);
+        EXPECT_EQ(shown.origin.y, 0);
+    }
 }
 
 TEST_F(CommunityScreensTest, AWheelScrollsTheSidewaysGrid) {

@@ -1,6 +1,7 @@
 // The import folder on a real temporary library: a picture copied in by another program
-// becomes one drawing in the library, the picture itself is kept out of the watch, and a
-// damaged file is reported once and left where it is.
+// becomes one drawing beside it, in the import folder (one of the library's folders), the
+// picture itself is kept out of the watch, and a damaged file is reported once and left
+// where it is.
 
 #include "common/BlankPNG.h"
 #include "library/importing/ImportManager.h"
@@ -19,9 +20,10 @@ protected:
     void SetUp() override {
         LibraryTest::SetUp();
         Document::setLastPaperSettings(PaperSettings::settingsWith("64x48x132", "#ffeedd", "<<none>>"));
-        destination = makeFolder("Desk|Sketches");
+        sketches = makeFolder("Desk|Sketches");
+        // Made by the user, as any folder of the library (its title is "Import").
+        if (makesImportFolder) fs::create_directories(LibraryLayout::importURL());
         manager = std::make_unique<ImportManager>();
-        manager->setDestinationFolder([this] { return destination; });
         manager->didImport = [this](const Path& picture, const Path& drawing) { imported.push_back({picture, drawing}); };
         manager->didFail = [this](const Path& file, const platform::ErrorPtr& error) { failed.push_back({file, error}); };
         manager->resume();
@@ -37,13 +39,20 @@ protected:
         testing::writeBytes(inbox / ("." + name + ".part"), bytes);
         fs::rename(inbox / ("." + name + ".part"), inbox / name);
     }
+    // The drawings in the import folder (the pictures kept aside are in a folder there).
+    std::vector<std::string> drawings() {
+        auto all = names(inbox);
+        std::erase(all, "Imported");
+        return all;
+    }
     // Gives the watch time to deliver anything late, then lets it run.
     void settle() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
         testing::pumpMainLoopUntil([&] { return std::chrono::steady_clock::now() > until && !manager->isImporting(); });
     }
 
-    Path destination, inbox;
+    bool makesImportFolder = true;
+    Path sketches, inbox;
     std::unique_ptr<ImportManager> manager;
     std::vector<std::pair<Path, Path>> imported;
     std::vector<std::pair<Path, platform::ErrorPtr>> failed;
@@ -52,8 +61,8 @@ protected:
 TEST_F(ImportFolderTest, APictureDroppedInBecomesOneDrawingAndIsKeptAside) {
     ASSERT_TRUE(manager->isWatching());
     EXPECT_EQ(inbox, LibraryLayout::importURL());
-    // It lies beside the library's folders without being one of them.
-    EXPECT_EQ(LibraryLayout::userFolders(documents), std::vector<Path>{destination});
+    // It is one of the library's folders, listed beside the others.
+    EXPECT_EQ(LibraryLayout::userFolders(documents), (std::vector<Path>{inbox, sketches}));
     const auto png = testing::blankPNG(40, 30);
     drop("Sunset.png", png);
     ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return imported.size() == 1; }));
@@ -61,14 +70,14 @@ TEST_F(ImportFolderTest, APictureDroppedInBecomesOneDrawingAndIsKeptAside) {
 
     ASSERT_EQ(imported.size(), 1u) << "imported again";
     EXPECT_TRUE(failed.empty());
-    EXPECT_EQ(imported[0].second, destination / "Sunset.lmz");
-    // Made the last drawing where it was converted, it is followed to where it went.
+    // The drawing lies where the picture was put, and no other folder changed.
+    EXPECT_EQ(imported[0].second, inbox / "Sunset.lmz");
     EXPECT_EQ(Document::lastOpenedDocumentURL(), imported[0].second);
-    EXPECT_EQ(names(destination), (std::vector<std::string>{"Sunset.lmz"}));
+    EXPECT_EQ(drawings(), (std::vector<std::string>{"Sunset.lmz"}));
+    EXPECT_TRUE(names(sketches).empty());
     // The picture is kept as it was, out of the watched folder's top.
     EXPECT_EQ(imported[0].first, manager->keptFolder() / "Sunset.png");
     EXPECT_EQ(testing::readBytes(imported[0].first), png);
-    EXPECT_EQ(names(inbox), (std::vector<std::string>{"Imported"}));
 
     // The drawing is a zip that Python's own reader takes, and it opens with the picture's size.
     auto listed = testing::runPython("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nprint(z.testzip())",
@@ -93,7 +102,7 @@ TEST_F(ImportFolderTest, PicturesAndPSDFilesArriveOneAfterAnotherUnderFreeNames)
     ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return imported.size() == 3; }));
     settle();
     EXPECT_EQ(imported.size(), 3u);
-    EXPECT_EQ(names(destination), (std::vector<std::string>{"Cat 2.lmz", "Cat.lmz", "Dog.lmz"}));
+    EXPECT_EQ(drawings(), (std::vector<std::string>{"Cat 2.lmz", "Cat.lmz", "Dog.lmz"}));
     EXPECT_EQ(names(manager->keptFolder()), (std::vector<std::string>{"Cat 2.png", "Cat.png", "Dog.psd"}));
 }
 
@@ -110,12 +119,12 @@ TEST_F(ImportFolderTest, ADamagedFileIsReportedOnceAndLeftInPlaceUntilItChanges)
     EXPECT_FALSE(failed[0].second->localizedDescription().empty());
     EXPECT_TRUE(imported.empty());
     EXPECT_EQ(names(inbox), (std::vector<std::string>{"Broken.png", "notes.txt"}));
-    EXPECT_TRUE(names(destination).empty());
+    EXPECT_TRUE(names(sketches).empty());
 
     // Mended (a copy that was still being written, say): it is imported now.
     testing::writeBytes(inbox / "Broken.png", testing::blankPNG(12, 12));
     ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return imported.size() == 1; }));
-    EXPECT_EQ(names(destination), (std::vector<std::string>{"Broken.lmz"}));
+    EXPECT_EQ(drawings(), (std::vector<std::string>{"Broken.lmz", "notes.txt"}));
 }
 
 TEST_F(ImportFolderTest, APictureAlreadyOpenIsLeftToItsDocument) {
@@ -128,6 +137,30 @@ TEST_F(ImportFolderTest, APictureAlreadyOpenIsLeftToItsDocument) {
     EXPECT_TRUE(isDocumentError(failed[0].second, DocumentErrorCode::AlreadyOpened));
     EXPECT_TRUE(fs::exists(inbox / "Open.png"));
     EXPECT_TRUE(imported.empty());
+}
+
+// Without an import folder the watch adds none to the library; once the user makes a
+// folder named "Import", pictures copied into it become drawings there.
+class MissingImportFolderTest : public ImportFolderTest {
+protected:
+    void SetUp() override {
+        makesImportFolder = false;
+        ImportFolderTest::SetUp();
+    }
+};
+
+TEST_F(MissingImportFolderTest, PicturesAreImportedOnceTheUserMakesTheFolder) {
+    ASSERT_TRUE(manager->isWatching());
+    settle();
+    EXPECT_FALSE(fs::exists(inbox));
+    EXPECT_EQ(LibraryLayout::userFolders(documents), std::vector<Path>{sketches});
+    fs::create_directory(LibraryLayout::urlWithFolderName("Import"));
+    ASSERT_EQ(LibraryLayout::urlWithFolderName("Import"), inbox);
+    settle();
+    drop("Moon.png", testing::blankPNG(20, 10));
+    ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return imported.size() == 1; }));
+    EXPECT_EQ(imported[0].second, inbox / "Moon.lmz");
+    EXPECT_TRUE(failed.empty());
 }
 
 }  // namespace

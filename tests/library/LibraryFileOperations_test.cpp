@@ -122,6 +122,30 @@ TEST_F(FileOperationsTest, RemovingAFolderTrashesItsDrawingsFirst) {
     EXPECT_TRUE(fs::exists(theirs / "Kept.lmz"));
 }
 
+// The import folder is a library folder that also keeps the originals of the pictures
+// it imported: deleting it trashes its drawings and keeps the folder with what is not a
+// drawing, rather than deleting those files for good.
+TEST_F(FileOperationsTest, AFolderHoldingOtherFilesKeepsThemWhenItsDrawingsGo) {
+    const auto folder = makeFolder("Desk|Import");
+    makeFile(folder / ".folder-color-2-model-1.png", "cover");
+    makeFile(folder / "Photo.lmz");
+    makeFile(folder / "Imported" / "Photo.png", "original");
+    makeFile(folder / "Notes" / ".partial", "hidden");
+    std::optional<RemoveFolderResult> result;
+    Ops::removeFolder(folder, true, nullptr, [&](const fs::path&, RemoveFolderResult r) { result = r; });
+    EXPECT_EQ(result, RemoveFolderResult::KeptWithFiles);
+    EXPECT_EQ(readFile(folder / "Imported" / "Photo.png"), "original");
+    // The kept folder keeps its cover too: a hidden PNG is no picture to trash.
+    EXPECT_EQ(readFile(folder / ".folder-color-2-model-1.png"), "cover");
+    EXPECT_EQ(names(LibraryLayout::trashURL()), (std::vector<std::string>{"Photo.lmz"}));
+
+    // Once only empty folders, markers and hidden files are left, the folder goes.
+    fs::remove(folder / "Imported" / "Photo.png");
+    Ops::removeFolder(folder, true, nullptr, [&](const fs::path&, RemoveFolderResult r) { result = r; });
+    EXPECT_EQ(result, RemoveFolderResult::Removed);
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST_F(FileOperationsTest, AFolderWhoseDrawingCouldNotMoveIsKeptWithIt) {
     Ops::setDefaultTimeout(std::chrono::milliseconds(200));
     const auto folder = makeFolder("Desk|Busy");

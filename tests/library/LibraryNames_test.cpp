@@ -123,14 +123,15 @@ TEST_F(LibraryLayoutTest, ListsOnlyUserFoldersInLibraryOrder) {
     std::filesystem::create_directories(LibraryLayout::logsURL());
 
     const auto folders = LibraryLayout::userFolders(documents);
-    ASSERT_EQ(folders.size(), 2u);
-    // This machine's first. The import folder is reserved like the trash: its pictures
-    // become drawings elsewhere.
-    EXPECT_EQ(folders[0], mine);
-    EXPECT_EQ(folders[1], theirs);
-    EXPECT_EQ(LibraryLayout::ownerFolders(documents).size(), 1u);
-    EXPECT_EQ(LibraryLayout::userFoldersExcluding(mine).size(), 1u);
-    EXPECT_FALSE(LibraryLayout::isLibraryFolder(import));
+    ASSERT_EQ(folders.size(), 3u);
+    // This machine's first (the newest first among them). The import folder is one of
+    // them: its pictures become drawings in it.
+    EXPECT_EQ(folders[0], import);
+    EXPECT_EQ(folders[1], mine);
+    EXPECT_EQ(folders[2], theirs);
+    EXPECT_EQ(LibraryLayout::ownerFolders(documents).size(), 2u);
+    EXPECT_EQ(LibraryLayout::userFoldersExcluding(mine).size(), 2u);
+    EXPECT_TRUE(LibraryLayout::isLibraryFolder(import));
 
     EXPECT_EQ(LibraryLayout::trashURL(), documents / "Desk|Trash");
     EXPECT_EQ(LibraryLayout::nextFolderURL(), documents / "Desk|Lumigra");

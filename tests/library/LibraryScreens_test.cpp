@@ -557,5 +557,43 @@ TEST_F(LibraryScreensTest, CoversCountDrawingsAsTheyArrive) {
     EXPECT_LE(folders->coverCounts().watchedFolders().size(), 5u);
 }
 
+// Deleting a folder fades its cover while the alert asks; once it has gone, the cover
+// that takes its place in the carousel shows whole, and so do the others.
+TEST_F(LibraryScreensTest, AfterAFolderIsDeletedEveryCoverShowsWhole) {
+    makeFolder("Desk|Portraits");
+    auto root = open(1024, 768);
+    auto folders = root->folders();
+    folders->setFocusedURL(trips);
+    settle();
+    ASSERT_EQ(folders->centredItem()->url(), trips);
+    folders->deleteFolder();
+    settle();
+    std::shared_ptr<platform::AlertController> alert;
+    for (std::shared_ptr<platform::ViewController> from : {std::static_pointer_cast<platform::ViewController>(root),
+                                                           std::static_pointer_cast<platform::ViewController>(folders)})
+        for (auto screen = from; screen && !alert; screen = screen->presentedViewController())
+            alert = std::dynamic_pointer_cast<platform::AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert) << "no alert asked";
+    std::shared_ptr<platform::AlertAction> remove;
+    for (const auto& action : alert->actions())
+        if (action->title == "Delete") remove = action;
+    ASSERT_TRUE(remove);
+    alert->performAction(remove);
+    // The folder goes on the file queue; the carousel drops it once the answer is back.
+    ASSERT_TRUE(settleUntil([&] {
+        const auto& items = folders->items();
+        return !fs::exists(trips) && std::none_of(items.begin(), items.end(), [&](const auto& item) {
+            return item.url() == trips;
+        });
+    }));
+    settle();
+    render("library-folder-deleted");
+    const auto carousel = folders->carousel();
+    ASSERT_FALSE(carousel->visibleIndexes().empty());
+    for (const auto index : carousel->visibleIndexes())
+        EXPECT_DOUBLE_EQ(carousel->coverViewAtIndex(index)->alpha(), 1.0)
+            << folders->items()[index].url() << " at " << index;
+}
+
 }  // namespace
 }  // namespace lumigra::library

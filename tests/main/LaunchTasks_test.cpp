@@ -43,10 +43,13 @@ protected:
 };
 
 TEST_F(LaunchTasksTest, LooseDrawingsGoIntoAFolderAndAnEmptyLibraryGetsItsFirst) {
+    // The import folder alone is no folder to draw in.
+    fs::create_directories(LibraryLayout::importURL());
     LaunchTasks::createFirstDirectoryIfNeeded(documents());
-    ASSERT_EQ(LibraryLayout::userFolders(documents()).size(), 1u);
+    ASSERT_EQ(LibraryLayout::userFolders(documents()).size(), 2u);
     LaunchTasks::createFirstDirectoryIfNeeded(documents());
-    EXPECT_EQ(LibraryLayout::userFolders(documents()).size(), 1u);
+    EXPECT_EQ(LibraryLayout::userFolders(documents()).size(), 2u);
+    fs::remove_all(LibraryLayout::importURL());
 
     drawing(documents() / "Loose.lmz");
     drawing(documents() / "Also loose.lmz");

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The library's traps walked as a new user would, in the real window under Xvfb: with the
 # settings open over a folder's drawings, Delete and Return reach nobody behind them; the
-# paging keys page the grid; "Paper…" on
+# paging keys page the grid and a wheel notch scrolls three lines; "Paper…" on
 # the new-drawing tile asks for the paper and the drawing is made with it; the drawing
-# then renamed with F2 is the one "--last" reopens. Each step waits for what the screen
-# shows and leaves a screenshot.
+# then renamed with F2 is the one "--last" reopens; the whole folder selected and
+# deleted goes to the trash, and the folder then deleted leaves the next cover whole.
+# Each step waits for what the screen shows and leaves a screenshot. (Help, the share
+# sheet and the fit on open: window_help_share_fit.sh.)
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
@@ -24,8 +26,10 @@ dimmed() { [ "$(brightness_at "$out/$1.png" 1012 420)" -lt 230 ]; }
 # strip of tiles, DY lower in A).
 rows_moved() {
   local d
-  d=$(compare -metric RMSE <(convert "$out/$1.png" -crop "600x300+320+$((260 + $3))" +repage png:-) \
-                           <(convert "$out/$2.png" -crop "600x300+320+260" +repage png:-) null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+  # Through files: ImageMagick's policy refuses to read a pipe such as /dev/fd/63.
+  convert "$out/$1.png" -crop "600x300+320+$((260 + $3))" +repage "$out/rows-a.png"
+  convert "$out/$2.png" -crop "600x300+320+260" +repage "$out/rows-b.png"
+  d=$(screen_difference "$out/rows-a.png" "$out/rows-b.png")
   awk -v d="$d" 'BEGIN { exit !(d < 0.02) }'
 }
 
@@ -71,6 +75,15 @@ settle_after 08-home xdotool key Home || fail "Home did not scroll the grid"
 for shot in 02-files 08-home; do convert "$out/$shot.png" -crop 700x500+320+260 +repage "$out/$shot-grid.png"; done
 awk -v d="$(screen_difference "$out/02-files-grid.png" "$out/08-home-grid.png")" 'BEGIN { exit !(d < 0.01) }' ||
   fail "Home did not bring the grid back to its top"
+
+# A notch of the wheel scrolls three lines of text (the desktop's setting), 60 points,
+# and a notch back brings the grid to its top again.
+xdotool mousemove 640 500
+settle_after 08a-wheel-down xdotool click 5 || fail "a wheel notch did not scroll the grid"
+rows_moved 08-home 08a-wheel-down 60 || fail "a wheel notch did not scroll the grid by three lines (60 points)"
+settle_after 08b-wheel-up xdotool click 4 || fail "a wheel notch back did not scroll the grid"
+awk -v d="$(screen_difference "$out/08-home.png" "$out/08b-wheel-up.png")" 'BEGIN { exit !(d < 0.01) }' ||
+  fail "a notch down and a notch up did not bring the grid back to its top"
 
 # "Paper…" on the new-drawing tile: the paper screen, and no drawing yet. A size other
 # than the last one (Letter), then Create: the new drawing opens with that paper.
@@ -128,4 +141,41 @@ screen_still 19-last 20
   fail "--last made a new drawing: $(find "$library" -name "*.lmz" -newer "$sketches/Renamed.lmz")"
 leave_and_close
 app_ended_within 10 || fail "the app did not end after --last"
-echo "OK: keys stayed with the settings, the paging keys paged, Paper… chose the paper, --last followed a rename (screenshots in $out)"
+
+# Every drawing of the folder selected and deleted at once: all of them go to the trash
+# and the folder shows none, or an alert says what stayed; never a silent half.
+"$app" >"$out/app-delete.log" 2>&1 &
+app_pid=$!
+until_shown 20-library 40 library_shown 20-library || fail "a plain launch did not end in the library"
+for _ in 1 2 3; do
+  click 100 304
+  until_shown 21-files 10 files_shown 21-files && break
+done
+files_shown 21-files || fail "the Sketches row did not open the folder's files"
+screen_still 21-files 20
+before=$(count "$sketches")
+xdotool key Right
+settle_after 22-all-selected xdotool key ctrl+a || fail "Ctrl+A selected nothing"
+settle_after 23-delete-asked xdotool key Delete || fail "Delete asked nothing"
+xdotool key Return
+deadline=$((SECONDS + $(scaled 60)))
+until [ "$(count "$sketches")" = 0 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
+screen_still 24-deleted 20
+[ "$(count "$sketches")" = 0 ] || fail "$(count "$sketches") of $before drawings stayed without a word"
+[ "$(find "$library" -path "*Trash*" -name "*.lmz" | wc -l)" -ge "$before" ] || fail "the deleted drawings are not in the trash"
+# Only the new-drawing tile is left on screen.
+[ "$(brightness_at "$out/24-deleted.png" "$(split_tile_x 4)" 300)" -gt 230 ] || fail "tiles still show after the delete"
+
+# The emptied folder itself deleted from the carousel: its cover fades while the alert
+# asks, and the folder that takes its place in the middle shows whole (bright blue), not
+# faded like the one that went.
+settle_after 25-carousel click 356 28 || fail "the Library button did not show the folders"
+settle_after 26-folder-delete-asked click 902 740 || fail "the carousel's Delete asked nothing"
+settle_after 27-folder-deleted click 512 481 || fail "the alert's Delete did nothing"
+until_shown 27-folder-deleted 10 eval '! [ -d "$sketches" ]' || fail "the folder was not deleted"
+screen_still 27-folder-deleted 20
+blue_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*b)]" info:; }
+[ "$(blue_at "$out/27-folder-deleted.png" 662 400)" -gt 200 ] || fail "the cover now in the middle of the carousel is faded"
+xdotool key ctrl+w
+app_ended_within 10 || fail "the app did not end after the delete"
+echo "OK: keys stayed with the settings, the paging keys and the wheel paged, Paper… chose the paper, --last followed a rename, a whole folder went to the trash, the next cover showed whole after a folder was deleted (screenshots in $out)"

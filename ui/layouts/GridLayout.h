@@ -64,7 +64,7 @@ protected:
     GridLayout() = default;
     // avail: the length across the scrolling axis, less safe area and section insets.
     double availableCrossLength() const;
-    platform::Size untruncatedItemSize() const;
+    virtual platform::Size untruncatedItemSize() const;
 
 private:
     std::vector<platform::Rect> frames_;

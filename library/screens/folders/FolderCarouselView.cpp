@@ -136,6 +136,9 @@ void FolderCarouselView::tile() {
             if (!spareCovers_.empty()) {
                 cover = spareCovers_.back();
                 spareCovers_.pop_back();
+                // A cover back from the pool may have been faded for its last folder (a
+                // deletion waiting on the user's answer): the next folder shows whole.
+                cover->setAlpha(1);
             } else {
                 cover = platform::View::make<FolderCoverView>();
             }

@@ -105,6 +105,7 @@ void FolderOperations::removeFolder(const Path& folder, std::function<void(Folde
                     postFolderNotification(kFolderDidDeletedNotification, removed, source);
                     break;
                 case RemoveFolderResult::KeptForSync: answer = FolderRemovalResult::Kept; break;
+                case RemoveFolderResult::KeptWithFiles: answer = FolderRemovalResult::KeptWithFiles; break;
                 case RemoveFolderResult::KeptWithDrawings:
                 case RemoveFolderResult::NotOwned: answer = FolderRemovalResult::Failed; break;
                 }

@@ -37,6 +37,7 @@ enum class FolderRemovalResult {
     Cancelled = 2,  // nothing was done
     Hide = 3,       // the user chose to hide it (the caller hides it)
     Failed = 4,     // some drawings could not go to the trash: the folder keeps them
+    KeptWithFiles = 5,  // its drawings went to the trash; files that are not drawings keep it
 };
 
 enum class FolderRenameResult {

@@ -380,6 +380,10 @@ void FoldersViewController::deleteFolder() {
                 slideBack();
                 FolderOperationDialogs::presentError(*self, libraryError(LibraryErrorCode::FolderNotEmptied));
                 break;
+            case FolderRemovalResult::KeptWithFiles:
+                slideBack();
+                FolderOperationDialogs::presentError(*self, libraryError(LibraryErrorCode::FolderKeptWithFiles));
+                break;
             case FolderRemovalResult::Cancelled: slideBack(); break;
             }
         });

@@ -291,6 +291,9 @@ void SidebarViewController::folderMenu(const SidebarRow& row) {
                                                      else if (result == FolderRemovalResult::Failed)
                                                          FolderOperationDialogs::presentError(
                                                              *self, libraryError(LibraryErrorCode::FolderNotEmptied));
+                                                     else if (result == FolderRemovalResult::KeptWithFiles)
+                                                         FolderOperationDialogs::presentError(
+                                                             *self, libraryError(LibraryErrorCode::FolderKeptWithFiles));
                                                  });
         }));
     sheet->addAction(platform::AlertAction::actionWithTitle(localizedValue("Cancel"), platform::AlertActionStyle::Cancel, {}));
