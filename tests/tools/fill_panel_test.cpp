@@ -253,6 +253,39 @@ TEST_F(FillPanel, PatternHelpOpensThePatternToolsHelpGroup) {
     EXPECT_EQ(groups, std::vector<std::string>{"tools.pattern"});
 }
 
+// The create item at the end of the user's patterns points the "patterns.custom" bubble
+// at itself when the pattern state shows it, as often as the help list allows (once). It
+// answers the user opening the patterns, so the bubble the drawing opened with does not
+// keep it away.
+class CustomPatternBubble : public FillPanel {
+protected:
+    CustomPatternBubble() { windowFrame = {0, 0, 1024, 768}; }
+};
+
+TEST_F(CustomPatternBubble, TheCreateItemShowsItsBubbleOnce) {
+    InstalledHelp help;
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    HelpBubble::resetPreventsDisplay();
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "canvas.onboarding", nullptr));
+    frames(20);
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    frames(20);
+    auto panel = openPanel("pattern");
+    ASSERT_TRUE(panel);
+    window->layoutIfNeeded();
+    frames(20);
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::optional<std::string>("patterns.custom"));
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    HelpBubble::resetPreventsDisplay();
+    screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, false);
+    frames(20);
+    ASSERT_FALSE(presentedFillPanel(*screen));
+    panel = openPanel("pattern");
+    window->layoutIfNeeded();
+    frames(20);
+    EXPECT_NE(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::optional<std::string>("patterns.custom"));
+}
+
 // A shape dragged out of the panel and dropped on the canvas floats there, coloured, at
 // the shape's drop size, centred where the finger lifted, above a new layer; the panel
 // made way for the canvas.
