@@ -8,6 +8,7 @@
 
 #include "app/stylus/StylusesManager.h"
 #include "canvas/support/CanvasScreenFixture.h"
+#include "canvas/support/TestPanels.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/input/KeyInput.h"
@@ -20,6 +21,7 @@
 #include "tools/screen/FloatToolSettingBinding.h"
 #include "tools/screen/ToolSettingsPanelPresenter.h"
 #include "tools/screen/ToolSettingsViewController.h"
+#include "tools/panel/ToolChooserNotifications.h"
 #include "tools/panel/ToolPanelViewController.h"
 #include "tools/settings/StoredToolSettings.h"
 #include "tools/sketch/ToolSketchMaker.h"
@@ -580,6 +582,149 @@ TEST_F(ToolBars, TheCompactBarsCaseButtonsOpenTheSlidersAndEraseTheLayer) {
     bar->compactButton(0)->longPress();
     frames(20);
     EXPECT_TRUE(slidersShown()) << "the drawing case's button too";
+}
+
+// The tool bar's states as a table: each step, what it answers, the selected case, the
+// buttons' states and the case changes it announced (new, old). Cases changed through the
+// pencil's double tap (selectEraser, selectPreviousToolCase) open no panel; the eraser
+// returns to the stored drawing case, which smudge never is; the ruler button is
+// selected while a ruler is set or its bar is open, never as a case.
+TEST_F(ToolBars, TheBarsStatesAsATable) {
+    showBars(1024, 768);
+    if (bar->selectedIdentifier() != "pen") loading([&] { bar->tapCase("pen"); });
+    settle();
+    using Change = std::pair<std::string, std::string>;
+    std::vector<Change> changes;
+    const void* poster = nullptr;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        ToolBarViewController::kToolCaseDidChangeNotification, nullptr, [&](const platform::Notification& note) {
+            poster = note.object;
+            auto name = [&](const char* key) {
+                const auto* c = note.info<std::shared_ptr<ToolCase>>(key);
+                return c && *c ? (*c)->identifier() : std::string("-");
+            };
+            changes.emplace_back(name("kNewToolCase"), name("kOldToolCase"));
+        });
+    auto setRuler = [](std::optional<std::string> ruler) {
+        auto rulers = std::dynamic_pointer_cast<RulerCase>(ToolCase::currentToolCases().at("rulers"));
+        rulers->currentRuler = std::move(ruler);
+    };
+    std::shared_ptr<CanvasChildPresenter> rulerBar;
+    struct Step {
+        const char* what;
+        std::function<bool()> action;
+        bool answer;
+        const char* selected;
+        std::vector<Change> changes;
+        ToolCaseButton::State rulers = ToolCaseButton::Normal;
+    };
+    const Step steps[] = {
+        {"a tap on smudge", [&] { bar->tapCase("smudge"); return true; }, true, "smudge", {{"smudge", "pen"}}},
+        {"the eraser", [&] { return bar->selectEraser(); }, true, "eraser", {{"eraser", "smudge"}}},
+        {"the eraser again: the stored drawing case", [&] { return bar->selectEraser(); }, true, "pen",
+         {{"pen", "eraser"}}},
+        {"the previous case", [&] { return bar->selectPreviousToolCase(); }, true, "eraser", {{"eraser", "pen"}}},
+        {"the previous case again", [&] { return bar->selectPreviousToolCase(); }, true, "pen", {{"pen", "eraser"}}},
+        {"a tap on the selected case in a pencil interaction opens nothing",
+         [&] { bar->beginPencilInteraction(); bar->tapCase("pen"); bar->endPencilInteraction(); return true; }, true,
+         "pen", {}},
+        {"the ruler bar opens",
+         [&] {
+             rulerBar = testing::TestPanelPresenter::make(screen, {CanvasPanelKinds::rulerBar});
+             screen->presenters().present(rulerBar, false);
+             return true;
+         },
+         true, "pen", {}, ToolCaseButton::Selected},
+        {"a ruler is set and its bar closes",
+         [&] { setRuler("ruler.grid"); screen->presenters().dismiss(CanvasPanelKinds::rulerBar, {}, false); return true; },
+         true, "pen", {}, ToolCaseButton::Selected},
+        {"the ruler is cleared (its bar opens and closes)",
+         [&] {
+             setRuler(std::nullopt);
+             screen->presenters().present(testing::TestPanelPresenter::make(screen, {CanvasPanelKinds::rulerBar}), false);
+             screen->presenters().dismiss(CanvasPanelKinds::rulerBar, {}, false);
+             return true;
+         },
+         true, "pen", {}},
+        {"a tap on the rulers changes no case", [&] { bar->tapCase("rulers"); return true; }, true, "pen", {}},
+        {"the eraser once more", [&] { return bar->selectEraser(); }, true, "eraser", {{"eraser", "pen"}}},
+        {"a colour chosen while erasing: back to drawing",
+         [&] { screen->tools().setCurrentColor(platform::Color::rgb(1, 0, 0)); return true; }, true, "pen",
+         {{"pen", "eraser"}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        changes.clear();
+        bool answer = false;
+        if (step.changes.empty()) answer = step.action();
+        else loading([&] { answer = step.action(); });
+        frames(20);
+        EXPECT_EQ(answer, step.answer);
+        EXPECT_EQ(bar->selectedIdentifier(), step.selected);
+        EXPECT_EQ(changes, step.changes);
+        if (!changes.empty()) EXPECT_EQ(poster, bar.get());
+        EXPECT_EQ(slotPreset(canvasGetStylusTool), defaultPath(step.selected));
+        EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolChooser)) << "no panel opened";
+        for (const char* id : {"pen", "smudge", "eraser"})
+            EXPECT_EQ(bar->buttonFor(id)->state(), id == std::string(step.selected) ? ToolCaseButton::Selected
+                                                                                   : ToolCaseButton::Normal)
+                << id;
+        EXPECT_EQ(bar->buttonFor("rulers")->state(), step.rulers);
+    }
+    setRuler(std::nullopt);
+}
+
+// A row picked in a case's panel is announced by the panel (the new tool; a showing's
+// first pick names no old one) and loaded through its presenter; the panel's coming and
+// going is announced around it, the panel as object.
+TEST_F(ToolBars, TheToolPanelAnnouncesItsPickAndItsShowing) {
+    showBars(1024, 768);
+    loading([&] { bar->tapCase("marker"); });
+    std::vector<std::string> notes;
+    std::vector<platform::NotificationObserver> observers;
+    std::vector<const void*> objects;
+    std::shared_ptr<Tool> newTool, oldTool;
+    for (const std::string& name : {ToolChooserWillShowNotification, ToolChooserDidShowNotification,
+                                    ToolChooserWillHideNotification, ToolChooserDidHideNotification,
+                                    ToolChooserToolDidChangeNotification})
+        observers.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+            name, nullptr, [&](const platform::Notification& note) {
+                notes.push_back(note.name);
+                objects.push_back(note.object);
+                if (const auto* t = note.info<std::shared_ptr<Tool>>("kNewTool")) newTool = *t;
+                const auto* old = note.info<std::shared_ptr<Tool>>("kOldTool");
+                if (note.name == ToolChooserToolDidChangeNotification) oldTool = old ? *old : nullptr;
+            }));
+    bar->tapCase("marker");
+    frames(20);
+    auto presenter = screen->presenters().presenter(CanvasPanelKinds::toolChooser, "marker");
+    ASSERT_TRUE(presenter);
+    auto panel = std::dynamic_pointer_cast<ToolPanelViewController>(presenter->childViewController());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(notes, (std::vector<std::string>{"ToolChooserWillShowNotification", "ToolChooserDidShowNotification"}));
+    notes.clear();
+    // The current tool's row: a first pick, without an old tool, loads it again.
+    loading([&] { panel->selectRow(0); });
+    EXPECT_EQ(newTool, panel->rows()[0]->tool());
+    EXPECT_FALSE(oldTool);
+    frames(30);
+    EXPECT_EQ(notes, (std::vector<std::string>{"ToolChooserToolDidChangeNotification", "ToolChooserWillHideNotification",
+                                               "ToolChooserDidHideNotification"}));
+    for (const void* object : objects) EXPECT_EQ(object, panel.get());
+    // Picked again from the same showing: nothing more.
+    notes.clear();
+    panel->selectRow(0);
+    EXPECT_TRUE(notes.empty());
+    // Another row, in a new showing.
+    bar->tapCase("marker");
+    frames(20);
+    presenter = screen->presenters().presenter(CanvasPanelKinds::toolChooser, "marker");
+    ASSERT_TRUE(presenter);
+    panel = std::dynamic_pointer_cast<ToolPanelViewController>(presenter->childViewController());
+    loading([&] { panel->selectRow(1); });
+    EXPECT_EQ(newTool, panel->rows()[1]->tool());
+    EXPECT_FALSE(oldTool);
+    EXPECT_EQ(slotPreset(canvasGetStylusTool), "xmls/marker.02.xml");
 }
 
 TEST(ToolPanelAnchor, HangsTheCardWhereItFitsElseWhereItSticksOutLeast) {
