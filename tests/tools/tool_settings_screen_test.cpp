@@ -8,6 +8,7 @@
 #include "platform/view/controls/Button.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "tools/patterns/Pattern.h"
+#include "tools/patterns/PatternCase.h"
 #include "tools/patterns/PatternCategory.h"
 #include "tools/patterns/PatternPreviewManager.h"
 #include "tools/screen/FloatToolSettingBinding.h"
@@ -149,6 +150,43 @@ TEST_F(ToolSettingsScreen, APatternsCropAndDarkenedEdgesHaveTheirTabAndGroup) {
     auto brushPanel = panelFor(brushTool("xmls/pen.01.xml"));
     EXPECT_EQ(brushPanel->tab(), std::optional<std::string>("default"));
     EXPECT_EQ(ToolSettingsViewController::lastTab(), std::nullopt);
+}
+
+// The panel's "?" opens the settings help of the tool's case (the pattern's own settings
+// group); cases without one show no "?". The short styles never show it.
+TEST_F(ToolSettingsScreen, TheHelpButtonOpensTheCasesSettingsHelp) {
+    auto patternCase = PatternCase::make();
+    ASSERT_FALSE(patternCase->elements().empty());
+    struct Case {
+        const char* what;
+        std::shared_ptr<Tool> tool;
+        std::optional<std::string> group;
+    };
+    const Case cases[] = {
+        {"a pattern", std::dynamic_pointer_cast<Tool>(patternCase->elements().front()), "tools.pattern.settings"},
+        {"a pastel", ToolCase::iPadToolCases().at("pastel")->defaultTool(), "tools.pastel"},
+        {"a watercolour", ToolCase::iPadToolCases().at("watercolor")->defaultTool(), "tools.watercolor"},
+        {"a pen", ToolCase::iPadToolCases().at("pen")->defaultTool(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.tool);
+        auto panel = panelFor(c.tool);
+        panel->layoutSettings();
+        std::vector<std::string> opened;
+        panel->presentHelpGroup = [&](const std::string& group) { opened.push_back(group); };
+        EXPECT_EQ(panel->helpGroupIdentifier(), c.group);
+        EXPECT_EQ(panel->helpButton()->isHidden(), !c.group);
+        panel->helpButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        EXPECT_EQ(opened, c.group ? std::vector<std::string>{*c.group} : std::vector<std::string>{});
+    }
+    auto settings = ToolSettings::settingsForTool(ToolCase::iPadToolCases().at("pastel")->defaultTool(), nullptr, true);
+    auto bar = ToolSettingsViewController::toolSettingsViewControllerWithStyle("bar");
+    bar->setToolSettings(settings);
+    bar->loadViewIfNeeded();
+    bar->populate();
+    bar->layoutSettings();
+    EXPECT_TRUE(bar->helpButton()->isHidden());
 }
 
 TEST_F(ToolSettingsScreen, AMenuChoiceIsSavedAndADragSavesOnceAtItsEnd) {

@@ -1,5 +1,7 @@
 #include "tools/screen/ToolSettingsViewController.h"
 
+#include "app/help/HelpGroup.h"
+
 #include "app/preferences/UserDefaultsKeys.h"
 #include "canvas/view/CanvasView.h"
 #include "engine/presets/PresetSettings.h"
@@ -270,6 +272,19 @@ void ToolSettingsViewController::trackingEnded() {
 
 bool ToolSettingsViewController::isTracking() const { return trackingCount_ > 0; }
 
+std::optional<std::string> ToolSettingsViewController::helpGroupIdentifier() const {
+    auto tool = settings_ ? settings_->tool() : nullptr;
+    auto toolCase = tool ? tool->toolCase() : nullptr;
+    if (!toolCase) return std::nullopt;
+    const auto& groups = HelpGroup::toolSettingsHelpIdentifiers();
+    auto it = groups.find(toolCase->identifier());
+    return it == groups.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+void ToolSettingsViewController::help() {
+    if (auto group = helpGroupIdentifier(); group && presentHelpGroup) presentHelpGroup(*group);
+}
+
 void ToolSettingsViewController::dismiss() {
     if (dismissHandler) dismissHandler(*this);
 }
@@ -308,6 +323,15 @@ void ToolSettingsViewController::loadView() {
         },
         ControlEventTouchUpInside);
     root->addSubview(closeButton_);
+    helpButton_ = Button::create(ButtonType::System);
+    helpButton_->setTitle("?", ControlStateNormal);
+    helpButton_->setTitleColor(ViewColor::rgb(120, 180, 255), ControlStateNormal);
+    helpButton_->addAction(
+        [weak](Control&) {
+            if (auto screen = weak.lock()) screen->help();
+        },
+        ControlEventTouchUpInside);
+    root->addSubview(helpButton_);
     root->placeSubviews = [weak](FrameLayoutView&) {
         if (auto screen = weak.lock()) screen->placeViews();
     };
@@ -371,7 +395,9 @@ void ToolSettingsViewController::layoutSettings() {
     }
     for (const auto& b : bindings_) b->subscribe();
     titleLabel_->setText(title());
-    closeButton_->setHidden(!layout_ || layout_->style() != ToolSettingsLayout::Style::Panel);
+    const bool panel = layout_ && layout_->style() == ToolSettingsLayout::Style::Panel;
+    closeButton_->setHidden(!panel);
+    helpButton_->setHidden(!panel || !helpGroupIdentifier());
     root->setNeedsLayout();
 }
 
@@ -419,6 +445,7 @@ void ToolSettingsViewController::placeViews() {
     const double titleHeight = layout_->titleHeight(true);
     titleLabel_->setFrame({{16, 14}, {bounds.size.width - 32, 26}});
     closeButton_->setFrame({{bounds.size.width - 70, 12}, {60, 30}});
+    helpButton_->setFrame({{bounds.size.width - 104, 12}, {30, 30}});
     double y = titleHeight;
     if (!tabButtons_.empty()) {
         const double width = (bounds.size.width - 32) / double(tabButtons_.size());

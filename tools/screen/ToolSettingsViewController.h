@@ -96,8 +96,15 @@ public:
     std::function<void(ToolSettingsViewController&)> dismissHandler;
     // The bar asks for the pop-up while one of its sliders is dragged.
     std::function<void(ToolSettingsViewController&, bool tracking)> trackingHandler;
+    // The "?" of the panel opens a help group through it.
+    std::function<void(const std::string& group)> presentHelpGroup;
 
     void dismiss();
+    // The help group of the tool's case for its settings ("tools.pattern.settings" for a
+    // pattern), none when the case has no help: the "?" then hides.
+    std::optional<std::string> helpGroupIdentifier() const;
+    const std::shared_ptr<platform::Button>& helpButton() const { return helpButton_; }
+    void help();
 
 private:
     ToolSettingsViewController() = default;
@@ -116,7 +123,7 @@ private:
     std::vector<std::shared_ptr<ToolSettingGroup>> groups_;
     std::shared_ptr<platform::Label> titleLabel_;
     std::vector<std::shared_ptr<platform::Button>> tabButtons_;
-    std::shared_ptr<platform::Button> closeButton_;
+    std::shared_ptr<platform::Button> closeButton_, helpButton_;
     std::shared_ptr<platform::View> container_;
     std::vector<std::shared_ptr<platform::View>> groupBackgrounds_;
     int trackingCount_ = 0;
