@@ -29,12 +29,6 @@ using namespace platform;
 namespace {
 constexpr double kTabRowHeight = 36;
 
-// Settings the "Pattern options" tab holds: the crop of the tile and the darkened edges.
-const std::set<std::string>& scaleTabSettings() {
-    static const std::set<std::string> list{"patternCropScale", "patternCropHorizontalShift", "patternCropVerticalShift",
-                                            "patternCropBlur", "fillDarkenEdges"};
-    return list;
-}
 const std::vector<std::string>& tabOrder() {
     static const std::vector<std::string> order{ToolSettingsViewController::kDefaultTab,
                                                 ToolSettingsViewController::kSwitchTab,
@@ -76,9 +70,10 @@ std::string ToolSettingsViewController::titleForTab(const std::string& tab) {
     return "Settings";
 }
 
+// "scale" lists no setting and takes none by kind: it never has bindings, so its button
+// never shows (the tile's crop is among the sliders, the darkened edges among the switches).
 std::string ToolSettingsViewController::tabForSetting(const ToolSettingBinding& binding) {
     const std::string& id = binding.identifier();
-    if (scaleTabSettings().count(id)) return kScaleTab;
     if (id == "compositingMode") return kDefaultTab;
     if (id == "patternFillRatio") return kSwitchTab;
     return binding.isFloat() ? kDefaultTab : kSwitchTab;

@@ -1,10 +1,10 @@
 #pragma once
 
 // The screen over the canvas that shows the current tool's settings as controls, in one of
-// four styles (ToolSettingsLayout). The panel has tabs: "default" ("Settings": the sliders
-// and the blending), "switch" ("Advanced": the switches and the pattern's mix), and
-// "scale" ("Pattern options": the crop of a pattern's tile and the darkened edges, in
-// their group). The last tab chosen is remembered. A change of a value shows the new
+// four styles (ToolSettingsLayout). The panel has tabs: "default" ("Settings": the sliders,
+// a pattern's tile crop in its group, and the blending) and "switch" ("Advanced": the
+// switches and the pattern's mix); "scale" ("Pattern options") holds no setting, so its
+// button never shows. The last tab chosen is remembered. A change of a value shows the new
 // blending in a toast and asks for a new pattern preview.
 //
 // It is presented over the canvas through the canvas's presenter registry; until that
