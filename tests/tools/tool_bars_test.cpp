@@ -20,6 +20,7 @@
 #include "tools/panel/ToolPanelButton.h"
 #include "tools/screen/FloatToolSettingBinding.h"
 #include "tools/screen/ToolSettingsPanelPresenter.h"
+#include "tools/screen/ToolSampleView.h"
 #include "tools/screen/ToolSettingsViewController.h"
 #include "tools/panel/ToolChooserNotifications.h"
 #include "tools/panel/ToolPanelViewController.h"
@@ -672,6 +673,46 @@ TEST_F(ToolBars, TheBarsStatesAsATable) {
         EXPECT_EQ(bar->buttonFor("rulers")->state(), step.rulers);
     }
     setRuler(std::nullopt);
+}
+
+// The settings panel's sample: a disc as wide as the loaded brush shows and as opaque as
+// the tool, following the settings while the panel is up; a pattern fill is sampled at
+// 100 points with its fill opacity and its picture.
+TEST_F(ToolBars, TheSettingsPanelsSampleFollowsTheTool) {
+    showBars(1024, 768);
+    if (bar->selectedIdentifier() != "marker") loading([&] { bar->tapCase("marker"); });
+    bar->toggleToolSettings();
+    frames(20);
+    auto presenter = screen->presenters().presenter(CanvasPanelKinds::toolSettings, "panel");
+    ASSERT_TRUE(presenter);
+    auto panel = std::dynamic_pointer_cast<ToolSettingsViewController>(presenter->childViewController());
+    ASSERT_TRUE(panel);
+    auto sample = panel->sampleView();
+    ASSERT_TRUE(sample);
+    EXPECT_TRUE(sample->isRendering());
+    EXPECT_FALSE(sample->isHidden());
+    auto engine = [&](float (*read)(EnginePreset*)) {
+        return canvasSynchronized(canvas(), [&] { return read(canvasGetStylusTool(canvas())); });
+    };
+    auto width = [&] {
+        return canvasSynchronized(canvas(), [&] { return presetGetBrushDisplayWidth(canvasGetStylusTool(canvas()), false); });
+    };
+    EXPECT_FALSE(sample->isFillSample());
+    EXPECT_GT(sample->size(), 0);
+    EXPECT_FLOAT_EQ(float(sample->size()), width());
+    EXPECT_FLOAT_EQ(float(sample->sampleAlpha()), engine(&presetGetOpacityPercent) / 100);
+    // A change of the tool's settings reaches the sample.
+    const double sizeBefore = sample->size(), alphaBefore = sample->sampleAlpha();
+    panel->toolSettings()->setSettingValue("opacity", 0.4);
+    panel->toolSettings()->setSettingValue("size", 0.9);
+    EXPECT_NE(sample->sampleAlpha(), alphaBefore);
+    EXPECT_FLOAT_EQ(float(sample->sampleAlpha()), engine(&presetGetOpacityPercent) / 100);
+    EXPECT_NE(sample->size(), sizeBefore);
+    EXPECT_FLOAT_EQ(float(sample->size()), width());
+    render("settings-panel-sample");
+    screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", false);
+    frames(20);
+    EXPECT_FALSE(sample->isRendering()) << "stopped with the panel";
 }
 
 // A row picked in a case's panel is announced by the panel (the new tool; a showing's

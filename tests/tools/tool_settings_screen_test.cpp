@@ -115,8 +115,9 @@ TEST_F(ToolSettingsScreen, ABrushShowsItsSlidersAndBlendingThenItsSwitches) {
     textureEnabled->choose(1);
     EXPECT_TRUE(panel->bindingFor("texture")->isEnabled());
 
-    // The panel keeps the height of its tallest tab: five rows and the texture group's header.
-    EXPECT_NEAR(panel->preferredSize().height, 55 + 36 + 5 * 47 + 20 + 90, 1e-9);
+    // The panel keeps the height of its tallest tab: the sample under the title, five rows
+    // and the texture group's header.
+    EXPECT_NEAR(panel->preferredSize().height, 55 + ToolSettingsViewController::kPreviewHeight + 36 + 5 * 47 + 20 + 90, 1e-9);
 }
 
 // The tabs take settings by kind: a pattern's tile crop is among the sliders, in its

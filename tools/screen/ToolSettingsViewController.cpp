@@ -14,6 +14,7 @@
 #include "tools/screen/FloatToolSettingBinding.h"
 #include "tools/screen/FrameLayoutView.h"
 #include "tools/screen/MultiStateToolSettingBinding.h"
+#include "tools/screen/ToolSampleView.h"
 #include "tools/screen/ToolSettingGroup.h"
 #include "tools/screen/ToolSettingsLayout.h"
 #include "tools/settings/ToolSettings.h"
@@ -81,7 +82,10 @@ std::string ToolSettingsViewController::tabForSetting(const ToolSettingBinding& 
 
 // ---- contents
 
-void ToolSettingsViewController::setToolSettings(const std::shared_ptr<ToolSettings>& settings) { settings_ = settings; }
+void ToolSettingsViewController::setToolSettings(const std::shared_ptr<ToolSettings>& settings) {
+    settings_ = settings;
+    if (sample_) sample_->setSettings(settings);
+}
 
 void ToolSettingsViewController::addSetting(const std::shared_ptr<ToolSettingBinding>& binding) {
     if (!binding) return;
@@ -293,7 +297,8 @@ platform::Size ToolSettingsViewController::preferredSize() const {
         for (const auto& t : tabOrder()) tabs.push_back(settingsForTab(t));
     else
         tabs.push_back(bindings_);
-    const double top = layout_->titleHeight(true) + (tab_ ? kTabRowHeight : 0);
+    const bool panel = layout_->style() == ToolSettingsLayout::Style::Panel;
+    const double top = layout_->titleHeight(true) + (panel ? kPreviewHeight : 0) + (tab_ ? kTabRowHeight : 0);
     return layout_->preferredContentSize(top, tabs, groups_);
 }
 
@@ -327,6 +332,9 @@ void ToolSettingsViewController::loadView() {
         },
         ControlEventTouchUpInside);
     root->addSubview(helpButton_);
+    sample_ = View::make<ToolSampleView>();
+    sample_->setSettings(settings_);
+    root->addSubview(sample_);
     root->placeSubviews = [weak](FrameLayoutView&) {
         if (auto screen = weak.lock()) screen->placeViews();
     };
@@ -338,9 +346,20 @@ void ToolSettingsViewController::viewWillAppear(bool animated) {
     layoutSettings();
 }
 
+void ToolSettingsViewController::didMoveToParentViewController(const std::shared_ptr<ViewController>& parent) {
+    ViewController::didMoveToParentViewController(parent);
+    if (parent && sample_ && layout_ && layout_->style() == ToolSettingsLayout::Style::Panel) sample_->startRendering();
+}
+
+void ToolSettingsViewController::willMoveToParentViewController(const std::shared_ptr<ViewController>& parent) {
+    ViewController::willMoveToParentViewController(parent);
+    if (!parent && sample_) sample_->stopRendering();
+}
+
 void ToolSettingsViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
     for (const auto& b : bindings_) b->unsubscribe();
+    if (sample_) sample_->stopRendering();
 }
 
 void ToolSettingsViewController::layoutSettings() {
@@ -393,6 +412,7 @@ void ToolSettingsViewController::layoutSettings() {
     const bool panel = layout_ && layout_->style() == ToolSettingsLayout::Style::Panel;
     closeButton_->setHidden(!panel);
     helpButton_->setHidden(!panel || !helpGroupIdentifier());
+    sample_->setHidden(!panel);
     root->setNeedsLayout();
 }
 
@@ -441,7 +461,8 @@ void ToolSettingsViewController::placeViews() {
     titleLabel_->setFrame({{16, 14}, {bounds.size.width - 32, 26}});
     closeButton_->setFrame({{bounds.size.width - 70, 12}, {60, 30}});
     helpButton_->setFrame({{bounds.size.width - 104, 12}, {30, 30}});
-    double y = titleHeight;
+    sample_->setFrame({{(bounds.size.width - kPreviewHeight) / 2, titleHeight - 8}, {kPreviewHeight, kPreviewHeight}});
+    double y = titleHeight + kPreviewHeight;
     if (!tabButtons_.empty()) {
         const double width = (bounds.size.width - 32) / double(tabButtons_.size());
         for (std::size_t i = 0; i < tabButtons_.size(); ++i)

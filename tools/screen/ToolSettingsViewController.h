@@ -27,6 +27,7 @@ class Label;
 class View;
 }  // namespace platform
 
+class ToolSampleView;
 class ToolSettingBinding;
 class ToolSettingGroup;
 class ToolSettings;
@@ -90,6 +91,10 @@ public:
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    // The panel's sample renders from the moment the panel is placed over the canvas until
+    // it leaves.
+    void didMoveToParentViewController(const std::shared_ptr<platform::ViewController>& parent) override;
+    void willMoveToParentViewController(const std::shared_ptr<platform::ViewController>& parent) override;
 
     // What the screen asks of whoever presents it.
     std::function<void(const std::string& title, const std::string& image)> presentToast;
@@ -105,6 +110,10 @@ public:
     std::optional<std::string> helpGroupIdentifier() const;
     const std::shared_ptr<platform::Button>& helpButton() const { return helpButton_; }
     void help();
+    // The panel's live sample of the tool, under its title; it follows the settings while
+    // the panel is on screen.
+    static constexpr double kPreviewHeight = 110;
+    const std::shared_ptr<ToolSampleView>& sampleView() const { return sample_; }
 
 private:
     ToolSettingsViewController() = default;
@@ -124,6 +133,7 @@ private:
     std::shared_ptr<platform::Label> titleLabel_;
     std::vector<std::shared_ptr<platform::Button>> tabButtons_;
     std::shared_ptr<platform::Button> closeButton_, helpButton_;
+    std::shared_ptr<ToolSampleView> sample_;
     std::shared_ptr<platform::View> container_;
     std::vector<std::shared_ptr<platform::View>> groupBackgrounds_;
     int trackingCount_ = 0;
