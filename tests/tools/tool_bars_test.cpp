@@ -11,6 +11,7 @@
 #include "canvas/support/TestPanels.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/view/animation/FrameClock.h"
+#include "platform/view/controls/Button.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "app/help/HelpBubble.h"
@@ -713,6 +714,23 @@ TEST_F(ToolBars, TheSettingsPanelsSampleFollowsTheTool) {
     screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", false);
     frames(20);
     EXPECT_FALSE(sample->isRendering()) << "stopped with the panel";
+}
+
+// The settings panel's "?" reaches the canvas screen's help: the pastel's settings help.
+TEST_F(ToolBars, TheSettingsPanelsHelpButtonOpensTheCasesSettingsHelp) {
+    showBars(1024, 768);
+    std::vector<std::string> groups;
+    screen->feedback().presentHelpGroup = [&](const std::string& group) { groups.push_back(group); };
+    if (bar->selectedIdentifier() != "pastel") loading([&] { bar->tapCase("pastel"); });
+    bar->toggleToolSettings();
+    frames(20);
+    auto presenter = screen->presenters().presenter(CanvasPanelKinds::toolSettings, "panel");
+    ASSERT_TRUE(presenter);
+    auto panel = std::dynamic_pointer_cast<ToolSettingsViewController>(presenter->childViewController());
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->helpButton()->isHidden());
+    panel->helpButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_EQ(groups, std::vector<std::string>{"tools.pastel"});
 }
 
 // A row picked in a case's panel is announced by the panel (the new tool; a showing's
