@@ -786,6 +786,34 @@ TEST_F(ToolBars, TheToolPanelAnnouncesItsPickAndItsShowing) {
     EXPECT_EQ(slotPreset(canvasGetStylusTool), "xmls/marker.02.xml");
 }
 
+// The compact bar's settings button opens the full panel for a case with settings of its
+// own (the settings option) and the sliders pop-up for the others; a second tap closes it.
+TEST_F(ToolBars, TheCompactSettingsButtonOpensThePanelOrTheSliders) {
+    showBars(420, 700);
+    ASSERT_TRUE(bar->isCompact());
+    int panels = 0, sliders = 0;
+    for (const char* id : {"pen", "pencil", "marker", "brush", "pastel", "watercolor", "airbrush", "smudge", "cutter"}) {
+        SCOPED_TRACE(id);
+        const auto& cases = ToolCase::currentToolCases();
+        ASSERT_TRUE(cases.count(id));
+        const bool hasSettings = cases.at(id)->options() & ToolCaseSettings;
+        if (bar->selectedIdentifier() != id) loading([&] { bar->selectCase(id); });
+        bar->toggleToolSettings();
+        frames(20);
+        const std::string style = hasSettings ? "panel" : "sliderspopup";
+        if (!screen->tools().areToolSettingsEditable()) continue;  // the cutter's preset has none
+        EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, style));
+        EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings,
+                                                       hasSettings ? "sliderspopup" : "panel"));
+        (hasSettings ? panels : sliders)++;
+        bar->toggleToolSettings();
+        frames(20);
+        EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, style)) << "a toggle";
+    }
+    EXPECT_GT(panels, 0);
+    EXPECT_GT(sliders, 0);
+}
+
 TEST(ToolPanelAnchor, HangsTheCardWhereItFitsElseWhereItSticksOutLeast) {
     struct Case {
         double height, centre, safe, anchor;

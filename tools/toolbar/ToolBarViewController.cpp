@@ -518,6 +518,22 @@ void ToolBarViewController::toggleCompactCasePanel() {
 void ToolBarViewController::toggleToolSettings() {
     auto screen = this->screen();
     if (!screen) return;
+    if (compact_) {
+        // The compact bar's settings button closes what it opened; it opens the full
+        // panel for cases that have settings of their own, else the sliders pop-up.
+        for (const char* style : {"sliderspopup", "panel"})
+            if (screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, style)) {
+                screen->presenters().dismiss(CanvasPanelKinds::toolSettings, style, true);
+                return;
+            }
+        const auto& cases = ToolCase::currentToolCases();
+        auto it = cases.find(selected_);
+        const bool hasSettings = it != cases.end() && (it->second->options() & ToolCaseSettings);
+        screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
+        ToolSettingsCanvasPresenter::presentToolSettings(*screen, hasSettings ? "panel" : "sliderspopup",
+                                                         compactSettingsButton_);
+        return;
+    }
     if (screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "panel")) {
         screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", true);
         return;
