@@ -4,7 +4,8 @@
 # button shows selected while the ruler bar is open; Ctrl+W saves.
 # The saved layer (Python's zipfile, ImageMagick) holds the marker's stroke with a gap
 # where the eraser went. Then the app again in a narrow window: the compact bar's tools
-# button opens the marker's tools and a row picks one. Screenshots stay in the out folder.
+# button opens the marker's tools and a row picks one, and its settings button opens and
+# closes the settings. Screenshots stay in the out folder.
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/../main/window_support.sh"
@@ -86,6 +87,9 @@ deadline=$((SECONDS + $(scaled 20)))
 until [ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
 [ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || fail "no tool picked from the compact bar"
 shot narrow-picked
+# The settings button (the fourth) opens the case's settings above the bar, and closes them.
+tap_and_settle 318 730 narrow-settings || fail "the compact bar's settings button opened nothing"
+tap_and_settle 318 730 narrow-settings-closed || fail "the compact bar's settings button did not close them"
 leave_and_close
 app_ended_within 10 || fail "the app did not end"
 echo "OK: marker picked and painted, erased, saved; compact bar picked a tool (screenshots in $out)"
