@@ -3,8 +3,8 @@
 // What the tool panels above the canvas add to the drawing screen's tool loading: the
 // preset of tools that are not basic tools (a pattern's fill or brush preset), the text
 // overlay following a tool change before the tool loads, and a loaded tool getting its
-// stored settings (a pattern its grains) once its preset is in the engine's slots, and the
-// second colour of a two-colour pattern.
+// stored settings (a pattern its grains) once its preset is in the engine's slots, the
+// second colour of a two-colour pattern, and the tool bar going back to drawing.
 // Installed once at launch; empty hooks do nothing.
 
 #include "canvas/tools/ToolCase.h"
@@ -33,6 +33,9 @@ struct CanvasToolHooks {
     std::function<void(CanvasViewController& screen)> toolWillChange;
     std::function<void(CanvasViewController& screen)> toolDidLoad;
     std::function<ToolColourMode(const Tool& tool)> colourMode;
+    // A colour chosen while erasing goes back to drawing through the screen's tool bar,
+    // so the bar shows the case that is loaded; false when the screen has none.
+    std::function<bool(CanvasViewController& screen)> useDrawingTool;
 };
 
 CanvasToolHooks& canvasToolHooks();

@@ -329,7 +329,10 @@ void CanvasToolLoader::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
     if (loadDrawingTool) {
         // Choosing a colour while erasing goes back to drawing.
         auto toolCase = this->toolCase();
-        if (toolCase && !toolCase->isDrawingToolCase()) selectToolCase(ToolCase::currentDrawingToolCaseIdentifier());
+        if (toolCase && !toolCase->isDrawingToolCase()) {
+            auto& useDrawingTool = canvasToolHooks().useDrawingTool;
+            if (!useDrawingTool || !useDrawingTool(screen_)) selectToolCase(ToolCase::currentDrawingToolCaseIdentifier());
+        }
         storeToolColor();
     } else {
         loadToolColor();

@@ -17,6 +17,10 @@ float grainValue(sampler2D grain, highp vec2 coordinate, int format) {
 
 vec4 applyGrainValue(vec4 colour, float value, float power, int mode, vec4 grainColor) {
     if (power <= 0.0) return colour;
+    // A two-colour grain: where the texture is empty the background colour (premultiplied)
+    // shows within the colour's coverage, instead of nothing. Without one (alpha 0) this
+    // is the plain grain below.
+    if (mode == 0 && grainColor.a > 0.0) return mix(grainColor * colour.a, colour, mix(1.0, value, power));
     if (mode == 5) return vec4(colour.rgb * mix(1.0, value, power), colour.a);
     if (mode == 7) return mix(colour, grainColor * colour.a, value * power);
     if (mode == 1 || mode == 2 || mode == 3 || mode == 4) {

@@ -15,6 +15,7 @@
 
 #include "canvas/stickers/StickerBarViewController.h"
 #include "documents/Document.h"
+#include "documents/model/DocumentColor.h"
 #include "documents/model/PaperSettings.h"
 #include "engine/sticker/CanvasSticker.h"
 #include "engine/sticker/EngineSticker.h"
@@ -153,6 +154,92 @@ TEST_F(FillPanel, TappingAPatternLoadsItIntoTheEngine) {
     EXPECT_EQ(screen->tools().tool(), pattern);
 }
 
+// "Bricks" lassoed over the paper in one colour and then, after the "Colours" button, in
+// two: the mortar the texture leaves empty is clear in one colour and takes the pattern's
+// own background in two, while the bricks keep the colour in use.
+class TwoColourFill : public FillPanel {
+protected:
+    TwoColourFill() {
+        paperSize = "128x128x72";
+        windowFrame = {0, 0, 200, 200};
+    }
+    std::shared_ptr<Pattern> bricks() {
+        for (const auto& category : CustomPatterns::patternCase()->categories())
+            for (const auto& pattern : category->elements())
+                if (!pattern->grains().empty() && !pattern->grains().front()->paths.empty() &&
+                    pattern->grains().front()->paths.front() == "patterns/Bricks.png")
+                    return pattern;
+        return nullptr;
+    }
+    void choose(const std::shared_ptr<Pattern>& pattern) {
+        auto panel = openPanel("pattern");
+        ASSERT_TRUE(panel);
+        const IndexPath path = pathOf(*panel->state(), [&](const ToolCaseElement& e) { return &e == pattern.get(); });
+        panel->state()->didSelectItem(*panel->collectionView(), path);
+        waitForToolLoad();
+        frames(5);
+    }
+    // A lasso round the whole window (points close together, as a finger sends them),
+    // then the current layer's pixels.
+    std::vector<uint8_t> lassoEverything() {
+        std::vector<StrokePoint> points;
+        for (int i = 0; i <= 24; ++i) points.push_back({4 + 8.0 * i, 4});
+        for (int i = 1; i <= 24; ++i) points.push_back({196, 4 + 8.0 * i});
+        for (int i = 1; i <= 24; ++i) points.push_back({196 - 8.0 * i, 196});
+        for (int i = 1; i <= 24; ++i) points.push_back({4, 196 - 8.0 * i});
+        stroke(points);
+        frames(10);
+        return layerPixels(document->layerIndex());
+    }
+};
+
+TEST_F(TwoColourFill, BricksInTwoColoursLaysItsBackgroundWhereTheTextureIsEmpty) {
+    const platform::Color blue = platform::Color::rgb(0, 0, 1);
+    document->setColor0(blue);
+    document->setColor1(blue);
+    auto pattern = bricks();
+    ASSERT_TRUE(pattern);
+    ASSERT_EQ(colorHexString(pattern->backgroundColor().value_or(platform::Color::black())), "#f2e8d8");
+
+    choose(pattern);
+    ASSERT_EQ(pattern->colorMode(), "single");
+    const auto single = lassoEverything();
+    document->undoManager().undo();
+    frames(5);
+
+    auto panel = openPanel("pattern");
+    ASSERT_TRUE(panel);
+    panel->button("colorMode")->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    waitForToolLoad();
+    ASSERT_EQ(pattern->colorMode(), "double");
+    choose(pattern);
+    const auto twoColours = lassoEverything();
+
+    // The middle of the paper, well inside the lasso.
+    int empty = 0, full = 0;
+    for (int y = 24; y < 104; ++y)
+        for (int x = 24; x < 104; ++x) {
+            const std::size_t i = (std::size_t(y) * 128 + x) * 4;
+            const std::array<int, 4> one{single[i], single[i + 1], single[i + 2], single[i + 3]};
+            const std::array<int, 4> two{twoColours[i], twoColours[i + 1], twoColours[i + 2], twoColours[i + 3]};
+            if (one[3] <= 2) {
+                ++empty;
+                ASSERT_EQ(one, (std::array<int, 4>{0, 0, 0, 0})) << "one colour leaves the mortar clear at " << x << "," << y;
+                ASSERT_NEAR(two[0], 0xf2, 3) << x << "," << y;
+                ASSERT_NEAR(two[1], 0xe8, 3) << x << "," << y;
+                ASSERT_NEAR(two[2], 0xd8, 3) << x << "," << y;
+                ASSERT_NEAR(two[3], 255, 2) << x << "," << y;
+            } else if (one[3] >= 253) {
+                ++full;
+                EXPECT_NEAR(one[2], 255, 2) << "the bricks in the colour in use";
+                ASSERT_NEAR(two[2], 255, 3) << x << "," << y;
+                ASSERT_LE(two[0] + two[1], 6) << x << "," << y;
+            }
+        }
+    EXPECT_GT(empty, 80) << "mortar lines cross the middle";
+    EXPECT_GT(full, 2000);
+}
+
 // The pattern state's "?" opens the pattern tool's help.
 TEST_F(FillPanel, PatternHelpOpensThePatternToolsHelpGroup) {
     InstalledHelp help;
@@ -164,6 +251,39 @@ TEST_F(FillPanel, PatternHelpOpensThePatternToolsHelpGroup) {
     ASSERT_TRUE(panel);
     panel->button("help")->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
     EXPECT_EQ(groups, std::vector<std::string>{"tools.pattern"});
+}
+
+// The create item at the end of the user's patterns points the "patterns.custom" bubble
+// at itself when the pattern state shows it, as often as the help list allows (once). It
+// answers the user opening the patterns, so the bubble the drawing opened with does not
+// keep it away.
+class CustomPatternBubble : public FillPanel {
+protected:
+    CustomPatternBubble() { windowFrame = {0, 0, 1024, 768}; }
+};
+
+TEST_F(CustomPatternBubble, TheCreateItemShowsItsBubbleOnce) {
+    InstalledHelp help;
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    HelpBubble::resetPreventsDisplay();
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "canvas.onboarding", nullptr));
+    frames(20);
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    frames(20);
+    auto panel = openPanel("pattern");
+    ASSERT_TRUE(panel);
+    window->layoutIfNeeded();
+    frames(20);
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::optional<std::string>("patterns.custom"));
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    HelpBubble::resetPreventsDisplay();
+    screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, false);
+    frames(20);
+    ASSERT_FALSE(presentedFillPanel(*screen));
+    panel = openPanel("pattern");
+    window->layoutIfNeeded();
+    frames(20);
+    EXPECT_NE(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::optional<std::string>("patterns.custom"));
 }
 
 // A shape dragged out of the panel and dropped on the canvas floats there, coloured, at

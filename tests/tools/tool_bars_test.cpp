@@ -8,8 +8,10 @@
 
 #include "app/stylus/StylusesManager.h"
 #include "canvas/support/CanvasScreenFixture.h"
+#include "canvas/support/TestPanels.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/view/animation/FrameClock.h"
+#include "platform/view/controls/Button.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "app/help/HelpBubble.h"
@@ -19,7 +21,9 @@
 #include "tools/panel/ToolPanelButton.h"
 #include "tools/screen/FloatToolSettingBinding.h"
 #include "tools/screen/ToolSettingsPanelPresenter.h"
+#include "tools/screen/ToolSampleView.h"
 #include "tools/screen/ToolSettingsViewController.h"
+#include "tools/panel/ToolChooserNotifications.h"
 #include "tools/panel/ToolPanelViewController.h"
 #include "tools/settings/StoredToolSettings.h"
 #include "tools/sketch/ToolSketchMaker.h"
@@ -580,6 +584,234 @@ TEST_F(ToolBars, TheCompactBarsCaseButtonsOpenTheSlidersAndEraseTheLayer) {
     bar->compactButton(0)->longPress();
     frames(20);
     EXPECT_TRUE(slidersShown()) << "the drawing case's button too";
+}
+
+// The tool bar's states as a table: each step, what it answers, the selected case, the
+// buttons' states and the case changes it announced (new, old). Cases changed through the
+// pencil's double tap (selectEraser, selectPreviousToolCase) open no panel; the eraser
+// returns to the stored drawing case, which smudge never is; the ruler button is
+// selected while a ruler is set or its bar is open, never as a case.
+TEST_F(ToolBars, TheBarsStatesAsATable) {
+    showBars(1024, 768);
+    if (bar->selectedIdentifier() != "pen") loading([&] { bar->tapCase("pen"); });
+    settle();
+    using Change = std::pair<std::string, std::string>;
+    std::vector<Change> changes;
+    const void* poster = nullptr;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        ToolBarViewController::kToolCaseDidChangeNotification, nullptr, [&](const platform::Notification& note) {
+            poster = note.object;
+            auto name = [&](const char* key) {
+                const auto* c = note.info<std::shared_ptr<ToolCase>>(key);
+                return c && *c ? (*c)->identifier() : std::string("-");
+            };
+            changes.emplace_back(name("kNewToolCase"), name("kOldToolCase"));
+        });
+    auto setRuler = [](std::optional<std::string> ruler) {
+        auto rulers = std::dynamic_pointer_cast<RulerCase>(ToolCase::currentToolCases().at("rulers"));
+        rulers->currentRuler = std::move(ruler);
+    };
+    std::shared_ptr<CanvasChildPresenter> rulerBar;
+    struct Step {
+        const char* what;
+        std::function<bool()> action;
+        bool answer;
+        const char* selected;
+        std::vector<Change> changes;
+        ToolCaseButton::State rulers = ToolCaseButton::Normal;
+    };
+    const Step steps[] = {
+        {"a tap on smudge", [&] { bar->tapCase("smudge"); return true; }, true, "smudge", {{"smudge", "pen"}}},
+        {"the eraser", [&] { return bar->selectEraser(); }, true, "eraser", {{"eraser", "smudge"}}},
+        {"the eraser again: the stored drawing case", [&] { return bar->selectEraser(); }, true, "pen",
+         {{"pen", "eraser"}}},
+        {"the previous case", [&] { return bar->selectPreviousToolCase(); }, true, "eraser", {{"eraser", "pen"}}},
+        {"the previous case again", [&] { return bar->selectPreviousToolCase(); }, true, "pen", {{"pen", "eraser"}}},
+        {"a tap on the selected case in a pencil interaction opens nothing",
+         [&] { bar->beginPencilInteraction(); bar->tapCase("pen"); bar->endPencilInteraction(); return true; }, true,
+         "pen", {}},
+        {"the ruler bar opens",
+         [&] {
+             rulerBar = testing::TestPanelPresenter::make(screen, {CanvasPanelKinds::rulerBar});
+             screen->presenters().present(rulerBar, false);
+             return true;
+         },
+         true, "pen", {}, ToolCaseButton::Selected},
+        {"a ruler is set and its bar closes",
+         [&] { setRuler("ruler.grid"); screen->presenters().dismiss(CanvasPanelKinds::rulerBar, {}, false); return true; },
+         true, "pen", {}, ToolCaseButton::Selected},
+        {"the ruler is cleared (its bar opens and closes)",
+         [&] {
+             setRuler(std::nullopt);
+             screen->presenters().present(testing::TestPanelPresenter::make(screen, {CanvasPanelKinds::rulerBar}), false);
+             screen->presenters().dismiss(CanvasPanelKinds::rulerBar, {}, false);
+             return true;
+         },
+         true, "pen", {}},
+        {"a tap on the rulers changes no case", [&] { bar->tapCase("rulers"); return true; }, true, "pen", {}},
+        {"the eraser once more", [&] { return bar->selectEraser(); }, true, "eraser", {{"eraser", "pen"}}},
+        {"a colour chosen while erasing: back to drawing",
+         [&] { screen->tools().setCurrentColor(platform::Color::rgb(1, 0, 0)); return true; }, true, "pen",
+         {{"pen", "eraser"}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        changes.clear();
+        bool answer = false;
+        if (step.changes.empty()) answer = step.action();
+        else loading([&] { answer = step.action(); });
+        frames(20);
+        EXPECT_EQ(answer, step.answer);
+        EXPECT_EQ(bar->selectedIdentifier(), step.selected);
+        EXPECT_EQ(changes, step.changes);
+        if (!changes.empty()) EXPECT_EQ(poster, bar.get());
+        EXPECT_EQ(slotPreset(canvasGetStylusTool), defaultPath(step.selected));
+        EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolChooser)) << "no panel opened";
+        for (const char* id : {"pen", "smudge", "eraser"})
+            EXPECT_EQ(bar->buttonFor(id)->state(), id == std::string(step.selected) ? ToolCaseButton::Selected
+                                                                                   : ToolCaseButton::Normal)
+                << id;
+        EXPECT_EQ(bar->buttonFor("rulers")->state(), step.rulers);
+    }
+    setRuler(std::nullopt);
+}
+
+// The settings panel's sample: a disc as wide as the loaded brush shows and as opaque as
+// the tool, following the settings while the panel is up; a pattern fill is sampled at
+// 100 points with its fill opacity and its picture.
+TEST_F(ToolBars, TheSettingsPanelsSampleFollowsTheTool) {
+    showBars(1024, 768);
+    if (bar->selectedIdentifier() != "marker") loading([&] { bar->tapCase("marker"); });
+    bar->toggleToolSettings();
+    frames(20);
+    auto presenter = screen->presenters().presenter(CanvasPanelKinds::toolSettings, "panel");
+    ASSERT_TRUE(presenter);
+    auto panel = std::dynamic_pointer_cast<ToolSettingsViewController>(presenter->childViewController());
+    ASSERT_TRUE(panel);
+    auto sample = panel->sampleView();
+    ASSERT_TRUE(sample);
+    EXPECT_TRUE(sample->isRendering());
+    EXPECT_FALSE(sample->isHidden());
+    auto engine = [&](float (*read)(EnginePreset*)) {
+        return canvasSynchronized(canvas(), [&] { return read(canvasGetStylusTool(canvas())); });
+    };
+    auto width = [&] {
+        return canvasSynchronized(canvas(), [&] { return presetGetBrushDisplayWidth(canvasGetStylusTool(canvas()), false); });
+    };
+    EXPECT_FALSE(sample->isFillSample());
+    EXPECT_GT(sample->size(), 0);
+    EXPECT_FLOAT_EQ(float(sample->size()), width());
+    EXPECT_FLOAT_EQ(float(sample->sampleAlpha()), engine(&presetGetOpacityPercent) / 100);
+    // A change of the tool's settings reaches the sample.
+    const double sizeBefore = sample->size(), alphaBefore = sample->sampleAlpha();
+    panel->toolSettings()->setSettingValue("opacity", 0.4);
+    panel->toolSettings()->setSettingValue("size", 0.9);
+    EXPECT_NE(sample->sampleAlpha(), alphaBefore);
+    EXPECT_FLOAT_EQ(float(sample->sampleAlpha()), engine(&presetGetOpacityPercent) / 100);
+    EXPECT_NE(sample->size(), sizeBefore);
+    EXPECT_FLOAT_EQ(float(sample->size()), width());
+    render("settings-panel-sample");
+    screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", false);
+    frames(20);
+    EXPECT_FALSE(sample->isRendering()) << "stopped with the panel";
+}
+
+// The settings panel's "?" reaches the canvas screen's help: the pastel's settings help.
+TEST_F(ToolBars, TheSettingsPanelsHelpButtonOpensTheCasesSettingsHelp) {
+    showBars(1024, 768);
+    std::vector<std::string> groups;
+    screen->feedback().presentHelpGroup = [&](const std::string& group) { groups.push_back(group); };
+    if (bar->selectedIdentifier() != "pastel") loading([&] { bar->tapCase("pastel"); });
+    bar->toggleToolSettings();
+    frames(20);
+    auto presenter = screen->presenters().presenter(CanvasPanelKinds::toolSettings, "panel");
+    ASSERT_TRUE(presenter);
+    auto panel = std::dynamic_pointer_cast<ToolSettingsViewController>(presenter->childViewController());
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->helpButton()->isHidden());
+    panel->helpButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_EQ(groups, std::vector<std::string>{"tools.pastel"});
+}
+
+// A row picked in a case's panel is announced by the panel (the new tool; a showing's
+// first pick names no old one) and loaded through its presenter; the panel's coming and
+// going is announced around it, the panel as object.
+TEST_F(ToolBars, TheToolPanelAnnouncesItsPickAndItsShowing) {
+    showBars(1024, 768);
+    loading([&] { bar->tapCase("marker"); });
+    std::vector<std::string> notes;
+    std::vector<platform::NotificationObserver> observers;
+    std::vector<const void*> objects;
+    std::shared_ptr<Tool> newTool, oldTool;
+    for (const std::string& name : {ToolChooserWillShowNotification, ToolChooserDidShowNotification,
+                                    ToolChooserWillHideNotification, ToolChooserDidHideNotification,
+                                    ToolChooserToolDidChangeNotification})
+        observers.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+            name, nullptr, [&](const platform::Notification& note) {
+                notes.push_back(note.name);
+                objects.push_back(note.object);
+                if (const auto* t = note.info<std::shared_ptr<Tool>>("kNewTool")) newTool = *t;
+                const auto* old = note.info<std::shared_ptr<Tool>>("kOldTool");
+                if (note.name == ToolChooserToolDidChangeNotification) oldTool = old ? *old : nullptr;
+            }));
+    bar->tapCase("marker");
+    frames(20);
+    auto presenter = screen->presenters().presenter(CanvasPanelKinds::toolChooser, "marker");
+    ASSERT_TRUE(presenter);
+    auto panel = std::dynamic_pointer_cast<ToolPanelViewController>(presenter->childViewController());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(notes, (std::vector<std::string>{"ToolChooserWillShowNotification", "ToolChooserDidShowNotification"}));
+    notes.clear();
+    // The current tool's row: a first pick, without an old tool, loads it again.
+    loading([&] { panel->selectRow(0); });
+    EXPECT_EQ(newTool, panel->rows()[0]->tool());
+    EXPECT_FALSE(oldTool);
+    frames(30);
+    EXPECT_EQ(notes, (std::vector<std::string>{"ToolChooserToolDidChangeNotification", "ToolChooserWillHideNotification",
+                                               "ToolChooserDidHideNotification"}));
+    for (const void* object : objects) EXPECT_EQ(object, panel.get());
+    // Picked again from the same showing: nothing more.
+    notes.clear();
+    panel->selectRow(0);
+    EXPECT_TRUE(notes.empty());
+    // Another row, in a new showing.
+    bar->tapCase("marker");
+    frames(20);
+    presenter = screen->presenters().presenter(CanvasPanelKinds::toolChooser, "marker");
+    ASSERT_TRUE(presenter);
+    panel = std::dynamic_pointer_cast<ToolPanelViewController>(presenter->childViewController());
+    loading([&] { panel->selectRow(1); });
+    EXPECT_EQ(newTool, panel->rows()[1]->tool());
+    EXPECT_FALSE(oldTool);
+    EXPECT_EQ(slotPreset(canvasGetStylusTool), "xmls/marker.02.xml");
+}
+
+// The compact bar's settings button opens the full panel for a case with settings of its
+// own (the settings option) and the sliders pop-up for the others; a second tap closes it.
+TEST_F(ToolBars, TheCompactSettingsButtonOpensThePanelOrTheSliders) {
+    showBars(420, 700);
+    ASSERT_TRUE(bar->isCompact());
+    int panels = 0, sliders = 0;
+    for (const char* id : {"pen", "pencil", "marker", "brush", "pastel", "watercolor", "airbrush", "smudge", "cutter"}) {
+        SCOPED_TRACE(id);
+        const auto& cases = ToolCase::currentToolCases();
+        ASSERT_TRUE(cases.count(id));
+        const bool hasSettings = cases.at(id)->options() & ToolCaseSettings;
+        if (bar->selectedIdentifier() != id) loading([&] { bar->selectCase(id); });
+        bar->toggleToolSettings();
+        frames(20);
+        const std::string style = hasSettings ? "panel" : "sliderspopup";
+        if (!screen->tools().areToolSettingsEditable()) continue;  // the cutter's preset has none
+        EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, style));
+        EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings,
+                                                       hasSettings ? "sliderspopup" : "panel"));
+        (hasSettings ? panels : sliders)++;
+        bar->toggleToolSettings();
+        frames(20);
+        EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, style)) << "a toggle";
+    }
+    EXPECT_GT(panels, 0);
+    EXPECT_GT(sliders, 0);
 }
 
 TEST(ToolPanelAnchor, HangsTheCardWhereItFitsElseWhereItSticksOutLeast) {

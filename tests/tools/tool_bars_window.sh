@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The tool bars in the app under Xvfb: pick the marker from the tool bar, then the fine
-# marker from its panel, paint; pick the eraser and erase across the stroke; Ctrl+W saves.
+# marker from its panel, paint; pick the eraser and erase across the stroke; the rulers
+# button shows selected while the ruler bar is open; Ctrl+W saves.
 # The saved layer (Python's zipfile, ImageMagick) holds the marker's stroke with a gap
 # where the eraser went. Then the app again in a narrow window: the compact bar's tools
-# button opens the marker's tools and a row picks one. Screenshots stay in the out folder.
+# button opens the marker's tools and a row picks one, and its settings button opens and
+# closes the settings. Screenshots stay in the out folder.
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/../main/window_support.sh"
@@ -41,6 +43,16 @@ click 30 "$(bar_y 7)"
 wait_load eraser "$before"
 drag 500 250 500 480
 shot erased
+# The rulers button is no case: it opens the ruler bar and shows selected while it is
+# open (a light card, like a chosen case), and plain again once it closes.
+ruler_box="44x40+8+$(($(bar_y 11) - 20))"
+plain=$(brightness "$out/erased.png" "$ruler_box")
+tap_and_settle 30 "$(bar_y 11)" rulers || fail "the ruler button opened nothing"
+open=$(brightness "$out/rulers.png" "$ruler_box")
+[ "$open" -gt $((plain + 60)) ] || fail "the ruler button does not show selected ($plain, then $open)"
+tap_and_settle 30 "$(bar_y 11)" rulers-closed || fail "the ruler button did not close its bar"
+closed=$(brightness "$out/rulers-closed.png" "$ruler_box")
+[ "$closed" -lt $((plain + 20)) ] || fail "the ruler button stays selected ($closed)"
 leave_and_close
 app_ended_within 10 || fail "the app did not end after its window closed"
 
@@ -75,6 +87,9 @@ deadline=$((SECONDS + $(scaled 20)))
 until [ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
 [ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || fail "no tool picked from the compact bar"
 shot narrow-picked
+# The settings button (the fourth) opens the case's settings above the bar, and closes them.
+tap_and_settle 318 730 narrow-settings || fail "the compact bar's settings button opened nothing"
+tap_and_settle 318 730 narrow-settings-closed || fail "the compact bar's settings button did not close them"
 leave_and_close
 app_ended_within 10 || fail "the app did not end"
 echo "OK: marker picked and painted, erased, saved; compact bar picked a tool (screenshots in $out)"

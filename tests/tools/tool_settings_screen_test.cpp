@@ -1,5 +1,5 @@
-// The tool settings screen: which settings each tab shows (the pattern's crop and darkened
-// edges have their tab and group), slider snapping, menu choices that are saved, the
+// The tool settings screen: which settings each tab shows (the pattern's crop among the
+// sliders in its group), the "?", slider snapping, menu choices that are saved, the
 // remembered tab, the blending toast, and PNG renders of the panel to look at.
 
 #include "ToolsTestSupport.h"
@@ -8,6 +8,7 @@
 #include "platform/view/controls/Button.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "tools/patterns/Pattern.h"
+#include "tools/patterns/PatternCase.h"
 #include "tools/patterns/PatternCategory.h"
 #include "tools/patterns/PatternPreviewManager.h"
 #include "tools/screen/FloatToolSettingBinding.h"
@@ -114,29 +115,37 @@ TEST_F(ToolSettingsScreen, ABrushShowsItsSlidersAndBlendingThenItsSwitches) {
     textureEnabled->choose(1);
     EXPECT_TRUE(panel->bindingFor("texture")->isEnabled());
 
-    // The panel keeps the height of its tallest tab: five rows and the texture group's header.
-    EXPECT_NEAR(panel->preferredSize().height, 55 + 36 + 5 * 47 + 20 + 90, 1e-9);
+    // The panel keeps the height of its tallest tab: the sample under the title, five rows
+    // and the texture group's header.
+    EXPECT_NEAR(panel->preferredSize().height, 55 + ToolSettingsViewController::kPreviewHeight + 36 + 5 * 47 + 20 + 90, 1e-9);
 }
 
-TEST_F(ToolSettingsScreen, APatternsCropAndDarkenedEdgesHaveTheirTabAndGroup) {
+// The tabs take settings by kind: a pattern's tile crop is among the sliders, in its
+// group, and the darkened edges among the switches; "scale" lists none, so it has no
+// button, and a remembered "scale" is forgotten.
+TEST_F(ToolSettingsScreen, APatternsCropIsAmongTheSlidersInItsGroup) {
+    ToolSettingsViewController::setLastTab(std::string("scale"));
     auto pattern = dots();
     ASSERT_NE(pattern, nullptr);
     auto panel = panelFor(pattern);
-    EXPECT_EQ(panel->availableTabs(), (std::vector<std::string>{"default", "switch", "scale"}));
-    EXPECT_EQ(identifiers(panel->settingsForTab("scale")),
-              (std::vector<std::string>{"patternCropScale", "patternCropHorizontalShift", "patternCropVerticalShift",
-                                        "patternCropBlur", "fillDarkenEdges"}));
+    EXPECT_EQ(panel->availableTabs(), (std::vector<std::string>{"default", "switch"}));
+    EXPECT_EQ(panel->tab(), std::optional<std::string>("default"));
+    EXPECT_EQ(ToolSettingsViewController::lastTab(), std::nullopt);
+    EXPECT_TRUE(panel->settingsForTab("scale").empty());
+    const auto sliders = identifiers(panel->settingsForTab("default"));
+    const auto switches = identifiers(panel->settingsForTab("switch"));
+    for (const char* id : {"patternCropScale", "patternCropHorizontalShift", "patternCropVerticalShift", "patternCropBlur"})
+        EXPECT_NE(std::find(sliders.begin(), sliders.end(), id), sliders.end()) << id;
+    EXPECT_NE(std::find(switches.begin(), switches.end(), "fillDarkenEdges"), switches.end());
     const auto crop = std::find_if(panel->groups().begin(), panel->groups().end(),
                                    [](const auto& g) { return g->firstIdentifier() == "patternCropScale"; });
     ASSERT_NE(crop, panel->groups().end());
-    EXPECT_EQ((*crop)->extraHeightForSettings(panel->settingsForTab("scale")), 20);
-    EXPECT_EQ((*crop)->extraHeightForSettings(panel->settingsForTab("default")), 0) << "not on other tabs";
-    EXPECT_EQ(identifiers(panel->settingsForTab("switch")).front(), "patternFillRatio");
+    EXPECT_EQ((*crop)->extraHeightForSettings(panel->settingsForTab("default")), 20);
+    EXPECT_EQ((*crop)->extraHeightForSettings(panel->settingsForTab("switch")), 0) << "not on other tabs";
+    EXPECT_EQ(switches.front(), "patternFillRatio");
     render(*panel, "panel-pattern-settings");
     panel->selectTab("switch");
     render(*panel, "panel-pattern-advanced");
-    panel->selectTab("scale");
-    render(*panel, "panel-pattern-options");
 
     // A crop edit reaches the pattern and is stored.
     auto cropScale = std::dynamic_pointer_cast<FloatToolSettingBinding>(panel->bindingFor("patternCropScale"));
@@ -145,10 +154,46 @@ TEST_F(ToolSettingsScreen, APatternsCropAndDarkenedEdgesHaveTheirTabAndGroup) {
     EXPECT_EQ(cropScale->valueText(), "150%");
     EXPECT_FALSE(CoreDataManager::sharedManager().persistentContext()->hasChanges()) << "saved when the change was done";
 
-    // A remembered tab this tool lacks is forgotten: a brush opens on its first tab.
+    // The remembered tab outlives the panel: a brush opens on its switches.
     auto brushPanel = panelFor(brushTool("xmls/pen.01.xml"));
-    EXPECT_EQ(brushPanel->tab(), std::optional<std::string>("default"));
-    EXPECT_EQ(ToolSettingsViewController::lastTab(), std::nullopt);
+    EXPECT_EQ(brushPanel->tab(), std::optional<std::string>("switch"));
+}
+
+// The panel's "?" opens the settings help of the tool's case (the pattern's own settings
+// group); cases without one show no "?". The short styles never show it.
+TEST_F(ToolSettingsScreen, TheHelpButtonOpensTheCasesSettingsHelp) {
+    auto patternCase = PatternCase::make();
+    ASSERT_FALSE(patternCase->elements().empty());
+    struct Case {
+        const char* what;
+        std::shared_ptr<Tool> tool;
+        std::optional<std::string> group;
+    };
+    const Case cases[] = {
+        {"a pattern", std::dynamic_pointer_cast<Tool>(patternCase->elements().front()), "tools.pattern.settings"},
+        {"a pastel", ToolCase::iPadToolCases().at("pastel")->defaultTool(), "tools.pastel"},
+        {"a watercolour", ToolCase::iPadToolCases().at("watercolor")->defaultTool(), "tools.watercolor"},
+        {"a pen", ToolCase::iPadToolCases().at("pen")->defaultTool(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.tool);
+        auto panel = panelFor(c.tool);
+        panel->layoutSettings();
+        std::vector<std::string> opened;
+        panel->presentHelpGroup = [&](const std::string& group) { opened.push_back(group); };
+        EXPECT_EQ(panel->helpGroupIdentifier(), c.group);
+        EXPECT_EQ(panel->helpButton()->isHidden(), !c.group);
+        panel->helpButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        EXPECT_EQ(opened, c.group ? std::vector<std::string>{*c.group} : std::vector<std::string>{});
+    }
+    auto settings = ToolSettings::settingsForTool(ToolCase::iPadToolCases().at("pastel")->defaultTool(), nullptr, true);
+    auto bar = ToolSettingsViewController::toolSettingsViewControllerWithStyle("bar");
+    bar->setToolSettings(settings);
+    bar->loadViewIfNeeded();
+    bar->populate();
+    bar->layoutSettings();
+    EXPECT_TRUE(bar->helpButton()->isHidden());
 }
 
 TEST_F(ToolSettingsScreen, AMenuChoiceIsSavedAndADragSavesOnceAtItsEnd) {

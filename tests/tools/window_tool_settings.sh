@@ -35,12 +35,12 @@ drag 250 280 550 280
 shot default-stroke
 xdotool mousemove 30 659 click 1
 wait_panel settings-before in
-# The panel at the right edge: Size's slider at y 183, Opacity's at 230, from x 718 to
+# The panel at the right edge, the sample under its title: Size's slider at y 293, Opacity's at 340, from x 718 to
 # 986. Size goes up to about four fifths, opacity down to about a half.
 # The size knob shows near the end of its track, not where it started; the opacity knob
 # at the middle of its track, not at its end.
-size_raised() { [ "$(darkest "$1" 12x8+932+179)" -lt 100 ] && [ "$(darkest "$1" 8x8+762+179)" -gt 150 ]; }
-opacity_halved() { [ "$(darkest "$1" 12x8+846+226)" -lt 100 ] && [ "$(darkest "$1" 8x8+982+226)" -gt 150 ]; }
+size_raised() { [ "$(darkest "$1" 12x8+932+289)" -lt 100 ] && [ "$(darkest "$1" 8x8+762+289)" -gt 150 ]; }
+opacity_halved() { [ "$(darkest "$1" 12x8+846+336)" -lt 100 ] && [ "$(darkest "$1" 8x8+982+336)" -gt 150 ]; }
 # Waits up to 15 s for the panel's screenshot NAME to pass CHECK.
 shows() {
   local check=$1 name=$2 deadline=$((SECONDS + $(scaled 15)))
@@ -51,12 +51,16 @@ shows() {
 }
 shows_halved() { shows opacity_halved "$1"; }
 # A drag that a loaded machine took as something else is made again, as a person would.
-drag 766 183 940 183
-shows size_raised size-changed || { drag 766 183 940 183; shows size_raised size-changed; } ||
+drag 766 293 940 293
+shows size_raised size-changed || { drag 766 293 940 293; shows size_raised size-changed; } ||
   fail "the size slider did not follow the drag"
-drag 986 230 852 230
-shows_halved settings-changed || { drag 986 230 852 230; shows_halved settings-changed; } ||
+drag 986 340 852 340
+shows_halved settings-changed || { drag 986 340 852 340; shows_halved settings-changed; } ||
   fail "the opacity slider did not follow the drag"
+# The sample under the title follows: the larger pen marks more of its light plate.
+sample_ink() { convert "$out/$1.png" -crop 100x100+802+112 +repage -fx "(r < 0.85) ? 1 : 0" -format "%[fx:int(mean*w*h+0.5)]" info:; }
+[ "$(sample_ink settings-changed)" -gt $(($(sample_ink settings-before) + 10)) ] ||
+  fail "the sample did not follow the size ($(sample_ink settings-before), then $(sample_ink settings-changed))"
 xdotool mousemove 971 87 click 1
 wait_panel settings-closed out
 drag 250 420 550 420

@@ -17,6 +17,7 @@
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/Label.h"
 #include "tools/fill/FillToolPanelState.h"
+#include "tools/panel/ToolChooserNotifications.h"
 
 #include <functional>
 #include <map>
@@ -26,8 +27,6 @@
 namespace lumigra {
 
 class Pattern;
-
-inline const std::string ToolChooserToolDidChangeNotification = "ToolChooserToolDidChangeNotification";
 
 // The panel's size-class geometry.
 struct FillChooserGeometry {

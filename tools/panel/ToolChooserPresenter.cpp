@@ -1,6 +1,7 @@
 #include "tools/panel/ToolChooserPresenter.h"
 
 #include "canvas/screen/CanvasViewController.h"
+#include "tools/panel/ToolChooserNotifications.h"
 #include "tools/panel/ToolPanelViewController.h"
 #include "tools/toolbar/CompactCasePanelViewController.h"
 
@@ -68,6 +69,36 @@ void ToolChooserPresenter::prepareAttributes() {
     }
     visibleAttributes->alpha = 1;
     hiddenAttributes->alpha = 0;
+}
+
+void ToolChooserPresenter::subscribe() {
+    auto child = childViewController();
+    std::weak_ptr<CanvasViewController> weak = canvasViewController();
+    observe(ToolChooserToolDidChangeNotification, child.get(), [weak](const platform::Notification&) {
+        if (auto screen = weak.lock()) screen->tools().updateTool();
+    });
+}
+
+void ToolChooserPresenter::willAddChildViewController() {
+    CanvasChildPresenter::willAddChildViewController();
+    platform::NotificationCenter::defaultCenter().post(ToolChooserWillShowNotification, childViewController().get());
+}
+
+void ToolChooserPresenter::didAddChildViewController() {
+    CanvasChildPresenter::didAddChildViewController();
+    platform::NotificationCenter::defaultCenter().post(ToolChooserDidShowNotification, childViewController().get());
+}
+
+void ToolChooserPresenter::willRemoveChildViewController() {
+    // Posted while the panel is still the child: observers can tell whose it was.
+    platform::NotificationCenter::defaultCenter().post(ToolChooserWillHideNotification, childViewController().get());
+    CanvasChildPresenter::willRemoveChildViewController();
+}
+
+void ToolChooserPresenter::didRemoveChildViewController() {
+    auto child = childViewController();
+    CanvasChildPresenter::didRemoveChildViewController();
+    platform::NotificationCenter::defaultCenter().post(ToolChooserDidHideNotification, child.get());
 }
 
 }  // namespace lumigra

@@ -3,10 +3,12 @@
 #include "app/help/HelpGroup.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/input/SwipeGestureRecognizer.h"
 #include "platform/graphics/Font.h"
 #include "platform/view/controls/Label.h"
+#include "tools/panel/ToolChooserNotifications.h"
 #include "tools/panel/ToolPanelButton.h"
 #include "tools/screen/FrameLayoutView.h"
 #include "tools/settings/ToolSettings.h"
@@ -95,11 +97,14 @@ void ToolPanelViewController::prepareForSourceView(double centreY, double safeHe
 }
 
 void ToolPanelViewController::selectRow(std::size_t index) {
-    if (index >= rows_.size()) return;
-    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i]->setButtonState(i == index ? 1 : 0);
+    if (index >= rows_.size() || pickedRow_ == index) return;
     auto tool = std::static_pointer_cast<Tool>(rows_[index]->tool());
+    UserInfo info{{"kNewTool", tool}};
+    if (pickedRow_) info["kOldTool"] = std::static_pointer_cast<Tool>(rows_[*pickedRow_]->tool());
     if (toolCase_) toolCase_->setCurrentTool(tool);
-    if (toolPicked) toolPicked(tool);
+    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i]->setButtonState(i == index ? 1 : 0);
+    pickedRow_ = index;
+    NotificationCenter::defaultCenter().post(ToolChooserToolDidChangeNotification, this, std::move(info));
     if (dismissRequested) dismissRequested();
 }
 

@@ -59,10 +59,13 @@ public:
     const ToolPanelAnchor& anchor() const { return anchor_; }
 
     const std::vector<std::shared_ptr<ToolPanelButton>>& rows() const { return rows_; }
-    // A tap on a row: its tool becomes the case's current tool, toolPicked is told, and
-    // the panel asks to close. A row's sample follows changes of its tool's stored settings.
+    // A tap on a row: its tool becomes the case's current tool, the panel announces it
+    // (ToolChooserToolDidChangeNotification, which its presenter turns into a tool load)
+    // and asks to close. A tap on the row already picked in this showing does nothing;
+    // the current tool's row, drawn selected as the panel opens, is not a pick yet, so a
+    // first tap on it loads the tool again. A row's sample follows changes of its tool's
+    // stored settings.
     void selectRow(std::size_t index);
-    std::function<void(const std::shared_ptr<Tool>& tool)> toolPicked;
     std::function<void()> dismissRequested;
     // The "?" of a case that offers help (its help option): the case's help group.
     const std::shared_ptr<platform::Button>& helpButton() const { return helpButton_; }
@@ -85,6 +88,7 @@ private:
     std::shared_ptr<platform::Button> helpButton_;
     std::shared_ptr<platform::SwipeGestureRecognizer> swipe_;
     std::vector<std::shared_ptr<ToolPanelButton>> rows_;
+    std::optional<std::size_t> pickedRow_;
     int settingsObserver_ = -1;
 };
 

@@ -59,6 +59,9 @@ bool ToolSettingsCanvasPresenter::presentToolSettings(CanvasViewController& scre
     panel->dismissHandler = [weak, style](ToolSettingsViewController&) {
         if (auto s = weak.lock()) s->presenters().dismiss(CanvasPanelKinds::toolSettings, style, true);
     };
+    panel->presentHelpGroup = [weak](const std::string& group) {
+        if (auto s = weak.lock(); s && s->feedback().presentHelpGroup) s->feedback().presentHelpGroup(group);
+    };
     if (style == "bar")
         panel->trackingHandler = [weak](ToolSettingsViewController&, bool tracking) {
             if (auto s = weak.lock()) barTrackingChanged(*s, tracking);

@@ -1,5 +1,7 @@
 #include "tools/screen/ToolSettingsViewController.h"
 
+#include "app/help/HelpGroup.h"
+
 #include "app/preferences/UserDefaultsKeys.h"
 #include "canvas/view/CanvasView.h"
 #include "engine/presets/PresetSettings.h"
@@ -12,6 +14,7 @@
 #include "tools/screen/FloatToolSettingBinding.h"
 #include "tools/screen/FrameLayoutView.h"
 #include "tools/screen/MultiStateToolSettingBinding.h"
+#include "tools/screen/ToolSampleView.h"
 #include "tools/screen/ToolSettingGroup.h"
 #include "tools/screen/ToolSettingsLayout.h"
 #include "tools/settings/ToolSettings.h"
@@ -27,12 +30,6 @@ using namespace platform;
 namespace {
 constexpr double kTabRowHeight = 36;
 
-// Settings the "Pattern options" tab holds: the crop of the tile and the darkened edges.
-const std::set<std::string>& scaleTabSettings() {
-    static const std::set<std::string> list{"patternCropScale", "patternCropHorizontalShift", "patternCropVerticalShift",
-                                            "patternCropBlur", "fillDarkenEdges"};
-    return list;
-}
 const std::vector<std::string>& tabOrder() {
     static const std::vector<std::string> order{ToolSettingsViewController::kDefaultTab,
                                                 ToolSettingsViewController::kSwitchTab,
@@ -74,9 +71,10 @@ std::string ToolSettingsViewController::titleForTab(const std::string& tab) {
     return "Settings";
 }
 
+// "scale" lists no setting and takes none by kind: it never has bindings, so its button
+// never shows (the tile's crop is among the sliders, the darkened edges among the switches).
 std::string ToolSettingsViewController::tabForSetting(const ToolSettingBinding& binding) {
     const std::string& id = binding.identifier();
-    if (scaleTabSettings().count(id)) return kScaleTab;
     if (id == "compositingMode") return kDefaultTab;
     if (id == "patternFillRatio") return kSwitchTab;
     return binding.isFloat() ? kDefaultTab : kSwitchTab;
@@ -84,7 +82,10 @@ std::string ToolSettingsViewController::tabForSetting(const ToolSettingBinding& 
 
 // ---- contents
 
-void ToolSettingsViewController::setToolSettings(const std::shared_ptr<ToolSettings>& settings) { settings_ = settings; }
+void ToolSettingsViewController::setToolSettings(const std::shared_ptr<ToolSettings>& settings) {
+    settings_ = settings;
+    if (sample_) sample_->setSettings(settings);
+}
 
 void ToolSettingsViewController::addSetting(const std::shared_ptr<ToolSettingBinding>& binding) {
     if (!binding) return;
@@ -270,6 +271,19 @@ void ToolSettingsViewController::trackingEnded() {
 
 bool ToolSettingsViewController::isTracking() const { return trackingCount_ > 0; }
 
+std::optional<std::string> ToolSettingsViewController::helpGroupIdentifier() const {
+    auto tool = settings_ ? settings_->tool() : nullptr;
+    auto toolCase = tool ? tool->toolCase() : nullptr;
+    if (!toolCase) return std::nullopt;
+    const auto& groups = HelpGroup::toolSettingsHelpIdentifiers();
+    auto it = groups.find(toolCase->identifier());
+    return it == groups.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+void ToolSettingsViewController::help() {
+    if (auto group = helpGroupIdentifier(); group && presentHelpGroup) presentHelpGroup(*group);
+}
+
 void ToolSettingsViewController::dismiss() {
     if (dismissHandler) dismissHandler(*this);
 }
@@ -283,7 +297,8 @@ platform::Size ToolSettingsViewController::preferredSize() const {
         for (const auto& t : tabOrder()) tabs.push_back(settingsForTab(t));
     else
         tabs.push_back(bindings_);
-    const double top = layout_->titleHeight(true) + (tab_ ? kTabRowHeight : 0);
+    const bool panel = layout_->style() == ToolSettingsLayout::Style::Panel;
+    const double top = layout_->titleHeight(true) + (panel ? kPreviewHeight : 0) + (tab_ ? kTabRowHeight : 0);
     return layout_->preferredContentSize(top, tabs, groups_);
 }
 
@@ -308,6 +323,18 @@ void ToolSettingsViewController::loadView() {
         },
         ControlEventTouchUpInside);
     root->addSubview(closeButton_);
+    helpButton_ = Button::create(ButtonType::System);
+    helpButton_->setTitle("?", ControlStateNormal);
+    helpButton_->setTitleColor(ViewColor::rgb(120, 180, 255), ControlStateNormal);
+    helpButton_->addAction(
+        [weak](Control&) {
+            if (auto screen = weak.lock()) screen->help();
+        },
+        ControlEventTouchUpInside);
+    root->addSubview(helpButton_);
+    sample_ = View::make<ToolSampleView>();
+    sample_->setSettings(settings_);
+    root->addSubview(sample_);
     root->placeSubviews = [weak](FrameLayoutView&) {
         if (auto screen = weak.lock()) screen->placeViews();
     };
@@ -319,9 +346,20 @@ void ToolSettingsViewController::viewWillAppear(bool animated) {
     layoutSettings();
 }
 
+void ToolSettingsViewController::didMoveToParentViewController(const std::shared_ptr<ViewController>& parent) {
+    ViewController::didMoveToParentViewController(parent);
+    if (parent && sample_ && layout_ && layout_->style() == ToolSettingsLayout::Style::Panel) sample_->startRendering();
+}
+
+void ToolSettingsViewController::willMoveToParentViewController(const std::shared_ptr<ViewController>& parent) {
+    ViewController::willMoveToParentViewController(parent);
+    if (!parent && sample_) sample_->stopRendering();
+}
+
 void ToolSettingsViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
     for (const auto& b : bindings_) b->unsubscribe();
+    if (sample_) sample_->stopRendering();
 }
 
 void ToolSettingsViewController::layoutSettings() {
@@ -371,7 +409,10 @@ void ToolSettingsViewController::layoutSettings() {
     }
     for (const auto& b : bindings_) b->subscribe();
     titleLabel_->setText(title());
-    closeButton_->setHidden(!layout_ || layout_->style() != ToolSettingsLayout::Style::Panel);
+    const bool panel = layout_ && layout_->style() == ToolSettingsLayout::Style::Panel;
+    closeButton_->setHidden(!panel);
+    helpButton_->setHidden(!panel || !helpGroupIdentifier());
+    sample_->setHidden(!panel);
     root->setNeedsLayout();
 }
 
@@ -419,7 +460,9 @@ void ToolSettingsViewController::placeViews() {
     const double titleHeight = layout_->titleHeight(true);
     titleLabel_->setFrame({{16, 14}, {bounds.size.width - 32, 26}});
     closeButton_->setFrame({{bounds.size.width - 70, 12}, {60, 30}});
-    double y = titleHeight;
+    helpButton_->setFrame({{bounds.size.width - 104, 12}, {30, 30}});
+    sample_->setFrame({{(bounds.size.width - kPreviewHeight) / 2, titleHeight - 8}, {kPreviewHeight, kPreviewHeight}});
+    double y = titleHeight + kPreviewHeight;
     if (!tabButtons_.empty()) {
         const double width = (bounds.size.width - 32) / double(tabButtons_.size());
         for (std::size_t i = 0; i < tabButtons_.size(); ++i)

@@ -1,10 +1,10 @@
 #pragma once
 
 // The screen over the canvas that shows the current tool's settings as controls, in one of
-// four styles (ToolSettingsLayout). The panel has tabs: "default" ("Settings": the sliders
-// and the blending), "switch" ("Advanced": the switches and the pattern's mix), and
-// "scale" ("Pattern options": the crop of a pattern's tile and the darkened edges, in
-// their group). The last tab chosen is remembered. A change of a value shows the new
+// four styles (ToolSettingsLayout). The panel has tabs: "default" ("Settings": the sliders,
+// a pattern's tile crop in its group, and the blending) and "switch" ("Advanced": the
+// switches and the pattern's mix); "scale" ("Pattern options") holds no setting, so its
+// button never shows. The last tab chosen is remembered. A change of a value shows the new
 // blending in a toast and asks for a new pattern preview.
 //
 // It is presented over the canvas through the canvas's presenter registry; until that
@@ -27,6 +27,7 @@ class Label;
 class View;
 }  // namespace platform
 
+class ToolSampleView;
 class ToolSettingBinding;
 class ToolSettingGroup;
 class ToolSettings;
@@ -90,14 +91,29 @@ public:
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    // The panel's sample renders from the moment the panel is placed over the canvas until
+    // it leaves.
+    void didMoveToParentViewController(const std::shared_ptr<platform::ViewController>& parent) override;
+    void willMoveToParentViewController(const std::shared_ptr<platform::ViewController>& parent) override;
 
     // What the screen asks of whoever presents it.
     std::function<void(const std::string& title, const std::string& image)> presentToast;
     std::function<void(ToolSettingsViewController&)> dismissHandler;
     // The bar asks for the pop-up while one of its sliders is dragged.
     std::function<void(ToolSettingsViewController&, bool tracking)> trackingHandler;
+    // The "?" of the panel opens a help group through it.
+    std::function<void(const std::string& group)> presentHelpGroup;
 
     void dismiss();
+    // The help group of the tool's case for its settings ("tools.pattern.settings" for a
+    // pattern), none when the case has no help: the "?" then hides.
+    std::optional<std::string> helpGroupIdentifier() const;
+    const std::shared_ptr<platform::Button>& helpButton() const { return helpButton_; }
+    void help();
+    // The panel's live sample of the tool, under its title; it follows the settings while
+    // the panel is on screen.
+    static constexpr double kPreviewHeight = 110;
+    const std::shared_ptr<ToolSampleView>& sampleView() const { return sample_; }
 
 private:
     ToolSettingsViewController() = default;
@@ -116,7 +132,8 @@ private:
     std::vector<std::shared_ptr<ToolSettingGroup>> groups_;
     std::shared_ptr<platform::Label> titleLabel_;
     std::vector<std::shared_ptr<platform::Button>> tabButtons_;
-    std::shared_ptr<platform::Button> closeButton_;
+    std::shared_ptr<platform::Button> closeButton_, helpButton_;
+    std::shared_ptr<ToolSampleView> sample_;
     std::shared_ptr<platform::View> container_;
     std::vector<std::shared_ptr<platform::View>> groupBackgrounds_;
     int trackingCount_ = 0;

@@ -1,6 +1,7 @@
 #include "tools/toolbar/ToolBarViewController.h"
 
 #include "app/stylus/StylusesManager.h"
+#include "canvas/screen/CanvasToolHooks.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "canvas/view/CanvasView.h"
 #include "platform/view/core/TraitCollection.h"
@@ -91,6 +92,14 @@ std::shared_ptr<ToolBarViewController> ToolBarViewController::install(CanvasView
         auto b = weak.lock();
         return b ? b->keyCommands() : std::vector<std::shared_ptr<KeyCommand>>{};
     });
+    // A colour chosen while erasing goes back to drawing through the bar, which then
+    // shows the case that is loaded.
+    canvasToolHooks().useDrawingTool = [](CanvasViewController& s) {
+        auto b = toolBarOf(s);
+        if (!b) return false;
+        b->useDrawingTool();
+        return true;
+    };
     auto& center = NotificationCenter::defaultCenter();
     auto reload = [weak](const Notification& note) {
         auto b = weak.lock();
@@ -308,6 +317,11 @@ std::shared_ptr<ToolCaseButton> ToolBarViewController::compactButton(int index) 
 void ToolBarViewController::updateButtonStates() {
     auto screen = this->screen();
     for (const auto& button : caseButtons_) {
+        if (button->identifier() == "rulers") {
+            // Never a selected case: selected while a ruler is set or its bar is open.
+            button->setState(isRulerInUse() ? ToolCaseButton::Selected : ToolCaseButton::Normal);
+            continue;
+        }
         const bool open = screen && screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, button->identifier());
         button->setState(button->identifier() == selected_ ? (open ? ToolCaseButton::Open : ToolCaseButton::Selected)
                                                            : ToolCaseButton::Normal);
@@ -322,6 +336,15 @@ void ToolBarViewController::updateButtonStates() {
         compactCase0_->setState(selected_ == drawing_ ? ToolCaseButton::Selected : ToolCaseButton::Normal);
         compactCase1_->setState(selected_ == "eraser" ? ToolCaseButton::Selected : ToolCaseButton::Normal);
     }
+}
+
+bool ToolBarViewController::isRulerInUse() const {
+    auto screen = this->screen();
+    if (screen && screen->presenters().isPresenting(CanvasPanelKinds::rulerBar)) return true;
+    const auto& cases = ToolCase::currentToolCases();
+    auto it = cases.find("rulers");
+    auto rulers = it == cases.end() ? nullptr : std::dynamic_pointer_cast<RulerCase>(it->second);
+    return rulers && rulers->currentRuler.has_value();
 }
 
 // ---- selection
@@ -341,6 +364,12 @@ void ToolBarViewController::selectCase(const std::string& identifier) {
         screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "sliderspopup", true);
     }
     updateButtonStates();
+    if (old != identifier) {
+        UserInfo info;
+        if (auto it = cases.find(identifier); it != cases.end()) info["kNewToolCase"] = it->second;
+        if (auto it = cases.find(old); !old.empty() && it != cases.end()) info["kOldToolCase"] = it->second;
+        NotificationCenter::defaultCenter().post(kToolCaseDidChangeNotification, this, std::move(info));
+    }
     if (!screen) {
         ToolCase::setCurrentToolCaseIdentifier(identifier);
         return;
@@ -385,15 +414,30 @@ void ToolBarViewController::tapCase(const std::string& identifier) {
         selectCase(identifier);
         return;
     }
-    toggleToolPanel();
+    if (!pencilInteraction_) toggleToolPanel();
 }
 
 void ToolBarViewController::toggleEraser() {
     selectCase(selected_ == "eraser" ? ToolCase::currentDrawingToolCaseIdentifier() : std::string("eraser"));
 }
 
-void ToolBarViewController::pickTool(const std::shared_ptr<Tool>& tool) {
-    if (auto screen = this->screen()) screen->tools().selectTool(tool);
+bool ToolBarViewController::selectEraser() {
+    beginPencilInteraction();
+    toggleEraser();
+    endPencilInteraction();
+    return true;
+}
+
+bool ToolBarViewController::selectPreviousToolCase() {
+    const std::string previous = ToolCase::previousToolCaseIdentifier();
+    // A fill case comes back as the fill group, the case the bar shows.
+    const std::string target = isFillIdentifier(previous) ? "fill" : previous;
+    const std::string current = isFillIdentifier(selected_) ? "fill" : selected_;
+    if (target.empty() || target == current || !ToolCase::currentToolCases().count(target)) return false;
+    beginPencilInteraction();
+    selectCase(target);
+    endPencilInteraction();
+    return true;
 }
 
 void ToolBarViewController::tapCompactDrawingCase() {
@@ -414,9 +458,6 @@ void ToolBarViewController::openToolPanel(const std::string& identifier, const s
     if (it == cases.end()) return;
     auto panel = ToolPanelViewController::make(it->second, compact);
     std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
-    panel->toolPicked = [weak](const std::shared_ptr<Tool>& tool) {
-        if (auto bar = weak.lock()) bar->pickTool(tool);
-    };
     const CanvasPanelSlot slot = compact ? CanvasPanelSlot{CanvasPanelKinds::compactPanel, {}}
                                          : CanvasPanelSlot{CanvasPanelKinds::toolChooser, identifier};
     panel->dismissRequested = [weak, slot] {
@@ -477,6 +518,22 @@ void ToolBarViewController::toggleCompactCasePanel() {
 void ToolBarViewController::toggleToolSettings() {
     auto screen = this->screen();
     if (!screen) return;
+    if (compact_) {
+        // The compact bar's settings button closes what it opened; it opens the full
+        // panel for cases that have settings of their own, else the sliders pop-up.
+        for (const char* style : {"sliderspopup", "panel"})
+            if (screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, style)) {
+                screen->presenters().dismiss(CanvasPanelKinds::toolSettings, style, true);
+                return;
+            }
+        const auto& cases = ToolCase::currentToolCases();
+        auto it = cases.find(selected_);
+        const bool hasSettings = it != cases.end() && (it->second->options() & ToolCaseSettings);
+        screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
+        ToolSettingsCanvasPresenter::presentToolSettings(*screen, hasSettings ? "panel" : "sliderspopup",
+                                                         compactSettingsButton_);
+        return;
+    }
     if (screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "panel")) {
         screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", true);
         return;

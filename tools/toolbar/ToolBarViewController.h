@@ -66,8 +66,6 @@ public:
     void tapCase(const std::string& identifier);
     // The eraser, or back to the drawing case when the eraser is selected.
     void toggleEraser();
-    // A tool picked in a tool panel: the case's current tool, loaded.
-    void pickTool(const std::shared_ptr<Tool>& tool);
     // Opens or closes the panel of the selected case's tools (fill: the fill panel).
     void toggleToolPanel();
     void toggleToolSettings();
@@ -78,6 +76,21 @@ public:
     void eraseLayer();
     // Back to the last drawing case, unless it is selected.
     void useDrawingTool();
+
+    // Every change of the selected case is announced, the bar as object, with
+    // {"kNewToolCase": the new case, "kOldToolCase": the one before, when there was one}
+    // (shared_ptr<ToolCase> values).
+    static constexpr const char* kToolCaseDidChangeNotification = "ToolCaseChooserToolCaseDidChangeNotification";
+    // The pencil's double tap. The eraser, or from the eraser back to the stored drawing
+    // case; answers true (the case changed).
+    bool selectEraser();
+    // Back to the case chosen before the current one; false when that is the current one
+    // (or there was none), and nothing changes.
+    bool selectPreviousToolCase();
+    // While the pencil switches cases no panel opens.
+    void beginPencilInteraction() { pencilInteraction_ = true; }
+    void endPencilInteraction() { pencilInteraction_ = false; }
+    bool isInPencilInteraction() const { return pencilInteraction_; }
     // The sliders button: the column of size and opacity along the right edge.
     void toggleSettingsBar();
     const std::shared_ptr<platform::View>& slidersButton() const { return slidersButton_; }
@@ -144,6 +157,8 @@ private:
     friend class platform::ViewController;
     std::shared_ptr<CanvasViewController> screen() const;
     void updateButtonStates();
+    // A ruler is set, or the ruler bar is open.
+    bool isRulerInUse() const;
     void placeViews(PassthroughFrameView& root);
     // A case button's long press (its sliders) and double tap (erase the layer), alike
     // on both bars.
@@ -156,6 +171,7 @@ private:
     std::shared_ptr<ToolCaseButton> floatingCaseButton_;
     double leadingOffset_ = 0;
     bool hiddenAtPanStart_ = false;
+    bool pencilInteraction_ = false;
     std::weak_ptr<CanvasViewController> screen_;
     std::shared_ptr<platform::View> regularBar_, compactBar_, toolsButton_, settingsButton_, compactSettingsButton_,
         slidersButton_;
