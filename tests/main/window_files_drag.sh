@@ -25,7 +25,7 @@ click() { xdotool mousemove "$1" "$2" click 1; }
 app_pid=$!
 until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
 for _ in 1 2 3; do
-  click 100 304
+  click 100 "$sketches_row_y"
   until_shown 02-files 10 files_shown 02-files && break
 done
 files_shown 02-files || fail "the Sketches row did not open the folder's files"

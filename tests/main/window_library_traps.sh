@@ -148,7 +148,7 @@ app_ended_within 10 || fail "the app did not end after --last"
 app_pid=$!
 until_shown 20-library 40 library_shown 20-library || fail "a plain launch did not end in the library"
 for _ in 1 2 3; do
-  click 100 304
+  click 100 "$sketches_row_y"
   until_shown 21-files 10 files_shown 21-files && break
 done
 files_shown 21-files || fail "the Sketches row did not open the folder's files"
