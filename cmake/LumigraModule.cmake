@@ -176,6 +176,19 @@ function(lumigra_add_subfolders)
   endforeach()
 endfunction()
 
+# lumigra_window_test(NAME SCRIPT FOLDER TIMEOUT [WITH_DOCS]): runs SCRIPT with the app (and
+# lumigra-docs) and an output FOLDER; 77 means a tool it needs is missing.
+function(lumigra_window_test name script folder timeout)
+  set(docs)
+  if("WITH_DOCS" IN_LIST ARGN)
+    set(docs $<TARGET_FILE:lumigra-docs>)
+  endif()
+  add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${script} $<TARGET_FILE:lumigra> ${docs}
+                                ${CMAKE_CURRENT_BINARY_DIR}/${folder})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${timeout}
+                       ENVIRONMENT "LUMIGRA_RESOURCES=${LUMIGRA_RESOURCE_DIR};ALSOFT_DRIVERS=null")
+endfunction()
+
 # Tests that drive the app's real window under Xvfb (named *window*) take turns: each
 # runs the app, an X server and ImageMagick at once, and two of them side by side on a
 # small machine leave each too little time to show what its next click needs.

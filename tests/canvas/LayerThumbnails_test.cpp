@@ -21,7 +21,7 @@ protected:
     // The thumbnail once every render asked for is in.
     QImage settled(const std::shared_ptr<Layer>& layer) {
         thumbnails->thumbnail(layer, nullptr);
-        for (int i = 0; i < 200 && thumbnails->pendingCount() > 0; ++i) frames(1);
+        EXPECT_TRUE(testing::pumpUntil([&] { return thumbnails->pendingCount() == 0; }));
         return thumbnails->thumbnail(layer, nullptr);
     }
     std::shared_ptr<LayerThumbnails> thumbnails;

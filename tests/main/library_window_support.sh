@@ -22,9 +22,9 @@ files_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -gt 230 ]; }
 # sets $library, $sketches, $portraits and $studies. The library lists folders newest
 # first by a key stamped to the second (folders of one second follow their paths'
 # hashes, which differ from machine to machine), so each is made in a second of its
-# own: Studies, Portraits and Sketches, top down; $sketches_row_y is the sidebar row of
-# Sketches.
-sketches_row_y=344
+# own: Studies, Portraits and Sketches, top down. $sketches_row_y is the sidebar row of
+# Sketches, and $sketches_narrow_row_y in a narrow window, whose title bar sits above it.
+sketches_row_y=344 sketches_narrow_row_y=387
 make_studio_folders() {
   library="$LUMIGRA_HOME/data/Drawings"
   sketches="$library/Studio|Sketches" portraits="$library/Studio|Portraits" studies="$library/Studio|Studies"
@@ -35,4 +35,14 @@ make_studio_folders() {
     while [ "$(date +%s)" = "$second" ]; do sleep 0.05; done
     mkdir "$folder"
   done
+}
+# open_sketches NAME: taps the Sketches row of the sidebar (again if the window missed
+# it) until screenshot NAME shows the folder's files.
+open_sketches() {
+  local _try
+  for _try in 1 2 3; do
+    xdotool mousemove 100 "$sketches_row_y" sleep 0.2 click 1
+    until_shown "$1" 10 files_shown "$1" && return 0
+  done
+  fail "the Sketches row did not open the folder's files"
 }

@@ -54,11 +54,7 @@ app_pid=$!
 until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
 
 # The sidebar's Sketches row opens the folder's files (tapped again if the window missed it).
-for _ in 1 2 3; do
-  click 100 "$sketches_row_y"
-  until_shown 02-files 10 files_shown 02-files && break
-done
-files_shown 02-files || fail "the Sketches row did not open the folder's files"
+open_sketches 02-files
 last_mean=
 until_shown 02-files 20 tile_settled 02-files "$(split_tile_x 2)" "$(split_tile_y 2)" ||
   fail "the second drawing's tile never settled"

@@ -24,11 +24,7 @@ click() { xdotool mousemove "$1" "$2" click 1; }
 "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
 until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
-for _ in 1 2 3; do
-  click 100 "$sketches_row_y"
-  until_shown 02-files 10 files_shown 02-files && break
-done
-files_shown 02-files || fail "the Sketches row did not open the folder's files"
+open_sketches 02-files
 dismiss_first_bubble
 
 # Beside the sidebar the files show three tiles a row: the new-drawing tile, Drawing 3 and
@@ -85,7 +81,7 @@ red_in() { convert "$out/$1.png" -crop "$2" +repage -fx "(r-b)>0.4" -format "%[f
 compact_delete() { [ "$(red_in "$1" 56x20+424+62)" -gt 20 ]; }
 compact_files() { [ "$(brightness_at "$out/$1.png" 250 190)" -gt 200 ] && ! sidebar_alone "$1"; }
 for _ in 1 2 3; do
-  click 100 347
+  click 100 "$sketches_narrow_row_y"
   until_shown 10-compact 10 compact_files 10-compact && break
 done
 compact_files 10-compact || fail "the Sketches row did not open the compact files"

@@ -45,11 +45,7 @@ size_x=512 size_y=178 paper_size=2640x1920 create_x=962 create_y=74
 "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
 until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
-for _ in 1 2 3; do
-  click 100 "$sketches_row_y"
-  until_shown 02-files 10 files_shown 02-files && break
-done
-files_shown 02-files || fail "the Sketches row did not open the folder's files"
+open_sketches 02-files
 screen_still 02-files 20
 
 # The settings open over the folder's drawings; the first drawing has the focus behind
@@ -147,11 +143,7 @@ app_ended_within 10 || fail "the app did not end after --last"
 "$app" >"$out/app-delete.log" 2>&1 &
 app_pid=$!
 until_shown 20-library 40 library_shown 20-library || fail "a plain launch did not end in the library"
-for _ in 1 2 3; do
-  click 100 "$sketches_row_y"
-  until_shown 21-files 10 files_shown 21-files && break
-done
-files_shown 21-files || fail "the Sketches row did not open the folder's files"
+open_sketches 21-files
 screen_still 21-files 20
 before=$(count "$sketches")
 xdotool key Right

@@ -69,6 +69,16 @@ protected:
         EXPECT_TRUE(pumpUntil([&] { return *loaded; }));
         screen->tools().toolDidLoadObserver = nullptr;
     }
+    // Picks the case (its tool loaded), opens its settings panel and answers the panel's
+    // screen, null when none came up.
+    std::shared_ptr<ToolSettingsViewController> openSettingsPanel(const std::string& toolCase) {
+        if (bar->selectedIdentifier() != toolCase) loading([&] { bar->tapCase(toolCase); });
+        bar->toggleToolSettings();
+        frames(20);
+        auto presenter = screen->presenters().presenter(CanvasPanelKinds::toolSettings, "panel");
+        return presenter ? std::dynamic_pointer_cast<ToolSettingsViewController>(presenter->childViewController())
+                         : nullptr;
+    }
     // Lets loads already under way finish.
     void settle() {
         platform::RunLoop::main().runUntil([] { return false; }, 0.5);
@@ -681,12 +691,7 @@ TEST_F(ToolBars, TheBarsStatesAsATable) {
 // 100 points with its fill opacity and its picture.
 TEST_F(ToolBars, TheSettingsPanelsSampleFollowsTheTool) {
     showBars(1024, 768);
-    if (bar->selectedIdentifier() != "marker") loading([&] { bar->tapCase("marker"); });
-    bar->toggleToolSettings();
-    frames(20);
-    auto presenter = screen->presenters().presenter(CanvasPanelKinds::toolSettings, "panel");
-    ASSERT_TRUE(presenter);
-    auto panel = std::dynamic_pointer_cast<ToolSettingsViewController>(presenter->childViewController());
+    auto panel = openSettingsPanel("marker");
     ASSERT_TRUE(panel);
     auto sample = panel->sampleView();
     ASSERT_TRUE(sample);
@@ -721,12 +726,7 @@ TEST_F(ToolBars, TheSettingsPanelsHelpButtonOpensTheCasesSettingsHelp) {
     showBars(1024, 768);
     std::vector<std::string> groups;
     screen->feedback().presentHelpGroup = [&](const std::string& group) { groups.push_back(group); };
-    if (bar->selectedIdentifier() != "pastel") loading([&] { bar->tapCase("pastel"); });
-    bar->toggleToolSettings();
-    frames(20);
-    auto presenter = screen->presenters().presenter(CanvasPanelKinds::toolSettings, "panel");
-    ASSERT_TRUE(presenter);
-    auto panel = std::dynamic_pointer_cast<ToolSettingsViewController>(presenter->childViewController());
+    auto panel = openSettingsPanel("pastel");
     ASSERT_TRUE(panel);
     EXPECT_FALSE(panel->helpButton()->isHidden());
     panel->helpButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);

@@ -35,6 +35,8 @@ drag 250 280 550 280
 shot default-stroke
 xdotool mousemove 30 659 click 1
 wait_panel settings-before in
+# The panel slides in from the right edge: the sample is measured once it has stopped.
+screen_still settings-before
 # The panel at the right edge, the sample under its title: Size's slider at y 293, Opacity's at 340, from x 718 to
 # 986. Size goes up to about four fifths, opacity down to about a half.
 # The size knob shows near the end of its track, not where it started; the opacity knob

@@ -1,15 +1,14 @@
 #include "library/screens/files/FilesKeys.h"
 
+#include "library/screens/common/KeyChord.h"
+
 #include <algorithm>
 
 namespace lumigra::library {
 
 FilesKey filesKeyForPress(const platform::KeyPress& press) {
-    const unsigned modifiers = press.modifierFlags & (platform::KeyModifierCommand | platform::KeyModifierControl |
-                                                      platform::KeyModifierAlternate | platform::KeyModifierShift);
-    const bool command = modifiers != 0 &&
-                         (modifiers & ~(platform::KeyModifierCommand | platform::KeyModifierControl)) == 0;
-    if (command) {
+    const KeyChord chord = keyChordOf(press);
+    if (chord == KeyChord::Command) {
         switch (press.keyCode) {
         case 0x04: return FilesKey::SelectAll;  // A
         case 0x07: return FilesKey::Duplicate;  // D
@@ -19,7 +18,7 @@ FilesKey filesKeyForPress(const platform::KeyPress& press) {
         default: return FilesKey::None;
         }
     }
-    if (modifiers != 0) return FilesKey::None;
+    if (chord != KeyChord::Plain) return FilesKey::None;
     switch (press.keyCode) {
     case 0x50: return FilesKey::Left;
     case 0x4F: return FilesKey::Right;

@@ -1,13 +1,12 @@
 #include "library/screens/folders/FoldersKeys.h"
 
+#include "library/screens/common/KeyChord.h"
+
 namespace lumigra::library {
 
 FoldersKey foldersKeyForPress(const platform::KeyPress& press, bool vertical) {
-    const unsigned modifiers = press.modifierFlags & (platform::KeyModifierCommand | platform::KeyModifierControl |
-                                                      platform::KeyModifierAlternate | platform::KeyModifierShift);
-    const bool command = modifiers != 0 &&
-                         (modifiers & ~(platform::KeyModifierCommand | platform::KeyModifierControl)) == 0;
-    if (command) {
+    const KeyChord chord = keyChordOf(press);
+    if (chord == KeyChord::Command) {
         switch (press.keyCode) {
         case 0x11: return FoldersKey::NewFolder;  // N
         case 0x15: return FoldersKey::Rename;     // R
@@ -17,7 +16,7 @@ FoldersKey foldersKeyForPress(const platform::KeyPress& press, bool vertical) {
         default: return FoldersKey::None;
         }
     }
-    if (modifiers != 0) return FoldersKey::None;
+    if (chord != KeyChord::Plain) return FoldersKey::None;
     switch (press.keyCode) {
     case 0x50: return vertical ? FoldersKey::None : FoldersKey::Previous;  // Left
     case 0x4F: return vertical ? FoldersKey::None : FoldersKey::Next;      // Right
