@@ -19,6 +19,7 @@
 #include "platform/view/alerts/AlertPresentation.h"
 #include "platform/view/core/Window.h"
 #include "documents/share/ActivityTypes.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/pasteboard/Pasteboard.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -551,6 +553,26 @@ TEST_F(CanvasChromeTest, LeavingWithBackupOnPutsAPictureInThePicturesFolder) {
     ASSERT_TRUE(backup);
     const fs::path pictures = folder / "Pictures" / "Lumigra";
     EXPECT_EQ(CanvasBackup::folder(), pictures);
+    // The picture is written under a hidden name in that folder and only then given its
+    // own, so the folder holds something before the backup is done: the backup's report
+    // in the log is what tells that it is finished.
+    std::mutex reportsMutex;
+    std::vector<std::string> reports;
+    const auto previousSink = platform::setLogSink([&](platform::LogLevel level, const std::string& message) {
+        if (message.starts_with("backup: ") || message.starts_with("The backup picture")) {
+            std::lock_guard lock(reportsMutex);
+            reports.push_back(message);
+        }
+        std::fprintf(stderr, "%s %s\n", platform::logMark(level), message.c_str());
+    });
+    struct SinkRestorer {
+        platform::LogSink previous;
+        ~SinkRestorer() { platform::setLogSink(previous); }
+    } restoreSink{previousSink};
+    auto reported = [&] {
+        std::lock_guard lock(reportsMutex);
+        return reports;
+    };
     struct Visit {
         bool backup;
         std::size_t pictures;
@@ -563,8 +585,10 @@ TEST_F(CanvasChromeTest, LeavingWithBackupOnPutsAPictureInThePicturesFolder) {
         screen->editing().closeDocument([&](bool saved) { closed = saved; });
         waitFor(closed);
         ASSERT_TRUE(closed);
-        if (visit.pictures) testing::pumpUntil([&] { return fs::exists(pictures) && !fs::is_empty(pictures); });
-        else frames(20);
+        if (visit.pictures) {
+            ASSERT_TRUE(testing::pumpUntil([&] { return !reported().empty(); }));
+            EXPECT_EQ(reported(), std::vector<std::string>{"backup: " + (pictures / "Chrome.png").string()});
+        } else frames(20);
         const std::size_t count = fs::exists(pictures) ? std::size_t(std::distance(fs::directory_iterator(pictures), {})) : 0;
         EXPECT_EQ(count, visit.pictures) << visit.backup;
         document = testing::openSync(document->fileURL()).document;

@@ -396,15 +396,21 @@ TEST_F(FileOperationsTest, AMoveOfFiftyDrawingsKilledFromOutsideLosesNone) {
                 drawings.push_back(from / ("Drawing " + std::to_string(i) + (i % 2 ? ".lmz" : ".lmt")));
                 fs::copy(i % 2 ? zipped : package, drawings.back(), fs::copy_options::recursive);
             }
-            int reports[2];
+            // The child reports each step and waits for a go-ahead, so the kill lands
+            // right after the chosen step however slowly either process is scheduled
+            // (otherwise a child left running finishes the last steps before the kill).
+            int reports[2], goOn[2];
             ASSERT_EQ(::pipe(reports), 0);
+            ASSERT_EQ(::pipe(goOn), 0);
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
                 ::close(reports[0]);
+                ::close(goOn[1]);
                 Ops::setForceCopyMoves(copying);
                 Ops::setStepObserver([&](const std::string&, const fs::path&) {
-                    if (::write(reports[1], "s", 1) != 1) _exit(2);
+                    char go = 0;
+                    if (::write(reports[1], "s", 1) != 1 || ::read(goOn[0], &go, 1) != 1) _exit(2);
                 });
                 bool done = false;
                 Ops::moveFiles(drawings, to, nullptr, [&](const BatchReport&) { done = true; });
@@ -412,13 +418,16 @@ TEST_F(FileOperationsTest, AMoveOfFiftyDrawingsKilledFromOutsideLosesNone) {
                 _exit(0);
             }
             ::close(reports[1]);
+            ::close(goOn[0]);
             int reached = 0;
             char step = 0;
-            while (reached < killAfter && ::read(reports[0], &step, 1) == 1) ++reached;
+            while (reached < killAfter && ::read(reports[0], &step, 1) == 1)
+                if (++reached < killAfter && ::write(goOn[1], "g", 1) != 1) break;
             ::kill(child, SIGKILL);
             int status = 0;
             ::waitpid(child, &status, 0);
             ::close(reports[0]);
+            ::close(goOn[1]);
             ASSERT_EQ(reached, killAfter);
             EXPECT_TRUE(WIFSIGNALED(status)) << "the move ended before the kill";
 
