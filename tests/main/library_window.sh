@@ -11,7 +11,6 @@ source "$(dirname "$0")/window_support.sh"
 window_setup "$3"
 command -v pdfinfo >/dev/null || { echo "SKIP: pdfinfo is not installed"; exit 77; }
 
-ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
 click() { xdotool mousemove "$1" "$2" click 1; }
 # How many pixels differ between two screenshots; a text cursor's blink stays below
 # what a panel, a mark or an animation changes.

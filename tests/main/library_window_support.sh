@@ -1,7 +1,6 @@
 # Screenshot probes the library's window tests share, sourced after window_support.sh:
 # the library's and the files screen's grounds, and waiting until a screenshot shows one.
 shot() { import -window root "$out/$1.png"; }
-ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
 brightness_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*intensity)]" info:; }
 # until_shown NAME SECONDS TEST...: takes screenshot NAME until the test (a command that
 # may read "$out/NAME.png") holds or the seconds pass; answers whether it held.

@@ -9,7 +9,6 @@ source "$(dirname "$0")/window_support.sh"
 window_setup "$2"
 
 # The start screen's ground, rgb(43, 28, 97): its red channel in 0-255.
-ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
 
 start() {
   "$app" "${@:2}" >"$out/app-$1.log" 2>&1 &

@@ -8,7 +8,6 @@ app=$1
 source "$(dirname "$0")/window_support.sh"
 window_setup "$2"
 
-ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
 config="$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist"
 library="$LUMIGRA_HOME/data/Drawings"
 synced="$LUMIGRA_HOME/Sync"

@@ -12,7 +12,6 @@ app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
 window_setup "$3"
 
-ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
 # How much a box of a screenshot varies (0 flat, larger for the drawing's gradient and
 # stripes).
 busy() { convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(1000*standard_deviation)]" info:; }

@@ -39,6 +39,8 @@ scaled() {
   awk -v s="$1" -v f="$factor" 'BEGIN { printf "%d\n", s * f + 0.5 }'
 }
 
+# "r,g,b" (0-255) of one pixel of a screenshot.
+ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
 # Mean brightness (0-255) of a box ("WxH+X+Y") of a screenshot.
 brightness() { convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*mean)]" info:; }
 

@@ -10,7 +10,6 @@ app=$1
 source "$(dirname "$0")/window_support.sh"
 window_setup "$2"
 
-ground_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:; }
 # logged TEXT [SECONDS]: waits up to SECONDS (20) for the app's log to hold TEXT.
 logged() {
   local deadline=$((SECONDS + $(scaled ${2:-20})))
