@@ -59,7 +59,7 @@ current_layer_png "$drawing" "$out/saved-layer.png" || fail "cannot read the sav
 column=281  # window x 450, under both strokes
 crossings=$(stroke_crossings "$out/saved-layer.png" "$out/fixture-layer.png" "$column")
 [ "$crossings" = 2 ] || fail "the saved layer holds $crossings strokes across column $column, not the redone one and the one after"
-python3 - "$out/fixture-layer.png" "$out/saved-layer.png" <<'PY' ||
+/usr/bin/python3 - "$out/fixture-layer.png" "$out/saved-layer.png" <<'PY' ||
 import sys
 from PIL import Image
 a, b = (Image.open(p).convert("RGBA") for p in sys.argv[1:3])
