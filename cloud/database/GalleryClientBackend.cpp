@@ -7,6 +7,7 @@
 #include "cloud/core/Sha256.h"
 #include "cloud/database/RequestWatchdog.h"
 #include "platform/foundation/BrokenPipe.h"
+#include "platform/foundation/Log.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -190,12 +191,16 @@ GalleryClientBackend::Response GalleryClientBackend::send(const std::string& met
 void GalleryClientBackend::noteRefusal(const Response& response) {
     const auto seconds = askedWait(response);
     if (!seconds) return;
-    std::lock_guard lock(refusalMutex_);
-    const auto until = Clock::now() + std::chrono::seconds(*seconds);
-    if (until > quietUntil_) {
-        quietUntil_ = until;
-        refusalBody_ = response.body;
+    {
+        std::lock_guard lock(refusalMutex_);
+        const auto until = Clock::now() + std::chrono::seconds(*seconds);
+        if (until > quietUntil_) {
+            quietUntil_ = until;
+            refusalBody_ = response.body;
+        }
     }
+    platform::logWarning("The gallery at " + baseURL_ + " refused a request (" + std::to_string(response.status) +
+                         "): no request goes to it for " + std::to_string(*seconds) + " s");
 }
 
 std::optional<GalleryClientBackend::Response> GalleryClientBackend::standingRefusal() {
