@@ -202,7 +202,11 @@ TEST_F(CommunityScreensTest, ARefusalForTooManyRequestsTellsWhenToTryAgain) {
     const CloudError refusal{CloudErrorCode::ServiceUnavailable, "Too many requests from this address", 120};
     recording->failQueries(record_types::Images, 1, refusal);
     auto community = CommunityViewController::communityViewController(gallery);
-    openWindow(Rect(0, 0, 1024, 768), community);
+    auto navigation = NavigationController::create(community);
+    navigation->loadViewIfNeeded();
+    navigation->setNavigationBarHidden(true);
+    navigation->delegate = std::make_shared<CommunityNavigationDelegate>();
+    openWindow(Rect(0, 0, 1024, 768), navigation);
     ASSERT_TRUE(pumpMainLoopUntil([&] { return gallery->hasCategories() && !gallery->isLoading(); }));
     settle();
     EXPECT_TRUE(gallery->images().empty());
@@ -232,6 +236,18 @@ TEST_F(CommunityScreensTest, ARefusalForTooManyRequestsTellsWhenToTryAgain) {
     RunLoop::main().advance(2);
     ASSERT_TRUE(pumpMainLoopUntil([&] { return community->noticeLabel()->isHidden(); }));
     EXPECT_EQ(recording->saves, 1);
+
+    // The author's page, its drawings refused, says why and when to try again.
+    recording->failQueries(record_types::Images, 1, refusal);
+    community->selectItem(0);
+    settle();
+    auto user = std::dynamic_pointer_cast<CommunityUserViewController>(navigation->topViewController());
+    ASSERT_TRUE(user);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return !user->messageLabel()->isHidden(); }));
+    settle();
+    EXPECT_EQ(user->messageLabel()->text(),
+              "The author's drawings cannot be shown right now\nToo many requests right now. Try again in 120 seconds.");
+    render(*window, "community-user-refused");
 }
 
 // The grid makes cells and bars ahead for the drawings past its edge; scrolling there takes
