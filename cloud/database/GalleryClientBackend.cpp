@@ -27,14 +27,11 @@ constexpr const char* kKeychainPrefix = "lumigra-gallery ";
 
 CloudError malformedAnswer() { return {CloudErrorCode::Internal, "The gallery answered something unreadable"}; }
 
-// How long the service asked to be left alone: a refusal for too many requests always
-// asks for a wait (a second when it says nothing readable), a busy service only when it
-// names one.
+// How long the service asked to be left alone after refusing for too many requests: its
+// Retry-After, or a second when it says nothing readable.
 std::optional<int> askedWait(const GalleryClientBackend::Response& response) {
-    if (response.status != 429 && response.status != 503) return std::nullopt;
-    auto seconds = parseRetryAfter(response.retryAfter);
-    if (!seconds && response.status == 429) seconds = 1;
-    return seconds;
+    if (response.status != 429) return std::nullopt;
+    return parseRetryAfter(response.retryAfter).value_or(1);
 }
 
 }  // namespace
