@@ -23,8 +23,15 @@ enum class CloudErrorCode {
 };
 
 struct CloudError {
+    CloudError() = default;
+    CloudError(CloudErrorCode code, std::string message, std::optional<int> retryAfterSeconds = std::nullopt)
+        : code(code), message(std::move(message)), retryAfterSeconds(retryAfterSeconds) {}
+
     CloudErrorCode code = CloudErrorCode::Internal;
     std::string message;
+    // How long the service asked to be left alone before the next request (its
+    // Retry-After on a refusal for too many requests), in whole seconds.
+    std::optional<int> retryAfterSeconds;
 
     // Whether trying again may succeed: the request did not reach a decision.
     bool isTransient() const { return code == CloudErrorCode::NetworkFailure || code == CloudErrorCode::ServiceUnavailable; }

@@ -3,9 +3,11 @@
 #include "cloud/core/CloudJson.h"
 #include "cloud/core/GalleryAnswers.h"
 #include "cloud/core/RecordSchema.h"
+#include "cloud/core/RetryAfter.h"
 #include "cloud/core/Sha256.h"
 #include "cloud/database/RequestWatchdog.h"
 #include "platform/foundation/BrokenPipe.h"
+#include "platform/foundation/Log.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -24,6 +26,13 @@ namespace {
 constexpr const char* kKeychainPrefix = "lumigra-gallery ";
 
 CloudError malformedAnswer() { return {CloudErrorCode::Internal, "The gallery answered something unreadable"}; }
+
+// How long the service asked to be left alone after refusing for too many requests: its
+// Retry-After, or a second when it says nothing readable.
+std::optional<int> askedWait(const GalleryClientBackend::Response& response) {
+    if (response.status != 429) return std::nullopt;
+    return parseRetryAfter(response.retryAfter).value_or(1);
+}
 
 }  // namespace
 
@@ -76,7 +85,7 @@ GalleryClientBackend::Response GalleryClientBackend::exchange(httplib::Client& c
                                                               Clock::time_point deadline, bool& answered) {
     answered = false;
     const auto remaining = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-    if (remaining.count() <= 0) return {0, {}, Failure::TimedOut};
+    if (remaining.count() <= 0) return {0, {}, Failure::TimedOut, {}};
     // A silent service is noticed by the socket's own time-outs; one that keeps sending a
     // little at a time only by the watchdog, which closes the socket at the deadline.
     client.set_connection_timeout(std::min<std::chrono::microseconds>(limits_.connectTime, remaining));
@@ -124,23 +133,24 @@ GalleryClientBackend::Response GalleryClientBackend::exchange(httplib::Client& c
     const bool ok = client.send(request, response, error);
     RequestWatchdog::shared().disarm(ticket);
 
-    if (tooLarge) return {0, {}, Failure::TooLarge};
-    if (stopped || Clock::now() >= deadline) return {0, {}, Failure::TimedOut};
-    if (!ok) return {0, {}, Failure::NoAnswer};
+    if (tooLarge) return {0, {}, Failure::TooLarge, {}};
+    if (stopped || Clock::now() >= deadline) return {0, {}, Failure::TimedOut, {}};
+    if (!ok) return {0, {}, Failure::NoAnswer, {}};
     answered = true;
-    return {response.status, std::move(answer)};
+    return {response.status, std::move(answer), Failure::None, response.get_header_value("Retry-After")};
 }
 
 GalleryClientBackend::Response GalleryClientBackend::sendWithToken(const std::string& method, const std::string& path,
                                                                    const std::string& body, const std::string& contentType,
                                                                    const std::string& token, Clock::time_point deadline) {
-    Response response{0, {}, Failure::NoAnswer};
+    Response response{0, {}, Failure::NoAnswer, {}};
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool reused = false, answered = false;
         auto client = takeConnection(reused);
         response = exchange(*client, method, path, body, contentType, token, deadline, answered);
         if (answered) {
             keepConnection(std::move(client));
+            noteRefusal(response);
             return response;
         }
         // A kept connection the service had closed meanwhile gives no answer at all: the
@@ -159,10 +169,13 @@ GalleryClientBackend::Response GalleryClientBackend::send(const std::string& met
 GalleryClientBackend::Response GalleryClientBackend::send(const std::string& method, const std::string& path,
                                                           const std::string& body, const std::string& contentType,
                                                           Clock::time_point deadline) {
+    if (auto refused = standingRefusal()) return *refused;
     auto t = token(deadline);
     if (!t) {
+        // Signing up was refused for too many requests: that is the answer.
+        if (auto refused = standingRefusal()) return *refused;
         const bool late = Clock::now() >= deadline;
-        return {0, {}, late ? Failure::TimedOut : Failure::NoAnswer};
+        return {0, {}, late ? Failure::TimedOut : Failure::NoAnswer, {}};
     }
     Response response = sendWithToken(method, path, body, contentType, t.value(), deadline);
     if (response.status == 401) {  // the service forgot the account: sign up again once
@@ -170,6 +183,29 @@ GalleryClientBackend::Response GalleryClientBackend::send(const std::string& met
         keychain_->removeObject(keychainService());
     }
     return response;
+}
+
+void GalleryClientBackend::noteRefusal(const Response& response) {
+    const auto seconds = askedWait(response);
+    if (!seconds) return;
+    {
+        std::lock_guard lock(refusalMutex_);
+        const auto until = Clock::now() + std::chrono::seconds(*seconds);
+        if (until > quietUntil_) {
+            quietUntil_ = until;
+            refusalBody_ = response.body;
+        }
+    }
+    platform::logWarning("The gallery at " + baseURL_ + " refused a request (" + std::to_string(response.status) +
+                         "): no request goes to it for " + std::to_string(*seconds) + " s");
+}
+
+std::optional<GalleryClientBackend::Response> GalleryClientBackend::standingRefusal() {
+    std::lock_guard lock(refusalMutex_);
+    const auto left = quietUntil_ - Clock::now();
+    if (left <= Clock::duration::zero()) return std::nullopt;
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(left).count();
+    return Response{429, refusalBody_, Failure::None, std::to_string(std::max<long long>(1, seconds))};
 }
 
 CloudError GalleryClientBackend::errorFor(const Response& response) const {
@@ -184,7 +220,7 @@ CloudError GalleryClientBackend::errorFor(const Response& response) const {
     if (response.status == 0) return {CloudErrorCode::NetworkFailure, "The gallery at " + baseURL_ + " did not answer"};
     std::string message = errorMessageOfAnswer(response.body);
     if (message.empty()) message = "The gallery refused the request";
-    return {errorCodeForStatus(response.status), message};
+    return {errorCodeForStatus(response.status), message, askedWait(response)};
 }
 
 CloudResult<std::string> GalleryClientBackend::signUp(Clock::time_point deadline) {

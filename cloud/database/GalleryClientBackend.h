@@ -5,6 +5,8 @@
 // downloaded assets are checked against their hash and kept in a cache folder. Every
 // call ends by its deadline (sign-up and asset downloads included), and no answer larger
 // than the cap is taken in: a service that stalls, trickles or floods fails the call.
+// A service that refuses for too many requests is left alone for as long as its
+// Retry-After asks: every call until then is refused here, with the seconds left.
 
 #include "app/services/Keychain.h"
 #include "cloud/database/PublicDatabaseBackend.h"
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,7 @@ public:
         int status = 0;  // 0: no answer
         std::string body;
         Failure failure = Failure::None;
+        std::string retryAfter;  // the answer's Retry-After header, if any
     };
     // One request with the account's token (signing up first when there is none), as one
     // call with its own deadline.
@@ -81,6 +85,10 @@ private:
                       Clock::time_point deadline, bool& answered);
     CloudRecord withLocalAssets(CloudRecord record, Clock::time_point deadline);
     CloudError errorFor(const Response& response) const;
+    // A refusal for too many requests starts a quiet time; while it lasts, the refusal
+    // stands in for every request's answer, with the seconds left.
+    void noteRefusal(const Response& response);
+    std::optional<Response> standingRefusal();
 
     // Open connections kept for the next requests (one request per connection at a time),
     // each dropped once it has been idle for longer than the service keeps it open.
@@ -98,6 +106,9 @@ private:
     std::shared_ptr<Keychain> keychain_;
     std::string assetFolder_;
     std::mutex identityMutex_;
+    std::mutex refusalMutex_;
+    Clock::time_point quietUntil_{};
+    std::string refusalBody_;
 };
 
 }  // namespace lumigra::cloud

@@ -218,8 +218,9 @@ std::shared_ptr<CloudOperation> PublicDatabase::addRecord(const CloudRecord& rec
             }
             failure = saved.error();
             if (!failure->isTransient() || attempt >= retries) break;
-            double delay = state->retry.delayBeforeRetry(attempt);
-            bool waited = state->retry.wait ? state->retry.wait(delay) : operation->waitUnlessCancelled(delay);
+            const auto delay = state->retry.delayBeforeRetry(attempt, *failure);
+            if (!delay) break;
+            bool waited = state->retry.wait ? state->retry.wait(*delay) : operation->waitUnlessCancelled(*delay);
             if (!waited || operation->isCancelled()) {
                 failure = cancelled();
                 break;

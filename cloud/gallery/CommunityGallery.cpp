@@ -154,7 +154,7 @@ void CommunityGallery::requestPage() {
             self->cursor_ = error ? std::nullopt : next;
             if (error) {
                 platform::logWarning("An error occured while fetching Images: " + error->message);
-                self->notify([&](Listener& l) { l.galleryDidFail(error->message); });
+                self->notify([&](Listener& l) { l.galleryDidFail(*error); });
             } else {
                 platform::logInfo("community: " + std::to_string(self->images_.size()) + " drawings in " +
                                   self->categoryIdentifier() + (self->cursor_ ? ", more to come" : ", all of them"));
@@ -248,7 +248,7 @@ void CommunityGallery::refreshVoteCount(const std::string& imageName, std::funct
 
 void CommunityGallery::toggleVote(const std::string& imageName) {
     if (!userRecordID_) {
-        notify([](Listener& l) { l.galleryDidFail("The community cannot be reached"); });
+        notify([](Listener& l) { l.galleryDidFail(CloudError{CloudErrorCode::ServiceUnavailable, "The community cannot be reached"}); });
         return;
     }
     // One change per drawing at a time: a second tap while the first travels is ignored.
@@ -264,7 +264,7 @@ void CommunityGallery::toggleVote(const std::string& imageName) {
             if (error) {
                 platform::logWarning("An error occured while " + std::string(voting ? "upvoting" : "taking back the vote on") +
                                      " image with ID " + imageName + ".\n error:" + error->message);
-                self->notify([&](Listener& l) { l.galleryDidFail(error->message); });
+                self->notify([&](Listener& l) { l.galleryDidFail(*error); });
                 return;
             }
             // Shown as voted (or not) at once; the count follows from the database.
@@ -326,7 +326,7 @@ void CommunityGallery::report(const std::string& imageName, const std::string& r
                     self->images_.erase(self->images_.begin() + long(*index));
                     self->notify([&](Listener& l) { l.galleryDidRemove(*index); });
                 }
-            if (error) self->notify([&](Listener& l) { l.galleryDidFail(error->message); });
+            if (error) self->notify([&](Listener& l) { l.galleryDidFail(*error); });
             if (done) done(error);
         });
     });
@@ -340,7 +340,7 @@ void CommunityGallery::unpost(const std::string& imageName, std::function<void(c
             auto self = weak.lock();
             if (error) {
                 platform::logWarning("The drawing " + imageName + " could not be taken out of the community: " + error->message);
-                self->notify([&](Listener& l) { l.galleryDidFail(error->message); });
+                self->notify([&](Listener& l) { l.galleryDidFail(*error); });
             } else if (auto index = self->indexOfImage(imageName)) {
                 self->images_.erase(self->images_.begin() + long(*index));
                 self->notify([&](Listener& l) { l.galleryDidRemove(*index); });

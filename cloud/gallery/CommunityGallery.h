@@ -35,8 +35,9 @@ public:
         virtual void galleryVoteChanged(const std::string& imageName, bool voted, std::int64_t voteCount) {
             (void)imageName, (void)voted, (void)voteCount;
         }
-        // A page or an action failed; `message` is for the log and the status line.
-        virtual void galleryDidFail(const std::string& message) { (void)message; }
+        // A page or an action failed; the error's message is for the log and the status
+        // line, its wait (a service asking to be left alone) for telling when to try again.
+        virtual void galleryDidFail(const CloudError& error) { (void)error; }
     };
 
     struct Options {

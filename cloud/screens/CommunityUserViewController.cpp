@@ -1,5 +1,7 @@
 #include "cloud/screens/CommunityUserViewController.h"
 
+#include "cloud/screens/CommunityWaitText.h"
+
 #include "cloud/community/Badge.h"
 #include "cloud/screens/CommunityBadgeViewController.h"
 #include "cloud/screens/CommunityButtonsBar.h"
@@ -129,6 +131,7 @@ void CommunityUserViewController::loadView() {
     messageLabel_->setFont(systemFont(15));
     messageLabel_->setTextColor(ViewColor::gray(0.4));
     messageLabel_->textAlignment = TextAlignment::Center;
+    messageLabel_->setNumberOfLines(2);
     messageLabel_->setHidden(true);
     root->addSubview(messageLabel_);
     setView(root);
@@ -171,7 +174,7 @@ void CommunityUserViewController::viewDidLayoutSubviews() {
     votesBadgeButton_->setFrame(Rect(middle - 48, 2, 44, 44));
     postsBadgeButton_->setFrame(Rect(middle + 4, 2, 44, 44));
     collectionView_->setFrame(Rect(0, 110, b.size.width, std::max(0.0, b.size.height - 110)));
-    messageLabel_->setFrame(Rect(0, b.size.height - 60, b.size.width, 24));
+    messageLabel_->setFrame(Rect(0, b.size.height - 72, b.size.width, 48));  // two lines: why, and when to try again
     auto layout = std::static_pointer_cast<CommunityUserFilesLayout>(collectionView_->collectionViewLayout());
     const Size item = layout->pageItemSize();
     const Rect strip = collectionView_->frame();
@@ -228,7 +231,9 @@ void CommunityUserViewController::authorImagesDidLoad(const std::optional<CloudE
         // The page keeps its splash and says why nothing more comes.
         userNameLabel_->setText(author_->userName());
         userNameLabel_->setAlpha(1);
-        messageLabel_->setText(localizedValue("The author's drawings cannot be shown right now"));
+        std::string message = localizedValue("The author's drawings cannot be shown right now");
+        if (error->retryAfterSeconds) message += "\n" + communityWaitText(*error->retryAfterSeconds);
+        messageLabel_->setText(message);
         messageLabel_->setHidden(false);
         return;
     }

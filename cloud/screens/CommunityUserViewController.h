@@ -23,6 +23,8 @@ public:
     std::string className() const override { return "CommunityUserViewController"; }
 
     const std::shared_ptr<CommunityAuthor>& author() const { return author_; }
+    // Says why the author's drawings are missing, when they are.
+    const std::shared_ptr<platform::Label>& messageLabel() const { return messageLabel_; }
     const std::shared_ptr<platform::CollectionView>& collectionView() const { return collectionView_; }
     const std::shared_ptr<platform::ImageView>& splashImageView() const { return splash_; }
     const std::shared_ptr<platform::Label>& userNameLabel() const { return userNameLabel_; }

@@ -6,6 +6,8 @@
 #include "cloud/screens/CommunityReportViewController.h"
 #include "cloud/screens/CommunityServices.h"
 #include "cloud/screens/CommunityUserViewController.h"
+#include "cloud/screens/CommunityWaitText.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/view/controls/ImageView.h"
 #include "platform/view/core/Window.h"
@@ -106,6 +108,15 @@ void CommunityViewController::loadView() {
     statusLabel_->textAlignment = TextAlignment::Center;
     statusLabel_->setNumberOfLines(4);  // a failure comes with its reason
     root->addSubview(statusLabel_);
+    noticeLabel_ = View::make<Label>();
+    noticeLabel_->setFont(systemFont(15));
+    noticeLabel_->setTextColor(ViewColor::white());
+    noticeLabel_->setBackgroundColor(ViewColor::gray(0.25, 0.92));
+    noticeLabel_->layer()->setCornerRadius(10);
+    noticeLabel_->textAlignment = TextAlignment::Center;
+    noticeLabel_->setNumberOfLines(2);
+    noticeLabel_->setHidden(true);
+    root->addSubview(noticeLabel_);
     root->addSubview(headerView_);
     setView(root);
 }
@@ -133,6 +144,8 @@ void CommunityViewController::viewDidLayoutSubviews() {
     emptyResultView_->setFrame(Rect((b.size.width - 420) / 2, b.size.height / 2 - 60, 420, 100));
     const double statusWidth = std::max(0.0, std::min(b.size.width - 40, 640.0));
     statusLabel_->setFrame(Rect((b.size.width - statusWidth) / 2, b.size.height / 2 - 45, statusWidth, 90));
+    const double noticeWidth = std::max(0.0, std::min(b.size.width - 40, 560.0));
+    noticeLabel_->setFrame(Rect((b.size.width - noticeWidth) / 2, b.size.height - 80, noticeWidth, 52));
     if (verticalLayout_ != isVerticalDisplay(traitCollection())) setupLayout();
 }
 
@@ -201,6 +214,7 @@ void CommunityViewController::selectCategory(const std::string& identifier) {
 
 void CommunityViewController::galleryDidReset() {
     failure_.clear();
+    failureWait_.reset();
     selectedName_.reset();
     collectionView_->reloadData();
     collectionView_->setContentOffset(Point(-collectionView_->contentInset().left, -collectionView_->contentInset().top));
@@ -226,9 +240,20 @@ void CommunityViewController::galleryDidUpdate(std::size_t index) {
 
 void CommunityViewController::galleryLoadingChanged(bool) { updateStatus(); }
 
-void CommunityViewController::galleryDidFail(const std::string& message) {
-    failure_ = message;
+void CommunityViewController::galleryDidFail(const CloudError& error) {
+    failure_ = error.message;
+    failureWait_ = error.retryAfterSeconds;
     updateStatus();
+    // Over the drawings the status line is not shown: a notice says when to try again,
+    // until that time has come.
+    if (!isViewLoaded() || !failureWait_ || gallery_->images().empty()) return;
+    noticeLabel_->setText(communityWaitText(*failureWait_));
+    noticeLabel_->setHidden(false);
+    const int shown = ++noticeShown_;
+    std::weak_ptr<CommunityViewController> weak = self<CommunityViewController>();
+    DispatchQueue::main()->asyncAfter(double(*failureWait_), [weak, shown] {
+        if (auto self = weak.lock(); self && self->noticeShown_ == shown) self->noticeLabel_->setHidden(true);
+    });
 }
 
 void CommunityViewController::updateStatus() {
@@ -237,6 +262,8 @@ void CommunityViewController::updateStatus() {
     emptyResultView_->setHidden(!gallery_->showsEmptyResult());
     std::string status;
     if (empty && gallery_->isLoading()) status = localizedValue("Loading…");
+    else if (empty && failureWait_)
+        status = communityWaitText(*failureWait_);
     else if (empty && !failure_.empty())
         status = localizedValue("The community cannot be reached right now") + "\n" + failure_;
     else if (empty && !gallery_->showsEmptyResult() && gallery_->hasCategories()) status = localizedValue("No drawings here yet");

@@ -4,7 +4,9 @@
 // with its bar of buttons (vote, unpost in "My Drawings", import, report in "New").
 // Tapping a drawing opens its author's page; pages load as the grid scrolls towards its
 // end. What is shown comes from a `CommunityGallery`; the screen only shows it. A status
-// line says when the gallery is loading or could not be reached.
+// line says when the gallery is loading or could not be reached; when the service refused
+// for too many requests, the screen says when to try again (over the drawings, a notice
+// at the bottom that goes once the wait is over).
 //
 // The copies of cells and bars it hands out are for the animated transitions.
 
@@ -35,6 +37,7 @@ public:
     const std::shared_ptr<platform::View>& headerView() const { return headerView_; }
     const std::shared_ptr<platform::View>& emptyResultView() const { return emptyResultView_; }
     const std::shared_ptr<platform::Label>& statusLabel() const { return statusLabel_; }
+    const std::shared_ptr<platform::Label>& noticeLabel() const { return noticeLabel_; }
     static constexpr double kHeaderHeight = 64;
     double tabControlSpacing() const;
 
@@ -74,7 +77,7 @@ public:
     void galleryDidRemove(std::size_t index) override;
     void galleryDidUpdate(std::size_t index) override;
     void galleryLoadingChanged(bool loading) override;
-    void galleryDidFail(const std::string& message) override;
+    void galleryDidFail(const CloudError& error) override;
 
 protected:
     explicit CommunityViewController(std::shared_ptr<CommunityGallery> gallery);
@@ -97,9 +100,11 @@ private:
     std::shared_ptr<platform::Button> closeButton_;
     std::shared_ptr<platform::CollectionView> collectionView_;
     std::shared_ptr<CommunityCellStock> cellStock_;
-    std::shared_ptr<platform::Label> statusLabel_;
+    std::shared_ptr<platform::Label> statusLabel_, noticeLabel_;
     std::optional<std::string> selectedName_;
     std::string failure_;
+    std::optional<int> failureWait_;  // seconds the service asked to be left alone
+    int noticeShown_ = 0;             // which notice the timer that hides it belongs to
     bool verticalLayout_ = false, fillingTabs_ = false;
     std::weak_ptr<InteractiveTransition> interactiveTransition_;
 };

@@ -321,8 +321,8 @@ void GalleryService::installRoutes() {
     // its address's rate is counted, and methods the service has no use for are refused unread.
     server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (!connections_->admit(req.remote_addr)) {
-            answer(res, 429, json{{"error", "Too many connections from this address"}});
-            res.set_header("Connection", "close");
+            // A connection of the address's others is soon free: a second is the wait.
+            refuseTooMany(res, "Too many connections from this address", 1);
             return httplib::Server::HandlerResponse::Handled;
         }
         if (auto wait = addressRate_->take(req.remote_addr)) {

@@ -29,7 +29,7 @@ struct Recorder : CommunityGallery::Listener, CommunityAuthor::Listener {
     void galleryDidReset() override { ++resets; }
     void galleryDidInsert(std::size_t) override { ++inserts; }
     void galleryLoadingChanged(bool now) override { loading = now; }
-    void galleryDidFail(const std::string&) override { ++failures; }
+    void galleryDidFail(const CloudError&) override { ++failures; }
     void authorImagesDidLoad(const std::optional<CloudError>& error) override {
         authorLoaded = true;
         authorError = error;

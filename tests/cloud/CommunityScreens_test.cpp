@@ -10,6 +10,7 @@
 #include "cloud/screens/CommunityReportViewController.h"
 #include "cloud/screens/CommunityServices.h"
 #include "cloud/screens/CommunityUserViewController.h"
+#include "cloud/support/RecordingBackend.h"
 #include "common/ExternalTool.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "tests/common/MainLoop.h"
@@ -185,6 +186,68 @@ TEST_F(CommunityScreensTest, TheGalleryShowsACategoryWithItsBarsAndVotesFromThem
     EXPECT_EQ(navigation->topViewController(), community);
     EXPECT_FALSE(community->collectionView()->isHidden());
     EXPECT_EQ(community->view()->alpha(), 1);
+}
+
+// The service refuses for too many requests and asks for a wait: a page refused leaves the
+// status line saying when to try again, a vote refused over the drawings a notice that
+// goes once the wait is over; the vote is not sent again meanwhile.
+TEST_F(CommunityScreensTest, ARefusalForTooManyRequestsTellsWhenToTryAgain) {
+    auto clock = std::make_shared<VirtualClock>(100);
+    RunLoop::main().setClock(clock);
+    struct Restore {
+        ~Restore() { RunLoop::main().setClock(SystemClock::shared()); }
+    } restore;
+    auto recording = std::make_shared<RecordingBackend>(store);
+    gallery = CommunityGallery::make({std::make_shared<PublicDatabase>(recording), nullptr, nullptr, nullptr});
+    const CloudError refusal{CloudErrorCode::ServiceUnavailable, "Too many requests from this address", 120};
+    recording->failQueries(record_types::Images, 1, refusal);
+    auto community = CommunityViewController::communityViewController(gallery);
+    auto navigation = NavigationController::create(community);
+    navigation->loadViewIfNeeded();
+    navigation->setNavigationBarHidden(true);
+    navigation->delegate = std::make_shared<CommunityNavigationDelegate>();
+    openWindow(Rect(0, 0, 1024, 768), navigation);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return gallery->hasCategories() && !gallery->isLoading(); }));
+    settle();
+    EXPECT_TRUE(gallery->images().empty());
+    EXPECT_FALSE(community->statusLabel()->isHidden());
+    EXPECT_EQ(community->statusLabel()->text(), "Too many requests right now. Try again in 120 seconds.");
+    render(*window, "community-gallery-refused-page");
+
+    gallery->reload();
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return !gallery->isLoading() && gallery->images().size() == 14; }));
+    settle();
+    EXPECT_TRUE(community->statusLabel()->isHidden());
+    EXPECT_TRUE(community->noticeLabel()->isHidden());
+    recording->failSaves(1, refusal);
+    auto bar = std::dynamic_pointer_cast<CommunityButtonsBar>(community->collectionView()->supplementaryView(kCommunityButtonsKind, {0, 0}));
+    ASSERT_TRUE(bar);
+    bar->vote();
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return !community->noticeLabel()->isHidden(); }));
+    settle();
+    EXPECT_EQ(community->noticeLabel()->text(), "Too many requests right now. Try again in 120 seconds.");
+    EXPECT_EQ(recording->saves, 1);
+    EXPECT_FALSE(gallery->isVoted(gallery->images().front().record()->recordName));
+    render(*window, "community-gallery-refused-vote");
+
+    RunLoop::main().advance(119);
+    settle();
+    EXPECT_FALSE(community->noticeLabel()->isHidden());
+    RunLoop::main().advance(2);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return community->noticeLabel()->isHidden(); }));
+    EXPECT_EQ(recording->saves, 1);
+
+    // The author's page, its drawings refused, says why and when to try again.
+    recording->failQueries(record_types::Images, 1, refusal);
+    community->selectItem(0);
+    settle();
+    auto user = std::dynamic_pointer_cast<CommunityUserViewController>(navigation->topViewController());
+    ASSERT_TRUE(user);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return !user->messageLabel()->isHidden(); }));
+    settle();
+    EXPECT_EQ(user->messageLabel()->text(),
+              "The author's drawings cannot be shown right now\nToo many requests right now. Try again in 120 seconds.");
+    render(*window, "community-user-refused");
 }
 
 // The grid makes cells and bars ahead for the drawings past its edge; scrolling there takes

@@ -4,14 +4,20 @@
 // answers that nest absurdly deep are refused instead of overflowing the stack. Also the
 // readers on ordinary answers, which must not read through destroyed temporaries.
 
+#include "cloud/core/CloudJson.h"
 #include "cloud/core/GalleryAnswers.h"
+#include "cloud/core/RecordSchema.h"
+#include "cloud/core/RetryAfter.h"
 #include "cloud/database/GalleryClientBackend.h"
+#include "cloud/database/PublicDatabase.h"
 #include "cloud/support/MisbehavingServer.h"
+#include "cloud/support/Waiting.h"
 #include "common/ExternalTool.h"
 
 #include <gtest/gtest.h>
 
 #include <future>
+#include <nlohmann/json.hpp>
 
 namespace lumigra::testing {
 namespace {
@@ -27,12 +33,15 @@ constexpr auto kPatience = 4s;
 class GalleryClientFaultsTest : public ::testing::Test {
 protected:
     std::shared_ptr<GalleryClientBackend> clientOf(const MisbehavingServer& server, std::size_t answerSize = 64 * 1024) {
+        return clientOf(server.url(), answerSize);
+    }
+    std::shared_ptr<GalleryClientBackend> clientOf(const std::string& url, std::size_t answerSize = 64 * 1024) {
         GalleryClientBackend::Limits limits;
         limits.callTime = kCallTime;
         limits.connectTime = kCallTime;
         limits.answerSize = answerSize;
         auto keychain = std::make_shared<Keychain>("gallery", (folder / "keychain").string());
-        auto client = std::make_shared<GalleryClientBackend>(server.url(), keychain, (folder / "assets").string(), limits);
+        auto client = std::make_shared<GalleryClientBackend>(url, keychain, (folder / "assets").string(), limits);
         // An account already made, so each call is the one request the script answers.
         keychain->setString(client->keychainService(), R"({"token":"t0k3n","recordName":"me"})");
         return client;
@@ -143,6 +152,132 @@ TEST_F(GalleryClientFaultsTest, AServiceThatDropsTheConnectionWhileTheClientSend
         ASSERT_TRUE(error);
         EXPECT_EQ(error->code, CloudErrorCode::NetworkFailure);
         EXPECT_NE(error->message.find("did not answer"), std::string::npos) << error->message;
+    }
+}
+
+// A service that refuses for too many requests: the first request of each connection it
+// answers with a refusal while `refusals` last, asking for `retryAfter`; it notes when each
+// request came and answers the others as the real service would (the current user, a
+// saved vote). Every answer closes its connection, the body of the request read.
+class RefusingService {
+public:
+    RefusingService(int refusals, std::string retryAfter)
+        : refusalsLeft_(refusals), retryAfter_(std::move(retryAfter)), server_([this](const Connection& c) { answer(c); }) {}
+
+    std::string url() const { return server_.url(); }
+    std::vector<std::chrono::steady_clock::time_point> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+private:
+    void answer(const Connection& c) {
+        const std::string head = c.readHead();
+        if (head.empty()) return;
+        bool refuse = false;
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(std::chrono::steady_clock::now());
+            refuse = refusalsLeft_ > 0 && refusalsLeft_-- > 0;
+        }
+        std::string status = "200 OK", body = R"({"recordName":"me"})";
+        std::string extra;
+        if (refuse) {
+            status = "429 Too Many Requests";
+            body = R"({"error":"Too many requests from this address"})";
+            extra = "Retry-After: " + retryAfter_ + "\r\n";
+        } else if (head.rfind("POST /v1/records/save", 0) == 0) {
+            cloud::CloudRecord vote{cloud::record_types::Votes, "VOTE-1", {1000}, {}};
+            vote.set("image", cloud::RecordReference{"IMAGE-1"});
+            vote.set("user", cloud::RecordReference{"me"});
+            status = "201 Created";
+            body = nlohmann::json{{"record", cloud::recordToJson(vote)}}.dump();
+        }
+        c.send("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\n" + extra + "Content-Length: " +
+               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        c.hangUpWhileReading(64 * 1024);
+    }
+
+    std::mutex mutex_;
+    std::vector<std::chrono::steady_clock::time_point> requests_;
+    int refusalsLeft_;
+    std::string retryAfter_;
+    MisbehavingServer server_;
+};
+
+TEST(RetryAfter, SecondsAndDatesAreReadAsAWaitOfAtLeastASecondAndAtMostAnHour) {
+    const auto now = std::chrono::system_clock::from_time_t(1'445'412'450);  // Wed, 21 Oct 2015 07:27:30 GMT
+    const std::vector<std::pair<std::string, std::optional<int>>> cases = {
+        {"5", 5},
+        {" 12 ", 12},
+        {"0", 1},
+        {"3600", 3600},
+        {"86400", kLongestRetryAfterSeconds},
+        {"999999999999999999999999", kLongestRetryAfterSeconds},
+        {"Wed, 21 Oct 2015 07:28:00 GMT", 30},
+        {"Wed, 21 Oct 2015 07:00:00 GMT", 1},
+        {"", std::nullopt},
+        {"soon", std::nullopt},
+        {"-5", std::nullopt},
+        {"2.5", std::nullopt},
+    };
+    for (const auto& [header, expected] : cases) EXPECT_EQ(parseRetryAfter(header, now), expected) << "\"" << header << "\"";
+}
+
+TEST_F(GalleryClientFaultsTest, ARefusalForTooManyRequestsLeavesTheServiceAloneForItsRetryAfter) {
+    using Clock = std::chrono::steady_clock;
+    RefusingService service(1, "2");
+    auto client = clientOf(service.url());
+    auto refused = client->currentUserRecordName();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, CloudErrorCode::ServiceUnavailable);  // what callers rely on
+    EXPECT_EQ(refused.error().retryAfterSeconds, 2);
+    EXPECT_EQ(refused.error().message, "Too many requests from this address");
+    const auto refusedAt = Clock::now();
+
+    // Asked again at once, the client answers for the service, which hears nothing.
+    for (int i = 0; i < 5; ++i) {
+        auto again = client->currentUserRecordName();
+        ASSERT_FALSE(again);
+        EXPECT_EQ(again.error().code, CloudErrorCode::ServiceUnavailable);
+        ASSERT_TRUE(again.error().retryAfterSeconds);
+        EXPECT_GE(*again.error().retryAfterSeconds, 1);
+        EXPECT_LE(*again.error().retryAfterSeconds, 2);
+    }
+    EXPECT_EQ(service.requests().size(), 1u);
+
+    // Once the wait is over the service is asked again.
+    while (Clock::now() - refusedAt < 2100ms) std::this_thread::sleep_for(50ms);
+    auto served = client->currentUserRecordName();
+    ASSERT_TRUE(served) << served.error().message;
+    EXPECT_EQ(served.value(), "me");
+    EXPECT_EQ(service.requests().size(), 2u);
+}
+
+TEST_F(GalleryClientFaultsTest, ASaveRefusedForTooManyRequestsIsRetriedOnlyOnceTheWaitIsOver) {
+    CloudRecord vote{record_types::Votes, "", {}, {}};
+    vote.set("image", RecordReference{"IMAGE-1"});
+    {
+        SCOPED_TRACE("a wait the save can sit out");
+        RefusingService service(1, "2");
+        PublicDatabase database(clientOf(service.url()));  // the app's retries, with real waits
+        auto saved = saveAndWait(database, vote);
+        ASSERT_FALSE(saved.error) << saved.error->message;
+        const auto requests = service.requests();
+        ASSERT_EQ(requests.size(), 2u);  // the refusal, then the retry that was taken
+        EXPECT_GE(requests[1] - requests[0], 2s);
+    }
+    {
+        SCOPED_TRACE("a wait too long to sit out: the user is told at once");
+        RefusingService service(1, "120");
+        PublicDatabase database(clientOf(service.url()));
+        const auto started = std::chrono::steady_clock::now();
+        auto refused = saveAndWait(database, vote);
+        ASSERT_TRUE(refused.error);
+        EXPECT_EQ(refused.error->code, CloudErrorCode::ServiceUnavailable);
+        EXPECT_EQ(refused.error->retryAfterSeconds, 120);
+        EXPECT_EQ(service.requests().size(), 1u);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, kPatience);
     }
 }
 

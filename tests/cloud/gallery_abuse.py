@@ -246,8 +246,17 @@ def check_connections_per_address():
         for _ in range(64):
             held.append(served_connection(token))
         with open_connection() as extra:
-            assert request_on(extra, "/v1/users/me", token) == 429
-            assert extra.recv(1) == b"", "the refused connection stays open"
+            extra.sendall(f"GET /v1/users/me HTTP/1.1\r\nHost: {HOST}\r\nAuthorization: Bearer {token}\r\n\r\n".encode())
+            reply = b""
+            while True:
+                data = extra.recv(65536)
+                if not data:
+                    break
+                reply += data
+            head = reply.split(b"\r\n\r\n", 1)[0]
+            assert status_of(head) == 429, head
+            # It says when to come back, as a refusal for too many requests does.
+            assert b"\r\nretry-after: 1" in head.lower(), head
     finally:
         for sock in held:
             sock.close()

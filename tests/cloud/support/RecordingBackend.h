@@ -30,9 +30,24 @@ public:
         ++fetches;
         return inner_->fetch(ids, keys);
     }
+    // The next `count` queries of `recordType` fail with `error` before reaching the inner back end.
+    void failQueries(const std::string& recordType, int count, cloud::CloudError error) {
+        std::lock_guard lock(mutex_);
+        failingQueries_ = recordType;
+        queryFailuresLeft_ = count;
+        queryFailure_ = std::move(error);
+    }
+
     cloud::CloudResult<cloud::QueryPage> query(const cloud::CloudQuery& q, const std::optional<cloud::QueryCursor>& after,
                                                const cloud::KeyList& keys, int limit) override {
         ++queries;
+        {
+            std::lock_guard lock(mutex_);
+            if (queryFailuresLeft_ > 0 && (after ? after->query : q).recordType == failingQueries_) {
+                --queryFailuresLeft_;
+                return queryFailure_;
+            }
+        }
         return inner_->query(q, after, keys, limit);
     }
     cloud::CloudResult<cloud::CloudRecord> save(const cloud::CloudRecord& record) override {
@@ -60,8 +75,9 @@ public:
 private:
     std::shared_ptr<cloud::PublicDatabaseBackend> inner_;
     std::mutex mutex_;
-    int failuresLeft_ = 0;
-    cloud::CloudError failure_;
+    int failuresLeft_ = 0, queryFailuresLeft_ = 0;
+    cloud::CloudError failure_, queryFailure_;
+    std::string failingQueries_;
 };
 
 }  // namespace lumigra::testing
