@@ -7,6 +7,8 @@
 #include "platform/view/layout/StackView.h"
 #include "ui/views/CanvasEdgeBar.h"
 
+#include <algorithm>
+
 namespace lumigra {
 
 using namespace platform;
@@ -45,9 +47,11 @@ void StickerBarViewController::loadView() {
     row->setAlignment(StackAlignment::Center);
     row->setSpacing(4);
     row->setTranslatesAutoresizingMaskIntoConstraints(false);
-    for (const auto& button : {fitButton_, cancelButton_, validateButton_}) row->addArrangedSubview(button);
+    std::vector<std::shared_ptr<Button>> buttons{fitButton_, cancelButton_, validateButton_};
+    for (const auto& button : buttons) row->addArrangedSubview(button);
     if (allowsPatternCreation_ && stickerBarMakePatternHandler()) {
         auto patternButton = makeCanvasBarButton("Make pattern", "");
+        buttons.push_back(patternButton);
         patternButton->addAction(
             [weak](Control&) {
                 auto bar = weak.lock();
@@ -58,6 +62,8 @@ void StickerBarViewController::loadView() {
         row->addArrangedSubview(patternButton);
     }
     pinCanvasBarRow(*root, row);
+    // Wide enough that every title shows whole (the presenter narrows it to a small canvas).
+    preferredContentSize.width = std::max(preferredContentSize.width, canvasBarFittingWidth(buttons, row->spacing()));
     setView(root);
 }
 

@@ -31,6 +31,17 @@ void pinToEdges(const std::shared_ptr<platform::View>& view, const std::shared_p
 
 bool isGuideBar(const platform::ViewController& bar) { return dynamic_cast<const RulerGuideViewController*>(&bar); }
 
+// The list (not reducible: drawing closes it) goes back behind the tool bar it came from.
+bool slidesBehindToolBar(const RulerBarViewController& bar) { return !isGuideBar(bar) && !bar.isReducible(); }
+
+// The screen's subview that holds `view` (the tool bar that holds the rulers button).
+std::shared_ptr<platform::View> subviewHolding(const platform::View& screenView, const std::shared_ptr<platform::View>& view) {
+    if (!view) return nullptr;
+    for (const auto& sub : screenView.subviews())
+        if (sub == view || view->isDescendantOfView(sub.get())) return sub;
+    return nullptr;
+}
+
 }  // namespace
 
 // ---- overlay
@@ -80,7 +91,14 @@ void RulerBarPanelPresenter::addPresentedView() {
     // The screen's root view: the canvas view fills it, and is laid out by frame.
     auto canvasView = screen->view();
     auto view = bar->view();
-    screen->view()->addSubview(view);
+    // From a button of the tool bar, the list slides out from behind the tool bar and back
+    // behind it when drawing closes it: below the tool bar, no frame of its way shows over
+    // it. (The detail bar stays over everything: it shares the screen with the ruler's
+    // overlay, and is reduced, not closed, by drawing.)
+    if (auto holder = slidesBehindToolBar(*bar) ? subviewHolding(*screen->view(), sourceView) : nullptr)
+        screen->view()->insertSubviewBelow(view, holder);
+    else
+        screen->view()->addSubview(view);
     view->setTranslatesAutoresizingMaskIntoConstraints(false);
     const platform::Size size = bar->preferredContentSizeForBar();
     width_ = view->widthAnchor().constraintEqualToConstant(size.width);
@@ -133,7 +151,12 @@ void RulerBarPanelPresenter::prepareAttributes() {
     auto visible = sourceView ? view->leadingAnchor().constraintEqualTo(sourceView->trailingAnchor(), 8)
                               : view->leadingAnchor().constraintEqualTo(canvasView->leadingAnchor(), leading);
     visibleAttributes->constraints = {visible};
-    hiddenAttributes->constraints = {view->trailingAnchor().constraintEqualTo(canvasView->leadingAnchor())};
+    // Hidden: wholly behind the tool bar it came from (its trailing edge on the tool bar's),
+    // else wholly off the window's leading edge.
+    auto bar = std::dynamic_pointer_cast<RulerBarViewController>(childViewController());
+    auto holder = bar && slidesBehindToolBar(*bar) ? subviewHolding(*canvasView, sourceView) : nullptr;
+    hiddenAttributes->constraints = {holder ? view->trailingAnchor().constraintEqualTo(holder->trailingAnchor())
+                                            : view->trailingAnchor().constraintEqualTo(canvasView->leadingAnchor())};
 }
 
 void RulerBarPanelPresenter::closeForCanvasState(int32_t) {

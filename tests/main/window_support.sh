@@ -60,7 +60,8 @@ window_setup() {
   mkdir -p "$out/home/tmp"
   export LUMIGRA_HOME="$out/home" XDG_RUNTIME_DIR="$out/home" TMPDIR="$out/home/tmp"
   exec 3>"$out/display"
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  # WINDOW_SCREEN gives a larger screen for a test that grows the window past 1280 x 900.
+  Xvfb -displayfd 3 -screen 0 "${WINDOW_SCREEN:-1280x900x24}" -nolisten tcp >"$out/xvfb.log" 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -1 "$out/display")"

@@ -155,3 +155,43 @@ TEST_F(RulerPanelsOnCanvas, ChoosingTheStraightLineShowsItsBubbleOverTheCanvasOn
     EXPECT_FALSE(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen));
     HelpServices::shared() = {};
 }
+
+namespace lumigra::testing {
+namespace {
+
+// Drawing closes the list wholly: it slides back behind the tool bar it came from (it
+// sits below the bar, so no frame of its way out shows over the bar) and then leaves the
+// screen.
+TEST_F(RulerPanelsOnCanvas, TheListClosesBehindTheToolBarItCameFrom) {
+    window->setFrame(platform::Rect(0, 0, 1024, 768));
+    window->layoutIfNeeded();
+    frames(2);
+    auto toolBar = platform::View::make();
+    toolBar->setFrame({{0, 28}, {60, 712}});
+    auto button = platform::View::make();
+    button->setFrame({{6, 560}, {48, 50}});
+    toolBar->addSubview(button);
+    screen->view()->addSubview(toolBar);
+    CanvasRulerPanels::presentRulerPanel(screen, button);
+    frames(20);
+    auto list = shown<RulerBarListViewController>(K::rulerBar);
+    ASSERT_TRUE(list);
+    auto view = list->view();
+    const auto& siblings = screen->view()->subviews();
+    const auto at = [&](const std::shared_ptr<platform::View>& v) { return std::find(siblings.begin(), siblings.end(), v); };
+    ASSERT_NE(at(view), siblings.end());
+    EXPECT_LT(at(view), at(toolBar)) << "the list is drawn over the tool bar";
+    screen->presenters().dismissPresentersWithState(7, true);
+    EXPECT_FALSE(screen->presenters().isPresenting(K::rulerBar));
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        if (!view->superview()) break;
+        // Whatever of the list is out from behind the bar lies right of it, under no part of the bar.
+        const auto frame = view->convertRectTo(view->bounds(), screen->view().get());
+        EXPECT_GE(frame.maxX(), 0);
+    }
+    EXPECT_FALSE(view->superview()) << "the list stays on screen after it closed";
+}
+
+}  // namespace
+}  // namespace lumigra::testing

@@ -17,6 +17,9 @@
 
 #include <limits>
 
+#include <algorithm>
+#include <cmath>
+
 namespace lumigra {
 
 using namespace platform;
@@ -137,8 +140,13 @@ void FillToolPanelViewController::layoutList() {
         cx += 104;
     }
     buttons_["help"]->setFrame({{w - 16 - 36, 56}, {36, 30}});
-    buttons_["alphaLock"]->setFrame({{w - 16 - 110, 92}, {110, 30}});
-    buttons_["colorMode"]->setFrame({{w - 16 - 110 - 8 - 84, 92}, {84, 30}});
+    // Each as wide as its title and image need, so neither is cut short.
+    auto fitting = [this](const char* id, double least) {
+        return std::max(least, std::ceil(buttons_[id]->intrinsicContentSize().width));
+    };
+    const double lockWidth = fitting("alphaLock", 110), colourWidth = fitting("colorMode", 84);
+    buttons_["alphaLock"]->setFrame({{w - 16 - lockWidth, 92}, {lockWidth, 30}});
+    buttons_["colorMode"]->setFrame({{w - 16 - lockWidth - 8 - colourWidth, 92}, {colourWidth, 30}});
     patternModeRow_->setFrame({{16, 92}, {240, 30}});
     double mx = 0;
     for (const char* id : {"bucket", "brush", "lasso"}) {

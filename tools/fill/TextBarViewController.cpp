@@ -8,6 +8,8 @@
 #include "tools/fill/TextOverlays.h"
 #include "ui/views/CanvasEdgeBar.h"
 
+#include <algorithm>
+
 namespace lumigra {
 
 using namespace platform;
@@ -26,6 +28,7 @@ void TextBarViewController::loadView() {
     row->setAlignment(StackAlignment::Center);
     row->setSpacing(4);
     row->setTranslatesAutoresizingMaskIntoConstraints(false);
+    std::vector<std::shared_ptr<Button>> ordered;
     struct Entry {
         const char* id;
         const char* title;
@@ -45,8 +48,11 @@ void TextBarViewController::loadView() {
             ControlEventTouchUpInside);
         buttons_[e.id] = button;
         row->addArrangedSubview(button);
+        ordered.push_back(button);
     }
     pinCanvasBarRow(*root, row);
+    // Wide enough that every title shows whole.
+    preferredContentSize.width = std::max(preferredContentSize.width, canvasBarFittingWidth(ordered, row->spacing()));
     setView(root);
 }
 

@@ -3,6 +3,9 @@
 #include "platform/view/controls/SystemSymbols.h"
 #include "platform/view/layout/LayoutConstraint.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace lumigra {
 
 using namespace platform;
@@ -32,7 +35,22 @@ std::shared_ptr<Button> makeCanvasBarButton(const std::string& title, const std:
     button->setTitleColor(ViewColor::white(), ControlStateNormal);
     if (!symbol.empty()) button->setImage(systemSymbolImage(symbol, 15, ViewColor::white()), ControlStateNormal);
     button->setContentEdgeInsets({6, 10, 6, 10});
+    if (!symbol.empty() && !title.empty()) {
+        // A gap between the symbol and the title: the title moves right by it, and the
+        // button grows by it, so the pair stays centred and the title whole.
+        constexpr double kGap = 6;
+        button->setContentEdgeInsets({6, 10, 6, 10 + kGap});
+        button->setTitleEdgeInsets({0, kGap, 0, -kGap});
+    }
     return button;
+}
+
+double canvasBarFittingWidth(const std::vector<std::shared_ptr<Button>>& buttons, double spacing) {
+    double widest = 0;
+    for (const auto& button : buttons) widest = std::max(widest, std::ceil(button->intrinsicContentSize().width));
+    const double count = double(buttons.size());
+    // The row is inset 8 points from each side of the bar (pinCanvasBarRow).
+    return count * widest + std::max(0.0, count - 1) * spacing + 16;
 }
 
 }  // namespace lumigra

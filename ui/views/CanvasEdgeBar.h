@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lumigra {
 
@@ -18,5 +19,8 @@ std::shared_ptr<platform::View> makeCanvasBarBackground(CanvasBarEdge edge);
 // Puts the bar's row of buttons in it, inset from its edges.
 void pinCanvasBarRow(platform::View& bar, const std::shared_ptr<platform::View>& row);
 std::shared_ptr<platform::Button> makeCanvasBarButton(const std::string& title, const std::string& symbol = {});
+// The width a bar needs to show `buttons` in equal slots (as pinCanvasBarRow lays them
+// out, `spacing` apart) with every title whole: the widest button sets the slot.
+double canvasBarFittingWidth(const std::vector<std::shared_ptr<platform::Button>>& buttons, double spacing);
 
 }  // namespace lumigra

@@ -6,8 +6,10 @@
 #include "platform/view/core/Window.h"
 #include "platform/view/input/TapGestureRecognizer.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace lumigra::platform {
 
@@ -15,6 +17,9 @@ namespace {
 
 // Below the source when there is room, else above it; kept inside the container.
 Rect placeMenu(Size area, Size menu, Rect source) {
+    // Never wider or taller than the window leaves room for.
+    menu.width = std::min(menu.width, std::max(0.0, area.width - 16));
+    menu.height = std::min(menu.height, std::max(0.0, area.height - 16));
     double x = std::clamp(source.minX(), 8.0, std::max(8.0, area.width - menu.width - 8));
     double y = source.maxY() + 4;
     if (y + menu.height > area.height - 8) y = source.minY() - 4 - menu.height;
@@ -52,13 +57,18 @@ public:
                 auto back = systemSymbolImage("chevron.left", 14, ViewColor::fromQColor(text));
                 painter.drawImage(QRectF(12, mid - 7, 14, 14), back.pixels);
             }
-            painter.setFont(systemFont(17));
+            const bool submenu = row.kind == MenuViewController::Row::Kind::Submenu;
+            const bool image = row.action && !row.action->image.isNull();
+            painter.setFont(MenuViewController::rowFont());
             painter.setPen(text);
-            painter.drawText(QRectF(36, top, w - 80, MenuViewController::rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                             QString::fromStdString(row.title));
-            if (row.action && !row.action->image.isNull())
-                painter.drawImage(QRectF(w - 36, mid - 10, 20, 20), row.action->image.pixels);
-            if (row.kind == MenuViewController::Row::Kind::Submenu) {
+            painter.drawText(QRectF(MenuViewController::titleLeading, top,
+                                    std::max(0.0, w - MenuViewController::titleLeading -
+                                                     (row.action ? MenuViewController::trailingWidth(*row.action, submenu) : 44)),
+                                    MenuViewController::rowHeight),
+                             Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(row.title));
+            // A submenu's image stands before its chevron, not under it.
+            if (image) painter.drawImage(QRectF(w - 36 - (submenu ? 22 : 0), mid - 10, 20, 20), row.action->image.pixels);
+            if (submenu) {
                 auto chevron = systemSymbolImage("chevron.right", 14, ViewColor::fromQColor(text));
                 painter.drawImage(QRectF(w - 26, mid - 7, 14, 14), chevron.pixels);
             }
@@ -122,12 +132,30 @@ void MenuViewController::rebuildRows() {
         rows_.push_back({element.submenu ? Row::Kind::Submenu : Row::Kind::Action, &element, element.title});
     }
     while (!rows_.empty() && rows_.back().kind == Row::Kind::Separator) rows_.pop_back();
-    preferredContentSize = Size(menuWidth, rows_.empty() ? 0 : rowTop(rows_.size() - 1) +
+    preferredContentSize = Size(fittingWidth(), rows_.empty() ? 0 : rowTop(rows_.size() - 1) +
                                                (rows_.back().kind == Row::Kind::Separator ? separatorHeight : rowHeight));
     if (auto v = viewIfLoaded()) {
         if (auto pc = presentationController(); pc && pc->containerView()) v->setFrame(pc->frameOfPresentedViewInContainerView());
         for (auto& sub : v->subviews()) sub->setNeedsDisplay();
     }
+}
+
+QFont MenuViewController::rowFont() { return systemFont(17); }
+
+double MenuViewController::trailingWidth(const MenuAction& action, bool submenu) {
+    return 44 + (submenu && !action.image.isNull() ? 22 : 0);
+}
+
+double MenuViewController::fittingWidth() const {
+    // At least the usual width; wider when a title needs it, so none is cut.
+    const QFontMetricsF metrics(rowFont());
+    double width = menuWidth;
+    for (const auto& row : rows_) {
+        if (row.kind == Row::Kind::Separator) continue;
+        const double trailing = row.action ? trailingWidth(*row.action, row.kind == Row::Kind::Submenu) : 44;
+        width = std::max(width, std::ceil(titleLeading + metrics.horizontalAdvance(QString::fromStdString(row.title)) + trailing));
+    }
+    return width;
 }
 
 double MenuViewController::rowTop(size_t index) const {

@@ -9,6 +9,8 @@
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/controls/Button.h"
 
+#include <QFont>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +48,13 @@ public:
     static constexpr double rowHeight = 44;
     static constexpr double separatorHeight = 8;
     static constexpr double menuWidth = 250;
+    // Where a row's title starts, its font, and the room kept after it for an image or
+    // a chevron.
+    static constexpr double titleLeading = 36;
+    static QFont rowFont();
+    static double trailingWidth(const MenuAction& action, bool submenu);
+    // The width that shows every row's title whole (at least menuWidth).
+    double fittingWidth() const;
 
     void loadView() override;
     void viewDidDisappear(bool animated) override;

@@ -111,3 +111,47 @@ TEST_F(MenuTest, ALongPressShowsTheProvidersMenuWhereItLanded) {
     advance(0.5);
     EXPECT_EQ(chosen, std::vector<std::string>{"Duplicate"});
 }
+
+// A menu is as wide as its longest title needs (never cut), and wherever its button
+// sits — at the window's right edge, its bottom, in a small or a large window — it opens
+// wholly inside the window, shifted or flipped as a popover is.
+TEST_F(MenuTest, TheMenuFitsItsTitlesAndStaysInsideTheWindow) {
+    auto exportMenu = std::make_shared<Menu>();
+    exportMenu->children = {{"PNG", {}}, {"Lumigra file format", {}}, {"Transparent background with a long name", {}}};
+    auto help = std::make_shared<Menu>();
+    help->title = "Help";
+    help->image = ViewImage{QImage(20, 20, QImage::Format_ARGB32_Premultiplied), 1};
+    help->children = {{"Onboarding", {}}};
+    exportMenu->children.push_back({"Help", {}});
+    exportMenu->children.back().submenu = help;
+    exportMenu->children.back().image = help->image;
+    const QFontMetricsF metrics(MenuViewController::rowFont());
+    const double longest = metrics.horizontalAdvance("Transparent background with a long name");
+    for (const Rect frame : {Rect(0, 0, 1024, 768), Rect(0, 0, 1920, 1080), Rect(0, 0, 420, 500)}) {
+        window->setFrame(frame);
+        window->layoutIfNeeded();
+        for (const Point corner : {Point(frame.size.width - 50, 10), Point(frame.size.width - 50, frame.size.height - 50),
+                                   Point(4, frame.size.height - 50)}) {
+            auto button = Button::create();
+            button->setFrame(Rect(corner.x, corner.y, 46, 46));
+            screen->view()->addSubview(button);
+            auto shown = MenuViewController::presentFromView(exportMenu, button, button->bounds());
+            ASSERT_TRUE(shown);
+            advance(0.5);
+            const Rect placed = shown->view()->convertRectTo(shown->view()->bounds(), nullptr);
+            SCOPED_TRACE(std::to_string(frame.size.width) + " wide, button at " + std::to_string(corner.x) + "," +
+                         std::to_string(corner.y));
+            EXPECT_GE(placed.minX(), 0);
+            EXPECT_GE(placed.minY(), 0);
+            EXPECT_LE(placed.maxX(), frame.size.width);
+            EXPECT_LE(placed.maxY(), frame.size.height);
+            // Room for the longest title between its start and the trailing image.
+            if (frame.size.width > 600)
+                EXPECT_GE(placed.size.width, MenuViewController::titleLeading + longest + 44);
+            EXPECT_GE(shown->preferredContentSize.width, MenuViewController::titleLeading + longest + 44);
+            shown->dismissViewControllerAnimated(false);
+            advance(0.5);
+            button->removeFromSuperview();
+        }
+    }
+}

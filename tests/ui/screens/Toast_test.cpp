@@ -111,3 +111,32 @@ TEST_F(ToastTest, TheBirdFliesForAboutHalfItsCycleThenGoes) {
     advance(0.1);
     EXPECT_FALSE(screen->presentedViewController());
 }
+
+// The toast is a small box round its text in the middle of the screen, whatever the
+// window's width: never a band across it. A long subtitle wraps instead of widening it.
+TEST_F(ToastTest, TheBoxHugsItsTextInTheMiddleOfAnyWindow) {
+    QImage pixels(28, 28, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::white);
+    for (const double width : {800.0, 1920.0}) {
+        window->setFrame(Rect(0, 0, width, 700));
+        for (const bool subtitle : {false, true}) {
+            if (subtitle)
+                ViewControllerUtils::presentToastWithTitle(
+                    *screen, "Invalid Action",
+                    std::string("The destination layer is hidden or empty, so nothing was moved or changed on it."));
+            else
+                ViewControllerUtils::presentToastWithTitle(*screen, "Nope", std::nullopt, ViewImage{pixels, 1});
+            ASSERT_TRUE(toast());
+            window->layoutIfNeeded();
+            const Rect box = toast()->box()->convertRectTo(toast()->box()->bounds(), nullptr);
+            const double title = toast()->titleLabel->intrinsicContentSize().width;
+            SCOPED_TRACE(std::to_string(width) + (subtitle ? " with a subtitle" : ""));
+            EXPECT_LE(box.size.width, std::max(title, subtitle ? ToastViewController::kSubtitleWidth : 64.0) + 48 + 1);
+            EXPECT_GE(box.size.width, title + 48 - 1) << "the title is cut";
+            EXPECT_LT(box.size.height, 200);
+            EXPECT_NEAR(box.midX(), width / 2, 1);
+            EXPECT_NEAR(box.midY(), 350, 1);
+            screen->dismissViewControllerAnimated(false);
+        }
+    }
+}

@@ -7,6 +7,8 @@
 #include "ui/views/PassthroughView.h"
 #include "ui/views/ToolkitSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace lumigra {
@@ -80,15 +82,17 @@ bool ToastViewController::pressesEnded(const std::vector<platform::KeyPress>& pr
 }
 
 void ToastViewController::loadView() {
-    // The scene: a dark rounded box in the middle of a pass-through screen, holding the
-    // image, the title and the subtitle one above the other.
+    // The scene: a small dark rounded box in the middle of a pass-through screen, holding
+    // the image, the title and the subtitle one above the other. The box is as wide as its
+    // text needs (never a band across the window), and white on near-black reads over
+    // any drawing.
     auto root = View::make<PassthroughView>();
     auto box = platform::StackView::create(platform::LayoutAxis::Vertical);
     box->setAlignment(platform::StackAlignment::Center);
     box->setSpacing(8);
     box->setLayoutMargins({16, 24, 16, 24});
     box->setLayoutMarginsRelativeArrangement(true);
-    box->setBackgroundColor(platform::ViewColor::gray(0.1, 0.85));
+    box->setBackgroundColor(platform::ViewColor::gray(0.08, 0.92));
     box->layer()->setCornerRadius(16);
     box->setUserInteractionEnabled(false);
     imageView = View::make<platform::ImageView>();
@@ -99,8 +103,11 @@ void ToastViewController::loadView() {
     for (auto& label : {titleLabel, subtitleLabel}) {
         label->setTextColor(platform::ViewColor::white());
         label->textAlignment = platform::TextAlignment::Center;
-        label->setNumberOfLines(0);
     }
+    // The title is one line as wide as its text; a subtitle wraps within a readable
+    // measure (a label that wraps takes whatever width it is given).
+    titleLabel->setNumberOfLines(1);
+    subtitleLabel->setNumberOfLines(0);
     for (auto& v : std::vector<std::shared_ptr<View>>{imageView, titleLabel, subtitleLabel}) box->addArrangedSubview(v);
     box->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(box);
@@ -108,9 +115,17 @@ void ToastViewController::loadView() {
         box->centerXAnchor().constraintEqualTo(root->centerXAnchor()),
         box->centerYAnchor().constraintEqualTo(root->centerYAnchor()),
         box->widthAnchor().constraintLessThanOrEqualTo(root->widthAnchor(), -40),
+        titleLabel->widthAnchor().constraintLessThanOrEqualTo(root->widthAnchor(), -88),
+        subtitleLabel->widthAnchor().constraintLessThanOrEqualToConstant(kSubtitleWidth),
         imageView->widthAnchor().constraintLessThanOrEqualToConstant(64),
         imageView->heightAnchor().constraintLessThanOrEqualToConstant(64),
     });
+    // As wide as the widest part needs (set once the texts are known); the window's
+    // width still caps it.
+    boxWidth_ = box->widthAnchor().constraintEqualToConstant(0);
+    boxWidth_->setPriority(750);
+    boxWidth_->setActive(true);
+    box_ = box;
     setView(root);
 }
 
@@ -132,6 +147,11 @@ void ToastViewController::viewWillAppear(bool animated) {
         imageView->removeFromSuperview();
         imageView.reset();
     }
+    double content = std::ceil(titleLabel->sizeThatFits({0, 0}).width);
+    if (subtitleLabel)
+        content = std::max(content, std::min(kSubtitleWidth, std::ceil(subtitleLabel->sizeThatFits({0, 0}).width)));
+    if (imageView) content = std::max(content, std::min(64.0, imageView->image().size().width));
+    boxWidth_->setConstant(content + 48);
 }
 
 void ToastViewController::viewDidAppear(bool animated) {

@@ -26,6 +26,10 @@ public:
     std::optional<platform::ViewImage> image;
     std::shared_ptr<platform::Label> titleLabel, subtitleLabel;
     std::shared_ptr<platform::ImageView> imageView;
+    // The rounded box that holds them (for tests and layout).
+    std::shared_ptr<platform::View> box() const { return box_; }
+    // How wide a subtitle may run before it wraps.
+    static constexpr double kSubtitleWidth = 300;
 
     bool isDismissable() const override { return true; }
     static constexpr double toastAnimationDelay = 0.3;
@@ -49,6 +53,10 @@ protected:
     // The screen that answers keys while the toast shows.
     std::shared_ptr<platform::ViewController> screenBelow() const;
     friend class platform::ViewController;
+
+private:
+    std::shared_ptr<platform::View> box_;
+    std::shared_ptr<platform::LayoutConstraint> boxWidth_;
 };
 
 class BirdAnimationViewController : public platform::ViewController {
