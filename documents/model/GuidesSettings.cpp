@@ -51,7 +51,9 @@ void GuidesSettings::applyToCanvas(EngineCanvas* canvas) const {
 
 std::optional<QImage> GuidesSettings::layerImageWithSize(int width, int height) const {
     if (!isKnownType(type_) || width <= 0 || height <= 0) return std::nullopt;
-    const QImage tile((platform::graphicsResourceRoot() / "guides" / (type_ + ".png")).string().c_str());
+    // The preview's own image of the pattern: the overlay's tile is too faint to read on
+    // a panel row.
+    const QImage tile((platform::graphicsResourceRoot() / "assets/guides" / ("guides." + type_ + ".png")).string().c_str());
     if (tile.isNull()) return std::nullopt;
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -21,8 +21,11 @@ public:
     static constexpr double defaultScale() { return 1; }
     static constexpr double minimumScale() { return 0.5; }
     static constexpr double maximumScale() { return 2; }
-    // Opacity of the tint in the preview image, and of the overlay in the engine.
-    static constexpr double layerOpacity() { return 0.09; }
+    // Opacity of the tint in the preview image. The pattern's lines already carry their
+    // own faintness (their coverage in the tile), so the tint keeps it whole: a faint
+    // tint on top of faint lines left the previews white on the panel's white.
+    static constexpr double layerOpacity() { return 1; }
+    // Opacity of the overlay in the engine.
     static constexpr double defaultOpacity() { return 0.3; }
 
     // The guides the app ships ("guides/<type>.xml" and ".png"). Only these name a file:

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr double kHalfSqrt2 = 0.7071067811865476;
-constexpr double kNearAxis = 0.9848; // cos 10°
 
 enum GridDirection : int32_t { kNone = 0 };
 
@@ -214,7 +213,6 @@ void canvasSnapToGrid(EngineCanvas* canvas, EngineTouchEvent* event)
         double ux = c - state.anchor[0];
         double uy = d - state.anchor[1];
         const double length = std::hypot(ux, uy);
-        bool moveOn = true;
         if (length > (static_cast<double>(canvas->gridSpacing) + 2) * canvas->scale) {
             ux /= length;
             uy /= length;
@@ -227,21 +225,20 @@ void canvasSnapToGrid(EngineCanvas* canvas, EngineTouchEvent* event)
             } else if (state.direction >= 5) {
                 state.direction = diagonal;
             } else if (canvasGetBoolParameter(canvas, "SlopedGridEnabled")) {
+                // The stroke takes the grid direction nearest its way. Waiting for a way
+                // within 10° of one would never end for a stroke that keeps its slant
+                // between an axis and a diagonal: the grid point would stay at the start
+                // node and the whole stroke would paint one dot.
                 const double alongDiagonal = std::max(std::fabs(p), std::fabs(q));
                 const double alongAxis = std::max(std::fabs(ux), std::fabs(uy));
-                if (alongDiagonal > kNearAxis || alongAxis > kNearAxis)
-                    state.direction = alongAxis < alongDiagonal ? diagonal : axis;
-                else
-                    moveOn = false; // no direction yet: the grid point stays
+                state.direction = alongAxis < alongDiagonal ? diagonal : axis;
             } else {
                 state.direction = axis;
             }
-            if (moveOn) {
-                state.anchor[0] = paperX;
-                state.anchor[1] = paperY;
-            }
+            state.anchor[0] = paperX;
+            state.anchor[1] = paperY;
         }
-        if (moveOn && state.direction != kNone)
+        if (state.direction != kNone)
             advance(state, c, d, g);
     }
     canvasPaperToView(canvas, state.point[0], state.point[1], &event->x, &event->y);

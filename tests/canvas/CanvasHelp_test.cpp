@@ -12,6 +12,8 @@
 #include "app/preferences/screens/SettingsViewController.h"
 #include "app/preferences/screens/SmoothingPreferencesViewController.h"
 #include "platform/view/alerts/AlertController.h"
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/input/TouchSequencer.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/help/HelpServices.h"
 #include "ui/views/BubbleChildPresenter.h"
@@ -121,6 +123,77 @@ TEST_F(CanvasHelpTest, TheFingerActionAlertsOpenSettingsLandsOnTheStylusTab) {
     screen->feedback().presentInfoSubpanel("preferences");
     EXPECT_EQ(screen->presentedViewController(), settings);
     EXPECT_EQ(settings->currentTab(), SettingsViewController::General);
+}
+
+// A first-use bubble of the canvas goes, timed out or tapped, and fades for a quarter
+// second. A press that lands on the canvas during that fade, away from the bubble,
+// paints its whole stroke: as much paint as the same stroke once the bubble is gone.
+TEST_F(CanvasHelpTest, APressBesideAFadingBubblePaintsItsWholeStroke) {
+    using platform::FrameClock;
+    std::unique_ptr<platform::TouchSequencer> sequencer;  // for the window of each drawing
+    std::uint64_t nextTouch = 1;
+    // A level drag across the middle of the paper along one of its rows, one sample a
+    // frame; the paint it added.
+    auto strokeAt = [&](float row) {
+        const std::size_t layer = document->layerIndex();
+        auto painted = [&] {
+            std::size_t count = 0;
+            const auto pixels = layerPixels(layer);
+            for (std::size_t i = 3; i < pixels.size(); i += 4) count += pixels[i] != 0;
+            return count;
+        };
+        auto onScreen = [&](float column) {
+            float x = 0, y = 0;
+            canvasPaperToView(canvas(), column, row, &x, &y);
+            const double scale = screen->canvasView()->contentScaleFactor();
+            return platform::Point(x / scale, y / scale);
+        };
+        const std::size_t before = painted();
+        const std::uint64_t id = nextTouch++;
+        sequencer->down(id, onScreen(16));  // clear of the tool bar at the window's left
+        for (float column = 18; column <= 50; column += 2) {
+            frames(1);
+            sequencer->move(id, onScreen(column));
+        }
+        frames(1);
+        sequencer->up(id);
+        frames(3);
+        return painted() - before;
+    };
+    auto strokeTop = [&] {
+        float x = 0, y = 0;
+        canvasPaperToView(canvas(), 0, 24, &x, &y);
+        return y / screen->canvasView()->contentScaleFactor();
+    };
+    auto bubbleFrame = [&] {
+        auto bubble = ViewControllerUtils::bubbleChildPresenter(*screen)->childViewController()->view();
+        return bubble->convertRectTo(bubble->bounds(), nullptr);
+    };
+
+    for (const bool tapped : {false, true}) {
+        SCOPED_TRACE(tapped ? "tapped away" : "timed out");
+        HelpBubble::resetPreventsDisplay();
+        showNewDrawing(tapped ? "Tapped.lmz" : "TimedOut.lmz");
+        frames(30);  // the bubble has come in
+        sequencer = std::make_unique<platform::TouchSequencer>(window);
+        ASSERT_TRUE(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen));  // the first visit's and the next
+        const platform::Rect bubble = bubbleFrame();
+        ASSERT_LT(bubble.maxY(), strokeTop()) << "the strokes run below the bubble";
+        if (tapped) {
+            sequencer->down(nextTouch, {bubble.midX(), bubble.midY()});
+            sequencer->up(nextTouch++);
+        } else {
+            while (ViewControllerUtils::presentedHelpBubbleIdentifier(*screen)) FrameClock::shared().advanceFrames(1);
+        }
+        ASSERT_FALSE(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen));
+        FrameClock::shared().advanceFrames(2);  // the fade runs
+        const std::size_t duringFade = strokeAt(27);
+        const std::size_t afterwards = strokeAt(40);
+        ASSERT_GT(afterwards, 0u);
+        EXPECT_GE(duringFade, afterwards * 9 / 10) << "during the fade " << duringFade << ", afterwards " << afterwards;
+        screen->stopRendering();
+        window->setRootViewController(nullptr);
+    }
 }
 
 }  // namespace

@@ -233,6 +233,11 @@ void BubbleChildPresenter::prepareAttributes() {
     ChildPresenter::prepareAttributes();
     visibleAttributes->alpha = 1;
     hiddenAttributes->alpha = 0;
+    // A bubble comes and goes over a screen in use: its fades must not hold the screen's
+    // touches back, or a stroke begun on the canvas as the bubble times out or is tapped
+    // away would be dropped whole. The bubble itself keeps the touches that land on it.
+    visibleAttributes->setInteractive(true);
+    hiddenAttributes->setInteractive(true);
 }
 
 void BubbleChildPresenter::didAddChildViewController() {

@@ -6,6 +6,8 @@
 #include "documents/support/HeadlessDocumentHost.h"
 #include "engine/drawstate/CanvasGuides.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 namespace lumigra {
@@ -92,26 +94,35 @@ TEST(GuidesSettings, ApplyingSetsTheEngineOverlay) {
     EXPECT_FALSE(canvasIsGuidesHidden(canvas));
 }
 
-TEST(GuidesSettings, PreviewIsTheTintedPatternOnTransparency) {
+// Each row of the guides panel shows its pattern as its background, over the panel's
+// white: the lines, in the guides colour, stand out clearly from it; between them the
+// preview is clear.
+TEST(GuidesSettings, PreviewLinesStandOutClearlyOnWhite) {
     EXPECT_FALSE(GuidesSettings::settingsWithType(std::nullopt).layerImageWithSize(100, 80));
-    auto image = GuidesSettings::settingsWithType("squares").layerImageWithSize(100, 80);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->size(), QSize(100, 80));
-    int lines = 0, clear = 0;
-    for (int y = 0; y < image->height(); ++y)
-        for (int x = 0; x < image->width(); ++x) {
-            const QColor c = image->pixelColor(x, y);
-            if (c.alpha() == 0) {
-                ++clear;
-                continue;
+    for (const std::string& type : GuidesSettings::knownTypes()) {
+        SCOPED_TRACE(type);
+        auto image = GuidesSettings::settingsWithType(type).layerImageWithSize(300, 160);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), QSize(300, 160));
+        QImage onWhite(image->size(), QImage::Format_RGB32);
+        onWhite.fill(Qt::white);
+        QPainter(&onWhite).drawImage(0, 0, *image);
+        int clear = 0, lines = 0, darkest = 255;
+        for (int y = 0; y < image->height(); ++y)
+            for (int x = 0; x < image->width(); ++x) {
+                if (image->pixelColor(x, y).alpha() == 0) {
+                    ++clear;
+                    continue;
+                }
+                ++lines;
+                const QColor shown = onWhite.pixelColor(x, y);
+                ASSERT_GT(shown.blue(), shown.red()) << "the guides colour, at " << x << "," << y;
+                darkest = std::min(darkest, qGray(shown.rgb()));
             }
-            ++lines;
-            // The guides colour at 9 % at most.
-            EXPECT_LE(c.alpha(), 24) << x << "," << y;
-            ASSERT_GT(c.blue(), c.red()) << x << "," << y;
-        }
-    EXPECT_GT(lines, 0);
-    EXPECT_GT(clear, lines);
+        EXPECT_GT(lines, 0);
+        EXPECT_GT(clear, lines);
+        EXPECT_LE(darkest, 255 - 70) << "the lines are too faint to see on white";
+    }
 }
 
 }  // namespace

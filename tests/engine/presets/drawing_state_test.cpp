@@ -2,6 +2,7 @@
 
 #include "engine/canvas/EngineInteractionState.h"
 #include "engine/canvas/EngineStrokePass.h"
+#include "engine/drawstate/CanvasGuides.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/input/EngineInputEvents.h"
 #include "engine/tools/CanvasTools.h"
@@ -302,6 +303,91 @@ TEST_F(MarkerStroke, EdgesDarkenTowardTheMarkerColourWithoutAFringe)
         EXPECT_NEAR(255.0f - p[2], coverage * darkening[2], 4) << "row " << row;
     }
     EXPECT_GT(edgePixels, 0) << "the line has a soft edge to look at";
+}
+
+// The grid ruler: a slanting pencil drag with spacing g paints a line from the node
+// nearest its start along the one direction the grid locked it to, read back from the
+// layer. With sloped grid lines on (the app's default) a drag that is neither near an
+// axis nor near a diagonal still locks, to the nearer of the two, and never stays a dot.
+class GridStroke : public DrawingState {
+protected:
+    GridStroke()
+    {
+        windowWidth = paperWidth = 256;
+        windowHeight = paperHeight = 256;
+    }
+
+    void drag(float fromX, float fromY, float toX, float toY)
+    {
+        constexpr int kMoves = 40;
+        for (int i = 0; i <= kMoves; ++i) {
+            const float t = static_cast<float>(i) / kMoves;
+            float x = 0, y = 0;
+            canvasPaperToView(canvas, fromX + (toX - fromX) * t, fromY + (toY - fromY) * t, &x, &y);
+            const auto time = static_cast<uint64_t>(clock);
+            if (i == 0) canvasPencilTouchBegan(canvas, "p", time, x, y, 0.5f, 1.2f, 1, 0);
+            else if (i < kMoves) canvasPencilTouchMoved(canvas, "p", time, x, y, 0.5f, 1.2f, 1, 0);
+            else canvasPencilTouchEnded(canvas, "p", time, x, y, 0.5f, 1.2f, 1, 0);
+            frame();
+        }
+        frame();
+        frame();
+    }
+
+    // Painted paper pixels, top-down.
+    std::vector<std::pair<int, int>> painted()
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(paperWidth) * paperHeight * 4);
+        canvasSynchronized(canvas,
+                           [&] { layerReadPixels(canvasGetLayer(canvas, 0), 0, 0, paperWidth, paperHeight, pixels.data()); });
+        std::vector<std::pair<int, int>> points;
+        for (int row = 0; row < paperHeight; ++row)
+            for (int x = 0; x < paperWidth; ++x)
+                if (pixels[(static_cast<size_t>(row) * paperWidth + x) * 4 + 3] > 32)
+                    points.emplace_back(x, paperHeight - 1 - row);
+        return points;
+    }
+};
+
+TEST_F(GridStroke, ASlantingDragPaintsALineAlongTheLockedDirection)
+{
+    struct Case {
+        uint32_t spacing;
+        bool sloped;
+        float toX, toY; // the drag goes from (60, 100) to here
+        bool diagonal;  // the line expected: along the diagonal, else along the x axis
+    };
+    const Case cases[] = {
+        {8, false, 200, 130, false},  {20, false, 200, 130, false}, // 12° off the axis
+        {8, true, 200, 130, false},   {20, true, 200, 130, false},  // the axis is nearer
+        {8, false, 190, 200, false},  {20, false, 190, 200, false}, // 38°: still an axis
+        {8, true, 180, 180, true},    {20, true, 180, 180, true},   // 34°: the diagonal is nearer
+        {8, true, 170, 210, true},    {20, true, 170, 210, true},   // 45°
+    };
+    constexpr float kFromX = 60, kFromY = 100;
+    constexpr int kReach = 6; // the pen's half width and its soft edge
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "spacing " << c.spacing << (c.sloped ? ", sloped" : "") << ", to "
+                                          << c.toX << ", " << c.toY);
+        canvasSynchronized(canvas, [&] { layerClear(canvasGetLayer(canvas, 0)); });
+        canvasSetGridSpacing(canvas, c.spacing);
+        canvasSetIntParameter(canvas, "SlopedGridEnabled", c.sloped ? 1 : 0);
+        drag(kFromX, kFromY, c.toX, c.toY);
+        const float g = static_cast<float>(c.spacing) * canvas->scale;
+        const float nodeX = std::round(kFromX / g) * g, nodeY = std::round(kFromY / g) * g;
+        const auto points = painted();
+        ASSERT_FALSE(points.empty()) << "the drag painted nothing";
+        int left = paperWidth, right = 0, off = 0;
+        for (auto [x, y] : points) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            const float away = c.diagonal ? std::fabs((y - nodeY) - (x - nodeX)) / std::sqrt(2.0f) : std::fabs(y - nodeY);
+            off += away > kReach ? 1 : 0;
+        }
+        EXPECT_EQ(off, 0) << "pixels off the locked line";
+        EXPECT_LE(std::fabs(left - nodeX), kReach) << "the line starts at the start's grid node";
+        EXPECT_GT(right - left, c.diagonal ? 80 : 100) << "a line, not a dot";
+    }
 }
 
 } // namespace
