@@ -63,10 +63,14 @@ wait "$bubble_watch"
 grep -q "help bubble: canvas.onboarding" "$out/app.log" || fail "no bubble on the first launch"
 [ -s "$out/bubble-first.png" ] || fail "the first bubble is not on screen"
 
-# Settings: Ctrl+, opens them over the canvas.
-xdotool key ctrl+comma
-shot settings
-[ "$(screen_difference "$out/before.png" "$out/settings.png")" != 0 ] || fail "Ctrl+, showed nothing"
+# Settings: Ctrl+, opens them over the canvas, once the first bubble has gone by itself
+# (its fade would otherwise be taken for the settings coming in).
+deadline=$((SECONDS + $(scaled 15)))
+until [ "$(bubbles_logged gone)" -ge 1 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
+# Each screen below is taken once it has stopped moving: a panel that is still sliding
+# in (or back out after a choice) would otherwise be the picture the next click is
+# measured against, and a click taken while it slides lands on the screen under it.
+settle_after settings xdotool key ctrl+comma || fail "Ctrl+, showed nothing"
 # The language row is the first row of the general tab: the settings (720 x 640) are
 # centred in the 1024 x 768 window, their rows start 96 points down, under a title.
 open_row 512 265 language-panel settings
@@ -75,14 +79,14 @@ screen_still language-panel
 # The panel's rows: the device's language, English, Français (51 points apart).
 xdotool mousemove 512 461 click 1
 stored fr || fail "French was not stored as the language"
-shot french 1.2
+screen_still french
 
 # And back to English: the language row again, then "English".
 open_row 512 265 language-panel-fr french
 screen_still language-panel-fr
 xdotool mousemove 512 411 click 1
 stored en || fail "English was not stored as the language"
-shot english 1.2
+screen_still english
 [ "$(screen_difference "$out/settings.png" "$out/english.png")" = 0 ] || echo "note: English settings differ from the first ones"
 
 # The help cards: Escape closes the settings, the dock's ? opens the canvas's cards,
