@@ -81,6 +81,19 @@ protected:
         window->layoutIfNeeded();
     }
 
+    // The gallery in its own stack (navigation), as the app shows it, once its first page has come.
+    std::shared_ptr<CommunityViewController> openGallery() {
+        auto community = CommunityViewController::communityViewController(gallery);
+        navigation = NavigationController::create(community);
+        navigation->loadViewIfNeeded();
+        navigation->setNavigationBarHidden(true);
+        navigation->delegate = std::make_shared<CommunityNavigationDelegate>();
+        openWindow(Rect(0, 0, 1024, 768), navigation);
+        EXPECT_TRUE(pumpMainLoopUntil([&] { return gallery->hasCategories() && !gallery->isLoading(); }));
+        settle();
+        return community;
+    }
+
     static bool gallery_loaded(const std::shared_ptr<CommunityViewController>& community) {
         return community->isViewLoaded() && community->gallery()->hasCategories() && !community->gallery()->isLoading();
     }
@@ -94,18 +107,13 @@ protected:
     std::shared_ptr<EmbeddedDatabaseBackend> store;
     std::shared_ptr<PublicDatabase> database;
     std::shared_ptr<CommunityGallery> gallery;
+    std::shared_ptr<NavigationController> navigation;  // the stack openGallery shows
     std::string me;
 };
 
 TEST_F(CommunityScreensTest, TheGalleryShowsACategoryWithItsBarsAndVotesFromThem) {
-    auto community = CommunityViewController::communityViewController(gallery);
-    auto navigation = NavigationController::create(community);
-    navigation->loadViewIfNeeded();
-    navigation->setNavigationBarHidden(true);
-    navigation->delegate = std::make_shared<CommunityNavigationDelegate>();
-    openWindow(Rect(0, 0, 1024, 768), navigation);
-    ASSERT_TRUE(pumpMainLoopUntil([&] { return gallery->hasCategories() && !gallery->isLoading(); }));
-    settle();
+    auto community = openGallery();
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(community->tabControl()->selectedTab(), "Featured");
     ASSERT_EQ(community->collectionView()->numberOfItemsInSection(0), 14);
     render(*window, "community-gallery");
@@ -201,14 +209,8 @@ TEST_F(CommunityScreensTest, ARefusalForTooManyRequestsTellsWhenToTryAgain) {
     gallery = CommunityGallery::make({std::make_shared<PublicDatabase>(recording), nullptr, nullptr, nullptr});
     const CloudError refusal{CloudErrorCode::ServiceUnavailable, "Too many requests from this address", 120};
     recording->failQueries(record_types::Images, 1, refusal);
-    auto community = CommunityViewController::communityViewController(gallery);
-    auto navigation = NavigationController::create(community);
-    navigation->loadViewIfNeeded();
-    navigation->setNavigationBarHidden(true);
-    navigation->delegate = std::make_shared<CommunityNavigationDelegate>();
-    openWindow(Rect(0, 0, 1024, 768), navigation);
-    ASSERT_TRUE(pumpMainLoopUntil([&] { return gallery->hasCategories() && !gallery->isLoading(); }));
-    settle();
+    auto community = openGallery();
+    ASSERT_FALSE(HasFailure());
     EXPECT_TRUE(gallery->images().empty());
     EXPECT_FALSE(community->statusLabel()->isHidden());
     EXPECT_EQ(community->statusLabel()->text(), "Too many requests right now. Try again in 120 seconds.");

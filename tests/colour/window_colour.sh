@@ -8,10 +8,7 @@ set -u
 app=$1 docs=$2
 source "$(dirname "$0")/../main/window_support.sh"
 window_setup "$3"
-# One opaque layer over a light pattern: the colours painted are the colours seen.
-convert -size 640x480 pattern:checkerboard -fill white -colorize 75% -depth 8 -type TrueColor "$out/light.png"
-open_picture "$app" "$docs" "$out/light.png" Colour.lmz
-dismiss_first_bubble
+open_light_pattern "$app" "$docs" Colour.lmz
 
 green="#2e7d32"
 # A wider pen: the strokes' opaque cores are several pixels across, for the eyedropper's

@@ -153,6 +153,15 @@ open_picture() {
   launch_drawing "$app"
 }
 
+# open_light_pattern APP DOCS NAME: opens a 640 x 480 drawing NAME of one opaque layer
+# over a light pattern, so what is painted shows as itself and as a change against the
+# fixture, and lets the first bubble go.
+open_light_pattern() {
+  convert -size 640x480 pattern:checkerboard -fill white -colorize 75% -depth 8 -type TrueColor "$out/light.png"
+  open_picture "$1" "$2" "$out/light.png" "$3"
+  dismiss_first_bubble
+}
+
 # Runs APP on $drawing (kept as OUT/fixture.lmz) and waits for its first frame and tool.
 launch_drawing() {
   local app=$1 name drawn=0 deadline

@@ -7,10 +7,7 @@ set -u
 app=$1 docs=$2
 source "$(dirname "$0")/../main/window_support.sh"
 window_setup "$3"
-# One opaque layer over a light pattern, so the stroke shows as a change against the fixture.
-convert -size 640x480 pattern:checkerboard -fill white -colorize 75% -depth 8 -type TrueColor "$out/light.png"
-open_picture "$app" "$docs" "$out/light.png" Grid.lmz
-dismiss_first_bubble
+open_light_pattern "$app" "$docs" Grid.lmz
 
 # The list of rulers from Ctrl+R stands at the left, one row of 51 points each from
 # Symmetry at y 179: Symmetry, Straight Line, Ruler, Grid, ...

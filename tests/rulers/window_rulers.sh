@@ -8,10 +8,7 @@ set -u
 app=$1 docs=$2
 source "$(dirname "$0")/../main/window_support.sh"
 window_setup "$3"
-# One opaque layer over a light pattern, so strokes show as changes against the fixture.
-convert -size 640x480 pattern:checkerboard -fill white -colorize 75% -depth 8 -type TrueColor "$out/light.png"
-open_picture "$app" "$docs" "$out/light.png" Rulers.lmz
-dismiss_first_bubble
+open_light_pattern "$app" "$docs" Rulers.lmz
 
 shot() { import -window root "$out/$1.png"; }
 drag() { pointer_drag "$@"; sleep 1; }  # x0 y0 x1 y1
