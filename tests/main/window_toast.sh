@@ -30,17 +30,23 @@ PY
 # toast_at NAME WIDTH HEIGHT: Ctrl+Z with nothing to undo; the box is at most a few
 # hundred points wide and centred in the window.
 toast_at() {
-  local name=$1 w=$2 h=$3 shown best=0 at=0 run x i
-  shown=$(grep -c "toast: Nope" "$out/app.log")
+  local name=$1 w=$2 h=$3 shown best=0 at=0 run x i try
   import -window root "$out/$name-before.png"
-  xdotool key ctrl+z
-  # The toast fades out within 0.55 s of showing: a burst of screenshots catches it.
-  for i in $(seq 10); do
-    import -window root "$out/$name-$i.png"
-    read -r run x < <(dark_run "$out/$name-before.png" "$out/$name-$i.png" $((h / 2 - 22)) "$w")
-    [ "$run" -gt "$best" ] && { best=$run at=$x; cp "$out/$name-$i.png" "$out/$name.png"; }
+  # The toast fades out within 0.55 s of showing, and a loaded machine may take a
+  # screenshot late: a burst is taken first and read afterwards, and a burst that caught
+  # no box asks for the toast again (up to three times).
+  for try in 1 2 3; do
+    shown=$(grep -c "toast: Nope" "$out/app.log")
+    xdotool key ctrl+z
+    for i in $(seq 12); do import -window root "$out/$name-$try-$i.png"; done
+    [ "$(grep -c "toast: Nope" "$out/app.log")" -gt "$shown" ] || fail "$name: the undo showed no toast"
+    for i in $(seq 12); do
+      read -r run x < <(dark_run "$out/$name-before.png" "$out/$name-$try-$i.png" $((h / 2 - 22)) "$w")
+      [ "$run" -gt "$best" ] && { best=$run at=$x; cp "$out/$name-$try-$i.png" "$out/$name.png"; }
+    done
+    [ "$best" -gt 40 ] && break
+    sleep 1  # let a toast still fading go before the next
   done
-  [ "$(grep -c "toast: Nope" "$out/app.log")" -gt "$shown" ] || fail "$name: the undo showed no toast"
   [ "$best" -gt 40 ] || fail "$name: no toast box was caught on screen"
   [ "$best" -lt 300 ] || fail "$name: the toast is a band $best points wide across the $w-point window"
   awk -v w="$w" -v b="$best" -v x="$at" 'BEGIN { exit !((x + b / 2 - w / 2) ^ 2 < 16) }' ||
