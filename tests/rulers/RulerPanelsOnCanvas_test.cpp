@@ -156,9 +156,6 @@ TEST_F(RulerPanelsOnCanvas, ChoosingTheStraightLineShowsItsBubbleOverTheCanvasOn
     HelpServices::shared() = {};
 }
 
-namespace lumigra::testing {
-namespace {
-
 // Drawing closes the list wholly: it slides back behind the tool bar it came from (it
 // sits below the bar, so no frame of its way out shows over the bar) and then leaves the
 // screen.
@@ -192,6 +189,3 @@ TEST_F(RulerPanelsOnCanvas, TheListClosesBehindTheToolBarItCameFrom) {
     }
     EXPECT_FALSE(view->superview()) << "the list stays on screen after it closed";
 }
-
-}  // namespace
-}  // namespace lumigra::testing
