@@ -7,6 +7,7 @@
 #include <AL/alc.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // OpenAL's 16-bit mono and stereo buffer formats.
@@ -14,13 +15,18 @@ inline constexpr int32_t kSoundFormatMono16 = 0x1101;
 inline constexpr int32_t kSoundFormatStereo16 = 0x1103;
 
 struct EngineSoundSource;
+class SoundDevicePauser;
 
 struct EngineSoundDevice {
+  EngineSoundDevice();
+  ~EngineSoundDevice();
+
   ALCdevice* device = nullptr;    // the default output; none when no output could be opened
   ALCcontext* context = nullptr;
   std::vector<EngineSoundSource*> sources;
   float volume = 1;               // the listener gain, kept for a device without output
-  bool paused = false;            // mixing stopped while the canvas rests
+  bool paused = false;            // mixing stopped (or stopping) while the canvas rests
+  std::unique_ptr<SoundDevicePauser> pauser;  // made on the first pause
 };
 
 struct EngineSoundBuffer {
@@ -71,8 +77,11 @@ void soundDeviceUpdate(EngineSoundDevice* device);
 // Whether an update has work: a source waiting to start, or one playing to its end.
 bool soundDeviceNeedsUpdates(const EngineSoundDevice* device);
 // Stops or restarts the device's mixing (where OpenAL can pause a device): a canvas at
-// rest plays nothing, and a mixer left running wakes the processor all the time.
+// rest plays nothing, and a mixer left running wakes the processor all the time. Returns
+// at once: the mixer stops or starts on a thread of its own.
 void soundDeviceSetPaused(EngineSoundDevice* device, bool paused);
+// Waits until the mixer is in the state last asked for; whether it is paused.
+bool soundDeviceMixerPaused(EngineSoundDevice* device);
 void soundDeviceAddSource(EngineSoundDevice* device, EngineSoundSource* source);
 void soundDeviceRemoveSource(EngineSoundDevice* device, EngineSoundSource* source);
 

@@ -5,6 +5,10 @@
 
 #include "engine/resources/EngineLog.h"
 #include "engine/sound/Sound.h"
+#include "engine/sound/SoundDevicePauser.h"
+
+EngineSoundDevice::EngineSoundDevice() = default;
+EngineSoundDevice::~EngineSoundDevice() = default;
 
 EngineSoundDevice* soundDeviceCreate() {
   auto* device = new EngineSoundDevice;
@@ -24,6 +28,8 @@ EngineSoundDevice* soundDeviceCreateSilent() { return new EngineSoundDevice; }
 void soundDeviceFree(EngineSoundDevice* device) {
   if (!device) return;
   device->sources.clear();
+  // The mixer's own thread stops before the device it works on goes.
+  device->pauser.reset();
   if (device->context) {
     if (alcGetCurrentContext() == device->context) alcMakeContextCurrent(nullptr);
     alcDestroyContext(device->context);
@@ -74,13 +80,14 @@ void soundDeviceUpdate(EngineSoundDevice* device) {
 
 void soundDeviceSetPaused(EngineSoundDevice* device, bool paused) {
   if (!device->device || device->paused == paused) return;
-  if (!alcIsExtensionPresent(device->device, "ALC_SOFT_pause_device")) return;
-  using DeviceFunction = void(ALC_APIENTRY*)(ALCdevice*);
-  auto function = reinterpret_cast<DeviceFunction>(
-      alcGetProcAddress(device->device, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
-  if (!function) return;
-  function(device->device);
+  if (!device->pauser) device->pauser.reset(SoundDevicePauser::createFor(device->device));
+  if (!device->pauser) return;
+  device->pauser->request(paused);
   device->paused = paused;
+}
+
+bool soundDeviceMixerPaused(EngineSoundDevice* device) {
+  return device->pauser ? device->pauser->waitUntilApplied() : false;
 }
 
 bool soundDeviceNeedsUpdates(const EngineSoundDevice* device) {
