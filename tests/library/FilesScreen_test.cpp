@@ -457,10 +457,25 @@ TEST_F(FilesScreenTest, ALongBatchShowsItsProgressAndStopsBetweenSlices) {
     ASSERT_TRUE(report);
     EXPECT_EQ(report->alertTitle, "Not Moved to the Trash");
     ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == kLeft; }));
+    const std::string before = screen->lastProblem();
     std::vector<std::string> shown;
     for (const auto& file : screen->files()) shown.push_back(file.filename().string());
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, drawingNames(folder));
+
+    // A batch that ends while its box is still coming in takes the box with it.
+    report->performAction(report->actions().front());
+    advance(1);
+    screen->selectAll();
+    screen->deleteFiles(screen->selection(), false);
+    ASSERT_TRUE(screen->runningBatch() && screen->runningBatch()->box());
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return drawingNames(folder).empty(); }));
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        advance(0.05);
+        return !screen->runningBatch();
+    }));
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(screen->lastProblem(), before);
 }
 
 // Page Up and Page Down turn a screenful of the grid, Home and End go to its ends; the
