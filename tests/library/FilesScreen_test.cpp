@@ -419,7 +419,17 @@ TEST_F(FilesScreenTest, ALongBatchShowsItsProgressAndStopsBetweenSlices) {
     EXPECT_EQ(screen->presentedViewController(), batch->box());
     EXPECT_EQ(batch->box()->alertTitle, "Moving to the Trash…");
     EXPECT_EQ(drawingNames(folder).size(), kCount - LibraryFileOperations::kBatchSlice);  // one slice so far
-    // Keys go to the box: Ctrl+A does not choose the drawings behind it.
+    // Taps and keys go to the box: the new-drawing tile beside it makes nothing, and
+    // Ctrl+A does not choose the drawings behind it.
+    std::vector<std::shared_ptr<Document>> opened;
+    screen->documentPresenter = [&](const std::shared_ptr<Document>& document) { opened.push_back(document); };
+    window->layoutIfNeeded();
+    auto newTile = screen->collectionView()->cellForItem({0, 0});
+    ASSERT_TRUE(newTile);
+    const auto tile = newTile->convertRectTo(newTile->bounds(), nullptr);
+    platform::TouchSequencer touches(window);
+    touches.down(1, {tile.midX(), tile.midY()});
+    touches.up(1);
     window->sendKeyPress(testing::key(0x04, "a", platform::KeyModifierCommand));
     EXPECT_FALSE(screen->isSelecting());
     EXPECT_EQ(screen->presentedViewController(), batch->box());
@@ -433,6 +443,7 @@ TEST_F(FilesScreenTest, ALongBatchShowsItsProgressAndStopsBetweenSlices) {
     EXPECT_EQ(bar, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));  // full before it goes
     EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_TRUE(drawingNames(folder).empty());
+    EXPECT_TRUE(opened.empty());
     EXPECT_EQ(drawingNames(LibraryLayout::trashURL()).size(), kCount);
     EXPECT_EQ(screen->lastProblem(), "");
     EXPECT_TRUE(pumpMainLoopUntil([&] { return screen->files().empty(); }));
