@@ -10,6 +10,7 @@
 #include "library/disk/TrashRecord.h"
 #include "library/sync/SyncedFolder.h"
 #include "platform/files/AtomicFileWriter.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
@@ -177,46 +178,96 @@ using ItemOperation = std::function<void(std::size_t index, FileCoordinator&, Li
 // Whether the item at the index got where it was going.
 using ItemDone = std::function<bool(std::size_t index)>;
 
-// Closes the documents, then runs the items: one on a coordinator of its own, several in
-// timed slices whose items complete one by one. The first slice that runs out of time
-// ends the batch: its items not yet done and every later one are left as they are.
-void runBatch(const std::vector<Path>& sources, const Presenter& presenter, ItemOperation item, ItemDone isDone,
-              const std::string& failure, LibraryFileOperations::ReportCompletion completion) {
-    closeDocuments(sources, [=] {
-        const auto timeout = LibraryFileOperations::defaultTimeout();
-        BatchReport report;
-        report.total = sources.size();
-        std::size_t next = 0;
-        if (sources.size() == 1) {
-            FileCoordinator coordinator(presenter);
-            item(0, coordinator, timeout, {});
-            next = 1;
-            if (coordinator.isCancelled()) report.reason = "the operation timed out";
-        }
-        while (next < sources.size() && report.reason.empty()) {
-            const std::size_t begin = next, end = std::min(sources.size(), begin + LibraryFileOperations::kBatchSlice);
-            FileCoordinator coordinator(presenter);
-            const auto result = coordinator.prepareForBatch(timeout, [&](std::function<void()> batchDone) {
-                std::size_t remaining = end - begin;
-                for (std::size_t i = begin; i < end; ++i)
-                    item(i, coordinator, LibraryFileOperations::Timeout{0}, [&] {
-                        if (--remaining == 0) batchDone();
-                    });
+// A batch under way: its items, how far it has come and what it will report.
+struct Batch {
+    std::vector<Path> sources;
+    Presenter presenter;
+    ItemOperation item;
+    ItemDone isDone;
+    std::string failure;
+    LibraryFileOperations::ReportCompletion completion;
+    std::shared_ptr<BatchProgress> progress;
+    LibraryFileOperations::Timeout timeout{};
+    BatchReport report;
+    std::size_t next = 0;
+};
+
+constexpr const char* kTimedOut = "the operation timed out";
+constexpr const char* kStopped = "the operation was stopped";
+
+// Runs the next slice of at most kBatchSlice items on one coordinator; its items
+// complete one by one. True while more is to be done: a slice that runs out of time
+// ends the batch, its items not yet done and every later one left as they are.
+bool runSlice(Batch& batch) {
+    const std::size_t total = batch.sources.size();
+    const std::size_t begin = batch.next, end = std::min(total, begin + LibraryFileOperations::kBatchSlice);
+    FileCoordinator coordinator(batch.presenter);
+    const auto result = coordinator.prepareForBatch(batch.timeout, [&](std::function<void()> batchDone) {
+        std::size_t remaining = end - begin;
+        for (std::size_t i = begin; i < end; ++i)
+            batch.item(i, coordinator, LibraryFileOperations::Timeout{0}, [&] {
+                if (--remaining == 0) batchDone();
             });
-            next = end;
-            if (!result) report.reason = result.error()->localizedDescription();
-            else if (coordinator.isCancelled()) report.reason = "the operation timed out";
+    });
+    batch.next = end;
+    if (!result) batch.report.reason = result.error()->localizedDescription();
+    else if (coordinator.isCancelled()) batch.report.reason = kTimedOut;
+    if (batch.progress) batch.progress->sliceDidEnd(batch.next, total);
+    return batch.next < total && batch.report.reason.empty();
+}
+
+void finishBatch(Batch& batch) {
+    auto& report = batch.report;
+    for (std::size_t i = 0; i < batch.sources.size(); ++i)
+        if (i >= batch.next || !batch.isDone(i)) report.left.push_back(batch.sources[i]);
+    if (!report.left.empty()) {
+        if (report.reason.empty()) report.reason = "they could not be changed on disk";
+        std::string names;
+        for (const auto& source : report.left) names += "\n" + source.string();
+        logWarning(batch.failure + " " + std::to_string(report.left.size()) + " of " + std::to_string(report.total) +
+                   " left (" + report.reason + ")" + names);
+    }
+    if (batch.completion) batch.completion(report);
+}
+
+// One slice a pass of the main run loop, so the window draws and takes input between
+// them (the Stop button among it).
+void paceSlices(const std::shared_ptr<Batch>& batch) {
+    if (batch->progress->isStopped()) batch->report.reason = kStopped;
+    if (!batch->report.reason.empty() || !runSlice(*batch)) {
+        finishBatch(*batch);
+        return;
+    }
+    platform::DispatchQueue::main()->async([batch] { paceSlices(batch); });
+}
+
+// Closes the documents, then runs the items: one on a coordinator of its own, several in
+// timed slices. Without a progress the slices follow one another at once; with one they
+// are paced on the main queue and may be stopped between them.
+void runBatch(const std::vector<Path>& sources, const Presenter& presenter, ItemOperation item, ItemDone isDone,
+              const std::string& failure, LibraryFileOperations::ReportCompletion completion,
+              std::shared_ptr<BatchProgress> progress = nullptr) {
+    auto batch = std::make_shared<Batch>(Batch{sources, presenter, std::move(item), std::move(isDone), failure,
+                                               std::move(completion), std::move(progress)});
+    closeDocuments(sources, [batch] {
+        batch->timeout = LibraryFileOperations::defaultTimeout();
+        batch->report.total = batch->sources.size();
+        if (batch->sources.size() == 1) {
+            FileCoordinator coordinator(batch->presenter);
+            batch->item(0, coordinator, batch->timeout, {});
+            batch->next = 1;
+            if (coordinator.isCancelled()) batch->report.reason = kTimedOut;
+            if (batch->progress) batch->progress->sliceDidEnd(1, 1);
         }
-        for (std::size_t i = 0; i < sources.size(); ++i)
-            if (i >= next || !isDone(i)) report.left.push_back(sources[i]);
-        if (!report.left.empty()) {
-            if (report.reason.empty()) report.reason = "they could not be changed on disk";
-            std::string names;
-            for (const auto& source : report.left) names += "\n" + source.string();
-            logWarning(failure + " " + std::to_string(report.left.size()) + " of " + std::to_string(report.total) +
-                       " left (" + report.reason + ")" + names);
+        const bool more = batch->next < batch->sources.size() && batch->report.reason.empty();
+        if (more && batch->progress) {
+            paceSlices(batch);
+            return;
         }
-        if (completion) completion(report);
+        if (more)
+            while (runSlice(*batch)) {
+            }
+        finishBatch(*batch);
     });
 }
 
@@ -417,12 +468,13 @@ void LibraryFileOperations::removeFiles(const std::vector<Path>& paths, const Pr
 }
 
 void LibraryFileOperations::removeFiles(const std::vector<Path>& paths, const Presenter& presenter,
-                                        ReportCompletion completion) {
+                                        ReportCompletion completion, Progress progress) {
     runBatch(paths, presenter,
              [paths](std::size_t i, FileCoordinator& coordinator, Timeout timeout, const Completion& done) {
                  removeFile(paths[i], coordinator, timeout, done);
              },
-             [paths](std::size_t i) { return !itemExists(paths[i]); }, "Error removing files:", std::move(completion));
+             [paths](std::size_t i) { return !itemExists(paths[i]); }, "Error removing files:", std::move(completion),
+             std::move(progress));
 }
 
 std::vector<Path> LibraryFileOperations::moveFiles(const std::vector<Path>& paths, const Path& folder,
@@ -431,26 +483,33 @@ std::vector<Path> LibraryFileOperations::moveFiles(const std::vector<Path>& path
 }
 
 std::vector<Path> LibraryFileOperations::moveFiles(const std::vector<Path>& paths, const Path& folder,
-                                                   const Presenter& presenter, ReportCompletion completion) {
+                                                   const Presenter& presenter, ReportCompletion completion,
+                                                   Progress progress) {
     auto destinations = plannedDestinations(paths, folder);
     runBatch(paths, presenter,
              [paths, destinations](std::size_t i, FileCoordinator& coordinator, Timeout timeout, const Completion& done) {
                  moveFile(paths[i], destinations[i], coordinator, timeout, done);
              },
              [destinations](std::size_t i) { return itemExists(destinations[i]); }, "Error moving files at URLs",
-             std::move(completion));
+             std::move(completion), std::move(progress));
     return destinations;
 }
 
 std::vector<Path> LibraryFileOperations::copyFiles(const std::vector<Path>& paths, const Path& folder,
                                                    const Presenter& presenter, Completion completion) {
+    return copyFiles(paths, folder, presenter, ignoringReport(std::move(completion)));
+}
+
+std::vector<Path> LibraryFileOperations::copyFiles(const std::vector<Path>& paths, const Path& folder,
+                                                   const Presenter& presenter, ReportCompletion completion,
+                                                   Progress progress) {
     auto destinations = plannedDestinations(paths, folder);
     runBatch(paths, presenter,
              [paths, destinations](std::size_t i, FileCoordinator& coordinator, Timeout timeout, const Completion& done) {
                  copyFile(paths[i], destinations[i], coordinator, timeout, done);
              },
              [destinations](std::size_t i) { return itemExists(destinations[i]); }, "Error copying files:",
-             ignoringReport(std::move(completion)));
+             std::move(completion), std::move(progress));
     return destinations;
 }
 
@@ -462,7 +521,7 @@ std::vector<Path> LibraryFileOperations::trashFiles(const std::vector<Path>& pat
 }
 
 std::vector<Path> LibraryFileOperations::trashFiles(const std::vector<Path>& paths, const Presenter& presenter,
-                                                    ReportCompletion completion) {
+                                                    ReportCompletion completion, Progress progress) {
     const Path trash = LibraryLayout::trashURL();
     auto destinations = plannedDestinations(paths, trash);
     runBatch(paths, presenter,
@@ -478,12 +537,17 @@ std::vector<Path> LibraryFileOperations::trashFiles(const std::vector<Path>& pat
                  });
              },
              [destinations](std::size_t i) { return itemExists(destinations[i]); }, "Error moving files at URLs",
-             std::move(completion));
+             std::move(completion), std::move(progress));
     return destinations;
 }
 
 std::vector<Path> LibraryFileOperations::restoreFiles(const std::vector<Path>& trashed, const Presenter& presenter,
                                                       Completion completion) {
+    return restoreFiles(trashed, presenter, ignoringReport(std::move(completion)));
+}
+
+std::vector<Path> LibraryFileOperations::restoreFiles(const std::vector<Path>& trashed, const Presenter& presenter,
+                                                      ReportCompletion completion, Progress progress) {
     // Back to the folder each came from, numbered among the others going there.
     std::map<std::string, std::set<std::string>> chosen;
     std::vector<Path> destinations;
@@ -503,7 +567,7 @@ std::vector<Path> LibraryFileOperations::restoreFiles(const std::vector<Path>& t
                  });
              },
              [destinations](std::size_t i) { return itemExists(destinations[i]); }, "Error moving files at URLs",
-             ignoringReport(std::move(completion)));
+             std::move(completion), std::move(progress));
     return destinations;
 }
 

@@ -14,6 +14,7 @@
 // place or its new one, and never half a drawing in view.
 
 #include "library/disk/LibraryURL.h"
+#include "library/operations/BatchProgress.h"
 #include "platform/files/FileCoordinator.h"
 
 #include <functional>
@@ -87,24 +88,36 @@ public:
     // slice that runs out of time stops the batch cleanly: what was not done stays
     // where it was, and the report says which and why. Moves and copies answer the
     // planned destinations at once, numbered in the order of the sources.
+    //
+    // Given a progress (on the main thread), a batch of more than one slice runs a slice
+    // a pass of the main run loop, telling the progress after each, and stops between
+    // slices when asked (reason "the operation was stopped"): its completion then comes
+    // after the call returns. Without one, or within one slice, the whole batch is done
+    // before the call returns when no open document had to be closed first.
     static constexpr std::size_t kBatchSlice = 100;
+    using Progress = std::shared_ptr<BatchProgress>;
     static void removeFiles(const std::vector<Path>& paths, const Presenter& presenter, Completion completion = {});
-    static void removeFiles(const std::vector<Path>& paths, const Presenter& presenter, ReportCompletion completion);
+    static void removeFiles(const std::vector<Path>& paths, const Presenter& presenter, ReportCompletion completion,
+                            Progress progress = nullptr);
     static std::vector<Path> moveFiles(const std::vector<Path>& paths, const Path& folder, const Presenter& presenter,
                                        Completion completion = {});
     static std::vector<Path> moveFiles(const std::vector<Path>& paths, const Path& folder, const Presenter& presenter,
-                                       ReportCompletion completion);
+                                       ReportCompletion completion, Progress progress = nullptr);
     static std::vector<Path> copyFiles(const std::vector<Path>& paths, const Path& folder, const Presenter& presenter,
                                        Completion completion = {});
+    static std::vector<Path> copyFiles(const std::vector<Path>& paths, const Path& folder, const Presenter& presenter,
+                                       ReportCompletion completion, Progress progress = nullptr);
 
     // The trash: moves that record when and from where (TrashRecord); restore puts the
     // drawings back in the folders they came from (the default folder when that is gone).
     static std::vector<Path> trashFiles(const std::vector<Path>& paths, const Presenter& presenter,
                                         Completion completion = {});
     static std::vector<Path> trashFiles(const std::vector<Path>& paths, const Presenter& presenter,
-                                        ReportCompletion completion);
+                                        ReportCompletion completion, Progress progress = nullptr);
     static std::vector<Path> restoreFiles(const std::vector<Path>& trashed, const Presenter& presenter,
                                           Completion completion = {});
+    static std::vector<Path> restoreFiles(const std::vector<Path>& trashed, const Presenter& presenter,
+                                          ReportCompletion completion, Progress progress = nullptr);
     // Deletes what has been in the trash since before the cutoff (by its recorded time).
     static void emptyTrash(FileTime trashedBefore, const Presenter& presenter, Completion completion = {});
 

@@ -18,6 +18,7 @@
 #include "library/screens/files/TileRotation.h"
 #include "library/records/FolderInfo.h"
 #include "library/screens/files/FilesActions.h"
+#include "library/screens/files/FilesBatchProgress.h"
 #include "library/screens/files/FilesDropHandler.h"
 #include "library/screens/files/FilesImport.h"
 #include "library/screens/files/FilesNavigationController.h"
@@ -381,6 +382,110 @@ TEST_F(FilesScreenTest, ABatchCutShortByItsTimeOutSaysWhatItLeft) {
     screen->deleteFiles(screen->selection(), false);
     ASSERT_TRUE(pumpMainLoopUntil([&] { return drawingNames(folder).empty(); }));
     EXPECT_EQ(drawingNames(LibraryLayout::trashURL()).size(), kCount);
+    EXPECT_EQ(screen->lastProblem(), before);
+}
+
+// A batch of several slices runs a slice a pass of the main loop, so the screen keeps
+// drawing: once it has run a moment (at once here) a box shows its progress over the
+// screen, taking the keys, and goes when the batch ends. Stop (Escape) ends the batch
+// between slices: what it did not reach stays, the report says how many and why, and
+// the grid shows what is on disk.
+TEST_F(FilesScreenTest, ALongBatchShowsItsProgressAndStopsBetweenSlices) {
+    FilesBatchProgress::setShowDelay(0);
+    struct Restore {
+        ~Restore() { FilesBatchProgress::setShowDelay(0.5); }
+    } restore;
+    const auto folder = makeFolder("Desk|Many");
+    constexpr std::size_t kCount = 3 * LibraryFileOperations::kBatchSlice;
+    auto fill = [&] {
+        for (std::size_t i = drawingNames(folder).size(); i < kCount; ++i)
+            testing::writeBytes(folder / ("D" + std::to_string(i) + ".lmz"), {'x'});
+    };
+    fill();
+    auto screen = show(folder);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == kCount; }));
+    auto startDeleting = [&] {
+        screen->selectAll();
+        screen->deleteFiles(screen->selection(), false);
+        EXPECT_TRUE(pumpMainLoopUntil([&] { return screen->runningBatch() && screen->runningBatch()->box(); }));
+        auto batch = screen->runningBatch();
+        advance(1);  // the box is in place
+        return batch;
+    };
+
+    // Let run: the bar advances slice by slice, the box goes, nothing is left.
+    auto batch = startDeleting();
+    ASSERT_TRUE(batch && batch->box());
+    EXPECT_EQ(screen->presentedViewController(), batch->box());
+    EXPECT_EQ(batch->box()->alertTitle, "Moving to the Trash…");
+    EXPECT_EQ(drawingNames(folder).size(), kCount - LibraryFileOperations::kBatchSlice);  // one slice so far
+    // Taps and keys go to the box: the new-drawing tile beside it makes nothing, and
+    // Ctrl+A does not choose the drawings behind it.
+    std::vector<std::shared_ptr<Document>> opened;
+    screen->documentPresenter = [&](const std::shared_ptr<Document>& document) { opened.push_back(document); };
+    window->layoutIfNeeded();
+    auto newTile = screen->collectionView()->cellForItem({0, 0});
+    ASSERT_TRUE(newTile);
+    const auto tile = newTile->convertRectTo(newTile->bounds(), nullptr);
+    platform::TouchSequencer touches(window);
+    touches.down(1, {tile.midX(), tile.midY()});
+    touches.up(1);
+    window->sendKeyPress(testing::key(0x04, "a", platform::KeyModifierCommand));
+    EXPECT_FALSE(screen->isSelecting());
+    EXPECT_EQ(screen->presentedViewController(), batch->box());
+    std::vector<double> bar;
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        if (auto shown = batch->bar(); shown && (bar.empty() || bar.back() != shown->progress()))
+            bar.push_back(shown->progress());
+        advance(0.05);
+        return !screen->runningBatch();
+    }));
+    EXPECT_EQ(bar, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));  // full before it goes
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_TRUE(drawingNames(folder).empty());
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(drawingNames(LibraryLayout::trashURL()).size(), kCount);
+    EXPECT_EQ(screen->lastProblem(), "");
+    EXPECT_TRUE(pumpMainLoopUntil([&] { return screen->files().empty(); }));
+
+    // Stopped after the first slice: the rest stays and the report says so.
+    fill();
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == kCount; }));
+    batch = startDeleting();
+    ASSERT_TRUE(batch && batch->box());
+    EXPECT_TRUE(window->sendKeyPress(testing::key(0x29, platform::KeyInputEscape)));
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        advance(0.05);
+        return !screen->runningBatch();
+    }));
+    constexpr std::size_t kLeft = kCount - LibraryFileOperations::kBatchSlice;
+    EXPECT_EQ(drawingNames(folder).size(), kLeft);
+    EXPECT_EQ(drawingNames(LibraryLayout::trashURL()).size(), kCount + LibraryFileOperations::kBatchSlice);
+    EXPECT_EQ(screen->lastProblem(), std::to_string(kLeft) + " drawings of " + std::to_string(kCount) +
+                                         " could not be moved to the trash: the operation was stopped."
+                                         " They are still in the folder.");
+    auto report = std::dynamic_pointer_cast<platform::AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->alertTitle, "Not Moved to the Trash");
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == kLeft; }));
+    const std::string before = screen->lastProblem();
+    std::vector<std::string> shown;
+    for (const auto& file : screen->files()) shown.push_back(file.filename().string());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, drawingNames(folder));
+
+    // A batch that ends while its box is still coming in takes the box with it.
+    report->performAction(report->actions().front());
+    advance(1);
+    screen->selectAll();
+    screen->deleteFiles(screen->selection(), false);
+    ASSERT_TRUE(screen->runningBatch() && screen->runningBatch()->box());
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return drawingNames(folder).empty(); }));
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        advance(0.05);
+        return !screen->runningBatch();
+    }));
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_EQ(screen->lastProblem(), before);
 }
 

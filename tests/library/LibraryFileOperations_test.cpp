@@ -6,6 +6,7 @@
 #include "documents/Document.h"
 #include "documents/DocumentTypes.h"
 #include "library/appearance/FolderSettings.h"
+#include "library/disk/LibraryLayout.h"
 #include "library/disk/TrashRecord.h"
 #include "platform/files/FileCoordinator.h"
 #include "support/LibraryFixture.h"
@@ -297,6 +298,75 @@ TEST_F(OpenDrawingTest, AnOpenDrawingIsClosedBeforeItMoves) {
     ASSERT_TRUE(testing::pumpUntil([&] { return done; }));
     EXPECT_FALSE(Document::documentForURL(folder / "Open.lmz"));
     EXPECT_TRUE(testing::openSync(moved[0]).document);  // a whole drawing in the trash
+}
+
+// Given a progress, a batch of several slices runs one slice a pass of the main loop:
+// the call returns after the first, the progress hears of each, and a stop between
+// slices leaves every item not reached where it was, reported with the reason. Each
+// batch of drawings is checked both ways.
+TEST_F(FileOperationsTest, APacedBatchTellsItsProgressAndStopsBetweenSlices) {
+    constexpr std::size_t kSlice = Ops::kBatchSlice, kCount = 2 * kSlice + 1;
+    auto drawingsIn = [](const fs::path& folder) {
+        const auto all = names(folder);
+        return std::size_t(std::count_if(all.begin(), all.end(), [](auto& n) { return n.ends_with(".lmz"); }));
+    };
+    using Start = std::function<void(const std::vector<fs::path>&, const fs::path& to, Ops::ReportCompletion,
+                                     Ops::Progress)>;
+    struct Case {
+        const char* name;
+        Start start;
+        bool sourcesStay = false;  // a copy leaves them
+        bool fromTrash = false;
+    };
+    const std::vector<Case> cases{
+        {"remove", [](auto& paths, auto&, auto done, auto progress) { Ops::removeFiles(paths, nullptr, done, progress); }},
+        {"move", [](auto& paths, auto& to, auto done, auto progress) { Ops::moveFiles(paths, to, nullptr, done, progress); }},
+        {"copy", [](auto& paths, auto& to, auto done, auto progress) { Ops::copyFiles(paths, to, nullptr, done, progress); },
+         true},
+        {"trash", [](auto& paths, auto&, auto done, auto progress) { Ops::trashFiles(paths, nullptr, done, progress); }},
+        {"restore", [](auto& paths, auto&, auto done, auto progress) { Ops::restoreFiles(paths, nullptr, done, progress); },
+         false, true},
+    };
+    for (const auto& c : cases) {
+        for (const bool stopping : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (stopping ? ", stopped" : ", to the end"));
+            fs::remove_all(documents);
+            const auto from = makeFolder("Desk|From"), to = makeFolder("Desk|To");
+            fs::create_directories(LibraryLayout::trashURL());
+            std::vector<fs::path> sources;
+            for (std::size_t i = 0; i < kCount; ++i) sources.push_back(makeFile(from / ("D" + std::to_string(i) + ".lmz")));
+            fs::path source = from, target = c.name == std::string("remove") ? fs::path() : to;
+            if (c.name == std::string("trash")) target = LibraryLayout::trashURL();
+            if (c.fromTrash) {
+                sources = Ops::trashFiles(sources, nullptr);
+                source = LibraryLayout::trashURL(), target = from;
+                ASSERT_EQ(drawingsIn(source), kCount);
+            }
+
+            std::vector<std::size_t> seen;
+            std::shared_ptr<BatchProgress> progress;
+            progress = BatchProgress::make([&](std::size_t done, std::size_t total) {
+                EXPECT_EQ(total, kCount);
+                seen.push_back(done);
+                if (stopping) progress->stop();
+            });
+            std::optional<BatchReport> report;
+            c.start(sources, to, [&](const BatchReport& r) { report = r; }, progress);
+            EXPECT_FALSE(report) << "the whole batch ran in one go";
+            EXPECT_EQ(seen, std::vector<std::size_t>{kSlice});
+            ASSERT_TRUE(testing::pumpUntil([&] { return report.has_value(); }));
+
+            const std::size_t done = stopping ? kSlice : kCount;
+            const std::vector<std::size_t> slices =
+                stopping ? std::vector<std::size_t>{kSlice} : std::vector<std::size_t>{kSlice, 2 * kSlice, kCount};
+            EXPECT_EQ(seen, slices);
+            EXPECT_EQ(report->total, kCount);
+            EXPECT_EQ(report->left, std::vector<fs::path>(sources.begin() + done, sources.end()));
+            EXPECT_EQ(report->reason, stopping ? "the operation was stopped" : "");
+            for (std::size_t i = 0; i < kCount; ++i) EXPECT_EQ(fs::exists(sources[i]), c.sourcesStay || i >= done) << i;
+            if (!target.empty()) EXPECT_EQ(drawingsIn(target), done);
+        }
+    }
 }
 
 // A child process moves drawings and is killed at one step of one item; every drawing

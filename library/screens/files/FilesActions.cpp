@@ -26,23 +26,23 @@ LibraryFileOperations::ReportCompletion reportOnMain(FilesActions::ReportComplet
 }  // namespace
 
 void FilesActions::deleteFiles(const std::vector<Path>& files, FilesOptions options, const Presenter& presenter,
-                               ReportCompletion completion) {
+                               ReportCompletion completion, LibraryFileOperations::Progress progress) {
     if (files.empty()) {
         reportOnMain(std::move(completion))(BatchReport{});
         return;
     }
     if (hasOption(options, FilesOptionDeletePermanently)) {
-        LibraryFileOperations::removeFiles(files, presenter, reportOnMain(std::move(completion)));
+        LibraryFileOperations::removeFiles(files, presenter, reportOnMain(std::move(completion)), std::move(progress));
         return;
     }
     // The trash is made the first time something goes into it.
     std::error_code error;
     std::filesystem::create_directories(LibraryLayout::trashURL(), error);
-    LibraryFileOperations::trashFiles(files, presenter, reportOnMain(std::move(completion)));
+    LibraryFileOperations::trashFiles(files, presenter, reportOnMain(std::move(completion)), std::move(progress));
 }
 
 std::vector<Path> FilesActions::moveFiles(const std::vector<Path>& files, const Path& folder, const Presenter& presenter,
-                                          ReportCompletion completion) {
+                                          ReportCompletion completion, LibraryFileOperations::Progress progress) {
     std::vector<Path> moving;
     for (const auto& file : files)
         if (!isEqualToURL(file.parent_path(), folder)) moving.push_back(file);
@@ -50,7 +50,8 @@ std::vector<Path> FilesActions::moveFiles(const std::vector<Path>& files, const 
         reportOnMain(std::move(completion))(BatchReport{});
         return {};
     }
-    return LibraryFileOperations::moveFiles(moving, folder, presenter, reportOnMain(std::move(completion)));
+    return LibraryFileOperations::moveFiles(moving, folder, presenter, reportOnMain(std::move(completion)),
+                                            std::move(progress));
 }
 
 Path FilesActions::duplicateFile(const Path& file, const Presenter& presenter, Completion completion) {

@@ -24,11 +24,13 @@ public:
     using ReportCompletion = std::function<void(const BatchReport&)>;
 
     // Into the trash, or removed for good when the options say so (the trash folder).
+    // Given a progress, a large batch is paced and may be stopped (LibraryFileOperations.h).
     static void deleteFiles(const std::vector<Path>& files, FilesOptions options, const Presenter& presenter,
-                            ReportCompletion completion = {});
+                            ReportCompletion completion = {}, LibraryFileOperations::Progress progress = nullptr);
     // Drawings already in `folder` stay as they are; the others take free names there.
     static std::vector<Path> moveFiles(const std::vector<Path>& files, const Path& folder, const Presenter& presenter,
-                                       ReportCompletion completion = {});
+                                       ReportCompletion completion = {},
+                                       LibraryFileOperations::Progress progress = nullptr);
     // A copy beside the drawing under its next free numbered name (answered at once).
     static Path duplicateFile(const Path& file, const Presenter& presenter, Completion completion = {});
     // The angle taken modulo a full turn, in (-π, π]; a turn that comes to nothing

@@ -48,6 +48,7 @@ namespace lumigra::library {
 
 class CopyDragGestureRecognizer;
 class FileCell;
+class FilesBatchProgress;
 class FilesDragSource;
 class FilesDropButtons;
 class FilesDropHandler;
@@ -184,6 +185,9 @@ public:
     void importPastedPicture();
     // The last thing an action could not do, as told to the user (tests read it).
     const std::string& lastProblem() const { return lastProblem_; }
+    // The batch of drawings deleted or moved that is still under way (its progress box
+    // shows once it has run a moment); none once it has ended.
+    const std::shared_ptr<FilesBatchProgress>& runningBatch() const { return runningBatch_; }
 
     // Transitions: the tile of a drawing in window coordinates (the new-drawing tile when
     // that drawing has none on screen), and its picture.
@@ -261,6 +265,9 @@ private:
     void refreshSelectionMarks();
     void forgetGoneChoices();
     void performDelete(std::vector<Path> files, FilesOptions options);
+    // A deletion or move begins: its progress, shown under the title once it runs long.
+    std::shared_ptr<FilesBatchProgress> startBatch(const std::string& title);
+    void endBatch(const std::shared_ptr<FilesBatchProgress>& batch);
     // Tells the user what a batch left undone: how many, why, and that they stayed.
     void reportBatch(const BatchReport& report, const std::string& title, const std::string& done);
     void installTileGestures();
@@ -299,6 +306,7 @@ private:
     bool layoutPending_ = false;
     bool offsetPlaced_ = false;
     std::string lastProblem_;
+    std::shared_ptr<FilesBatchProgress> runningBatch_;
     std::unique_ptr<TileRotation> tileRotation_;
     std::unique_ptr<FilesDragSource> dragSource_;
     std::shared_ptr<CopyDragGestureRecognizer> copyRecognizer_;

@@ -9,6 +9,7 @@
 #include "library/disk/LibraryNames.h"
 #include "library/screens/cloudsettings/CloudSettingsViewController.h"
 #include "library/screens/files/FileCell.h"
+#include "library/screens/files/FilesBatchProgress.h"
 #include "library/screens/files/FilesActions.h"
 #include "library/screens/files/FilesImport.h"
 #include "library/screens/files/FilesSharing.h"
@@ -234,10 +235,28 @@ void FilesViewController::performDelete(std::vector<Path> files, FilesOptions op
     AudioManager::sharedManager().playSoundNamed("Paper.trash.s");
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
     const bool forGood = hasOption(options, FilesOptionDeletePermanently);
-    FilesActions::deleteFiles(files, options, presenter_, [weak, forGood](const BatchReport& report) {
-        if (auto screen = weak.lock()) screen->reportBatch(report, forGood ? "Not Deleted" : "Not Moved to the Trash",
-                                                           forGood ? "deleted" : "moved to the trash");
-    });
+    auto batch = startBatch(forGood ? "Deleting…" : "Moving to the Trash…");
+    FilesActions::deleteFiles(
+        files, options, presenter_,
+        [weak, batch, forGood](const BatchReport& report) {
+            batch->finish([weak, batch, report, forGood] {
+                auto screen = weak.lock();
+                if (!screen) return;
+                screen->endBatch(batch);
+                screen->reportBatch(report, forGood ? "Not Deleted" : "Not Moved to the Trash",
+                                    forGood ? "deleted" : "moved to the trash");
+            });
+        },
+        batch->progress());
+}
+
+std::shared_ptr<FilesBatchProgress> FilesViewController::startBatch(const std::string& title) {
+    runningBatch_ = FilesBatchProgress::make(*this, title);
+    return runningBatch_;
+}
+
+void FilesViewController::endBatch(const std::shared_ptr<FilesBatchProgress>& batch) {
+    if (runningBatch_ == batch) runningBatch_.reset();
 }
 
 void FilesViewController::reportBatch(const BatchReport& report, const std::string& title, const std::string& done) {
@@ -267,9 +286,18 @@ bool FilesViewController::moveFiles(const std::vector<Path>& files) {
 void FilesViewController::moveFiles(std::vector<Path> files, const Path& folder) {
     cancelSelectMode();
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
-    FilesActions::moveFiles(files, folder, presenter_, [weak](const BatchReport& report) {
-        if (auto screen = weak.lock()) screen->reportBatch(report, "Not Moved", "moved");
-    });
+    auto batch = startBatch("Moving…");
+    FilesActions::moveFiles(
+        files, folder, presenter_,
+        [weak, batch](const BatchReport& report) {
+            batch->finish([weak, batch, report] {
+                auto screen = weak.lock();
+                if (!screen) return;
+                screen->endBatch(batch);
+                screen->reportBatch(report, "Not Moved", "moved");
+            });
+        },
+        batch->progress());
 }
 
 bool FilesViewController::shareFiles(const std::vector<Path>& files) {
