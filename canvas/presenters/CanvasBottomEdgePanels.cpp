@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace lumigra::CanvasBottomEdgePanels {
 
@@ -16,6 +17,20 @@ std::set<std::string>& kinds() {
     return registered;
 }
 
+// The frames, in `view`'s coordinates, of the registered panels on screen.
+std::vector<platform::Rect> shownFrames(const CanvasPresenterRegistry& registry, const platform::View& view) {
+    std::vector<platform::Rect> frames;
+    for (const auto& kind : kinds()) {
+        auto presenter = registry.presenter(kind);
+        auto child = presenter ? presenter->childViewController() : nullptr;
+        if (!child || !child->isViewLoaded()) continue;
+        auto shown = child->view();
+        if (!shown->superview() || shown->isHidden() || shown->alpha() <= 0.01) continue;
+        frames.push_back(shown->convertRectTo(shown->bounds(), &view));
+    }
+    return frames;
+}
+
 }  // namespace
 
 void registerKind(const std::string& kind) {
@@ -25,16 +40,15 @@ void registerKind(const std::string& kind) {
 
 std::optional<double> top(const CanvasPresenterRegistry& registry, const platform::View& view) {
     std::optional<double> top;
-    for (const auto& kind : kinds()) {
-        auto presenter = registry.presenter(kind);
-        auto child = presenter ? presenter->childViewController() : nullptr;
-        if (!child || !child->isViewLoaded()) continue;
-        auto shown = child->view();
-        if (!shown->superview() || shown->isHidden() || shown->alpha() <= 0.01) continue;
-        const double y = shown->convertRectTo(shown->bounds(), &view).minY();
-        top = top ? std::min(*top, y) : y;
-    }
+    for (const auto& frame : shownFrames(registry, view)) top = top ? std::min(*top, frame.minY()) : frame.minY();
     return top;
+}
+
+std::optional<double> leading(const CanvasPresenterRegistry& registry, const platform::View& view) {
+    std::optional<double> leading;
+    for (const auto& frame : shownFrames(registry, view))
+        leading = leading ? std::min(*leading, frame.minX()) : frame.minX();
+    return leading;
 }
 
 }  // namespace lumigra::CanvasBottomEdgePanels

@@ -13,6 +13,7 @@
 #include "engine/presets/PresetSettings.h"
 #include "engine/tools/CanvasTools.h"
 #include "platform/foundation/Log.h"
+#include "platform/view/core/TraitCollection.h"
 #include "ui/screens/help/HelpServices.h"
 
 #include <algorithm>
@@ -97,7 +98,13 @@ std::shared_ptr<Document> CanvasColourHost::document() const {
     return screen ? screen->document() : nullptr;
 }
 
-bool CanvasColourHost::isVerticalDisplay() const { return Config::isVerticalDisplay(); }
+bool CanvasColourHost::isVerticalDisplay() const {
+    // The screen's own window, as its chrome and tool bar read it, so that all three change
+    // layout together.
+    auto screen = screen_.lock();
+    if (!screen || !screen->isViewLoaded() || !screen->view()->window()) return Config::isVerticalDisplay();
+    return platform::isVerticalDisplay(screen->traitCollection());
+}
 
 void CanvasColourHost::updateColorAndLoadDrawingTool(bool loadDrawingTool) {
     auto screen = screen_.lock();

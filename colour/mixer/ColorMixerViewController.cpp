@@ -342,6 +342,11 @@ void ColorMixerViewController::viewDidLoad() {
     updateColorButtons();
 }
 
+void ColorMixerViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    ViewController::traitCollectionDidChange(previous);
+    View::performWithoutAnimation([&] { updateState(); });
+}
+
 void ColorMixerViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     observe(true);

@@ -78,6 +78,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // A window that turns narrow (or wide again) chooses the state again, at once.
+    void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     // Starts and stops following the document, the zen mode and the preference.
     void observe(bool on);
 

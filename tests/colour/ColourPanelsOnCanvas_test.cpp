@@ -1,7 +1,8 @@
 // The colour panels as a canvas screen shows them through its presenter registry: every
 // screen gets them as its view loads, a pick in a colour bar reaches the engine's tool,
 // the dock's colour button opens the zen panel in zen mode, the loupe comes and goes
-// with a long press, and the panels let go of a screen that is gone.
+// with a long press, the panels let go of a screen that is gone, and on a narrow window the
+// mixer and the compact tool bar share the bottom edge.
 
 #include "canvas/support/CanvasScreenFixture.h"
 #include "canvas/layerspanel/LayersViewController.h"
@@ -18,6 +19,7 @@
 #include "colour/mixer/ColorMixerViewController.h"
 #include "colour/model/ColorConversions.h"
 #include "colour/zen/ZenColorViewController.h"
+#include "tools/toolbar/ToolBarViewController.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/presets/PresetSettings.h"
 #include "engine/tools/CanvasTools.h"
@@ -359,4 +361,31 @@ TEST_F(ColourPanelsOnCanvas, ZenButtonsOnRightChoosesTheColourButtonsSide) {
     frames(30);
     side->setValue(platform::Value(true));
     EXPECT_FALSE(colorButtonIn(chrome.leftStackView));
+}
+
+// A narrow window: the mixer holds one colour, and the compact tool bar along the bottom
+// edge ends before it rather than under it, however narrow; back on a wide window the
+// mixer shows both colours again beside the tool bar.
+TEST_F(ColourPanelsOnCanvas, OnANarrowWindowTheCompactToolBarEndsBeforeTheMixer) {
+    auto bar = ToolBarViewController::install(*screen);
+    auto mixer = host->colorMixer();
+    auto frameOf = [&](const std::shared_ptr<platform::View>& view) { return view->convertRectTo(view->bounds(), window.get()); };
+    auto resize = [&](double width, double height) {
+        window->setFrame(platform::Rect(0, 0, width, height));
+        window->layoutIfNeeded();
+        frames(30);
+        window->layoutIfNeeded();
+    };
+    for (double width : {599.0, 500.0, 420.0, 330.0}) {
+        resize(width, 800);
+        ASSERT_TRUE(bar->isCompact()) << width;
+        EXPECT_EQ(mixer->state(), ColorMixerViewController::oneColor) << width;
+        const auto barFrame = frameOf(bar->compactBar()), mixerFrame = frameOf(mixer->view());
+        EXPECT_LE(barFrame.maxX(), mixerFrame.minX()) << width;
+        EXPECT_GE(barFrame.minX(), 0) << width;
+        EXPECT_NEAR(mixerFrame.maxX(), width - 12, 1) << width;
+    }
+    resize(800, 600);
+    EXPECT_FALSE(bar->isCompact());
+    EXPECT_EQ(mixer->state(), ColorMixerViewController::twoColors);
 }

@@ -210,6 +210,48 @@ TEST_F(LibraryScreensTest, ANarrowWindowCollapsesToOneStackFromTheSidebar) {
     render("library-narrow-folder");
 }
 
+// The files screen brings its own way back ("‹ Library"): on a narrow window the one
+// stack's bar, with its Back button, stays hidden over it, and shows over the sidebar and
+// the settings pushed there.
+TEST_F(LibraryScreensTest, TheNarrowFilesScreenShowsOnlyItsOwnWayBack) {
+    RootSplitViewController::setFolderScreenFactory([](const Path& folder) {
+        return std::static_pointer_cast<platform::ViewController>(FilesViewController::make(folder));
+    });
+    auto root = open(480, 760);
+    ASSERT_TRUE(root->isCollapsed());
+    auto stack = root->activeNavigation();
+    auto sidebar = stack->topViewController();
+    auto isShown = [&](const std::shared_ptr<platform::View>& view) {
+        for (auto v = view; v; v = v->superview())
+            if (v->isHidden() || v->alpha() <= 0.01) return false;
+            else if (v == window->rootViewController()->view()) return true;
+        return false;
+    };
+    auto barBackShown = [&] { return !stack->isNavigationBarHidden() && isShown(stack->backButton()); };
+    for (bool animated : {false, true}) {
+        root->showFolder(sketches, animated);
+        settle();
+        auto files = std::dynamic_pointer_cast<FilesViewController>(stack->topViewController());
+        ASSERT_TRUE(files) << animated;
+        EXPECT_TRUE(isShown(files->titleBar()->backButton)) << animated;
+        EXPECT_FALSE(barBackShown()) << animated;
+        const auto bar = files->titleBar()->convertRectTo(files->titleBar()->bounds(), window.get());
+        EXPECT_NEAR(bar.minY(), 0, 0.5) << "nothing stands above the files screen's bar";
+        render("library-narrow-files");
+        root->showFolders(animated);
+        settle();
+        ASSERT_EQ(stack->topViewController(), sidebar);
+        EXPECT_FALSE(stack->isNavigationBarHidden()) << "the sidebar's title bar";
+        // Settings pushed from the sidebar leave by the stack's Back.
+        SettingsStack::present(*sidebar, "preferences");
+        settle();
+        ASSERT_EQ(stack->viewControllers().size(), 2u);
+        EXPECT_TRUE(barBackShown()) << animated;
+        stack->popViewControllerAnimated(animated);
+        settle();
+    }
+}
+
 TEST_F(LibraryScreensTest, KeysReachTheFolderShownAndEscapeTakesPushedSettingsBackOff) {
     RootSplitViewController::setFolderScreenFactory([](const Path& folder) {
         return std::static_pointer_cast<platform::ViewController>(FilesViewController::make(folder));

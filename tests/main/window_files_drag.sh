@@ -78,7 +78,7 @@ sidebar_alone() { [ "$(ground_at "$out/$1.png" 450 450)" = "242,242,247" ]; }
 until_shown 09-narrow 20 sidebar_alone 09-narrow || fail "the narrowed window does not show the sidebar alone"
 # red_in SHOT WxH+X+Y: how much (0-1000) of the area is strongly red (the bar's Delete).
 red_in() { convert "$out/$1.png" -crop "$2" +repage -fx "(r-b)>0.4" -format "%[fx:int(1000*mean)]" info:; }
-compact_delete() { [ "$(red_in "$1" 56x20+424+62)" -gt 20 ]; }
+compact_delete() { [ "$(red_in "$1" 56x20+424+18)" -gt 20 ]; }
 compact_files() { [ "$(brightness_at "$out/$1.png" 250 190)" -gt 200 ] && ! sidebar_alone "$1"; }
 for _ in 1 2 3; do
   click 100 "$sketches_narrow_row_y"

@@ -1,6 +1,7 @@
 #include "tools/toolbar/ToolBarViewController.h"
 
 #include "app/stylus/StylusesManager.h"
+#include "canvas/presenters/CanvasBottomEdgePanels.h"
 #include "canvas/screen/CanvasToolHooks.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "canvas/view/CanvasView.h"
@@ -238,9 +239,14 @@ void ToolBarViewController::placeViews(PassthroughFrameView& root) {
     slidersButton_->setFrame({{4, y + buttonHeight}, {kBarWidth - 8, buttonHeight}});
     // The floating case button of zen mode: the bottom leading corner.
     floatingCaseButton_->setFrame({{12, b.size.height - ToolCaseButton::kSize - 12}, {ToolCaseButton::kSize, ToolCaseButton::kSize}});
-    // The compact bar: four buttons at the bottom centre.
+    // The compact bar: four buttons at the bottom centre, but ending before the panels
+    // that stand in the bottom trailing corner (the colour mixer) rather than under them.
     const double width = 4 * ToolCaseButton::kSize + 2 * kBarPadding;
-    compactBar_->setFrame({{(b.size.width - width) / 2, b.size.height - kCompactBarHeight}, {width, kCompactBarHeight}});
+    double compactX = (b.size.width - width) / 2;
+    if (auto screen = this->screen())
+        if (auto panels = CanvasBottomEdgePanels::leading(screen->presenters(), root))
+            compactX = std::min(compactX, *panels - kBarPadding - width);
+    compactBar_->setFrame({{std::max(0.0, compactX), b.size.height - kCompactBarHeight}, {width, kCompactBarHeight}});
     double x = kBarPadding;
     for (const auto& button : {std::static_pointer_cast<View>(compactCase0_), std::static_pointer_cast<View>(compactCase1_),
                                toolsButton_, compactSettingsButton_}) {

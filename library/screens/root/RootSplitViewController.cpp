@@ -37,6 +37,9 @@ std::shared_ptr<RootSplitViewController> RootSplitViewController::create(std::op
     root->sidebar_ = SidebarViewController::create();
     root->compactSidebar_ = SidebarViewController::create();
     root->compactNavigation_ = platform::NavigationController::create(root->compactSidebar_);
+    // The files screen brings its own way back: the narrow stack's bar, with a second
+    // Back above it, shows only over the sidebar and the settings pushed on it.
+    root->compactNavigation_->delegate = LibraryTransitions::shared();
     root->setViewController(root->sidebar_, platform::SplitViewColumn::Primary);
     root->setViewController(root->navigation_, platform::SplitViewColumn::Secondary);
     root->setViewController(root->compactNavigation_, platform::SplitViewColumn::Compact);
