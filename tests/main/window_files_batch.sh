@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A large deletion in the real window under Xvfb, over a folder of 1,500 drawings: Ctrl+A,
+# A large deletion in the real window under Xvfb, over a folder of 5,000 drawings: Ctrl+A,
 # Delete and Return bring up the progress box while the drawings go to the trash; Escape
 # stops it between slices, the report says how many stayed and the folder shows them;
 # the second time the batch runs to its end and the folder is empty. The disk is checked
@@ -10,7 +10,9 @@ source "$(dirname "$0")/window_support.sh"
 source "$(dirname "$0")/library_window_support.sh"
 window_setup "$3"
 
-total=1500
+# Enough that a fast machine is still at it when the box shows (0.5 s) and Escape lands,
+# and that what the stop leaves takes the second run past half a second too.
+total=5000
 make_studio_folders
 # One small drawing, copied under numbered names.
 convert -size 64x48 "gradient:hsl(200,60%,85%)-hsl(260,60%,75%)" "$out/pictures/p.png"
