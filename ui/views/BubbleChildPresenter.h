@@ -111,8 +111,8 @@ protected:
     friend class ChildPresenter;
 
 private:
-    void addArrowView();
-    void addCircleView();
+    void addArrowView(const platform::Rect& frame);
+    void addCircleView(platform::Point centre);
     void cancelDismissalTimer();
     void logPlacement(const char* state) const;
 
