@@ -112,13 +112,56 @@ void BubbleChildPresenter::computeArrowLocation() {
                                  arrowPosition_);
 }
 
+namespace {
+
+// Lies over the whole parent, unseen and untouchable, and tells when the parent changed
+// size (a window made larger or smaller), so the bubble can be placed again.
+class ParentResizeWatcher : public View {
+public:
+    std::function<void()> resized;
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        if (resized) resized();
+    }
+
+protected:
+    ParentResizeWatcher() = default;
+    friend class View;
+};
+
+}  // namespace
+
 void BubbleChildPresenter::addPresentedView() {
     auto parentView = parentViewController()->view();
     auto child = childViewController();
     auto bubble = child->view();
     parentView->addSubview(bubble);
-    // Placed by frames worked out from where the source is seen: constraints to the
-    // source would follow its unscrolled place in a scrolled list or grid.
+    bubble->setTranslatesAutoresizingMaskIntoConstraints(true);
+    bubble->autoresizingMask = AutoresizingNone;
+    auto bubblable = std::dynamic_pointer_cast<Bubblable>(child);
+    if (bubblable && sourceView && bubblable->presenterShouldDisplayTargetForView(*this, *sourceView)) addCircleView();
+    placeBubble();
+
+    auto watcher = View::make<ParentResizeWatcher>();
+    watcher->setFrame(parentView->bounds());
+    watcher->autoresizingMask = FlexibleWidth | FlexibleHeight;
+    watcher->setHidden(true);
+    watcher->setUserInteractionEnabled(false);
+    std::weak_ptr<BubbleChildPresenter> weak = std::static_pointer_cast<BubbleChildPresenter>(shared_from_this());
+    watcher->resized = [weak] {
+        if (auto self = weak.lock()) self->placeBubble();
+    };
+    parentView->addSubview(watcher);
+    resizeWatcher_ = watcher;
+}
+
+// Frames worked out from where the source is seen: constraints to the source would
+// follow its unscrolled place in a scrolled list or grid.
+void BubbleChildPresenter::placeBubble() {
+    auto parent = parentViewController();
+    auto child = childViewController();
+    if (!parent || !child || !child->isViewLoaded()) return;
+    auto parentView = parent->view();
     computeArrowLocation();
 
     BubblePlacementRequest request;
@@ -141,21 +184,24 @@ void BubbleChildPresenter::addPresentedView() {
     arrowDirection_ = placement.direction;
     arrowPosition_ = placement.position;
 
-    bubble->setTranslatesAutoresizingMaskIntoConstraints(true);
-    bubble->autoresizingMask = AutoresizingNone;
-    bubble->setFrame(placement.bubbleFrame);
-    if (arrowDirection_ != BubbleArrowNone) addArrowView(placement.arrowFrame);
-    auto bubblable = std::dynamic_pointer_cast<Bubblable>(child);
-    if (bubblable && sourceView && bubblable->presenterShouldDisplayTargetForView(*this, *sourceView))
-        addCircleView(request.source->center());
+    child->view()->setFrame(placement.bubbleFrame);
+    if (arrowDirection_ != BubbleArrowNone) {
+        if (!arrowView_) {
+            arrowView_ = View::make();
+            arrowView_->setBackgroundColor(tintColor);
+            // Just above the bubble, under the ring.
+            parentView->insertSubviewAbove(arrowView_, child->view());
+        }
+        shapeArrow(placement.arrowFrame);
+    }
+    if (circleView_ && request.source) {
+        const Point centre = request.source->center();
+        circleView_->setFrame(Rect(centre.x - targetRadius, centre.y - targetRadius, 2 * targetRadius, 2 * targetRadius));
+    }
 }
 
-void BubbleChildPresenter::addArrowView(const Rect& frame) {
-    auto parentView = parentViewController()->view();
+void BubbleChildPresenter::shapeArrow(const Rect& frame) {
     const double l = arrowLength;
-    arrowView_ = View::make();
-    arrowView_->setBackgroundColor(tintColor);
-
     // Corners of the right-angled triangle in the square (origin top left); the tip lies
     // on the source's centre line, one leg along that line and one along the bubble.
     Point a, b, c;
@@ -179,16 +225,14 @@ void BubbleChildPresenter::addArrowView(const Rect& frame) {
     mask->path = path;
     arrowView_->layer()->mask = mask;
     arrowView_->setFrame(frame);
-    parentView->addSubview(arrowView_);
 }
 
-void BubbleChildPresenter::addCircleView(Point centre) {
+void BubbleChildPresenter::addCircleView() {
     auto parentView = parentViewController()->view();
     circleView_ = View::make();
     circleView_->layer()->setCornerRadius(targetRadius);
     circleView_->layer()->setBorderWidth(2);
     circleView_->layer()->setBorderColor(tintColor);
-    circleView_->setFrame(Rect(centre.x - targetRadius, centre.y - targetRadius, 2 * targetRadius, 2 * targetRadius));
     parentView->addSubview(circleView_);
 }
 
@@ -246,6 +290,8 @@ void BubbleChildPresenter::didRemoveChildViewController() {
     logPlacement("gone");
     ChildPresenter::didRemoveChildViewController();
     for (auto& view : decorationViews()) view->removeFromSuperview();
+    if (resizeWatcher_) resizeWatcher_->removeFromSuperview();
+    resizeWatcher_ = nullptr;
 }
 
 void BubbleChildPresenter::cancelDismissalTimer() {

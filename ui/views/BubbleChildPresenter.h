@@ -111,14 +111,16 @@ protected:
     friend class ChildPresenter;
 
 private:
-    void addArrowView(const platform::Rect& frame);
-    void addCircleView(platform::Point centre);
+    // Places the bubble, its arrow and its ring for the source's place now.
+    void placeBubble();
+    void shapeArrow(const platform::Rect& frame);
+    void addCircleView();
     void cancelDismissalTimer();
     void logPlacement(const char* state) const;
 
     std::uint64_t arrowDirection_ = BubbleArrowNone;
     std::uint64_t arrowPosition_ = BubbleArrowCentre;
-    std::shared_ptr<platform::View> arrowView_, circleView_;
+    std::shared_ptr<platform::View> arrowView_, circleView_, resizeWatcher_;
     platform::FrameClock::TimerId dismissalTimer_ = 0;
 };
 

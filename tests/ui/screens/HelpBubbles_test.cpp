@@ -223,6 +223,21 @@ TEST_F(HelpTest, EveryBubbleLiesInsideTheWindowWithItsArrowAtTheSource) {
     }
 }
 
+// A window made smaller while a bubble is up: the bubble follows its source and stays
+// inside the window.
+TEST_F(HelpTest, ABubbleStaysInsideAWindowMadeSmaller) {
+    limits["tip"] = INT64_MAX;
+    auto src = source({900, 300, 40, 40});
+    src->autoresizingMask = FlexibleLeftMargin;  // stays at the right edge, as a dock's button
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", src));
+    ASSERT_EQ(bubble()->arrowDirection(), BubbleArrowRight);
+    window->setFrame(Rect(0, 0, 600, 800));
+    const Rect frame = bubbleFrame();
+    EXPECT_LE(frame.maxX(), 600);
+    EXPECT_EQ(frame.maxX(), src->frame().minX() - 16);
+    EXPECT_EQ(arrowTip(*bubble()).x, src->frame().minX() - 1);
+}
+
 // A source in a scrolled grid: the bubble goes where the grid shows the source, not
 // where the source would be unscrolled.
 TEST_F(HelpTest, ABubbleFollowsItsSourceInAScrolledGrid) {
