@@ -3,8 +3,9 @@
 # 1920 x 1080 and in a narrow 700 x 900 window: each launch opens a drawing, lets the
 # canvas's bubble go and steps back to the files with Ctrl+W, where the new-drawing tile
 # offers one bubble a launch ("Make a new drawing here.", then "Choose the paper before
-# you start."). Each bubble, where the app logs it, lies wholly inside the window. The
-# screenshots are kept in OUT for a person to look at.
+# you start."). Each bubble, where the app logs it, lies wholly inside the window, the
+# canvas's too once the window has its size. The screenshots are kept in OUT for a
+# person to look at.
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
@@ -52,6 +53,11 @@ launch_and_open() {
     fail "the bubble $id at $x $y ($w x $h) leaves the $1 window (see $out/$name.png)"
   xdotool mousemove $((x + 20)) $((y + h / 2)) sleep 0.2 click 1
   sleep 0.5
+  # Every bubble of the launch, the canvas's too, went from a place inside the window.
+  while read -r id x y w h; do
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$width" ] && [ $((y + h)) -le "$height" ] ||
+      fail "the bubble $id was last at $x $y ($w x $h), outside the $1 window"
+  done < <(grep "help bubble gone:" "$log" | awk '{ print $(NF - 4), $(NF - 3), $(NF - 2), $(NF - 1), $NF }')
   kill "$app_pid" 2>/dev/null
   wait "$app_pid" 2>/dev/null
   app_pid=
@@ -62,6 +68,7 @@ for size in 1024x768 1920x1080 700x900; do
   # A home of its own for each size, so its first launch shows the first bubble again.
   rm -rf "$out/home-$size" && cp -a "$out/home-template" "$out/home-$size"
   export LUMIGRA_HOME="$out/home-$size" XDG_RUNTIME_DIR="$out/home-$size" TMPDIR="$out/home-$size/tmp"
+  sketches="$LUMIGRA_HOME/data/Drawings/Studio|Sketches"
   launch_and_open "$size" "$size-new-drawing"
   launch_and_open "$size" "$size-paper"
 done
