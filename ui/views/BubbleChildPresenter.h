@@ -3,8 +3,10 @@
 // A help bubble: a small screen placed beside a source view of its parent screen, with
 // a triangular arrow pointing at the source and, when the bubble asks for it, a ring
 // around the source. The side and the arrow's place along it follow the room in the
-// parent's view. The bubble fades in and out in place and dismisses itself after
-// `presentationDuration` seconds (through the parent's `dismissHelpBubble`).
+// parent's view; the bubble stays wholly inside what the window shows of the parent, and
+// is placed again when the parent changes size. The bubble fades in and out in place and
+// dismisses itself after `presentationDuration` seconds (through the parent's
+// `dismissHelpBubble`).
 
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/ViewColor.h"
