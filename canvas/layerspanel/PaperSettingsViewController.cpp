@@ -14,6 +14,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace lumigra {
 
 using platform::Rect;
@@ -146,6 +149,10 @@ void PaperSettingsViewController::reloadData() {
     double y = 0;
     const std::pair<PaperChoices::List, const char*> lists[] = {
         {PaperChoices::List::sizes, "Size"}, {PaperChoices::List::grains, "Grain"}, {PaperChoices::List::colors, "Color"}};
+    // The tiles are as wide as the longest name needs, bold as a marked tile draws it.
+    double tileWidth = kTileWidth;
+    for (const auto& [list, heading] : lists)
+        for (const auto& choice : choices_->choices(list)) tileWidth = std::max(tileWidth, std::ceil(PaperTileView::widthForTitle(choice.title)));
     for (const auto& [list, heading] : lists) {
         auto label = View::make<platform::Label>();
         label->setText(heading);
@@ -155,11 +162,11 @@ void PaperSettingsViewController::reloadData() {
         y += kRowTitleHeight;
         const auto all = choices_->choices(list);
         // Tiles wrap onto more lines when the window is narrow for them.
-        const int perLine = std::max(1, int((width - 2 * kPaperMargin) / (kTileWidth + 8)));
+        const int perLine = std::max(1, int((width - 2 * kPaperMargin) / (tileWidth + 8)));
         for (std::size_t i = 0; i < all.size(); ++i) {
-            const double x = kPaperMargin + double(int(i) % perLine) * (kTileWidth + 8);
+            const double x = kPaperMargin + double(int(i) % perLine) * (tileWidth + 8);
             const double ty = y + double(int(i) / perLine) * (kTileHeight + 8);
-            addTile(all[i], list, i, choices_->marked(list) == i, Rect(x, ty, kTileWidth, kTileHeight));
+            addTile(all[i], list, i, choices_->marked(list) == i, Rect(x, ty, tileWidth, kTileHeight));
         }
         y += double((int(all.size()) + perLine - 1) / perLine) * (kTileHeight + 8) + 12;
     }

@@ -6,10 +6,13 @@
 
 #include "canvas/layerspanel/PaperSettingsViewController.h"
 #include "canvas/layerspanel/PaperSizeViewController.h"
+#include "canvas/layerspanel/PaperTileView.h"
 #include "documents/Document.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/view/navigation/NavigationController.h"
 #include "platform/view/render/ViewRenderer.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,30 @@ TEST_F(PaperSettingsScreenTest, TilesChooseThePaperAndTheHandlerGetsIt) {
     screen->cancel();
     advance(1);
     EXPECT_EQ(navigation->topViewController(), root);
+}
+
+// Every title of the chooser shows whole, marked (bold) or not, in the wide lists and in
+// the narrow one, down to a phone-sized window.
+TEST_F(PaperSettingsScreenTest, EveryTitleFitsItsTile) {
+    for (platform::Size size : {platform::Size{1024, 768}, platform::Size{700, 900}, platform::Size{500, 900},
+                                platform::Size{320, 640}}) {
+        SCOPED_TRACE(std::to_string(int(size.width)) + " x " + std::to_string(int(size.height)));
+        auto root = platform::ViewController::make<platform::ViewController>();
+        openWindow(platform::Rect(0, 0, size.width, size.height), platform::NavigationController::create(root));
+        auto screen = showPaperSettingsForNewDrawing(root, [](const PaperSettings&, PaperSettingsAction) {});
+        advance(1);
+        window->layoutIfNeeded();
+        ASSERT_FALSE(screen->tiles().empty());
+        for (const auto& tile : screen->tiles()) {
+            const bool marked = tile->marked;
+            for (bool state : {false, true}) {
+                tile->marked = state;
+                const double width = QFontMetricsF(tile->titleFont()).horizontalAdvance(QString::fromStdString(tile->title));
+                EXPECT_LE(width, tile->bounds().width()) << '"' << tile->title << (state ? "\" marked" : "\"");
+            }
+            tile->marked = marked;
+        }
+    }
 }
 
 TEST_F(PaperSettingsScreenTest, TheCustomSizeScreenPutsBackRefusedValues) {

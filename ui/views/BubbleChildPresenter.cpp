@@ -5,6 +5,7 @@
 #include "platform/view/controls/ScrollView.h"
 #include "platform/view/core/Layer.h"
 #include "platform/view/core/Window.h"
+#include "ui/views/BubblePlacement.h"
 #include "ui/screens/ViewControllerUtils.h"
 
 #include <QPainterPath>
@@ -111,60 +112,96 @@ void BubbleChildPresenter::computeArrowLocation() {
                                  arrowPosition_);
 }
 
+namespace {
+
+// Lies over the whole parent, unseen and untouchable, and tells when the parent changed
+// size (a window made larger or smaller), so the bubble can be placed again.
+class ParentResizeWatcher : public View {
+public:
+    std::function<void()> resized;
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        if (resized) resized();
+    }
+
+protected:
+    ParentResizeWatcher() = default;
+    friend class View;
+};
+
+}  // namespace
+
 void BubbleChildPresenter::addPresentedView() {
     auto parentView = parentViewController()->view();
     auto child = childViewController();
     auto bubble = child->view();
     parentView->addSubview(bubble);
-    bubble->setTranslatesAutoresizingMaskIntoConstraints(false);
-    ConstraintList constraints = {
-        bubble->widthAnchor().constraintEqualToConstant(child->preferredContentSize.width),
-        bubble->heightAnchor().constraintEqualToConstant(child->preferredContentSize.height),
-    };
-    if (!isPresentedFromHorizontalScrollView()) {
-        constraints.push_back(bubble->leadingAnchor().constraintGreaterThanOrEqualTo(parentView->leadingAnchor()));
-        constraints.push_back(bubble->trailingAnchor().constraintLessThanOrEqualTo(parentView->trailingAnchor()));
-    }
-    computeArrowLocation();
-    if (arrowDirection_ != BubbleArrowNone) {
-        auto& source = *sourceView;
-        double gap = arrowLength + 1;
-        switch (arrowDirection_) {
-        case BubbleArrowUp: constraints.push_back(bubble->topAnchor().constraintEqualTo(source.bottomAnchor(), gap)); break;
-        case BubbleArrowDown: constraints.push_back(bubble->bottomAnchor().constraintEqualTo(source.topAnchor(), -gap)); break;
-        case BubbleArrowLeft: constraints.push_back(bubble->leadingAnchor().constraintEqualTo(source.trailingAnchor(), gap)); break;
-        default: constraints.push_back(bubble->trailingAnchor().constraintEqualTo(source.leadingAnchor(), -gap)); break;
-        }
-        bool vertical = arrowDirection_ == BubbleArrowUp || arrowDirection_ == BubbleArrowDown;
-        auto along = [&](LayoutAnchor leading, LayoutAnchor centre, LayoutAnchor trailing, LayoutAnchor sourceCentre) {
-            auto& edge = arrowPosition_ == BubbleArrowLeading ? leading : arrowPosition_ == BubbleArrowTrailing ? trailing : centre;
-            return edge.constraintEqualTo(sourceCentre);
-        };
-        auto placement = vertical ? along(bubble->leadingAnchor(), bubble->centerXAnchor(), bubble->trailingAnchor(),
-                                          source.centerXAnchor())
-                                  : along(bubble->topAnchor(), bubble->centerYAnchor(), bubble->bottomAnchor(),
-                                          source.centerYAnchor());
-        // A bubble too wide for the room beside its source slides to stay on screen.
-        if (vertical) placement->setPriority(999);
-        constraints.push_back(placement);
-    } else {
-        constraints.push_back(bubble->centerXAnchor().constraintEqualTo(parentView->centerXAnchor()));
-        constraints.push_back(bubble->topAnchor().constraintEqualTo(parentView->safeAreaLayoutGuide()->topAnchor(), topMargin));
-    }
-    LayoutConstraint::activateConstraints(constraints);
-    if (arrowDirection_ != BubbleArrowNone) addArrowView();
+    bubble->setTranslatesAutoresizingMaskIntoConstraints(true);
+    bubble->autoresizingMask = AutoresizingNone;
     auto bubblable = std::dynamic_pointer_cast<Bubblable>(child);
     if (bubblable && sourceView && bubblable->presenterShouldDisplayTargetForView(*this, *sourceView)) addCircleView();
+    placeBubble();
+
+    auto watcher = View::make<ParentResizeWatcher>();
+    watcher->setFrame(parentView->bounds());
+    watcher->autoresizingMask = FlexibleWidth | FlexibleHeight;
+    watcher->setHidden(true);
+    watcher->setUserInteractionEnabled(false);
+    std::weak_ptr<BubbleChildPresenter> weak = std::static_pointer_cast<BubbleChildPresenter>(shared_from_this());
+    watcher->resized = [weak] {
+        if (auto self = weak.lock()) self->placeBubble();
+    };
+    parentView->addSubview(watcher);
+    resizeWatcher_ = watcher;
 }
 
-void BubbleChildPresenter::addArrowView() {
-    auto parentView = parentViewController()->view();
-    auto bubble = childViewController()->view();
-    const double l = arrowLength;
-    arrowView_ = View::make();
-    arrowView_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    arrowView_->setBackgroundColor(tintColor);
+// Frames worked out from where the source is seen: constraints to the source would
+// follow its unscrolled place in a scrolled list or grid.
+void BubbleChildPresenter::placeBubble() {
+    auto parent = parentViewController();
+    auto child = childViewController();
+    if (!parent || !child || !child->isViewLoaded()) return;
+    auto parentView = parent->view();
+    computeArrowLocation();
 
+    BubblePlacementRequest request;
+    if (sourceView) request.source = sourceView->convertRectTo(sourceView->bounds(), parentView.get());
+    request.parentBounds = parentView->bounds();
+    // Inside what the window shows of the parent; a bubble for a source in a sideways
+    // scrolling list may reach past the parent's sides, never past the window's.
+    const Rect shown = parentView->convertRectFrom(parentView->rootView()->bounds(), nullptr);
+    Rect area = request.parentBounds.intersection(shown);
+    if (isPresentedFromHorizontalScrollView()) area = Rect(shown.minX(), area.minY(), shown.width(), area.height());
+    request.visibleArea = area.isEmpty() ? request.parentBounds : area;
+    request.bubbleSize = child->preferredContentSize;
+    request.direction = arrowDirection_;
+    request.position = arrowPosition_;
+    request.permittedDirections = permittedArrowDirections;
+    request.permittedPositions = permittedArrowPositions;
+    request.arrowLength = arrowLength;
+    request.topWithoutArrow = request.parentBounds.minY() + parentView->safeAreaInsets().top + topMargin;
+    const BubblePlacement placement = BubblePlacement::place(request);
+    arrowDirection_ = placement.direction;
+    arrowPosition_ = placement.position;
+
+    child->view()->setFrame(placement.bubbleFrame);
+    if (arrowDirection_ != BubbleArrowNone) {
+        if (!arrowView_) {
+            arrowView_ = View::make();
+            arrowView_->setBackgroundColor(tintColor);
+            // Just above the bubble, under the ring.
+            parentView->insertSubviewAbove(arrowView_, child->view());
+        }
+        shapeArrow(placement.arrowFrame);
+    }
+    if (circleView_ && request.source) {
+        const Point centre = request.source->center();
+        circleView_->setFrame(Rect(centre.x - targetRadius, centre.y - targetRadius, 2 * targetRadius, 2 * targetRadius));
+    }
+}
+
+void BubbleChildPresenter::shapeArrow(const Rect& frame) {
+    const double l = arrowLength;
     // Corners of the right-angled triangle in the square (origin top left); the tip lies
     // on the source's centre line, one leg along that line and one along the bubble.
     Point a, b, c;
@@ -187,46 +224,16 @@ void BubbleChildPresenter::addArrowView() {
     path.closeSubpath();
     mask->path = path;
     arrowView_->layer()->mask = mask;
-    parentView->addSubview(arrowView_);
-
-    auto& arrow = *arrowView_;
-    ConstraintList constraints = {arrow.widthAnchor().constraintEqualToConstant(l),
-                                  arrow.heightAnchor().constraintEqualToConstant(l)};
-    switch (arrowDirection_) {
-    case BubbleArrowUp:
-    case BubbleArrowDown:
-        constraints.push_back(arrowDirection_ == BubbleArrowUp ? arrow.bottomAnchor().constraintEqualTo(bubble->topAnchor())
-                                                               : arrow.topAnchor().constraintEqualTo(bubble->bottomAnchor()));
-        constraints.push_back(first ? arrow.leadingAnchor().constraintEqualTo(bubble->leadingAnchor())
-                              : last ? arrow.trailingAnchor().constraintEqualTo(bubble->trailingAnchor())
-                                     : arrow.trailingAnchor().constraintEqualTo(bubble->centerXAnchor()));
-        break;
-    default:
-        constraints.push_back(arrowDirection_ == BubbleArrowLeft
-                                  ? arrow.trailingAnchor().constraintEqualTo(bubble->leadingAnchor())
-                                  : arrow.leadingAnchor().constraintEqualTo(bubble->trailingAnchor()));
-        constraints.push_back(first ? arrow.topAnchor().constraintEqualTo(bubble->topAnchor())
-                              : last ? arrow.bottomAnchor().constraintEqualTo(bubble->bottomAnchor())
-                                     : arrow.topAnchor().constraintEqualTo(bubble->centerYAnchor()));
-        break;
-    }
-    LayoutConstraint::activateConstraints(constraints);
+    arrowView_->setFrame(frame);
 }
 
 void BubbleChildPresenter::addCircleView() {
     auto parentView = parentViewController()->view();
     circleView_ = View::make();
-    circleView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     circleView_->layer()->setCornerRadius(targetRadius);
     circleView_->layer()->setBorderWidth(2);
     circleView_->layer()->setBorderColor(tintColor);
     parentView->addSubview(circleView_);
-    LayoutConstraint::activateConstraints({
-        circleView_->widthAnchor().constraintEqualToConstant(2 * targetRadius),
-        circleView_->heightAnchor().constraintEqualToConstant(2 * targetRadius),
-        circleView_->centerXAnchor().constraintEqualTo(sourceView->centerXAnchor()),
-        circleView_->centerYAnchor().constraintEqualTo(sourceView->centerYAnchor()),
-    });
 }
 
 void BubbleChildPresenter::prepareAttributes() {
@@ -283,6 +290,8 @@ void BubbleChildPresenter::didRemoveChildViewController() {
     logPlacement("gone");
     ChildPresenter::didRemoveChildViewController();
     for (auto& view : decorationViews()) view->removeFromSuperview();
+    if (resizeWatcher_) resizeWatcher_->removeFromSuperview();
+    resizeWatcher_ = nullptr;
 }
 
 void BubbleChildPresenter::cancelDismissalTimer() {

@@ -3,8 +3,10 @@
 // A help bubble: a small screen placed beside a source view of its parent screen, with
 // a triangular arrow pointing at the source and, when the bubble asks for it, a ring
 // around the source. The side and the arrow's place along it follow the room in the
-// parent's view. The bubble fades in and out in place and dismisses itself after
-// `presentationDuration` seconds (through the parent's `dismissHelpBubble`).
+// parent's view; the bubble stays wholly inside what the window shows of the parent, and
+// is placed again when the parent changes size. The bubble fades in and out in place and
+// dismisses itself after `presentationDuration` seconds (through the parent's
+// `dismissHelpBubble`).
 
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/ViewColor.h"
@@ -111,14 +113,16 @@ protected:
     friend class ChildPresenter;
 
 private:
-    void addArrowView();
+    // Places the bubble, its arrow and its ring for the source's place now.
+    void placeBubble();
+    void shapeArrow(const platform::Rect& frame);
     void addCircleView();
     void cancelDismissalTimer();
     void logPlacement(const char* state) const;
 
     std::uint64_t arrowDirection_ = BubbleArrowNone;
     std::uint64_t arrowPosition_ = BubbleArrowCentre;
-    std::shared_ptr<platform::View> arrowView_, circleView_;
+    std::shared_ptr<platform::View> arrowView_, circleView_, resizeWatcher_;
     platform::FrameClock::TimerId dismissalTimer_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "ui/screens/presentation/CenteredPresentationController.h"
 #include "ui/views/BubbleChildPresenter.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace lumigra;
@@ -53,8 +54,10 @@ protected:
         help.helpBubbleInfo = [this](const std::string& id) { return counter(id); };
         help.helpGroupViewController = [](const std::shared_ptr<HelpCounter>&) { return ViewController::make<CardsScreen>(); };
         help.helpBubbleViewController = [this](const std::shared_ptr<HelpBubbleCounter>&) -> std::shared_ptr<ViewController> {
-            if (ringed) return ViewController::make<RingedBubbleScreen>();
-            return ViewController::make<BubbleScreen>();
+            std::shared_ptr<ViewController> made = ringed ? ViewController::make<RingedBubbleScreen>()
+                                                          : ViewController::make<BubbleScreen>();
+            made->preferredContentSize = bubbleSize;
+            return made;
         };
         help.saveCounters = [this](std::function<void(ErrorPtr)> done) {
             ++saves;
@@ -86,6 +89,7 @@ protected:
     std::map<std::string, std::int64_t> limits;
     int saves = 0;
     bool ringed = false;
+    Size bubbleSize{200, 100};
 };
 
 }  // namespace
@@ -131,8 +135,8 @@ TEST_F(HelpTest, BubbleAndArrowSitAgainstTheSourceAndTheTipTouchesItsCentreLine)
     EXPECT_FALSE(bubble()->circleView());
     EXPECT_DOUBLE_EQ(arrow->alpha(), 1.0);
 
-    // A bubble too wide for the room beside a source at the right edge slides back in;
-    // inside a horizontally scrolling view it may run past the edge.
+    // A bubble too wide for the room beside a source at the right edge slides back in,
+    // inside a horizontally scrolling view too, its arrow still at the source's centre.
     ViewControllerUtils::dismissHelpBubble(*screen);
     advance(0.5);
     ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", source({900, 10, 40, 40}), 15,
@@ -146,7 +150,112 @@ TEST_F(HelpTest, BubbleAndArrowSitAgainstTheSourceAndTheTipTouchesItsCentreLine)
     auto cell = View::withFrame(Rect(900, 10, 40, 40));
     scroller->addSubview(cell);
     ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", cell, 15, BubbleArrowLeading));
-    EXPECT_EQ(bubbleFrame().minX(), 920);
+    EXPECT_EQ(bubbleFrame().maxX(), 1000);
+    EXPECT_EQ(bubble()->arrowView()->frame().minX(), 920);
+}
+
+namespace {
+
+// The tip of an arrow: the corner of its square that lies on the source's centre line.
+Point arrowTip(const BubbleChildPresenter& presenter) {
+    const Rect a = presenter.arrowView()->frame();
+    const bool first = presenter.arrowPosition() == BubbleArrowLeading;
+    const bool last = presenter.arrowPosition() == BubbleArrowTrailing;
+    switch (presenter.arrowDirection()) {
+    case BubbleArrowUp: return {first ? a.minX() : a.maxX(), a.minY()};
+    case BubbleArrowDown: return {first ? a.minX() : a.maxX(), a.maxY()};
+    case BubbleArrowLeft: return {a.minX(), last ? a.maxY() : a.minY()};
+    default: return {a.maxX(), last ? a.maxY() : a.minY()};
+    }
+}
+
+}  // namespace
+
+// Whatever the window's size and wherever the source, the bubble lies wholly inside the
+// window and its arrow's tip touches the source's centre line: a bubble without room on
+// the chosen side flips to the other, one too long for the edge slides along it.
+TEST_F(HelpTest, EveryBubbleLiesInsideTheWindowWithItsArrowAtTheSource) {
+    limits["tip"] = INT64_MAX;
+    struct Place {
+        const char* name;
+        double fx, fy;  // the source's centre as a share of the window
+        std::uint64_t directions;
+    };
+    const Place places[] = {
+        {"top left", 0, 0, 15},          {"top middle", 0.5, 0, 15},    {"top right", 1, 0, 15},
+        {"middle left", 0, 0.5, 15},     {"middle right", 1, 0.5, 15},  {"bottom left", 0, 1, 15},
+        {"bottom middle", 0.5, 1, 15},   {"bottom right", 1, 1, 15},
+        // Sideways only, near the top: the bubble's side follows the room, its height the edge.
+        {"top left, sideways", 0, 0, BubbleArrowLeft | BubbleArrowRight},
+        // Above or beside a source at the very top: not above, for want of room.
+        {"top, above or beside", 0.2, 0, BubbleArrowDown | BubbleArrowLeft | BubbleArrowRight},
+        {"bottom right, below or beside", 1, 1, BubbleArrowUp | BubbleArrowLeft | BubbleArrowRight},
+        // Nearest the left edge, but a wide bubble has room on neither side: it goes below.
+        {"left of the middle", 0.4, 0.5, 15},
+    };
+    for (Size size : {Size{200, 100}, Size{420, 50}})
+    for (Size windowSize : {Size{1024, 768}, Size{1920, 1080}, Size{700, 900}}) {
+        bubbleSize = size;
+        openWindow(Rect(0, 0, windowSize.width, windowSize.height));
+        const Rect windowBounds = window->bounds();
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::to_string(int(size.width)) + " wide bubble, " + std::to_string(int(windowSize.width)) + " x " +
+                         std::to_string(int(windowSize.height)) + ", " + place.name);
+            const double x = std::clamp(place.fx * windowSize.width - 20, 2.0, windowSize.width - 42);
+            const double y = std::clamp(place.fy * windowSize.height - 20, 2.0, windowSize.height - 42);
+            auto src = source({x, y, 40, 40});
+            ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", src, place.directions,
+                                                                                     BubbleArrowAnyPosition));
+            const Rect frame = bubbleFrame();
+            EXPECT_GE(frame.minX(), windowBounds.minX());
+            EXPECT_GE(frame.minY(), windowBounds.minY());
+            EXPECT_LE(frame.maxX(), windowBounds.maxX());
+            EXPECT_LE(frame.maxY(), windowBounds.maxY());
+            EXPECT_FALSE(frame.intersects(src->frame())) << "the bubble covers its source";
+            ASSERT_TRUE(bubble()->arrowView());
+            const Point tip = arrowTip(*bubble());
+            const bool vertical = bubble()->arrowDirection() == BubbleArrowUp || bubble()->arrowDirection() == BubbleArrowDown;
+            EXPECT_DOUBLE_EQ(vertical ? tip.x : tip.y, vertical ? src->frame().midX() : src->frame().midY());
+            ViewControllerUtils::dismissHelpBubble(*screen);
+            advance(0.5);
+            src->removeFromSuperview();
+        }
+    }
+}
+
+// A window made smaller while a bubble is up: the bubble follows its source and stays
+// inside the window.
+TEST_F(HelpTest, ABubbleStaysInsideAWindowMadeSmaller) {
+    limits["tip"] = INT64_MAX;
+    auto src = source({900, 300, 40, 40});
+    src->autoresizingMask = FlexibleLeftMargin;  // stays at the right edge, as a dock's button
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", src));
+    ASSERT_EQ(bubble()->arrowDirection(), BubbleArrowRight);
+    window->setFrame(Rect(0, 0, 600, 800));
+    const Rect frame = bubbleFrame();
+    EXPECT_LE(frame.maxX(), 600);
+    EXPECT_EQ(frame.maxX(), src->frame().minX() - 16);
+    EXPECT_EQ(arrowTip(*bubble()).x, src->frame().minX() - 1);
+}
+
+// A source in a scrolled grid: the bubble goes where the grid shows the source, not
+// where the source would be unscrolled.
+TEST_F(HelpTest, ABubbleFollowsItsSourceInAScrolledGrid) {
+    limits["tip"] = INT64_MAX;
+    auto grid = View::withFrame<ScrollView>(Rect(0, 60, 1000, 740));
+    grid->setContentSize(Size(1000, 3000));
+    screen->view()->addSubview(grid);
+    auto cell = View::withFrame(Rect(100, 1200, 40, 40));
+    grid->addSubview(cell);
+    grid->setContentOffset(Point(0, 1100));  // the cell is seen at y 160 in the window
+    ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", cell));
+    const Rect seen = cell->convertRectTo(cell->bounds(), nullptr);
+    ASSERT_EQ(seen.minY(), 160);
+    EXPECT_EQ(bubble()->arrowDirection(), BubbleArrowLeft);
+    const Rect frame = bubbleFrame();
+    EXPECT_EQ(frame.minX(), seen.maxX() + 16);
+    EXPECT_EQ(arrowTip(*bubble()), Point(seen.maxX() + 1, seen.midY()));
+    EXPECT_LE(frame.maxY(), 800);
 }
 
 TEST_F(HelpTest, WithoutSourceTheBubbleIsCentredBelowTheSafeAreaTopAndARingTakesTheScreensColour) {
