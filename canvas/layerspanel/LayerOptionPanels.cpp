@@ -7,6 +7,7 @@
 #include "ui/views/ToolkitSupport.h"
 #include "platform/view/core/View.h"
 #include "platform/view/presentation/PresentationController.h"
+#include "ui/foundation/Localization.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ std::optional<std::size_t> indexOf(const std::shared_ptr<Document>& document, co
 
 std::shared_ptr<OptionPanelViewController> panel(const std::string& title, long size, long titleBarStyle,
                                                  std::optional<std::string> help = std::nullopt) {
-    auto made = OptionPanelViewController::optionPanelViewControllerWithTitle(title, std::move(help));
+    auto made = OptionPanelViewController::optionPanelViewControllerWithTitle(localizedValue(title), std::move(help));
     made->setSize(size);
     made->setTitleBarStyle(titleBarStyle);
     made->setSelectionStyle(1);
@@ -96,7 +97,7 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(co
         block(actions, *index);
     };
 
-    auto opacity = SlidableOption::optionWithTitle("Opacity", std::nullopt, layer->opacity,
+    auto opacity = SlidableOption::optionWithTitle(localizedValue("Opacity"), std::nullopt, layer->opacity,
                                                    [act](SlidableOption& option, double value) {
         // The canvas shows through while the finger is down.
         if (auto owner = option.optionPanelViewController()) fadeWhileTracking(*owner, option.isTracking(), true);
@@ -121,13 +122,14 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(co
     options->addOption(opacity);
 
     options->addOption(TogglableOption::optionWithDisabledValue(
-        TogglableOptionValue::valueWithTitle("Hide", std::nullopt), TogglableOptionValue::valueWithTitle("Show", std::nullopt),
+        TogglableOptionValue::valueWithTitle(localizedValue("Hide"), std::nullopt),
+        TogglableOptionValue::valueWithTitle(localizedValue("Show"), std::nullopt),
         layer->hidden, [act](Option& option) {
             const bool hidden = static_cast<TogglableOption&>(option).isEnabled();
             act([hidden](LayerActions& a, std::size_t i) { a.setHidden(i, hidden); });
         }));
 
-    options->addOption(Option::optionWithTitle("Delete", std::nullopt, [act, present, weakDocument, weakLayer](Option& option) {
+    options->addOption(Option::optionWithTitle(localizedValue("Delete"), std::nullopt, [act, present, weakDocument, weakLayer](Option& option) {
         if (!present) {
             act([](LayerActions& a, std::size_t i) { a.deleteLayer(i); });
             return;
@@ -141,12 +143,12 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(co
                 present(alert);
             };
     }));
-    options->addOption(Option::optionWithTitle("Transform", std::nullopt, [act, weakLayer](Option& option) {
+    options->addOption(Option::optionWithTitle(localizedValue("Transform"), std::nullopt, [act, weakLayer](Option& option) {
         auto layer = weakLayer.lock();
         if (!layer) return;
         auto transform = [act, weakLayer, empty = layer->isEmpty()] {
             if (empty) {
-                if (refusalRequested) refusalRequested("Invalid Action", "The destination layer is hidden or empty.");
+                if (refusalRequested) refusalRequested(localizedValue("Invalid Action"), localizedValue("The destination layer is hidden or empty."));
                 return;
             }
             if (auto layer = weakLayer.lock(); layer && transformRequested) transformRequested(layer);
@@ -159,14 +161,14 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(co
         else
             transform();
     }));
-    options->addOption(Option::optionWithTitle("Duplicate", std::nullopt, [act](Option&) {
+    options->addOption(Option::optionWithTitle(localizedValue("Duplicate"), std::nullopt, [act](Option&) {
         act([](LayerActions& a, std::size_t i) { a.duplicateLayer(i); });
     }));
-    options->addOption(Option::optionWithTitle("Flip Left/Right", std::nullopt, [act](Option&) {
+    options->addOption(Option::optionWithTitle(localizedValue("Flip Left/Right"), std::nullopt, [act](Option&) {
         act([](LayerActions& a, std::size_t i) { a.flipLayer(i); });
     }));
     if (layer->group().size() > 1)
-        options->addOption(Option::optionWithTitle("Apply layer mask", std::nullopt, [act](Option&) {
+        options->addOption(Option::optionWithTitle(localizedValue("Apply layer mask"), std::nullopt, [act](Option&) {
             act([](LayerActions& a, std::size_t i) { a.mergeLayerGroup(i); });
         }));
     return options;
@@ -182,7 +184,7 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::blendModesForLayer
     std::weak_ptr<Layer> weakLayer = layer;
     for (int mode : modes) {
         auto row = SelectableOption::optionWithTitle(
-            rowTitleForCompositingMode(mode), std::nullopt, std::string("CompositingMode"), mode == layer->compositingMode,
+            localizedValue(rowTitleForCompositingMode(mode)), std::nullopt, std::string("CompositingMode"), mode == layer->compositingMode,
             [weakDocument, weakLayer, mode](Option&) {
                 auto document = weakDocument.lock();
                 auto index = indexOf(document, weakLayer.lock());
@@ -202,13 +204,13 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::transparencyForLay
     auto options = panel("Transparency", 2, 1, std::string("canvas.layer.transparency"));
     std::weak_ptr<Document> weakDocument = document;
     std::weak_ptr<Layer> weakLayer = layer;
-    options->addOption(SwitchOption::optionWithTitle("Lock Transparency", std::nullopt, layer->alphaLocked,
+    options->addOption(SwitchOption::optionWithTitle(localizedValue("Lock Transparency"), std::nullopt, layer->alphaLocked,
                                                      [weakDocument, weakLayer](Option& option) {
         auto document = weakDocument.lock();
         auto index = indexOf(document, weakLayer.lock());
         if (index) LayerActions(document).setAlphaLocked(*index, static_cast<SwitchOption&>(option).isEnabled());
     }));
-    options->addOption(SwitchOption::optionWithTitle("Clipping Mask", std::nullopt, layer->isGrouped(),
+    options->addOption(SwitchOption::optionWithTitle(localizedValue("Clipping Mask"), std::nullopt, layer->isGrouped(),
                                                      [weakDocument, weakLayer](Option& option) {
         auto& toggle = static_cast<SwitchOption&>(option);
         auto document = weakDocument.lock();

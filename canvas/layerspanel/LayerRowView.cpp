@@ -164,7 +164,10 @@ void LayerRowView::layoutSubviews() {
     const Rect b = bounds();
     bar_->setFrame(Rect(0, 0, kBarWidth, b.height()));
     if (imageView) imageView->setFrame(Rect(kBarWidth, 0, b.width() - kBarWidth, b.height()));
-    if (titleLabel) titleLabel->setFrame(Rect(kBarWidth + 12, 0, b.width() - kBarWidth - 12 - kButtonSide - 12, b.height()));
+    // The title keeps clear of the row's button only where there is one, so a longer
+    // name (the new-layer row in some languages) is not cut short beside an empty space.
+    const double buttonRoom = hideButton ? kButtonSide + 12 : 12;
+    if (titleLabel) titleLabel->setFrame(Rect(kBarWidth + 12, 0, b.width() - kBarWidth - 12 - buttonRoom, b.height()));
     // Buttons along the bottom, from the right.
     double x = b.width() - 6 - kButtonSide;
     const double y = kind_ == LayerRow::Kind::layer ? b.height() - 6 - kButtonSide : (b.height() - kButtonSide) / 2;

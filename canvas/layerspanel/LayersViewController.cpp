@@ -10,6 +10,7 @@
 #include "ui/alerts/AlertUtils.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "app/coredata/DisplayInfo.h"
+#include "ui/foundation/Localization.h"
 
 #include <algorithm>
 #include <any>
@@ -245,7 +246,8 @@ bool LayersViewController::shouldClose() {
     const bool clippingBase = layer->isClipping() && layer->group().front() == layer;
     if (!layer->hidden || clippingBase) return true;
     if (auto screen = canvasViewController())
-        ViewControllerUtils::presentToastWithTitle(*screen, "Invalid Action", std::string("The destination layer is hidden or empty."));
+        ViewControllerUtils::presentToastWithTitle(*screen, localizedValue("Invalid Action"),
+                                                   localizedValue("The destination layer is hidden or empty."));
     return false;
 }
 
@@ -351,7 +353,7 @@ void LayersViewController::configure(LayerRowView& view, const LayerRow& row) {
     std::weak_ptr<LayersViewController> weak = self<LayersViewController>();
     switch (row.kind) {
     case LayerRow::Kind::guides: {
-        view.setTitle("Guides");
+        view.setTitle(localizedValue("Guides"));
         const bool hidden = doc->areGuidesHidden() || doc->guidesType() == GuidesSettings::kNoGuides;
         view.setLayerState(false, false, false, hidden, 0);
         std::weak_ptr<Document> weakDocument = doc;
@@ -362,7 +364,7 @@ void LayersViewController::configure(LayerRowView& view, const LayerRow& row) {
         return;
     }
     case LayerRow::Kind::newLayer:
-        view.setTitle("+  New layer");
+        view.setTitle("+  " + localizedValue("New layer"));
         view.setHandlers({}, {}, {}, {});
         view.setSelected(false);
         return;

@@ -12,6 +12,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "ui/alerts/AlertUtils.h"
 #include "platform/view/presentation/PresentationController.h"
+#include "ui/foundation/Localization.h"
 
 #include <algorithm>
 
@@ -50,7 +51,7 @@ const std::vector<GuideType>& guideTypes() {
 }
 
 std::shared_ptr<OptionPanelViewController> largePanel(const std::string& title) {
-    auto made = OptionPanelViewController::optionPanelViewControllerWithTitle(title);
+    auto made = OptionPanelViewController::optionPanelViewControllerWithTitle(localizedValue(title));
     made->setSize(3);
     made->setTitleBarStyle(2);
     made->setSelectionStyle(1);
@@ -102,7 +103,7 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::paperPanel(const std::sh
     std::weak_ptr<Document> weakDocument = document;
 
     if (present) {
-        options->addOption(Option::optionWithTitle("Color", std::nullopt, [weakDocument, forDocument, present, current](Option& option) {
+        options->addOption(Option::optionWithTitle(localizedValue("Color"), std::nullopt, [weakDocument, forDocument, present, current](Option& option) {
             auto owner = option.optionPanelViewController();
             if (!owner) return;
             owner->dismissalHandler = [weakDocument, forDocument, present, current](OptionPanelViewController&) {
@@ -142,7 +143,7 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::paperPanel(const std::sh
     const int width = int(kPreviewWidth * scale), height = int(kPreviewHeight * scale);
     for (const auto& grain : paperGrains()) {
         const std::string file = grain.grain;
-        auto row = SelectableOption::optionWithTitle(grain.title, std::nullopt, std::string("PaperGrain"),
+        auto row = SelectableOption::optionWithTitle(localizedValue(grain.title), std::nullopt, std::string("PaperGrain"),
                                                      file == current.coreGrain(), [weakDocument, forDocument, file](Option&) {
             if (auto document = weakDocument.lock(); forDocument && document) {
                 document->setPaperGrain(file);
@@ -217,7 +218,7 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::guidesPanel(const std::s
     auto options = largePanel("Guides");
     std::weak_ptr<Document> weakDocument = document;
     auto held = std::make_shared<double>(document->guidesScale());
-    auto slider = SlidableOption::optionWithTitle("Scale", std::nullopt, 0, [weakDocument](SlidableOption& option, double value) {
+    auto slider = SlidableOption::optionWithTitle(localizedValue("Scale"), std::nullopt, 0, [weakDocument](SlidableOption& option, double value) {
         if (!option.isTracking()) return;
         previewGuidesScale(weakDocument.lock(), scaleForSliderValue(value));
     });
@@ -240,7 +241,7 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::guidesPanel(const std::s
     const double scale = mainScreenScale();
     for (const auto& guide : guideTypes()) {
         const std::string type = guide.type;
-        auto row = SelectableOption::optionWithTitle(guide.title, std::nullopt, std::string("GuidesType"),
+        auto row = SelectableOption::optionWithTitle(localizedValue(guide.title), std::nullopt, std::string("GuidesType"),
                                                      type == document->guidesType(), [weakDocument, type](Option&) {
             setGuidesType(weakDocument.lock(), type);
             CanvasAnalytics::send("ce_guide_changed", {{"cp_project_id", platform::Value(CanvasAnalytics::projectName())},

@@ -11,6 +11,7 @@
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "platform/view/navigation/NavigationController.h"
 #include "platform/view/presentation/PresentationController.h"
+#include "ui/foundation/Localization.h"
 
 #include <QPainter>
 
@@ -67,8 +68,8 @@ void PaperSettingsViewController::loadView() {
     content_ = View::make<platform::ScrollView>();
     root->addSubview(content_);
     std::weak_ptr<PaperSettingsViewController> weak = self<PaperSettingsViewController>();
-    auto cancelButton = textButton("Cancel", false);
-    auto createButton = textButton("Create", true);
+    auto cancelButton = textButton(localizedValue("Cancel"), false);
+    auto createButton = textButton(localizedValue("Create"), true);
     cancelButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->cancel(); },
                             platform::ControlEventTouchUpInside);
     createButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->validate(); },
@@ -101,7 +102,7 @@ void PaperSettingsViewController::reloadData() {
     auto addTile = [&](const PaperChoice& choice, std::optional<PaperChoices::List> list, std::size_t index, bool marked,
                        Rect frame) {
         auto tile = View::make<PaperTileView>();
-        tile->title = choice.title;
+        tile->title = localizedValue(choice.title);
         tile->dimensions = dimensionsOf(choice);
         tile->marked = marked;
         tile->setFrame(frame);
@@ -152,10 +153,10 @@ void PaperSettingsViewController::reloadData() {
     // The tiles are as wide as the longest name needs, bold as a marked tile draws it.
     double tileWidth = kTileWidth;
     for (const auto& [list, heading] : lists)
-        for (const auto& choice : choices_->choices(list)) tileWidth = std::max(tileWidth, std::ceil(PaperTileView::widthForTitle(choice.title)));
+        for (const auto& choice : choices_->choices(list)) tileWidth = std::max(tileWidth, std::ceil(PaperTileView::widthForTitle(localizedValue(choice.title))));
     for (const auto& [list, heading] : lists) {
         auto label = View::make<platform::Label>();
-        label->setText(heading);
+        label->setText(localizedValue(heading));
         label->setFont(platform::systemFont(15, true));
         label->setFrame(Rect(kPaperMargin, y, 200, kRowTitleHeight));
         content_->addSubview(label);

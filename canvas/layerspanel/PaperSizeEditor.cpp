@@ -1,6 +1,7 @@
 #include "canvas/layerspanel/PaperSizeEditor.h"
 
 #include "documents/codec/DrawingLimits.h"
+#include "ui/foundation/Localization.h"
 
 #include <cmath>
 #include <cstdio>
@@ -47,20 +48,20 @@ std::optional<PaperSizeEditor::Refusal> PaperSizeEditor::sizeRefusal(double widt
     const bool sideTooLong = width > kMaximumDrawingSide || height > kMaximumDrawingSide;
     const bool areaTooLarge = width * height > double(kMaximumDrawingPixels);
     if (width < 1 || height < 1)
-        return Refusal{"Invalid size", "A paper is at least one pixel wide and one pixel high."};
+        return Refusal{localizedValue("Invalid size"), localizedValue("A paper is at least one pixel wide and one pixel high.")};
     if (!sideTooLong && !areaTooLarge) return std::nullopt;
     std::string message;
-    if (sideTooLong) message = "You can't setup a pixel size above 8000";
+    if (sideTooLong) message = localizedValue("You can't setup a pixel size above 8000");
     if (areaTooLarge) {
         if (!message.empty()) message += "\n\n";
-        message += "Document size is limited to 16Mb, roughly 4000 x 4000 pixels.";
+        message += localizedValue("Document size is limited to 16Mb, roughly 4000 x 4000 pixels.");
     }
-    return Refusal{"Maximum size", message};
+    return Refusal{localizedValue("Maximum size"), message};
 }
 
 std::optional<PaperSizeEditor::Refusal> PaperSizeEditor::applyEdit(Field field, const std::string& text) {
     const auto value = parseNumber(text);
-    if (!value) return Refusal{"Invalid value", "Enter a number."};
+    if (!value) return Refusal{localizedValue("Invalid value"), localizedValue("Enter a number.")};
     double w = width_, h = height_, d = dpi_;
     switch (field) {
     case Field::unitWidth: w = *value * ratio() * d; break;
@@ -69,7 +70,7 @@ std::optional<PaperSizeEditor::Refusal> PaperSizeEditor::applyEdit(Field field, 
         const double n = std::trunc(*value);
         // The physical size stays and the pixels follow; no resolution below 1 dpi, so
         // nothing ever divides by zero.
-        if (n < 1) return Refusal{"Invalid resolution", "The resolution is at least 1 dpi."};
+        if (n < 1) return Refusal{localizedValue("Invalid resolution"), localizedValue("The resolution is at least 1 dpi.")};
         w = w * n / d;
         h = h * n / d;
         d = n;

@@ -3,6 +3,7 @@
 #include "platform/view/controls/Button.h"
 #include "platform/view/presentation/PresentationController.h"
 #include "ui/alerts/AlertUtils.h"
+#include "ui/foundation/Localization.h"
 
 namespace lumigra {
 
@@ -30,7 +31,7 @@ void PaperSizeViewController::loadView() {
     double y = 56;
     for (const auto& [field, title] : rows) {
         auto label = View::make<platform::Label>();
-        label->setText(title);
+        label->setText(localizedValue(title));
         label->setFrame(Rect(20, y, 150, 32));
         root->addSubview(label);
         auto text = platform::TextField::create();
@@ -54,18 +55,18 @@ void PaperSizeViewController::loadView() {
     unitLabel_->setFrame(Rect(20, 16, 200, 28));
     root->addSubview(unitLabel_);
     auto unitButton = platform::Button::create(platform::ButtonType::System);
-    unitButton->setTitle("inch / cm", platform::ControlStateNormal);
+    unitButton->setTitle(localizedValue("inch / cm"), platform::ControlStateNormal);
     unitButton->setFrame(Rect(230, 12, 110, 36));
     unitButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->toggleUnit(); },
                           platform::ControlEventTouchUpInside);
     root->addSubview(unitButton);
     auto cancelButton = platform::Button::create(platform::ButtonType::System);
-    cancelButton->setTitle("Cancel", platform::ControlStateNormal);
+    cancelButton->setTitle(localizedValue("Cancel"), platform::ControlStateNormal);
     cancelButton->setFrame(Rect(20, y + 8, 100, 36));
     cancelButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->cancel(); },
                             platform::ControlEventTouchUpInside);
     auto okButton = platform::Button::create(platform::ButtonType::System);
-    okButton->setTitle("OK", platform::ControlStateNormal);
+    okButton->setTitle(localizedValue("OK"), platform::ControlStateNormal);
     okButton->setFrame(Rect(240, y + 8, 100, 36));
     okButton->addAction([weak](platform::Control&) { if (auto s = weak.lock()) s->validate(); },
                         platform::ControlEventTouchUpInside);
@@ -78,7 +79,7 @@ void PaperSizeViewController::loadView() {
 void PaperSizeViewController::applySize() {
     if (!isViewLoaded()) return;
     for (auto& [field, text] : fields_) text->setText(editor_->text(field));
-    unitLabel_->setText("Unit: " + editor_->unitName());
+    unitLabel_->setText(localizedValue("Unit:") + " " + localizedValue(editor_->unitName()));
 }
 
 void PaperSizeViewController::commit(Field field) {

@@ -5,6 +5,7 @@
 #include "platform/view/controls/SystemSymbols.h"
 #include "platform/view/layout/StackView.h"
 #include "ui/views/CanvasEdgeBar.h"
+#include "ui/foundation/Localization.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ void MenuBarViewController::loadView() {
     std::weak_ptr<MenuBarViewController> weak = self<MenuBarViewController>();
     buttons_.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        auto button = makeCanvasBarButton(items_[i].title);
+        auto button = makeCanvasBarButton(localizedValue(items_[i].title));
         if (items_[i].submenu) {
             button->menu = closingBar(items_[i].submenu, weak);
             button->showsMenuAsPrimaryAction = true;
@@ -83,7 +84,7 @@ void MenuBarViewController::loadView() {
 
 std::shared_ptr<Button> MenuBarViewController::buttonWithTitle(const std::string& title) const {
     for (const auto& button : buttons_)
-        if (button->currentTitle() == title) return button;
+        if (button->currentTitle() == localizedValue(title)) return button;
     return nullptr;
 }
 

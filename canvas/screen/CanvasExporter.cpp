@@ -230,7 +230,7 @@ std::vector<std::shared_ptr<platform::Activity>> CanvasExporter::activities() {
                                  {"JPEG", kExportJPEGActivityType}};
     for (const auto& row : order)
         made.push_back(std::make_shared<platform::BlockActivity>(
-            row.activityType, row.title,
+            row.activityType, localizedValue(row.title),
             [weak, type = row.activityType](const std::vector<platform::SharedItem>&, platform::ViewController&,
                                             platform::Activity::Finished finished) {
                 auto screen = weak.lock();

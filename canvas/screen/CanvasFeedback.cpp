@@ -13,6 +13,7 @@
 #include "ui/graphics/AssetImages.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/toast/ToastViewController.h"
+#include "ui/foundation/Localization.h"
 
 namespace lumigra {
 
@@ -27,14 +28,15 @@ void CanvasFeedback::installDefaults() {
         platform::logWarning(title + ": " + message);
         // A screen that is not in a window has nowhere to show it: the log keeps it.
         if (!screen->isViewLoaded() || !screen->view()->window()) return;
+        // Callers speak in the English keys; the alert speaks the user's language.
         auto alert = platform::AlertController::alertControllerWithTitle(
-            title, message.empty() ? std::nullopt : std::optional<std::string>(message));
+            localizedValue(title), message.empty() ? std::nullopt : std::optional<std::string>(localizedValue(message)));
         for (auto& choice : choices) {
             const auto style = choice.style == AlertChoice::Style::cancel        ? platform::AlertActionStyle::Cancel
                                : choice.style == AlertChoice::Style::destructive ? platform::AlertActionStyle::Destructive
                                                                                  : platform::AlertActionStyle::Default;
             auto action = platform::AlertAction::actionWithTitle(
-                choice.title, style, [handler = choice.handler](platform::AlertAction&) {
+                localizedValue(choice.title), style, [handler = choice.handler](platform::AlertAction&) {
                     if (handler) handler();
                 });
             alert->addAction(action);
@@ -68,7 +70,7 @@ void CanvasFeedback::showToast(const std::string& title, const std::string& imag
     std::optional<platform::ViewImage> image;
     if (!imageName.empty())
         if (auto found = assetImageNamed(imageName); !found.isNull()) image = std::move(found);
-    auto toast = ToastViewController::toastViewControllerWithTitle(title, std::nullopt, std::move(image));
+    auto toast = ToastViewController::toastViewControllerWithTitle(localizedValue(title), std::nullopt, std::move(image));
     ViewControllerUtils::useDefaultPresentation(*toast);
     ViewControllerUtils::presentViewController(screen_, toast, false, {});
 }

@@ -18,6 +18,7 @@
 #include "platform/view/controls/SystemSymbols.h"
 #include "platform/view/share/DocumentPickerViewController.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/foundation/Localization.h"
 
 #include <cstdlib>
 
@@ -64,7 +65,7 @@ std::shared_ptr<Menu> CanvasMenus::menu() {
     for (auto& item : canvasMenuItems(screen_)) {
         if (!item.inMenu) continue;
         MenuAction row;
-        row.title = item.title;
+        row.title = localizedValue(item.title);
         if (item.submenu) {
             row.image = item.submenu->image;
             row.submenu = std::move(item.submenu);
@@ -80,11 +81,11 @@ std::shared_ptr<Menu> CanvasMenus::menu() {
 
 std::shared_ptr<Menu> CanvasMenus::helpMenu() {
     auto menu = std::make_shared<Menu>();
-    menu->title = "Help";
+    menu->title = localizedValue("Help");
     menu->image = platform::systemSymbolImage("questionmark");
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     auto row = [weak](const std::string& title, const std::string& helpType, std::function<void(CanvasViewController&)> show) {
-        return MenuAction{title, [weak, helpType, show] {
+        return MenuAction{localizedValue(title), [weak, helpType, show] {
                               auto screen = weak.lock();
                               if (!screen) return;
                               screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
@@ -105,10 +106,10 @@ std::shared_ptr<Menu> CanvasMenus::helpMenu() {
 
 std::shared_ptr<Menu> CanvasMenus::exportMenu() {
     auto menu = std::make_shared<Menu>();
-    menu->title = "Export";
+    menu->title = localizedValue("Export");
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     for (const auto& [title, type] : screen_.exports().menuRows())
-        menu->children.push_back({title, [weak, type] {
+        menu->children.push_back({localizedValue(title), [weak, type] {
                                       if (auto screen = weak.lock()) screen->exports().exportWithActivityType(type);
                                   }});
     return menu;
@@ -116,19 +117,19 @@ std::shared_ptr<Menu> CanvasMenus::exportMenu() {
 
 std::shared_ptr<Menu> CanvasMenus::importMenu() {
     auto menu = std::make_shared<Menu>();
-    menu->title = "Import";
+    menu->title = localizedValue("Import");
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     auto sent = [](CanvasViewController& screen, const char* type) {
         screen.feedback().sendEvent("ce_import_in_document", {{"cp_import_type", Value(type)}});
     };
-    menu->children.push_back({"Files", [weak, sent] {
+    menu->children.push_back({localizedValue("Files"), [weak, sent] {
                                   if (auto screen = weak.lock()) {
                                       screen->menus().pickImageFromDocuments();
                                       sent(*screen, "file");
                                   }
                               }});
     if (screen_.imports().canPaste())
-        menu->children.push_back({"Paste", [weak, sent] {
+        menu->children.push_back({localizedValue("Paste"), [weak, sent] {
                                       if (auto screen = weak.lock()) {
                                           screen->imports().paste();
                                           sent(*screen, "pasteboard");
@@ -152,9 +153,9 @@ void CanvasMenus::stylus(const std::shared_ptr<platform::View>& sourceView) {
 
 std::shared_ptr<platform::ViewController> CanvasMenus::presentStylusOptionsWithSourceView(
     const std::shared_ptr<platform::View>& sourceView) {
-    auto panel = OptionPanelViewController::optionPanelViewControllerWithTitle("Stylus");
+    auto panel = OptionPanelViewController::optionPanelViewControllerWithTitle(localizedValue("Stylus"));
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
-    panel->addOption(Option::optionWithTitle("Connect", std::nullopt, [weak](Option&) {
+    panel->addOption(Option::optionWithTitle(localizedValue("Connect"), std::nullopt, [weak](Option&) {
         auto& styluses = StylusesManager::sharedManager();
         if (styluses.preferredStylusIdentifier() == std::optional<std::string>("apple")) {
             styluses.setCurrentStylusIdentifier(std::string("apple"));
@@ -162,7 +163,7 @@ std::shared_ptr<platform::ViewController> CanvasMenus::presentStylusOptionsWithS
             screen->feedback().presentInfoSubpanel("stylus");
         }
     }));
-    panel->addOption(Option::optionWithTitle("Hide", std::nullopt, [weak](Option&) {
+    panel->addOption(Option::optionWithTitle(localizedValue("Hide"), std::nullopt, [weak](Option&) {
         StylusesManager::sharedManager().setPreferredStylusIdentifier("");
         // The stylus button goes from the dock at once.
         if (auto screen = weak.lock()) screen->chrome().updateDockOptions();

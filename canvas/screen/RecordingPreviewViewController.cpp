@@ -5,6 +5,7 @@
 #include "platform/view/input/KeyInput.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/views/SmallExtensions.h"
+#include "ui/foundation/Localization.h"
 
 namespace lumigra {
 
@@ -33,7 +34,7 @@ void RecordingPreviewViewController::loadView() {
 
     auto button = [&](const std::string& title, ViewColor color, void (RecordingPreviewViewController::*action)()) {
         auto made = Button::create(ButtonType::System);
-        made->setTitle(title, ControlStateNormal);
+        made->setTitle(localizedValue(title), ControlStateNormal);
         made->setTitleColor(color, ControlStateNormal);
         made->titleLabel()->setFont(systemFont(17, true));
         made->addAction(

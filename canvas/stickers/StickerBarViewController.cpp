@@ -6,6 +6,7 @@
 #include "platform/view/controls/SystemSymbols.h"
 #include "platform/view/layout/StackView.h"
 #include "ui/views/CanvasEdgeBar.h"
+#include "ui/foundation/Localization.h"
 
 #include <algorithm>
 
@@ -35,9 +36,9 @@ void StickerBarViewController::loadView() {
             if (auto bar = weak.lock()) (bar.get()->*action)();
         };
     };
-    fitButton_ = makeCanvasBarButton("Fit", "");
-    cancelButton_ = makeCanvasBarButton("Cancel", "xmark");
-    validateButton_ = makeCanvasBarButton("Validate", "checkmark");
+    fitButton_ = makeCanvasBarButton(localizedValue("Fit"), "");
+    cancelButton_ = makeCanvasBarButton(localizedValue("Cancel"), "xmark");
+    validateButton_ = makeCanvasBarButton(localizedValue("Validate"), "checkmark");
     fitButton_->addAction(act(&StickerBarViewController::fit), ControlEventTouchUpInside);
     cancelButton_->addAction(act(&StickerBarViewController::cancel), ControlEventTouchUpInside);
     validateButton_->addAction(act(&StickerBarViewController::validate), ControlEventTouchUpInside);
@@ -50,7 +51,7 @@ void StickerBarViewController::loadView() {
     std::vector<std::shared_ptr<Button>> buttons{fitButton_, cancelButton_, validateButton_};
     for (const auto& button : buttons) row->addArrangedSubview(button);
     if (allowsPatternCreation_ && stickerBarMakePatternHandler()) {
-        auto patternButton = makeCanvasBarButton("Make pattern", "");
+        auto patternButton = makeCanvasBarButton(localizedValue("Make pattern"), "");
         buttons.push_back(patternButton);
         patternButton->addAction(
             [weak](Control&) {

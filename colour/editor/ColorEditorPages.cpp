@@ -1,6 +1,7 @@
 #include "colour/editor/ColorEditorPages.h"
 
 #include "colour/model/ColorConversions.h"
+#include "ui/foundation/Localization.h"
 
 namespace lumigra {
 
@@ -89,7 +90,7 @@ void ColorRGBPage::didCreate() {
         addSubview(field);
     }
     hexLabel_ = View::make<Label>();
-    hexLabel_->setText(std::string("Hex"));
+    hexLabel_->setText(localizedValue("Hex"));
     hexLabel_->setTextColor(ViewColor::white());
     hexField_ = TextField::create();
     hexField_->borderStyle = TextBorderStyle::RoundedRect;

@@ -12,6 +12,7 @@
 #include "platform/view/text/TextField.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/views/SmallExtensions.h"
+#include "ui/foundation/Localization.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,9 +22,10 @@ namespace lumigra {
 using namespace platform;
 
 namespace {
+// `title` is the English key; the button shows it in the user's language.
 std::shared_ptr<Button> editorButton(const std::string& title) {
     auto button = Button::create(ButtonType::System);
-    button->setTitle(title, ControlStateNormal);
+    button->setTitle(localizedValue(title), ControlStateNormal);
     button->setTitleColor(ViewColor::white(), ControlStateNormal);
     button->setContentEdgeInsets({8, 6, 8, 6});
     return button;

@@ -8,6 +8,7 @@
 #include "ui/alerts/AlertUtils.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/views/SmallExtensions.h"
+#include "ui/foundation/Localization.h"
 
 #include <algorithm>
 
@@ -16,9 +17,10 @@ namespace lumigra {
 using namespace platform;
 
 namespace {
+// `title` is the English key; the button shows it in the user's language.
 std::shared_ptr<Button> screenButton(const std::string& title) {
     auto button = Button::create(ButtonType::System);
-    button->setTitle(title, ControlStateNormal);
+    button->setTitle(localizedValue(title), ControlStateNormal);
     button->setTitleColor(ViewColor::white(), ControlStateNormal);
     button->setTitleColor(ViewColor::gray(1, 0.35), ControlStateDisabled);
     return button;
@@ -93,7 +95,7 @@ void ColorPalettesViewController::setCurrentOptions(unsigned options) {
 void ColorPalettesViewController::applyOptions() {
     if (!actionButton_) return;
     const bool load = currentOptions_ & ColorPalettesOptionLoad;
-    actionButton_->setTitle(load ? "Load" : "Save", ControlStateNormal);
+    actionButton_->setTitle(localizedValue(load ? "Load" : "Save"), ControlStateNormal);
     actionButton_->setEnabled(load || (currentOptions_ & ColorPalettesOptionSave));
     trashButton_->setEnabled(currentOptions_ & ColorPalettesOptionDelete);
     createButton_->setEnabled(true);

@@ -3,6 +3,7 @@
 #include "platform/graphics/NamedColors.h"
 #include "ui/graphics/AssetImages.h"
 #include "ui/views/ToolkitSupport.h"
+#include "ui/foundation/Localization.h"
 
 namespace lumigra {
 
@@ -29,7 +30,7 @@ void RulerButton::prepare(std::shared_ptr<Ruler> ruler) {
 }
 
 void RulerButton::setContent(const std::string& title, const std::optional<std::string>& image) {
-    setTitle(title, platform::ControlStateNormal);
+    setTitle(localizedValue(title), platform::ControlStateNormal);
     setImage(image ? assetImageNamed(*image) : platform::ViewImage{}, platform::ControlStateNormal);
 }
 

@@ -1,6 +1,7 @@
 #include "rulers/options/GridOptionsViewController.h"
 
 #include "platform/view/controls/Label.h"
+#include "ui/foundation/Localization.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace lumigra {
 void GridOptionsViewController::populate(platform::View& card) {
     const auto text = namedViewColor("ruler.options.grid.text", platform::ViewColor::black());
     auto title = platform::View::make<platform::Label>();
-    title->setText("Size");
+    title->setText(localizedValue("Size"));
     title->setTextColor(text);
     title->textAlignment = platform::TextAlignment::Center;
     title->setFrame({0, 0, kPreferredWidth, kHeaderHeight});

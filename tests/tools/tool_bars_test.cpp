@@ -6,7 +6,11 @@
 #include "InstalledHelp.h"
 #include "ToolsTestSupport.h"
 
+#include "app/language/LocalizationManager.h"
 #include "app/stylus/StylusesManager.h"
+#include "canvas/layerspanel/LayerRowView.h"
+#include "canvas/layerspanel/LayersViewController.h"
+#include "canvas/screen/CanvasChrome.h"
 #include "canvas/support/CanvasScreenFixture.h"
 #include "canvas/support/TestPanels.h"
 #include "platform/foundation/RunLoop.h"
@@ -812,6 +816,36 @@ TEST_F(ToolBars, TheCompactSettingsButtonOpensThePanelOrTheSliders) {
     }
     EXPECT_GT(panels, 0);
     EXPECT_GT(sliders, 0);
+}
+
+// With French chosen, the names under the tool icons and the layers panel's new-layer row
+// read in French.
+TEST_F(ToolBars, WithFrenchChosenTheBarsAndTheLayersPanelSpeakFrench) {
+    LocalizationManager::install();
+    LocalizationManager::setLanguage("fr");
+    showBars(1024, 768);
+    std::map<std::string, std::string> captions;
+    std::function<void(const std::shared_ptr<platform::View>&)> collect = [&](const std::shared_ptr<platform::View>& v) {
+        if (auto button = std::dynamic_pointer_cast<ToolCaseButton>(v)) captions[button->identifier()] = button->caption();
+        for (const auto& sub : v->subviews()) collect(sub);
+    };
+    collect(screen->view());
+    EXPECT_EQ(captions["pen"], "Stylo");
+    EXPECT_EQ(captions["pencil"], "Crayon");
+    EXPECT_EQ(captions["brush"], "Pinceau");
+    EXPECT_EQ(captions["eraser"], "Gomme");
+
+    screen->chrome().layersButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(30);
+    auto presenter = screen->presenters().presenter(CanvasPanelKinds::layers);
+    auto panel = presenter ? std::dynamic_pointer_cast<LayersViewController>(presenter->childViewController()) : nullptr;
+    ASSERT_TRUE(panel);
+    std::vector<std::string> titles;
+    for (const auto& row : panel->rowViews())
+        if (row->titleLabel) titles.push_back(row->titleLabel->text().value_or(""));
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "+  Nouveau calque"), titles.end()) << ::testing::PrintToString(titles);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Guides"), titles.end());
+    LocalizationManager::setLanguage(LocalizationManager::kDeviceLanguage);
 }
 
 TEST(ToolPanelAnchor, HangsTheCardWhereItFitsElseWhereItSticksOutLeast) {

@@ -2,6 +2,7 @@
 
 #include "tools/fill/FillToolPanelViewController.h"
 #include "tools/fill/FillToolSectionView.h"
+#include "ui/foundation/Localization.h"
 
 namespace lumigra {
 
@@ -18,7 +19,7 @@ std::shared_ptr<FillChooserCollectionViewLayout> FillToolPanelState::makeLayout(
 
 void FillToolPanelState::enterFrom(FillToolPanelState*) {
     if (!controller_) return;
-    controller_->titleLabel()->setText(title());
+    controller_->titleLabel()->setText(localizedValue(title()));
     controller_->setExtraButtonsVisible(answersPatternActions());
     auto list = controller_->collectionView();
     auto self = this;
@@ -45,7 +46,7 @@ std::shared_ptr<platform::CollectionReusableView> FillToolPanelState::sectionVie
         list.dequeueReusableSupplementaryView(FillToolPanelCollectionElementKindSection, "Section", path));
     if (!view || path.section >= long(sections_.size())) return view;
     const auto& section = sections_[size_t(path.section)];
-    view->setTitle(section.title());
+    view->setTitle(localizedValue(section.title()));
     view->setExpanded(section.isExpanded());
     if (section.dataSource().empty()) {
         view->expandHandler = nullptr;

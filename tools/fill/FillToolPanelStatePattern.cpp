@@ -14,6 +14,7 @@
 #include "tools/patterns/PatternPreviewManager.h"
 #include "ui/graphics/ImageUtils.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/foundation/Localization.h"
 
 #include <future>
 
@@ -211,7 +212,7 @@ std::shared_ptr<platform::Menu> FillToolPanelStatePattern::menuForPattern(const 
     auto menu = std::make_shared<platform::Menu>();
     for (std::size_t i = 0; i < titles.size(); ++i) {
         platform::MenuAction action;
-        action.title = titles[i];
+        action.title = localizedValue(titles[i]);
         // "Edit pattern" copies a built-in pattern and edits a user's own; the copying
         // entry always comes first.
         const bool copies = i == 0 && (titles[i] == "Duplicate" || !pattern->isDeletable());
@@ -235,9 +236,9 @@ std::shared_ptr<platform::Menu> FillToolPanelStatePattern::createMenu() const {
         controller_ ? controller_->self<FillToolPanelViewController>() : nullptr;
     auto menu = std::make_shared<platform::Menu>();
     platform::MenuAction draw, import;
-    draw.title = "Draw your pattern";
+    draw.title = localizedValue("Draw your pattern");
     draw.handler = [weakPanel] { PatternEditor::drawPattern(hostOf(weakPanel.lock().get())); };
-    import.title = "Import a file";
+    import.title = localizedValue("Import a file");
     import.handler = [weakPanel] { PatternEditor::pickImageFromDocuments(hostOf(weakPanel.lock().get())); };
     menu->children = {std::move(draw), std::move(import)};
     return menu;

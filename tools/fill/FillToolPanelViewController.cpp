@@ -14,6 +14,7 @@
 #include "tools/patterns/PatternCategory.h"
 #include "tools/patterns/ShapeCase.h"
 #include "tools/patterns/TextCase.h"
+#include "ui/foundation/Localization.h"
 
 #include <limits>
 
@@ -81,7 +82,7 @@ void FillToolPanelViewController::loadView() {
     std::weak_ptr<FillToolPanelViewController> weak = self<FillToolPanelViewController>();
     auto add = [&](const std::string& identifier, const std::string& title, const std::string& symbol,
                    std::function<void(FillToolPanelViewController&)> action, const std::shared_ptr<View>& parent) {
-        auto button = panelButton(title, symbol);
+        auto button = panelButton(localizedValue(title), symbol);
         button->addAction(
             [weak, action](Control&) {
                 if (auto panel = weak.lock()) action(*panel);

@@ -7,6 +7,7 @@
 #include "tools/fill/TextOverlayViewController.h"
 #include "tools/fill/TextOverlays.h"
 #include "ui/views/CanvasEdgeBar.h"
+#include "ui/foundation/Localization.h"
 
 #include <algorithm>
 
@@ -39,7 +40,7 @@ void TextBarViewController::loadView() {
                            Entry{"select", "Select", "", &TextBarViewController::selectText},
                            Entry{"cancel", "Cancel", "xmark", &TextBarViewController::cancel},
                            Entry{"validate", "Validate", "checkmark", &TextBarViewController::validate}}) {
-        auto button = makeCanvasBarButton(e.title, e.symbol);
+        auto button = makeCanvasBarButton(localizedValue(e.title), e.symbol);
         auto action = e.action;
         button->addAction(
             [weak, action](Control&) {

@@ -1,6 +1,7 @@
 #include "tools/fill/TextOverlayView.h"
 
 #include "tools/patterns/Text.h"
+#include "ui/foundation/Localization.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,7 @@ std::shared_ptr<TextOverlayView> TextOverlayView::overlayViewWithText(const std:
     overlay->color_ = color;
     overlay->setFontSize(Text::kPointSize);
     overlay->textView_->textColor = viewColor(color);
-    overlay->textView_->setText("Type Here");
+    overlay->textView_->setText(localizedValue("Type Here"));
     overlay->sizeToFit();
     return overlay;
 }

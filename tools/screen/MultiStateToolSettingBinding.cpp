@@ -6,6 +6,7 @@
 #include "tools/screen/FrameLayoutView.h"
 #include "tools/settings/Setting.h"
 #include "tools/settings/ToolSettings.h"
+#include "ui/foundation/Localization.h"
 
 #include <cmath>
 
@@ -78,7 +79,7 @@ std::shared_ptr<View> MultiStateToolSettingBinding::makeView(const std::string&)
 void MultiStateToolSettingBinding::show(std::size_t index) {
     index_ = index < states_.size() ? index : 0;
     if (!button_) return;
-    button_->setTitle(states_[index_].title, ControlStateNormal);
+    button_->setTitle(localizedValue(states_[index_].title), ControlStateNormal);
     if (usesMenu()) button_->menu = menu();
 }
 
@@ -103,7 +104,7 @@ std::shared_ptr<Menu> MultiStateToolSettingBinding::menu() const {
     std::weak_ptr<const ToolSettingBinding> weak = weak_from_this();
     for (std::size_t i = 0; i < states_.size(); ++i) {
         MenuAction action;
-        action.title = states_[i].title;
+        action.title = localizedValue(states_[i].title);
         action.state = std::fabs(states_[i].value - current) < 1e-9 ? MenuAction::State::On : MenuAction::State::Off;
         action.handler = [weak, i] {
             if (auto binding = std::const_pointer_cast<ToolSettingBinding>(weak.lock()))

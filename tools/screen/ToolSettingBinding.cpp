@@ -6,6 +6,7 @@
 #include "tools/screen/ToolSettingsViewController.h"
 #include "tools/settings/Setting.h"
 #include "tools/settings/ToolSettings.h"
+#include "ui/foundation/Localization.h"
 
 namespace lumigra {
 
@@ -74,7 +75,7 @@ void ToolSettingBinding::unsubscribe() {
 void ToolSettingBinding::reloadSetting() {
     if (!titleLabel_) return;
     auto s = setting();
-    titleLabel_->setText(s ? s->title() : identifier_);
+    titleLabel_->setText(s ? localizedValue(s->title()) : identifier_);
 }
 
 void ToolSettingBinding::write(double value) {

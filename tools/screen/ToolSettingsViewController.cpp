@@ -18,6 +18,7 @@
 #include "tools/screen/ToolSettingGroup.h"
 #include "tools/screen/ToolSettingsLayout.h"
 #include "tools/settings/ToolSettings.h"
+#include "ui/foundation/Localization.h"
 
 #include <algorithm>
 #include <cctype>
@@ -314,7 +315,7 @@ void ToolSettingsViewController::loadView() {
     container_ = View::make<View>();
     root->addSubview(container_);
     closeButton_ = Button::create(ButtonType::System);
-    closeButton_->setTitle("Done", ControlStateNormal);
+    closeButton_->setTitle(localizedValue("Done"), ControlStateNormal);
     closeButton_->setTitleColor(ViewColor::rgb(120, 180, 255), ControlStateNormal);
     std::weak_ptr<ToolSettingsViewController> weak = self<ToolSettingsViewController>();
     closeButton_->addAction(
@@ -377,7 +378,7 @@ void ToolSettingsViewController::layoutSettings() {
     for (const auto& t : availableTabs()) {
         auto button = Button::create(ButtonType::System);
         // Short names on the buttons; the panel's title says the tab in full.
-        button->setTitle(t == kScaleTab ? std::string("Pattern") : titleForTab(t), ControlStateNormal);
+        button->setTitle(localizedValue(t == kScaleTab ? std::string("Pattern") : titleForTab(t)), ControlStateNormal);
         button->setTitleColor(t == tab_ ? ViewColor::rgb(120, 180, 255) : ViewColor::gray(0.6), ControlStateNormal);
         button->titleLabel()->setFont(Font::systemFont(14, t == tab_ ? FontWeight::semibold : FontWeight::regular).qfont());
         button->addAction(
@@ -396,7 +397,7 @@ void ToolSettingsViewController::layoutSettings() {
             background->setBackgroundColor(ViewColor::gray(0.22));
             background->layer()->setCornerRadius(ToolSettingGroup::kBackgroundCornerRadius);
             auto label = View::make<Label>();
-            label->setText(group->title());
+            label->setText(localizedValue(group->title()));
             label->setFont(Font::systemFont(11, FontWeight::semibold).qfont());
             label->setTextColor(ViewColor::gray(0.6));
             background->addSubview(label);
@@ -408,7 +409,7 @@ void ToolSettingsViewController::layoutSettings() {
         b->updateEnabled();
     }
     for (const auto& b : bindings_) b->subscribe();
-    titleLabel_->setText(title());
+    titleLabel_->setText(localizedValue(title()));
     const bool panel = layout_ && layout_->style() == ToolSettingsLayout::Style::Panel;
     closeButton_->setHidden(!panel);
     helpButton_->setHidden(!panel || !helpGroupIdentifier());

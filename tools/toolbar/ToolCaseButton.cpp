@@ -3,6 +3,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "tools/toolbar/ToolCaseLook.h"
+#include "ui/foundation/Localization.h"
 
 #include <QPainter>
 
@@ -76,6 +77,8 @@ void ToolCaseButton::setHighlighted(bool highlighted) {
     setNeedsDisplay();
 }
 
+std::string ToolCaseButton::caption() const { return localizedValue(toolCaseLook(identifier_).title); }
+
 void ToolCaseButton::draw(QPainter& painter, const platform::Rect&) {
     const platform::Rect b = bounds();
     const ToolCaseLook look = toolCaseLook(identifier_);
@@ -99,11 +102,12 @@ void ToolCaseButton::draw(QPainter& painter, const platform::Rect&) {
     painter.drawText(QRectF(box.left(), box.top() + 1, box.width(), box.height() * 0.62), Qt::AlignCenter,
                      QString::fromStdString(look.symbol));
     // Long names in a smaller size, so they stay within the button.
-    QFont captionFont = platform::Font::systemFont(look.title.size() > 8 ? 7.5 : 9, platform::FontWeight::medium).qfont();
+    const std::string name = caption();
+    QFont captionFont = platform::Font::systemFont(name.size() > 8 ? 7.5 : 9, platform::FontWeight::medium).qfont();
     painter.setFont(captionFont);
     painter.setPen(dark ? QColor(40, 40, 50) : QColor(200, 200, 210));
     painter.drawText(QRectF(box.left() - 2, box.top() + box.height() * 0.6, box.width() + 4, box.height() * 0.38),
-                     Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(look.title));
+                     Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(name));
     painter.restore();
 }
 

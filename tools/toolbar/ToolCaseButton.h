@@ -21,6 +21,8 @@ public:
 
     const std::string& identifier() const { return identifier_; }
     void setIdentifier(const std::string& identifier);
+    // The case's name as drawn under its symbol, in the user's language.
+    std::string caption() const;
     int state() const { return state_; }
     void setState(int state);
     // Called on a tap (touch up inside).
