@@ -359,7 +359,12 @@ TEST_F(FilesScreenTest, ABatchCutShortByItsTimeOutSaysWhatItLeft) {
     });
     screen->selectAll();
     screen->deleteFiles(screen->selection(), false);
-    ASSERT_TRUE(pumpMainLoopUntil([&] { return !screen->lastProblem().empty(); }));
+    // On a slow machine the first slice outlasts the progress box's delay: the report then
+    // waits for the box to go, so the frames run on while waiting.
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        advance(0.05);
+        return !screen->lastProblem().empty();
+    }));
 
     const std::size_t left = drawingNames(folder).size(), trashed = drawingNames(LibraryLayout::trashURL()).size();
     EXPECT_GT(left, 0u);
