@@ -24,6 +24,7 @@
 #include "ui/screens/help/HelpServices.h"
 #include "tools/panel/ToolPanelButton.h"
 #include "tools/screen/FloatToolSettingBinding.h"
+#include "tools/screen/MultiStateToolSettingBinding.h"
 #include "tools/screen/ToolSettingsPanelPresenter.h"
 #include "tools/screen/ToolSampleView.h"
 #include "tools/screen/ToolSettingsViewController.h"
@@ -735,6 +736,19 @@ TEST_F(ToolBars, TheSettingsPanelsHelpButtonOpensTheCasesSettingsHelp) {
     EXPECT_FALSE(panel->helpButton()->isHidden());
     panel->helpButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
     EXPECT_EQ(groups, std::vector<std::string>{"tools.pastel"});
+}
+
+// The blending button of the settings panel names the mode it turns to in the canvas's toast.
+TEST_F(ToolBars, TheSettingsPanelsBlendingButtonShowsItsToastOnTheCanvas) {
+    showBars(1024, 768);
+    auto panel = openSettingsPanel("pen");
+    ASSERT_TRUE(panel);
+    auto blending = std::dynamic_pointer_cast<MultiStateToolSettingBinding>(panel->bindingFor("compositingMode"));
+    ASSERT_NE(blending, nullptr);
+    toasts.clear();
+    blending->toggle();
+    blending->toggle();
+    EXPECT_EQ(toasts, (std::vector<std::string>{"Darken", "Overlay"}));
 }
 
 // A row picked in a case's panel is announced by the panel (the new tool; a showing's
