@@ -101,7 +101,7 @@ void SidebarViewController::viewDidLoad() {
     banner_ = platform::View::make<HighlightBannerView>();
     banner_->onOpen = [weak] {
         auto self = weak.lock();
-        if (self && self->banner_->highlight()) HighlightActions::open(*self->banner_->highlight());
+        if (self && self->banner_->highlight()) HighlightActions::open(*self->banner_->highlight(), *self);
     };
     banner_->onTrailer = [weak] {
         auto self = weak.lock();
