@@ -56,14 +56,6 @@ void AppWindow::showCover(const std::shared_ptr<platform::ViewController>& scree
     update();
 }
 
-void AppWindow::showFiles(const std::filesystem::path& folder) {
-    if (!navigation_) navigation_ = library::FilesNavigationController::create();
-    navigation_->setViewControllers({filesScreenForFolder(folder)}, false);
-    if (window()->rootViewController() != navigation_) setRoot(navigation_);
-    setTitle(QString::fromStdString(library::folderTitle(filesScreen()->folderURL())) + " — Lumigra");
-    update();
-}
-
 void AppWindow::showLibrary(std::shared_ptr<platform::ViewController> library) {
     library_ = std::move(library);
     if (canvasScreen()) return;

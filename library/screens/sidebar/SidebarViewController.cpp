@@ -151,13 +151,23 @@ void SidebarViewController::viewDidDisappear(bool animated) {
 
 void SidebarViewController::viewDidLayoutSubviews() {
     const auto bounds = view()->bounds();
-    titleLabel_->setFrame({20, 14, bounds.width() - 110, 36});
+    const double lead = closeButton_ ? 48 : 0;
+    if (closeButton_) closeButton_->setFrame({8, 14, 40, 36});
+    titleLabel_->setFrame({20 + lead, 14, bounds.width() - 110 - lead, 36});
     editButton_->setFrame({bounds.width() - 80, 14, 64, 36});
     const double banner = banner_ && !banner_->isHidden() ? HighlightBannerView::kHeight + 16 : 0;
     rows_->setFrame({0, 56, bounds.width(), std::max(0.0, bounds.height() - 56 - banner)});
     if (banner_) banner_->setFrame({12, bounds.height() - banner + 4, bounds.width() - 24, HighlightBannerView::kHeight});
     rows_->setSections(model_->sections());
     rows_->setSelectedRow(selected_);
+}
+
+void SidebarViewController::setCloseButton(std::shared_ptr<platform::Button> button) {
+    if (button == closeButton_) return;
+    if (closeButton_) closeButton_->removeFromSuperview();
+    closeButton_ = std::move(button);
+    if (closeButton_) view()->addSubview(closeButton_);
+    view()->setNeedsLayout();
 }
 
 std::optional<platform::Rect> SidebarViewController::frameOfRow(const SidebarRow& row) const {
