@@ -230,6 +230,10 @@ void ToolSettingsViewController::selectTab(const std::string& tab) {
     layoutSettings();
 }
 
+std::string ToolSettingsViewController::shownTitle() const {
+    return titleLabel_ ? titleLabel_->text().value_or("") : std::string();
+}
+
 std::string ToolSettingsViewController::title() const {
     if (settings_ && settings_->engineTool()) {
         const char* tipName = nullptr;
