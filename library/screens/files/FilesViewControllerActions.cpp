@@ -275,11 +275,16 @@ void FilesViewController::performDelete(std::vector<Path> files, FilesOptions op
 
 std::shared_ptr<FilesBatchProgress> FilesViewController::startBatch(const std::string& title) {
     runningBatch_ = FilesBatchProgress::make(*this, title);
+    // From its first slice, not only once its box shows: a key or a tap in the half
+    // second before would act on drawings the batch is busy with.
+    setBusy(true);
     return runningBatch_;
 }
 
 void FilesViewController::endBatch(const std::shared_ptr<FilesBatchProgress>& batch) {
-    if (runningBatch_ == batch) runningBatch_.reset();
+    if (runningBatch_ != batch) return;
+    runningBatch_.reset();
+    setBusy(false);
 }
 
 void FilesViewController::reportBatch(const BatchReport& report, const std::string& title, const std::string& done) {
