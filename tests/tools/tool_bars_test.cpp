@@ -869,6 +869,16 @@ TEST_F(ToolBars, WithFrenchChosenNamesAndAlertsSpeakFrench) {
     auto panel = openSettingsPanel("pen");
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->shownTitle(), "Stylo fin");
+    // The longer French word of the panel's Done button shows whole.
+    std::shared_ptr<platform::Button> done;
+    std::function<void(const std::shared_ptr<platform::View>&)> find = [&](const std::shared_ptr<platform::View>& v) {
+        if (auto button = std::dynamic_pointer_cast<platform::Button>(v); button && button->currentTitle() == "Terminé")
+            done = button;
+        for (const auto& sub : v->subviews()) find(sub);
+    };
+    find(panel->view());
+    ASSERT_TRUE(done);
+    EXPECT_GE(done->bounds().width(), done->intrinsicContentSize().width);
     bar->toggleToolSettings();
     frames(20);
 

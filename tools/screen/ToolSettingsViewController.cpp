@@ -464,7 +464,9 @@ void ToolSettingsViewController::placeViews() {
     titleLabel_->setHidden(false);
     const double titleHeight = layout_->titleHeight(true);
     titleLabel_->setFrame({{16, 14}, {bounds.size.width - 32, 26}});
-    closeButton_->setFrame({{bounds.size.width - 70, 12}, {60, 30}});
+    // As wide as its word needs ("Terminé" is longer than "Done"), at least the usual 60.
+    const double doneWidth = std::max(60.0, std::ceil(closeButton_->intrinsicContentSize().width));
+    closeButton_->setFrame({{bounds.size.width - 10 - doneWidth, 12}, {doneWidth, 30}});
     helpButton_->setFrame({{bounds.size.width - 104, 12}, {30, 30}});
     sample_->setFrame({{(bounds.size.width - kPreviewHeight) / 2, titleHeight - 8}, {kPreviewHeight, kPreviewHeight}});
     double y = titleHeight + kPreviewHeight;
