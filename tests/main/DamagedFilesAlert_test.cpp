@@ -107,8 +107,8 @@ TEST_F(DamagedFilesAlertTest, TheNoteReadsInTheLanguageChosenWhenShown) {
     platform::Bundle::setPreferredLanguages(std::nullopt);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], "Le fichier des réglages (damaged.plist) n’a pas pu être lu et a été mis de côté sous le nom "
-                        "« damaged.plist.damaged » dans " + folder.string() +
-                            " ; Lumigra a démarré avec les réglages par défaut.");
+                        "«\u00a0damaged.plist.damaged\u00a0» dans " + folder.string() +
+                            "\u00a0; Lumigra a démarré avec les réglages par défaut.");
 }
 
 }  // namespace

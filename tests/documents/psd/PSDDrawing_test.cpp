@@ -167,7 +167,7 @@ TEST(PSDImport, WithFrenchChosenWarningsAndRefusalsReadInFrench)
     ASSERT_TRUE(read.document);
     PSDDrawing drawing = psdDrawingFromDocument(std::move(*read.document));
     ASSERT_EQ(drawing.warnings.size(), 1u);
-    EXPECT_EQ(drawing.warnings[0], "Le calque \u201cOdd\u201d utilise le mode de fusion Soustraction, que Lumigra n\u2019a pas : "
+    EXPECT_EQ(drawing.warnings[0], "Le calque \u201cOdd\u201d utilise le mode de fusion Soustraction, que Lumigra n\u2019a pas\u00a0: "
                                    "il est affich\u00e9 en Normal.");
     // A 16-bit file: the depth sits after the signature, version, reserved bytes,
     // channel count, height and width.
