@@ -1,6 +1,6 @@
 #include "documents/psd/PSDReader.h"
 
-#include "ui/foundation/Localization.h"
+#include "documents/psd/PSDText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -545,11 +545,11 @@ PSDReadDocument readDocument(Cursor in)
         static const char* const names[] = {"Bitmap", "Greyscale", "Indexed", "RGB", "CMYK", "",
                                             "",       "Multichannel", "Duotone", "Lab"};
         if (mode < 10 && names[mode][0])
-            refuse(localizedFormat("%@ PSD files are not supported, only RGB", {localizedValue(names[mode])}));
-        refuse(localizedValue("PSD files of this colour mode are not supported, only RGB"));
+            refuse(psdText("%@ PSD files are not supported, only RGB", {psdWord(names[mode])}));
+        refuse(psdText("PSD files of this colour mode are not supported, only RGB"));
     }
     if (depth != 8)
-        refuse(localizedFormat("%@-bit PSD files are not supported, only 8-bit", {std::to_string(depth)}));
+        refuse(psdText("%@-bit PSD files are not supported, only 8-bit", {std::to_string(depth)}));
     if (channels < 3 || channels > 56)
         refuse("The header's channel count is damaged");
     if (width == 0 || height == 0)
