@@ -37,18 +37,13 @@ make_studio_folders() {
 }
 # open_sketches NAME: taps the Sketches row of the sidebar (again if the window missed
 # it) until screenshot NAME shows the folder's files. A launch may already show another
-# folder's files, so a files screen counts once its title has changed too.
-title_of() { convert "$out/$1.png" -crop 360x40+320+8 +repage "$out/$1-title.png"; }
-sketches_shown() {
-  files_shown "$1" || return 1
-  files_shown "$1-before" || return 0
-  title_of "$1"
-  awk -v d="$(screen_difference "$out/$1-before-title.png" "$out/$1-title.png")" 'BEGIN { exit !(d > 0.02) }'
+# folder's files, so the files count once the Sketches row is marked chosen too.
+sketches_chosen() {
+  [ "$(convert "$out/$1.png" -crop "1x1+200+$sketches_row_y" +repage -format "%[fx:int(255*(b-r))]" info:)" -gt 80 ]
 }
+sketches_shown() { files_shown "$1" && sketches_chosen "$1"; }
 open_sketches() {
   local _try
-  shot "$1-before"
-  title_of "$1-before"
   for _try in 1 2 3; do
     xdotool mousemove 100 "$sketches_row_y" sleep 0.2 click 1
     until_shown "$1" 10 sketches_shown "$1" && return 0
