@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb against a gallery service of its own that takes one request
-# every forty seconds from an address (long enough for several taps within the wait on a
-# loaded machine): the launch's requests are refused with a Retry-After, the gallery says
-# to try again in so many seconds instead of asking again and again, and once the wait is
-# over a tab's page is asked for and shown. Screenshots are kept in OUT.
+# every twenty seconds from an address: the launch's requests are refused with a Retry-After,
+# the gallery says to try again in so many seconds instead of asking again and again, and
+# once the wait is over a tab's page is asked for and shown. Screenshots are kept in OUT.
 # Usage: community_busy_window.sh LUMIGRA LUMIGRA-GALLERY OUT
 set -uo pipefail
 app=$1 gallery=$2
@@ -19,7 +18,7 @@ for i in 1 2 3; do
   convert -size 160x120 "xc:hsl($((i * 90)),60%,65%)" "$work/drawings/drawing-$i.png"
 done
 "$gallery" publish --author "busy author $$" --featured 1 "$work/drawings" >"$out/published.txt" || fail "publish failed"
-gallery_service_start "$gallery" 127.0.0.1 0 "$out/service.log" --requests-per-second-per-address 0.025 \
+gallery_service_start "$gallery" 127.0.0.1 0 "$out/service.log" --requests-per-second-per-address 0.05 \
   --requests-per-second-per-account 0 || fail "the test's own gallery service did not start"
 python3 - "$LUMIGRA_HOME/config/com.nimbrel.lumigra.plist" "$LUMIGRA_GALLERY_URL" <<'PY'
 import os, plistlib, sys
