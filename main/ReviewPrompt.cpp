@@ -4,6 +4,7 @@
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/core/Window.h"
+#include "ui/foundation/Localization.h"
 
 namespace lumigra {
 
@@ -16,9 +17,9 @@ void installReviewPrompt(std::weak_ptr<platform::Window> window) {
         if (!presenter || !StoreKitManager::appStorePageURL()) return previous();
         while (presenter->presentedViewController()) presenter = presenter->presentedViewController();
         auto alert = platform::AlertController::alertControllerWithTitle(
-            std::string("Enjoying Lumigra?"), std::string("A rating helps other artists find it. It takes a minute."));
-        alert->addAction(platform::AlertAction::actionWithTitle("Not Now", platform::AlertActionStyle::Cancel, nullptr));
-        auto rate = platform::AlertAction::actionWithTitle("Rate Lumigra", platform::AlertActionStyle::Default,
+            localizedValue("Enjoying Lumigra?"), localizedValue("A rating helps other artists find it. It takes a minute."));
+        alert->addAction(platform::AlertAction::actionWithTitle(localizedValue("Not Now"), platform::AlertActionStyle::Cancel, nullptr));
+        auto rate = platform::AlertAction::actionWithTitle(localizedValue("Rate Lumigra"), platform::AlertActionStyle::Default,
                                                            [](platform::AlertAction&) { StoreKitManager::shared().requestReview(); });
         alert->addAction(rate);
         alert->setPreferredAction(rate);

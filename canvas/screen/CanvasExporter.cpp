@@ -144,7 +144,7 @@ void CanvasExporter::writeExport(const std::string& type, Completion completion)
 void CanvasExporter::writePSDWithProgress(std::shared_ptr<PSDDrawing> drawing, const std::filesystem::path& target,
                                           std::function<void(Result)> finish) {
     // A large drawing takes a while to compress: the user sees how far it has come.
-    auto alert = platform::AlertController::alertControllerWithTitle(std::string("Processing..."), std::string("Please wait"));
+    auto alert = platform::AlertController::alertControllerWithTitle(localizedValue("Processing..."), localizedValue("Please wait"));
     auto progress = AlertUtils::addProgressView(*alert);
     if (screen_.isViewLoaded() && screen_.view()->window()) ViewControllerUtils::presentViewController(screen_, alert, true, {});
     std::weak_ptr<platform::ProgressView> weakProgress = progress;

@@ -580,6 +580,28 @@ TEST_F(FilesScreenTest, WithFrenchChosenABatchCountsAndReportsInFrench) {
     EXPECT_EQ(report->message.value_or(""), screen->lastProblem());
 }
 
+// In French the delete question and its buttons read in French, not half in English.
+TEST_F(FilesScreenTest, WithFrenchChosenDeleteAsksInFrench) {
+    LocalizationManager::install();
+    LocalizationManager::setLanguage("fr");
+    struct Restore {
+        ~Restore() { LocalizationManager::setLanguage(LocalizationManager::kDeviceLanguage); }
+    } restore;
+    const auto folder = makeFolder("Desk|Work");
+    makeDrawing(folder, "A", Qt::darkCyan);
+    auto screen = show(folder);
+    settle(screen);
+    screen->handleKey(FilesKey::SelectAll);
+    screen->handleKey(FilesKey::Delete);
+    advance(1);
+    auto alert = std::dynamic_pointer_cast<platform::AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle.value_or(""), "Supprimer ce dessin\u00a0?");
+    std::vector<std::string> buttons;
+    for (const auto& action : alert->actions()) buttons.push_back(action->title);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Supprimer", "Annuler"}));
+}
+
 // Page Up and Page Down turn a screenful of the grid, Home and End go to its ends; the
 // focus stays where it was.
 TEST_F(FilesScreenTest, ThePagingKeysScrollTheGrid) {

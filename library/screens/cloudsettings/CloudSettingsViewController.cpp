@@ -211,7 +211,7 @@ void CloudSettingsViewController::loadPanel(View& root) {
         OwnerKeys keys;
         keys.owner = folderOwner(*folder_);
         titleLabel->setText(tokenizedString("This folder belongs to ${folderOwner}", &keys));
-        messageLabel->setText("You can only change its settings on this device");
+        messageLabel->setText(localizedValue("You can only change its settings on this device"));
         control = nullptr;
     }
     // Title and message wrap within the panel; the title keeps its width whichever state

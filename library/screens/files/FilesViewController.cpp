@@ -107,7 +107,7 @@ void FilesViewController::loadView() {
             };
     collectionView_->setBackgroundColor(platform::ViewColor::clear());
     emptyLabel_ = platform::View::make<platform::Label>();
-    emptyLabel_->setText(std::string("No drawings in this folder"));
+    emptyLabel_->setText(localizedValue("No drawings in this folder"));
     emptyLabel_->setFont(platform::systemFont(15));
     emptyLabel_->setTextColor(platform::ViewColor::gray(0.5));
     emptyLabel_->textAlignment = platform::TextAlignment::Center;

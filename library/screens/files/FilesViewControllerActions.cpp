@@ -75,7 +75,7 @@ FilesViewController::chooseFolderHook() {
                 // Return picks the first folder.
                 if (!sheet->preferredAction()) sheet->setPreferredAction(action);
             }
-            sheet->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel,
+            sheet->addAction(AlertAction::actionWithTitle(localizedValue("Cancel"), AlertActionStyle::Cancel,
                                                           [completion](AlertAction&) { completion(std::nullopt); }));
             screen.presentViewController(sheet, true);
         }};
@@ -239,14 +239,14 @@ bool FilesViewController::deleteFiles(const std::vector<Path>& files, bool confi
             return;
         }
         auto alert = AlertController::alertControllerWithTitle(
-            ready.size() == 1 ? "Delete this drawing?" : "Delete these drawings?",
-            hasOption(options, FilesOptionDeletePermanently) ? std::optional<std::string>("This cannot be undone.")
+            localizedValue(ready.size() == 1 ? "Delete this drawing?" : "Delete these drawings?"),
+            hasOption(options, FilesOptionDeletePermanently) ? std::optional<std::string>(localizedValue("This cannot be undone."))
                                                              : std::nullopt);
-        auto remove = AlertAction::actionWithTitle("Delete", AlertActionStyle::Destructive, [weak, ready, options](AlertAction&) {
+        auto remove = AlertAction::actionWithTitle(localizedValue("Delete"), AlertActionStyle::Destructive, [weak, ready, options](AlertAction&) {
             if (auto s = weak.lock()) s->performDelete(ready, options);
         });
         alert->addAction(remove);
-        alert->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel, {}));
+        alert->addAction(AlertAction::actionWithTitle(localizedValue("Cancel"), AlertActionStyle::Cancel, {}));
         alert->setPreferredAction(remove);
         screen->presentViewController(alert, true);
     });
