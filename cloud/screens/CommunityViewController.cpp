@@ -19,6 +19,7 @@
 #include "ui/views/SmallExtensions.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumigra::cloud {
 
@@ -131,8 +132,12 @@ void CommunityViewController::viewDidLoad() {
 void CommunityViewController::viewDidLayoutSubviews() {
     const Rect b = view()->bounds();
     headerView_->setFrame(Rect(0, 0, b.size.width, kHeaderHeight));
-    closeButton_->setFrame(Rect(12, 14, 110, 36));
-    const Rect strip(130, 10, std::max(0.0, b.size.width - 150), 44);
+    // The way back keeps its whole word ("‹ Bibliothèque" is longer than "‹ Library"); the
+    // tabs start after it.
+    const double closeWidth = std::max(110.0, std::ceil(closeButton_->intrinsicContentSize().width) + 4);
+    closeButton_->setFrame(Rect(12, 14, closeWidth, 36));
+    const double stripX = 12 + closeWidth + 8;
+    const Rect strip(stripX, 10, std::max(0.0, b.size.width - stripX - 20), 44);
     const bool stripResized = tabScrollView_->frame().size.width != strip.size.width;
     tabScrollView_->setFrame(strip);
     const Size tabs = tabControl_->intrinsicContentSize();

@@ -78,7 +78,9 @@ void Button::stateDidChange() {
 void Button::updateContent() {
     if (!titleLabel_) return;
     const unsigned s = state();
-    titleLabel_->setText(titleForState(s));
+    // What is shown, not what a subclass answers as the title (a button may answer its
+    // raw text key and show the translation).
+    titleLabel_->setText(Button::titleForState(s));
     titleLabel_->setTextColor(titleColorForState(s));
     auto u = underlined_.find(s);
     if (u == underlined_.end()) u = underlined_.find(ControlStateNormal);

@@ -97,6 +97,9 @@ TEST_F(ToolkitControlTest, TabControlKeepsSelectionByTitleAndIgnoresTapOnSelecte
     tabs->setSelectedTab("tab.b");
     window->layoutIfNeeded();
     EXPECT_EQ(tabs->tabButtons()[1]->localizedTitleForState(ControlStateNormal), "Brushes");
+    // What the tab shows is the translation too, while it answers its key.
+    EXPECT_EQ(tabs->tabButtons()[1]->titleLabel()->text(), "Brushes");
+    EXPECT_EQ(tabs->tabButtons()[1]->titleForState(ControlStateNormal), "tab.b");
     EXPECT_EQ(tabs->tabButtons().front()->frame().origin.x, 36);  // the spacing before the first tab
 
     tabs->setTabs({"tab.c", "tab.b"});
