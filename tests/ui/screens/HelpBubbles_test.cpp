@@ -348,6 +348,22 @@ TEST_F(HelpTest, AStackShowsTheFirstRequestThatCanBeShown) {
     EXPECT_EQ(counters["outside"]->count + counters["hidden"]->count + counters["tablet-only"]->count, 0);
 }
 
+// A screen covered by one presented over it (or over its container) shows none of its
+// bubbles, and none is counted as shown.
+TEST_F(HelpTest, AStackUnderAPresentedScreenShowsNothing) {
+    limits["tip"] = INT64_MAX;
+    auto navigation = openWindow(Rect(0, 0, 1000, 800), NavigationController::create(ViewController::make()));
+    auto files = ViewController::make();
+    navigation->pushViewController(files, false);
+    auto tip = View::withFrame({100, 100, 40, 40});
+    files->view()->addSubview(tip);
+    navigation->presentViewController(ViewController::make(), false);
+    EXPECT_FALSE(ViewControllerUtils::presentHelpBubbleStack(*files, {{"tip", tip}}));
+    EXPECT_EQ(counter("tip")->count, 0);
+    navigation->dismissViewControllerAnimated(false);
+    EXPECT_TRUE(ViewControllerUtils::presentHelpBubbleStack(*files, {{"tip", tip}}));
+}
+
 // A launch straight into a drawing: the screen came in by a transition that framed it
 // in a container not yet sized, so it and its dock are sized for nothing until the
 // navigation lays it out. The stack judges its source views where they will be seen.
