@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -102,8 +103,11 @@ TEST_F(SidebarModelTest, AFolderPlacedBeforeACoverSitsAboveItAsInTheCarousel) {
     model = SidebarModel::make();
     model->start();
     FolderOperations operations(platform::DispatchQueue::makeSerial("t"), "elsewhere");
-    const auto made = operations.createNewFolder(older, nullptr);
-    ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return folderNames().size() == 3; }));
+    // Waited for to its end: the folder shows before its settings are written, and a
+    // write still running as the program ends meets a torn-down image writer.
+    auto created = std::make_shared<std::atomic<bool>>(false);
+    const auto made = operations.createNewFolder(older, [created](platform::ErrorPtr) { *created = true; });
+    ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return *created && folderNames().size() == 3; }));
     // Its key is the older folder's order plus one: directly above it, not first as the
     // newest folder on disk would be.
     const auto names = folderNames();
