@@ -2,6 +2,7 @@
 
 #include "canvas/presenters/CanvasChildViewController.h"
 #include "canvas/screen/CanvasViewController.h"
+#include "engine/canvas/EngineInteractionState.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/view/core/MainThread.h"
@@ -151,6 +152,7 @@ void CanvasPresenterRegistry::canvasStateDidChange(int32_t from, int32_t to) {
     if (CanvasView::isIdle(to)) {
         for (const auto& shown : allPresenters()) shown->canvasDidBecomeIdle();
         if (canvasDidBecomeIdle) canvasDidBecomeIdle();
+        if (from == kStateDrawing && to == kStateIdle && strokeDidEnd) strokeDidEnd();
         return;
     }
     dismissPresentersWithState(to);

@@ -68,9 +68,11 @@ public:
     void canvasWasDestroyed(EngineCanvas* canvas);
     void canvasTransformDidChange(const platform::AffineTransform& transform);
 
-    // Hooks the screen wires: a panel left its slot; the canvas came to rest.
+    // Hooks the screen wires: a panel left its slot; the canvas came to rest; a stroke
+    // ended and the canvas is idle again.
     std::function<void(const CanvasChildPresenter& presenter)> presenterWasRemoved;
     std::function<void()> canvasDidBecomeIdle;
+    std::function<void()> strokeDidEnd;
 
     // The constraints that make room for a pinned colour bar (CanvasStickyConstraints.h).
     CanvasStickyConstraints& stickyColorBarConstraints() { return stickyColorBarConstraints_; }

@@ -11,6 +11,7 @@
 #include "platform/view/animation/ViewAnimation.h"
 #include "platform/view/core/TraitCollection.h"
 #include "platform/view/layout/LayoutConstraint.h"
+#include "ui/screens/ViewControllerUtils.h"
 
 namespace lumigra {
 
@@ -238,6 +239,7 @@ void CanvasChrome::setZenModeEnabled(bool enabled) {
     platform::NotificationCenter::defaultCenter().post("CanvasZenModeDidChangeNotification", &screen_,
                                                        {{"kIsZenModeEnabled", platform::Value(enabled)}});
     if (enabled) {
+        ViewControllerUtils::dismissHelpBubbleWithIdentifier(screen_, "canvas.patterns.new");
         auto& presenters = screen_.presenters();
         presenters.dismiss(CanvasPanelKinds::toolSettings, "panel", false);
         presenters.dismiss(CanvasPanelKinds::toolSettings, "sliderspopup", false);

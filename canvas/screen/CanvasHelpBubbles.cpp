@@ -1,7 +1,10 @@
 #include "canvas/screen/CanvasHelpBubbles.h"
 
+#include "app/config/Config.h"
 #include "app/help/HelpBubble.h"
+#include "app/preferences/Preferences.h"
 #include "canvas/screen/CanvasViewController.h"
+#include "platform/view/core/PencilWatch.h"
 #include "ui/views/BubbleChildPresenter.h"
 
 namespace lumigra {
@@ -29,6 +32,13 @@ std::vector<ViewControllerUtils::HelpBubbleRequest> CanvasHelpBubbles::helpBubbl
 bool CanvasHelpBubbles::presentHelpBubbleStack() {
     if (screen_.presentingViewController()) return false;
     return ViewControllerUtils::presentHelpBubbleStack(screen_, helpBubbleStack());
+}
+
+void CanvasHelpBubbles::displayCursorHelpBubbleIfNeeded() {
+    if (Config::isIPhone() || Config::isMac() || !platform::PencilWatch::shared().isPencilConnected()) return;
+    auto cursor = Preference::preferenceWithIdentifier("stylus-enable-cursor");
+    if (cursor && cursor->value().boolValue()) return;
+    ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(screen_, "canvas.cursor", screen_.chrome().stylusButton);
 }
 
 void CanvasHelpBubbles::setSourceView(const std::string& identifier, const std::shared_ptr<platform::View>& view) {

@@ -28,6 +28,10 @@ public:
     // The control a bubble of the stack points at, for controls of other panels.
     void setSourceView(const std::string& identifier, const std::shared_ptr<platform::View>& view);
 
+    // After a stroke with a pen whose hover cursor is off, once: where to turn it on (from
+    // the stylus button). A desktop always shows the cursor, so it never asks there.
+    void displayCursorHelpBubbleIfNeeded();
+
     // The user leaves the canvas: the bubble goes at once and the run-wide bubble flag
     // is cleared, so the next screen may show one.
     void canvasWillClose();

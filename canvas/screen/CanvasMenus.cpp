@@ -148,6 +148,7 @@ void CanvasMenus::attachMenu() {
 }
 
 void CanvasMenus::stylus(const std::shared_ptr<platform::View>& sourceView) {
+    ViewControllerUtils::dismissHelpBubbleWithIdentifier(screen_, "canvas.cursor");
     screen_.presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
     if (StylusesManager::sharedManager().currentStylusIdentifier()) screen_.feedback().presentInfoSubpanel("stylus");
     else presentStylusOptionsWithSourceView(sourceView);

@@ -57,6 +57,7 @@ CanvasViewController::CanvasViewController() {
     // A tool-settings panel opened for another tool than the current one leaves with
     // that tool: the chooser's own comes back.
     presenters_.canvasDidBecomeIdle = [this] { chrome_.updateDryButton(); };
+    presenters_.strokeDidEnd = [this] { helpBubbles_.displayCursorHelpBubbleIfNeeded(); };
     presenters_.presenterWasRemoved = [this](const CanvasChildPresenter& presenter) {
         if (presenter.slot().kind == CanvasPanelKinds::stickerBar) stickers_.stickerBarWasRemoved();
         if (presenter.slot().kind != CanvasPanelKinds::toolSettings || !tools_.overrideTool) return;

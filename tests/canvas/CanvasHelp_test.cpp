@@ -3,6 +3,7 @@
 
 #include "canvas/support/CanvasScreenFixture.h"
 
+#include "app/config/Config.h"
 #include "app/coredata/CoreDataManager.h"
 #include "app/help/HelpBubble.h"
 #include "app/help/HelpCounters.h"
@@ -12,7 +13,9 @@
 #include "app/preferences/screens/SettingsViewController.h"
 #include "app/preferences/screens/SmoothingPreferencesViewController.h"
 #include "platform/view/alerts/AlertController.h"
+#include "engine/canvas/EngineInteractionState.h"
 #include "platform/view/animation/FrameClock.h"
+#include "platform/view/core/PencilWatch.h"
 #include "platform/view/input/TouchSequencer.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/help/HelpServices.h"
@@ -69,6 +72,45 @@ TEST_F(CanvasHelpTest, TheNextBubblePointsAtItsButton) {
     ASSERT_TRUE(screen->helpBubbles().presentHelpBubbleStack());
     EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), "canvas.save-browse");
     EXPECT_EQ(ViewControllerUtils::bubbleChildPresenter(*screen)->sourceView, screen->chrome().browseButton);
+}
+
+// A stroke ended with a pen whose hover cursor is off: once, from the stylus button,
+// where to turn the cursor on; the stylus button takes it away. A desktop always shows
+// the cursor and never asks.
+TEST_F(CanvasHelpTest, AStrokeWithAPenAndTheCursorOffShowsTheCursorBubbleExceptOnADesktop) {
+    const auto device = Config::device();
+    struct Restore {
+        Config::Device device;
+        ~Restore() {
+            Config::setDevice(device);
+            platform::PencilWatch::shared().resetForTesting();
+        }
+    } restore{device};
+    showNewDrawing("Cursor.lmz");
+    HelpBubbleInfo::infoWithIdentifier("canvas.onboarding")->disable();
+    ViewControllerUtils::dismissHelpBubble(*screen);
+    Preference::preferenceWithIdentifier("stylus-enable-cursor")->setValue(platform::Value(false));
+    const auto strokeEnds = [&] {
+        HelpBubble::resetPreventsDisplay();
+        frames(30);
+        screen->presenters().canvasStateDidChange(kStateDrawing, kStateIdle);
+        return ViewControllerUtils::presentedHelpBubbleIdentifier(*screen);
+    };
+
+    Config::setDevice({platform::InterfaceIdiom::Pad, device.mainScreenSize, true});
+    platform::PencilWatch::shared().sawPencil(false);
+    EXPECT_EQ(strokeEnds(), std::nullopt);  // a desktop
+
+    Config::setDevice({platform::InterfaceIdiom::Pad, device.mainScreenSize, false});
+    platform::PencilWatch::shared().resetForTesting();
+    EXPECT_EQ(strokeEnds(), std::nullopt);  // no pen seen yet
+    platform::PencilWatch::shared().sawPencil(false);
+    ASSERT_EQ(strokeEnds(), "canvas.cursor");
+    EXPECT_EQ(ViewControllerUtils::bubbleChildPresenter(*screen)->sourceView, screen->chrome().stylusButton);
+    screen->menus().stylus(screen->chrome().stylusButton);
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::nullopt);
+    EXPECT_EQ(strokeEnds(), std::nullopt);  // once only
+    EXPECT_EQ(HelpBubbleInfo::infoWithIdentifier("canvas.cursor")->displayCount(), 1);
 }
 
 TEST_F(CanvasHelpTest, ASettingChangedOnItsScreenReachesTheEngine) {
