@@ -13,7 +13,7 @@ std::shared_ptr<SidebarSection> SidebarSection::sectionWithTitle(std::string tit
 SidebarSection::SidebarSection(std::string title, std::string image) : title_(std::move(title)), image_(std::move(image)) {}
 
 std::string SidebarSection::localizedTitle() const {
-    if (title_.size() <= 2) return localizedValue("");
+    if (title_.size() <= 2) return {};
     return localizedValue(title_.substr(1, title_.size() - 2));
 }
 
