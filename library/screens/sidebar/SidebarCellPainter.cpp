@@ -155,16 +155,18 @@ void SidebarCellPainter::paintFolder(QPainter& p, const SidebarRow& row, const Q
 
     const auto settings = row.url ? SidebarFolderSettings::settingsOfFolder(*row.url) : SidebarFolderSettings();
     QColor ground = settings.backgroundColor() ? settings.backgroundColor()->toQColor() : QColor(140, 120, 220);
-    // The cover's shadow, one point down and right.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 60));
-    p.drawRoundedRect(cover.translated(1, 1), 14 * ratio, 14 * ratio);
-    p.setBrush(ground);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(cover.left(), cover.top() + 14 * ratio, cover.width(), cover.height() - 14 * ratio),
                          14 * ratio, 14 * ratio);
     shape.addRoundedRect(QRectF(cover.left(), cover.top(), cover.width() * 0.42, 30 * ratio), 10 * ratio, 10 * ratio);
-    p.drawPath(shape.simplified());
+    shape.setFillRule(Qt::WindingFill);
+    shape = shape.simplified();
+    // The cover's shadow, one point down and right.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 60));
+    p.drawPath(shape.translated(1, 1));
+    p.setBrush(ground);
+    p.drawPath(shape);
     if (state.dropTarget) {
         p.setPen(QPen(kTint, 3));
         p.setBrush(Qt::NoBrush);
