@@ -81,6 +81,7 @@ red_in() { convert "$out/$1.png" -crop "$2" +repage -fx "(r-b)>0.4" -format "%[f
 compact_delete() { [ "$(red_in "$1" 56x20+424+18)" -gt 20 ]; }
 compact_files() { [ "$(brightness_at "$out/$1.png" 250 190)" -gt 200 ] && ! sidebar_alone "$1"; }
 for _ in 1 2 3; do
+  show_sketches_row
   click 100 "$sketches_narrow_row_y"
   until_shown 10-compact 10 compact_files 10-compact && break
 done
