@@ -17,11 +17,11 @@ launch() {
   local deadline=$((SECONDS + $(scaled 40))) grey=${2:-242,242,247}
   "$app" >"$out/$1.log" 2>&1 &
   app_pid=$!
-  until [ "$(ground_at "$out/$1.png" 150 560 2>/dev/null)" = "$grey" ] || [ "$SECONDS" -ge "$deadline" ]; do
+  until [ "$(ground_at "$out/$1.png" 295 560 2>/dev/null)" = "$grey" ] || [ "$SECONDS" -ge "$deadline" ]; do
     import -window root "$out/$1.png" 2>/dev/null
     sleep 0.3
   done
-  [ "$(ground_at "$out/$1.png" 150 560)" = "$grey" ] || fail "$1: the library never showed as expected"
+  [ "$(ground_at "$out/$1.png" 295 560)" = "$grey" ] || fail "$1: the library never showed as expected"
   screen_still "$1"
 }
 quit() {

@@ -30,7 +30,7 @@ launch_library() {
   "$app" >"$out/app-$1.log" 2>&1 &
   app_pid=$!
   # The sidebar's ground shows once the library is up.
-  wait_colour "$1-library" 150 600 = "$sidebar" "launch $1 did not end in the library"
+  wait_colour "$1-library" 295 600 = "$sidebar" "launch $1 did not end in the library"
 }
 
 # First launch: the banner (a dark card 12 points in, at the foot of the 768-point
