@@ -1,6 +1,7 @@
 #include "main/AppWindow.h"
 
 #include "canvas/screen/CanvasViewController.h"
+#include "canvas/screen/ImportWarningsText.h"
 #include "documents/Document.h"
 #include "documents/formats/ImportedDocument.h"
 #include "library/disk/LibraryLayout.h"
@@ -11,6 +12,7 @@
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
+#include "ui/foundation/Localization.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -53,14 +55,6 @@ void AppWindow::setRoot(const std::shared_ptr<platform::ViewController>& root) {
 
 void AppWindow::showCover(const std::shared_ptr<platform::ViewController>& screen) {
     setRoot(screen);
-    update();
-}
-
-void AppWindow::showFiles(const std::filesystem::path& folder) {
-    if (!navigation_) navigation_ = library::FilesNavigationController::create();
-    navigation_->setViewControllers({filesScreenForFolder(folder)}, false);
-    if (window()->rootViewController() != navigation_) setRoot(navigation_);
-    setTitle(QString::fromStdString(library::folderTitle(filesScreen()->folderURL())) + " — Lumigra");
     update();
 }
 
@@ -111,8 +105,8 @@ void AppWindow::showDocument(const std::shared_ptr<Document>& document) {
         // What an import could not keep as it was is told as the drawing shows.
         auto imported = std::dynamic_pointer_cast<ImportedDocument>(document);
         if (imported && !imported->importWarnings().empty() && screen->feedback().presentAlert)
-            screen->feedback().presentAlert("Import", ImportedDocument::importWarningsMessage(
-                                                          document->fileURL().filename().string(), imported->importWarnings()));
+            screen->feedback().presentAlert("Import", localizedImportWarnings(document->fileURL().filename().string(),
+                                                                              imported->importWarnings()));
         setTitle(QString::fromStdString(document->fileURL().filename().string()) + " — Lumigra");
         requestActivate();
         update();
@@ -135,7 +129,7 @@ void AppWindow::closeDrawing(std::function<void(bool)> then) {
 
 void AppWindow::showOpenFailure(const std::filesystem::path& url, const std::string& reason,
                                 std::function<void()> newDrawing) {
-    const std::string title = url.empty() ? std::string("A new drawing could not be made") : OpenFailure::title(url);
+    const std::string title = url.empty() ? localizedValue("A new drawing could not be made") : OpenFailure::title(url);
     if (auto screen = canvasScreen()) {
         // The drawing shown stays: the user is told, nothing more.
         screen->feedback().presentAlert(title, reason);
@@ -148,11 +142,11 @@ void AppWindow::showOpenFailure(const std::filesystem::path& url, const std::str
     openFailureScreen_ = root;
     setTitle("Lumigra");
     auto alert = platform::AlertController::alertControllerWithTitle(
-        title, reason + "\n\nStart a new drawing in the library instead, or quit.");
+        title, localizedFormat("%@\n\nStart a new drawing in the library instead, or quit.", {reason}));
     auto start = platform::AlertAction::actionWithTitle(
-        "New Drawing", platform::AlertActionStyle::Default,
+        localizedValue("New Drawing"), platform::AlertActionStyle::Default,
         [newDrawing = std::move(newDrawing)](platform::AlertAction&) { if (newDrawing) newDrawing(); });
-    alert->addAction(platform::AlertAction::actionWithTitle("Quit", platform::AlertActionStyle::Cancel,
+    alert->addAction(platform::AlertAction::actionWithTitle(localizedValue("Quit"), platform::AlertActionStyle::Cancel,
                                                             [this](platform::AlertAction&) { close(); }));
     alert->addAction(start);
     alert->setPreferredAction(start);

@@ -36,7 +36,6 @@ public:
     void keepLibrary(std::shared_ptr<platform::ViewController> library) { library_ = std::move(library); }
     // The files screen under the canvas (made for the folder when it shows another).
     std::shared_ptr<library::FilesViewController> filesScreen() const;
-    void showFiles(const std::filesystem::path& folder);
     // Saves and closes the drawing shown, then goes back to its folder's files.
     void leaveDrawing();
     // A drawing that did not open: over the drawing shown, an alert that says why; with

@@ -349,9 +349,8 @@ int main(int argc, char** argv) {
             if (newDrawing || (reopen && !last)) return delegate.open({});
             if (reopen) return delegate.open(*last);
             auto show = [&delegate, &host, libraryRoot, startScreenLeaves](const LaunchStack& stack) {
-                if (stack.top == LaunchStack::Top::files) {
-                    host.showFiles(*stack.folder);
-                } else if (stack.top == LaunchStack::Top::newDrawing) {
+                stack.present(*libraryRoot);
+                if (stack.top == LaunchStack::Top::newDrawing) {
                     return delegate.createDocumentInFolder(
                         *stack.folder, [&host, libraryRoot, startScreenLeaves](bool made, platform::ErrorPtr error) {
                             if (made) return;  // the document presenter shows it
@@ -360,19 +359,21 @@ int main(int argc, char** argv) {
                             host.showLibrary(libraryRoot);
                             startScreenLeaves();
                         });
-                } else if (stack.top == LaunchStack::Top::library) {
-                    host.showLibrary(libraryRoot);
                 }
+                if (stack.top != LaunchStack::Top::canvas) host.showLibrary(libraryRoot);
                 startScreenLeaves();
             };
             const auto documents = library::LibraryLayout::documentsDirectory();
             const bool narrow = Config::isVerticalDisplay();
-            if (!last) return show(LaunchStack::plan(std::nullopt, LaunchStack::LastDrawing::missing, documents, narrow));
-            delegate.openDocumentAtURL(*last, [show, last, documents, narrow](bool opened, platform::ErrorPtr error) {
-                if (opened) return;  // the document presenter shows it over its folder
+            const auto lastFolder = library::lastOpenedFolderURL();
+            if (!last)
+                return show(LaunchStack::plan(std::nullopt, LaunchStack::LastDrawing::missing, lastFolder, documents, narrow));
+            delegate.openDocumentAtURL(*last, [show, last, lastFolder, documents, narrow](bool opened, platform::ErrorPtr error) {
+                // Opened, the document presenter shows it over its folder's drawings.
+                if (opened) return show(LaunchStack::plan(last, LaunchStack::LastDrawing::opened, lastFolder, documents, narrow));
                 platform::logWarning("Error opening document " + last->string() + " : " +
                                      (error ? error->localizedDescription() : std::string()));
-                show(LaunchStack::plan(last, LaunchStack::LastDrawing::damaged, documents, narrow));
+                show(LaunchStack::plan(last, LaunchStack::LastDrawing::damaged, lastFolder, documents, narrow));
             });
         });
     }

@@ -1,10 +1,12 @@
 #include "app/highlights/HighlightActions.h"
 
+#include "app/auxiliary/AuxiliaryItemsViewController.h"
 #include "app/help/HelpPictures.h"
 #include "app/info/ExternalLinks.h"
 #include "app/video/VideoViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/presentation/PresentationController.h"
 #include "ui/graphics/AssetImages.h"
 #include "ui/screens/ViewControllerUtils.h"
 
@@ -20,9 +22,25 @@ void HighlightActions::willShow(Highlight& highlight, std::function<void()> pric
     highlight.fetchPriceWithCompletionHandler(std::move(priceKnown));
 }
 
-bool HighlightActions::open(const Highlight& highlight) {
+namespace {
+// The learning page an app link names ("lumigra://tutorials"), or nothing.
+std::shared_ptr<AuxiliaryItemsViewController> learningPage(const std::string& url) {
+    constexpr std::string_view prefix = "lumigra://";
+    if (!url.starts_with(prefix)) return nullptr;
+    return AuxiliaryItemsViewController::auxiliaryPageWithIdentifier(url.substr(prefix.size()));
+}
+}  // namespace
+
+bool HighlightActions::open(const Highlight& highlight, platform::ViewController& from) {
     const auto url = highlight.url();
-    return url && ExternalLinks::open(url);
+    if (!url) return false;
+    if (auto page = learningPage(*url)) {
+        // The page covers the window and has its own way back.
+        page->modalPresentationStyle = platform::ModalPresentationStyle::FullScreen;
+        from.presentViewController(page, true);
+        return true;
+    }
+    return ExternalLinks::open(url);
 }
 
 std::shared_ptr<VideoViewController> HighlightActions::playTrailer(const Highlight& highlight,

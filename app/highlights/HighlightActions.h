@@ -2,7 +2,7 @@
 
 // What the library's two places for a highlight (a cover of the folders carousel, a
 // banner of the sidebar) do with it: pick the one to show, mark it shown and ask for its
-// price, open its page in the browser, play its trailer over the window, and close it
+// price, open its page (a learning page of the app, or a web page in the browser), play its trailer over the window, and close it
 // for good. A closed highlight is announced so both places drop it at once.
 
 #include "app/highlights/Highlight.h"
@@ -27,8 +27,10 @@ struct HighlightActions {
     // Marks it shown (its days start) and refreshes its price; `priceKnown` runs once the
     // price is known (at once for a free app or a fresh price).
     static void willShow(Highlight& highlight, std::function<void()> priceKnown);
-    // Its page in the desktop's browser; false when it has none.
-    static bool open(const Highlight& highlight);
+    // Its page: one of the app's learning pages ("lumigra://tutorials", "lumigra://tools",
+    // "lumigra://adverts") over the whole window from `from`, else the web page in the
+    // desktop's browser; false when it has none.
+    static bool open(const Highlight& highlight, platform::ViewController& from);
     // The trailer over the whole window, its action opening the highlight's page; nothing
     // without a trailer.
     static std::shared_ptr<VideoViewController> playTrailer(const Highlight& highlight, platform::ViewController& from);

@@ -3,6 +3,9 @@
 #include "canvas/layerspanel/LayerOptionPanels.h"
 
 #include "platform/graphics/Image.h"
+#include "ui/foundation/Localization.h"
+
+#include <QString>
 
 namespace lumigra {
 
@@ -142,14 +145,14 @@ void LayerRowView::setMerging(bool merging) { layer()->setBorderWidth(merging ? 
 bool LayerRowView::isMerging() const { return layer()->borderWidth() > 0; }
 
 std::string LayerRowView::compositingSymbol(int mode) {
-    // The initials of the mode's name: "N" normal, "M" multiply, "SL" soft light.
-    std::string symbol;
-    bool wordStart = true;
-    for (char c : LayerOptionPanels::rowTitleForCompositingMode(mode)) {
-        if (wordStart && c != ' ') symbol += c;
-        wordStart = c == ' ';
-    }
-    return mode >= 0 && mode <= 23 ? symbol : "N";
+    // The initials of the mode's name as the user reads it: "N" normal, "M" multiply, "SL"
+    // soft light; in French "P" produit, "LD" lumière douce, "É" éclaircir. Whole letters,
+    // not bytes, and capitals whatever case the word starts in.
+    const std::string english = mode >= 0 && mode <= 23 ? LayerOptionPanels::rowTitleForCompositingMode(mode) : "Normal";
+    const QString name = QString::fromStdString(localizedValue(english));
+    QString symbol;
+    for (const QString& word : name.split(u' ', Qt::SkipEmptyParts)) symbol += word.left(1).toUpper();
+    return symbol.toStdString();
 }
 
 void LayerRowView::updateBar() {

@@ -1,6 +1,7 @@
 #include "canvas/screen/CanvasButton.h"
 
 #include "app/preferences/Preferences.h"
+#include "ui/foundation/Localization.h"
 
 #include <QPainter>
 
@@ -10,11 +11,12 @@ std::shared_ptr<CanvasButton> CanvasButton::create(const std::string& symbol, co
     auto button = platform::View::make<CanvasButton>();
     button->title_ = title;
     button->setDrawsContent(true);
-    button->setTitle(symbol, platform::ControlStateNormal);
+    button->icon_ = CanvasButtonIcon::forSymbol(symbol);
+    // A symbol without a drawn icon is a word, painted as the button's face: in the user's language.
+    button->setTitle(button->icon_ ? symbol : localizedValue(symbol), platform::ControlStateNormal);
     button->setTitleColor(platform::ViewColor::gray(0.15), platform::ControlStateNormal);
     button->setTitleColor(platform::ViewColor::rgb(0, 122, 255), platform::ControlStateSelected);
     button->titleLabel()->setFont(platform::systemFont(19));
-    button->icon_ = CanvasButtonIcon::forSymbol(symbol);
     button->titleLabel()->setHidden(button->icon_.has_value());
     return button;
 }

@@ -12,6 +12,7 @@
 #include "engine/undo/EngineUndo.h"
 #include "platform/files/FileError.h"
 #include "platform/foundation/Log.h"
+#include "ui/foundation/Localization.h"
 
 #include <cmath>
 #include <cstring>
@@ -185,7 +186,9 @@ void CanvasEditor::offerCopyOfReadOnlyDrawing(const std::shared_ptr<CanvasViewCo
                                            (error ? ": " + error->localizedDescription() : std::string(".")));
                         std::weak_ptr<CanvasViewController> again = screen;
                         screen->feedback().presentChoices(
-                            "Cannot Open", "Your drawing was saved as \"" + copy.filename().string() + "\", but the copy could not be opened.",
+                            "Cannot Open",
+                            localizedFormat("Your drawing was saved as \"%@\", but the copy could not be opened.",
+                                            {copy.filename().string()}),
                             {{"OK", AlertChoice::Style::cancel, true, [again] { leaveUnsavedDrawing(again); }}});
                         return;
                     }
@@ -201,8 +204,8 @@ void CanvasEditor::offerCopyOfReadOnlyDrawing(const std::shared_ptr<CanvasViewCo
     };
     screen->feedback().presentChoices(
         "Read-Only Drawing",
-        "\"" + document->fileURL().filename().string() +
-            "\" is read-only, so your changes were not saved in it. Save a copy beside it to keep them.",
+        localizedFormat("\"%@\" is read-only, so your changes were not saved in it. Save a copy beside it to keep them.",
+                        {document->fileURL().filename().string()}),
         {{"Save a Copy", AlertChoice::Style::normal, true, saveCopy},
          {"Don't Save", AlertChoice::Style::destructive, false, [weak] { leaveUnsavedDrawing(weak); }}});
 }

@@ -64,7 +64,7 @@ std::optional<std::filesystem::path> CanvasExporter::copyNumbered(const std::fil
                                                                   const std::filesystem::path& folder,
                                                                   platform::ErrorPtr& error) {
     auto fail = [&](const std::string& reason) -> std::optional<std::filesystem::path> {
-        error = exportError("The export could not be saved in " + folder.string() + ": " + reason);
+        error = exportError(localizedFormat("The export could not be saved in %1$@: %2$@", {folder.string(), reason}));
         return std::nullopt;
     };
     // Copied whole into a hidden file beside the target first, then given its name with
@@ -102,14 +102,14 @@ void CanvasExporter::writeExport(const std::string& type, Completion completion)
     auto finish = [completion](Result result) {
         if (completion) completion(result);
     };
-    if (!document) return finish({std::nullopt, exportError("There is no drawing to export.")});
+    if (!document) return finish({std::nullopt, exportError(localizedValue("There is no drawing to export."))});
     const std::filesystem::path folder = platform::AppPaths::makeTemporarySubdirectory("export");
     const std::filesystem::path target = folder / exportFileName(type, document->fileURL());
     if (type == kExportPSDActivityType) {
         std::string reason;
         // The pixels are taken from the canvas here, on the main thread.
         auto drawing = psdDrawingForDocument(*document, &reason);
-        if (!drawing) return finish({std::nullopt, exportError("The drawing could not be made into a PSD: " + reason)});
+        if (!drawing) return finish({std::nullopt, exportError(localizedFormat("The drawing could not be made into a PSD: %@", {localizedValue(reason)}))});
         writePSDWithProgress(std::make_shared<PSDDrawing>(std::move(*drawing)), target, finish);
         return;
     }
@@ -118,12 +118,14 @@ void CanvasExporter::writeExport(const std::string& type, Completion completion)
         auto copy = [document, target, finish](bool saved) {
             if (!saved) {
                 const auto& error = document->lastError();
-                return finish({std::nullopt, exportError("The drawing could not be saved, so it was not shared" +
-                                                         (error ? ": " + error->localizedDescription() : std::string(".")))});
+                return finish({std::nullopt, exportError(
+                                  error ? localizedFormat("The drawing could not be saved, so it was not shared: %@",
+                                                          {error->localizedDescription()})
+                                        : localizedValue("The drawing could not be saved, so it was not shared."))});
             }
             std::error_code code;
             if (!std::filesystem::copy_file(document->fileURL(), target, std::filesystem::copy_options::none, code))
-                return finish({std::nullopt, exportError("The drawing could not be copied: " + code.message())});
+                return finish({std::nullopt, exportError(localizedFormat("The drawing could not be copied: %@", {code.message()}))});
             finish({target, nullptr});
         };
         if (!document->hasUnsavedChanges()) return copy(true);
@@ -133,9 +135,9 @@ void CanvasExporter::writeExport(const std::string& type, Completion completion)
     DocumentActivityItemSource source(document);
     platform::ActivityItem item = source.itemForActivityType(type);
     if (!item.isData() || item.data().empty())
-        return finish({std::nullopt, exportError("The drawing could not be rendered.")});
+        return finish({std::nullopt, exportError(localizedValue("The drawing could not be rendered."))});
     platform::FileResult written = platform::writeFileAtomically(target, item.data());
-    if (!written) return finish({std::nullopt, exportError("The export could not be written: " + written.error()->localizedDescription())});
+    if (!written) return finish({std::nullopt, exportError(localizedFormat("The export could not be written: %@", {written.error()->localizedDescription()}))});
     finish({target, nullptr});
 }
 
@@ -165,7 +167,8 @@ void CanvasExporter::writePSDWithProgress(std::shared_ptr<PSDDrawing> drawing, c
         platform::DispatchQueue::main()->async([written, target, finish, alert] {
             auto done = [written, target, finish] {
                 if (!written.written())
-                    return finish({std::nullopt, exportError("The PSD file could not be written: " + written.reason)});
+                    return finish({std::nullopt, exportError(localizedFormat("The PSD file could not be written: %@",
+                                                                               {localizedValue(written.reason)}))});
                 finish({target, nullptr});
             };
             if (alert->presentingViewController() && !alert->isBeingDismissed()) alert->dismissViewControllerAnimated(true, done);
@@ -185,7 +188,7 @@ void CanvasExporter::exportWithActivityType(const std::string& type, Completion 
         auto screen = weak.lock();
         if (screen) {
             auto& exporter = screen->exports();
-            if (!result.file) exporter.report(result.error ? result.error->localizedDescription() : "The export failed.");
+            if (!result.file) exporter.report(result.error ? result.error->localizedDescription() : localizedValue("The export failed."));
             else if (exporter.fileHandler) exporter.fileHandler(*result.file);
             else {
                 // Where the user wants it: a folder of theirs; a taken name gets a number.
@@ -216,11 +219,11 @@ std::vector<std::shared_ptr<platform::Activity>> CanvasExporter::activities() {
         kOpenInActivityType, "Open in...",
         [weak](const std::vector<platform::SharedItem>&, platform::ViewController&, platform::Activity::Finished finished) {
             auto screen = weak.lock();
-            if (!screen) return finished(false, exportError("The drawing is closed."));
+            if (!screen) return finished(false, exportError(localizedValue("The drawing is closed.")));
             screen->exports().writeExport(kExportPNGActivityType, [finished](const Result& result) {
                 if (!result.file) return finished(false, result.error);
                 const bool opened = fileOpener() && fileOpener()(*result.file);
-                finished(opened, opened ? nullptr : exportError("No program could open the picture."));
+                finished(opened, opened ? nullptr : exportError(localizedValue("No program could open the picture.")));
             });
         }));
     const std::vector<Row> order{{"Transparent background", kExportTransparentPNGActivityType},
@@ -234,7 +237,7 @@ std::vector<std::shared_ptr<platform::Activity>> CanvasExporter::activities() {
             [weak, type = row.activityType](const std::vector<platform::SharedItem>&, platform::ViewController&,
                                             platform::Activity::Finished finished) {
                 auto screen = weak.lock();
-                if (!screen) return finished(false, exportError("The drawing is closed."));
+                if (!screen) return finished(false, exportError(localizedValue("The drawing is closed.")));
                 screen->exports().exportWithActivityType(type, [finished](const Result& result) {
                     finished(result.file.has_value(), result.error);
                 });

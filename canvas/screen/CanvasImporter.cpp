@@ -5,6 +5,7 @@
 #include "canvas/layers/ImportedPictures.h"
 #include "canvas/presenters/CanvasPanelKind.h"
 #include "canvas/screen/CanvasDroppedShape.h"
+#include "canvas/screen/ImportWarningsText.h"
 #include "canvas/stickers/Sticker.h"
 #include "documents/Document.h"
 #include "documents/DocumentTypes.h"
@@ -21,6 +22,7 @@
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/share/ItemProvider.h"
 #include "platform/share/TypeIdentifiers.h"
+#include "ui/foundation/Localization.h"
 #include "platform/view/dragdrop/DropInteraction.h"
 
 #include <cstring>
@@ -33,10 +35,24 @@ std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& 
     platform::ErrorPtr error;
     auto text = platform::readWholeFile(url.string(), &error);
     if (!text) {
-        *reason = error ? error->localizedDescription() : "it cannot be read";
+        *reason = error ? error->localizedDescription() : localizedValue("it cannot be read");
         return std::nullopt;
     }
     return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+// Why a picture is too large, in the user's language.
+std::string limitsReason(long long width, long long height) {
+    return localizedFormat("it is %1$@ × %2$@ pixels; a drawing holds at most 8000 pixels a side and 16,777,216 pixels in all",
+                           {std::to_string(width), std::to_string(height)});
+}
+
+// The decoder's reason in the user's language: the size limits say the picture's size,
+// the other reasons are fixed texts of the decoder.
+std::string decodeFailureReason(const std::vector<std::uint8_t>& bytes, const std::string& reason) {
+    if (auto size = imageFileSize(bytes); size && !isWithinDrawingLimits(size->first, size->second))
+        return limitsReason(size->first, size->second);
+    return localizedValue(reason);
 }
 
 bool isPSDData(const std::vector<std::uint8_t>& bytes) {
@@ -61,7 +77,7 @@ PSDLayers readPSDLayers(const std::vector<std::uint8_t>& bytes) {
     PSDLayers out;
     PSDReadResult read = readPSDData(bytes.data(), bytes.size());
     if (!read.document) {
-        out.reason = read.error ? read.error->reason : "it is not a PSD file";
+        out.reason = read.error ? read.error->reason : "it is not a PSD file";  // translated where it is shown
         return out;
     }
     const int width = read.document->width, height = read.document->height;
@@ -145,8 +161,8 @@ bool CanvasImporter::importPicture(const QImage& image, platform::Point center, 
         return false;
     }
     if (!isWithinDrawingLimits(image.width(), image.height())) {
-        reportImportFailure("The picture could not be imported: " + drawingLimitsReason(image.width(), image.height()) +
-                            ".");
+        reportImportFailure(localizedFormat("The picture could not be imported: %@.",
+                                            {limitsReason(image.width(), image.height())}));
         return false;
     }
     return screen_.stickers().importSticker(Sticker::stickerWithImage(platform::Image(image), center, size, colored, true));
@@ -156,7 +172,8 @@ bool CanvasImporter::importFileAtURL(const std::filesystem::path& url) {
     std::string reason;
     auto bytes = readBytes(url, &reason);
     if (!bytes) {
-        reportImportFailure("“" + url.filename().string() + "” could not be imported: " + reason + ".");
+        reportImportFailure(localizedFormat("“%1$@” could not be imported: %2$@.",
+                                            {url.filename().string(), localizedValue(reason)}));
         return false;
     }
     return importData(*bytes, url.filename().string());
@@ -166,19 +183,19 @@ bool CanvasImporter::importData(const std::vector<std::uint8_t>& bytes, const st
     if (!isPSDData(bytes)) {
         ImageFileResult decoded = decodeImageFile(bytes);
         if (!decoded.image) {
-            reportImportFailure("“" + name + "” could not be imported: " + decoded.reason + ".");
+            reportImportFailure(localizedFormat("“%1$@” could not be imported: %2$@.", {name, decodeFailureReason(bytes, decoded.reason)}));
             return false;
         }
         return importPicture(imageWithRasterImage(*decoded.image));
     }
     PSDLayers psd = readPSDLayers(bytes);
     if (psd.layers.empty()) {
-        reportImportFailure("“" + name + "” could not be imported: " + psd.reason + ".");
+        reportImportFailure(localizedFormat("“%1$@” could not be imported: %2$@.", {name, localizedValue(psd.reason)}));
         return false;
     }
     if (!importLayers(psd.layers)) return false;
     if (!psd.warnings.empty()) {
-        screen_.feedback().presentAlert("Import", ImportedDocument::importWarningsMessage(name, psd.warnings));
+        screen_.feedback().presentAlert("Import", localizedImportWarnings(name, psd.warnings));
     }
     return true;
 }
@@ -203,7 +220,8 @@ void CanvasImporter::imagePickerDidSelectImage(const std::optional<QImage>& imag
                              PSDLayers psd;
                              if (bytes) psd = readPSDLayers(*bytes);
                              if (psd.flattened.isEmpty()) {
-                                 s.reportImportFailure("“" + file.filename().string() + "” has no flattened picture.");
+                                 s.reportImportFailure(
+                                     localizedFormat("“%@” has no flattened picture.", {file.filename().string()}));
                                  return;
                              }
                              s.importPicture(imageWithRasterImage(psd.flattened));
@@ -239,8 +257,10 @@ void CanvasImporter::importPSDDocumentAtURL(const std::filesystem::path& url) {
                     // The reader's reason, when it gave one ("16-bit PSD files are not supported").
                     const std::string why = error ? error->localizedFailureReason() : std::string();
                     if (screen)
-                        screen->feedback().presentAlert("Import", "The PSD file could not be opened as a drawing" +
-                                                                      (why.empty() ? std::string(".") : ": " + why + "."));
+                        screen->feedback().presentAlert(
+                            "Import", why.empty() ? localizedValue("The PSD file could not be opened as a drawing.")
+                                                  : localizedFormat("The PSD file could not be opened as a drawing: %@.",
+                                                                    {localizedValue(why)}));
                     return;
                 }
                 if (screen && screen->displayDocument) screen->displayDocument(opened);

@@ -9,11 +9,13 @@
 #include "ui/optionpanel/OptionPanelViewController.h"
 #include "platform/view/alerts/AlertPresentation.h"
 
+#include "canvas/screen/CanvasImportOptions.h"
 #include "canvas/screen/CanvasMenuItems.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/Document.h"
 #include "documents/DocumentTypes.h"
 #include "platform/pasteboard/Pasteboard.h"
+#include "platform/photos/PhotoAlbum.h"
 #include "platform/share/TypeIdentifiers.h"
 #include "platform/view/controls/SystemSymbols.h"
 #include "platform/view/share/DocumentPickerViewController.h"
@@ -187,13 +189,20 @@ platform::Rect CanvasMenus::popoverFrame(platform::Rect source, platform::Size p
 
 std::shared_ptr<platform::ViewController> CanvasMenus::presentSmoothingPreferences(const std::shared_ptr<platform::View>& sourceView) {
     auto panel = SmoothingPreferencesViewController::preferencesViewController();
+    presentAsPopover(panel, sourceView);
+    return panel;
+}
+
+void CanvasMenus::presentAsPopover(const std::shared_ptr<platform::ViewController>& panel,
+                                   const std::shared_ptr<platform::View>& sourceView) {
     std::weak_ptr<platform::View> weakSource = sourceView;
     // Presentations hold their delegate weakly: this one lives here until the next.
     popoverDelegate_ = std::make_shared<platform::FadingTransitioningDelegate>(
         [weakSource](platform::AlertPresentationController& pc, const std::shared_ptr<platform::ViewController>& presented) {
             pc.dimmingAlpha = 0;
             platform::FadingTransitioningDelegate::dismissOnTapOutside(pc, presented);
-            // The container covers the window: the control's frame in the window places it.
+            // The container covers the window: the control's frame in the window places it;
+            // without a control the panel stands in the middle.
             pc.placement = [weakSource](platform::Size container, platform::Size preferred) {
                 auto source = weakSource.lock();
                 if (!source || !source->window())
@@ -204,6 +213,12 @@ std::shared_ptr<platform::ViewController> CanvasMenus::presentSmoothingPreferenc
         });
     panel->transitioningDelegate = popoverDelegate_;
     ViewControllerUtils::presentViewController(screen_, panel, true, {});
+}
+
+std::shared_ptr<OptionPanelViewController> CanvasMenus::presentImportOptionsWithSourceView(
+    const std::shared_ptr<platform::View>& sourceView) {
+    auto panel = CanvasImportOptions::panel(screen_);
+    presentAsPopover(panel, sourceView);
     return panel;
 }
 
@@ -219,7 +234,7 @@ bool CanvasMenus::presentPaperColorChooser() {
 void CanvasMenus::performPaperSettingsAction(PaperSettingsAction action) {
     if (action == PaperSettingsAction::confirm) return;
     screen_.performWhenCanvasIsReady([action](CanvasViewController& screen) {
-        if (action == PaperSettingsAction::importPhoto) screen.menus().pickImageFromDocuments();
+        if (action == PaperSettingsAction::importPhoto) screen.menus().presentImportOptionsWithSourceView(nullptr);
         else screen.menus().presentPaperColorChooser();
     });
 }
@@ -227,9 +242,19 @@ void CanvasMenus::performPaperSettingsAction(PaperSettingsAction action) {
 void CanvasMenus::pickImageFromDocuments() {
     auto document = screen_.document();
     const char* user = std::getenv("HOME");
-    const std::filesystem::path home = user && *user ? std::filesystem::path(user)
-                                       : document   ? document->fileURL().parent_path()
-                                                    : std::filesystem::current_path();
+    pickImageIn(user && *user ? std::filesystem::path(user)
+                : document   ? document->fileURL().parent_path()
+                             : std::filesystem::current_path());
+}
+
+void CanvasMenus::pickImageFromPictures() {
+    std::error_code error;
+    const auto pictures = platform::PhotoAlbum::picturesDirectory();
+    if (std::filesystem::is_directory(pictures, error)) pickImageIn(pictures);
+    else pickImageFromDocuments();
+}
+
+void CanvasMenus::pickImageIn(const std::filesystem::path& home) {
     auto picker = platform::DocumentPickerViewController::forOpeningContentTypes({kImageType, kPSDType}, home);
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     picker->didPickDocumentsAtURLs = [weak](platform::DocumentPickerViewController&,

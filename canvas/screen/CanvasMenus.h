@@ -8,11 +8,13 @@
 #include "platform/view/controls/Button.h"
 #include "platform/view/transitions/Transitioning.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace lumigra {
 
 class CanvasViewController;
+class OptionPanelViewController;
 
 class CanvasMenus {
 public:
@@ -26,8 +28,12 @@ public:
     std::shared_ptr<platform::Menu> importMenu();
     // Puts a fresh menu on the menu button.
     void attachMenu();
-    // Opens the picker for an image or PSD file to import.
+    // Opens the picker for an image or PSD file to import: from the home folder, or from
+    // the pictures folder (the home folder when there is none).
     void pickImageFromDocuments();
+    void pickImageFromPictures();
+    // The "Import" option panel beside the control, or in the middle without one.
+    std::shared_ptr<OptionPanelViewController> presentImportOptionsWithSourceView(const std::shared_ptr<platform::View>& sourceView);
     // The stylus button: the stylus settings while a stylus is in use, else the stylus
     // options ("Connect", "Hide") beside the button.
     void stylus(const std::shared_ptr<platform::View>& sourceView);
@@ -40,10 +46,13 @@ public:
     // The colour editor for the drawing's paper, previewed live on the canvas.
     bool presentPaperColorChooser();
     // What the new drawing's paper screen asked to open next, once its canvas is ready:
-    // the picker of a photo to import, or the paper colour chooser.
+    // the import options, or the paper colour chooser.
     void performPaperSettingsAction(PaperSettingsAction action);
 
 private:
+    void pickImageIn(const std::filesystem::path& folder);
+    void presentAsPopover(const std::shared_ptr<platform::ViewController>& panel, const std::shared_ptr<platform::View>& sourceView);
+
     CanvasViewController& screen_;
     std::shared_ptr<platform::TransitioningDelegate> popoverDelegate_;
 };

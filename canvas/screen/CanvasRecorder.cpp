@@ -9,6 +9,7 @@
 #include "platform/video/ScreenRecorder.h"
 #include "platform/view/core/Window.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/foundation/Localization.h"
 
 #include <cmath>
 
@@ -102,7 +103,8 @@ void CanvasRecorder::recordingDidStop(std::optional<std::string> path, platform:
         recorder.lastRecording_ = *saved;
         platform::logInfo("recording saved: " + saved->string());
         screen->feedback().presentAlert("Recording saved",
-                                        "“" + saved->filename().string() + "” is in the folder of this drawing.");
+                                        localizedFormat("“%@” is in the folder of this drawing.",
+                                                        {saved->filename().string()}));
     });
     if (screen_.isViewLoaded() && screen_.view()->window()) {
         const auto window = screen_.view()->window()->bounds().size;

@@ -10,6 +10,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "ui/screens/cloud/CloudServices.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
 #include <mutex>
 
 namespace lumigra::library {
@@ -79,6 +83,18 @@ void LibraryCloudMove::installCloudServices() {
     services.preferenceValue = [](const std::string& preference) { return SyncedFolder::preference(preference); };
     services.setPreferenceValue = [](const std::string& preference, bool value) {
         SyncedFolder::setPreference(preference, value);
+    };
+    // The synced folder where it should be, or as much of its path as is there (a
+    // network share not mounted leaves its mount point), in the file manager.
+    services.openFilesApplication = [] {
+        const auto configured =
+            platform::UserDefaults::standard().stringForKey(formattedKey(kCloudFolderKey)).value_or("");
+        std::filesystem::path folder = configured.empty() ? std::filesystem::path(QDir::homePath().toStdString())
+                                                          : std::filesystem::path(configured);
+        std::error_code error;
+        while (folder.has_parent_path() && folder != folder.parent_path() && !std::filesystem::is_directory(folder, error))
+            folder = folder.parent_path();
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
     };
     CloudSettingsViewController::install();
 }

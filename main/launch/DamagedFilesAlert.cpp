@@ -6,6 +6,7 @@
 #include "platform/foundation/SetAsideFiles.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/view/alerts/AlertController.h"
+#include "ui/foundation/Localization.h"
 
 namespace lumigra {
 
@@ -22,8 +23,8 @@ std::shared_ptr<platform::AlertController> DamagedFilesAlert::presentAlert(platf
     std::string message;
     for (const auto& note : notes) message += (message.empty() ? "" : "\n\n") + note;
     platform::logWarning("Told the user: " + message);
-    auto alert = platform::AlertController::alertControllerWithTitle(std::string("Some files were damaged"), message);
-    alert->addAction(platform::AlertAction::actionWithTitle("OK", platform::AlertActionStyle::Cancel,
+    auto alert = platform::AlertController::alertControllerWithTitle(localizedValue("Some files were damaged"), message);
+    alert->addAction(platform::AlertAction::actionWithTitle(localizedValue("OK"), platform::AlertActionStyle::Cancel,
                                                             [dismissed](platform::AlertAction&) {
                                                                 if (dismissed) dismissed();
                                                             }));

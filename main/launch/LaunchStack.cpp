@@ -2,6 +2,10 @@
 
 #include "documents/DocumentTypes.h"
 #include "library/disk/LibraryLayout.h"
+#include "library/screens/folders/FoldersViewController.h"
+#include "library/screens/root/RootSplitViewController.h"
+
+#include <system_error>
 
 namespace lumigra {
 
@@ -23,8 +27,8 @@ bool holdsDrawings(const fs::path& folder) {
 }
 }  // namespace
 
-LaunchStack LaunchStack::plan(const std::optional<fs::path>& lastDrawing, LastDrawing state, const fs::path& documents,
-                              bool narrowWindow) {
+LaunchStack LaunchStack::plan(const std::optional<fs::path>& lastDrawing, LastDrawing state,
+                              const std::optional<fs::path>& lastOpenedFolder, const fs::path& documents, bool narrowWindow) {
     LaunchStack stack;
     if (lastDrawing && state == LastDrawing::opened) {
         stack.top = Top::canvas;
@@ -38,9 +42,18 @@ LaunchStack LaunchStack::plan(const std::optional<fs::path>& lastDrawing, LastDr
         stack.folder = lastDrawing->parent_path();
         return stack;
     }
-    stack.folder = firstUserFolder(documents);
-    if (narrowWindow && stack.folder && !holdsDrawings(*stack.folder)) stack.top = Top::newDrawing;
+    std::error_code error;
+    if (lastOpenedFolder && fs::is_directory(*lastOpenedFolder, error)) stack.folder = lastOpenedFolder;
+    else stack.folder = firstUserFolder(documents);
+    if (!stack.folder) return stack;
+    stack.top = narrowWindow && !holdsDrawings(*stack.folder) ? Top::newDrawing : Top::files;
     return stack;
+}
+
+void LaunchStack::present(library::RootSplitViewController& root) const {
+    if (folder) root.folders()->setFocusedURL(*folder);
+    if (top == Top::files && folder) root.presentViewControllers({library::RootSplitViewController::makeFolderScreen(*folder)}, false);
+    else root.presentViewControllers({}, false);
 }
 
 std::string LaunchStack::name(Top top) {

@@ -61,16 +61,28 @@ void LaunchTasks::moveOrphanFiles(const fs::path& documents) {
     LibraryFileOperations::moveFiles(orphans, folder, nullptr);
 }
 
-void LaunchTasks::prepareRootDirectory() {
+void LaunchTasks::prepareRootDirectory(const std::function<CloudAccess()>& checkCloudAvailability) {
     using library::SyncedFolder;
-    const bool available = LibraryLayout::isCloudAvailable(true);
+    bool available = LibraryLayout::isCloudAvailable(true);
     const bool cloudFolders = available && !LibraryLayout::userFolders(LibraryLayout::cloudDocumentsDirectory()).empty();
     const bool localFolders = !LibraryLayout::userFolders(LibraryLayout::localDocumentsDirectory()).empty();
     const bool suggested = cloudFolders || (available && !localFolders);
     const auto key = formattedKey(library::kCloudSyncPreference);
     if (!platform::UserDefaults::standard().objectForKey(key)) SyncedFolder::setSyncEnabled(suggested);
     if (SyncedFolder::isSyncEnabled()) {
-        // Unreachable: the library stays on this machine and the window says so.
+        // The answer alone is not trusted: the folder itself must be there before
+        // anything moves into it.
+        while (!available && checkCloudAvailability) {
+            const auto answer = checkCloudAvailability();
+            if (answer == CloudAccess::unanswered) return;
+            if (answer == CloudAccess::declined) {
+                platform::logWarning("Error while establishing iCloud access: the user continued without it");
+                SyncedFolder::setSyncEnabled(false);
+                return;
+            }
+            available = LibraryLayout::isCloudAvailable(true);
+        }
+        // Still unreachable without anyone to ask: the library stays on this machine.
         if (available && localFolders) library::LibraryCloudMove::moveLocalFoldersToSyncedFolder(nullptr);
     } else if (suggested) {
         SyncedFolder::setSyncEnabled(true);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace lumigra {
@@ -23,13 +24,18 @@ public:
     static void finishInterruptedMoves();
     // Drawings directly in the documents folder move into a new folder.
     static void moveOrphanFiles(const std::filesystem::path& documents);
+    // What the question about an unreachable synced folder came to: reached, not yet
+    // (asked again), the user goes on with this machine's drawings, or no answer (no
+    // one left to ask: the library stays here this time, the preference as it was).
+    enum class CloudAccess { reached, notReached, declined, unanswered };
     // The cloud choice ("icloud-sync"). Suggested: syncing, when the synced folder holds
     // folders of the library, or when it can be reached and this machine has none. Never
-    // set, the preference takes the suggested value; on, this machine's folders move into
-    // the synced folder when it can be reached (when it cannot, the library stays here
-    // and the user is told once the window shows); off while syncing is suggested, it is
-    // turned on, nothing moved.
-    static void prepareRootDirectory();
+    // set, the preference takes the suggested value; on, the launch waits on
+    // `checkCloudAvailability` until the synced folder is reached, then this machine's
+    // folders move into it; declined, syncing turns off and the library stays here
+    // (without a check, or unanswered, the library simply stays here meanwhile). Off while syncing is
+    // suggested, it is turned on, nothing moved.
+    static void prepareRootDirectory(const std::function<CloudAccess()>& checkCloudAvailability = {});
     // A library without any folder gets the default one.
     static void createFirstDirectoryIfNeeded(const std::filesystem::path& documents);
     // Removes what was trashed more than 15 calendar days before `now` (daylight-saving

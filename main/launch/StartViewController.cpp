@@ -4,6 +4,7 @@
 #include "app/services/ServiceBridge.h"
 #include "app/sound/AudioManager.h"
 #include "library/disk/LibraryLayout.h"
+#include "main/launch/CloudAccessCheck.h"
 #include "main/launch/LaunchTasks.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -97,12 +98,14 @@ void StartViewController::runLaunchTasks(Ready ready) {
     auto tasks = platform::DispatchQueue::global();
     std::function<std::optional<std::filesystem::path>()> find = findLastDrawing;
     if (!find) find = [] { return LaunchTasks::lastDrawing(); };
-    tasks->async([progress, finished, find] {
+    // Syncing on with the synced folder out of reach: the user is asked over this screen.
+    CloudAccessCheck checkCloudAccess(self<platform::ViewController>());
+    tasks->async([progress, finished, find, checkCloudAccess] {
         const auto documents = library::LibraryLayout::documentsDirectory();
         // Before anything else moves: a killed move's leftovers are settled first.
         LaunchTasks::finishInterruptedMoves();
         LaunchTasks::moveOrphanFiles(documents);
-        LaunchTasks::prepareRootDirectory();
+        LaunchTasks::prepareRootDirectory(checkCloudAccess);
         // The cloud choice may have changed where the library is.
         LaunchTasks::createFirstDirectoryIfNeeded(library::LibraryLayout::documentsDirectory());
         {

@@ -2,7 +2,9 @@
 
 // The start screen: the app's mark on its violet ground and this launch's start message,
 // shown while the launch tasks run together in the background (the library tidied, the
-// last drawing found, old trash and temporary files swept, the analytics started). Once
+// last drawing found, old trash and temporary files swept, the analytics started). With
+// syncing on and the synced folder out of reach, the user is asked over this screen and
+// the launch waits for the answer (CloudAccessCheck). Once
 // the last drawing is known and the analytics have started, `ready` learns which drawing
 // to reopen; `transitionOut` then slides the screen up and away over what it covered.
 

@@ -5,7 +5,9 @@
 #include "rulers/bar/RulerBarDetailViewController.h"
 #include "rulers/bar/RulerBarListViewController.h"
 #include "rulers/model/RulerIdentifiers.h"
+#include "ui/views/CardView.h"
 #include "ui/views/ToolkitSupport.h"
+#include "ui/views/ViewUtils.h"
 
 #include <map>
 
@@ -63,11 +65,18 @@ void RulerBarViewController::prepareForSourceView(const std::shared_ptr<platform
 
 void RulerBarViewController::loadView() {
     auto root = platform::View::make();
-    card_ = platform::View::make();
+    // A card: the rounded corners clip the buttons while a faint shadow lifts the bar
+    // off the drawing.
+    auto card = CardView::create();
     const auto background = platform::namedColor("tools.background.normal");
-    card_->setBackgroundColor(background ? toViewColor(*background) : platform::ViewColor::white());
-    card_->layer()->setCornerRadius(10);
-    card_->setClipsToBounds(true);
+    card->setBackgroundColor(background ? toViewColor(*background) : platform::ViewColor::white());
+    card->setCornerRadius(10);
+    ViewUtils::setShadowColor(*card, platform::Color::black());
+    card->setShadowOpacity(10);
+    card->setShadowRadius(3);
+    ViewUtils::setShadowOffset(*card, {0, 0});
+    card->prepareCard();
+    card_ = card;
     root->addSubview(card_);
     anchorView_ = platform::View::make();
     anchorView_->setUserInteractionEnabled(false);
@@ -86,7 +95,7 @@ void RulerBarViewController::addButton(const std::shared_ptr<RulerButton>& butto
     button->addAction([action = std::move(action)](platform::Control&) { action(); },
                       platform::ControlEventTouchUpInside);
     buttons_.push_back(button);
-    if (card_) card_->addSubview(button);
+    if (card_) card_->contentView()->addSubview(button);
 }
 
 void RulerBarViewController::addHelpButton() {
@@ -113,6 +122,7 @@ void RulerBarViewController::layoutButtons() {
     preferredContentSize = size;
     view()->setBounds({0, 0, size.width, size.height});
     card_->setFrame({0, 0, size.width, size.height});
+    card_->contentView()->setFrame(card_->bounds());
     double y = 0;
     for (const auto& button : buttons_) {
         button->setFrame({0, y, rulerBarWidth(), buttonHeight()});

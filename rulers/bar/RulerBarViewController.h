@@ -18,6 +18,8 @@
 
 namespace lumigra {
 
+class CardView;
+
 inline constexpr const char* kRulerBarRulerDidChangeNotification = "RulerBarRulerDidChangeNotification";
 inline constexpr const char* kRulerBarRulerDidUpdateNotification = "RulerBarRulerDidUpdateNotification";
 inline constexpr const char* kRulerBarDidResizeNotification = "RulerBarDidResizeNotification";
@@ -72,7 +74,8 @@ protected:
     platform::Rect safeArea_;
 
 private:
-    std::shared_ptr<platform::View> card_, anchorView_;
+    std::shared_ptr<CardView> card_;
+    std::shared_ptr<platform::View> anchorView_;
     std::vector<std::shared_ptr<RulerButton>> buttons_;
     bool reduced_ = false;
 };

@@ -5,7 +5,9 @@
 #include "rulers/options/GridOptionsViewController.h"
 #include "rulers/options/ShapeOptionsViewController.h"
 #include "rulers/options/SymmetryOptionsViewController.h"
+#include "ui/views/CardView.h"
 #include "ui/views/ToolkitSupport.h"
+#include "ui/views/ViewUtils.h"
 
 namespace lumigra {
 
@@ -30,15 +32,21 @@ platform::ViewColor RulerOptionsViewController::namedViewColor(const char* name,
 }
 
 void RulerOptionsViewController::loadView() {
-    auto card = platform::View::make();
+    // A card: the rounded corners clip the options while a faint shadow lifts it off
+    // the drawing.
+    auto card = CardView::create();
     const platform::Size size = preferredContentSizeForCard();
     card->setBounds({0, 0, size.width, size.height});
     card->setBackgroundColor(namedViewColor("ruler.options.background", platform::ViewColor::white()));
-    card->layer()->setCornerRadius(10);
-    card->setClipsToBounds(true);
+    card->setCornerRadius(10);
+    ViewUtils::setShadowColor(*card, platform::Color::black());
+    card->setShadowOpacity(10);
+    card->setShadowRadius(3);
+    ViewUtils::setShadowOffset(*card, {0, 0});
+    card->prepareCard();
     preferredContentSize = size;
     setView(card);
-    populate(*card);
+    populate(*card->contentView());
 }
 
 void RulerOptionsViewController::rulerDidChange() {

@@ -61,17 +61,17 @@ std::string unescapeUnicode(const std::string& literal) {
     return out;
 }
 
-// The literal keys the code hands to localizedValue, from the app's own sources.
+// The literal keys the code hands to localizedValue and localizedFormat, from the app's own sources.
 std::set<std::string> literalKeys(const fs::path& root) {
     std::set<std::string> keys;
-    static const std::regex call(R"re(localizedValue\(\s*"((?:[^"\\]|\\.)*)"\s*\))re");
+    static const std::regex call(R"re(localized(?:Value\(\s*"((?:[^"\\]|\\.)*)"\s*\)|Format\(\s*"((?:[^"\\]|\\.)*)"\s*,))re");
     for (const char* module : {"app", "canvas", "cloud", "colour", "documents", "library", "main", "rulers", "tools", "ui"})
         for (const auto& entry : fs::recursive_directory_iterator(root / module)) {
             const auto extension = entry.path().extension();
             if (extension != ".cpp" && extension != ".h") continue;
             const std::string text = readText(entry.path());
             for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
-                keys.insert(unescapeUnicode((*it)[1]));
+                keys.insert(unescapeUnicode((*it)[1].matched ? (*it)[1].str() : (*it)[2].str()));
         }
     return keys;
 }
@@ -100,6 +100,33 @@ TEST_F(TranslationsTest, EveryOfferedLanguageTranslatesEveryText) {
                                      << (missing.empty() ? "" : missing.front()) << "\"";
         EXPECT_FALSE(LocalizationManager::displayNameForLanguage(language).empty());
         EXPECT_NE(LocalizationManager::displayNameForLanguage(language), "LanguageDisplayName");
+    }
+}
+
+// The names the app's own data files show on screen: the pattern chooser's categories and
+// the built-in presets' names over their settings. They are looked up by the name itself,
+// so no literal in the code names them.
+TEST_F(TranslationsTest, EveryOfferedLanguageTranslatesTheNamesOfTheAppsOwnData) {
+    const char* source = std::getenv("LUMIGRA_SOURCE_DIR");
+    ASSERT_TRUE(source) << "LUMIGRA_SOURCE_DIR is not set";
+    const fs::path resources = fs::path(source) / "resources";
+    std::set<std::string> names;
+    static const std::regex category(R"re(<key>name</key>\s*<string>([^<]+)</string>)re");
+    const std::string patterns = readText(resources / "Patterns.plist");
+    for (std::sregex_iterator it(patterns.begin(), patterns.end(), category), end; it != end; ++it) names.insert((*it)[1]);
+    static const std::regex tip(R"re(tipName="([^"]+)")re");
+    for (const auto& entry : fs::directory_iterator(resources / "xmls")) {
+        const std::string preset = readText(entry.path());
+        for (std::sregex_iterator it(preset.begin(), preset.end(), tip), end; it != end; ++it) names.insert((*it)[1]);
+    }
+    ASSERT_GT(names.size(), 10u);
+    EXPECT_TRUE(names.count("My patterns"));
+    EXPECT_TRUE(names.count("Soft Pencil"));
+    for (const auto& language : LocalizationManager::languages()) {
+        if (language == LocalizationManager::kDeviceLanguage || language == "en") continue;
+        SCOPED_TRACE(language);
+        const auto translated = tableKeys(resources / (language + ".lproj") / "Localizable.strings");
+        for (const auto& name : names) EXPECT_TRUE(translated.count(name)) << "\"" << name << "\" is not translated";
     }
 }
 

@@ -13,6 +13,8 @@
 #include "common/ExternalTool.h"
 #include "documents/share/DocumentActivityItemSource.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
+#include "platform/pasteboard/Pasteboard.h"
+#include "platform/view/share/DocumentPickerViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,52 @@ TEST_F(CanvasAnalyticsTest, EachActionSendsItsEventToTheAnalyticsFile) {
                    return all;
                }();
     }
+}
+
+
+// The paper screen's "Import Photo" opens the import options in the middle of the new
+// drawing; a source's picker opens once the panel has gone, and each choice is counted.
+TEST_F(CanvasAnalyticsTest, TheImportOptionsOpenTheirPickerOnceGoneAndCountTheChoice) {
+    const std::string project = CanvasAnalytics::projectName();
+    auto options = [&] {
+        return std::dynamic_pointer_cast<OptionPanelViewController>(screen->presentedViewController());
+    };
+    platform::Pasteboard::generalPasteboard().setString("text");
+    screen->menus().performPaperSettingsAction(PaperSettingsAction::importPhoto);
+    frames(30);
+    auto panel = options();
+    ASSERT_TRUE(panel) << "the import options stand over the drawing";
+    std::vector<std::string> titles;
+    for (const auto& option : panel->options()) titles.push_back(option->title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Photo", "Files"})) << "no Paste without a picture to paste";
+    const platform::Rect shown = panel->view()->convertRectTo(panel->view()->bounds(), nullptr);
+    EXPECT_NEAR(shown.midX(), window->bounds().midX(), 1);
+    EXPECT_NEAR(shown.midY(), window->bounds().midY(), 1);
+
+    panel->options()[1]->select();
+    frames(60);
+    auto picker = std::dynamic_pointer_cast<platform::DocumentPickerViewController>(screen->presentedViewController());
+    ASSERT_TRUE(picker) << "the file picker follows the panel";
+    picker->dismissViewControllerAnimated(false);
+    frames(10);
+
+    QImage picture(4, 4, QImage::Format_RGBA8888);
+    picture.fill(Qt::red);
+    platform::Pasteboard::generalPasteboard().setImage(picture);
+    const std::size_t layers = document->layers().size();
+    panel = screen->menus().presentImportOptionsWithSourceView(screen->chrome().menuButton);
+    frames(30);
+    ASSERT_EQ(panel->options().size(), 3u);
+    EXPECT_EQ(panel->options()[2]->title, "Paste");
+    panel->options()[2]->select();
+    frames(60);
+    EXPECT_EQ(document->layers().size(), layers + 1) << "the picture comes in on a layer of its own";
+
+    const auto lines = readBack();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "ce_import_new_document {\"cp_import_type\": \"file\", \"cp_project_id\": \"" + project + "\"}"),
+              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ce_import_new_document {\"cp_import_type\": \"pastboard\"}"), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // drops and imports that leave the originals alone, and the compact form.
 
 #include "../documents/support/DocumentTestSupport.h"
+#include "app/language/LocalizationManager.h"
 #include "common/ExternalTool.h"
 #include "common/KeyPresses.h"
 #include "common/MainLoop.h"
@@ -424,6 +425,15 @@ TEST_F(FilesScreenTest, ALongBatchShowsItsProgressAndStopsBetweenSlices) {
     EXPECT_EQ(screen->presentedViewController(), batch->box());
     EXPECT_EQ(batch->box()->alertTitle, "Moving to the Trash…");
     EXPECT_EQ(drawingNames(folder).size(), kCount - LibraryFileOperations::kBatchSlice);  // one slice so far
+    // The count under the bar, and a bar thick enough to see.
+    ASSERT_TRUE(batch->countLabel() && batch->bar());
+    window->layoutIfNeeded();
+    EXPECT_EQ(batch->countLabel()->text().value_or(""), "100 of 300");
+    const auto barFrame = batch->bar()->convertRectTo(batch->bar()->bounds(), nullptr);
+    const auto countFrame = batch->countLabel()->convertRectTo(batch->countLabel()->bounds(), nullptr);
+    EXPECT_GE(barFrame.height(), 4.0);
+    EXPECT_GE(countFrame.minY(), barFrame.maxY());
+    EXPECT_GT(countFrame.height(), 0.0);
     // Taps and keys go to the box: the new-drawing tile beside it makes nothing, and
     // Ctrl+A does not choose the drawings behind it.
     std::vector<std::shared_ptr<Document>> opened;
@@ -492,6 +502,82 @@ TEST_F(FilesScreenTest, ALongBatchShowsItsProgressAndStopsBetweenSlices) {
     }));
     EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_EQ(screen->lastProblem(), before);
+}
+
+// From the start of a batch, before its box shows, the screen behind takes no input:
+// a tap on the new-drawing tile makes nothing and Ctrl+A chooses nothing, until the batch
+// ends.
+TEST_F(FilesScreenTest, ABatchTakesTheScreensInputBeforeItsBoxShows) {
+    FilesBatchProgress::setShowDelay(60);
+    struct Restore {
+        ~Restore() { FilesBatchProgress::setShowDelay(0.5); }
+    } restore;
+    const auto folder = makeFolder("Desk|Many");
+    constexpr std::size_t kCount = 3 * LibraryFileOperations::kBatchSlice;
+    for (std::size_t i = 0; i < kCount; ++i) testing::writeBytes(folder / ("D" + std::to_string(i) + ".lmz"), {'x'});
+    auto screen = show(folder);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == kCount; }));
+    std::vector<std::shared_ptr<Document>> opened;
+    screen->documentPresenter = [&](const std::shared_ptr<Document>& document) { opened.push_back(document); };
+    window->layoutIfNeeded();
+    auto newTile = screen->collectionView()->cellForItem({0, 0});
+    ASSERT_TRUE(newTile);
+    const auto tile = newTile->convertRectTo(newTile->bounds(), nullptr);
+
+    screen->selectAll();
+    screen->deleteFiles(screen->selection(), false);
+    ASSERT_TRUE(screen->runningBatch());
+    ASSERT_FALSE(screen->runningBatch()->box());
+    platform::TouchSequencer touches(window);
+    touches.down(1, {tile.midX(), tile.midY()});
+    touches.up(1);
+    window->sendKeyPress(testing::key(0x04, "a", platform::KeyModifierCommand));
+    EXPECT_FALSE(screen->isSelecting());
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        advance(0.05);
+        return !screen->runningBatch();
+    }));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(drawingNames(folder).empty());
+
+    EXPECT_FALSE(screen->isBusy()) << "the screen answers again once the batch is over";
+}
+
+// With French chosen, a batch's box counts in French and its report is a French sentence
+// with the counts and the reason in their places.
+TEST_F(FilesScreenTest, WithFrenchChosenABatchCountsAndReportsInFrench) {
+    LocalizationManager::install();
+    LocalizationManager::setLanguage("fr");
+    FilesBatchProgress::setShowDelay(0);
+    struct Restore {
+        ~Restore() {
+            FilesBatchProgress::setShowDelay(0.5);
+            LocalizationManager::setLanguage(LocalizationManager::kDeviceLanguage);
+        }
+    } restore;
+    const auto folder = makeFolder("Desk|Many");
+    constexpr std::size_t kCount = 3 * LibraryFileOperations::kBatchSlice;
+    for (std::size_t i = 0; i < kCount; ++i) testing::writeBytes(folder / ("D" + std::to_string(i) + ".lmz"), {'x'});
+    auto screen = show(folder);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == kCount; }));
+    screen->selectAll();
+    screen->deleteFiles(screen->selection(), false);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->runningBatch() && screen->runningBatch()->box(); }));
+    auto batch = screen->runningBatch();
+    advance(1);
+    ASSERT_TRUE(batch->countLabel());
+    EXPECT_EQ(batch->countLabel()->text().value_or(""), "100 sur 300");
+    EXPECT_TRUE(window->sendKeyPress(testing::key(0x29, platform::KeyInputEscape)));
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        advance(0.05);
+        return !screen->runningBatch();
+    }));
+    EXPECT_EQ(screen->lastProblem(), "200 dessins sur 300 n'ont pas pu être mis à la corbeille : l'opération a été arrêtée. "
+                                     "Ils sont toujours dans le dossier.");
+    auto report = std::dynamic_pointer_cast<platform::AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->alertTitle.value_or(""), "Non mis à la corbeille");
+    EXPECT_EQ(report->message.value_or(""), screen->lastProblem());
 }
 
 // Page Up and Page Down turn a screenful of the grid, Home and End go to its ends; the

@@ -122,6 +122,54 @@ TEST_F(LaunchTasksTest, TheCloudChoiceFollowsWhatTheSyncedFolderAndThisMachineHo
     library::SyncedFolder::setProvider(nullptr);
 }
 
+TEST_F(LaunchTasksTest, SyncingOnWithTheSyncedFolderOutOfReachWaitsForTheUsersAnswer) {
+    using CloudAccess = LaunchTasks::CloudAccess;
+    struct Case {
+        const char* name;
+        std::vector<CloudAccess> answers;  // the folder comes back with a "reached"
+        bool syncAfter, localMoved;
+    };
+    const Case cases[] = {
+        {"asked until the folder is back, then folders move", {CloudAccess::notReached, CloudAccess::notReached, CloudAccess::reached}, true, true},
+        {"continued without it: syncing off, nothing moved", {CloudAccess::notReached, CloudAccess::declined}, false, false},
+        {"nobody to answer: the library stays here, syncing still on", {CloudAccess::unanswered}, true, false},
+        {"reachable from the start: nobody asked", {}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto synced = fs::path(platform::AppPaths::dataDirectory()).parent_path() / "Sync";
+        fs::remove_all(synced);
+        fs::remove_all(documents());
+        fs::create_directories(synced);
+        const auto local = documents() / library::fileNameWithTitle("Mine", library::deviceName());
+        ASSERT_TRUE(fs::create_directories(local));
+        auto provider = std::make_shared<ReachableFolder>(synced);
+        provider->reachable = c.answers.empty();
+        library::SyncedFolder::setProvider(provider);
+        library::SyncedFolder::setSyncEnabled(true);
+
+        std::size_t asked = 0;
+        LaunchTasks::prepareRootDirectory([&] {
+            const auto answer = asked < c.answers.size() ? c.answers[asked] : CloudAccess::unanswered;
+            ++asked;
+            if (answer == CloudAccess::reached) provider->reachable = true;
+            return answer;
+        });
+        EXPECT_EQ(asked, c.answers.size());
+        EXPECT_EQ(library::SyncedFolder::isSyncEnabled(), c.syncAfter);
+        EXPECT_EQ(!fs::exists(local), c.localMoved);
+        EXPECT_EQ(fs::exists(synced / local.filename()), c.localMoved);
+    }
+    // An answer of "reached" is not taken on trust: still out of reach, the user is asked again.
+    auto provider = std::make_shared<ReachableFolder>(fs::path(platform::AppPaths::dataDirectory()).parent_path() / "Sync");
+    provider->reachable = false;
+    library::SyncedFolder::setProvider(provider);
+    std::size_t asked = 0;
+    LaunchTasks::prepareRootDirectory([&] { return ++asked < 3 ? CloudAccess::reached : CloudAccess::declined; });
+    EXPECT_EQ(asked, 3u);
+    library::SyncedFolder::setProvider(nullptr);
+}
+
 TEST_F(LaunchTasksTest, TheTrashKeepsFifteenDaysByTheTimeEachDrawingWasTrashed) {
     // Trash times are kept to the second.
     const auto now = floor<seconds>(system_clock::now());

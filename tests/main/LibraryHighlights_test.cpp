@@ -20,6 +20,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/navigation/NavigationController.h"
+#include "platform/view/presentation/PresentationController.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "tests/common/MainLoop.h"
 #include "tests/common/ScreenFixture.h"
@@ -150,6 +151,36 @@ TEST_F(LibraryHighlightsTest, TheHighlightIsACoverAfterTheTrashAndTheSidebarsFir
     if (banner->onOpen) banner->onOpen();
     EXPECT_EQ(opened, std::vector<std::string>(3, "https://lumigra.org/brushes"));
     EXPECT_EQ(root->navigation()->viewControllers().size(), 1u);
+}
+
+TEST_F(LibraryHighlightsTest, TheShippedTutorialsHighlightOpensTheTutorialsPage) {
+    Highlight::reloadForTesting();
+    window.reset();
+    openRoot();
+    auto folders = root->folders();
+    auto sidebar = root->sidebar();
+    ASSERT_TRUE(highlightIndex());
+    folders->carousel()->scrollToIndex(*highlightIndex(), false);
+    settle();
+    EXPECT_EQ(folders->highlightPriceButton->titleForState(ControlStateNormal), std::optional<std::string>("Open"));
+    const std::pair<const char*, std::function<std::shared_ptr<ViewController>()>> entries[] = {
+        {"the cover", [&] { folders->selectCentred(); return std::shared_ptr<ViewController>(folders); }},
+        {"the tool bar's Open", [&] { press(folders->highlightPriceButton); return std::shared_ptr<ViewController>(folders); }},
+        {"the banner's Open", [&] { press(sidebar->highlightBanner()->priceButton()); return std::shared_ptr<ViewController>(sidebar); }},
+    };
+    for (const auto& [entry, open] : entries) {
+        SCOPED_TRACE(entry);
+        auto from = open();
+        settle();
+        auto page = from->presentedViewController();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->className(), "AuxiliaryTutorialsViewController");
+        EXPECT_EQ(page->modalPresentationStyle, ModalPresentationStyle::FullScreen);
+        if (std::string(entry) == "the banner's Open") render("library-highlight-tutorials");
+        from->dismissViewControllerAnimated(false);
+        settle();
+    }
+    EXPECT_TRUE(opened.empty()) << "the browser is not asked";
 }
 
 TEST_F(LibraryHighlightsTest, TheTrailerFillsTheWindowAndOnlyItsActionOpensThePage) {

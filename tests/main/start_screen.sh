@@ -55,6 +55,9 @@ leave_and_close
 app_ended_within 10 || fail "the app did not end after Ctrl+W"
 made=$(find "$LUMIGRA_HOME/data/Drawings" -mindepth 2 -name "*.lmz")
 [ "$(echo "$made" | wc -l)" = 1 ] && [ -n "$made" ] || fail "not one drawing in a library folder: $made"
+# The new drawing was counted by the app's own analytics, not dropped before they started.
+grep -q '"name":"ce_new_document_created"' "$LUMIGRA_HOME/data/analytics/events.jsonl" ||
+  fail "the new drawing's event was not recorded"
 
 launch 2 --last
 grep -q "$(basename "$made")" <(xdotool search --onlyvisible --name "Lumigra" getwindowname 2>/dev/null) ||

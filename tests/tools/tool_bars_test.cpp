@@ -24,6 +24,7 @@
 #include "ui/screens/help/HelpServices.h"
 #include "tools/panel/ToolPanelButton.h"
 #include "tools/screen/FloatToolSettingBinding.h"
+#include "tools/screen/MultiStateToolSettingBinding.h"
 #include "tools/screen/ToolSettingsPanelPresenter.h"
 #include "tools/screen/ToolSampleView.h"
 #include "tools/screen/ToolSettingsViewController.h"
@@ -36,6 +37,8 @@
 #include "ui/screens/ViewControllerUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace lumigra::testing {
 namespace {
@@ -737,6 +740,19 @@ TEST_F(ToolBars, TheSettingsPanelsHelpButtonOpensTheCasesSettingsHelp) {
     EXPECT_EQ(groups, std::vector<std::string>{"tools.pastel"});
 }
 
+// The blending button of the settings panel names the mode it turns to in the canvas's toast.
+TEST_F(ToolBars, TheSettingsPanelsBlendingButtonShowsItsToastOnTheCanvas) {
+    showBars(1024, 768);
+    auto panel = openSettingsPanel("pen");
+    ASSERT_TRUE(panel);
+    auto blending = std::dynamic_pointer_cast<MultiStateToolSettingBinding>(panel->bindingFor("compositingMode"));
+    ASSERT_NE(blending, nullptr);
+    toasts.clear();
+    blending->toggle();
+    blending->toggle();
+    EXPECT_EQ(toasts, (std::vector<std::string>{"Darken", "Overlay"}));
+}
+
 // A row picked in a case's panel is announced by the panel (the new tool; a showing's
 // first pick names no old one) and loaded through its presenter; the panel's coming and
 // going is announced around it, the panel as object.
@@ -846,6 +862,51 @@ TEST_F(ToolBars, WithFrenchChosenTheBarsAndTheLayersPanelSpeakFrench) {
     EXPECT_NE(std::find(titles.begin(), titles.end(), "+  Nouveau calque"), titles.end()) << ::testing::PrintToString(titles);
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Guides"), titles.end());
     LocalizationManager::setLanguage(LocalizationManager::kDeviceLanguage);
+}
+
+// With French chosen, the texts drawn from names rather than written out read in French
+// too: the blend modes' initials on the layer rows, the word painted on the Dry button,
+// a built-in preset's name over its settings, and an alert that names a file and why.
+TEST_F(ToolBars, WithFrenchChosenNamesAndAlertsSpeakFrench) {
+    LocalizationManager::install();
+    LocalizationManager::setLanguage("fr");
+    struct Restore {
+        ~Restore() { LocalizationManager::setLanguage(LocalizationManager::kDeviceLanguage); }
+    } restore;
+    showBars(1024, 768);
+    const std::pair<int, const char*> initials[] = {
+        {0, "N"}, {1, "A"}, {2, "É"}, {11, "I"}, {12, "LD"}, {13, "LC"}, {22, "C"}};
+    for (const auto& [mode, symbol] : initials) EXPECT_EQ(LayerRowView::compositingSymbol(mode), symbol) << mode;
+
+    EXPECT_EQ(screen->chrome().dryButton->currentTitle().value_or(""), "Sécher");
+
+    auto panel = openSettingsPanel("pen");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->shownTitle(), "Stylo fin");
+    // The longer French word of the panel's Done button shows whole.
+    std::shared_ptr<platform::Button> done;
+    std::function<void(const std::shared_ptr<platform::View>&)> find = [&](const std::shared_ptr<platform::View>& v) {
+        if (auto button = std::dynamic_pointer_cast<platform::Button>(v); button && button->currentTitle() == "Terminé")
+            done = button;
+        for (const auto& sub : v->subviews()) find(sub);
+    };
+    find(panel->view());
+    ASSERT_TRUE(done);
+    EXPECT_GE(done->bounds().width(), done->intrinsicContentSize().width);
+    bar->toggleToolSettings();
+    frames(20);
+
+    // The name goes where the French sentence puts it; the reason follows.
+    alertMessages.clear();
+    screen->imports().importFileAtURL(folder / "Missing.png");
+    ASSERT_EQ(alertMessages.size(), 1u);
+    EXPECT_EQ(alertMessages[0].rfind("« Missing.png » n'a pas pu être importé : ", 0), 0u) << alertMessages[0];
+    alertMessages.clear();
+    const auto empty = folder / "Empty.png";
+    std::ofstream(empty).put('x');
+    screen->imports().importFileAtURL(empty);
+    ASSERT_EQ(alertMessages.size(), 1u);
+    EXPECT_EQ(alertMessages[0], "« Empty.png » n'a pas pu être importé : ce n'est pas une image PNG, JPEG ou TIFF.");
 }
 
 TEST(ToolPanelAnchor, HangsTheCardWhereItFitsElseWhereItSticksOutLeast) {

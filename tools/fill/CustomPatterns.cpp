@@ -9,6 +9,7 @@
 #include "tools/patterns/PatternCase.h"
 #include "tools/patterns/PatternCategory.h"
 #include "ui/graphics/ImageUtils.h"
+#include "ui/foundation/Localization.h"
 
 #include <GLES2/gl2.h>
 
@@ -59,7 +60,7 @@ CustomPatternResult CustomPatterns::addCustomPattern(const platform::Image& imag
 
 CustomPatternResult CustomPatterns::importPatternFromFile(const std::filesystem::path& path) {
     const platform::Image image = platform::Image::fromFile(path);
-    if (image.isNull()) return {nullptr, "The file \"" + path.filename().string() + "\" is no picture that can be read."};
+    if (image.isNull()) return {nullptr, localizedFormat("The file \"%@\" is no picture that can be read.", {path.filename().string()})};
     return addCustomPattern(image, !image.bitmap().allGray());
 }
 

@@ -23,6 +23,7 @@
 #include "tools/screen/ToolSettingsCanvasPresenter.h"
 #include "ui/graphics/ImageUtils.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/foundation/Localization.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -56,11 +57,11 @@ std::string errorMessage(const platform::ErrorPtr& error, const std::string& fal
 
 // Writes encoded picture bytes to a new temporary file; the reason it failed otherwise.
 std::optional<std::string> writeTemporary(const std::filesystem::path& url, const QByteArray& data) {
-    if (data.isEmpty()) return std::string("the picture could not be encoded.");
+    if (data.isEmpty()) return localizedValue("the picture could not be encoded.");
     const platform::FileResult written = platform::writeFileAtomically(
         url, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size())));
     if (written.ok()) return std::nullopt;
-    return errorMessage(written.error(), "the picture could not be written.");
+    return errorMessage(written.error(), localizedValue("the picture could not be written."));
 }
 
 QByteArray encoded(const QImage& bitmap, const char* format, int quality = -1) {
@@ -84,7 +85,7 @@ void openInEditor(const std::shared_ptr<CanvasViewController>& host, const std::
             auto host = weak.lock();
             if (!host) return;
             if (!document) {
-                presentAlert(*host, "Pattern", errorMessage(error, "The pattern could not be opened."));
+                presentAlert(*host, "Pattern", errorMessage(error, localizedValue("The pattern could not be opened.")));
                 return;
             }
             PatternEditor::presentDocument(host, document, pattern, colored);
@@ -144,7 +145,7 @@ void PatternEditor::drawPattern(const std::shared_ptr<CanvasViewController>& hos
                 auto host = weak.lock();
                 if (!host) return;
                 if (!document) {
-                    presentAlert(*host, "Pattern", errorMessage(error, "The pattern could not be created."));
+                    presentAlert(*host, "Pattern", errorMessage(error, localizedValue("The pattern could not be created.")));
                     return;
                 }
                 presentDocument(host, document, nullptr, colored);
@@ -158,7 +159,7 @@ void PatternEditor::imagePickerDidSelectFile(const std::shared_ptr<CanvasViewCon
     const platform::Image image = platform::Image::fromFile(url);
     if (image.isNull()) {
         presentAlert(*host, "Import a pattern",
-                     "The file \"" + url.filename().string() + "\" is no picture that can be read.");
+                     localizedFormat("The file \"%@\" is no picture that can be read.", {url.filename().string()}));
         return;
     }
     if (image.bitmap().allGray()) {
@@ -211,7 +212,7 @@ void PatternEditor::createCustomPatternWithImage(const std::shared_ptr<CanvasVie
     const auto url = temporaryURL(upright ? "png" : "jpeg");
     const QByteArray data = upright ? encoded(bitmap, "PNG") : encoded(bitmap.convertToFormat(QImage::Format_RGB888), "JPEG", 100);
     if (auto failure = writeTemporary(url, data)) {
-        presentAlert(*host, "Import a pattern", "The picture could not be written: " + *failure);
+        presentAlert(*host, "Import a pattern", localizedFormat("The picture could not be written: %@", {*failure}));
         return;
     }
     openInEditor(host, url, nullptr, colored);
@@ -236,7 +237,7 @@ void PatternEditor::editPattern(const std::shared_ptr<CanvasViewController>& hos
     }
     const auto url = temporaryURL("png");
     if (auto failure = writeTemporary(url, encoded(image->bitmap(), "PNG"))) {
-        presentAlert(*host, "Pattern", "The pattern could not be written for editing: " + *failure);
+        presentAlert(*host, "Pattern", localizedFormat("The pattern could not be written for editing: %@", {*failure}));
         return;
     }
     openInEditor(host, url, pattern, pattern->isColored());

@@ -62,6 +62,9 @@ bool ToolSettingsCanvasPresenter::presentToolSettings(CanvasViewController& scre
     panel->presentHelpGroup = [weak](const std::string& group) {
         if (auto s = weak.lock(); s && s->feedback().presentHelpGroup) s->feedback().presentHelpGroup(group);
     };
+    panel->presentToast = [weak](const std::string& title, const std::string& image) {
+        if (auto s = weak.lock(); s && s->feedback().presentToast) s->feedback().presentToast(title, image);
+    };
     if (style == "bar")
         panel->trackingHandler = [weak](ToolSettingsViewController&, bool tracking) {
             if (auto s = weak.lock()) barTrackingChanged(*s, tracking);

@@ -230,6 +230,10 @@ void ToolSettingsViewController::selectTab(const std::string& tab) {
     layoutSettings();
 }
 
+std::string ToolSettingsViewController::shownTitle() const {
+    return titleLabel_ ? titleLabel_->text().value_or("") : std::string();
+}
+
 std::string ToolSettingsViewController::title() const {
     if (settings_ && settings_->engineTool()) {
         const char* tipName = nullptr;
@@ -460,7 +464,9 @@ void ToolSettingsViewController::placeViews() {
     titleLabel_->setHidden(false);
     const double titleHeight = layout_->titleHeight(true);
     titleLabel_->setFrame({{16, 14}, {bounds.size.width - 32, 26}});
-    closeButton_->setFrame({{bounds.size.width - 70, 12}, {60, 30}});
+    // As wide as its word needs ("Terminé" is longer than "Done"), at least the usual 60.
+    const double doneWidth = std::max(60.0, std::ceil(closeButton_->intrinsicContentSize().width));
+    closeButton_->setFrame({{bounds.size.width - 10 - doneWidth, 12}, {doneWidth, 30}});
     helpButton_->setFrame({{bounds.size.width - 104, 12}, {30, 30}});
     sample_->setFrame({{(bounds.size.width - kPreviewHeight) / 2, titleHeight - 8}, {kPreviewHeight, kPreviewHeight}});
     double y = titleHeight + kPreviewHeight;

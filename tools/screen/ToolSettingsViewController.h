@@ -79,7 +79,10 @@ public:
     void layoutTabsIfNeeded();
     void layoutSettings();
     void selectTab(const std::string& tab);
+    // The English key of the panel's title: the preset's name, else the tab's or the tool's.
     std::string title() const;
+    // The title as the panel shows it, in the user's language.
+    std::string shownTitle() const;
     platform::Size preferredSize() const;
 
     // From the bindings.

@@ -1,6 +1,7 @@
 #include "ui/foundation/Localization.h"
 
 #include "platform/foundation/Bundle.h"
+#include "ui/kxutilities/TextUtilities.h"
 
 #include <mutex>
 
@@ -19,6 +20,10 @@ std::string localizedValue(const std::string& key) {
     }
     if (p) return p(key);
     return platform::Bundle::main().localizedString(key);
+}
+
+std::string localizedFormat(const std::string& key, const std::vector<std::string>& arguments) {
+    return kx::formatWithArguments(localizedValue(key), arguments);
 }
 
 void setLocalizedStringProvider(LocalizedStringProvider p) {

@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "ui/alerts/AlertUtils.h"
+#include "ui/alerts/CloudAccessAlert.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/cloud/CloudServices.h"
 #include "ui/views/ToolkitSupport.h"
@@ -57,20 +58,14 @@ void ViewControllerUtils::presentCloudSettingsWithSourceView(ViewController& rec
         return;
     }
 
-    auto alert = AlertUtils::alertControllerWithTitle(
-        std::string("Lumigra can’t access iCloud"),
-        std::string("Open Files and check that you have access to your iCloud documents.\n\nVerify in iCloud Settings that "
-                    "Lumigra access is turned on.\n\nYou can use your local storage but the iCloud documents won’t be "
-                    "available."),
-        "Open Files", AlertActionStyle::Default, [](AlertAction&) {
-            if (auto& open = CloudServices::shared().openFilesApplication) open();
-        });
-    alert->setPreferredAction(alert->actions().front());
     std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(receiver.shared_from_this());
-    alert->addAction(AlertAction::actionWithTitle(localizedValue("iCloud is enable, try again"), AlertActionStyle::Default,
-                                                  [weak, sourceView](AlertAction&) { retryCloudAccess(weak, sourceView); }));
-    alert->addAction(
-        AlertAction::actionWithTitle(localizedValue("Continue without iCloud"), AlertActionStyle::Destructive, nullptr));
+    auto alert = CloudAccessAlert::alertController([weak, sourceView](CloudAccessAlert::Choice choice) {
+        if (choice == CloudAccessAlert::Choice::openFiles) {
+            if (auto& open = CloudServices::shared().openFilesApplication) open();
+        } else if (choice == CloudAccessAlert::Choice::tryAgain) {
+            retryCloudAccess(weak, sourceView);
+        }
+    });
     receiver.presentViewController(alert, true);
 }
 

@@ -2,9 +2,12 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/view/alerts/AlertController.h"
+#include "platform/view/controls/Label.h"
 #include "platform/view/controls/SimpleControls.h"
 #include "platform/view/core/View.h"
+#include "platform/view/layout/LayoutConstraint.h"
 #include "ui/alerts/AlertUtils.h"
+#include "ui/foundation/Localization.h"
 
 #include <atomic>
 
@@ -15,7 +18,10 @@ using platform::AlertActionStyle;
 
 namespace {
 std::atomic<double> delay{0.5};
-}
+
+constexpr double kBarHeight = 6;
+constexpr double kContentHeight = 40;
+}  // namespace
 
 double FilesBatchProgress::showDelay() { return delay; }
 void FilesBatchProgress::setShowDelay(double seconds) { delay = seconds; }
@@ -47,6 +53,7 @@ void FilesBatchProgress::sliceDidEnd(std::size_t done, std::size_t total) {
     shownProgress_ = double(done) / double(total);
     if (box_) {
         if (bar_) bar_->setProgress(shownProgress_);
+        showCount();
         return;
     }
     const std::chrono::duration<double> running = std::chrono::steady_clock::now() - started_;
@@ -65,17 +72,45 @@ void FilesBatchProgress::show() {
                                                             self->boxDidClose();
                                                         }
                                                     });
-    bar_ = AlertUtils::addProgressView(*box);
+    // The bar, thick enough to read at a glance, and the count under it.
+    auto content = platform::ViewController::make<platform::ViewController>();
+    content->preferredContentSize = {0, kContentHeight};
+    auto area = content->view();
+    bar_ = platform::View::make<platform::ProgressView>();
+    bar_->setTranslatesAutoresizingMaskIntoConstraints(false);
     bar_->setProgress(shownProgress_);
+    area->addSubview(bar_);
+    count_ = platform::View::make<platform::Label>();
+    count_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    count_->setFont(platform::systemFont(13));
+    count_->setTextColor(platform::ViewColor::gray(0.4));
+    count_->textAlignment = platform::TextAlignment::Center;
+    area->addSubview(count_);
+    platform::LayoutConstraint::activateConstraints({
+        bar_->leftAnchor().constraintEqualTo(area->leftAnchor(), 16),
+        area->rightAnchor().constraintEqualTo(bar_->rightAnchor(), 16),
+        bar_->topAnchor().constraintEqualTo(area->topAnchor(), 4),
+        bar_->heightAnchor().constraintEqualToConstant(kBarHeight),
+        count_->leftAnchor().constraintEqualTo(area->leftAnchor(), 16),
+        area->rightAnchor().constraintEqualTo(count_->rightAnchor(), 16),
+        count_->topAnchor().constraintEqualTo(bar_->bottomAnchor(), 8),
+    });
+    box->setContentViewController(content);
     box_ = box;
+    showCount();
     platform::logInfo("batch progress shown: " + title_ + " " + std::to_string(doneSoFar_) + " of " +
                       std::to_string(total_));
     screen->presentViewController(box, true);
 }
 
+void FilesBatchProgress::showCount() {
+    if (count_) count_->setText(localizedFormat("%1$@ of %2$@", {std::to_string(doneSoFar_), std::to_string(total_)}));
+}
+
 void FilesBatchProgress::boxDidClose() {
     box_.reset();
     bar_.reset();
+    count_.reset();
     if (auto then = std::move(afterClose_)) {
         afterClose_ = nullptr;
         then();
@@ -94,6 +129,7 @@ void FilesBatchProgress::finish(std::function<void()> then) {
     auto box = box_;
     box_.reset();
     bar_.reset();
+    count_.reset();
     if (box->presentingViewController()) box->dismissViewControllerAnimated(true, std::move(then));
     else then();
 }

@@ -1,6 +1,7 @@
 #include "library/screens/files/FilesDownloads.h"
 
 #include "library/sync/DownloadOperation.h"
+#include "ui/foundation/Localization.h"
 
 #include <algorithm>
 
@@ -58,8 +59,9 @@ void FilesDownloads::cancelAll() {
 
 std::string FilesDownloads::failureMessage(const Outcome& outcome) {
     const std::size_t n = outcome.failed.size();
-    std::string text = n == 1 ? "1 drawing could not be downloaded" : std::to_string(n) + " drawings could not be downloaded";
-    text += ", so nothing was done to " + std::string(n == 1 ? "it" : "them") + ".";
+    std::string text = n == 1 ? localizedValue("1 drawing could not be downloaded, so nothing was done to it.")
+                              : localizedFormat("%@ drawings could not be downloaded, so nothing was done to them.",
+                                                {std::to_string(n)});
     if (outcome.error && !outcome.error->localizedDescription().empty())
         text += " (" + outcome.error->localizedDescription() + ")";
     return text;

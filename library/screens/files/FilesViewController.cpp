@@ -691,7 +691,8 @@ bool FilesViewController::pressesBegan(const std::vector<platform::KeyPress>& pr
         if (press.phase != platform::KeyPress::Phase::Began) continue;
         const FilesKey key = filesKeyForPress(press);
         if (key == FilesKey::None) continue;
-        handleKey(key);
+        // While a batch runs the screen's keys do nothing, its box up or not yet.
+        if (!busy_) handleKey(key);
         handled = true;
     }
     return handled || ViewController::pressesBegan(presses);

@@ -35,7 +35,24 @@ using platform::AlertActionStyle;
 using platform::AlertController;
 
 namespace {
-std::string plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
+// What a batch left undone, whole sentences for each kind of batch so each language can
+// write its own grammar around the counts.
+std::string leftoverText(const std::string& done, std::size_t left, std::size_t total, const std::string& reason) {
+    const std::string n = std::to_string(left), of = std::to_string(total);
+    if (done == "deleted")
+        return left == 1 ? localizedFormat("1 drawing of %1$@ could not be deleted: %2$@. It is still in the folder.", {of, reason})
+                         : localizedFormat("%1$@ drawings of %2$@ could not be deleted: %3$@. They are still in the folder.",
+                                           {n, of, reason});
+    if (done == "moved to the trash")
+        return left == 1 ? localizedFormat("1 drawing of %1$@ could not be moved to the trash: %2$@. It is still in the folder.",
+                                           {of, reason})
+                         : localizedFormat(
+                               "%1$@ drawings of %2$@ could not be moved to the trash: %3$@. They are still in the folder.",
+                               {n, of, reason});
+    return left == 1 ? localizedFormat("1 drawing of %1$@ could not be moved: %2$@. It is still in the folder.", {of, reason})
+                     : localizedFormat("%1$@ drawings of %2$@ could not be moved: %3$@. They are still in the folder.",
+                                       {n, of, reason});
+}
 Path importStartFolder() {
     const char* home = std::getenv("HOME");
     return home ? Path(home) : std::filesystem::temp_directory_path();
@@ -47,7 +64,8 @@ FilesViewController::chooseFolderHook() {
     static platform::Hook<void(FilesViewController&, const std::vector<Path>&, FolderCompletion)> hook{
         [](FilesViewController& screen, const std::vector<Path>& files, FolderCompletion completion) {
             auto sheet = AlertController::alertControllerWithTitle(
-                "Move " + std::to_string(files.size()) + plural(files.size(), " drawing", " drawings") + " to…",
+                files.size() == 1 ? localizedValue("Move 1 drawing to…")
+                                  : localizedFormat("Move %@ drawings to…", {std::to_string(files.size())}),
                 std::nullopt, platform::AlertControllerStyle::ActionSheet);
             for (const auto& folder : LibraryLayout::userFoldersExcluding(screen.folderURL())) {
                 const std::string title = folderTitle(folder).empty() ? folder.filename().string() : folderTitle(folder);
@@ -107,8 +125,9 @@ void FilesViewController::present(const std::string& title, const std::string& m
     lastProblem_ = message;
     platform::logWarning(title + ": " + message);
     if (!isViewLoaded() || !view()->window() || presentedViewController()) return;
-    auto alert = AlertController::alertControllerWithTitle(title, message);
-    alert->addAction(AlertAction::actionWithTitle("OK", AlertActionStyle::Cancel, {}));
+    // Callers speak in English keys or in texts already filled in the user's language.
+    auto alert = AlertController::alertControllerWithTitle(localizedValue(title), localizedValue(message));
+    alert->addAction(AlertAction::actionWithTitle(localizedValue("OK"), AlertActionStyle::Cancel, {}));
     presentViewController(alert, true);
 }
 
@@ -131,8 +150,8 @@ void FilesViewController::withDownloaded(const std::vector<Path>& files, std::fu
         [weak, alert](bool waiting) {
             auto screen = weak.lock();
             if (!screen || !waiting) return;
-            *alert = AlertController::alertControllerWithTitle("Downloading your files", std::nullopt);
-            (*alert)->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel, [weak](AlertAction&) {
+            *alert = AlertController::alertControllerWithTitle(localizedValue("Downloading your files"), std::nullopt);
+            (*alert)->addAction(AlertAction::actionWithTitle(localizedValue("Cancel"), AlertActionStyle::Cancel, [weak](AlertAction&) {
                 if (auto s = weak.lock()) s->downloads_.cancelAll();
             }));
             screen->presentViewController(*alert, true);
@@ -160,8 +179,10 @@ void FilesViewController::openFile(const Path& file) {
             if (!screen) return;
             screen->setBusy(false);
             if (!document) {
-                screen->present("Cannot Open", url.filename().string() + " could not be opened" +
-                                                   (error ? ": " + errors::localizedReason(*error) : std::string(".")));
+                screen->present("Cannot Open",
+                                error ? localizedFormat("%1$@ could not be opened: %2$@",
+                                                        {url.filename().string(), errors::localizedReason(*error)})
+                                      : localizedFormat("%@ could not be opened.", {url.filename().string()}));
                 return;
             }
             screen->navigateToCanvas(document);
@@ -189,9 +210,11 @@ void FilesViewController::createDrawing(std::optional<PaperSettings> paper) {
         if (!screen) return;
         screen->setBusy(false);
         if (!document) {
-            screen->present("Cannot Create", "A new drawing could not be made in " +
-                                                 folderTitle(screen->folderURL_) +
-                                                 (error ? ": " + error->localizedDescription() : std::string(".")));
+            const std::string folder = folderTitle(screen->folderURL_);
+            screen->present("Cannot Create",
+                            error ? localizedFormat("A new drawing could not be made in %1$@: %2$@",
+                                                    {folder, error->localizedDescription()})
+                                  : localizedFormat("A new drawing could not be made in %@.", {folder}));
             return;
         }
         screen->navigateToCanvas(document);
@@ -252,11 +275,16 @@ void FilesViewController::performDelete(std::vector<Path> files, FilesOptions op
 
 std::shared_ptr<FilesBatchProgress> FilesViewController::startBatch(const std::string& title) {
     runningBatch_ = FilesBatchProgress::make(*this, title);
+    // From its first slice, not only once its box shows: a key or a tap in the half
+    // second before would act on drawings the batch is busy with.
+    setBusy(true);
     return runningBatch_;
 }
 
 void FilesViewController::endBatch(const std::shared_ptr<FilesBatchProgress>& batch) {
-    if (runningBatch_ == batch) runningBatch_.reset();
+    if (runningBatch_ != batch) return;
+    runningBatch_.reset();
+    setBusy(false);
 }
 
 void FilesViewController::reportBatch(const BatchReport& report, const std::string& title, const std::string& done) {
@@ -264,9 +292,7 @@ void FilesViewController::reportBatch(const BatchReport& report, const std::stri
     // The grid shows what is really there again, whatever it was told along the way.
     if (presenter_) presenter_->itemsDidChange(std::nullopt, std::nullopt);
     const std::size_t left = report.left.size();
-    const std::string what = left == 1 ? "1 drawing" : std::to_string(left) + " drawings";
-    present(title, what + " of " + std::to_string(report.total) + " could not be " + done + ": " + report.reason +
-                       ". " + (left == 1 ? "It is" : "They are") + " still in the folder.");
+    present(title, leftoverText(done, left, report.total, localizedValue(report.reason)));
 }
 
 bool FilesViewController::moveFiles(const std::vector<Path>& files) {
@@ -358,20 +384,21 @@ void FilesViewController::rotateFile(const Path& file, double radians) {
 }
 
 void FilesViewController::renameFile(const Path& file) {
-    auto alert = AlertController::alertControllerWithTitle("Rename Drawing", std::nullopt);
+    auto alert = AlertController::alertControllerWithTitle(localizedValue("Rename Drawing"), std::nullopt);
     const std::string stem = syncURL(file).stem().string();
     alert->addTextFieldWithConfigurationHandler([stem](platform::TextField& field) { field.setText(stem); });
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
     std::weak_ptr<AlertController> weakAlert = alert;
-    auto rename = AlertAction::actionWithTitle("Rename", AlertActionStyle::Default, [weak, weakAlert, file](AlertAction&) {
+    auto rename = AlertAction::actionWithTitle(localizedValue("Rename"), AlertActionStyle::Default, [weak, weakAlert, file](AlertAction&) {
         auto screen = weak.lock();
         auto shown = weakAlert.lock();
         if (!screen || !shown || shown->textFields().empty()) return;
         const std::string title = shown->textFields().front()->text();
         if (!FilesActions::renameFile(file, title, screen->presenter_))
-            screen->present("Rename Drawing", "\"" + title + "\" cannot be used: the name is empty or taken.");
+            screen->present("Rename Drawing",
+                            localizedFormat("\"%@\" cannot be used: the name is empty or taken.", {title}));
     });
-    alert->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel, {}));
+    alert->addAction(AlertAction::actionWithTitle(localizedValue("Cancel"), AlertActionStyle::Cancel, {}));
     alert->addAction(rename);
     alert->setPreferredAction(rename);
     presentViewController(alert, true);

@@ -144,8 +144,9 @@ void FoldersViewController::viewDidLoad() {
         const auto item = s ? s->centredItem() : std::nullopt;
         return item ? item->highlight : nullptr;
     };
-    highlightPriceButton = style::toolButton("App Store", [centredHighlight] {
-        if (auto h = centredHighlight()) HighlightActions::open(*h);
+    highlightPriceButton = style::toolButton("App Store", [weak, centredHighlight] {
+        auto s = weak.lock();
+        if (auto h = centredHighlight(); h && s) HighlightActions::open(*h, *s);
     });
     highlightTrailerButton = style::toolButton("Trailer", [weak, centredHighlight] {
         auto s = weak.lock();
@@ -442,7 +443,7 @@ void FoldersViewController::selectCentred() {
     const auto item = centredItem();
     if (!item) return;
     if (item->highlight) {
-        HighlightActions::open(*item->highlight);
+        HighlightActions::open(*item->highlight, *this);
         return;
     }
     postFolderNotification(kFolderDidSelectedNotification, item->url(), presenter_->sourceIdentifier());

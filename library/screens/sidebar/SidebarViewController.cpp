@@ -132,7 +132,7 @@ void SidebarViewController::viewDidLoad() {
     banner_ = platform::View::make<HighlightBannerView>();
     banner_->onOpen = [weak] {
         auto self = weak.lock();
-        if (self && self->banner_->highlight()) HighlightActions::open(*self->banner_->highlight());
+        if (self && self->banner_->highlight()) HighlightActions::open(*self->banner_->highlight(), *self);
     };
     banner_->onTrailer = [weak] {
         auto self = weak.lock();
@@ -191,7 +191,9 @@ void SidebarViewController::viewDidDisappear(bool animated) {
 
 void SidebarViewController::viewDidLayoutSubviews() {
     const auto bounds = view()->bounds();
-    titleLabel_->setFrame({20, 14, bounds.width() - 110, 36});
+    const double lead = closeButton_ ? 48 : 0;
+    if (closeButton_) closeButton_->setFrame({8, 14, 40, 36});
+    titleLabel_->setFrame({20 + lead, 14, bounds.width() - 110 - lead, 36});
     editButton_->setFrame({bounds.width() - 80, 14, 64, 36});
     model_->setCompact(isCompact());
     rows_->setFrame({0, 56, bounds.width(), std::max(0.0, bounds.height() - 56)});
@@ -206,6 +208,14 @@ void SidebarViewController::viewDidLayoutSubviews() {
             banner_->setFrame({12, row->minY() + 6, bounds.width() - 24,
                                HighlightBannerView::kHeight});
     }
+}
+
+void SidebarViewController::setCloseButton(std::shared_ptr<platform::Button> button) {
+    if (button == closeButton_) return;
+    if (closeButton_) closeButton_->removeFromSuperview();
+    closeButton_ = std::move(button);
+    if (closeButton_) view()->addSubview(closeButton_);
+    view()->setNeedsLayout();
 }
 
 std::optional<platform::Rect> SidebarViewController::frameOfRow(const SidebarRow& row) const {

@@ -69,6 +69,9 @@ public:
     std::optional<platform::Rect> frameOfRow(const SidebarRow& row) const;
     std::shared_ptr<platform::Button> editButton() const { return editButton_; }
     const std::shared_ptr<SidebarRowsView>& rowsView() const { return rows_; }
+    // A button the root puts before the title (the sidebar's close button), or none.
+    void setCloseButton(std::shared_ptr<platform::Button> button);
+    const std::shared_ptr<platform::Button>& closeButton() const { return closeButton_; }
     // The highlight's banner (hidden while none is available).
     const std::shared_ptr<HighlightBannerView>& highlightBanner() const { return banner_; }
     // Drops on the folder rows (drawings dragged from a files screen, files from
@@ -95,6 +98,7 @@ private:
     void updateHighlight();
 
     std::shared_ptr<SidebarModel> model_;
+    std::shared_ptr<platform::Button> closeButton_;
     std::unique_ptr<FolderOperations> operations_;
     std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<platform::Button> editButton_;
