@@ -298,7 +298,7 @@ void SidebarViewController::chooseRow(const SidebarRow& row) {
     previous_ = selected_;
     bool giveBack = true;
     if (row.type == SidebarItemType::Highlight) {
-        if (auto highlight = banner_ ? banner_->highlight() : nullptr) HighlightActions::open(*highlight);
+        if (auto highlight = banner_ ? banner_->highlight() : nullptr) HighlightActions::open(*highlight, *this);
     } else if (row.title == "New folder") {
         createFolder();
     } else if (row.isFolder() && row.url) {
