@@ -27,12 +27,12 @@ files_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -gt 230 ]; }
 # $sketches_narrow_row_y in a narrow window, whose title bar sits above it.
 sketches_row_y=471 sketches_narrow_row_y=514
 # show_sketches_row [X]: the sidebar (under the pointer at X, 150) scrolled from its top
-# by nine wheel steps of 60 points, which brings Sketches' cover, the third folder under
+# by eight wheel steps of 60 points, which brings Sketches' cover, the third folder under
 # the highlight and the Settings rows, to $sketches_row_y.
 show_sketches_row() {
   local up=() down=() _i
   for _i in $(seq 40); do up+=(click 4); done
-  for _i in $(seq 9); do down+=(click 5 sleep 0.05); done
+  for _i in $(seq 8); do down+=(click 5 sleep 0.05); done
   xdotool mousemove "${1:-150}" 400 "${up[@]}" sleep 0.5 "${down[@]}" sleep 0.8
 }
 make_studio_folders() {

@@ -132,7 +132,7 @@ done
 [ "$(ground_at "$out/08-library.png" 295 600)" = "242,242,247" ] || fail "a plain launch did not end in the library"
 screen_still 08-library
 # The sidebar scrolled to Online Help, and the library as it then looks kept to compare.
-xdotool mousemove 150 400 $(printf 'click 4 %.0s' $(seq 40)) sleep 0.5 $(printf 'click 5 sleep 0.05 %.0s' $(seq 9)) sleep 1
+xdotool mousemove 150 400 $(printf 'click 4 %.0s' $(seq 40)) sleep 0.5 $(printf 'click 5 sleep 0.05 %.0s' $(seq 8)) sleep 1
 screen_still 08-library
 # The help covers the window, its Close button at the top left.
 open_help() {

@@ -33,7 +33,7 @@ screen_still library
 # The sidebar's "Online Help" row, then the help screen's "Browse the tutorials".
 # The sidebar scrolled from its top by nine wheel steps of 60 points: with the one
 # folder of a fresh install, Online Help is then at 97,464.
-xdotool mousemove 150 400 $(printf 'click 4 %.0s' $(seq 40)) sleep 0.5 $(printf 'click 5 sleep 0.05 %.0s' $(seq 9)) sleep 1
+xdotool mousemove 150 400 $(printf 'click 4 %.0s' $(seq 40)) sleep 0.5 $(printf 'click 5 sleep 0.05 %.0s' $(seq 8)) sleep 1
 tap_and_settle 97 464 help || fail "Online Help opened nothing"
 tap_and_settle 512 732 tutorials || fail "Browse the tutorials opened nothing"
 # The first card's play button, in the middle of the centred card.
