@@ -227,6 +227,19 @@ TEST_F(LibraryHighlightsTest, ClosedInOnePlaceItLeavesBothAndStaysAway) {
     render("library-highlight-closed");
 }
 
+// Tapped as a finger or a click does (through the sidebar's scrolling list), the banner's
+// close button closes it; only the rest of the banner opens the page.
+TEST_F(LibraryHighlightsTest, ATapOnTheBannersCloseButtonClosesItWithoutOpeningIt) {
+    auto banner = root->sidebar()->highlightBanner();
+    const auto close = banner->closeButton();
+    const auto centre = close->convertRectTo(close->bounds(), nullptr);
+    tap({centre.midX(), centre.midY()});
+    settle();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_FALSE(highlightIndex());
+}
+
 TEST_F(LibraryHighlightsTest, TheCarouselsCloseButtonClosesItToo) {
     root->folders()->carousel()->scrollToIndex(*highlightIndex(), false);
     settle();
