@@ -75,11 +75,11 @@ plistlib.dump({"com.nimbrel.lumigra:cloud-folder": sys.argv[2]}, open(sys.argv[1
 "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
 deadline=$((SECONDS + $(scaled 40)))
-until [ "$(ground_at "$out/01-library.png" 150 620 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
+until [ "$(ground_at "$out/01-library.png" 295 620 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
   import -window root "$out/01-library.png" 2>/dev/null
   sleep 0.3
 done
-[ "$(ground_at "$out/01-library.png" 150 620)" = "242,242,247" ] || fail "a plain launch did not end in the library"
+[ "$(ground_at "$out/01-library.png" 295 620)" = "242,242,247" ] || fail "a plain launch did not end in the library"
 mkdir -p "$synced"
 
 # Three drawings come into the first folder from outside; the library follows.

@@ -83,11 +83,11 @@ alert_shown asked-again
 # "Continue without iCloud": the library shows from this machine, syncing off for good.
 xdotool mousemove 512 539 sleep 0.2 click 1
 deadline=$((SECONDS + $(scaled 40)))
-until [ "$(ground_at "$out/continued.png" 150 560 2>/dev/null)" = 242,242,247 ] || [ "$SECONDS" -ge "$deadline" ]; do
+until [ "$(ground_at "$out/continued.png" 295 560 2>/dev/null)" = 242,242,247 ] || [ "$SECONDS" -ge "$deadline" ]; do
   import -window root "$out/continued.png" 2>/dev/null
   sleep 0.3
 done
-[ "$(ground_at "$out/continued.png" 150 560)" = 242,242,247 ] || fail "the library never showed after continuing"
+[ "$(ground_at "$out/continued.png" 295 560)" = 242,242,247 ] || fail "the library never showed after continuing"
 screen_still continued
 /usr/bin/python3 - "$config" <<'PY' || fail "syncing is still on after continuing without the synced folder"
 import plistlib, sys
