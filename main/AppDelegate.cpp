@@ -3,6 +3,8 @@
 #include "tools/toolbar/ToolBarViewController.h"
 
 #include "app/coredata/CoreDataManager.h"
+#include "documents/psd/PSDText.h"
+#include "ui/foundation/Localization.h"
 #include "app/help/HelpCounters.h"
 #include "app/language/LocalizationManager.h"
 #include "app/preferences/Preferences.h"
@@ -106,6 +108,8 @@ void AppDelegate::didFinishLaunching() {
     CanvasViewController::installAsDocumentHostFactory();
     // Texts follow the "language" preference; help cards, bubbles and settings show.
     LocalizationManager::install();
+    // An imported PSD's warnings and refusals too.
+    psdTranslator() = [](const std::string& key) { return localizedValue(key); };
     installHelp();
     SettingsViewController::registerPresentation();
     // Pictures and PSD files put into the import folder become drawings in it; one that

@@ -5,6 +5,7 @@
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/input/TapGestureRecognizer.h"
+#include "platform/view/input/Touch.h"
 #include "ui/foundation/Localization.h"
 
 #include <QPainter>
@@ -49,24 +50,21 @@ void HighlightBannerView::didCreate() {
     price_->addAction(call(&HighlightBannerView::onOpen), platform::ControlEventTouchUpInside);
     close_->addAction(call(&HighlightBannerView::onDismiss), platform::ControlEventTouchUpInside);
     for (const auto& button : {trailer_, price_, close_}) addSubview(button);
-    auto open = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer&) {
+    auto tap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer&) {
         auto self = weak.lock();
         if (self && self->onOpen) self->onOpen();
     });
-    // A tap on one of the buttons is the button's alone: inside a scrolling list the
-    // button only sees the touch late, and the banner's tap would otherwise win and
-    // open the page the close button was meant to put away.
-    open->shouldBegin = [weak](platform::GestureRecognizer& tap) {
+    // A tap on one of the buttons is the button's alone: the close button must not open
+    // the page it closes.
+    tap->shouldReceiveTouch = [weak](platform::GestureRecognizer&, const platform::Touch& touch) {
         auto self = weak.lock();
         if (!self) return false;
-        for (const auto& button : {self->trailer_, self->price_, self->close_}) {
-            if (button->isHidden()) continue;
-            const auto at = tap.locationInView(button.get());
-            if (button->bounds().contains(at)) return false;
-        }
+        const platform::Point at = touch.locationInView(self.get());
+        for (const auto& button : {self->trailer_, self->price_, self->close_})
+            if (!button->isHidden() && button->frame().contains(at)) return false;
         return true;
     };
-    addGestureRecognizer(open);
+    addGestureRecognizer(tap);
 }
 
 void HighlightBannerView::setHighlight(std::shared_ptr<Highlight> highlight) {

@@ -1,5 +1,7 @@
 #include "canvas/layerspanel/PaperSettingsViewController.h"
 
+#include "platform/view/input/KeyInput.h"
+
 #include "canvas/layerspanel/PaperSizeViewController.h"
 #include "canvas/layerspanel/PaperTileView.h"
 #include "documents/Document.h"
@@ -214,6 +216,18 @@ void PaperSettingsViewController::validate() {
 }
 
 void PaperSettingsViewController::cancel() { close(); }
+
+std::vector<std::shared_ptr<platform::KeyCommand>> PaperSettingsViewController::keyCommands() const {
+    std::weak_ptr<PaperSettingsViewController> weak =
+        std::const_pointer_cast<PaperSettingsViewController>(self<PaperSettingsViewController>());
+    return {platform::KeyCommand::create("\r", 0,
+                                         [weak](platform::KeyCommand&) {
+                                             if (auto s = weak.lock()) s->validate();
+                                         }),
+            platform::KeyCommand::create(platform::KeyInputEscape, 0, [weak](platform::KeyCommand&) {
+                if (auto s = weak.lock()) s->cancel();
+            })};
+}
 
 void PaperSettingsViewController::close() {
     auto self = this->self<PaperSettingsViewController>();

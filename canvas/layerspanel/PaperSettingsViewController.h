@@ -45,6 +45,8 @@ public:
 
     void loadView() override;
     void viewDidLayoutSubviews() override;
+    // Return creates, Escape cancels, as the two buttons do.
+    std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
 
 protected:
     PaperSettingsViewController() = default;

@@ -1,5 +1,7 @@
 #include "documents/psd/PSDDrawing.h"
 
+#include "documents/psd/PSDText.h"
+
 #include "documents/psd/PSDBlendModes.h"
 
 #include <algorithm>
@@ -47,9 +49,9 @@ void mapLayerBlend(const PSDReadLayer& layer, PSDDrawingLayer& imported, std::ve
     imported.compositingMode = psdCompositingModeForReaderValue(layer.blendValue);
     if (psdReaderValueIsExact(layer.blendValue))
         return;
-    warnings.push_back("The layer " + quotedName(imported.name) + " uses the blend mode "
-                       + psdBlendModeName(layer.blendKey) + ", which Lumigra does not have: it is shown as "
-                       + psdCompositingModeName(imported.compositingMode) + ".");
+    warnings.push_back(psdText("The layer %1$@ uses the blend mode %2$@, which Lumigra does not have: it is shown as %3$@.",
+                                       {quotedName(imported.name), psdWord(psdBlendModeName(layer.blendKey)),
+                                        psdWord(psdCompositingModeName(imported.compositingMode))}));
 }
 
 // Hidden groups hide their layers, opacities multiply, and a group's blend mode passes to
@@ -70,10 +72,10 @@ void applyGroups(PSDDrawingLayer& layer, const std::vector<size_t>& enclosing, s
             layer.compositingMode = mode;
         if (!group.warned) {
             group.warned = true;
-            warnings.push_back("The group " + quotedName(group.name) + " uses the blend mode "
-                               + psdBlendModeName(group.key) + ": its layers were given "
-                               + psdCompositingModeName(mode)
-                               + " one by one, so they may look different where they overlap.");
+            warnings.push_back(psdText(
+                "The group %1$@ uses the blend mode %2$@: its layers were given %3$@ one by one, so they may look "
+                "different where they overlap.",
+                {quotedName(group.name), psdWord(psdBlendModeName(group.key)), psdWord(psdCompositingModeName(mode))}));
         }
     }
 }

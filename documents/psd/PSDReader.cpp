@@ -1,5 +1,7 @@
 #include "documents/psd/PSDReader.h"
 
+#include "documents/psd/PSDText.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -542,11 +544,12 @@ PSDReadDocument readDocument(Cursor in)
     if (mode != 3) {
         static const char* const names[] = {"Bitmap", "Greyscale", "Indexed", "RGB", "CMYK", "",
                                             "",       "Multichannel", "Duotone", "Lab"};
-        std::string name = mode < 10 && names[mode][0] ? names[mode] : "this colour mode";
-        refuse(name + " PSD files are not supported, only RGB");
+        if (mode < 10 && names[mode][0])
+            refuse(psdText("%@ PSD files are not supported, only RGB", {psdWord(names[mode])}));
+        refuse(psdText("PSD files of this colour mode are not supported, only RGB"));
     }
     if (depth != 8)
-        refuse(std::to_string(depth) + "-bit PSD files are not supported, only 8-bit");
+        refuse(psdText("%@-bit PSD files are not supported, only 8-bit", {std::to_string(depth)}));
     if (channels < 3 || channels > 56)
         refuse("The header's channel count is damaged");
     if (width == 0 || height == 0)

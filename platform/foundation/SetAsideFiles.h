@@ -18,7 +18,8 @@ public:
     static std::filesystem::path setAside(const std::filesystem::path& file, const std::string& what,
                                           const std::string& reason);
 
-    // The notes not yet shown, one sentence each; taking them empties the list.
+    // The notes not yet shown, one sentence each in the language chosen now; taking them
+    // empties the list.
     static std::vector<std::string> takeNotes();
 };
 

@@ -4,6 +4,7 @@
 #include "platform/graphics/NamedColors.h"
 #include "rulers/bar/RulerBarDetailViewController.h"
 #include "rulers/bar/RulerBarListViewController.h"
+#include "rulers/bar/RulerCard.h"
 #include "rulers/model/RulerIdentifiers.h"
 #include "ui/views/CardView.h"
 #include "ui/views/ToolkitSupport.h"
@@ -67,15 +68,8 @@ void RulerBarViewController::loadView() {
     auto root = platform::View::make();
     // A card: the rounded corners clip the buttons while a faint shadow lifts the bar
     // off the drawing.
-    auto card = CardView::create();
     const auto background = platform::namedColor("tools.background.normal");
-    card->setBackgroundColor(background ? toViewColor(*background) : platform::ViewColor::white());
-    card->setCornerRadius(10);
-    ViewUtils::setShadowColor(*card, platform::Color::black());
-    card->setShadowOpacity(10);
-    card->setShadowRadius(3);
-    ViewUtils::setShadowOffset(*card, {0, 0});
-    card->prepareCard();
+    auto card = makeRulerCard(background ? toViewColor(*background) : platform::ViewColor::white());
     card_ = card;
     root->addSubview(card_);
     anchorView_ = platform::View::make();

@@ -5,6 +5,7 @@
 #include "rulers/options/GridOptionsViewController.h"
 #include "rulers/options/ShapeOptionsViewController.h"
 #include "rulers/options/SymmetryOptionsViewController.h"
+#include "rulers/bar/RulerCard.h"
 #include "ui/views/CardView.h"
 #include "ui/views/ToolkitSupport.h"
 #include "ui/views/ViewUtils.h"
@@ -34,16 +35,9 @@ platform::ViewColor RulerOptionsViewController::namedViewColor(const char* name,
 void RulerOptionsViewController::loadView() {
     // A card: the rounded corners clip the options while a faint shadow lifts it off
     // the drawing.
-    auto card = CardView::create();
+    auto card = makeRulerCard(namedViewColor("ruler.options.background", platform::ViewColor::white()));
     const platform::Size size = preferredContentSizeForCard();
     card->setBounds({0, 0, size.width, size.height});
-    card->setBackgroundColor(namedViewColor("ruler.options.background", platform::ViewColor::white()));
-    card->setCornerRadius(10);
-    ViewUtils::setShadowColor(*card, platform::Color::black());
-    card->setShadowOpacity(10);
-    card->setShadowRadius(3);
-    ViewUtils::setShadowOffset(*card, {0, 0});
-    card->prepareCard();
     preferredContentSize = size;
     setView(card);
     populate(*card->contentView());

@@ -2,6 +2,7 @@
 // and change it, the completion handler gets the paper with its action, and the custom
 // size screen puts back refused values. Renders are written for a person to look at.
 
+#include "common/KeyPresses.h"
 #include "common/ScreenFixture.h"
 
 #include "canvas/layerspanel/PaperSettingsViewController.h"
@@ -64,6 +65,26 @@ TEST_F(PaperSettingsScreenTest, TilesChooseThePaperAndTheHandlerGetsIt) {
     EXPECT_EQ(results[1].first, PaperSettings::settingsWith(PaperSettings::kNativeSize, "#ffffff", "paper.pattern.line.png"));
 
     screen->cancel();
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), root);
+}
+
+// Return creates and Escape cancels, as on the screen's two buttons, while it stands on
+// its navigation stack.
+TEST_F(PaperSettingsScreenTest, ReturnCreatesAndEscapeCancels) {
+    auto root = platform::ViewController::make<platform::ViewController>();
+    auto navigation = platform::NavigationController::create(root);
+    openWindow(platform::Rect(0, 0, 1000, 720), navigation);
+    std::vector<PaperSettingsAction> actions;
+    auto screen = showPaperSettingsForNewDrawing(root, [&](const PaperSettings&, PaperSettingsAction action) {
+        actions.push_back(action);
+    });
+    advance(1);
+    window->layoutIfNeeded();
+    ASSERT_EQ(navigation->topViewController(), screen);
+    EXPECT_TRUE(window->sendKeyPress(testing::key(0x28, "\r")));
+    EXPECT_EQ(actions, std::vector<PaperSettingsAction>{PaperSettingsAction::confirm});
+    EXPECT_TRUE(window->sendKeyPress(testing::key(0x29, platform::KeyInputEscape)));
     advance(1);
     EXPECT_EQ(navigation->topViewController(), root);
 }

@@ -178,8 +178,9 @@ xdotool mousemove --window "$first" 150 160 click 1
 wait_log "$out/first.log" "community author: 300 drawings" 120 || fail "the author's page did not load the author's drawings"
 shot "$first" author-page
 
-# A plain launch ends in the library: the sidebar's Community row brings the gallery in
-# over the folders carousel, and its "Library" button takes it back there.
+# A plain launch ends in the library, on the first folder's drawings; their "Library"
+# button goes back to the folders carousel. The sidebar's Community row brings the
+# gallery in over the carousel, and its "Library" button takes it back there.
 prepare_home "$out/third"
 LUMIGRA_HOME="$out/third" XDG_RUNTIME_DIR="$out/third" TMPDIR="$out/third/tmp" "$app" >"$out/third.log" 2>&1 &
 third_pid=$!
@@ -192,8 +193,16 @@ top=400x12+620+50
 # The sidebar's empty ground under its rows, above the highlight banner at its foot.
 sidebar=200x40+40+500
 deadline=$((SECONDS + $(scaled 120)))
-until { [ "$(region_of_window "$third" $sidebar)" -gt 200 ] && [ "$(region_of_window "$third" $top)" -lt 160 ]; } ||
-      [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
+until [ "$(region_of_window "$third" $sidebar)" -gt 200 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
+# The files screen's "‹ Library", clicked again every few seconds while the files stay.
+deadline=$((SECONDS + $(scaled 60))) next=0
+until [ "$(region_of_window "$third" $top)" -lt 160 ] || [ "$SECONDS" -ge "$deadline" ]; do
+  if [ "$SECONDS" -ge "$next" ]; then
+    xdotool mousemove --window "$third" 356 28 click 1
+    next=$((SECONDS + $(scaled 4)))
+  fi
+  sleep 0.3
+done
 shot "$third" library-before-community
 [ "$(region "$out/library-before-community.png" $top)" -lt 160 ] || fail "a plain launch did not end on the folders carousel"
 xdotool mousemove --window "$third" 97 378 click 1

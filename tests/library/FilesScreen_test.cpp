@@ -572,7 +572,7 @@ TEST_F(FilesScreenTest, WithFrenchChosenABatchCountsAndReportsInFrench) {
         advance(0.05);
         return !screen->runningBatch();
     }));
-    EXPECT_EQ(screen->lastProblem(), "200 dessins sur 300 n'ont pas pu être mis à la corbeille : l'opération a été arrêtée. "
+    EXPECT_EQ(screen->lastProblem(), "200 dessins sur 300 n'ont pas pu être mis à la corbeille\u00a0: l'opération a été arrêtée. "
                                      "Ils sont toujours dans le dossier.");
     auto report = std::dynamic_pointer_cast<platform::AlertController>(screen->presentedViewController());
     ASSERT_TRUE(report);

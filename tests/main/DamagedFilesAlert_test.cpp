@@ -8,6 +8,7 @@
 #include "common/QtApplication.h"
 #include "common/TestHome.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/SetAsideFiles.h"
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/animation/FrameClock.h"
@@ -92,6 +93,22 @@ TEST_F(DamagedFilesAlertTest, DamagedSettingsAndKeychainAreSetAsideAndSaidOnce) 
     DamagedFilesAlert::checkStoredFiles();
     EXPECT_FALSE(DamagedFilesAlert::presentAlert(*root, [&] { ++dismissed; }));
     EXPECT_EQ(dismissed, 1);
+}
+
+// The note takes the language chosen when it is shown, not when the file was set aside
+// (the settings naming the language may be the file set aside).
+TEST_F(DamagedFilesAlertTest, TheNoteReadsInTheLanguageChosenWhenShown) {
+    const fs::path folder = platform::AppPaths::configDirectory();
+    const auto settings = folder / "damaged.plist";
+    write(settings, "<plist><dict><key>token");
+    platform::SetAsideFiles::setAside(settings, "The settings file", "cut short");
+    platform::Bundle::setPreferredLanguages(std::vector<std::string>{"fr"});
+    const auto notes = platform::SetAsideFiles::takeNotes();
+    platform::Bundle::setPreferredLanguages(std::nullopt);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "Le fichier des réglages (damaged.plist) n’a pas pu être lu et a été mis de côté sous le nom "
+                        "«\u00a0damaged.plist.damaged\u00a0» dans " + folder.string() +
+                            "\u00a0; Lumigra a démarré avec les réglages par défaut.");
 }
 
 }  // namespace

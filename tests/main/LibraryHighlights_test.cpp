@@ -7,6 +7,7 @@
 #include "app/coredata/CoreDataManager.h"
 #include "app/highlights/Highlight.h"
 #include "app/highlights/HighlightBannerView.h"
+#include "platform/view/input/TouchSequencer.h"
 #include "app/info/ExternalLinks.h"
 #include "app/sound/AudioManager.h"
 #include "app/video/VideoViewController.h"
@@ -207,6 +208,21 @@ TEST_F(LibraryHighlightsTest, TheTrailerFillsTheWindowAndOnlyItsActionOpensThePa
     root->sidebar()->dismissViewControllerAnimated(false);
     settle();
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// A click on the banner's close button closes it and opens nothing, though a click
+// anywhere else on the banner opens its page.
+TEST_F(LibraryHighlightsTest, TheBannersCloseButtonClosesWithoutOpening) {
+    platform::TouchSequencer touches(window);
+    auto banner = root->sidebar()->highlightBanner();
+    const auto close = banner->closeButton();
+    const platform::Rect frame = close->convertRectTo(close->bounds(), nullptr);
+    touches.down(1, {frame.midX(), frame.midY()});
+    touches.up(1);
+    settle();
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_FALSE(root->sidebar()->presentedViewController()) << "the tutorials page opened";
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(LibraryHighlightsTest, ClosedInOnePlaceItLeavesBothAndStaysAway) {

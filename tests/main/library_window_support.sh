@@ -47,13 +47,18 @@ make_studio_folders() {
   done
 }
 # open_sketches NAME: taps the Sketches row of the sidebar (again if the window missed
-# it) until screenshot NAME shows the folder's files.
+# it) until screenshot NAME shows the folder's files. A launch may already show another
+# folder's files, so the files count once the Sketches row is marked chosen too.
+sketches_chosen() {
+  [ "$(convert "$out/$1.png" -crop "1x1+200+$sketches_row_y" +repage -format "%[fx:int(255*(b-r))]" info:)" -gt 80 ]
+}
+sketches_shown() { files_shown "$1" && sketches_chosen "$1"; }
 open_sketches() {
   local _try
   for _try in 1 2 3; do
     show_sketches_row
     xdotool mousemove 100 "$sketches_row_y" sleep 0.2 click 1
-    until_shown "$1" 10 files_shown "$1" && return 0
+    until_shown "$1" 10 sketches_shown "$1" && return 0
   done
   fail "the Sketches row did not open the folder's files"
 }

@@ -24,8 +24,10 @@ click() { xdotool mousemove "$1" "$2" click 1; }
 "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
 until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
-open_sketches 02-files
+# The launch shows the first folder's files with their help bubble: it goes first, so its
+# tap lands on the bubble and not on a tile of the folder opened next.
 dismiss_first_bubble
+open_sketches 02-files
 
 # Beside the sidebar the files show three tiles a row: the new-drawing tile, Drawing 3 and
 # Drawing 2, then Drawing 1 under the new-drawing tile. The bar's Delete is at its right end.
@@ -68,24 +70,18 @@ trash=$(find "$library" -maxdepth 1 -name "*|Trash" | head -1)
 [ -n "$trash" ] && [ "$(count "$trash")" = 1 ] || fail "the drawing is not in the trash"
 until_shown 08-deleted 20 files_shown 08-deleted || fail "the files did not come back after the delete"
 
-# Narrowed, the library shows its sidebar and the folder opens in the compact form, whose
-# Share, Move and Delete wait for its select mode: a drag brings them to the bar as places
-# to let the drawing go, and they leave with it.
+# Narrowed, the folder on screen stays on screen in the compact form, whose Share, Move
+# and Delete wait for its select mode: a drag brings them to the bar as places to let the
+# drawing go, and they leave with it.
 window=$(xdotool search --onlyvisible --name "Lumigra" | head -1)
 [ -n "$window" ] || fail "no window to narrow"
 xdotool windowsize "$window" 500 760
 sidebar_alone() { [ "$(ground_at "$out/$1.png" 450 450)" = "242,242,247" ]; }
-until_shown 09-narrow 20 sidebar_alone 09-narrow || fail "the narrowed window does not show the sidebar alone"
 # red_in SHOT WxH+X+Y: how much (0-1000) of the area is strongly red (the bar's Delete).
 red_in() { convert "$out/$1.png" -crop "$2" +repage -fx "(r-b)>0.4" -format "%[fx:int(1000*mean)]" info:; }
 compact_delete() { [ "$(red_in "$1" 56x20+424+18)" -gt 20 ]; }
 compact_files() { [ "$(brightness_at "$out/$1.png" 250 190)" -gt 200 ] && ! sidebar_alone "$1"; }
-for _ in 1 2 3; do
-  show_sketches_row
-  click 100 "$sketches_narrow_row_y"
-  until_shown 10-compact 10 compact_files 10-compact && break
-done
-compact_files 10-compact || fail "the Sketches row did not open the compact files"
+until_shown 10-compact 20 compact_files 10-compact || fail "the narrowed window does not show the folder's compact files"
 sleep 1
 shot 10-compact
 compact_delete 10-compact && fail "the compact bar shows Delete outside its select mode"

@@ -900,13 +900,13 @@ TEST_F(ToolBars, WithFrenchChosenNamesAndAlertsSpeakFrench) {
     alertMessages.clear();
     screen->imports().importFileAtURL(folder / "Missing.png");
     ASSERT_EQ(alertMessages.size(), 1u);
-    EXPECT_EQ(alertMessages[0].rfind("« Missing.png » n'a pas pu être importé : ", 0), 0u) << alertMessages[0];
+    EXPECT_EQ(alertMessages[0].rfind("«\u00a0Missing.png\u00a0» n'a pas pu être importé\u00a0: ", 0), 0u) << alertMessages[0];
     alertMessages.clear();
     const auto empty = folder / "Empty.png";
     std::ofstream(empty).put('x');
     screen->imports().importFileAtURL(empty);
     ASSERT_EQ(alertMessages.size(), 1u);
-    EXPECT_EQ(alertMessages[0], "« Empty.png » n'a pas pu être importé : ce n'est pas une image PNG, JPEG ou TIFF.");
+    EXPECT_EQ(alertMessages[0], "«\u00a0Empty.png\u00a0» n'a pas pu être importé\u00a0: ce n'est pas une image PNG, JPEG ou TIFF.");
 }
 
 TEST(ToolPanelAnchor, HangsTheCardWhereItFitsElseWhereItSticksOutLeast) {

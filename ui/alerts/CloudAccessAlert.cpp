@@ -15,11 +15,11 @@ std::shared_ptr<platform::AlertController> CloudAccessAlert::alertController(std
         };
     };
     auto alert = AlertUtils::alertControllerWithTitle(
-        std::string("Lumigra can’t access iCloud"),
-        std::string("Open Files and check that you have access to your iCloud documents.\n\nVerify in iCloud Settings that "
-                    "Lumigra access is turned on.\n\nYou can use your local storage but the iCloud documents won’t be "
-                    "available."),
-        "Open Files", AlertActionStyle::Default, answer(Choice::openFiles));
+        localizedValue("Lumigra can’t access iCloud"),
+        localizedValue("Open Files and check that you have access to your iCloud documents.\n\nVerify in iCloud Settings that "
+                       "Lumigra access is turned on.\n\nYou can use your local storage but the iCloud documents won’t be "
+                       "available."),
+        localizedValue("Open Files"), AlertActionStyle::Default, answer(Choice::openFiles));
     alert->setPreferredAction(alert->actions().front());
     alert->addAction(AlertAction::actionWithTitle(localizedValue("iCloud is enable, try again"), AlertActionStyle::Default,
                                                   answer(Choice::tryAgain)));

@@ -1,5 +1,7 @@
 #include "platform/view/navigation/NavigationController.h"
 
+#include "platform/foundation/Bundle.h"
+
 #include "platform/view/animation/ViewAnimation.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/Label.h"
@@ -48,7 +50,7 @@ void NavigationController::loadView() {
     bar_->setBackgroundColor(ViewColor::gray(0.97));
     titleLabel_ = View::make<Label>();
     backButton_ = Button::create(ButtonType::System);
-    backButton_->setTitle("Back", ControlStateNormal);
+    backButton_->setTitle(Bundle::main().localizedString("Back"), ControlStateNormal);
     backButton_->addTarget(shared_from_this(), "back:", ControlEventTouchUpInside,
                            [weak = weak_from_this()](Control&) {
                                if (auto self = std::static_pointer_cast<NavigationController>(weak.lock()))

@@ -1,5 +1,7 @@
 #include "platform/view/share/DocumentPickerViewController.h"
 
+#include "platform/foundation/Bundle.h"
+
 #include "platform/share/TypeIdentifiers.h"
 
 #include <algorithm>
@@ -172,7 +174,7 @@ void FolderBrowserViewController::loadView() {
     toolbar_ = View::make();
     toolbar_->setBackgroundColor(ViewColor::gray(0.96));
     cancelButton_ = Button::create();
-    cancelButton_->setTitle("Cancel", ControlStateNormal);
+    cancelButton_->setTitle(Bundle::main().localizedString("Cancel"), ControlStateNormal);
     cancelButton_->addAction(
         [weak](Control&) {
             if (auto self = weak.lock())
@@ -182,7 +184,7 @@ void FolderBrowserViewController::loadView() {
     doneButton_ = Button::create();
     auto picker = picker_.lock();
     bool exporting = picker && picker->mode() == DocumentPickerViewController::Mode::ExportToFolder;
-    doneButton_->setTitle(exporting ? "Save Here" : "Open", ControlStateNormal);
+    doneButton_->setTitle(Bundle::main().localizedString(exporting ? "Save Here" : "Open"), ControlStateNormal);
     doneButton_->addAction(
         [weak](Control&) {
             auto self = weak.lock();
