@@ -94,10 +94,11 @@ import plistlib, sys
 sys.exit(0 if plistlib.load(open(sys.argv[1], "rb")).get("com.nimbrel.lumigra:icloud-sync") is False else 1)
 PY
 grep -q "the user continued without it" "$out/missing.log" || fail "the choice was not logged"
-# The sidebar's tutorials highlight: its Open shows the tutorials page over the window.
-tap_and_settle 248 732 tutorials || fail "the highlight's Open did nothing"
+# The sidebar's tutorials highlight, its first row: its Open shows the tutorials page over
+# the window.
+tap_and_settle 248 170 tutorials || fail "the highlight's Open did nothing"
 [ "$(ground_at "$out/tutorials.png" 150 560)" = 47,111,228 ] || fail "the tutorials page did not open: $(ground_at "$out/tutorials.png" 150 560)"
 tap_and_settle 50 26 tutorials-closed
-[ "$(ground_at "$out/tutorials-closed.png" 150 560)" = 242,242,247 ] || fail "Close did not bring the library back"
+[ "$(ground_at "$out/tutorials-closed.png" 295 560)" = 242,242,247 ] || fail "Close did not bring the library back"
 quit
 echo "PASS"
