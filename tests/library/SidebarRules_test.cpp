@@ -1,15 +1,20 @@
 // The sidebar's small rules: how a newly chosen row's screens come in, which rows draw a
-// line under them, which cover the sidebar's folder cells load, and the support mail.
+// line under them, which cover the sidebar's folder cells load and what their fronts
+// show, and the support mail.
 
 #include "app/config/Config.h"
 #include "app/info/ExternalLinks.h"
 #include "library/appearance/SidebarFolderSettings.h"
+#include "library/screens/sidebar/SidebarCellPainter.h"
 #include "library/screens/sidebar/SidebarLinks.h"
 #include "library/screens/sidebar/SidebarSection.h"
 #include "library/screens/sidebar/SidebarSeparators.h"
 #include "library/screens/sidebar/SidebarTransition.h"
 #include "support/LibraryFixture.h"
+#include "tests/common/QtApplication.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace lumigra::library {
@@ -96,6 +101,48 @@ TEST_F(SidebarFolderCoversTest, TheSidebarLoadsItsOwnCoverInEveryLayout) {
     EXPECT_FALSE(grid == sidebar);
     EXPECT_FALSE(sidebar == grid);
     EXPECT_TRUE(sidebar == SidebarFolderSettings::settingsOfFolder(folder));
+}
+
+// A folder cell's front shows the folder's own background, as the carousel's cover does:
+// a pattern or a built-in drawing is not left as a plain default colour.
+TEST_F(SidebarFolderCoversTest, TheSidebarsCoverShowsTheFoldersBackground) {
+    struct Case {
+        const char* name;
+        FolderSettings background;
+        int dominant;  // 0 red, 1 green, 2 blue: the channel the cover's front leans to
+    };
+    const Case cases[] = {
+        {"Desk|Red pattern", FolderSettings::settingsWithPattern("2"), 0},
+        {"Desk|Green pattern", FolderSettings::settingsWithPattern("3"), 1},
+        {"Desk|Red drawing", FolderSettings::settingsWithDrawing("2"), 0},
+    };
+    testing::ensureQtApplication();  // the cover's title needs fonts
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = makeFolder(c.name);
+        FolderSettings::settingsOfFolder(folder).saveBackgroundSettings(c.background);
+        SidebarRow row;
+        row.type = SidebarItemType::Folder;
+        row.title = "UserFolder";
+        row.url = folder;
+        const QRectF cell(0, 0, 300, SidebarCellPainter::heightForRow(row));
+        QImage image(cell.size().toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            SidebarCellPainter::paint(p, row, cell, {});
+        }
+        // The front's middle, under the tab and above the title.
+        const QImage front = image.copy(QRect(40, 60, 220, 70));
+        double sums[3] = {0, 0, 0};
+        for (int y = 0; y < front.height(); ++y)
+            for (int x = 0; x < front.width(); ++x) {
+                const QColor pixel = front.pixelColor(x, y);
+                sums[0] += pixel.red(), sums[1] += pixel.green(), sums[2] += pixel.blue();
+            }
+        const int dominant = int(std::max_element(sums, sums + 3) - sums);
+        EXPECT_EQ(dominant, c.dominant) << sums[0] << " " << sums[1] << " " << sums[2];
+    }
 }
 
 TEST(SidebarRulesTest, LinkRowsOpenTheirPagesAndTheSupportMailNamesTheApp) {

@@ -2,6 +2,7 @@
 
 #include "library/appearance/SidebarFolderSettings.h"
 #include "library/disk/LibraryNames.h"
+#include "library/screens/folders/FolderCoverView.h"
 #include "library/screens/sidebar/SidebarConfig.h"
 #include "library/screens/sidebar/SidebarSection.h"
 #include "platform/view/controls/Label.h"
@@ -9,6 +10,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <filesystem>
+#include <map>
 
 namespace lumigra::library {
 
@@ -18,6 +21,25 @@ const QColor kTint(88, 86, 214);
 const QColor kInk(28, 28, 30);
 const QColor kSecondaryInk(142, 142, 147);
 const QColor kSelectedGround(229, 229, 234);
+
+// The sidebar paints its rows on every frame of a scroll: a folder's own drawing as its
+// cover is read once, and again only when the drawing or its appearance file changes.
+QImage userPicture(const FolderSettings& settings) {
+    struct Entry {
+        std::filesystem::file_time_type changed;
+        QImage picture;
+    };
+    static std::map<std::string, Entry> cache;
+    std::error_code error;
+    const auto drawing = settings.userDrawingURL();
+    const auto changed = drawing ? std::filesystem::last_write_time(*drawing, error) : std::filesystem::file_time_type{};
+    const std::string key = settings.url().string() + "\n" + (drawing ? drawing->string() : "");
+    auto found = cache.find(key);
+    if (found != cache.end() && found->second.changed == changed) return found->second.picture;
+    QImage picture = FolderCoverContent::userPicture(settings);
+    cache[key] = {changed, picture};
+    return picture;
+}
 // The cover as designed, before scaling.
 constexpr double kCoverHeight = 200;
 
@@ -154,7 +176,9 @@ void SidebarCellPainter::paintFolder(QPainter& p, const SidebarRow& row, const Q
     p.setOpacity(alpha);
 
     const auto settings = row.url ? SidebarFolderSettings::settingsOfFolder(*row.url) : SidebarFolderSettings();
-    QColor ground = settings.backgroundColor() ? settings.backgroundColor()->toQColor() : QColor(140, 120, 220);
+    // A colour decides the title's ink; a picture (pattern, built-in or own drawing) takes white.
+    const auto colour = settings.backgroundColor();
+    const QColor ground = colour ? colour->toQColor() : QColor(Qt::white);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(cover.left(), cover.top() + 14 * ratio, cover.width(), cover.height() - 14 * ratio),
                          14 * ratio, 14 * ratio);
@@ -165,8 +189,11 @@ void SidebarCellPainter::paintFolder(QPainter& p, const SidebarRow& row, const Q
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 60));
     p.drawPath(shape.translated(1, 1));
-    p.setBrush(ground);
-    p.drawPath(shape);
+    p.save();
+    p.setClipPath(shape, Qt::IntersectClip);
+    FolderCoverView::drawBackground(p, cover, settings,
+                                    settings.backgroundType() == "user" ? userPicture(settings) : QImage());
+    p.restore();
     if (state.dropTarget) {
         p.setPen(QPen(kTint, 3));
         p.setBrush(Qt::NoBrush);
@@ -174,7 +201,7 @@ void SidebarCellPainter::paintFolder(QPainter& p, const SidebarRow& row, const Q
     }
 
     const auto name = row.url ? splitFolderName(row.url->filename().string()) : FolderName{};
-    const QColor ink = ground.lightnessF() > 0.6 ? kInk : QColor(Qt::white);
+    const QColor ink = colour && ground.lightnessF() > 0.6 ? kInk : QColor(Qt::white);
     p.setPen(ink);
     p.setFont(platform::systemFont(std::max(11.0, 22 * ratio), true));
     const QRectF label = cover.adjusted(16 * ratio, 40 * ratio, -16 * ratio, -16 * ratio);
