@@ -1,5 +1,6 @@
 #include "library/appearance/FolderSettings.h"
 
+#include "app/config/Config.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/disk/LibraryNames.h"
 #include "platform/files/AtomicFileWriter.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <typeinfo>
 
 namespace lumigra::library {
 
@@ -297,7 +299,13 @@ void FolderSettings::saveBackgroundSettings(const FolderSettings& background,
     url_ = destination;
 }
 
+std::string FolderSettings::modelNibName() const {
+    return Config::isIPhone() ? "Folder~iphone" : "Folder~ipad" + model();
+}
+
 bool FolderSettings::operator==(const FolderSettings& other) const {
+    if (this == &other) return true;
+    if (typeid(*this) != typeid(other) || modelNibName() != other.modelNibName()) return false;
     const auto type = backgroundType();
     if (type != other.backgroundType()) return false;
     if (type == "hex") return hexColor() == other.hexColor();

@@ -30,6 +30,11 @@ namespace lumigra::library {
 class FolderSettings {
 public:
     FolderSettings() = default;
+    FolderSettings(const FolderSettings&) = default;
+    FolderSettings(FolderSettings&&) = default;
+    FolderSettings& operator=(const FolderSettings&) = default;
+    FolderSettings& operator=(FolderSettings&&) = default;
+    virtual ~FolderSettings() = default;
     // The reader: the appearance named by the file (a placeholder reads as its file).
     static FolderSettings settingsWithContentsOfURL(const Path& url);
     // The appearance of a folder (its appearance file, or the default).
@@ -58,6 +63,9 @@ public:
     std::optional<std::string> value(const std::string& key) const;
 
     std::string model() const { return "1"; }
+    // The cover a cell loads for these settings: "Folder~iphone" in the phone-like
+    // layout, else "Folder~ipad" and the model.
+    virtual std::string modelNibName() const;
     void setModel(const std::string& model);
     std::string color() const;
     void setColor(const std::string& color);
@@ -92,6 +100,7 @@ public:
     void saveBackgroundSettings(const FolderSettings& background,
                                 const std::shared_ptr<platform::FilePresenter>& presenter = nullptr);
 
+    // Same kind of settings (a sidebar's are not a grid's), same cover, same background.
     bool operator==(const FolderSettings& other) const;
 
 private:

@@ -190,8 +190,8 @@ xdotool windowmove --sync "$third" 0 0
 # The library's sidebar is light where the carousel's ground is dark; the gallery's
 # header, over the carousel's top, is light again.
 top=400x12+620+50
-# The sidebar's empty ground under its rows, above the highlight banner at its foot.
-sidebar=200x40+40+500
+# The sidebar's ground right of the Recycle Bin row, under the first folder's cover.
+sidebar=100x12+180+700
 deadline=$((SECONDS + $(scaled 120)))
 until [ "$(region_of_window "$third" $sidebar)" -gt 200 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
 # The files screen's "‹ Library", clicked again every few seconds while the files stay.
@@ -205,7 +205,11 @@ until [ "$(region_of_window "$third" $top)" -lt 160 ] || [ "$SECONDS" -ge "$dead
 done
 shot "$third" library-before-community
 [ "$(region "$out/library-before-community.png" $top)" -lt 160 ] || fail "a plain launch did not end on the folders carousel"
-xdotool mousemove --window "$third" 97 378 click 1
+# The Community row, first under Discover: the sidebar scrolled from its top by eight
+# wheel steps brings it to y 304.
+xdotool mousemove --window "$third" 150 400 $(printf 'click 4 %.0s' $(seq 40)) sleep 0.5 \
+  $(printf 'click 5 sleep 0.05 %.0s' $(seq 8)) sleep 1
+xdotool mousemove --window "$third" 97 304 click 1
 wait_log "$out/third.log" "community: 50 drawings in Featured" 120 || fail "the sidebar's row did not open the gallery: $(tail -3 "$out/third.log")"
 shot "$third" gallery-from-sidebar
 [ "$(region "$out/gallery-from-sidebar.png" $top)" -gt 200 ] || fail "the gallery is not over the carousel"

@@ -471,11 +471,12 @@ TEST_F(LibraryScreensTest, ARowIsOutlinedWhileADragWouldDropIntoIt) {
     auto& controller = platform::DragDropController::shared();
     controller.reset();
     auto at = [&](const std::optional<SidebarRow>& row) {
+        sidebar->scrollToRow(*row);
         auto frame = sidebar->frameOfRow(*row);
         return sidebar->view()->convertPointTo({frame->midX(), frame->midY()}, nullptr);
     };
     const auto tripsRow = sidebar->model()->rowForFolder(trips), sketchesRow = sidebar->model()->rowForFolder(sketches);
-    const auto settingsRow = sidebar->model()->sections()[0].rows[0];
+    const auto settingsRow = sidebar->model()->rowForTitle("Settings");
     ASSERT_TRUE(tripsRow && sketchesRow);
 
     // A picture from the file manager: each folder row under it in turn, no other row, and

@@ -108,7 +108,7 @@ protected:
     std::vector<std::string> opened;
 };
 
-TEST_F(LibraryHighlightsTest, TheHighlightIsACoverAfterTheTrashAndABannerAtTheSidebarsFoot) {
+TEST_F(LibraryHighlightsTest, TheHighlightIsACoverAfterTheTrashAndTheSidebarsFirstRow) {
     auto folders = root->folders();
     ASSERT_EQ(folders->items().size(), 4u);
     EXPECT_EQ(folders->items()[0].kind, FolderItem::Kind::Trash);
@@ -129,9 +129,12 @@ TEST_F(LibraryHighlightsTest, TheHighlightIsACoverAfterTheTrashAndABannerAtTheSi
     EXPECT_EQ(banner->highlight(), shown);
     EXPECT_EQ(banner->priceButton()->titleForState(ControlStateNormal), std::optional<std::string>("2,99 €"));
     EXPECT_FALSE(banner->trailerButton()->isHidden());
-    // At the foot, below every row: the rows keep their places.
+    // The highlight section's cell, first in the list, over the highlight row.
     const auto bannerFrame = banner->convertRectTo(banner->bounds(), nullptr);
-    EXPECT_GT(bannerFrame.minY(), 768 - 170);
+    const auto rowFrame = root->sidebar()->frameOfRow(root->sidebar()->model()->allRows().front());
+    ASSERT_TRUE(rowFrame);
+    EXPECT_EQ(root->sidebar()->model()->allRows().front().type, library::SidebarItemType::Highlight);
+    EXPECT_LT(bannerFrame.minY(), 150);
     render("library-highlight-sidebar");
 
     folders->carousel()->scrollToIndex(*highlightIndex(), false);
@@ -238,6 +241,19 @@ TEST_F(LibraryHighlightsTest, ClosedInOnePlaceItLeavesBothAndStaysAway) {
     EXPECT_FALSE(highlightIndex());
     EXPECT_TRUE(root->sidebar()->highlightBanner()->isHidden());
     render("library-highlight-closed");
+}
+
+// Tapped as a finger or a click does (through the sidebar's scrolling list), the banner's
+// close button closes it; only the rest of the banner opens the page.
+TEST_F(LibraryHighlightsTest, ATapOnTheBannersCloseButtonClosesItWithoutOpeningIt) {
+    auto banner = root->sidebar()->highlightBanner();
+    const auto close = banner->closeButton();
+    const auto centre = close->convertRectTo(close->bounds(), nullptr);
+    tap({centre.midX(), centre.midY()});
+    settle();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_FALSE(highlightIndex());
 }
 
 TEST_F(LibraryHighlightsTest, TheCarouselsCloseButtonClosesItToo) {

@@ -75,11 +75,11 @@ plistlib.dump({"com.nimbrel.lumigra:cloud-folder": sys.argv[2]}, open(sys.argv[1
 "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
 deadline=$((SECONDS + $(scaled 40)))
-until [ "$(ground_at "$out/01-library.png" 150 620 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
+until [ "$(ground_at "$out/01-library.png" 295 620 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
   import -window root "$out/01-library.png" 2>/dev/null
   sleep 0.3
 done
-[ "$(ground_at "$out/01-library.png" 150 620)" = "242,242,247" ] || fail "a plain launch did not end in the library"
+[ "$(ground_at "$out/01-library.png" 295 620)" = "242,242,247" ] || fail "a plain launch did not end in the library"
 mkdir -p "$synced"
 
 # Three drawings come into the first folder from outside; the library follows.
@@ -88,8 +88,14 @@ first=$(find "$library" -mindepth 1 -maxdepth 1 -type d -name "*|Lumigra" | head
 for n in 1 2 3; do "$docs" create "$out/Drawing $n.lmz" 400x300 >/dev/null || fail "cannot make drawing $n"; done
 act 02-drawings-arrived cp "$out/Drawing 1.lmz" "$out/Drawing 2.lmz" "$out/Drawing 3.lmz" "$first/"
 
+# The sidebar from its top: the highlight, the Settings section (Settings, Cloud settings),
+# the Folders section ("New folder", then a cover for each folder, newest first). A row
+# chosen low in the list scrolls it, so each tap on a row starts from the top.
+new_folder_y=413 cloud_settings_y=318 first_cover_y=550 second_cover_y=730
+sidebar_top() { xdotool mousemove 150 400 $(printf 'click 4 %.0s' $(seq 40)) sleep 1; }
+sidebar_row() { sidebar_top; click 100 "$1"; }
 # A new folder from the sidebar ("New folder" row), titled Trips; it opens.
-click 100 224
+sidebar_row "$new_folder_y"
 until_shown 03-new-folder-alert 390 330 247,247,247
 xdotool key ctrl+a type "Trips"
 import -window root "$out/03-new-folder-alert.png"
@@ -106,7 +112,7 @@ act 08-coloured-cover click 956 78
 until_file "$trips" -maxdepth 1 -name ".folder*color-2*" >/dev/null || fail "the colour was not written: $(ls -a "$trips")"
 
 # Two drawings of the first folder move into Trips through the change-folder screen.
-act 09-first-folder click 100 304
+act 09-first-folder sidebar_row "$second_cover_y"
 act 09-move-mode click 904 28
 click 662 146
 act 10-two-marked click 887 146
@@ -125,7 +131,7 @@ blue=$(convert "$out/12-moved-later.png" -crop 80x24+316+16 +repage -fx "(b-r)>0
 [ "$blue" -gt 20 ] || fail "the files screen still chooses drawings after the move"
 
 # One of its drawings becomes its cover; then the folder is shared as a PDF.
-act 12-trips click 100 264
+act 12-trips sidebar_row "$first_cover_y"
 act 12-carousel click 340 22
 act 13-settings-with-drawings click 662 740
 act 14-drawing-chosen click 656 429
@@ -138,14 +144,14 @@ act 17-sheet-closed click 900 700  # a tap beside the sheet closes it
 
 # The sidebar's cloud settings: Not Now leaves syncing off; Turn On moves the library's
 # folders into the synced folder under a still picture and comes back to the library.
-act 18-cloud-settings click 100 156
+act 18-cloud-settings sidebar_row "$cloud_settings_y"
 [ "$(ground_at "$out/18-cloud-settings.png" 340 290)" = "255,255,255" ] || fail "no cloud settings screen"
 act 19-not-now click 463 451
 [ -z "$(find "$synced" -mindepth 1 -maxdepth 1 -name "*|Trips")" ] || fail "Not Now moved Trips: $(ls "$synced")"
-act 20-cloud-settings-again click 100 156
+act 20-cloud-settings-again sidebar_row "$cloud_settings_y"
 click 564 451
 until_file "$synced" -mindepth 1 -maxdepth 1 -type d -name "*|Trips" >/dev/null || fail "Turn On did not move Trips into $synced"
-until_shown 21-synced-library 150 620 242,242,247
+until_shown 21-synced-library 295 620 242,242,247
 settle 21-synced-library
 [ "$(find "$synced" -path "*|Trips/*.lmz" | wc -l)" = 2 ] || fail "Trips did not arrive whole: $(ls -R "$synced")"
 

@@ -14,7 +14,8 @@ until_shown() {
     sleep 0.3
   done
 }
-library_shown() { [ "$(ground_at "$out/$1.png" 150 620)" = "242,242,247" ]; }
+# Right of the folder covers, where only the sidebar's ground shows.
+library_shown() { [ "$(ground_at "$out/$1.png" 295 620)" = "242,242,247" ]; }
 # The files screen's light ground right of the tiles (the folders carousel there is dark).
 files_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -gt 230 ]; }
 # make_studio_folders: the library's three "Studio" folders, empty, and OUT/pictures;
@@ -22,8 +23,18 @@ files_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -gt 230 ]; }
 # first by a key stamped to the second (folders of one second follow their paths'
 # hashes, which differ from machine to machine), so each is made in a second of its
 # own: Studies, Portraits and Sketches, top down. $sketches_row_y is the sidebar row of
-# Sketches, and $sketches_narrow_row_y in a narrow window, whose title bar sits above it.
-sketches_row_y=344 sketches_narrow_row_y=387
+# Sketches once show_sketches_row has scrolled the sidebar to it, and
+# $sketches_narrow_row_y in a narrow window, whose title bar sits above it.
+sketches_row_y=471 sketches_narrow_row_y=514
+# show_sketches_row [X]: the sidebar (under the pointer at X, 150) scrolled from its top
+# by eight wheel steps of 60 points, which brings Sketches' cover, the third folder under
+# the highlight and the Settings rows, to $sketches_row_y.
+show_sketches_row() {
+  local up=() down=() _i
+  for _i in $(seq 40); do up+=(click 4); done
+  for _i in $(seq 8); do down+=(click 5 sleep 0.05); done
+  xdotool mousemove "${1:-150}" 400 "${up[@]}" sleep 0.5 "${down[@]}" sleep 0.8
+}
 make_studio_folders() {
   library="$LUMIGRA_HOME/data/Drawings"
   sketches="$library/Studio|Sketches" portraits="$library/Studio|Portraits" studies="$library/Studio|Studies"
@@ -45,6 +56,7 @@ sketches_shown() { files_shown "$1" && sketches_chosen "$1"; }
 open_sketches() {
   local _try
   for _try in 1 2 3; do
+    show_sketches_row
     xdotool mousemove 100 "$sketches_row_y" sleep 0.2 click 1
     until_shown "$1" 10 sketches_shown "$1" && return 0
   done

@@ -64,16 +64,16 @@ grep -q "$(basename "$made")" <(xdotool search --onlyvisible --name "Lumigra" ge
   fail "the drawing worked on last did not come back"
 leave_and_close
 app_ended_within 10 || fail "the app did not end after Ctrl+W"
-# A plain launch: the start screen leaves over the library, the sidebar on its light ground
+# A plain launch: the start screen leaves over the library, the sidebar on its light ground right of the folder covers
 # (with no drawing to load it may leave before a screenshot catches it).
 "$app" >"$out/app-3.log" 2>&1 &
 app_pid=$!
 deadline=$((SECONDS + $(scaled 30)))
-until [ "$(ground_at "$out/library-3.png" 150 620 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
+until [ "$(ground_at "$out/library-3.png" 295 620 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
   import -window root "$out/library-3.png" 2>/dev/null
   sleep 0.3
 done
-[ "$(ground_at "$out/library-3.png" 150 620)" = "242,242,247" ] || fail "a plain launch did not end in the library"
+[ "$(ground_at "$out/library-3.png" 295 620)" = "242,242,247" ] || fail "a plain launch did not end in the library"
 # A picture another program hands over once the library is in front opens as a new
 # drawing in the running window; the user's file stays as it was.
 mkdir -p "$out/Pictures"

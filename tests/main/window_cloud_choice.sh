@@ -20,11 +20,11 @@ launch() {
   local deadline=$((SECONDS + $(scaled 40))) grey=${2:-242,242,247}
   "$app" >"$out/$1.log" 2>&1 &
   app_pid=$!
-  until [ "$(ground_at "$out/$1.png" 150 560 2>/dev/null)" = "$grey" ] || [ "$SECONDS" -ge "$deadline" ]; do
+  until [ "$(ground_at "$out/$1.png" 295 560 2>/dev/null)" = "$grey" ] || [ "$SECONDS" -ge "$deadline" ]; do
     import -window root "$out/$1.png" 2>/dev/null
     sleep 0.3
   done
-  [ "$(ground_at "$out/$1.png" 150 560)" = "$grey" ] || fail "$1: the library never showed as expected"
+  [ "$(ground_at "$out/$1.png" 295 560)" = "$grey" ] || fail "$1: the library never showed as expected"
   screen_still "$1"
 }
 quit() {
@@ -83,21 +83,22 @@ alert_shown asked-again
 # "Continue without iCloud": the library shows from this machine, syncing off for good.
 xdotool mousemove 512 539 sleep 0.2 click 1
 deadline=$((SECONDS + $(scaled 40)))
-until [ "$(ground_at "$out/continued.png" 150 560 2>/dev/null)" = 242,242,247 ] || [ "$SECONDS" -ge "$deadline" ]; do
+until [ "$(ground_at "$out/continued.png" 295 560 2>/dev/null)" = 242,242,247 ] || [ "$SECONDS" -ge "$deadline" ]; do
   import -window root "$out/continued.png" 2>/dev/null
   sleep 0.3
 done
-[ "$(ground_at "$out/continued.png" 150 560)" = 242,242,247 ] || fail "the library never showed after continuing"
+[ "$(ground_at "$out/continued.png" 295 560)" = 242,242,247 ] || fail "the library never showed after continuing"
 screen_still continued
 /usr/bin/python3 - "$config" <<'PY' || fail "syncing is still on after continuing without the synced folder"
 import plistlib, sys
 sys.exit(0 if plistlib.load(open(sys.argv[1], "rb")).get("com.nimbrel.lumigra:icloud-sync") is False else 1)
 PY
 grep -q "the user continued without it" "$out/missing.log" || fail "the choice was not logged"
-# The sidebar's tutorials highlight: its Open shows the tutorials page over the window.
-tap_and_settle 248 732 tutorials || fail "the highlight's Open did nothing"
+# The sidebar's tutorials highlight, its first row: its Open shows the tutorials page over
+# the window.
+tap_and_settle 248 170 tutorials || fail "the highlight's Open did nothing"
 [ "$(ground_at "$out/tutorials.png" 150 560)" = 47,111,228 ] || fail "the tutorials page did not open: $(ground_at "$out/tutorials.png" 150 560)"
 tap_and_settle 50 26 tutorials-closed
-[ "$(ground_at "$out/tutorials-closed.png" 150 560)" = 242,242,247 ] || fail "Close did not bring the library back"
+[ "$(ground_at "$out/tutorials-closed.png" 295 560)" = 242,242,247 ] || fail "Close did not bring the library back"
 quit
 echo "PASS"

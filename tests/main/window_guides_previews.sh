@@ -11,9 +11,10 @@ open_drawing "$app" "$docs" Guides.lmz 640x480
 dismiss_first_bubble
 
 settle_after layers xdotool mousemove 989 305 sleep 0.2 click 1 || fail "the dock's layers button opened nothing"
-# The guides row sits under the layers, below the paper's row: the panel scrolls to it.
+# The guides row sits under the layers, above the paper's row: the panel scrolls to its
+# end (and springs back there from past it), which puts the row at y 395.
 settle_after scrolled xdotool mousemove 839 500 click --repeat 15 --delay 50 5 || fail "the layers panel did not scroll"
-settle_after guides-panel xdotool mousemove 800 340 sleep 0.2 click 1 || fail "the guides row opened no panel"
+settle_after guides-panel xdotool mousemove 800 395 sleep 0.2 click 1 || fail "the guides row opened no panel"
 # The rows of Slant 45, Slant 55 and Squares, in the middle of the window: pixels of a
 # clear blue (the guides colour), away from the row titles.
 for row in 380 470 540; do

@@ -120,20 +120,23 @@ app_ended_within 10 || fail "the app did not end"
 app_pid=
 
 # --- Online Help in the library: a plain launch ends in the library, whose sidebar has
-# the Online Help row at 97,418.
+# the Online Help row at 97,464 once scrolled nine wheel steps (one folder above it).
 "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
 xdotool search --sync --onlyvisible --name "Lumigra" >/dev/null 2>&1 || fail "no window"
 deadline=$((SECONDS + 40))
-until [ "$(ground_at "$out/08-library.png" 150 600 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
+until [ "$(ground_at "$out/08-library.png" 295 600 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
   import -window root "$out/08-library.png" 2>/dev/null
   sleep 0.3
 done
-[ "$(ground_at "$out/08-library.png" 150 600)" = "242,242,247" ] || fail "a plain launch did not end in the library"
+[ "$(ground_at "$out/08-library.png" 295 600)" = "242,242,247" ] || fail "a plain launch did not end in the library"
+screen_still 08-library
+# The sidebar scrolled to Online Help, and the library as it then looks kept to compare.
+xdotool mousemove 150 400 $(printf 'click 4 %.0s' $(seq 40)) sleep 0.5 $(printf 'click 5 sleep 0.05 %.0s' $(seq 8)) sleep 1
 screen_still 08-library
 # The help covers the window, its Close button at the top left.
 open_help() {
-  act "$1" xdotool mousemove 97 418 sleep 0.2 click 1
+  act "$1" xdotool mousemove 97 464 sleep 0.2 click 1
   [ "$(ground_at "$out/$1.png" 900 600)" = "242,242,247" ] || fail "$1: the help does not cover the window"
 }
 open_help 09-help

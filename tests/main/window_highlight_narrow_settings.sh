@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A highlight and the narrow settings in the real window under Xvfb. A plain launch
-# lands in the library with the built-in highlight as a banner at the sidebar's foot;
+# lands in the library with the built-in highlight as a banner over the sidebar's first row;
 # its close button takes it away, and the next launch still leaves it out. Then, on a
 # drawing in a window narrowed below 600 points, Ctrl+, opens the settings as a stack:
 # the info list over the whole window, its General row pushing the preferences, Escape
@@ -30,15 +30,18 @@ launch_library() {
   "$app" >"$out/app-$1.log" 2>&1 &
   app_pid=$!
   # The sidebar's ground shows once the library is up.
-  wait_colour "$1-library" 150 600 = "$sidebar" "launch $1 did not end in the library"
+  wait_colour "$1-library" 295 600 = "$sidebar" "launch $1 did not end in the library"
 }
 
-# First launch: the banner (a dark card 12 points in, at the foot of the 768-point
-# window) is there; its close button sits at its top right corner.
+# First launch: the banner (a dark card 10 points in, over the sidebar's first row
+# under its 56-point bar) is there; its close button sits at its top right corner.
+# The probe is right of the banner's words, where the rows that take its place once
+# it is gone show the sidebar's ground.
+banner_x=200 banner_y=140
 launch_library first
-wait_colour 01-banner 40 740 != "$sidebar" "no highlight banner at the sidebar's foot"
-xdotool mousemove 267 645 click 1
-wait_colour 02-banner-closed 40 740 = "$sidebar" "the banner's close button left it there"
+wait_colour 01-banner "$banner_x" "$banner_y" != "$sidebar" "no highlight banner over the sidebar's first row"
+xdotool mousemove 267 82 click 1
+wait_colour 02-banner-closed "$banner_x" "$banner_y" = "$sidebar" "the banner's close button left it there"
 xdotool key ctrl+w
 app_ended_within 10 || { kill "$app_pid"; app_pid=; }
 
@@ -46,7 +49,7 @@ app_ended_within 10 || { kill "$app_pid"; app_pid=; }
 launch_library second
 sleep 2
 import -window root "$out/03-second-launch.png"
-[ "$(colour_at "$out/03-second-launch.png" 40 740)" = "$sidebar" ] || fail "a closed highlight came back on the next launch"
+[ "$(colour_at "$out/03-second-launch.png" "$banner_x" "$banner_y")" = "$sidebar" ] || fail "a closed highlight came back on the next launch"
 xdotool key ctrl+w
 app_ended_within 10 || { kill "$app_pid"; app_pid=; }
 

@@ -38,7 +38,11 @@ rows_moved() {
 # with "Paper…" at its bottom right, and a size tile of the paper screen.
 split_tile_x() { echo $((438 + ($1 % 3) * 224)); }
 tile1_top=60
-settings_x=100 settings_y=110
+# The sidebar's "Settings" row, once the sidebar is back at its top (under the
+# highlight's banner and the Settings header).
+settings_x=100 settings_y=274
+# show_sidebar_top: the sidebar wheeled up past its top, left to settle there.
+show_sidebar_top() { xdotool mousemove 150 400 $(printf 'click 4 %.0s' $(seq 40)) sleep 1; }
 paper_x=494 paper_y=208
 size_x=512 size_y=178 paper_size=2640x1920 create_x=962 create_y=74
 
@@ -51,6 +55,7 @@ screen_still 02-files 20
 # The settings open over the folder's drawings; the first drawing has the focus behind
 # them. Delete and Return go to the settings alone: nothing asks, nothing goes.
 xdotool key Right
+show_sidebar_top
 settle_after 03-settings click "$settings_x" "$settings_y" || fail "the sidebar's Settings row showed nothing"
 xdotool key Delete
 sleep 1

@@ -23,15 +23,18 @@ logged() {
 app_pid=$!
 # The library's sidebar (its light grey) shows once the start screen has gone.
 deadline=$((SECONDS + $(scaled 40)))
-until [ "$(ground_at "$out/library.png" 150 560 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
+until [ "$(ground_at "$out/library.png" 295 560 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
   import -window root "$out/library.png" 2>/dev/null
   sleep 0.3
 done
-[ "$(ground_at "$out/library.png" 150 560)" = "242,242,247" ] || fail "the library never showed"
+[ "$(ground_at "$out/library.png" 295 560)" = "242,242,247" ] || fail "the library never showed"
 screen_still library
 
 # The sidebar's "Online Help" row, then the help screen's "Browse the tutorials".
-tap_and_settle 97 418 help || fail "Online Help opened nothing"
+# The sidebar scrolled from its top by nine wheel steps of 60 points: with the one
+# folder of a fresh install, Online Help is then at 97,464.
+xdotool mousemove 150 400 $(printf 'click 4 %.0s' $(seq 40)) sleep 0.5 $(printf 'click 5 sleep 0.05 %.0s' $(seq 8)) sleep 1
+tap_and_settle 97 464 help || fail "Online Help opened nothing"
 tap_and_settle 512 732 tutorials || fail "Browse the tutorials opened nothing"
 # The first card's play button, in the middle of the centred card.
 xdotool mousemove 512 384 sleep 0.2 click 1

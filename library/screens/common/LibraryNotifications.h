@@ -19,6 +19,7 @@ inline constexpr const char* kFolderDidCreatedNotification = "FolderDidCreatedNo
 inline constexpr const char* kFolderDidDeletedNotification = "FolderDidDeletedNotification";
 inline constexpr const char* kFolderDidUpdateNotification = "FolderDidUpdateNotification";
 inline constexpr const char* kFolderDidSelectedNotification = "FolderDidSelected";
+inline constexpr const char* kSidebarDidEnterEditModeNotification = "SidebarDidEnterEditModeNotification";
 inline constexpr const char* kSidebarDidExitEditModeNotification = "SidebarDidExitEditModeNotification";
 
 inline constexpr const char* kFolderURLKey = "URL";

@@ -59,26 +59,36 @@ void drawPattern(QPainter& p, const QRectF& r, int number) {
     }
 }
 
-void drawBackground(QPainter& p, const QRectF& r, const FolderCoverContent& c) {
-    const auto type = c.settings.backgroundType();
-    if (type == "user" && !c.picture.isNull()) {
+}  // namespace
+
+void FolderCoverView::drawBackground(QPainter& p, const QRectF& r, const FolderSettings& settings,
+                                     const QImage& userPicture) {
+    const auto type = settings.backgroundType();
+    if (type == "user" && !userPicture.isNull()) {
         // Filled, centred, the picture's own proportions kept.
-        const QSizeF size = QSizeF(c.picture.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+        const QSizeF size = QSizeF(userPicture.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
         p.drawImage(QRectF(r.center().x() - size.width() / 2, r.center().y() - size.height() / 2, size.width(),
                            size.height()),
-                    c.picture);
+                    userPicture);
         return;
     }
-    if (type == "pattern") return drawPattern(p, r, std::stoi(c.settings.pattern()));
-    if (type == "drawing") return drawPattern(p, r, 4 + std::stoi(c.settings.drawing()));
-    if (auto colour = c.settings.backgroundColor()) {
+    if (type == "pattern") return drawPattern(p, r, std::stoi(settings.pattern()));
+    if (type == "drawing") return drawPattern(p, r, 4 + std::stoi(settings.drawing()));
+    if (auto colour = settings.backgroundColor()) {
         p.fillRect(r, colour->toQColor());
         return;
     }
     p.fillRect(r, Qt::white);
 }
 
-}  // namespace
+QImage FolderCoverContent::userPicture(const FolderSettings& settings) {
+    QImage picture;
+    if (auto drawing = settings.userDrawingURL())
+        if (auto thumbnail = thumbnailImageForDocumentAtURL(*drawing)) picture = toQImage(*thumbnail);
+    // The drawing is gone: the appearance file keeps its last picture.
+    if (picture.isNull()) picture.load(QString::fromStdString(settings.url().string()));
+    return picture;
+}
 
 FolderCoverContent FolderCoverContent::read(const FolderItem& item) {
     FolderCoverContent content;
@@ -103,12 +113,7 @@ FolderCoverContent FolderCoverContent::read(const FolderItem& item) {
     }
     for (const auto& entry : LibraryLayout::contentsOfDirectory(folder))
         if (!entry.filename().string().starts_with(".") && filePredicate(entry)) ++content.drawingCount;
-    if (content.settings.backgroundType() == "user") {
-        if (auto drawing = content.settings.userDrawingURL())
-            if (auto thumbnail = thumbnailImageForDocumentAtURL(*drawing)) content.picture = toQImage(*thumbnail);
-        // The drawing is gone: the appearance file keeps its last picture.
-        if (content.picture.isNull()) content.picture.load(QString::fromStdString(content.settings.url().string()));
-    }
+    if (content.settings.backgroundType() == "user") content.picture = userPicture(content.settings);
     return content;
 }
 
@@ -174,7 +179,7 @@ void FolderCoverView::drawCover(QPainter& p, const platform::Rect& bounds, const
     frontPath.addRoundedRect(front, radius, radius);
     p.save();
     p.setClipPath(frontPath);
-    if (user) drawBackground(p, front, c);
+    if (user) drawBackground(p, front, c.settings, c.picture);
     else if (c.kind == FolderItem::Kind::Trash) p.fillRect(front, QColor(92, 98, 120));
     else if (c.kind == FolderItem::Kind::Highlight && c.highlight) HighlightCover::draw(p, front, *c.highlight);
     else p.fillRect(front, QColor(120, 92, 210));

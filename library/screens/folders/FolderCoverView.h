@@ -27,6 +27,9 @@ struct FolderCoverContent {
     std::shared_ptr<lumigra::Highlight> highlight;  // a highlight's cover
 
     static FolderCoverContent read(const FolderItem& item);
+    // The picture of a "user" background: the drawing's thumbnail, else the last picture
+    // the appearance file kept; null when neither can be read.
+    static QImage userPicture(const FolderSettings& settings);
 };
 
 class FolderCoverView : public platform::View {
@@ -40,6 +43,9 @@ public:
     // Draws a cover into any painter (transition snapshots and tests share it).
     static void drawCover(QPainter& painter, const platform::Rect& bounds, const FolderCoverContent& content,
                           bool highlighted = false);
+    // Fills a cover's front with the folder's background (the sidebar's covers share it).
+    static void drawBackground(QPainter& painter, const QRectF& rect, const FolderSettings& settings,
+                               const QImage& userPicture);
 
 protected:
     FolderCoverView() = default;

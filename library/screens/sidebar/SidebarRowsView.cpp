@@ -1,14 +1,11 @@
 #include "library/screens/sidebar/SidebarRowsView.h"
 
-#include "library/appearance/FolderSettings.h"
-#include "library/disk/LibraryNames.h"
-#include "library/screens/common/LibraryStyle.h"
+#include "library/screens/sidebar/SidebarCellPainter.h"
+#include "library/screens/sidebar/SidebarSeparators.h"
+#include "platform/view/input/PanGestureRecognizer.h"
 #include "platform/view/input/TapGestureRecognizer.h"
-#include "ui/foundation/Localization.h"
 
-#include <QFont>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace lumigra::library {
 
@@ -19,75 +16,26 @@ public:
     void draw(QPainter& p, const platform::Rect&) override {
         auto rows = owner.lock();
         if (!rows) return;
-        p.setRenderHint(QPainter::Antialiasing);
         const double width = bounds().width();
         for (const auto& line : rows->lines_) {
-            if (!line.row) {
-                QFont font = platform::systemFont(12, true);
-                p.setFont(font);
-                p.setPen(QColor(120, 120, 128));
-                p.drawText(QRectF(20, line.y + 12, width - 40, line.height - 12), Qt::AlignLeft | Qt::AlignVCenter,
-                           QString::fromStdString(line.sectionTitle).toUpper());
-                continue;
-            }
-            const auto& row = *line.row;
-            const bool chosen = rows->selected_ && *rows->selected_ == row;
-            const QRectF box(8, line.y + 2, width - 16, line.height - 4);
-            if (chosen) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(QColor(88, 86, 214));
-                p.drawRoundedRect(box, 8, 8);
-            }
-            if (rows->dropTarget_ && *rows->dropTarget_ == row) {
-                // Where a drag would land: a tinted ground, outlined (white on the chosen row).
-                p.setPen(QPen(chosen ? QColor(Qt::white) : QColor(88, 86, 214), 2));
-                p.setBrush(chosen ? QColor(Qt::transparent) : QColor(88, 86, 214, 46));
-                p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 7, 7);
-            }
-            const double alpha = row.hidden ? 0.4 : 1.0;
-            // The icon: a small cover in the folder's colour, else a dot.
-            const QRectF icon(box.left() + 10, box.center().y() - 9, 24, 18);
-            QColor tint = chosen ? QColor(255, 255, 255) : QColor(88, 86, 214);
-            if (row.isFolder() && row.url) {
-                if (auto colour = FolderSettings::settingsOfFolder(*row.url).backgroundColor()) tint = colour->toQColor();
-                else tint = QColor(140, 120, 220);
-            }
-            tint.setAlphaF(alpha);
-            p.setPen(Qt::NoPen);
-            p.setBrush(tint);
-            if (row.isFolder() || row.title == "Recycle Bin" || row.title == "New folder") {
-                QPainterPath folder;
-                folder.addRoundedRect(QRectF(icon.left(), icon.top() + 3, icon.width(), icon.height() - 3), 3, 3);
-                folder.addRoundedRect(QRectF(icon.left(), icon.top(), icon.width() * 0.45, 6), 2, 2);
-                p.drawPath(folder.simplified());
-                if (row.title == "New folder") {
-                    p.setPen(QPen(chosen ? QColor(88, 86, 214) : Qt::white, 2));
-                    p.drawLine(icon.center() + QPointF(-4, 1.5), icon.center() + QPointF(4, 1.5));
-                    p.drawLine(icon.center() + QPointF(0, -2.5), icon.center() + QPointF(0, 5.5));
-                }
-            } else {
-                p.drawEllipse(icon.center(), 7, 7);
-            }
-            std::string text = localizedValue(row.title);
-            std::string detail;
-            if (row.isFolder() && row.url) {
-                const auto name = splitFolderName(row.url->filename().string());
-                text = name.title;
-                if (!name.owner.empty() && !isOwner(name.owner)) detail = name.owner;
-            }
-            QColor ink = chosen ? QColor(Qt::white) : QColor(28, 28, 30);
-            ink.setAlphaF(alpha);
-            p.setPen(ink);
-            p.setFont(platform::systemFont(15, false));
-            const QRectF label(icon.right() + 12, box.top(), box.right() - icon.right() - 20, box.height());
-            p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(text));
-            if (!detail.empty() || row.hidden) {
-                p.setFont(platform::systemFont(12, false));
-                p.setPen(chosen ? QColor(230, 230, 255) : QColor(142, 142, 147));
-                p.drawText(label, Qt::AlignRight | Qt::AlignVCenter,
-                           QString::fromStdString(row.hidden ? localizedValue("Hidden") : detail));
-            }
+            if (rows->dragFrom_ && *rows->dragFrom_ == line.index) continue;
+            SidebarCellState state;
+            state.selected = rows->selected_ && *rows->selected_ == line.row;
+            state.dropTarget = rows->dropTarget_ && *rows->dropTarget_ == line.row;
+            state.editing = rows->editing_;
+            state.separatorBelow = rows->showsSeparatorBelow(line.row);
+            SidebarCellPainter::paint(p, line.row, QRectF(0, line.y, width, line.height), state);
         }
+        // The dragged row follows the finger, over the others.
+        if (rows->dragFrom_)
+            for (const auto& line : rows->lines_)
+                if (line.index == *rows->dragFrom_) {
+                    SidebarCellState state;
+                    state.editing = true;
+                    const double y = rows->dragY_ - line.height / 2;
+                    p.fillRect(QRectF(0, y, width, line.height), QColor(242, 242, 247, 230));
+                    SidebarCellPainter::paint(p, line.row, QRectF(0, y, width, line.height), state);
+                }
     }
 
 protected:
@@ -108,15 +56,83 @@ void SidebarRowsView::didCreate() {
     addSubview(list_);
     std::weak_ptr<SidebarRowsView> weak = std::static_pointer_cast<SidebarRowsView>(shared_from_this());
     list_->addGestureRecognizer(platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& tap) {
-        auto self = weak.lock();
-        if (!self) return;
-        const double y = tap.locationInView(self->list_.get()).y;
-        for (const auto& line : self->lines_)
-            if (line.row && y >= line.y && y < line.y + line.height) {
-                if (self->didChoose) self->didChoose(*line.row);
-                return;
-            }
+        if (auto self = weak.lock()) self->tapped(tap.locationInView(self->list_.get()));
     }));
+
+    // Dragging by a folder's handle; elsewhere the list scrolls.
+    auto drag = platform::PanGestureRecognizer::create([weak](platform::GestureRecognizer& g) {
+        auto self = weak.lock();
+        if (!self || !self->dragFrom_) return;
+        self->dragY_ = g.locationInView(self->list_.get()).y;
+        if (g.state() == platform::GestureState::Began || g.state() == platform::GestureState::Changed) {
+            self->list_->setNeedsDisplay();
+            return;
+        }
+        const std::size_t from = *self->dragFrom_;
+        self->dragFrom_.reset();
+        std::size_t to = from;
+        if (g.state() == platform::GestureState::Ended) {
+            // The place is kept among the folders: above the first, it is the first.
+            std::optional<std::size_t> first, last;
+            for (const auto& line : self->lines_)
+                if (line.row.isFolder()) {
+                    if (!first) first = line.index;
+                    last = line.index;
+                }
+            const Line* over = self->lineAt(self->dragY_);
+            to = over ? over->index : *last;
+            if (first && to < *first) to = *first;
+            if (last && to > *last) to = *last;
+        }
+        self->list_->setNeedsDisplay();
+        if (to != from && self->didMoveFolder) self->didMoveFolder(from, to);
+    });
+    drag->shouldBegin = [weak](platform::GestureRecognizer& g) {
+        auto self = weak.lock();
+        if (!self || !self->editing_) return false;
+        const auto point = g.locationInView(self->list_.get());
+        const Line* line = self->lineAt(point.y);
+        if (!line || !line->row.isFolder()) return false;
+        const QRectF cell(0, line->y, self->list_->bounds().width(), line->height);
+        if (!SidebarCellPainter::reorderHandleRect(cell).adjusted(-8, -8, 8, 8).contains(QPointF(point.x, point.y)))
+            return false;
+        self->dragFrom_ = line->index;
+        self->dragY_ = point.y;
+        if (self->didPickUpFolder) self->didPickUpFolder(line->row);
+        return true;
+    };
+    list_->addGestureRecognizer(drag);
+    if (panGestureRecognizer()) panGestureRecognizer()->requireGestureRecognizerToFail(drag);
+}
+
+const SidebarRowsView::Line* SidebarRowsView::lineAt(double y) const {
+    for (const auto& line : lines_)
+        if (y >= line.y && y < line.y + line.height) return &line;
+    return nullptr;
+}
+
+void SidebarRowsView::tapped(platform::Point point) {
+    const Line* line = lineAt(point.y);
+    if (!line) return;
+    const QRectF cell(0, line->y, list_->bounds().width(), line->height);
+    const QPointF at(point.x, point.y);
+    const SidebarRow& row = line->row;
+    if (row.isHeader()) {
+        if (row.expandable && didToggleSection) didToggleSection(row.title, !row.expanded);
+        return;
+    }
+    if (row.type == SidebarItemType::Switch && SidebarCellPainter::switchRect(cell).adjusted(-6, -6, 6, 6).contains(at)) {
+        if (didTurnSwitch) didTurnSwitch(row, !row.switchValue);
+        return;
+    }
+    if (editing_ && row.isFolder() && row.url) {
+        if (SidebarCellPainter::hiddenSwitchRect(cell).adjusted(-6, -6, 6, 6).contains(at)) {
+            if (didTurnVisibility) didTurnVisibility(*row.url, row.hidden);
+            return;
+        }
+        if (SidebarCellPainter::reorderHandleRect(cell).contains(at)) return;
+    }
+    if (didChoose) didChoose(row);
 }
 
 void SidebarRowsView::setSections(std::vector<SidebarSectionRows> sections) {
@@ -129,23 +145,36 @@ void SidebarRowsView::setSelectedRow(std::optional<SidebarRow> row) {
     list_->setNeedsDisplay();
 }
 
+void SidebarRowsView::setEditing(bool editing) {
+    if (editing_ == editing) return;
+    editing_ = editing;
+    dragFrom_.reset();
+    list_->setNeedsDisplay();
+}
+
 void SidebarRowsView::setDropTargetRow(std::optional<SidebarRow> row) {
     if (dropTarget_ == row) return;
     dropTarget_ = std::move(row);
     list_->setNeedsDisplay();
 }
 
+bool SidebarRowsView::showsSeparatorBelow(const SidebarRow& row) const {
+    for (const auto& line : lines_)
+        if (line.row == row)
+            return SidebarSeparators::showsSeparatorBelow(sections_[line.section].rows, line.indexInSection, selected_);
+    return false;
+}
+
 void SidebarRowsView::relayout() {
     lines_.clear();
     double y = 0;
-    for (const auto& section : sections_) {
-        std::string title = section.title;
-        if (title.size() > 2 && title.front() == '<' && title.back() == '>') title = title.substr(1, title.size() - 2);
-        lines_.push_back({y, kSectionHeight, std::nullopt, localizedValue(title)});
-        y += kSectionHeight;
-        for (const auto& row : section.rows) {
-            lines_.push_back({y, kRowHeight, row, {}});
-            y += kRowHeight;
+    std::size_t index = 0;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const auto& rows = sections_[s].rows;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const double height = SidebarCellPainter::heightForRow(rows[i]);
+            lines_.push_back({y, height, rows[i], s, i, index++});
+            y += height;
         }
     }
     const double width = bounds().width();
@@ -156,15 +185,13 @@ void SidebarRowsView::relayout() {
 
 std::optional<platform::Rect> SidebarRowsView::frameOfRow(const SidebarRow& row) const {
     for (const auto& line : lines_)
-        if (line.row && *line.row == row) return platform::Rect(0, line.y - contentOffset().y, bounds().width(), line.height);
+        if (line.row == row) return platform::Rect(0, line.y, bounds().width(), line.height);
     return std::nullopt;
 }
 
 std::optional<SidebarRow> SidebarRowsView::rowAtPoint(platform::Point point) const {
-    const double y = point.y + contentOffset().y;
-    for (const auto& line : lines_)
-        if (y >= line.y && y < line.y + line.height) return line.row;
-    return std::nullopt;
+    const Line* line = lineAt(point.y);
+    return line ? std::optional<SidebarRow>(line->row) : std::nullopt;
 }
 
 }  // namespace lumigra::library

@@ -5,6 +5,8 @@
 #include "library/screens/files/FilesImport.h"
 #include "library/screens/sidebar/SidebarDropHandler.h"
 
+#include "app/auxiliary/AuxiliaryItemsViewController.h"
+#include "app/config/Config.h"
 #include "app/highlights/HighlightActions.h"
 #include "app/highlights/HighlightBannerView.h"
 #include "app/services/ServiceBridge.h"
@@ -15,11 +17,14 @@
 #include "library/screens/common/LibraryNotifications.h"
 #include "library/screens/common/LibraryStyle.h"
 #include "library/screens/folders/FolderOperationDialogs.h"
+#include "library/records/FolderInfo.h"
+#include "library/screens/sidebar/SidebarLinks.h"
 #include "library/screens/sidebar/SidebarRowsView.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/Label.h"
+#include "platform/view/text/TextField.h"
 #include "ui/foundation/Localization.h"
 #include "ui/screens/ViewControllerUtils.h"
 
@@ -34,7 +39,10 @@ std::shared_ptr<SidebarViewController> SidebarViewController::create() {
     std::weak_ptr<SidebarViewController> weak = screen;
     screen->model_->rowsDidChange = [weak] {
         auto self = weak.lock();
-        if (self && self->rows_) self->rows_->setSections(self->model_->sections());
+        if (self && self->rows_) {
+            self->rows_->setSections(self->model_->sections());
+            self->view()->setNeedsLayout();
+        }
     };
     // The folders screen says which folder it centres or opens.
     screen->selectedObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
@@ -70,6 +78,29 @@ void SidebarViewController::viewDidLoad() {
     rows_ = platform::View::make<SidebarRowsView>();
     rows_->didChoose = [weak](const SidebarRow& row) {
         if (auto self = weak.lock()) self->chooseRow(row);
+    };
+    rows_->didToggleSection = [weak](const std::string& section, bool expanded) {
+        if (auto self = weak.lock()) self->model_->setSectionExpanded(section, expanded);
+    };
+    // The cloud switch only offers the cloud settings: it stays as the preference is.
+    rows_->didTurnSwitch = [weak](const SidebarRow& row, bool) {
+        auto self = weak.lock();
+        if (self && row.title == "Cloud settings") ViewControllerUtils::presentCloudSettingsWithSourceView(*self, nullptr);
+    };
+    rows_->didTurnVisibility = [weak](const Path& folder, bool visible) {
+        if (auto self = weak.lock()) self->model_->setFolderHidden(folder, !visible);
+    };
+    rows_->didMoveFolder = [weak](std::size_t from, std::size_t to) {
+        if (auto self = weak.lock()) self->model_->reorderFolder(from, to);
+    };
+    // The folder picked up is the one shown beside the sidebar while it moves.
+    rows_->didPickUpFolder = [weak](const SidebarRow& row) {
+        auto self = weak.lock();
+        if (self && !self->isCompact() && row.url && self->openFolder) {
+            self->selected_ = row;
+            self->rows_->setSelectedRow(row);
+            self->openFolder(*row.url);
+        }
     };
     view()->addSubview(rows_);
 
@@ -111,7 +142,8 @@ void SidebarViewController::viewDidLoad() {
         auto self = weak.lock();
         if (self && self->banner_->highlight()) HighlightActions::dismiss(*self->banner_->highlight());
     };
-    view()->addSubview(banner_);
+    // The highlight's cell: it scrolls with the rows, over the highlight row.
+    rows_->addSubview(banner_);
     updateHighlight();
     dropInteraction_ = LibraryDropInteraction::make(dropHandler_, rows_);
     // A drag that leaves the rows or ends (dropped anywhere, or cancelled) marks no row.
@@ -123,9 +155,15 @@ void SidebarViewController::viewDidLoad() {
 
 void SidebarViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
+    model_->setCompact(isCompact());
     model_->start();
     updateHighlight();
+    // The row of the screens already shown is marked, without opening them again.
+    if (!isCompact() && !selected_ && sidebarItemForCurrentViewControllers) selected_ = sidebarItemForCurrentViewControllers();
+    if (rows_) rows_->setSelectedRow(selected_);
 }
+
+bool SidebarViewController::isCompact() const { return Config::isVerticalDisplay(); }
 
 void SidebarViewController::updateHighlight() {
     if (!banner_) return;
@@ -141,11 +179,13 @@ void SidebarViewController::updateHighlight() {
                 if (auto banner = weakBanner.lock()) banner->refreshPrice();
             });
     }
+    if (rows_) rows_->setSections(model_->sections());
     view()->setNeedsLayout();
 }
 
 void SidebarViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
+    if (model_->isEditing()) setEditing(false);
     model_->stop();
 }
 
@@ -155,11 +195,19 @@ void SidebarViewController::viewDidLayoutSubviews() {
     if (closeButton_) closeButton_->setFrame({8, 14, 40, 36});
     titleLabel_->setFrame({20 + lead, 14, bounds.width() - 110 - lead, 36});
     editButton_->setFrame({bounds.width() - 80, 14, 64, 36});
-    const double banner = banner_ && !banner_->isHidden() ? HighlightBannerView::kHeight + 16 : 0;
-    rows_->setFrame({0, 56, bounds.width(), std::max(0.0, bounds.height() - 56 - banner)});
-    if (banner_) banner_->setFrame({12, bounds.height() - banner + 4, bounds.width() - 24, HighlightBannerView::kHeight});
+    model_->setCompact(isCompact());
+    rows_->setFrame({0, 56, bounds.width(), std::max(0.0, bounds.height() - 56)});
     rows_->setSections(model_->sections());
     rows_->setSelectedRow(selected_);
+    if (banner_) {
+        std::optional<platform::Rect> row;
+        for (const auto& r : model_->allRows())
+            if (r.type == SidebarItemType::Highlight) row = rows_->frameOfRow(r);
+        banner_->setHidden(!row || !banner_->highlight());
+        if (row)
+            banner_->setFrame({12, row->minY() + 6, bounds.width() - 24,
+                               HighlightBannerView::kHeight});
+    }
 }
 
 void SidebarViewController::setCloseButton(std::shared_ptr<platform::Button> button) {
@@ -173,8 +221,18 @@ void SidebarViewController::setCloseButton(std::shared_ptr<platform::Button> but
 std::optional<platform::Rect> SidebarViewController::frameOfRow(const SidebarRow& row) const {
     if (!rows_) return std::nullopt;
     auto frame = rows_->frameOfRow(row);
-    if (frame) frame = frame->offsetBy(rows_->frame().minX(), rows_->frame().minY());
+    if (frame) frame = rows_->convertRectTo(*frame, const_cast<SidebarViewController*>(this)->view().get());
     return frame;
+}
+
+void SidebarViewController::scrollToRow(const SidebarRow& row) {
+    if (!rows_) return;
+    const auto frame = rows_->frameOfRow(row);
+    if (!frame) return;
+    const double top = frame->midY() - rows_->bounds().height() / 2;
+    const double most = std::max(0.0, rows_->contentSize().height - rows_->bounds().height());
+    rows_->setContentOffset({0, std::clamp(top, 0.0, most)}, false);
+    view()->setNeedsLayout();
 }
 
 std::optional<SidebarRow> SidebarViewController::dropTargetRow() const {
@@ -182,16 +240,37 @@ std::optional<SidebarRow> SidebarViewController::dropTargetRow() const {
 }
 
 void SidebarViewController::setEditing(bool editing) {
+    if (editing == model_->isEditing()) return;
     model_->setEditing(editing);
+    if (rows_) rows_->setEditing(editing);
     if (editButton_) editButton_->setTitle(localizedValue(editing ? "Done" : "Edit"), platform::ControlStateNormal);
-    if (!editing)
-        postFolderNotification(kSidebarDidExitEditModeNotification, std::nullopt, model_->sourceIdentifier());
+    if (editing) {
+        postFolderNotification(kSidebarDidEnterEditModeNotification, std::nullopt, model_->sourceIdentifier());
+        return;
+    }
+    FolderInfo::save();
+    // The folder shown may just have been hidden: the first folder takes its place.
+    if (!isCompact()) {
+        const bool stillListed = selected_ && model_->indexOfRow(*selected_);
+        if (!stillListed) {
+            previous_.reset();
+            selected_.reset();
+            const auto folders = model_->folders();
+            if (!folders.empty()) {
+                selected_ = model_->rowForFolder(folders.front());
+                if (openFolder) openFolder(folders.front());
+            }
+            if (rows_) rows_->setSelectedRow(selected_);
+        }
+    }
+    postFolderNotification(kSidebarDidExitEditModeNotification, std::nullopt, model_->sourceIdentifier());
 }
 
 void SidebarViewController::selectFolder(const Path& folder) {
     if (auto row = model_->rowForFolder(folder)) {
         selected_ = row;
         if (rows_) rows_->setSelectedRow(selected_);
+        scrollToRow(*row);
     }
 }
 
@@ -204,9 +283,23 @@ void SidebarViewController::clearSelection() {
 void SidebarViewController::chooseRow(const SidebarRow& row) {
     ServiceBridge::sendEventWithName("ce_sidebar_option_tapped", platform::Dictionary{{"cp_name", platform::Value(row.title)}});
     if (row.isFolder() && model_->isEditing()) return folderMenu(row);
+    // The settings panel closes before any other row acts; "Settings" again only closes it.
+    if (settingsPanel_ && presentedViewController() == settingsPanel_) {
+        settingsPanel_.reset();
+        dismissViewControllerAnimated(false);
+        if (row.title == "Settings") return;
+    }
+    {
+        const auto at = [&](const std::optional<SidebarRow>& r) {
+            return r ? model_->indexOfRow(*r) : std::optional<std::size_t>();
+        };
+        lastTransition_ = SidebarTransition::between(isCompact(), selected_.has_value(), at(selected_), true, at(row));
+    }
     previous_ = selected_;
     bool giveBack = true;
-    if (row.title == "New folder") {
+    if (row.type == SidebarItemType::Highlight) {
+        if (auto highlight = banner_ ? banner_->highlight() : nullptr) HighlightActions::open(*highlight, *this);
+    } else if (row.title == "New folder") {
         createFolder();
     } else if (row.isFolder() && row.url) {
         if (openFolder) openFolder(*row.url);
@@ -223,6 +316,18 @@ void SidebarViewController::chooseRow(const SidebarRow& row) {
         giveBack = false;
     } else if (row.title == "Settings") {
         LibraryHooks::openSettings()(*this);
+        if (!isCompact()) settingsPanel_ = presentedViewController();
+    } else if (row.title == "Learn Lumigra" || row.title == "Lumigra Tools") {
+        auto page = AuxiliaryItemsViewController::auxiliaryPageWithIdentifier(
+            row.title == "Learn Lumigra" ? "tutorials" : "tools");
+        if (page && showPage) showPage(page);
+        else if (page) {
+            page->modalPresentationStyle = platform::ModalPresentationStyle::FullScreen;
+            presentViewController(page, lastTransition_ != SidebarTransitionAnimation::None);
+        }
+        giveBack = false;
+    } else if (SidebarLinks::addressForTitle(row.title, Config::isIPhone()) && row.title != "Online Help") {
+        SidebarLinks::open(row.title, Config::isIPhone());
     } else if (row.title == "Online Help") {
         LibraryHooks::openHelp()(*this);
     } else if (row.title == "Cloud settings") {
@@ -237,9 +342,10 @@ void SidebarViewController::chooseRow(const SidebarRow& row) {
 
 void SidebarViewController::createFolder() {
     std::weak_ptr<SidebarViewController> weak = self<SidebarViewController>();
-    FolderOperationDialogs::askNewFolderTitle(*this, [weak](const std::string& text) {
+    const auto created = [weak](const std::string& text) {
         auto self = weak.lock();
         if (!self) return;
+        ServiceBridge::sendEventWithName("ce_new_folder_tapped");
         const auto plan = FolderOperations::planRename(Path("/"), text, 0);
         const std::string title = plan.title.empty() ? std::string(kDefaultFolderName) : plan.title;
         // A title already in use gets its next number, as a new file's name would.
@@ -259,7 +365,22 @@ void SidebarViewController::createFolder() {
                 });
             });
         });
-    });
+    };
+    // Empty at first: left empty, the folder gets the app's default name.
+    auto alert = platform::AlertController::alertControllerWithTitle(localizedValue("Title"),
+                                                                     localizedValue("Enter folder's title"));
+    alert->addTextFieldWithConfigurationHandler(
+        [](platform::TextField& field) { field.placeholder = localizedValue(kDefaultFolderName); });
+    std::weak_ptr<platform::AlertController> weakAlert = alert;
+    auto ok = platform::AlertAction::actionWithTitle(
+        localizedValue("OK"), platform::AlertActionStyle::Default, [weakAlert, created](platform::AlertAction&) {
+            auto shown = weakAlert.lock();
+            if (shown && !shown->textFields().empty()) created(shown->textFields()[0]->text());
+        });
+    alert->addAction(platform::AlertAction::actionWithTitle(localizedValue("Cancel"), platform::AlertActionStyle::Cancel, {}));
+    alert->addAction(ok);
+    alert->setPreferredAction(ok);
+    presentViewController(alert, true);
 }
 
 void SidebarViewController::folderMenu(const SidebarRow& row) {
@@ -281,15 +402,34 @@ void SidebarViewController::folderMenu(const SidebarRow& row) {
                 });
         }));
     sheet->addAction(platform::AlertAction::actionWithTitle(
+        localizedValue("Settings"), platform::AlertActionStyle::Default, [weak, folder](platform::AlertAction&) {
+            auto self = weak.lock();
+            if (self && self->openFolderSettings) self->openFolderSettings(folder);
+        }));
+    sheet->addAction(platform::AlertAction::actionWithTitle(
         localizedValue(row.hidden ? "Show" : "Hide"), platform::AlertActionStyle::Default,
         [weak, folder, hidden = row.hidden](platform::AlertAction&) {
-            if (auto self = weak.lock()) self->operations_->setFolderHidden(folder, !hidden);
+            if (auto self = weak.lock()) self->model_->setFolderHidden(folder, !hidden);
         }));
     sheet->addAction(platform::AlertAction::actionWithTitle(
         localizedValue("Delete"), platform::AlertActionStyle::Destructive, [weak, folder](platform::AlertAction&) {
+            if (auto self = weak.lock()) self->confirmDelete(folder);
+        }));
+    sheet->addAction(platform::AlertAction::actionWithTitle(localizedValue("Cancel"), platform::AlertActionStyle::Cancel, {}));
+    presentViewController(sheet, true);
+}
+
+void SidebarViewController::confirmDelete(const Path& folder) {
+    std::weak_ptr<SidebarViewController> weak = self<SidebarViewController>();
+    // A folder and its drawings go at once otherwise: the user says so first.
+    auto alert = platform::AlertController::alertControllerWithTitle(
+        localizedValue("Delete"), localizedValue("Delete this folder? Its drawings go to the Recycle Bin."),
+        platform::AlertControllerStyle::Alert);
+    alert->addAction(platform::AlertAction::actionWithTitle(localizedValue("Cancel"), platform::AlertActionStyle::Cancel, {}));
+    alert->addAction(platform::AlertAction::actionWithTitle(
+        localizedValue("Delete"), platform::AlertActionStyle::Destructive, [weak, folder](platform::AlertAction&) {
             auto self = weak.lock();
             if (!self) return;
-            // The sidebar deletes at once: its menu was the question.
             FolderOperationDialogs::removeFolder(*self, *self->operations_, folder,
                                                  FolderOperationAllowHide | FolderOperationAllowDelete,
                                                  [weak](FolderRemovalResult result) {
@@ -306,8 +446,7 @@ void SidebarViewController::folderMenu(const SidebarRow& row) {
                                                              *self, libraryError(LibraryErrorCode::FolderKeptWithFiles));
                                                  });
         }));
-    sheet->addAction(platform::AlertAction::actionWithTitle(localizedValue("Cancel"), platform::AlertActionStyle::Cancel, {}));
-    presentViewController(sheet, true);
+    presentViewController(alert, true);
 }
 
 }  // namespace lumigra::library

@@ -1,16 +1,19 @@
 #pragma once
 
-// The library's sidebar: settings rows, the user's folders between "New folder" and
-// "Recycle Bin", and the community and help rows. Choosing a folder (or the bin) asks
-// the root split view to show it; the action rows run their hooks and give the
-// selection back to the row chosen before. "Edit" lists the hidden folders too and
-// turns a tap on a folder into its menu (rename, hide or show, delete). The selection
-// follows the folder the folders screen announces, and clears when the carousel itself
-// comes into view. An available highlight shows as a banner at the sidebar's foot (the
-// rows above it never move when one comes or goes).
+// The library's sidebar: the highlight, the settings rows, the user's folders between
+// "New folder" and "Recycle Bin", the discovery rows and the links to our pages, each
+// section folding under its header. Choosing a folder (or the bin) asks the root split
+// view to show it, coming in from above or below as the row lies against the one chosen
+// before; the action rows run their hooks or open their pages and give the selection
+// back to the row chosen before. "Edit" lists the hidden folders too, with a switch
+// that hides or shows each and a handle that drags it to another place, and turns a
+// tap on a folder into its menu (rename, settings, hide, delete). The selection follows
+// the folder the folders screen announces, and clears when the carousel itself comes
+// into view.
 
 #include "library/screens/folders/FolderOperations.h"
 #include "library/screens/sidebar/SidebarModel.h"
+#include "library/screens/sidebar/SidebarTransition.h"
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/controls/ScrollView.h"
 
@@ -38,8 +41,17 @@ public:
     static std::shared_ptr<SidebarViewController> create();
     std::string className() const override { return "SidebarViewController"; }
 
-    // What choosing a folder row (its path) does; set by the root split view.
+    // What choosing a folder row (its path) does; set by the root split view, which
+    // reads lastTransition() for the way the folder's screens come in.
     std::function<void(const Path& folder)> openFolder;
+    // A page of its own beside the carousel ("Learn Lumigra", "Lumigra Tools"); without
+    // it the page covers the window.
+    std::function<void(std::shared_ptr<platform::ViewController> page)> showPage;
+    // The folder settings screen of a folder's menu, pushed beside the sidebar.
+    std::function<void(const Path& folder)> openFolderSettings;
+    SidebarTransitionAnimation lastTransition() const { return lastTransition_; }
+    // The row that stands for the screens shown now (set by the root; none: no row).
+    std::function<std::optional<SidebarRow>()> sidebarItemForCurrentViewControllers;
 
     const std::shared_ptr<SidebarModel>& model() const { return model_; }
     FolderOperations& operations() { return *operations_; }
@@ -50,9 +62,13 @@ public:
     // No row is marked (the carousel shows, which no row stands for).
     void clearSelection();
     void setEditing(bool editing);
+    bool isEditing() const { return model_->isEditing(); }
+    // Brings the row to the list's vertical centre (as far as the list scrolls).
+    void scrollToRow(const SidebarRow& row);
     // Rows and their frames in the sidebar's view (tests tap them).
     std::optional<platform::Rect> frameOfRow(const SidebarRow& row) const;
     std::shared_ptr<platform::Button> editButton() const { return editButton_; }
+    const std::shared_ptr<SidebarRowsView>& rowsView() const { return rows_; }
     // A button the root puts before the title (the sidebar's close button), or none.
     void setCloseButton(std::shared_ptr<platform::Button> button);
     const std::shared_ptr<platform::Button>& closeButton() const { return closeButton_; }
@@ -77,6 +93,8 @@ protected:
 private:
     void createFolder();
     void folderMenu(const SidebarRow& row);
+    void confirmDelete(const Path& folder);
+    bool isCompact() const;
     void updateHighlight();
 
     std::shared_ptr<SidebarModel> model_;
@@ -88,6 +106,8 @@ private:
     std::shared_ptr<SidebarDropHandler> dropHandler_;
     std::shared_ptr<LibraryDropInteraction> dropInteraction_;
     std::optional<SidebarRow> selected_, previous_;
+    SidebarTransitionAnimation lastTransition_ = SidebarTransitionAnimation::Default;
+    std::shared_ptr<platform::ViewController> settingsPanel_;
     platform::NotificationObserver selectedObserver_, highlightsObserver_;
     std::shared_ptr<HighlightBannerView> banner_;
 };

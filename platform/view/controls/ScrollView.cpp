@@ -183,10 +183,17 @@ void ScrollView::handlePan() {
         }
         Point proposed = target;
         if (willEndDragging) willEndDragging(*this, v, proposed);
-        bool decelerate = pagingEnabled || !(proposed == contentOffset()) || v.length() > 50;
+        // Let go past an edge without a flick (a wheel notch is a pan with no speed): the
+        // content still has to spring back, or it stays pulled out.
+        Point lo = minimumOffset(), hi = maximumOffset();
+        const Point inside{std::clamp(contentOffset().x, lo.x, hi.x), std::clamp(contentOffset().y, lo.y, hi.y)};
+        const bool pastAnEdge = !(inside == contentOffset());
+        const bool flicked = v.length() > 50;
+        bool decelerate = pagingEnabled || !(proposed == contentOffset()) || flicked || pastAnEdge;
         if (didEndDragging) didEndDragging(*this, decelerate);
         if (pagingEnabled || !(proposed == target)) startMotion(proposed, 0.3, true);
-        else if (decelerate) startDeceleration(v);
+        else if (flicked) startDeceleration(v);
+        else if (pastAnEdge) startMotion(inside, 0.3, true);
         break;
     }
     default:

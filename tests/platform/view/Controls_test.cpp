@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QWheelEvent>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace lumigra::platform;
@@ -198,6 +200,58 @@ TEST_F(ControlTest, AWheelNotchScrollsTheDesktopsLinesAndATouchpadItsPixels) {
         EXPECT_NEAR(scroll->contentOffset().y - 1000, c.moved, 0.5) << c.what;
     }
     hints->setWheelScrollLines(desktopLines);
+}
+
+// Whatever pulled the content past an edge and then let go without a flick (a wheel
+// notch at the top of a list, a finger held still before lifting), the content springs
+// back to the edge instead of staying pulled out.
+TEST_F(ControlTest, ContentPulledPastAnEdgeAndLetGoSettlesBackAtTheEdge) {
+    WindowHost host(window);
+    auto scroll = View::make<ScrollView>();
+    scroll->setFrame(Rect(0, 0, 400, 400));
+    scroll->alwaysBounceVertical = true;  // a short list that still bounces
+    window->addSubview(scroll);
+    const QPointF at(200, 200);
+    struct Case {
+        const char* what;
+        double contentHeight, startOffset;
+        std::function<void()> pull;
+        double edge;
+    } cases[] = {
+        {"wheel notches up at the top of a short list", 300, 0,
+         [&] {
+             for (int i = 0; i < 3; ++i) {
+                 QWheelEvent wheel(at, at, {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                 QCoreApplication::sendEvent(&host, &wheel);
+             }
+         },
+         0},
+        {"a wheel notch down at the foot of a long list", 1000, 600,
+         [&] {
+             QWheelEvent wheel(at, at, {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(&host, &wheel);
+         },
+         600},
+        {"a finger pulls down, holds still, then lifts", 1000, 0,
+         [&] {
+             touches->down(1, {200, 100});
+             FrameClock::shared().advance(0.016);
+             touches->move(1, {200, 220});
+             FrameClock::shared().advance(0.5);
+             touches->move(1, {200, 220});
+             touches->up(1);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        scroll->setContentSize({400, c.contentHeight});
+        scroll->setContentOffset({0, c.startOffset});
+        c.pull();
+        EXPECT_GT(std::abs(scroll->contentOffset().y - c.edge), 10) << c.what << ": not pulled past the edge";
+        FrameClock::shared().advance(1);
+        EXPECT_NEAR(scroll->contentOffset().y, c.edge, 0.5) << c.what;
+        EXPECT_FALSE(scroll->isDecelerating()) << c.what;
+    }
 }
 
 TEST(WindowHostInput, PencilAnglesAndModifierFlags) {
