@@ -9,6 +9,7 @@
 
 #include "library/presenter/FolderPresenter.h"
 #include "library/screens/folders/FolderCountWatcher.h"
+#include "library/screens/folders/FolderCarouselBackground.h"
 #include "library/screens/folders/FolderCarouselView.h"
 #include "library/screens/folders/FolderItem.h"
 #include "library/screens/folders/FoldersKeys.h"
@@ -61,6 +62,13 @@ public:
     void editFolder();
     // Whether the centred folder is shared with the user's other machines (synced library only).
     void showSharing();
+    // The help cards of the folders screen.
+    void showHelp();
+    // Runs `block` when the cover at the index is the centred one; otherwise only brings
+    // that cover to the centre (a button on a cover beside the centre picks it first).
+    void performBlockForIndex(std::size_t index, const std::function<void()>& block);
+    // The fading picture behind the carousel.
+    std::shared_ptr<DrawablesBlendingView> backgroundView() const { return background_ ? background_->view() : nullptr; }
     void selectCentred();
     bool pressesBegan(const std::vector<platform::KeyPress>& presses) override;
     // A pinch on the carousel opens the centred folder as far as the fingers spread;
@@ -91,6 +99,7 @@ private:
     void observeNotifications();
     void watchVisibleCovers();
     void showHighlight(const std::shared_ptr<Highlight>& highlight);
+    void configureCover(FolderCoverView& cover, std::size_t index);
     std::vector<std::shared_ptr<platform::Button>> toolButtons() const;
 
     std::shared_ptr<FolderPresenter> presenter_;
@@ -98,10 +107,14 @@ private:
     std::unique_ptr<FolderCountWatcher> counts_;
     std::vector<FolderItem> items_;
     std::shared_ptr<FolderCarouselView> carousel_;
+    std::unique_ptr<FolderCarouselBackground> background_;
+    std::shared_ptr<platform::View> backgroundShade_;
     std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<platform::View> toolBar_;
     std::optional<Path> focusedURL_;
     std::optional<Path> lastSharedPDF_;
+    // A folder made here, whose cover grows in once the list shows it.
+    std::optional<Path> appearingFolder_;
     // Until the list first holds a folder, it opens on the first one, not the trash.
     bool startedOnFolder_ = false;
     // The highlight last marked shown (once per listing of a new one).
