@@ -269,12 +269,13 @@ void FoldersViewController::rebuild() {
 void FoldersViewController::configureCover(FolderCoverView& cover, std::size_t index) {
     // Every handler is set or cleared each time: the view may have shown another folder.
     cover.clearHandlers();
+    const bool folder = index < items_.size() && items_[index].isUserFolder();
     cover.setOwnerTextColor(Qt::white);
-    // Another machine's folders read in a warmer white.
-    cover.setTextColor(QColor(255, 226, 170));
+    // Another machine's folders read in a warmer white; the special covers have no owner.
+    cover.setTextColor(folder ? QColor(255, 226, 170) : QColor(Qt::white));
     cover.setOwner(cover.content().owner);
-    if (index >= items_.size() || !items_[index].isUserFolder()) return;
-    const Path folder = items_[index].url();
+    if (!folder) return;
+    const Path url = items_[index].url();
     std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
     auto onCentred = [weak, index](void (FoldersViewController::*action)()) {
         return [weak, index, action] {
@@ -289,20 +290,20 @@ void FoldersViewController::configureCover(FolderCoverView& cover, std::size_t i
     cover.setTitleLabelTapHandler(onCentred(&FoldersViewController::renameFolder));
     cover.setHelpHandler(onCentred(&FoldersViewController::showHelp));
     // The cloud badge only while the library is synced.
-    const auto badge = CloudSettingsViewController::isFolderSharingAvailable() ? CloudBadge::folderSettingsImageName(folder)
+    const auto badge = CloudSettingsViewController::isFolderSharingAvailable() ? CloudBadge::folderSettingsImageName(url)
                                                                              : std::nullopt;
     cover.setCloudImageName(badge);
     if (!badge) return;
-    cover.setCloudHandler([weak, folder] {
+    cover.setCloudHandler([weak, url] {
         auto self = weak.lock();
         if (!self) return;
-        CloudSettingsViewController::presentPanelForFolder(*self, folder, self->presenter_, [weak, folder] {
+        CloudSettingsViewController::presentPanelForFolder(*self, url, self->presenter_, [weak, url] {
             auto self = weak.lock();
             if (!self || !self->carousel_) return;
             for (std::size_t i = 0; i < self->items_.size(); ++i)
-                if (self->items_[i].url() == folder)
+                if (self->items_[i].url() == url)
                     if (auto shown = self->carousel_->coverViewAtIndex(i))
-                        shown->setCloudImageName(CloudBadge::folderSettingsImageName(folder));
+                        shown->setCloudImageName(CloudBadge::folderSettingsImageName(url));
         });
     });
 }
