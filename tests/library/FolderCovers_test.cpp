@@ -12,11 +12,15 @@
 #include "library/screens/settings/FolderSettingsViewController.h"
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/animation/FrameClock.h"
+#include "platform/share/ItemProvider.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/dragdrop/DragSession.h"
+#include "platform/view/dragdrop/DropInteraction.h"
 #include "platform/view/input/TouchSequencer.h"
 #include "platform/view/navigation/NavigationController.h"
 #include "support/FakeSyncedFolderProvider.h"
 #include "support/LibraryFixture.h"
+#include "support/PreviewDrawing.h"
 #include "tests/common/KeepRender.h"
 #include "tests/common/QtApplication.h"
 #include "tests/common/SettleWindow.h"
@@ -365,6 +369,70 @@ TEST_F(FolderCoversTest, APressedCoverSinks) {
     touches->up(1);
     settle();
     EXPECT_NEAR(cover->transform().ty, before, 1e-9);
+}
+
+// Drawings dragged onto a cover go into its folder, onto the trash's into the trash; a
+// drop beside the covers, or on the folder they lie in, is refused.
+TEST_F(FolderCoversTest, DrawingsDroppedOnACoverGoIntoItsFolder) {
+    const auto trips = makeFolder("Desk|Trips"), sketches = makeFolder("Desk|Sketches");
+    auto root = open();
+    auto folders = root->folders();
+    auto carousel = folders->carousel();
+    const auto indexOf = [&](const Path& folder) {
+        for (std::size_t i = 0; i < folders->items().size(); ++i)
+            if (folders->items()[i].url() == folder) return i;
+        return std::size_t(-1);
+    };
+    struct Case {
+        const char* name;
+        std::size_t cover;  // centred, dropped on its middle; -1: above the covers
+        Path landsIn;       // empty: refused
+    };
+    const Case cases[] = {{"another folder", indexOf(trips), trips},
+                          {"the folder it lies in", indexOf(sketches), {}},
+                          {"the trash", 0, LibraryLayout::trashURL()},
+                          {"beside the covers", std::size_t(-1), {}}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto drawing = sketches / ("Dragged " + std::to_string(++n) + ".lmt");
+        testing::makePreviewDrawing(drawing, 80, 60, 200, 40, 40);
+        Point at = carousel->convertPointTo({carousel->bounds().midX(), carousel->bounds().minY() + 4}, nullptr);
+        if (c.cover != std::size_t(-1)) {
+            carousel->scrollToIndex(c.cover, false);
+            settle();
+            auto cover = carousel->coverViewAtIndex(c.cover);
+            ASSERT_TRUE(cover);
+            at = cover->convertPointTo({cover->bounds().midX(), cover->bounds().midY()}, nullptr);
+        }
+        auto drag = platform::DragSession::create();
+        auto item = platform::DragItem::create(platform::ItemProvider::withContentsOfFile(drawing));
+        item->localObject = Path(drawing);
+        drag->addItems({item});
+        drag->moveTo(window, at);
+        auto drop = platform::DropSession::forLocalDrag(drag);
+        auto interaction = platform::DropInteraction::create();
+        const auto proposal = folders->dropHandler()->sessionDidUpdate(*interaction, *drop, *carousel);
+        // The cover a drop would go into sinks as if pressed.
+        if (c.cover != std::size_t(-1)) {
+            EXPECT_EQ(carousel->coverViewAtIndex(c.cover)->isHighlighted(), !c.landsIn.empty());
+        }
+        folders->dropHandler()->performDrop(*interaction, *drop, *carousel);
+        if (c.landsIn.empty()) {
+            EXPECT_EQ(proposal.operation, platform::DropOperation::Cancel);
+            settle();
+            EXPECT_TRUE(fs::exists(drawing));
+            continue;
+        }
+        EXPECT_EQ(proposal.operation, platform::DropOperation::Move);
+        EXPECT_TRUE(testing::pumpMainLoopUntil([&] {
+            platform::FrameClock::shared().advance(0.05);
+            return !fs::exists(drawing);
+        }));
+        EXPECT_TRUE(fs::exists(c.landsIn / drawing.filename())) << c.landsIn;
+        // Once dropped, no cover stays sunk.
+        for (auto index : carousel->visibleIndexes()) EXPECT_FALSE(carousel->coverViewAtIndex(index)->isHighlighted());
+    }
 }
 
 }  // namespace

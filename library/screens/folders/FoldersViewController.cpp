@@ -10,6 +10,9 @@
 #include "library/screens/common/LibraryStyle.h"
 #include "library/screens/folders/FolderOperationDialogs.h"
 #include "library/screens/folders/FolderPDF.h"
+#include "library/drop/LibraryDropInteraction.h"
+#include "library/screens/files/FilesActions.h"
+#include "library/screens/files/FilesImport.h"
 #include "library/sync/CloudBadge.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "platform/foundation/AppPaths.h"
@@ -179,6 +182,7 @@ void FoldersViewController::viewDidLoad() {
     });
     for (const auto& button : toolButtons()) toolBar_->addSubview(button);
     view()->addSubview(toolBar_);
+    installDropHandler();
     // The view may load after the screen was told it appears.
     if (presenter_->isStarted()) rebuild();
 }
@@ -306,6 +310,50 @@ void FoldersViewController::configureCover(FolderCoverView& cover, std::size_t i
                         shown->setCloudImageName(CloudBadge::folderSettingsImageName(url));
         });
     });
+}
+
+void FoldersViewController::installDropHandler() {
+    std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
+    dropHandler_ = std::make_shared<SidebarDropHandler>();
+    // The folder (or the trash) whose cover lies under the drag, none elsewhere.
+    dropHandler_->folderAt = [weak](platform::Point location, platform::View& view) -> std::optional<Path> {
+        auto self = weak.lock();
+        if (!self) return std::nullopt;
+        const auto at = self->carousel_->convertPointFrom(location, &view);
+        for (auto index : self->carousel_->visibleIndexes()) {
+            auto cover = self->carousel_->coverViewAtIndex(index);
+            if (!cover || !cover->frame().contains(at) || index >= self->items_.size()) continue;
+            const auto& item = self->items_[index];
+            if (item.isUserFolder() || item.kind == FolderItem::Kind::Trash) return item.url();
+        }
+        return std::nullopt;
+    };
+    dropHandler_->moveDrawings = [weak](const std::vector<Path>& drawings, const Path& folder) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (isTrashFolder(folder)) FilesActions::deleteFiles(drawings, FilesOptionDeleteToTrash, self->presenter_);
+        else self->operations_->moveDrawings(drawings, folder, {});
+    };
+    dropHandler_->importFiles = [weak](const std::vector<Path>& files) {
+        auto self = weak.lock();
+        if (!self || !self->dropHandler_->destination) return;
+        const Path folder = self->dropHandler_->destination();
+        if (folder.empty() || isTrashFolder(folder)) return;
+        for (const auto& file : files) FilesImport::importFile(file, folder, {});
+    };
+    // The cover a drop would go into sinks as if pressed.
+    auto mark = [weak](const std::optional<Path>& folder) {
+        auto self = weak.lock();
+        if (!self) return;
+        for (auto index : self->carousel_->visibleIndexes())
+            if (auto cover = self->carousel_->coverViewAtIndex(index); cover && index < self->items_.size())
+                cover->setHighlighted(folder && self->items_[index].url() == *folder);
+    };
+    dropHandler_->targetDidChange = mark;
+    dropInteraction_ = LibraryDropInteraction::make(dropHandler_, carousel_);
+    dropInteraction_->highlightAction = [mark](bool on) {
+        if (!on) mark(std::nullopt);
+    };
 }
 
 void FoldersViewController::performBlockForIndex(std::size_t index, const std::function<void()>& block) {

@@ -13,6 +13,7 @@
 #include "library/screens/folders/FolderCarouselView.h"
 #include "library/screens/folders/FolderItem.h"
 #include "library/screens/folders/FoldersKeys.h"
+#include "library/screens/sidebar/SidebarDropHandler.h"
 #include "library/screens/folders/FolderOperations.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/controllers/ViewController.h"
@@ -30,6 +31,8 @@ class NavigationController;
 }  // namespace lumigra::platform
 
 namespace lumigra::library {
+
+class LibraryDropInteraction;
 
 class FoldersViewController : public platform::ViewController {
 public:
@@ -67,6 +70,8 @@ public:
     // Runs `block` when the cover at the index is the centred one; otherwise only brings
     // that cover to the centre (a button on a cover beside the centre picks it first).
     void performBlockForIndex(std::size_t index, const std::function<void()>& block);
+    // Drawings dropped on a folder's cover move into it; on the trash's, into the trash.
+    const std::shared_ptr<SidebarDropHandler>& dropHandler() const { return dropHandler_; }
     // The fading picture behind the carousel.
     std::shared_ptr<DrawablesBlendingView> backgroundView() const { return background_ ? background_->view() : nullptr; }
     void selectCentred();
@@ -100,6 +105,7 @@ private:
     void watchVisibleCovers();
     void showHighlight(const std::shared_ptr<Highlight>& highlight);
     void configureCover(FolderCoverView& cover, std::size_t index);
+    void installDropHandler();
     std::vector<std::shared_ptr<platform::Button>> toolButtons() const;
 
     std::shared_ptr<FolderPresenter> presenter_;
@@ -120,6 +126,8 @@ private:
     // The highlight last marked shown (once per listing of a new one).
     std::shared_ptr<Highlight> shownHighlight_;
     std::shared_ptr<platform::GestureRecognizer> pinch_;
+    std::shared_ptr<SidebarDropHandler> dropHandler_;
+    std::shared_ptr<LibraryDropInteraction> dropInteraction_;
     std::vector<platform::NotificationObserver> observers_;
 };
 
