@@ -133,7 +133,7 @@ Drawable FolderCoverContent::backgroundDrawable() const {
     if (user) {
         if (auto colour = settings.backgroundColor()) return *colour;
         // Patterns, built-in drawings and pictures: the front as drawn, small.
-        QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+        QImage image(320, 240, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
         drawBackground(painter, QRectF(0, 0, image.width(), image.height()), *this);
         painter.end();
@@ -144,7 +144,7 @@ Drawable FolderCoverContent::backgroundDrawable() const {
     case FolderItem::Kind::Community: return platform::Color::rgb(120 / 255.0, 92 / 255.0, 210 / 255.0);
     case FolderItem::Kind::Highlight:
         if (highlight) {
-            QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+            QImage image(320, 240, QImage::Format_ARGB32_Premultiplied);
             QPainter painter(&image);
             HighlightCover::draw(painter, QRectF(0, 0, image.width(), image.height()), *highlight);
             painter.end();
