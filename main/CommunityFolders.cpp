@@ -11,8 +11,7 @@ namespace {
 
 // A cover of the carousel drawn again, framed in window coordinates.
 std::shared_ptr<View> copyOfCover(const library::FolderCoverView& cover) {
-    auto copy = View::make<library::FolderCoverView>();
-    copy->setContent(cover.content());
+    auto copy = cover.copy();
     copy->setFrame(cover.superview()->convertRectTo(cover.frame(), nullptr));
     return copy;
 }

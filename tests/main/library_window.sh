@@ -105,7 +105,9 @@ until_shown 04-trips-opened 600 300 251,251,251
 
 # Back to the carousel (the stack's back button), then its cover settings: colour 2.
 act 05-carousel-on-trips click 340 22
-[ "$(ground_at "$out/05-carousel-on-trips.png" 900 90)" = "30,33,48" ] || fail "the back button did not show the folders"
+# The carousel's ground is dark, tinted by the centred folder's background.
+dark=$(convert "$out/05-carousel-on-trips.png" -crop "1x1+900+90" +repage -format "%[fx:int(255*intensity)]" info:)
+[ "$dark" -lt 90 ] || fail "the back button did not show the folders"
 act 06-folder-settings click 662 740
 act 07-colour-chosen click 742 173
 act 08-coloured-cover click 956 78

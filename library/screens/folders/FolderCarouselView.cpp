@@ -1,6 +1,8 @@
 #include "library/screens/folders/FolderCarouselView.h"
 
+#include "platform/view/core/Window.h"
 #include "platform/view/input/TapGestureRecognizer.h"
+#include "platform/view/input/Touch.h"
 
 #include <QFont>
 
@@ -11,6 +13,9 @@ void FolderCarouselView::didCreate() {
     setClipsToBounds(true);
     bounces = true;
     decelerationRate = 0.99;
+    // A cover sinks as soon as it is pressed, and rises again once the press turns
+    // out to be a scroll (the scroll cancels the cover's touches).
+    setDelaysContentTouches(false);
     std::weak_ptr<FolderCarouselView> weak = std::static_pointer_cast<FolderCarouselView>(shared_from_this());
     willEndDragging = [weak](platform::ScrollView&, platform::Point velocity, platform::Point& target) {
         auto self = weak.lock();
@@ -21,9 +26,17 @@ void FolderCarouselView::didCreate() {
         const auto index = l.restingIndex(target, self->centredIndex(), along / 1000.0, self->count_);
         target = l.offsetForIndex(index);
     };
-    addGestureRecognizer(platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& tap) {
+    auto tap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& tap) {
         if (auto self = weak.lock()) self->tapped(tap.locationInView(self.get()));
-    }));
+    });
+    // A tap on a cover's button or title is the cover's own, not a choice of the folder.
+    tap->shouldReceiveTouch = [](platform::GestureRecognizer&, const platform::Touch& touch) {
+        for (auto view = touch.view.lock(); view; view = view->superview())
+            if (auto cover = std::dynamic_pointer_cast<FolderCoverView>(view))
+                return !cover->takesTapAt(touch.locationInView(cover.get()));
+        return true;
+    };
+    addGestureRecognizer(tap);
 }
 
 void FolderCarouselView::setVertical(bool vertical) {
@@ -50,6 +63,8 @@ void FolderCarouselView::reloadData(std::size_t count, std::function<FolderCover
     }
     covers_.clear();
     titles_.clear();
+    pushed_.clear();
+    appearing_.clear();
     laidOutSize_ = {};
     lastCentred_ = SIZE_MAX;
     layoutSubviews();
@@ -61,7 +76,67 @@ void FolderCarouselView::reloadItem(std::size_t index) {
     if (auto found = covers_.find(index); found != covers_.end() && content_) {
         cache_[index] = content_(index);
         found->second->setContent(cache_[index]);
+        if (configureCover) configureCover(*found->second, index);
     }
+}
+
+FolderCoverContent FolderCarouselView::contentAtIndex(std::size_t index) {
+    if (auto cached = cache_.find(index); cached != cache_.end()) return cached->second;
+    if (index >= count_ || !content_) return {};
+    return cache_.emplace(index, content_(index)).first->second;
+}
+
+std::optional<std::size_t> FolderCarouselView::indexOfCover(const FolderCoverView& cover) const {
+    for (const auto& [index, view] : covers_)
+        if (view.get() == &cover) return index;
+    return std::nullopt;
+}
+
+void FolderCarouselView::applyTransform(std::size_t index, FolderCoverView& cover) {
+    const auto l = layout();
+    platform::Point push;
+    if (pushed_.contains(index)) {
+        const auto w = window();
+        push = l.deletePush(w ? w->bounds().size : bounds().size);
+    }
+    const auto appearing = appearing_.find(index);
+    cover.setTransform(FoldersLayout::coverTransform(l.scaleForIndex(index, contentOffset()),
+                                                     cover.isHighlighted() && !vertical_, push,
+                                                     appearing == appearing_.end() ? 1 : appearing->second));
+}
+
+void FolderCarouselView::pushDeleteAnimation(std::size_t index) {
+    pushed_[index] = true;
+    if (auto cover = coverViewAtIndex(index)) applyTransform(index, *cover);
+}
+
+void FolderCarouselView::popDeleteAnimation(std::size_t index) {
+    pushed_.erase(index);
+    if (auto cover = coverViewAtIndex(index)) applyTransform(index, *cover);
+}
+
+void FolderCarouselView::animateAppearance(std::size_t index, double duration, std::function<void()> completion) {
+    auto cover = coverViewAtIndex(index);
+    if (!cover) {
+        if (completion) completion();
+        return;
+    }
+    platform::View::performWithoutAnimation([&] {
+        appearing_[index] = 0;
+        applyTransform(index, *cover);
+        cover->setAlpha(0);
+    });
+    std::weak_ptr<FolderCarouselView> weak = std::static_pointer_cast<FolderCarouselView>(shared_from_this());
+    platform::View::animate(
+        duration,
+        [&] {
+            appearing_.erase(index);
+            applyTransform(index, *cover);
+            cover->setAlpha(1);
+        },
+        [completion = std::move(completion)](bool) {
+            if (completion) completion();
+        });
 }
 
 void FolderCarouselView::layoutSubviews() {
@@ -145,8 +220,19 @@ void FolderCarouselView::tile() {
             auto cached = cache_.find(index);
             if (cached == cache_.end() && content_) cached = cache_.emplace(index, content_(index)).first;
             if (cached != cache_.end()) cover->setContent(cached->second);
+            if (configureCover) configureCover(*cover, index);
+            if (!cover->highlightDidChange) {
+                cover->highlightDidChange = [weak = std::weak_ptr<FolderCarouselView>(
+                                                 std::static_pointer_cast<FolderCarouselView>(shared_from_this()))](
+                                                FolderCoverView& pressed) {
+                    auto self = weak.lock();
+                    if (!self) return;
+                    if (auto at = self->indexOfCover(pressed)) self->applyTransform(*at, pressed);
+                };
+            }
             addSubview(cover);
-            if (!vertical_) {
+            const std::string text = titleAt ? titleAt(index) : cover->content().title;
+            if (!vertical_ && !text.empty()) {
                 std::shared_ptr<platform::Label> title;
                 if (!spareTitles_.empty()) {
                     title = spareTitles_.back();
@@ -160,16 +246,16 @@ void FolderCarouselView::tile() {
                     title->setTextColor(platform::ViewColor::white());
                     title->textAlignment = platform::TextAlignment::Center;
                 }
-                title->setText(cover->content().title);
+                title->setText(text);
                 titles_[index] = title;
                 addSubview(title);
             }
         }
         const auto frame = l.frameForIndex(index);
-        const double scale = l.scaleForIndex(index, offset);
         cover->setTransform(platform::AffineTransform::identity());
         cover->setFrame(frame);
-        cover->setTransform(platform::AffineTransform::scale(scale, scale));
+        cover->layoutWithRatio(frame.width() / FolderCoverMetrics::designWidth(vertical_));
+        applyTransform(index, *cover);
         if (auto title = titles_.find(index); title != titles_.end()) {
             const auto titleFrame = l.titleFrameForIndex(index);
             title->second->setFrame({titleFrame.minX(), titleFrame.minY(), titleFrame.width(), 24});
@@ -183,6 +269,7 @@ void FolderCarouselView::tile() {
         lastCentred_ = centred;
         if (centredIndexDidChange) centredIndexDidChange(centred);
     }
+    if (didScroll) didScroll();
 }
 
 void FolderCarouselView::tapped(platform::Point point) {

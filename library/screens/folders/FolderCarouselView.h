@@ -36,9 +36,27 @@ public:
     std::shared_ptr<FolderCoverView> coverViewAtIndex(std::size_t index) const;
     std::vector<std::size_t> visibleIndexes() const;
 
+    // The content of a cover (cached while it is in sight).
+    FolderCoverContent contentAtIndex(std::size_t index);
+
     std::function<void(std::size_t index)> didSelect;
     // The centred cover changed (while scrolling too).
     std::function<void(std::size_t index)> centredIndexDidChange;
+    // Every move of the carousel (the screen's background follows it).
+    std::function<void()> didScroll;
+    // A cover view now shows the cover at the index: the screen sets its handlers
+    // (each time, so a reused view keeps none of the folder it showed before).
+    std::function<void(FolderCoverView& cover, std::size_t index)> configureCover;
+    // The title under a cover; without it every cover is titled with its own title.
+    std::function<std::string(std::size_t index)> titleAt;
+
+    // The delete animation: the cover slides away (inside an animation block) and
+    // comes back; it stays away until it comes back or the data is reloaded.
+    void pushDeleteAnimation(std::size_t index);
+    void popDeleteAnimation(std::size_t index);
+    bool isPushedAway(std::size_t index) const { return pushed_.contains(index); }
+    // A new cover grows from nothing and fades in over `duration`, then `completion`.
+    void animateAppearance(std::size_t index, double duration, std::function<void()> completion);
 
     void layoutSubviews() override;
 
@@ -51,6 +69,8 @@ protected:
 private:
     void tile();
     void tapped(platform::Point point);
+    void applyTransform(std::size_t index, FolderCoverView& cover);
+    std::optional<std::size_t> indexOfCover(const FolderCoverView& cover) const;
 
     bool vertical_ = false;
     std::size_t count_ = 0;
@@ -64,6 +84,8 @@ private:
     std::size_t lastCentred_ = SIZE_MAX;
     // A cover asked for before the carousel had a size, centred once it has one.
     std::optional<std::size_t> pendingIndex_;
+    std::map<std::size_t, bool> pushed_;
+    std::map<std::size_t, double> appearing_;
 };
 
 }  // namespace lumigra::library

@@ -5,6 +5,10 @@
 #include "documents/formats/UnopenedDocument.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/disk/LibraryNames.h"
+#include "library/screens/folders/FolderCoverGlyphs.h"
+#include "platform/graphics/NamedColors.h"
+#include "platform/view/input/TapGestureRecognizer.h"
+#include "platform/view/input/Touch.h"
 #include "ui/foundation/Localization.h"
 
 #include <QFont>
@@ -90,6 +94,22 @@ QImage FolderCoverContent::userPicture(const FolderSettings& settings) {
     return picture;
 }
 
+namespace {
+
+// The front panel of the cover, below the folder's tab.
+QRectF frontOf(const platform::Rect& bounds) {
+    const double unit = bounds.width() / 100;
+    return QRectF(bounds.minX(), bounds.minY() + 13 * unit, bounds.width(), std::max(0.0, bounds.height() - 13 * unit));
+}
+
+platform::Rect titleRectIn(const platform::Rect& bounds) {
+    const double unit = bounds.width() / 100;
+    const QRectF front = frontOf(bounds);
+    return {front.left() + 5 * unit, front.bottom() - 19 * unit, front.width() - 10 * unit, 10 * unit};
+}
+
+}  // namespace
+
 FolderCoverContent FolderCoverContent::read(const FolderItem& item) {
     FolderCoverContent content;
     content.kind = item.kind;
@@ -108,7 +128,7 @@ FolderCoverContent FolderCoverContent::read(const FolderItem& item) {
     if (item.isUserFolder()) {
         const auto name = splitFolderName(folder.filename().string());
         content.title = name.title;
-        if (!name.owner.empty() && !isOwner(name.owner)) content.owner = name.owner;
+        content.owner = name.owner;
         content.settings = FolderSettings::settingsOfFolder(folder);
     }
     for (const auto& entry : LibraryLayout::contentsOfDirectory(folder))
@@ -117,8 +137,119 @@ FolderCoverContent FolderCoverContent::read(const FolderItem& item) {
     return content;
 }
 
+Drawable FolderCoverContent::backgroundDrawable() const {
+    const bool user = kind == FolderItem::Kind::UserFolder || kind == FolderItem::Kind::NewlyCreated;
+    if (user) {
+        if (auto colour = settings.backgroundColor()) return *colour;
+        // Patterns, built-in drawings and pictures: the front as drawn, small.
+        QImage image(320, 240, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        FolderCoverView::drawBackground(painter, QRectF(0, 0, image.width(), image.height()), settings, picture);
+        painter.end();
+        return platform::Image(image);
+    }
+    switch (kind) {
+    case FolderItem::Kind::Trash: return platform::Color::rgb(92 / 255.0, 98 / 255.0, 120 / 255.0);
+    case FolderItem::Kind::Community: return platform::Color::rgb(120 / 255.0, 92 / 255.0, 210 / 255.0);
+    case FolderItem::Kind::Highlight:
+        if (highlight) {
+            QImage image(320, 240, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&image);
+            HighlightCover::draw(painter, QRectF(0, 0, image.width(), image.height()), *highlight);
+            painter.end();
+            return platform::Image(image);
+        }
+        break;
+    default: break;
+    }
+    return platform::Color::rgb(30 / 255.0, 33 / 255.0, 48 / 255.0);
+}
+
+FolderCoverMetrics FolderCoverMetrics::design(bool narrow) {
+    // The drawn cover's proportions (per hundredth of its width) at the design width;
+    // narrow covers get relatively larger buttons for a finger on a small card.
+    const double unit = designWidth(narrow) / 100;
+    if (narrow) return {3.5 * unit, 7.5 * unit, 4.8 * unit, 34, 12, 6};
+    return {3.5 * unit, 7.5 * unit, 4.8 * unit, 52, 22, 10};
+}
+
+FolderCoverMetrics FolderCoverMetrics::scaled(double ratio) const {
+    return {cornerRadius * ratio, titleSize * ratio,    ownerSize * ratio,
+            buttonSide * ratio,   buttonMargin * ratio, buttonSpacing * ratio};
+}
+
+namespace {
+
+std::shared_ptr<platform::Button> coverButton(std::function<void()> action) {
+    auto button = platform::Button::create(platform::ButtonType::Custom);
+    button->setHidden(true);
+    button->setUserInteractionEnabled(false);
+    button->addAction([action = std::move(action)](platform::Control&) { action(); }, platform::ControlEventTouchUpInside);
+    return button;
+}
+
+bool isOnButton(const platform::Touch& touch) {
+    for (auto view = touch.view.lock(); view; view = view->superview())
+        if (std::dynamic_pointer_cast<platform::Button>(view)) return true;
+    return false;
+}
+
+}  // namespace
+
+void FolderCoverView::didCreate() {
+    View::didCreate();
+    setDrawsContent(true);
+    std::weak_ptr<FolderCoverView> weak = std::static_pointer_cast<FolderCoverView>(shared_from_this());
+    auto run = [weak](void (FolderCoverView::*action)()) {
+        return [weak, action] {
+            if (auto self = weak.lock()) ((*self).*action)();
+        };
+    };
+    settingsButton = coverButton(run(&FolderCoverView::settings));
+    cloudButton = coverButton(run(&FolderCoverView::cloud));
+    helpButton = coverButton(run(&FolderCoverView::help));
+    menuButton = coverButton({});
+    menuButton->setHidden(false);
+    menuButton->setUserInteractionEnabled(true);
+    menuButton->showsMenuAsPrimaryAction = true;
+    menuButton->setAlpha(0);
+    for (const auto& button : {settingsButton, cloudButton, helpButton, menuButton}) addSubview(button);
+
+    // A tap on the title; buttons keep their own taps.
+    auto titleTap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& r) {
+        auto self = weak.lock();
+        if (self && r.state() == platform::GestureRecognized) self->titleLabelTap();
+    });
+    titleTap->name = "folder-title-tap";
+    titleTap->shouldReceiveTouch = [weak](platform::GestureRecognizer&, const platform::Touch& touch) {
+        auto self = weak.lock();
+        return self && self->titleTapHandler_ && !isOnButton(touch) &&
+               self->titleFrame().contains(touch.locationInView(self.get()));
+    };
+    addGestureRecognizer(titleTap);
+    auto trashTap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& r) {
+        if (auto self = weak.lock()) self->trash(r.state());
+    });
+    trashTap->name = "folder-trash";
+    trashTap->shouldReceiveTouch = [weak](platform::GestureRecognizer&, const platform::Touch& touch) {
+        auto self = weak.lock();
+        return self && self->trashHandler_ && !isOnButton(touch);
+    };
+    addGestureRecognizer(trashTap);
+}
+
+bool FolderCoverView::isNarrow() const { return bounds().height() > bounds().width(); }
+
 void FolderCoverView::setContent(FolderCoverContent content) {
     content_ = std::move(content);
+    setOwner(content_.owner);
+    tintButtons();
+    setNeedsDisplay();
+}
+
+void FolderCoverView::setOwner(const std::string& owner) {
+    content_.owner = owner;
+    content_.textColour = isOwner(owner) ? ownerTextColor_ : textColor_;
     setNeedsDisplay();
 }
 
@@ -126,18 +257,176 @@ void FolderCoverView::setHighlighted(bool highlighted) {
     if (highlighted == highlighted_) return;
     highlighted_ = highlighted;
     setNeedsDisplay();
+    if (highlightDidChange) highlightDidChange(*this);
+}
+
+void FolderCoverView::setSettingsHandler(std::function<void()> handler) {
+    settingsHandler_ = std::move(handler);
+    settingsButton->setUserInteractionEnabled(bool(settingsHandler_));
+    settingsButton->setHidden(!settingsHandler_);
+    setNeedsLayout();
+}
+
+void FolderCoverView::setCloudHandler(std::function<void()> handler) {
+    cloudHandler_ = std::move(handler);
+    cloudButton->setUserInteractionEnabled(bool(cloudHandler_));
+}
+
+void FolderCoverView::setHelpHandler(std::function<void()> handler) {
+    helpHandler_ = std::move(handler);
+    helpButton->setUserInteractionEnabled(bool(helpHandler_));
+    helpButton->setHidden(!helpHandler_);
+    setNeedsLayout();
+}
+
+void FolderCoverView::clearHandlers() {
+    setSettingsHandler({});
+    setCloudHandler({});
+    setHelpHandler({});
+    setTrashHandler({});
+    setTitleLabelTapHandler({});
+    setCloudImageName(std::nullopt);
+}
+
+void FolderCoverView::setCloudImageName(std::optional<std::string> name) {
+    cloudImageName_ = std::move(name);
+    cloudButton->setHidden(!cloudImageName_);
+    tintButtons();
+    setNeedsLayout();
+}
+
+void FolderCoverView::settings() {
+    if (settingsHandler_) settingsHandler_();
+}
+void FolderCoverView::cloud() {
+    if (cloudHandler_) cloudHandler_();
+}
+void FolderCoverView::help() {
+    if (helpHandler_) helpHandler_();
+}
+void FolderCoverView::titleLabelTap() {
+    if (titleTapHandler_) titleTapHandler_();
+}
+void FolderCoverView::trash(platform::GestureState state) {
+    if (trashHandler_ && state == platform::GestureRecognized) trashHandler_();
+}
+
+void FolderCoverView::setHasMenuButton(bool hasMenuButton) {
+    if (hasMenuButton == hasMenuButton_) return;
+    hasMenuButton_ = hasMenuButton;
+    setNeedsLayout();
+}
+
+void FolderCoverView::setMenuButtonHidden(bool hidden) {
+    if (hidden == menuButtonHidden_) return;
+    menuButtonHidden_ = hidden;
+    const auto colour = platform::namedColor("folders.button").value_or(platform::Color::white());
+    menuButton->setTintColor(platform::ViewColor::fromQColor(colour.toQColor()));
+    menuButton->setImage(folderCoverGlyph("ellipsis", menuButton->tintColor(), metrics_.buttonSide), platform::ControlStateNormal);
+    menuButton->setAlpha(hidden ? 0 : 1);
+}
+
+bool FolderCoverView::isMenuButtonHidden() const { return menuButton->alpha() == 0; }
+
+void FolderCoverView::tintButtons() {
+    // The buttons stand out on whatever the front shows.
+    const auto contrast = DrawableUtils::suggestedContrastColor(content_.backgroundDrawable());
+    tint_ = platform::ViewColor::fromQColor(contrast.toQColor());
+    const double side = std::max(1.0, metrics_.buttonSide);
+    for (auto [button, glyph] : {std::pair{settingsButton, std::string("gear")}, std::pair{helpButton, std::string("questionmark")},
+                                 std::pair{cloudButton, cloudImageName_.value_or("lm20.cloud.sync")}}) {
+        button->setTintColor(tint_);
+        button->setImage(folderCoverGlyph(glyph, tint_, side), platform::ControlStateNormal);
+    }
+}
+
+void FolderCoverView::layoutWithRatio(double ratio) {
+    if (ratio_ == ratio) return;
+    ratio_ = ratio;
+    metrics_ = FolderCoverMetrics::design(isNarrow()).scaled(ratio);
+    tintButtons();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+platform::Rect FolderCoverView::titleFrame() const { return titleRectIn(bounds()); }
+
+void FolderCoverView::layoutSubviews() {
+    View::layoutSubviews();
+    if (!ratio_) {
+        // Not laid out by a host: the ratio of the cover's own width.
+        const bool narrow = isNarrow();
+        metrics_ = FolderCoverMetrics::design(narrow).scaled(bounds().width() / FolderCoverMetrics::designWidth(narrow));
+    }
+    const auto& m = metrics_;
+    const QRectF front = frontOf(bounds());
+    // One row at the front's top right, from the right: the menu button when in use,
+    // the settings, the cloud (below the menu button when there is one), the help.
+    double right = front.right() - m.buttonMargin;
+    const double top = front.top() + m.buttonMargin;
+    auto place = [&](const std::shared_ptr<platform::Button>& button) {
+        button->setFrame({right - m.buttonSide, top, m.buttonSide, m.buttonSide});
+        if (!button->isHidden()) right -= m.buttonSide + m.buttonSpacing;
+    };
+    if (hasMenuButton_) {
+        place(menuButton);
+        cloudButton->setFrame({menuButton->frame().minX(), top + m.buttonSide + m.buttonSpacing, m.buttonSide, m.buttonSide});
+        place(settingsButton);
+    } else {
+        menuButton->setFrame({right - m.buttonSide, top, m.buttonSide, m.buttonSide});
+        place(settingsButton);
+        place(cloudButton);
+    }
+    place(helpButton);
+}
+
+bool FolderCoverView::takesTapAt(platform::Point point) const {
+    for (const auto& button : {settingsButton, cloudButton, helpButton, menuButton})
+        if (!button->isHidden() && button->isUserInteractionEnabled() && button->alpha() > 0 &&
+            button->frame().contains(point))
+            return true;
+    return trashHandler_ || (titleTapHandler_ && titleFrame().contains(point));
+}
+
+std::shared_ptr<FolderCoverView> FolderCoverView::copy() const {
+    auto copy = View::make<FolderCoverView>();
+    copy->textColor_ = textColor_;
+    copy->ownerTextColor_ = ownerTextColor_;
+    copy->setContent(content_);
+    copy->cloudButton->setHidden(cloudButton->isHidden());
+    copy->cloudImageName_ = cloudImageName_;
+    copy->tintButtons();
+    return copy;
+}
+
+void FolderCoverView::touchesBegan(const platform::TouchSet& touches, const platform::Event& event) {
+    View::touchesBegan(touches, event);
+    setHighlighted(true);
+}
+void FolderCoverView::touchesEnded(const platform::TouchSet& touches, const platform::Event& event) {
+    View::touchesEnded(touches, event);
+    setHighlighted(false);
+}
+void FolderCoverView::touchesCancelled(const platform::TouchSet& touches, const platform::Event& event) {
+    View::touchesCancelled(touches, event);
+    setHighlighted(false);
 }
 
 void FolderCoverView::draw(QPainter& painter, const platform::Rect&) {
-    drawCover(painter, bounds(), content_, highlighted_);
+    drawCover(painter, bounds(), content_, highlighted_, metrics_.titleSize > 0 ? std::optional(metrics_) : std::nullopt);
 }
 
-void FolderCoverView::drawCover(QPainter& p, const platform::Rect& bounds, const FolderCoverContent& c, bool highlighted) {
+void FolderCoverView::drawCover(QPainter& p, const platform::Rect& bounds, const FolderCoverContent& c, bool highlighted,
+                                std::optional<FolderCoverMetrics> metrics) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF all(bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
     const double unit = all.width() / 100;
-    const double radius = 3.5 * unit;
+    if (!metrics) {
+        const bool narrow = bounds.height() > bounds.width();
+        metrics = FolderCoverMetrics::design(narrow).scaled(bounds.width() / FolderCoverMetrics::designWidth(narrow));
+    }
+    const double radius = metrics->cornerRadius;
     const QRectF back = all.adjusted(0, 6 * unit, 0, 0);
     const QRectF tab(all.left(), all.top(), 36 * unit, 12 * unit);
     const QRectF front = all.adjusted(0, 13 * unit, 0, 0);
@@ -204,23 +493,26 @@ void FolderCoverView::drawCover(QPainter& p, const platform::Rect& bounds, const
     }
 
     QFont font;
-    font.setPixelSize(std::max(9, int(7.5 * unit)));
+    font.setPixelSize(std::max(9, int(metrics->titleSize)));
     font.setWeight(QFont::DemiBold);
     p.setFont(font);
-    p.setPen(Qt::white);
-    const QRectF text(front.left() + 5 * unit, front.bottom() - 19 * unit, front.width() - 10 * unit, 10 * unit);
+    p.setPen(c.textColour);
+    const auto titleRect = titleRectIn(bounds);
+    const QRectF text(titleRect.minX(), titleRect.minY(), titleRect.width(), titleRect.height());
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(QString::fromStdString(c.title),
                                                                                     Qt::ElideRight, int(text.width())));
     QFont small = font;
-    small.setPixelSize(std::max(8, int(4.8 * unit)));
+    small.setPixelSize(std::max(8, int(metrics->ownerSize)));
     small.setWeight(QFont::Normal);
     p.setFont(small);
-    p.setPen(QColor(255, 255, 255, 210));
+    QColor detailColour = c.textColour;
+    detailColour.setAlpha(210);
+    p.setPen(detailColour);
     std::string detail;
     // Swatches (covers without a title) carry no detail.
     if ((user || c.kind == FolderItem::Kind::Trash) && !c.title.empty())
         detail = c.drawingCount == 1 ? localizedValue("1 drawing") : std::to_string(c.drawingCount) + " " + localizedValue("drawings");
-    if (!c.owner.empty()) detail += (detail.empty() ? "" : " · ") + localizedValue("from") + " " + c.owner;
+    if (!c.owner.empty() && !isOwner(c.owner)) detail += (detail.empty() ? "" : " · ") + localizedValue("from") + " " + c.owner;
     if (c.kind == FolderItem::Kind::Community) detail = localizedValue("Get inspiration or show off your artworks");
     if (c.kind == FolderItem::Kind::Highlight && c.highlight) detail = localizedValue(c.highlight->subtitle);
     p.drawText(QRectF(text.left(), text.bottom(), text.width(), 8 * unit), Qt::AlignLeft | Qt::AlignVCenter,

@@ -97,4 +97,29 @@ double FoldersLayout::scaleForIndex(std::size_t index, platform::Point offset) c
     return d < 0 ? 0.9 + 0.1 * (d + 1) : 0.9 + 0.1 * (1 - d);
 }
 
+std::optional<std::size_t> FoldersLayout::nextIndex(platform::Point offset, std::size_t count) const {
+    if (count == 0) return std::nullopt;
+    const auto centred = centredIndex(offset, count);
+    const double from = axis(offsetForIndex(centred)), at = axis(offset);
+    if (at > from && centred + 1 < count) return centred + 1;
+    if (at < from && centred > 0) return centred - 1;
+    return std::nullopt;
+}
+
+double FoldersLayout::progress(platform::Point offset, std::size_t count) const {
+    if (count == 0 || pitch() <= 0 || !nextIndex(offset, count)) return 0;
+    const double from = axis(offsetForIndex(centredIndex(offset, count)));
+    return std::min(0.5, std::abs(axis(offset) - from) / pitch());
+}
+
+platform::AffineTransform FoldersLayout::coverTransform(double scale, bool pressed, platform::Point push, double appearing) {
+    const double s = scale * appearing;
+    const double press = pressed && scale > 0 ? 5 / scale : 0;
+    return {s, 0, 0, s, push.x, push.y + press};
+}
+
+platform::Point FoldersLayout::deletePush(platform::Size windowSize) const {
+    return vertical_ ? platform::Point{-windowSize.width / 2, 0} : platform::Point{0, view_.height / 2};
+}
+
 }  // namespace lumigra::library

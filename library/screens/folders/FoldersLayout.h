@@ -9,6 +9,7 @@
 #include "platform/graphics/Geometry.h"
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 namespace lumigra::library {
@@ -42,6 +43,20 @@ public:
     std::pair<std::size_t, std::size_t> visibleRange(platform::Point offset, std::size_t count) const;
     // The scale of a cover by its distance from the centre, in cover widths.
     double scaleForIndex(std::size_t index, platform::Point offset) const;
+    // The neighbour the carousel is moving towards (none when a cover rests centred),
+    // and how far it has come from the centred cover towards it: 0 at rest, 0.5 half
+    // way, where the centred cover changes.
+    std::optional<std::size_t> nextIndex(platform::Point offset, std::size_t count) const;
+    double progress(platform::Point offset, std::size_t count) const;
+
+    // A cover's transform: its scale (times `appearing` while a new cover grows in),
+    // the press offset (5 points down however small the cover is drawn) and the push
+    // of a cover sliding away to be deleted.
+    static platform::AffineTransform coverTransform(double scale, bool pressed, platform::Point push = {},
+                                                   double appearing = 1);
+    // Where a cover slides to be deleted: down by half the carousel's height when the
+    // covers run sideways, left by half the window's width when they run downwards.
+    platform::Point deletePush(platform::Size windowSize) const;
 
 private:
     double axis(platform::Point p) const { return vertical_ ? p.y : p.x; }

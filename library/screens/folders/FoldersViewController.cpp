@@ -10,6 +10,11 @@
 #include "library/screens/common/LibraryStyle.h"
 #include "library/screens/folders/FolderOperationDialogs.h"
 #include "library/screens/folders/FolderPDF.h"
+#include "library/drop/LibraryDropInteraction.h"
+#include "library/screens/files/FilesActions.h"
+#include "library/screens/files/FilesImport.h"
+#include "library/sync/CloudBadge.h"
+#include "ui/screens/ViewControllerUtils.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/view/alerts/AlertController.h"
@@ -103,9 +108,29 @@ void FoldersViewController::loadView() {
 }
 
 void FoldersViewController::viewDidLoad() {
+    // Behind the carousel, the centred folder's background, shaded so the covers and
+    // their titles stay the brightest things on screen.
+    auto blending = platform::View::make<DrawablesBlendingView>();
+    background_ = std::make_unique<FolderCarouselBackground>(blending);
+    view()->addSubview(blending);
+    backgroundShade_ = platform::View::make();
+    backgroundShade_->setBackgroundColor(style::foldersGround().withAlpha(0.78));
+    view()->addSubview(backgroundShade_);
     carousel_ = platform::View::make<FolderCarouselView>();
     carousel_->setVertical(Config::isVerticalDisplay());
     std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
+    carousel_->didScroll = [weak] {
+        if (auto self = weak.lock()) self->background_->update(*self->carousel_);
+    };
+    carousel_->configureCover = [weak](FolderCoverView& cover, std::size_t index) {
+        if (auto self = weak.lock()) self->configureCover(cover, index);
+    };
+    // Only the special covers carry a title under them: a folder's is on its cover.
+    carousel_->titleAt = [weak](std::size_t index) {
+        auto self = weak.lock();
+        if (!self || index >= self->items_.size()) return std::string();
+        return self->items_[index].title().value_or("");
+    };
     carousel_->didSelect = [weak](std::size_t) {
         if (auto self = weak.lock()) self->selectCentred();
     };
@@ -157,6 +182,7 @@ void FoldersViewController::viewDidLoad() {
     });
     for (const auto& button : toolButtons()) toolBar_->addSubview(button);
     view()->addSubview(toolBar_);
+    installDropHandler();
     // The view may load after the screen was told it appears.
     if (presenter_->isStarted()) rebuild();
 }
@@ -199,6 +225,8 @@ void FoldersViewController::viewDidLayoutSubviews() {
     const auto bounds = view()->bounds();
     const double bar = 56;
     titleLabel_->setFrame({24, 16, bounds.width() - 48, 36});
+    background_->view()->setFrame(bounds);
+    backgroundShade_->setFrame(bounds);
     carousel_->setFrame({0, 60, bounds.width(), std::max(0.0, bounds.height() - 60 - bar)});
     toolBar_->setFrame({0, bounds.height() - bar, bounds.width(), bar});
     applyOptions();
@@ -224,6 +252,7 @@ void FoldersViewController::rebuild() {
     items_ = std::move(items);
     if (!isViewLoaded()) return;
     auto snapshot = items_;
+    background_->reset();
     carousel_->reloadData(items_.size(), [snapshot](std::size_t index) { return FolderCoverContent::read(snapshot[index]); });
     // The same folder stays centred; a new list starts on the first user folder.
     std::optional<Path> keep = focusedURL_;
@@ -237,7 +266,104 @@ void FoldersViewController::rebuild() {
     }
     applyOptions();
     watchVisibleCovers();
+    background_->update(*carousel_);
     showHighlight(highlight);
+}
+
+void FoldersViewController::configureCover(FolderCoverView& cover, std::size_t index) {
+    // Every handler is set or cleared each time: the view may have shown another folder.
+    cover.clearHandlers();
+    const bool folder = index < items_.size() && items_[index].isUserFolder();
+    cover.setOwnerTextColor(Qt::white);
+    // Another machine's folders read in a warmer white; the special covers have no owner.
+    cover.setTextColor(folder ? QColor(255, 226, 170) : QColor(Qt::white));
+    cover.setOwner(cover.content().owner);
+    if (!folder) return;
+    const Path url = items_[index].url();
+    std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
+    auto onCentred = [weak, index](void (FoldersViewController::*action)()) {
+        return [weak, index, action] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->performBlockForIndex(index, [weak, action] {
+                if (auto self = weak.lock()) ((*self).*action)();
+            });
+        };
+    };
+    cover.setSettingsHandler(onCentred(&FoldersViewController::editFolder));
+    cover.setTitleLabelTapHandler(onCentred(&FoldersViewController::renameFolder));
+    cover.setHelpHandler(onCentred(&FoldersViewController::showHelp));
+    // The cloud badge only while the library is synced.
+    const auto badge = CloudSettingsViewController::isFolderSharingAvailable() ? CloudBadge::folderSettingsImageName(url)
+                                                                             : std::nullopt;
+    cover.setCloudImageName(badge);
+    if (!badge) return;
+    cover.setCloudHandler([weak, url] {
+        auto self = weak.lock();
+        if (!self) return;
+        CloudSettingsViewController::presentPanelForFolder(*self, url, self->presenter_, [weak, url] {
+            auto self = weak.lock();
+            if (!self || !self->carousel_) return;
+            for (std::size_t i = 0; i < self->items_.size(); ++i)
+                if (self->items_[i].url() == url)
+                    if (auto shown = self->carousel_->coverViewAtIndex(i))
+                        shown->setCloudImageName(CloudBadge::folderSettingsImageName(url));
+        });
+    });
+}
+
+void FoldersViewController::installDropHandler() {
+    std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
+    dropHandler_ = std::make_shared<SidebarDropHandler>();
+    // The folder (or the trash) whose cover lies under the drag, none elsewhere.
+    dropHandler_->folderAt = [weak](platform::Point location, platform::View& view) -> std::optional<Path> {
+        auto self = weak.lock();
+        if (!self) return std::nullopt;
+        const auto at = self->carousel_->convertPointFrom(location, &view);
+        for (auto index : self->carousel_->visibleIndexes()) {
+            auto cover = self->carousel_->coverViewAtIndex(index);
+            if (!cover || !cover->frame().contains(at) || index >= self->items_.size()) continue;
+            const auto& item = self->items_[index];
+            if (item.isUserFolder() || item.kind == FolderItem::Kind::Trash) return item.url();
+        }
+        return std::nullopt;
+    };
+    dropHandler_->moveDrawings = [weak](const std::vector<Path>& drawings, const Path& folder) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (isTrashFolder(folder)) FilesActions::deleteFiles(drawings, FilesOptionDeleteToTrash, self->presenter_);
+        else self->operations_->moveDrawings(drawings, folder, {});
+    };
+    dropHandler_->importFiles = [weak](const std::vector<Path>& files) {
+        auto self = weak.lock();
+        if (!self || !self->dropHandler_->destination) return;
+        const Path folder = self->dropHandler_->destination();
+        if (folder.empty() || isTrashFolder(folder)) return;
+        for (const auto& file : files) FilesImport::importFile(file, folder, {});
+    };
+    // The cover a drop would go into sinks as if pressed.
+    auto mark = [weak](const std::optional<Path>& folder) {
+        auto self = weak.lock();
+        if (!self) return;
+        for (auto index : self->carousel_->visibleIndexes())
+            if (auto cover = self->carousel_->coverViewAtIndex(index); cover && index < self->items_.size())
+                cover->setHighlighted(folder && self->items_[index].url() == *folder);
+    };
+    dropHandler_->targetDidChange = mark;
+    dropInteraction_ = LibraryDropInteraction::make(dropHandler_, carousel_);
+    dropInteraction_->highlightAction = [mark](bool on) {
+        if (!on) mark(std::nullopt);
+    };
+}
+
+void FoldersViewController::performBlockForIndex(std::size_t index, const std::function<void()>& block) {
+    if (!carousel_ || index >= carousel_->count()) return;
+    if (index == carousel_->centredIndex()) return block();
+    carousel_->scrollToIndex(index, true);
+}
+
+void FoldersViewController::showHelp() {
+    if (auto& present = ViewControllerUtils::helpGroupPresenter()) present(*this, "folders.main");
 }
 
 void FoldersViewController::showHighlight(const std::shared_ptr<Highlight>& highlight) {
@@ -326,6 +452,9 @@ void FoldersViewController::createFolder() {
             self->focusedURL_ = folder;
             self->rebuild();
             self->focusedURL_.reset();
+            // The new cover grows in where it now stands, centred.
+            for (std::size_t i = 0; i < self->items_.size(); ++i)
+                if (self->items_[i].url() == folder) self->carousel_->animateAppearance(i, 0.25, {});
         });
     });
 }
@@ -353,12 +482,13 @@ void FoldersViewController::deleteFolder() {
     const auto item = centredItem();
     if (!item || !(item->options() & FolderItemOptionDelete)) return;
     const Path folder = item->url();
-    auto cover = carousel_->coverViewAtIndex(carousel_->centredIndex());
+    const std::size_t index = carousel_->centredIndex();
+    std::weak_ptr<FolderCarouselView> carousel = carousel_;
     // The cover slides away while the user decides, and comes back unless it went.
-    auto slideBack = [cover] {
-        if (cover) platform::View::animate(0.25, [cover] { cover->setAlpha(1); });
+    auto slideBack = [carousel, index] {
+        if (auto shown = carousel.lock()) platform::View::animate(0.25, [shown, index] { shown->popDeleteAnimation(index); });
     };
-    if (cover) platform::View::animate(0.25, [cover] { cover->setAlpha(0.25); });
+    platform::View::animate(0.25, [this, index] { carousel_->pushDeleteAnimation(index); });
     std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
     FolderOperationDialogs::removeFolder(
         *this, *operations_, folder, FolderOperationConfirm | FolderOperationAllowHide | FolderOperationAllowDelete,
@@ -402,12 +532,28 @@ void FoldersViewController::emptyTrash() {
             self->carousel_->reloadItem(0);
         });
     };
-    if (LibraryLayout::isEmptyFolder(LibraryLayout::trashURL())) return run();
+    // The trash slides away while the user decides, and comes back whatever the answer:
+    // the cover stays, only its drawings go.
+    const std::size_t index = carousel_->centredIndex();
+    platform::View::animate(0.25, [this, index] { carousel_->pushDeleteAnimation(index); });
+    auto slideBack = [weak, index] {
+        auto self = weak.lock();
+        if (self && self->carousel_)
+            platform::View::animate(0.25, [self, index] { self->carousel_->popDeleteAnimation(index); });
+    };
+    if (LibraryLayout::isEmptyFolder(LibraryLayout::trashURL())) {
+        slideBack();
+        return run();
+    }
     auto alert = platform::AlertController::alertControllerWithTitle(
         localizedValue("Empty Trash"), localizedValue("Do you want to delete every drawing in the trash for good?"));
-    alert->addAction(platform::AlertAction::actionWithTitle(localizedValue("Cancel"), platform::AlertActionStyle::Cancel, {}));
+    alert->addAction(platform::AlertAction::actionWithTitle(localizedValue("Cancel"), platform::AlertActionStyle::Cancel,
+                                                            [slideBack](platform::AlertAction&) { slideBack(); }));
     auto empty = platform::AlertAction::actionWithTitle(localizedValue("Empty"), platform::AlertActionStyle::Destructive,
-                                                        [run](platform::AlertAction&) { run(); });
+                                                        [run, slideBack](platform::AlertAction&) {
+                                                            slideBack();
+                                                            run();
+                                                        });
     alert->addAction(empty);
     alert->setPreferredAction(empty);
     presentViewController(alert, true);

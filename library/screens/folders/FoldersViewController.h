@@ -9,9 +9,11 @@
 
 #include "library/presenter/FolderPresenter.h"
 #include "library/screens/folders/FolderCountWatcher.h"
+#include "library/screens/folders/FolderCarouselBackground.h"
 #include "library/screens/folders/FolderCarouselView.h"
 #include "library/screens/folders/FolderItem.h"
 #include "library/screens/folders/FoldersKeys.h"
+#include "library/screens/sidebar/SidebarDropHandler.h"
 #include "library/screens/folders/FolderOperations.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/controllers/ViewController.h"
@@ -29,6 +31,8 @@ class NavigationController;
 }  // namespace lumigra::platform
 
 namespace lumigra::library {
+
+class LibraryDropInteraction;
 
 class FoldersViewController : public platform::ViewController {
 public:
@@ -61,6 +65,15 @@ public:
     void editFolder();
     // Whether the centred folder is shared with the user's other machines (synced library only).
     void showSharing();
+    // The help cards of the folders screen.
+    void showHelp();
+    // Runs `block` when the cover at the index is the centred one; otherwise only brings
+    // that cover to the centre (a button on a cover beside the centre picks it first).
+    void performBlockForIndex(std::size_t index, const std::function<void()>& block);
+    // Drawings dropped on a folder's cover move into it; on the trash's, into the trash.
+    const std::shared_ptr<SidebarDropHandler>& dropHandler() const { return dropHandler_; }
+    // The fading picture behind the carousel.
+    std::shared_ptr<DrawablesBlendingView> backgroundView() const { return background_ ? background_->view() : nullptr; }
     void selectCentred();
     bool pressesBegan(const std::vector<platform::KeyPress>& presses) override;
     // A pinch on the carousel opens the centred folder as far as the fingers spread;
@@ -91,6 +104,8 @@ private:
     void observeNotifications();
     void watchVisibleCovers();
     void showHighlight(const std::shared_ptr<Highlight>& highlight);
+    void configureCover(FolderCoverView& cover, std::size_t index);
+    void installDropHandler();
     std::vector<std::shared_ptr<platform::Button>> toolButtons() const;
 
     std::shared_ptr<FolderPresenter> presenter_;
@@ -98,15 +113,21 @@ private:
     std::unique_ptr<FolderCountWatcher> counts_;
     std::vector<FolderItem> items_;
     std::shared_ptr<FolderCarouselView> carousel_;
+    std::unique_ptr<FolderCarouselBackground> background_;
+    std::shared_ptr<platform::View> backgroundShade_;
     std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<platform::View> toolBar_;
     std::optional<Path> focusedURL_;
     std::optional<Path> lastSharedPDF_;
+    // A folder made here, whose cover grows in once the list shows it.
+    std::optional<Path> appearingFolder_;
     // Until the list first holds a folder, it opens on the first one, not the trash.
     bool startedOnFolder_ = false;
     // The highlight last marked shown (once per listing of a new one).
     std::shared_ptr<Highlight> shownHighlight_;
     std::shared_ptr<platform::GestureRecognizer> pinch_;
+    std::shared_ptr<SidebarDropHandler> dropHandler_;
+    std::shared_ptr<LibraryDropInteraction> dropInteraction_;
     std::vector<platform::NotificationObserver> observers_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Drops on the sidebar's rows: drawings dragged out of a files screen move into the
+// Drops on the sidebar's rows (and on the carousel's covers, which take them the same
+// way): drawings dragged out of a files screen move into the
 // folder row they are let go on (the Recycle Bin row puts them in the trash), and
 // pictures and drawings from other programs are imported into that folder. Rows that
 // are not folders take nothing, nor does the folder a drawing already lies in. While a

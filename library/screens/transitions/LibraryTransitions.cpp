@@ -73,8 +73,7 @@ std::vector<Flight> coverCopies(FoldersViewController& folders, View& container,
     for (auto index : carousel->visibleIndexes()) {
         auto cover = carousel->coverViewAtIndex(index);
         if (!cover) continue;
-        auto copy = View::make<FolderCoverView>();
-        copy->setContent(cover->content());
+        auto copy = cover->copy();
         const Rect frame = cover->superview()->convertRectTo(cover->frame(), &container);
         copy->setFrame(frame);
         if (index == middle) centred = copy;

@@ -1,0 +1,75 @@
+#include "library/screens/folders/FolderCoverGlyphs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
+
+namespace lumigra::library {
+
+namespace {
+
+QPainterPath cloud(double s) {
+    QPainterPath path;
+    path.addEllipse(QRectF(0.12 * s, 0.42 * s, 0.32 * s, 0.32 * s));
+    path.addEllipse(QRectF(0.3 * s, 0.26 * s, 0.42 * s, 0.42 * s));
+    path.addEllipse(QRectF(0.56 * s, 0.42 * s, 0.32 * s, 0.32 * s));
+    path.addRect(QRectF(0.28 * s, 0.58 * s, 0.44 * s, 0.16 * s));
+    return path.simplified();
+}
+
+}  // namespace
+
+platform::ViewImage folderCoverGlyph(const std::string& name, platform::ViewColor colour, double side) {
+    // Drawn at twice the points so the buttons stay sharp when the cover scales up.
+    const double scale = 2;
+    const int pixels = std::max(1, int(std::ceil(side * scale)));
+    const double s = pixels;
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = colour.toQColor();
+    const QPen pen(ink, std::max(1.0, 0.08 * s), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (name == "gear") {
+        QPainterPath teeth;
+        const QPointF c(s / 2, s / 2);
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * std::numbers::pi / 4;
+            teeth.addEllipse(c + QPointF(std::cos(a), std::sin(a)) * 0.3 * s, 0.08 * s, 0.08 * s);
+        }
+        teeth.addEllipse(c, 0.3 * s, 0.3 * s);
+        QPainterPath hole;
+        hole.addEllipse(c, 0.12 * s, 0.12 * s);
+        p.fillPath(teeth.simplified().subtracted(hole), ink);
+    } else if (name == "questionmark") {
+        p.setPen(pen);
+        p.drawEllipse(QRectF(0.1 * s, 0.1 * s, 0.8 * s, 0.8 * s));
+        QPainterPath mark;
+        mark.moveTo(0.38 * s, 0.4 * s);
+        mark.cubicTo(0.38 * s, 0.24 * s, 0.64 * s, 0.24 * s, 0.64 * s, 0.4 * s);
+        mark.cubicTo(0.64 * s, 0.5 * s, 0.5 * s, 0.5 * s, 0.5 * s, 0.6 * s);
+        p.drawPath(mark);
+        p.drawPoint(QPointF(0.5 * s, 0.72 * s));
+    } else if (name == "ellipsis") {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        for (double x : {0.25, 0.5, 0.75}) p.drawEllipse(QPointF(x * s, 0.5 * s), 0.07 * s, 0.07 * s);
+    } else if (name == "lm20.cloud.sync.on") {
+        p.fillPath(cloud(s), ink);
+        // A tick cut out of the cloud: shared.
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.setPen(QPen(Qt::black, std::max(1.0, 0.07 * s), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF{{0.38 * s, 0.55 * s}, {0.47 * s, 0.64 * s}, {0.63 * s, 0.46 * s}});
+    } else if (name == "lm20.cloud.sync") {
+        p.setPen(pen);
+        p.drawPath(cloud(s));
+    } else {
+        return {};
+    }
+    p.end();
+    return {image, scale};
+}
+
+}  // namespace lumigra::library
