@@ -185,7 +185,11 @@ TEST_F(LibraryScreensTest, FolderSettingsGiveTheFolderItsTitleAndCover) {
 
     // One of its own drawings as the cover.
     auto again = FolderSettingsViewController::create(renamed);
-    again->select(again->drawingSet()[1]);
+    const auto choices = again->drawingSet();
+    const auto second = std::find_if(choices.begin(), choices.end(),
+                                     [](const FolderSettings& choice) { return choice.userDrawing() == "Drawing 2.lmt"; });
+    ASSERT_NE(second, choices.end());
+    again->select(*second);
     done = false;
     again->done = [&] { done = true; };
     again->validate();
