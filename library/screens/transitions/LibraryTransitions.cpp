@@ -1,5 +1,6 @@
 #include "library/screens/transitions/LibraryTransitions.h"
 
+#include "library/screens/changefolder/ChangeFolderViewController.h"
 #include "library/screens/files/FilesViewController.h"
 
 #include "library/screens/folders/FoldersViewController.h"
@@ -288,9 +289,10 @@ bool LibraryTransitions::followPinch(platform::GestureState state, double progre
 
 void LibraryTransitions::willShowViewController(platform::NavigationController& navigation,
                                                 const std::shared_ptr<platform::ViewController>& shown, bool) {
-    // The carousel and the files screen bring their own bars.
+    // The carousel, the files screen and the change-folder screen bring their own bars.
     navigation.setNavigationBarHidden(std::dynamic_pointer_cast<FoldersViewController>(shown) ||
-                                      std::dynamic_pointer_cast<FilesViewController>(shown));
+                                      std::dynamic_pointer_cast<FilesViewController>(shown) ||
+                                      std::dynamic_pointer_cast<ChangeFolderViewController>(shown));
 }
 
 std::shared_ptr<platform::AnimatedTransitioning> LibraryTransitions::animationControllerForOperation(
