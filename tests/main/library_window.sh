@@ -101,7 +101,7 @@ until_shown 04-trips-opened 600 300 251,251,251
 act 05-carousel-on-trips click 340 22
 [ "$(ground_at "$out/05-carousel-on-trips.png" 900 90)" = "30,33,48" ] || fail "the back button did not show the folders"
 act 06-folder-settings click 662 740
-act 07-colour-chosen click 742 173
+act 07-colour-chosen click 663 340
 act 08-coloured-cover click 956 78
 until_file "$trips" -maxdepth 1 -name ".folder*color-2*" >/dev/null || fail "the colour was not written: $(ls -a "$trips")"
 
@@ -128,7 +128,7 @@ blue=$(convert "$out/12-moved-later.png" -crop 80x24+316+16 +repage -fx "(b-r)>0
 act 12-trips click 100 264
 act 12-carousel click 340 22
 act 13-settings-with-drawings click 662 740
-act 14-drawing-chosen click 656 429
+act 14-drawing-chosen click 443 615
 act 15-drawing-cover click 956 78
 until_file "$trips" -maxdepth 1 -name ".folder*user-*" >/dev/null || fail "the drawing cover was not written: $(ls -a "$trips")"
 act 16-share-sheet click 782 740
