@@ -149,6 +149,13 @@ void ChangeFolderViewController::layoutHeap() {
     view()->layoutIfNeeded();
 }
 
+void ChangeFolderViewController::setHeapTiles(const std::vector<std::shared_ptr<platform::View>>& pile) {
+    if (!isViewLoaded()) loadViewIfNeeded();
+    for (const auto& tile : std::vector<std::shared_ptr<platform::View>>(heap_->subviews())) tile->removeFromSuperview();
+    for (const auto& tile : pile) heap_->addSubview(tile);
+    view()->setNeedsLayout();
+}
+
 void ChangeFolderViewController::viewDidLayoutSubviews() {
     // The window's width is known once the screen is in it.
     if (view()->window() && builtWide_ != isWide()) {
@@ -274,6 +281,7 @@ void ChangeFolderViewController::didMoveFiles(const std::vector<Path>& moved, co
         auto self = weak.lock();
         if (!self) return;
         self->moving_ = false;
+        self->moved_ = !moved.empty();
         if (self->isViewLoaded()) self->view()->setUserInteractionEnabled(true);
         if (self->didMove_) self->didMove_(folder, moved);
         self->navigateToFiles();

@@ -48,6 +48,9 @@ public:
     double heapCenterY() const;
     // Gives the heap its size and place again.
     void layoutHeap();
+    // Puts these views in the heap, bottom first, in place of its tiles; each fills the
+    // heap and keeps its tilt (the push from the files screen hands its tiles over).
+    void setHeapTiles(const std::vector<std::shared_ptr<platform::View>>& pile);
 
     // Moves the drawings into the centred folder (Return, a tap on the centred cover).
     void chooseCentredFolder();
@@ -58,6 +61,8 @@ public:
     // Pops the screen when it is the top of its stack.
     void navigateToFiles();
     bool isMoving() const { return moving_; }
+    // Whether the drawings have gone to another folder.
+    bool hasMoved() const { return moved_; }
 
     std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
     void loadView() override;
@@ -94,6 +99,7 @@ private:
     bool heapShrunk_ = false;
     bool builtWide_ = true;
     bool moving_ = false;
+    bool moved_ = false;
 };
 
 }  // namespace lumigra::library

@@ -5,6 +5,8 @@
 
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
+#include "library/screens/transitions/ChangeFolderToFilesTransition.h"
+#include "library/screens/transitions/FilesToChangeFolderTransition.h"
 #include "platform/view/animation/ViewPropertyAnimator.h"
 #include "platform/view/transitions/PercentDrivenInteractiveTransition.h"
 #include "platform/view/transitions/Transitioning.h"
@@ -296,9 +298,19 @@ void LibraryTransitions::willShowViewController(platform::NavigationController& 
 }
 
 std::shared_ptr<platform::AnimatedTransitioning> LibraryTransitions::animationControllerForOperation(
-    platform::NavigationController&, platform::NavigationOperation operation,
+    platform::NavigationController& navigation, platform::NavigationOperation operation,
     const std::shared_ptr<platform::ViewController>& from, const std::shared_ptr<platform::ViewController>& to) {
     const bool push = operation == platform::NavigationOperation::Push;
+    // Files ↔ change-folder on a wide window: the screens slide and the heap gathers or
+    // flies back (a narrow one keeps the stack's own push).
+    if (navigation.traitCollection().horizontalSizeClass != platform::SizeClass::Compact) {
+        if (push && std::dynamic_pointer_cast<FilesViewController>(from) &&
+            std::dynamic_pointer_cast<ChangeFolderViewController>(to))
+            return std::make_shared<FilesToChangeFolderTransition>();
+        if (!push && std::dynamic_pointer_cast<ChangeFolderViewController>(from) &&
+            std::dynamic_pointer_cast<FilesViewController>(to))
+            return std::make_shared<ChangeFolderToFilesTransition>();
+    }
     auto carousel = std::dynamic_pointer_cast<FoldersViewController>(push ? from : to);
     if (!carousel) return nullptr;
     auto other = push ? to : from;
