@@ -3,7 +3,8 @@
 # the carousel the Sketches cover's settings button opens its settings, which follow the
 # window as it grows and close on Escape with nothing written; back in the folder two
 # drawings are chosen for Move, the change-folder screen shows them as a heap under the
-# other folders, and a tap on the centred folder moves them there.
+# other folders; Escape brings the files back with nothing moved, and when they are
+# chosen again a tap on the centred folder moves them there.
 # Each step leaves a screenshot in OUT.
 set -u
 app=$1 docs=$2
@@ -78,12 +79,29 @@ heap_shown() {
 until_shown 10-change-folder 20 heap_shown 10-change-folder || fail "the change-folder screen showed no heap"
 sleep 1
 shot 10-change-folder
+# Escape moves nothing and brings back the files, done choosing; Move again, the same two.
+xdotool key Escape
+until_shown 11-cancelled 20 files_shown 11-cancelled || fail "Escape did not bring the files back"
+[ "$(count "$sketches")" = 3 ] || fail "Escape moved drawings ($(count "$sketches") left in Sketches)"
+sleep 1
+shot 11-cancelled
+for _ in 1 2 3; do
+  click 904 28
+  until_shown 11-select-again 10 select_mode 11-select-again && break
+done
+select_mode 11-select-again || fail "the Move button did not start choosing drawings again"
+click 662 153
+click 886 153
+sleep 0.5
+click 905 28
+until_shown 12-change-folder-again 20 heap_shown 12-change-folder-again || fail "the change-folder screen did not come back"
+sleep 1
 click 662 336
 deadline=$((SECONDS + $(scaled 30)))
 until [ "$(count "$sketches")" = 1 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 [ "$(count "$sketches")" = 1 ] || fail "two drawings did not leave Sketches ($(count "$sketches") left)"
 [ "$(($(count "$portraits") + $(count "$studies")))" = 2 ] || fail "the two drawings are not in another folder"
-until_shown 11-moved 20 files_shown 11-moved || fail "the files did not come back after the move"
+until_shown 13-moved 20 files_shown 13-moved || fail "the files did not come back after the move"
 
 leave_and_close
 app_ended_within 10 || fail "the app did not end"
