@@ -241,28 +241,27 @@ int main(int argc, char** argv) {
     library::FilesViewController::chooseFolderHook().replace(
         [](const auto&, library::FilesViewController& files, const std::vector<std::filesystem::path>& drawings,
            library::FilesViewController::FolderCompletion done) {
-            // The change-folder screen moves the drawings itself: the files screen only
-            // follows the disk, and leaves choosing drawings once they have moved (a
-            // cancelled move keeps the choice). Coming back counts towards the review prompt.
-            auto shown = std::make_shared<std::weak_ptr<library::ChangeFolderViewController>>();
-            auto back = [shown] {
-                if (auto screen = shown->lock()) closeScreen(*screen);
-                StoreKitManager::shared().checkForReview();
-            };
+            // The change-folder screen moves the drawings itself and pops itself: the
+            // files screen only follows the disk, and leaves choosing drawings once they
+            // have moved (a cancelled move keeps the choice). Coming back counts towards
+            // the review prompt.
             std::weak_ptr<library::FilesViewController> weakFiles = files.self<library::FilesViewController>();
             auto change = library::ChangeFolderViewController::create(
                 drawings, files.folderURL(),
-                [done, back, weakFiles](const std::filesystem::path&, const std::vector<std::filesystem::path>&) {
-                    back();
+                [done, weakFiles](const std::filesystem::path&, const std::vector<std::filesystem::path>&) {
+                    StoreKitManager::shared().checkForReview();
                     if (auto moved = weakFiles.lock()) moved->cancelSelectMode();
                     done(std::nullopt);
                 });
-            *shown = change;
-            change->cancelled = [done, back] {
-                back();
+            change->cancelled = [done] {
+                StoreKitManager::shared().checkForReview();
                 done(std::nullopt);
             };
-            files.presentViewController(change, true);
+            // It goes on the files screen's own stack, above the files.
+            if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(files.parentViewController()))
+                stack->pushViewController(change, true);
+            else
+                files.presentViewController(change, true);
         });
     // Turning the synced folder on: the drawing shown is saved and closed, the library
     // moves under a still picture of the window, and the screens are rebuilt on it.

@@ -152,9 +152,8 @@ TEST_F(LibraryScreensTest, DrawingsMoveThroughTheChangeFolderScreen) {
     settle();
     auto picker = std::dynamic_pointer_cast<ChangeFolderViewController>(root->navigation()->topViewController());
     ASSERT_TRUE(picker);
-    ASSERT_EQ(picker->folders().size(), 2u);
-    // It starts beside the folder the drawings leave.
-    EXPECT_EQ(picker->folders()[picker->carousel()->centredIndex()], trips);
+    // A wide window offers only the folder the drawings do not come from.
+    ASSERT_EQ(picker->folders(), std::vector<Path>{trips});
     render("library-change-folder");
     picker->chooseCentredFolder();
     ASSERT_TRUE(settleUntil([&] { return root->navigation()->topViewController() == shown; }));
@@ -185,7 +184,11 @@ TEST_F(LibraryScreensTest, FolderSettingsGiveTheFolderItsTitleAndCover) {
 
     // One of its own drawings as the cover.
     auto again = FolderSettingsViewController::create(renamed);
-    again->select(again->drawingSet()[1]);
+    const auto choices = again->drawingSet();
+    const auto second = std::find_if(choices.begin(), choices.end(),
+                                     [](const FolderSettings& choice) { return choice.userDrawing() == "Drawing 2.lmt"; });
+    ASSERT_NE(second, choices.end());
+    again->select(*second);
     done = false;
     again->done = [&] { done = true; };
     again->validate();

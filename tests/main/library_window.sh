@@ -109,7 +109,7 @@ act 05-carousel-on-trips click 340 22
 dark=$(convert "$out/05-carousel-on-trips.png" -crop "1x1+900+90" +repage -format "%[fx:int(255*intensity)]" info:)
 [ "$dark" -lt 90 ] || fail "the back button did not show the folders"
 act 06-folder-settings click 662 740
-act 07-colour-chosen click 742 173
+act 07-colour-chosen click 663 340
 act 08-coloured-cover click 956 78
 until_file "$trips" -maxdepth 1 -name ".folder*color-2*" >/dev/null || fail "the colour was not written: $(ls -a "$trips")"
 
@@ -136,7 +136,7 @@ blue=$(convert "$out/12-moved-later.png" -crop 80x24+316+16 +repage -fx "(b-r)>0
 act 12-trips sidebar_row "$first_cover_y"
 act 12-carousel click 340 22
 act 13-settings-with-drawings click 662 740
-act 14-drawing-chosen click 656 429
+act 14-drawing-chosen click 443 615
 act 15-drawing-cover click 956 78
 until_file "$trips" -maxdepth 1 -name ".folder*user-*" >/dev/null || fail "the drawing cover was not written: $(ls -a "$trips")"
 act 16-share-sheet click 782 740

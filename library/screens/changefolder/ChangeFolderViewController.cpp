@@ -3,59 +3,23 @@
 #include "app/config/Config.h"
 #include "documents/formats/UnopenedDocument.h"
 #include "library/disk/LibraryLayout.h"
+#include "library/screens/changefolder/HeapTileView.h"
 #include "library/screens/common/LibraryStyle.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/view/animation/ViewAnimation.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/Label.h"
+#include "platform/view/input/KeyInput.h"
+#include "platform/view/navigation/NavigationController.h"
 #include "ui/foundation/Localization.h"
+#include "ui/views/SmallExtensions.h"
 
-#include <QPainter>
+#include <algorithm>
+#include <numbers>
 
 namespace lumigra::library {
 
 namespace {
-
-// The thumbnails of the drawings being moved, fanned out in a small heap.
-class DrawingHeapView : public platform::View {
-public:
-    std::vector<QImage> thumbnails;
-    void draw(QPainter& p, const platform::Rect&) override {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const auto b = bounds();
-        const double side = std::min(b.height() * 0.8, 90.0);
-        const std::size_t count = std::min<std::size_t>(thumbnails.size(), 5);
-        for (std::size_t i = 0; i < count; ++i) {
-            const double angle = (double(i) - (count - 1) / 2.0) * 7;
-            p.save();
-            p.translate(b.width() / 2 + (double(i) - (count - 1) / 2.0) * side * 0.35, b.height() / 2);
-            p.rotate(angle);
-            const QImage& image = thumbnails[i];
-            QSizeF size(side, side);
-            if (!image.isNull()) size = QSizeF(image.size()).scaled(side, side, Qt::KeepAspectRatio);
-            const QRectF frame(-size.width() / 2, -size.height() / 2, size.width(), size.height());
-            p.setPen(QPen(QColor(255, 255, 255), 3));
-            p.setBrush(QColor(250, 250, 250));
-            p.drawRect(frame);
-            if (!image.isNull()) p.drawImage(frame, image);
-            p.restore();
-        }
-        if (thumbnails.size() > 1) {
-            p.setPen(Qt::white);
-            p.setFont(platform::systemFont(13, true));
-            p.drawText(QRectF(0, b.height() - 18, b.width(), 18), Qt::AlignCenter,
-                       QString::number(thumbnails.size()) + " drawings");
-        }
-    }
-
-protected:
-    DrawingHeapView() = default;
-    void didCreate() override {
-        View::didCreate();
-        setDrawsContent(true);
-    }
-    friend class platform::View;
-};
 
 std::shared_ptr<FilePresenterSection> userFolders() {
     FilePresenterSection::Configuration configuration;
@@ -65,7 +29,14 @@ std::shared_ptr<FilePresenterSection> userFolders() {
     return std::make_shared<FilePresenterSection>(std::move(configuration));
 }
 
+constexpr double degrees(double value) { return value * std::numbers::pi / 180; }
+
 }  // namespace
+
+const std::vector<double>& ChangeFolderViewController::heapFilesAngles() {
+    static const std::vector<double> angles{0, degrees(6), degrees(-1), degrees(2), degrees(-2)};
+    return angles;
+}
 
 std::shared_ptr<ChangeFolderViewController> ChangeFolderViewController::create(std::vector<Path> drawings,
                                                                                Path sourceFolder, DidMove didMove) {
@@ -96,9 +67,14 @@ ChangeFolderViewController::~ChangeFolderViewController() {
     if (presenter_) presenter_->stop();
 }
 
+bool ChangeFolderViewController::isWide() const {
+    return traitCollection().horizontalSizeClass != platform::SizeClass::Compact;
+}
+
 void ChangeFolderViewController::loadView() {
     auto root = platform::View::make();
     root->setBackgroundColor(style::foldersGround());
+    root->setClipsToBounds(true);
     setView(root);
 }
 
@@ -110,27 +86,42 @@ void ChangeFolderViewController::viewDidLoad() {
                                                           : "Choose a folder for these drawings"));
     view()->addSubview(notice_);
     carousel_ = platform::View::make<FolderCarouselView>();
-    carousel_->setVertical(Config::isVerticalDisplay());
+    carousel_->setVertical(!isWide());
+    // The carousel only centres other covers: a tap on the centred one chooses it.
     carousel_->didSelect = [weak](std::size_t) {
         if (auto self = weak.lock()) self->chooseCentredFolder();
     };
+    carousel_->centredIndexDidChange = [weak](std::size_t) {
+        if (auto self = weak.lock()) self->view()->setNeedsLayout();
+    };
     view()->addSubview(carousel_);
-    auto heap = platform::View::make<DrawingHeapView>();
-    heap->thumbnails = thumbnails_;
-    heap_ = heap;
+    heap_ = platform::View::make();
+    heap_->setUserInteractionEnabled(false);
     view()->addSubview(heap_);
+    fillHeap();
     cancelButton_ = style::toolButton("Cancel", [weak] {
-        if (auto self = weak.lock(); self && self->cancelled) self->cancelled();
+        if (auto self = weak.lock()) self->cancel();
     });
     view()->addSubview(cancelButton_);
     // The view may load after the screen was told it appears.
     if (presenter_->isStarted()) rebuild();
 }
 
+void ChangeFolderViewController::fillHeap() {
+    // The first drawing lies on top and straight; the others under it, each tilted.
+    for (std::size_t i = thumbnails_.size(); i-- > 0;) {
+        auto tile = platform::View::make<HeapTileView>();
+        tile->setThumbnail(thumbnails_[i]);
+        tile->setTransform(platform::AffineTransform::rotation(heapFilesAngles()[i % heapFilesAngles().size()]));
+        heap_->addSubview(tile);
+    }
+}
+
 void ChangeFolderViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     presenter_->start();
     rebuild();
+    layoutHeap();
 }
 
 void ChangeFolderViewController::viewDidDisappear(bool animated) {
@@ -138,44 +129,197 @@ void ChangeFolderViewController::viewDidDisappear(bool animated) {
     presenter_->stop();
 }
 
+platform::Size ChangeFolderViewController::heapSize() const {
+    if (carousel_ && carousel_->count() > 0)
+        if (auto cover = carousel_->coverViewAtIndex(carousel_->centredIndex())) return cover->frame().size;
+    const auto b = isViewLoaded() ? viewIfLoaded()->bounds() : platform::Rect();
+    return {b.width() / 2, b.height() / 2};
+}
+
+double ChangeFolderViewController::heapCenterY() const {
+    // The pile rises from the bottom edge just below the carousel; the rest of it lies
+    // under the edge.
+    const double carouselBottom = carousel_ ? carousel_->frame().maxY() : 0;
+    return carouselBottom + 8 + heapSize_.height / 2;
+}
+
+void ChangeFolderViewController::layoutHeap() {
+    if (!isViewLoaded()) return;
+    view()->setNeedsLayout();
+    view()->layoutIfNeeded();
+}
+
+void ChangeFolderViewController::setHeapTiles(const std::vector<std::shared_ptr<platform::View>>& pile) {
+    if (!isViewLoaded()) loadViewIfNeeded();
+    for (const auto& tile : std::vector<std::shared_ptr<platform::View>>(heap_->subviews())) tile->removeFromSuperview();
+    for (const auto& tile : pile) heap_->addSubview(tile);
+    view()->setNeedsLayout();
+}
+
 void ChangeFolderViewController::viewDidLayoutSubviews() {
+    // The window's width is known once the screen is in it.
+    if (view()->window() && builtWide_ != isWide()) {
+        carousel_->setVertical(!isWide());
+        rebuild();
+    }
     const auto b = view()->bounds();
     notice_->setFrame({20, 16, b.width() - 40, 32});
     cancelButton_->setFrame({b.width() - 110, 12, 96, 40});
-    const double heap = std::min(150.0, b.height() * 0.25);
-    carousel_->setFrame({0, 56, b.width(), std::max(0.0, b.height() - 56 - heap)});
-    heap_->setFrame({0, b.height() - heap, b.width(), heap});
+    const double reserve = std::clamp(b.height() * 0.22, 80.0, 180.0);
+    carousel_->setFrame({0, 56, b.width(), std::max(0.0, b.height() - 56 - reserve)});
+    // The heap takes the size of the cover centred now; it keeps it while it shrinks.
+    carousel_->layoutIfNeeded();
+    if (!heapShrunk_) heapSize_ = heapSize();
+    if (heapShrunk_) {
+        // Into the chosen cover: three quarters of its size, on its centre.
+        heap_->setBounds({0, 0, heapSize_.width * 0.75, heapSize_.height * 0.75});
+        heap_->setCenter({b.midX(), carousel_->frame().midY()});
+    } else {
+        heap_->setBounds({0, 0, heapSize_.width, heapSize_.height});
+        heap_->setCenter({b.midX(), heapCenterY()});
+    }
+    // Each tile fills the heap whatever its tilt (a tilted view has no frame to resize).
+    const auto heap = heap_->bounds();
+    for (const auto& tile : heap_->subviews()) {
+        tile->setBounds({0, 0, heap.width(), heap.height()});
+        tile->setCenter({heap.midX(), heap.midY()});
+    }
+}
+
+void ChangeFolderViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    ViewController::traitCollectionDidChange(previous);
+    if (!isViewLoaded() || traitCollection().horizontalSizeClass == previous.horizontalSizeClass) return;
+    // The folders offered and the carousel's direction follow the window's width.
+    layoutHeap();
 }
 
 void ChangeFolderViewController::rebuild() {
-    folders_ = presenter_->sections()[0]->itemsURLs();
+    builtWide_ = isWide();
+    const auto all = presenter_->sections()[0]->itemsURLs();
+    // A wide window does not offer the folder the drawings are in.
+    const bool leaveSourceOut = isWide();
+    std::optional<std::size_t> sourceIndex;
+    folders_.clear();
+    for (const auto& folder : all) {
+        if (isEqualToUbiquitousURL(folder, source_)) {
+            sourceIndex = folders_.size();
+            if (leaveSourceOut) continue;
+        }
+        folders_.push_back(folder);
+    }
     if (!carousel_) return;
+    view()->setNeedsLayout();
     std::vector<FolderItem> items;
     for (const auto& folder : folders_) items.push_back(FolderItem::userFolder(folder));
     carousel_->reloadData(items.size(), [items](std::size_t i) { return FolderCoverContent::read(items[i]); });
-    // Start beside the folder the drawings come from.
-    for (std::size_t i = 0; i < folders_.size(); ++i)
-        if (isEqualToUbiquitousURL(folders_[i], source_) && folders_.size() > 1)
-            carousel_->scrollToIndex(i + 1 < folders_.size() ? i + 1 : i - 1, false);
+    // Start on the folder beside the one the drawings come from.
+    if (sourceIndex && folders_.size() > 1) {
+        std::size_t start = *sourceIndex;
+        if (!leaveSourceOut) start = *sourceIndex + 1 < folders_.size() ? *sourceIndex + 1 : *sourceIndex - 1;
+        carousel_->scrollToIndex(std::min(start, folders_.size() - 1), false);
+    }
+}
+
+std::vector<std::shared_ptr<platform::KeyCommand>> ChangeFolderViewController::keyCommands() const {
+    std::weak_ptr<ChangeFolderViewController> weak =
+        std::const_pointer_cast<ChangeFolderViewController>(self<ChangeFolderViewController>());
+    auto page = [weak](int step) {
+        return [weak, step](platform::KeyCommand&) {
+            if (auto self = weak.lock()) self->pageCarousel(step);
+        };
+    };
+    auto cancel = [weak](platform::KeyCommand&) {
+        if (auto self = weak.lock()) self->cancel();
+    };
+    const bool vertical = carousel_ && carousel_->isVertical();
+    return {
+        // The carousel's arrows: the way it pages.
+        ResponderUtils::keyCommandWithInput(vertical ? platform::KeyInputUpArrow : platform::KeyInputLeftArrow, 0,
+                                            std::nullopt, page(-1)),
+        ResponderUtils::keyCommandWithInput(vertical ? platform::KeyInputDownArrow : platform::KeyInputRightArrow, 0,
+                                            std::nullopt, page(1)),
+        ResponderUtils::keyCommandWithInput(platform::KeyInputEscape, 0, "Cancel", cancel),
+        ResponderUtils::keyCommandWithInput("w", platform::KeyModifierCommand, std::nullopt, cancel),
+        ResponderUtils::keyCommandWithInput("\r", 0, std::nullopt,
+                                            [weak](platform::KeyCommand&) {
+                                                if (auto self = weak.lock()) self->chooseCentredFolder();
+                                            }),
+    };
+}
+
+void ChangeFolderViewController::pageCarousel(int step) {
+    if (!carousel_ || carousel_->count() == 0 || moving_) return;
+    const auto centred = long(carousel_->centredIndex());
+    const long target = std::clamp(centred + step, 0L, long(carousel_->count()) - 1);
+    if (target != centred) carousel_->scrollToIndex(std::size_t(target), true);
 }
 
 void ChangeFolderViewController::chooseCentredFolder() {
-    if (moving_ || folders_.empty()) return;
-    const Path destination = folders_[std::min(carousel_->centredIndex(), folders_.size() - 1)];
-    if (isEqualToUbiquitousURL(destination, source_)) {
-        if (didMove_) didMove_(destination, {});
+    if (moving_ || folders_.empty() || !carousel_) return;
+    moveFilesToFolderAtURL(folders_[std::min(carousel_->centredIndex(), folders_.size() - 1)]);
+}
+
+void ChangeFolderViewController::moveFilesToFolderAtURL(const Path& folder) {
+    if (moving_) return;
+    if (isEqualToUbiquitousURL(folder, source_)) {
+        // Already there: nothing moves.
+        if (didMove_) didMove_(folder, {});
+        navigateToFiles();
         return;
     }
     moving_ = true;
-    view()->setUserInteractionEnabled(false);
+    if (isViewLoaded()) view()->setUserInteractionEnabled(false);
     std::weak_ptr<ChangeFolderViewController> weak = self<ChangeFolderViewController>();
-    operations_->moveDrawings(drawings_, destination, [weak, destination](std::vector<Path> moved) {
+    operations_->moveDrawings(drawings_, folder, [weak, folder](std::vector<Path> moved) {
+        if (auto self = weak.lock()) self->didMoveFiles(moved, folder);
+    });
+}
+
+void ChangeFolderViewController::didMoveFiles(const std::vector<Path>& moved, const Path& folder) {
+    std::weak_ptr<ChangeFolderViewController> weak = self<ChangeFolderViewController>();
+    auto finish = [weak, moved, folder](bool) {
         auto self = weak.lock();
         if (!self) return;
         self->moving_ = false;
-        self->view()->setUserInteractionEnabled(true);
-        if (self->didMove_) self->didMove_(destination, moved);
-    });
+        self->moved_ = !moved.empty();
+        if (self->isViewLoaded()) self->view()->setUserInteractionEnabled(true);
+        if (self->didMove_) self->didMove_(folder, moved);
+        self->navigateToFiles();
+    };
+    if (isWide() && isViewLoaded() && view()->window()) animateHeapFilesToSelectedFolder(finish);
+    else finish(true);
+}
+
+void ChangeFolderViewController::animateHeapFilesToSelectedFolder(std::function<void(bool)> completion) {
+    view()->setUserInteractionEnabled(false);
+    // The heap passes behind the covers as it shrinks into the chosen one.
+    view()->bringSubviewToFront(carousel_);
+    heapShrunk_ = true;
+    view()->setNeedsLayout();
+    platform::ViewAnimation::animate(
+        Config::defaultAnimationDuration(), 0, {},
+        [this] {
+            view()->layoutIfNeeded();
+            for (const auto& tile : heap_->subviews()) {
+                tile->setTransform(platform::AffineTransform::identity());
+                tile->layoutIfNeeded();
+            }
+        },
+        std::move(completion));
+}
+
+void ChangeFolderViewController::cancel() {
+    if (moving_) return;
+    if (cancelled) cancelled();
+    navigateToFiles();
+}
+
+void ChangeFolderViewController::navigateToFiles() {
+    if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(parentViewController())) {
+        if (navigation->topViewController().get() == this) navigation->popViewControllerAnimated(true);
+    } else if (presentingViewController()) {
+        dismissViewControllerAnimated(true);
+    }
 }
 
 }  // namespace lumigra::library

@@ -160,19 +160,10 @@ void FolderStandInViewController::moveMarked() {
     if (chosen.empty()) return;
     auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(parentViewController());
     std::weak_ptr<FolderStandInViewController> weak = self<FolderStandInViewController>();
+    // The picker pops itself; the drawings that left are then gone from the list.
     auto picker = ChangeFolderViewController::create(chosen, folder_, [weak](const Path&, const std::vector<Path>&) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(self->parentViewController()))
-            navigation->popToViewController(self, true);
-        self->reload();
+        if (auto self = weak.lock()) self->reload();
     });
-    picker->cancelled = [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(self->parentViewController()))
-            navigation->popToViewController(self, true);
-    };
     if (navigation) navigation->pushViewController(picker, true);
 }
 

@@ -277,12 +277,8 @@ void RootSplitViewController::showFolder(const Path& folder, bool animated) {
 }
 
 void RootSplitViewController::showFolderSettings(const Path& folder) {
-    auto settings = FolderSettingsViewController::create(folder);
-    std::weak_ptr<RootSplitViewController> weak = self<RootSplitViewController>();
-    settings->done = [weak] {
-        if (auto self = weak.lock()) self->showFolders(true);
-    };
-    navigation_->pushViewController(settings, true);
+    // The settings pop themselves when they close.
+    navigation_->pushViewController(FolderSettingsViewController::create(folder), true);
 }
 
 void RootSplitViewController::showFolders(bool animated) {

@@ -1,70 +1,32 @@
 #include "library/screens/settings/FolderSettingsViewController.h"
 
+#include "app/config/Config.h"
 #include "documents/DocumentTypes.h"
 #include "documents/formats/UnopenedDocument.h"
-#include "library/disk/LibraryError.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/disk/LibraryNames.h"
+#include "library/screens/common/LibraryNotifications.h"
 #include "library/screens/common/LibraryStyle.h"
-#include "library/screens/folders/FolderOperationDialogs.h"
+#include "library/screens/settings/CompactSettingsLayout.h"
+#include "library/screens/settings/FolderSettingsCell.h"
+#include "library/screens/settings/IPadSettingsLayout.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/Label.h"
-#include "platform/view/input/TapGestureRecognizer.h"
+#include "platform/view/navigation/NavigationController.h"
 #include "platform/view/text/TextField.h"
 #include "ui/foundation/Localization.h"
+#include "ui/views/SmallExtensions.h"
 
-#include <QPainter>
 #include <algorithm>
 
 namespace lumigra::library {
 
-// A row of choices, each a small cover with that background; the chosen one ringed.
-class SettingsChoicesView : public platform::View {
-public:
-    std::vector<FolderCoverContent> choices;
-    std::vector<FolderSettings> settings;
-    int selected = -1;
-    std::function<void(std::size_t)> didChoose;
-    static constexpr double kWidth = 72, kHeight = 58, kGap = 14;
-
-    void draw(QPainter& p, const platform::Rect&) override {
-        p.setRenderHint(QPainter::Antialiasing);
-        for (std::size_t i = 0; i < choices.size(); ++i) {
-            const auto frame = frameAt(i);
-            FolderCoverView::drawCover(p, frame, choices[i]);
-            if (int(i) == selected) {
-                p.setPen(QPen(QColor(255, 255, 255), 3));
-                p.setBrush(Qt::NoBrush);
-                p.drawRoundedRect(QRectF(frame.minX() - 4, frame.minY() - 4, frame.width() + 8, frame.height() + 8), 8, 8);
-            }
-        }
-    }
-    platform::Rect frameAt(std::size_t i) const {
-        const auto columns = std::max<std::size_t>(1, std::size_t((bounds().width() + kGap) / (kWidth + kGap)));
-        return {double(i % columns) * (kWidth + kGap) + 4, double(i / columns) * (kHeight + kGap) + 4, kWidth, kHeight};
-    }
-
-protected:
-    SettingsChoicesView() = default;
-    void didCreate() override {
-        View::didCreate();
-        setDrawsContent(true);
-        std::weak_ptr<SettingsChoicesView> weak = std::static_pointer_cast<SettingsChoicesView>(shared_from_this());
-        addGestureRecognizer(platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& tap) {
-            auto self = weak.lock();
-            if (!self) return;
-            const auto point = tap.locationInView(self.get());
-            for (std::size_t i = 0; i < self->choices.size(); ++i)
-                if (self->frameAt(i).contains(point) && self->didChoose) return self->didChoose(i);
-        }));
-    }
-    friend class platform::View;
-};
-
 namespace {
 
-FolderCoverContent swatch(const FolderSettings& background, const Path& folder) {
+constexpr const char* kSourceIdentifier = "FolderSettingsViewController";
+
+FolderCoverContent swatch(const FolderSettings& background) {
     FolderCoverContent content;
     content.settings = background;
     if (background.backgroundType() == "user")
@@ -73,14 +35,13 @@ FolderCoverContent swatch(const FolderSettings& background, const Path& folder) 
                 content.picture = QImage(thumbnail->rgba.data(), thumbnail->width, thumbnail->height, thumbnail->width * 4,
                                          QImage::Format_RGBA8888)
                                       .copy();
-    (void)folder;
     return content;
 }
 
-int indexOf(const std::vector<FolderSettings>& list, const FolderSettings& wanted) {
+std::optional<long> indexOf(const std::vector<FolderSettings>& list, const FolderSettings& wanted) {
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].backgroundType() == wanted.backgroundType() && list[i] == wanted) return int(i);
-    return -1;
+        if (list[i] == wanted) return long(i);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -91,16 +52,12 @@ std::shared_ptr<FolderSettingsViewController> FolderSettingsViewController::crea
     screen->title = "Folder Settings";
     screen->settings_ = FolderSettings::settingsOfFolder(screen->folder_);
     screen->selected_ = screen->settings_;
-    std::vector<Path> drawings;
-    for (auto& entry : LibraryLayout::contentsOfDirectory(screen->folder_))
-        if (!entry.filename().string().starts_with(".") && filePredicate(entry)) drawings.push_back(std::move(entry));
-    std::sort(drawings.begin(), drawings.end(), [](const Path& a, const Path& b) {
-        return compareFileNames(a.filename().string(), b.filename().string()) < 0;
-    });
-    for (const auto& drawing : drawings)
-        screen->userDrawings_.push_back(FolderSettings::settingsWithUserDrawing(drawing.filename().string(), screen->folder_));
+    // Every drawing of the folder, hidden ones too, as the folder lists them.
+    for (const auto& entry : LibraryLayout::contentsOfDirectory(screen->folder_))
+        if (filePredicate(entry))
+            screen->userDrawings_.push_back(FolderSettings::settingsWithUserDrawing(entry.filename().string(), screen->folder_));
     screen->operations_ = std::make_unique<FolderOperations>(platform::DispatchQueue::makeSerial("folder-settings.files"),
-                                                             "FolderSettingsViewController");
+                                                             kSourceIdentifier);
     return screen;
 }
 
@@ -123,6 +80,41 @@ void FolderSettingsViewController::loadView() {
     setView(root);
 }
 
+std::shared_ptr<platform::CollectionView> FolderSettingsViewController::makeStrip(bool colours) {
+    std::weak_ptr<FolderSettingsViewController> weak = self<FolderSettingsViewController>();
+    auto strip = platform::CollectionView::create({}, IPadSettingsLayout::make());
+    strip->setClipsToBounds(true);
+    strip->registerCell(FolderSettingsCell::kReuseIdentifier, [] { return platform::View::make<FolderSettingsCell>(); });
+    strip->numberOfItemsProvider = [weak, colours](platform::CollectionView&, long) -> long {
+        auto self = weak.lock();
+        if (!self) return 0;
+        return long(colours ? self->colourChoices_.size() : self->drawingChoices_.size());
+    };
+    strip->cellProvider = [weak, colours](platform::CollectionView& view,
+                                          platform::IndexPath path) -> std::shared_ptr<platform::CollectionViewCell> {
+        auto cell = std::static_pointer_cast<FolderSettingsCell>(
+            view.dequeueReusableCell(FolderSettingsCell::kReuseIdentifier, path));
+        auto self = weak.lock();
+        if (!self) return cell;
+        const auto& choices = colours ? self->colourChoices_ : self->drawingChoices_;
+        const auto& contents = colours ? self->colourContents_ : self->drawingContents_;
+        const auto item = std::size_t(path.item);
+        if (item >= choices.size()) return cell;
+        cell->setChoice(contents[item]);
+        cell->setSelected(choices[item] == self->selected_);
+        return cell;
+    };
+    strip->didSelectItemAtIndexPath = [weak, colours](platform::CollectionView& view, platform::IndexPath path) {
+        // The choice is one of both strips: the screen marks it, not each strip.
+        view.selectItem(std::nullopt);
+        auto self = weak.lock();
+        if (!self) return;
+        const auto& choices = colours ? self->colourChoices_ : self->drawingChoices_;
+        if (std::size_t(path.item) < choices.size()) self->select(choices[std::size_t(path.item)]);
+    };
+    return strip;
+}
+
 void FolderSettingsViewController::viewDidLoad() {
     std::weak_ptr<FolderSettingsViewController> weak = self<FolderSettingsViewController>();
     heading_ = style::label(26, true, platform::ViewColor::white());
@@ -133,6 +125,15 @@ void FolderSettingsViewController::viewDidLoad() {
     titleField_ = platform::View::make<platform::TextField>();
     titleField_->setText(folderTitle(folder_));
     titleField_->setBackgroundColor(platform::ViewColor::white());
+    titleField_->borderStyle = platform::TextBorderStyle::RoundedRect;
+    // The whole title is chosen as typing begins, so a new title replaces it at once.
+    titleField_->didBeginEditing = [](platform::TextField& field) {
+        field.setSelectedRange({0, int(field.editing().text().size())});
+    };
+    titleField_->shouldReturn = [](platform::TextField& field) {
+        field.endEditing();
+        return false;
+    };
     view()->addSubview(titleField_);
     coloursLabel_ = style::label(13, true, style::secondaryText());
     coloursLabel_->setText(localizedValue("Colours and patterns"));
@@ -140,18 +141,13 @@ void FolderSettingsViewController::viewDidLoad() {
     drawingsLabel_->setText(localizedValue("Drawings"));
     view()->addSubview(coloursLabel_);
     view()->addSubview(drawingsLabel_);
-    colours_ = platform::View::make<SettingsChoicesView>();
-    drawings_ = platform::View::make<SettingsChoicesView>();
-    colours_->settings = colorSet();
-    drawings_->settings = drawingSet();
-    for (const auto& s : colours_->settings) colours_->choices.push_back(swatch(s, folder_));
-    for (const auto& s : drawings_->settings) drawings_->choices.push_back(swatch(s, folder_));
-    colours_->didChoose = [weak](std::size_t i) {
-        if (auto self = weak.lock()) self->select(self->colours_->settings[i]);
-    };
-    drawings_->didChoose = [weak](std::size_t i) {
-        if (auto self = weak.lock()) self->select(self->drawings_->settings[i]);
-    };
+
+    colourChoices_ = colorSet();
+    drawingChoices_ = drawingSet();
+    for (const auto& choice : colourChoices_) colourContents_.push_back(swatch(choice));
+    for (const auto& choice : drawingChoices_) drawingContents_.push_back(swatch(choice));
+    colours_ = makeStrip(true);
+    drawings_ = makeStrip(false);
     view()->addSubview(colours_);
     view()->addSubview(drawings_);
     cancelButton_ = style::toolButton("Cancel", [weak] { if (auto s = weak.lock()) s->cancel(); });
@@ -159,25 +155,98 @@ void FolderSettingsViewController::viewDidLoad() {
     view()->addSubview(cancelButton_);
     view()->addSubview(saveButton_);
     updatePreview();
+    reloadChoices();
+    updateCollectionViewsLayouts(Config::isVerticalDisplay());
+}
+
+void FolderSettingsViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    // Once the screen has its size: the strips start at their first choice, and the one
+    // holding the chosen background brings it to the middle.
+    scrollsToSelection_ = true;
+    view()->setNeedsLayout();
+    view()->layoutIfNeeded();
+}
+
+void FolderSettingsViewController::viewWillLayoutSubviews() {
+    // The strips' rows and columns follow their new heights.
+    if (colours_) colours_->invalidateLayout();
+    if (drawings_) drawings_->invalidateLayout();
 }
 
 void FolderSettingsViewController::viewDidLayoutSubviews() {
     const auto b = view()->bounds();
-    heading_->setFrame({24, 16, b.width() - 260, 36});
+    heading_->setFrame({24, 16, std::max(0.0, b.width() - 260), 36});
     cancelButton_->setFrame({b.width() - 220, 14, 96, 40});
     saveButton_->setFrame({b.width() - 116, 14, 96, 40});
-    const double previewWidth = std::min(320.0, b.width() * 0.36);
-    preview_->setFrame({24, 76, previewWidth, previewWidth * 0.753});
-    titleField_->setFrame({24, preview_->frame().maxY() + 16, previewWidth, 34});
-    const double x = previewWidth + 56, width = std::max(100.0, b.width() - x - 24);
-    coloursLabel_->setFrame({x, 72, width, 20});
-    const auto rowsFor = [&](std::size_t count) {
-        const auto columns = std::max<std::size_t>(1, std::size_t((width + 14) / (72 + 14)));
-        return double((count + columns - 1) / columns) * (58 + 14) + 8;
+    // The cover's preview with the title beside it, then the two strips sharing the rest.
+    const double previewHeight = std::clamp(b.height() * 0.16, 60.0, 120.0);
+    preview_->setFrame({50, 68, previewHeight * 4 / 3, previewHeight});
+    const double fieldX = preview_->frame().maxX() + 24;
+    titleField_->setFrame({fieldX, preview_->frame().midY() - 18, std::clamp(b.width() - fieldX - 50, 80.0, 360.0), 36});
+    const double top = preview_->frame().maxY() + 12, labelHeight = 22;
+    const double stripHeight = std::max(0.0, (b.height() - top - 2 * labelHeight - 8) / 2);
+    coloursLabel_->setFrame({50, top, b.width() - 100, labelHeight});
+    colours_->setFrame({0, top + labelHeight, b.width(), stripHeight});
+    drawingsLabel_->setFrame({50, colours_->frame().maxY() + 8, b.width() - 100, labelHeight});
+    drawings_->setFrame({0, drawingsLabel_->frame().maxY(), b.width(), stripHeight});
+    if (scrollsToSelection_ && view()->window() && !b.isEmpty()) {
+        scrollsToSelection_ = false;
+        for (const auto& strip : {colours_, drawings_}) {
+            strip->layoutIfNeeded();
+            strip->setContentOffset(strip->minimumOffset());
+        }
+        scrollToSelectedPreview();
+    }
+}
+
+void FolderSettingsViewController::traitCollectionDidChange(const platform::TraitCollection& previous) {
+    ViewController::traitCollectionDidChange(previous);
+    if (!isViewLoaded() || traitCollection().horizontalSizeClass == previous.horizontalSizeClass) return;
+    updateCollectionViewsLayouts(traitCollection().horizontalSizeClass == platform::SizeClass::Compact);
+    view()->setNeedsLayout();
+    view()->layoutIfNeeded();
+}
+
+void FolderSettingsViewController::updateCollectionViewsLayouts(bool compact) {
+    for (const auto& strip : {colours_, drawings_}) {
+        if (!strip) continue;
+        if (compact) strip->setCollectionViewLayout(CompactSettingsLayout::make());
+        else strip->setCollectionViewLayout(IPadSettingsLayout::make());
+        strip->invalidateLayout();
+    }
+}
+
+void FolderSettingsViewController::scrollToSelectedPreview() {
+    std::shared_ptr<platform::CollectionView> strip;
+    std::optional<long> index = indexOf(colorSet(), selected_);
+    if (index) strip = colours_;
+    else if ((index = indexOf(drawingSet(), selected_))) strip = drawings_;
+    if (!strip || !index) return;
+    strip->layoutIfNeeded();
+    auto attributes = strip->layoutAttributesForItemAtIndexPath({0, *index});
+    if (!attributes) return;
+    const double wanted = attributes->frame.midX() - strip->bounds().width() / 2;
+    const double lowest = strip->minimumOffset().x, highest = std::max(lowest, strip->maximumOffset().x);
+    strip->setContentOffset({std::clamp(wanted, lowest, highest), strip->contentOffset().y}, true);
+}
+
+std::vector<std::shared_ptr<platform::KeyCommand>> FolderSettingsViewController::keyCommands() const {
+    std::weak_ptr<FolderSettingsViewController> weak =
+        std::const_pointer_cast<FolderSettingsViewController>(self<FolderSettingsViewController>());
+    auto cancel = [weak](platform::KeyCommand&) {
+        if (auto self = weak.lock()) self->cancel();
     };
-    colours_->setFrame({x, 96, width, rowsFor(colours_->choices.size())});
-    drawingsLabel_->setFrame({x, colours_->frame().maxY() + 8, width, 20});
-    drawings_->setFrame({x, drawingsLabel_->frame().maxY() + 4, width, rowsFor(drawings_->choices.size())});
+    std::vector<std::shared_ptr<platform::KeyCommand>> commands;
+    // While the title is typed, Escape and Return are the text's.
+    if (!titleField_ || !titleField_->isEditing()) {
+        commands.push_back(ResponderUtils::keyCommandWithInput(platform::KeyInputEscape, 0, "Cancel", cancel));
+        commands.push_back(ResponderUtils::keyCommandWithInput("\r", 0, std::nullopt, [weak](platform::KeyCommand&) {
+            if (auto self = weak.lock()) self->validate();
+        }));
+    }
+    commands.push_back(ResponderUtils::keyCommandWithInput("w", platform::KeyModifierCommand, std::nullopt, cancel));
+    return commands;
 }
 
 void FolderSettingsViewController::setTitleText(const std::string& text) {
@@ -187,53 +256,64 @@ void FolderSettingsViewController::setTitleText(const std::string& text) {
 void FolderSettingsViewController::select(const FolderSettings& background) {
     selected_ = background;
     updatePreview();
+    reloadChoices();
+}
+
+void FolderSettingsViewController::reloadChoices() {
+    if (colours_) colours_->reloadData();
+    if (drawings_) drawings_->reloadData();
 }
 
 void FolderSettingsViewController::updatePreview() {
     if (!preview_) return;
     auto content = FolderCoverContent::read(FolderItem::userFolder(folder_));
     content.settings = selected_;
-    content.picture = swatch(selected_, folder_).picture;
+    content.picture = swatch(selected_).picture;
     preview_->setContent(content);
-    colours_->selected = indexOf(colours_->settings, selected_);
-    drawings_->selected = indexOf(drawings_->settings, selected_);
-    colours_->setNeedsDisplay();
-    drawings_->setNeedsDisplay();
 }
 
 void FolderSettingsViewController::cancel() {
-    if (done) done();
+    if (closing_) return;
+    closing_ = true;
+    close();
 }
 
 void FolderSettingsViewController::validate() {
+    if (closing_) return;
+    closing_ = true;
+    if (titleField_ && titleField_->isEditing()) titleField_->endEditing();
     std::weak_ptr<FolderSettingsViewController> weak = self<FolderSettingsViewController>();
-    const bool newBackground = !(selected_ == settings_) || selected_.backgroundType() != settings_.backgroundType();
-    auto applyBackground = [weak, newBackground](const Path& folder) {
+    const std::string text = titleField_ ? titleField_->text() : folderTitle(folder_);
+    // A title another folder has takes the next free number; a title that cannot be
+    // used leaves the folder where it is, and its background is still saved.
+    operations_->renameFolder(folder_, text, 0, [weak](FolderRenameResult result, std::optional<Path> url) {
         auto self = weak.lock();
         if (!self) return;
-        if (!newBackground) {
-            if (self->done) self->done();
-            return;
+        if (result == FolderRenameResult::Done && url && *url != self->folder_) {
+            self->folder_ = *url;
+            self->settings_ = FolderSettings::settingsOfFolder(self->folder_);
         }
+        if (self->settings_ == self->selected_) return self->finishValidating();
         auto background = self->selected_;
         // A drawing of the folder is named relative to wherever the folder is now.
         if (background.backgroundType() == "user")
-            background = FolderSettings::settingsWithUserDrawing(background.userDrawing(), folder);
-        self->operations_->setFolderBackground(folder, background, [weak] {
-            if (auto self = weak.lock(); self && self->done) self->done();
+            background = FolderSettings::settingsWithUserDrawing(background.userDrawing(), self->folder_);
+        self->operations_->setFolderBackground(self->folder_, background, [weak] {
+            if (auto self = weak.lock()) self->finishValidating();
         });
-    };
-    const std::string text = titleField_ ? titleField_->text() : folderTitle(folder_);
-    operations_->renameFolder(folder_, text, FolderOperationCheckExisting,
-                              [weak, applyBackground](FolderRenameResult result, std::optional<Path> url) {
-                                  auto self = weak.lock();
-                                  if (!self) return;
-                                  if (result == FolderRenameResult::NameTaken)
-                                      return FolderOperationDialogs::presentError(
-                                          *self, libraryError(LibraryErrorCode::FolderExists));
-                                  if (result == FolderRenameResult::Done && url) self->folder_ = *url;
-                                  applyBackground(self->folder_);
-                              });
+    });
+}
+
+void FolderSettingsViewController::finishValidating() {
+    // Told even when nothing changed: the screens showing the folder refresh it.
+    postFolderNotification(kFolderDidUpdateNotification, folder_, kSourceIdentifier);
+    close();
+}
+
+void FolderSettingsViewController::close() {
+    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(parentViewController());
+    if (navigation && navigation->topViewController().get() == this) navigation->popViewControllerAnimated(true);
+    if (done) done();
 }
 
 }  // namespace lumigra::library

@@ -1,9 +1,12 @@
 #include "library/screens/transitions/LibraryTransitions.h"
 
+#include "library/screens/changefolder/ChangeFolderViewController.h"
 #include "library/screens/files/FilesViewController.h"
 
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
+#include "library/screens/transitions/ChangeFolderToFilesTransition.h"
+#include "library/screens/transitions/FilesToChangeFolderTransition.h"
 #include "platform/view/animation/ViewPropertyAnimator.h"
 #include "platform/view/transitions/PercentDrivenInteractiveTransition.h"
 #include "platform/view/transitions/Transitioning.h"
@@ -287,15 +290,26 @@ bool LibraryTransitions::followPinch(platform::GestureState state, double progre
 
 void LibraryTransitions::willShowViewController(platform::NavigationController& navigation,
                                                 const std::shared_ptr<platform::ViewController>& shown, bool) {
-    // The carousel and the files screen bring their own bars.
+    // The carousel, the files screen and the change-folder screen bring their own bars.
     navigation.setNavigationBarHidden(std::dynamic_pointer_cast<FoldersViewController>(shown) ||
-                                      std::dynamic_pointer_cast<FilesViewController>(shown));
+                                      std::dynamic_pointer_cast<FilesViewController>(shown) ||
+                                      std::dynamic_pointer_cast<ChangeFolderViewController>(shown));
 }
 
 std::shared_ptr<platform::AnimatedTransitioning> LibraryTransitions::animationControllerForOperation(
-    platform::NavigationController&, platform::NavigationOperation operation,
+    platform::NavigationController& navigation, platform::NavigationOperation operation,
     const std::shared_ptr<platform::ViewController>& from, const std::shared_ptr<platform::ViewController>& to) {
     const bool push = operation == platform::NavigationOperation::Push;
+    // Files ↔ change-folder on a wide window: the screens slide and the heap gathers or
+    // flies back (a narrow one keeps the stack's own push).
+    if (navigation.traitCollection().horizontalSizeClass != platform::SizeClass::Compact) {
+        if (push && std::dynamic_pointer_cast<FilesViewController>(from) &&
+            std::dynamic_pointer_cast<ChangeFolderViewController>(to))
+            return std::make_shared<FilesToChangeFolderTransition>();
+        if (!push && std::dynamic_pointer_cast<ChangeFolderViewController>(from) &&
+            std::dynamic_pointer_cast<FilesViewController>(to))
+            return std::make_shared<ChangeFolderToFilesTransition>();
+    }
     auto carousel = std::dynamic_pointer_cast<FoldersViewController>(push ? from : to);
     if (!carousel) return nullptr;
     auto other = push ? to : from;

@@ -7,6 +7,9 @@
 //   plays it backwards and lands on the cover of that folder.
 //   folders ↔ folder settings: the cover glides between the carousel and the settings'
 //   preview while the screens cross-fade.
+//   files ↔ change-folder on a wide window: the screens slide up (down on the way
+//   back) and the moving drawings gather into the heap (FilesToChangeFolderTransition,
+//   ChangeFolderToFilesTransition).
 // Anything else gets the stack's own push. A pinch can drive the folder transitions:
 // the folder opens (or closes) as far as the fingers have gone, and a pinch let go early
 // or turned back leaves everything as it was.
