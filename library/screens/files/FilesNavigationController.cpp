@@ -14,14 +14,12 @@ public:
     std::shared_ptr<platform::AnimatedTransitioning> animationControllerForOperation(
         platform::NavigationController&, platform::NavigationOperation operation,
         const std::shared_ptr<platform::ViewController>& from, const std::shared_ptr<platform::ViewController>& to) override {
-        const bool filesToCanvas = std::dynamic_pointer_cast<FilesViewController>(from) &&
-                                   std::dynamic_pointer_cast<CanvasViewController>(to);
-        const bool canvasToFiles = std::dynamic_pointer_cast<CanvasViewController>(from) &&
-                                   std::dynamic_pointer_cast<FilesViewController>(to);
-        if (operation == platform::NavigationOperation::Push && filesToCanvas)
-            return std::make_shared<FilesToCanvasTransition>();
-        if (operation == platform::NavigationOperation::Pop && canvasToFiles)
-            return std::make_shared<CanvasToFilesTransition>();
+        if (operation == platform::NavigationOperation::Push && std::dynamic_pointer_cast<CanvasViewController>(to))
+            if (auto files = std::dynamic_pointer_cast<FilesViewController>(from))
+                return std::make_shared<FilesToCanvasTransition>(files, to);
+        if (operation == platform::NavigationOperation::Pop && std::dynamic_pointer_cast<CanvasViewController>(from))
+            if (auto files = std::dynamic_pointer_cast<FilesViewController>(to))
+                return std::make_shared<CanvasToFilesTransition>(from, files);
         return nullptr;
     }
 };
