@@ -71,9 +71,13 @@ void AppWindow::showLibrary(std::shared_ptr<platform::ViewController> library) {
 void AppWindow::leaveDrawing() {
     auto screen = canvasScreen();
     if (!screen || navigation_->isTransitioning()) return;
-    closeDrawing([this, screen](bool saved) {
+    // Closing lets go of the engine canvas: where it shows the paper is read before.
+    auto paper = library::CanvasPaper::of(screen.get());
+    closeDrawing([this, screen, paper](bool saved) {
         if (!saved || canvasScreen() != screen) return;
+        navigation_->leavingPaper = paper;
         navigation_->popToRootViewControllerAnimated(true);
+        navigation_->leavingPaper.reset();
         if (auto files = filesScreen())
             setTitle(QString::fromStdString(library::folderTitle(files->folderURL())) + " — Lumigra");
         update();
@@ -103,11 +107,10 @@ void AppWindow::showDocument(const std::shared_ptr<Document>& document) {
             navigation_->pushViewController(screen, true);
         } else {
             navigation_->setViewControllers({files, screen}, false);
-            if (shown != navigation_) {
+            if (shown != navigation_ && opening.files && opening.place != library::CanvasOpeningPlace::filesStack)
+                library::zoomIntoCanvas(window(), shown, navigation_, opening, screen, [this] { setRoot(navigation_); });
+            else if (shown != navigation_)
                 setRoot(navigation_);
-                if (opening.files && opening.place != library::CanvasOpeningPlace::filesStack)
-                    library::zoomIntoCanvas(window(), shown, navigation_, opening, screen);
-            }
         }
         // What an import could not keep as it was is told as the drawing shows.
         auto imported = std::dynamic_pointer_cast<ImportedDocument>(document);

@@ -307,6 +307,34 @@ TEST_F(FilesCanvasTransitionTest, LeavingShrinksTheDrawingIntoItsTileAndLocksThe
     EXPECT_DOUBLE_EQ(canvas->view()->alpha(), 1);
 }
 
+// The paper taken from the canvas before its drawing closed: the drawing starts there,
+// turned as the canvas turned it and in points (pixels over the pixel scale), showing
+// the canvas's picture of it.
+TEST_F(FilesCanvasTransitionTest, LeavingStartsFromThePaperTheCanvasShowedBeforeItClosed) {
+    auto files = showFolder(true);
+    files->setLastOpenedURL(portrait);
+    auto canvas = platform::ViewController::make<platform::ViewController>();
+    window->setRootViewController(canvas);
+    settle();
+    CanvasPaper paper;
+    paper.centre[0] = 1024, paper.centre[1] = 768, paper.size[0] = 600, paper.size[1] = 800;
+    paper.rotation = 0.3f, paper.scale = 2;
+    QImage picture(60, 80, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    paper.picture = {picture, 1};
+    CanvasToFilesTransition transition(canvas, files, paper);
+    transition.vertical = false;
+    run(transition, canvas, files);
+    const auto& layers = window->subviews();
+    auto tile = std::dynamic_pointer_cast<platform::ImageView>(layers[layers.size() - 3]);
+    ASSERT_TRUE(tile);
+    expectRect(shownFrame(*tile), Rect(512 - 150, 384 - 200, 300, 400), "the paper on screen");
+    EXPECT_NEAR(shownTurn(*tile), 0.3, 1e-6);
+    EXPECT_EQ(tile->image().pixels.pixelColor(10, 10).rgb(), QColor(Qt::red).rgb());
+    advance(CanvasToFilesTransition::kDuration + 0.01);
+    EXPECT_TRUE(pumpMainLoopUntil([&] { return completed.has_value(); }));
+}
+
 // Which place the drawing opens from: a files stack, the library's root with the
 // folder beside the sidebar, the narrow window's one stack; nothing from the carousel
 // or from another folder's screen.
@@ -357,8 +385,8 @@ TEST_F(FilesCanvasTransitionTest, FromTheLibrarysRootTheTileGrowsOverTheLibraryW
     auto canvas = platform::ViewController::make<platform::ViewController>();
     auto canvasStack = FilesNavigationController::create(FilesViewController::make(folder));
     canvasStack->pushViewController(canvas, false);
-    window->setRootViewController(canvasStack);
-    zoomIntoCanvas(window, root, canvasStack, opening, canvas);
+    zoomIntoCanvas(window, root, canvasStack, opening, canvas, [&] { window->setRootViewController(canvasStack); });
+    EXPECT_EQ(window->rootViewController(), canvasStack);
     EXPECT_EQ(window->subviews().front(), root->view());
     // The grown tile is the one above the library's other tiles.
     const auto& layers = window->subviews();

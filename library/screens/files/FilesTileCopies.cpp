@@ -23,12 +23,11 @@ std::shared_ptr<platform::CollectionViewCell> selectedCell(const FilesViewContro
 }  // namespace
 
 std::shared_ptr<platform::ImageView> selectedFileView(const FilesViewController& files,
-                                                      const platform::ViewImage& fallback) {
+                                                      const platform::ViewImage& picture) {
     const auto& opened = files.lastOpenedURL();
     auto frame = files.tileFrameInWindow(opened);
     if (!frame) return nullptr;
-    auto image = files.tileImage(opened);
-    if (image.isNull()) image = fallback;
+    auto image = picture.isNull() ? files.tileImage(opened) : picture;
     auto view = View::make<platform::ImageView>();
     view->setImage(image);
     view->contentMode = platform::ContentMode::ScaleToFill;
@@ -50,8 +49,7 @@ std::vector<std::shared_ptr<View>> otherFilesViews(const FilesViewController& fi
     for (const auto& cell : grid->visibleCells()) {
         if (cell == selected || cell->isHidden()) continue;
         const auto frame = cell->convertRectTo(cell->bounds(), nullptr);
-        // Only what the grid shows: a cell scrolled half out is copied whole, which is
-        // what the eye expects of a tile leaving.
+        // Cells laid out but out of the grid's sight stay out of the move.
         if (!frame.intersects(grid->convertRectTo(grid->bounds(), nullptr))) continue;
         auto copy = View::make<platform::ImageView>();
         copy->setImage({platform::ViewRenderer::renderToImage(*cell, 2), 2});

@@ -17,9 +17,10 @@ namespace lumigra::library {
 class FilesViewController;
 
 // The tile of the drawing last opened from the screen (or the new-drawing tile); null
-// when the grid shows neither. `image` replaces a tile that has no picture yet.
+// when the grid shows neither. `picture`, when there is one, is shown in place of the
+// tile's (the drawing as the canvas last showed it is newer than any tile).
 std::shared_ptr<platform::ImageView> selectedFileView(const FilesViewController& files,
-                                                      const platform::ViewImage& fallback = {});
+                                                      const platform::ViewImage& picture = {});
 // Every other tile in sight, as still pictures of the cells.
 std::vector<std::shared_ptr<platform::View>> otherFilesViews(const FilesViewController& files);
 // The tile copies' look, which the grown tile loses and the shrinking one gets back.

@@ -95,41 +95,30 @@ struct CanvasPanels {
     }
 };
 
-// The paper as the canvas shows it, in pixels of the canvas view: its centre, size and
-// turn (all 0 without an engine canvas).
-struct PaperTransform {
-    float centre[2] = {0, 0}, size[2] = {0, 0}, rotation = 0;
-    double scale = 1;
-    static PaperTransform of(const platform::ViewController* screen) {
-        PaperTransform out;
-        auto canvas = dynamic_cast<const CanvasViewController*>(screen);
-        if (!canvas) return out;
-        auto canvasView = canvas->canvasView();
-        canvasView->synchronizeBlock([&] {
-            if (auto* engine = canvasView->canvas()) canvasGetTransform(engine, out.centre, out.size, &out.rotation);
-        });
-        if (canvasView->contentScaleFactor() > 0) out.scale = canvasView->contentScaleFactor();
-        return out;
-    }
-};
-
-// What the canvas shows of the paper, when the tile has no picture yet.
-platform::ViewImage paperImage(const platform::ViewController* screen, const PaperTransform& paper) {
-    auto canvas = dynamic_cast<const CanvasViewController*>(screen);
-    if (!canvas) return {};
-    const QImage& frame = canvas->canvasView()->frameImage();
-    if (frame.isNull() || paper.size[0] <= 0 || std::abs(paper.rotation) > 0.01) return {};
-    const QRect area(int(paper.centre[0] - paper.size[0] / 2), int(paper.centre[1] - paper.size[1] / 2),
-                     int(paper.size[0]), int(paper.size[1]));
-    return {frame.copy(area.intersected(frame.rect())), 1};
-}
-
 std::shared_ptr<CanvasView> canvasViewOf(const platform::ViewController* screen) {
     auto canvas = dynamic_cast<const CanvasViewController*>(screen);
     return canvas ? canvas->canvasView() : nullptr;
 }
 
 }  // namespace
+
+CanvasPaper CanvasPaper::of(const platform::ViewController* screen) {
+    CanvasPaper out;
+    auto canvas = dynamic_cast<const CanvasViewController*>(screen);
+    if (!canvas) return out;
+    auto canvasView = canvas->canvasView();
+    canvasView->synchronizeBlock([&] {
+        if (auto* engine = canvasView->canvas()) canvasGetTransform(engine, out.centre, out.size, &out.rotation);
+    });
+    if (canvasView->contentScaleFactor() > 0) out.scale = canvasView->contentScaleFactor();
+    const QImage& frame = canvasView->frameImage();
+    if (!frame.isNull() && out.size[0] > 0 && std::abs(out.rotation) <= 0.01) {
+        const QRect area(int(out.centre[0] - out.size[0] / 2), int(out.centre[1] - out.size[1] / 2), int(out.size[0]),
+                         int(out.size[1]));
+        out.picture = {frame.copy(area.intersected(frame.rect())), 1};
+    }
+    return out;
+}
 
 FilesToCanvasTransition::FilesToCanvasTransition(std::shared_ptr<FilesViewController> files,
                                                  std::shared_ptr<platform::ViewController> canvas)
@@ -243,8 +232,8 @@ void FilesToCanvasTransition::animateTransition(platform::TransitionContext& con
 }
 
 CanvasToFilesTransition::CanvasToFilesTransition(std::shared_ptr<platform::ViewController> canvas,
-                                                 std::shared_ptr<FilesViewController> files)
-    : vertical(Config::isVerticalDisplay()), canvas_(std::move(canvas)), files_(std::move(files)) {}
+                                                 std::shared_ptr<FilesViewController> files, std::optional<CanvasPaper> paper)
+    : vertical(Config::isVerticalDisplay()), canvas_(std::move(canvas)), files_(std::move(files)), paper_(std::move(paper)) {}
 
 void CanvasToFilesTransition::animateTransition(platform::TransitionContext& context) {
     auto container = context.containerView();
@@ -288,8 +277,8 @@ void CanvasToFilesTransition::animateTransition(platform::TransitionContext& con
     }
 
     // The drawing starts where and as the canvas shows it, and shrinks into its tile.
-    const auto paper = PaperTransform::of(canvas_.get());
-    auto tile = files_ ? selectedFileView(*files_, paperImage(canvas_.get(), paper)) : nullptr;
+    const auto paper = paper_ ? *paper_ : CanvasPaper::of(canvas_.get());
+    auto tile = files_ ? selectedFileView(*files_, paper.picture) : nullptr;
     Rect end;
     if (tile) {
         end = container->convertRectFrom(tile->frame(), nullptr);

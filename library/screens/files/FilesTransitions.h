@@ -18,9 +18,11 @@
 // the screen the drawing opens from may be anywhere in the window (beside the sidebar,
 // or the whole of a narrow window). Neither move follows a gesture.
 
+#include "platform/view/controls/ImageView.h"
 #include "platform/view/transitions/Transitioning.h"
 
 #include <memory>
+#include <optional>
 
 namespace lumigra {
 class CanvasViewController;
@@ -29,6 +31,17 @@ class CanvasViewController;
 namespace lumigra::library {
 
 class FilesViewController;
+
+// The paper as a canvas screen shows it: its centre and size in the canvas view's pixels,
+// its turn, the view's pixels per point, and a picture of it (null while turned or
+// before the first frame). Taken before the drawing closes, since closing it lets go of
+// the engine canvas the way back starts from. All zero for any other screen.
+struct CanvasPaper {
+    float centre[2] = {0, 0}, size[2] = {0, 0}, rotation = 0;
+    double scale = 1;
+    platform::ViewImage picture;
+    static CanvasPaper of(const platform::ViewController* screen);
+};
 
 class FilesToCanvasTransition : public platform::AnimatedTransitioning {
 public:
@@ -49,7 +62,9 @@ private:
 class CanvasToFilesTransition : public platform::AnimatedTransitioning {
 public:
     static constexpr double kDuration = 0.25;
-    CanvasToFilesTransition(std::shared_ptr<platform::ViewController> canvas, std::shared_ptr<FilesViewController> files);
+    // `paper` is where the drawing starts; unset, it is read from the canvas screen now.
+    CanvasToFilesTransition(std::shared_ptr<platform::ViewController> canvas, std::shared_ptr<FilesViewController> files,
+                            std::optional<CanvasPaper> paper = std::nullopt);
     double transitionDuration(platform::TransitionContext*) override { return kDuration; }
     void animateTransition(platform::TransitionContext& context) override;
     bool vertical;
@@ -57,6 +72,7 @@ public:
 private:
     std::shared_ptr<platform::ViewController> canvas_;
     std::shared_ptr<FilesViewController> files_;
+    std::optional<CanvasPaper> paper_;
 };
 
 }  // namespace lumigra::library

@@ -38,13 +38,15 @@ std::shared_ptr<platform::TransitionContext> zoomIntoCanvas(const std::shared_pt
                                                             const std::shared_ptr<platform::ViewController>& library,
                                                             const std::shared_ptr<platform::ViewController>& stack,
                                                             const CanvasOpening& opening,
-                                                            const std::shared_ptr<platform::ViewController>& canvas) {
+                                                            const std::shared_ptr<platform::ViewController>& canvas,
+                                                            const std::function<void()>& makeStackRoot) {
     auto libraryView = library->view();
     auto stackView = stack->view();
-    if (stackView->superview() != window) window->addSubview(stackView);
-    window->insertSubviewBelow(libraryView, stackView);
-    libraryView->setFrame(window->bounds());
-    libraryView->layoutIfNeeded();
+    if (libraryView->superview() != window) {
+        window->insertSubview(libraryView, 0);
+        libraryView->setFrame(window->bounds());
+        libraryView->layoutIfNeeded();
+    }
     platform::TransitionContext::Setup setup;
     setup.container = window;
     setup.from = library;
@@ -62,7 +64,16 @@ std::shared_ptr<platform::TransitionContext> zoomIntoCanvas(const std::shared_pt
         if (shown->rootViewController() == stack && stack->view()->superview() != shown) shown->addSubview(stack->view());
     };
     auto context = std::make_shared<platform::TransitionContext>(std::move(setup));
+    // The tiles are copied where the library shows them now, before the canvas appears
+    // and the library's sidebar steps away under the move.
     FilesToCanvasTransition(opening.files, canvas).animateTransition(*context);
+    if (makeStackRoot) makeStackRoot();
+    // Taking the root's place took the library out of the window: it stays under the
+    // move until its end.
+    if (libraryView->superview() != window && !context->isCompleted()) {
+        window->insertSubview(libraryView, 0);
+        libraryView->setFrame(window->bounds());
+    }
     return context;
 }
 

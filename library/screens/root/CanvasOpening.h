@@ -9,6 +9,7 @@
 
 #include "library/disk/LibraryURL.h"
 
+#include <functional>
 #include <memory>
 
 namespace lumigra::platform {
@@ -32,14 +33,16 @@ struct CanvasOpening {
 // `windowRoot` is the window's root screen, `folder` the folder of the drawing opening.
 CanvasOpening canvasOpeningFrom(const std::shared_ptr<platform::ViewController>& windowRoot, const Path& folder);
 
-// The move from the library's root to the canvas, once `stack` (holding `canvas` on
-// top) has become the window's root in its place: the library stays in the window under
-// the move, its files screen's tile grows into the canvas, and the library leaves at the
-// end. Returns the move's context (already under way).
+// The move from the library's root (the window's root now) to the canvas: `stack`, holding
+// `canvas` on top, comes in over the library, the files screen's tile grows into the
+// canvas, and `makeStackRoot` (called once the move has taken its pieces from the
+// library) gives the window its new root. The library stays in the window under the
+// move and leaves at its end. Returns the move's context (already under way).
 std::shared_ptr<platform::TransitionContext> zoomIntoCanvas(const std::shared_ptr<platform::Window>& window,
                                                             const std::shared_ptr<platform::ViewController>& library,
                                                             const std::shared_ptr<platform::ViewController>& stack,
                                                             const CanvasOpening& opening,
-                                                            const std::shared_ptr<platform::ViewController>& canvas);
+                                                            const std::shared_ptr<platform::ViewController>& canvas,
+                                                            const std::function<void()>& makeStackRoot);
 
 }  // namespace lumigra::library
