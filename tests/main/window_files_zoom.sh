@@ -4,7 +4,8 @@
 # from its tile (which grows, turned a quarter, into the landscape window) and Ctrl+W
 # brings it back into the files. The window is filmed while each move runs and the
 # frames are kept in OUT for a person to look at; the script checks where each move ends
-# and that frames caught it on the way.
+# and says how many frames caught it on the way (a busy machine may draw none: the
+# canvas's first frame can take longer than the move).
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
@@ -40,7 +41,7 @@ record() {
 }
 # How red (0-1000) the window's middle is: the portrait drawing fills it on the canvas.
 red_middle() { convert "$out/$1.png" -crop "60x60+482+354" +repage -fx "(r-g)>0.3" -format "%[fx:int(1000*mean)]" info:; }
-# Shots that caught a move on its way: the middle partly red.
+# Frames that caught a move on its way: the middle partly red.
 between() {
   local prefix=$1 shot n=0 red
   for shot in "$out/$prefix"-*.png; do
