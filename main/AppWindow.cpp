@@ -7,6 +7,7 @@
 #include "library/disk/LibraryLayout.h"
 #include "library/screens/files/FilesNavigationController.h"
 #include "library/screens/files/FilesViewController.h"
+#include "library/screens/root/CanvasOpening.h"
 #include "main/AppDelegate.h"
 #include "main/OpenFailure.h"
 #include "platform/view/alerts/AlertController.h"
@@ -70,9 +71,13 @@ void AppWindow::showLibrary(std::shared_ptr<platform::ViewController> library) {
 void AppWindow::leaveDrawing() {
     auto screen = canvasScreen();
     if (!screen || navigation_->isTransitioning()) return;
-    closeDrawing([this, screen](bool saved) {
+    // Closing lets go of the engine canvas: where it shows the paper is read before.
+    auto paper = library::CanvasPaper::of(screen.get());
+    closeDrawing([this, screen, paper](bool saved) {
         if (!saved || canvasScreen() != screen) return;
+        navigation_->leavingPaper = paper;
         navigation_->popToRootViewControllerAnimated(true);
+        navigation_->leavingPaper.reset();
         if (auto files = filesScreen())
             setTitle(QString::fromStdString(library::folderTitle(files->folderURL())) + " — Lumigra");
         update();
@@ -93,14 +98,19 @@ void AppWindow::showDocument(const std::shared_ptr<Document>& document) {
         if (!navigation_) navigation_ = library::FilesNavigationController::create();
         auto files = filesScreenForFolder(document->fileURL().parent_path());
         files->setLastOpenedURL(document->fileURL());
-        // From the files on screen the tile grows into the canvas; otherwise it just shows.
-        const bool fromFiles = window()->rootViewController() == navigation_ && navigation_->topViewController() == files &&
-                               isExposed() && !navigation_->isTransitioning();
-        if (fromFiles) {
+        // From a files screen on show (the files stack's, or the library's beside its
+        // sidebar or filling a narrow window) the tile grows into the canvas; from
+        // anywhere else the canvas just shows.
+        const auto shown = window()->rootViewController();
+        const auto opening = isExposed() ? library::canvasOpeningFrom(shown, files->folderURL()) : library::CanvasOpening{};
+        if (opening.place == library::CanvasOpeningPlace::filesStack && opening.files == files && shown == navigation_) {
             navigation_->pushViewController(screen, true);
         } else {
             navigation_->setViewControllers({files, screen}, false);
-            if (window()->rootViewController() != navigation_) setRoot(navigation_);
+            if (shown != navigation_ && opening.files && opening.place != library::CanvasOpeningPlace::filesStack)
+                library::zoomIntoCanvas(window(), shown, navigation_, opening, screen, [this] { setRoot(navigation_); });
+            else if (shown != navigation_)
+                setRoot(navigation_);
         }
         // What an import could not keep as it was is told as the drawing shows.
         auto imported = std::dynamic_pointer_cast<ImportedDocument>(document);

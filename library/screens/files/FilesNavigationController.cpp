@@ -5,6 +5,8 @@
 #include "library/screens/files/FilesViewController.h"
 #include "platform/view/input/PanGestureRecognizer.h"
 
+#include <utility>
+
 namespace lumigra::library {
 
 namespace {
@@ -12,16 +14,17 @@ namespace {
 class FilesTransitionTable : public platform::NavigationControllerDelegate {
 public:
     std::shared_ptr<platform::AnimatedTransitioning> animationControllerForOperation(
-        platform::NavigationController&, platform::NavigationOperation operation,
+        platform::NavigationController& navigation, platform::NavigationOperation operation,
         const std::shared_ptr<platform::ViewController>& from, const std::shared_ptr<platform::ViewController>& to) override {
-        const bool filesToCanvas = std::dynamic_pointer_cast<FilesViewController>(from) &&
-                                   std::dynamic_pointer_cast<CanvasViewController>(to);
-        const bool canvasToFiles = std::dynamic_pointer_cast<CanvasViewController>(from) &&
-                                   std::dynamic_pointer_cast<FilesViewController>(to);
-        if (operation == platform::NavigationOperation::Push && filesToCanvas)
-            return std::make_shared<FilesToCanvasTransition>();
-        if (operation == platform::NavigationOperation::Pop && canvasToFiles)
-            return std::make_shared<CanvasToFilesTransition>();
+        if (operation == platform::NavigationOperation::Push && std::dynamic_pointer_cast<CanvasViewController>(to))
+            if (auto files = std::dynamic_pointer_cast<FilesViewController>(from))
+                return std::make_shared<FilesToCanvasTransition>(files, to);
+        if (operation == platform::NavigationOperation::Pop && std::dynamic_pointer_cast<CanvasViewController>(from))
+            if (auto files = std::dynamic_pointer_cast<FilesViewController>(to)) {
+                auto& stack = static_cast<FilesNavigationController&>(navigation);
+                auto paper = std::exchange(stack.leavingPaper, std::nullopt);
+                return std::make_shared<CanvasToFilesTransition>(from, files, std::move(paper));
+            }
         return nullptr;
     }
 };

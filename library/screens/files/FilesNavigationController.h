@@ -4,7 +4,10 @@
 // push from a files screen to a canvas, or a pop back, runs the files-to-canvas or
 // canvas-to-files transition.
 
+#include "library/screens/files/FilesTransitions.h"
 #include "platform/view/navigation/NavigationController.h"
+
+#include <optional>
 
 namespace lumigra::library {
 
@@ -14,6 +17,10 @@ public:
     std::string className() const override { return "FilesNavigationController"; }
 
     void loadView() override;
+
+    // The paper as the canvas showed it before its drawing closed: the next pop from the
+    // canvas starts the drawing there (and uses it up).
+    std::optional<CanvasPaper> leavingPaper;
 
 protected:
     FilesNavigationController() = default;

@@ -69,6 +69,9 @@ void ImageView::draw(QPainter& painter, const Rect& rect) {
         if (size.width() > 0 && size.height() > 0 && size != shown.pixels.size()) {
             if (scaledKey_ != shown.pixels.cacheKey() || scaled_.size() != size) {
                 scaled_ = shown.pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                // The copy is in device pixels: a pixel ratio kept from the image (a
+                // picture of a view has one) would shrink it into a corner.
+                scaled_.setDevicePixelRatio(1);
                 scaledKey_ = shown.pixels.cacheKey();
             }
             painter.save();

@@ -289,6 +289,23 @@ TEST(KeyCommands, FirstResponderChainRunsMatchingCommand) {
     EXPECT_EQ(screen->closes, 1);
 }
 
+// A picture of a view (made at twice the points, so its pixels say they are half a
+// point each) fills the view it is shown in at any size, not a corner of it.
+TEST(ImageViewDrawing, APictureWithItsOwnPixelRatioFillsTheViewAtAnySize) {
+    lumigra::testing::ensureQtApplication();
+    QImage picture(200, 100, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    picture.setDevicePixelRatio(2);
+    auto view = View::make<ImageView>();
+    view->setImage({picture, 2});
+    for (const Rect frame : {Rect(0, 0, 100, 50), Rect(0, 0, 60, 30), Rect(0, 0, 300, 150)}) {
+        view->setFrame(frame);
+        const QImage drawn = ViewRenderer::renderToImage(*view, 1);
+        const QPoint farCorner(int(frame.size.width) - 2, int(frame.size.height) - 2);
+        EXPECT_EQ(drawn.pixelColor(farCorner).rgb(), QColor(Qt::red).rgb()) << frame.size.width;
+    }
+}
+
 // A still image shown smaller than its pixels is drawn from a copy scaled once for that
 // size; what shows must match a direct smooth scaling, also after the image changes.
 TEST(ImageViewDrawing, ScaledImagesMatchADirectScalingAndFollowTheImage) {
