@@ -30,7 +30,8 @@ open_sketches 02-files
 
 # The files' Library button goes back to the carousel, centred on Sketches; the cover's
 # settings button opens the settings: the title field (white) beside the cover's preview.
-carousel_shown() { [ "$(ground_at "$out/$1.png" 900 90)" = "30,33,48" ]; }
+# The carousel's ground is dark, tinted by the centred folder's background.
+carousel_shown() { [ "$(brightness_at "$out/$1.png" 900 90)" -lt 90 ]; }
 click 340 22
 until_shown 03-carousel 20 carousel_shown 03-carousel || fail "the Library button did not show the carousel"
 sleep 1  # the carousel comes in; a tap while it moves is taken as a swipe
@@ -73,7 +74,8 @@ click 905 28
 # The change-folder screen: a cover in the middle on the dark ground, and the heap of the
 # two drawings rising from the bottom edge under it (the ground shows beside it).
 heap_shown() {
-  [ "$(ground_at "$out/$1.png" 900 700)" = "30,33,48" ] && [ "$(ground_at "$out/$1.png" 662 700)" != "30,33,48" ] &&
+  [ "$(brightness_at "$out/$1.png" 900 700)" -lt 90 ] &&
+    [ "$(ground_at "$out/$1.png" 662 700)" != "$(ground_at "$out/$1.png" 900 700)" ] &&
     [ "$(brightness_at "$out/$1.png" 662 300)" -gt 80 ]
 }
 until_shown 10-change-folder 20 heap_shown 10-change-folder || fail "the change-folder screen showed no heap"
