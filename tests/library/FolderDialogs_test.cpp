@@ -3,9 +3,12 @@
 #include "app/language/LocalizationManager.h"
 #include "library/screens/folders/FolderOperationDialogs.h"
 #include "platform/view/alerts/AlertController.h"
+#include "platform/view/input/KeyInput.h"
 #include "tests/common/QtApplication.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace lumigra::library {
 namespace {
@@ -49,6 +52,9 @@ TEST(FolderDialogs, TheRemovalAlertOffersWhatTheOptionsAllow) {
         }
         ASSERT_TRUE(alert->preferredAction());
         EXPECT_EQ(alert->preferredAction()->title, c.preferred);
+        // Escape cancels, whichever style Cancel is drawn in.
+        const auto keys = alert->keyCommands();
+        EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [](const auto& key) { return key->input == platform::KeyInputEscape; }));
         // Each action ends in its result; Delete runs the removal itself.
         for (const auto& action : alert->actions()) action->handler(*action);
         EXPECT_EQ(deleted, c.preferred == "Delete");

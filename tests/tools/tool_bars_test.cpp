@@ -531,6 +531,21 @@ TEST_F(ToolBars, TheCompactBarTakesOverBelow600PointsAndGivesBack) {
     render("compact-bar");
 }
 
+// The panel of every case comes in over the canvas's help bubble and takes it away.
+TEST_F(ToolBars, TheCompactCasePanelTakesAwayTheBubbleItCovers) {
+    InstalledHelp help;
+    showBars(420, 700);
+    frames(20);
+    // The eraser, then back to the drawing case: a tap on it now opens the panel.
+    loading([&] { bar->compactButton(1)->sendActionsForControlEvents(platform::ControlEventTouchUpInside); });
+    loading([&] { bar->compactButton(0)->sendActionsForControlEvents(platform::ControlEventTouchUpInside); });
+    ASSERT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), "canvas.onboarding");  // the first visit's
+    bar->compactButton(0)->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(20);
+    ASSERT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::compactPanel));
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::nullopt);
+}
+
 // Zen mode puts the tool bar away behind a floating button of the selected case; the
 // button brings the bar back with the case's tools open, and leaving zen mode shows it.
 TEST_F(ToolBars, ZenModePutsTheBarAwayBehindAFloatingCaseButton) {

@@ -1,8 +1,11 @@
 #include "tools/toolbar/CompactCasePanelViewController.h"
 
+#include "canvas/screen/CanvasViewController.h"
 #include "tools/screen/FrameLayoutView.h"
 #include "tools/toolbar/ToolCaseButton.h"
 #include "tools/toolbar/ToolCaseLook.h"
+
+#include "ui/screens/ViewControllerUtils.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -73,6 +76,18 @@ void CompactCasePanelViewController::loadView() {
         }
     };
     setView(card);
+}
+
+void CompactCasePanelViewController::willMoveToParentViewController(const std::shared_ptr<ViewController>& parent) {
+    CanvasChildViewController::willMoveToParentViewController(parent);
+    if (parent) return;
+    if (auto canvas = canvasViewController()) ViewControllerUtils::dismissHelpBubbleWithIdentifier(*canvas, "canvas.patterns.new");
+}
+
+void CompactCasePanelViewController::didMoveToParentViewController(const std::shared_ptr<ViewController>& parent) {
+    CanvasChildViewController::didMoveToParentViewController(parent);
+    if (!parent) return;
+    if (auto canvas = canvasViewController()) ViewControllerUtils::dismissHelpBubble(*canvas);
 }
 
 }  // namespace lumigra

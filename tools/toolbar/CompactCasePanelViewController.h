@@ -25,6 +25,10 @@ public:
     // Every case in rows of as many 72-point cells as the width holds.
     static double heightForWidth(double width);
     void loadView() override;
+    // Coming in over the canvas, the panel covers whatever help bubble shows there, and
+    // takes that bubble away; leaving, it takes the new-pattern hint with it.
+    void willMoveToParentViewController(const std::shared_ptr<platform::ViewController>& parent) override;
+    void didMoveToParentViewController(const std::shared_ptr<platform::ViewController>& parent) override;
 
 private:
     CompactCasePanelViewController() = default;

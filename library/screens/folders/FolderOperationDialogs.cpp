@@ -38,6 +38,8 @@ std::shared_ptr<AlertController> FolderOperationDialogs::removalAlert(const Path
                                                hide && remove ? AlertActionStyle::Default : AlertActionStyle::Cancel,
                                                [completion](AlertAction&) { completion(FolderRemovalResult::Cancelled); });
     alert->addAction(cancel);
+    // Cancel keeps the plain style beside two choices, but Escape still means it.
+    alert->setEscapeAction(cancel);
     std::shared_ptr<AlertAction> preferred = cancel;
     if (hide) {
         preferred = AlertAction::actionWithTitle(localizedValue("Hide"), AlertActionStyle::Default,

@@ -12,7 +12,6 @@
 #include "library/screens/folders/FolderPDF.h"
 #include "library/drop/LibraryDropInteraction.h"
 #include "library/screens/files/FilesActions.h"
-#include "library/screens/files/FilesImport.h"
 #include "library/sync/CloudBadge.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "platform/foundation/AppPaths.h"
@@ -328,19 +327,15 @@ void FoldersViewController::installDropHandler() {
         }
         return std::nullopt;
     };
-    dropHandler_->moveDrawings = [weak](const std::vector<Path>& drawings, const Path& folder) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (isTrashFolder(folder)) FilesActions::deleteFiles(drawings, FilesOptionDeleteToTrash, self->presenter_);
-        else self->operations_->moveDrawings(drawings, folder, {});
-    };
-    dropHandler_->importFiles = [weak](const std::vector<Path>& files) {
-        auto self = weak.lock();
-        if (!self || !self->dropHandler_->destination) return;
-        const Path folder = self->dropHandler_->destination();
-        if (folder.empty() || isTrashFolder(folder)) return;
-        for (const auto& file : files) FilesImport::importFile(file, folder, {});
-    };
+    dropHandler_->useLibraryActions(
+        [weak]() -> FolderOperations* {
+            auto self = weak.lock();
+            return self ? self->operations_.get() : nullptr;
+        },
+        [weak]() -> Presenter {
+            auto self = weak.lock();
+            return self ? self->presenter_ : nullptr;
+        });
     // The cover a drop would go into sinks as if pressed.
     auto mark = [weak](const std::optional<Path>& folder) {
         auto self = weak.lock();

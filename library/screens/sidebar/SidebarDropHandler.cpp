@@ -1,6 +1,28 @@
 #include "library/screens/sidebar/SidebarDropHandler.h"
 
+#include "library/disk/LibraryURL.h"
+#include "library/screens/files/FilesActions.h"
+#include "library/screens/files/FilesImport.h"
+#include "library/screens/folders/FolderOperations.h"
+
 namespace lumigra::library {
+
+void SidebarDropHandler::useLibraryActions(std::function<FolderOperations*()> operations,
+                                           std::function<Presenter()> presenter) {
+    moveDrawings = [operations, presenter](const std::vector<Path>& drawings, const Path& folder) {
+        auto* folders = operations();
+        if (!folders) return;
+        if (isTrashFolder(folder)) FilesActions::deleteFiles(drawings, FilesOptionDeleteToTrash, presenter());
+        else folders->moveDrawings(drawings, folder, {});
+    };
+    // The lambda lives in this handler: it never outlives it.
+    importFiles = [this](const std::vector<Path>& files) {
+        if (!destination) return;
+        const Path folder = destination();
+        if (folder.empty() || isTrashFolder(folder)) return;
+        for (const auto& file : files) FilesImport::importFile(file, folder, {});
+    };
+}
 
 bool SidebarDropHandler::aim(platform::DropSession& session, platform::View& view) {
     auto folder = folderAt ? folderAt(session.locationInView(&view), view) : std::nullopt;

@@ -7,6 +7,7 @@
 // are not folders take nothing, nor does the folder a drawing already lies in. While a
 // drag moves, the handler says which folder would take it (none when nothing would).
 
+#include "library/operations/LibraryFileOperations.h"
 #include "library/screens/files/FilesDropHandler.h"
 #include "platform/graphics/Geometry.h"
 
@@ -15,12 +16,19 @@
 
 namespace lumigra::library {
 
+class FolderOperations;
+
 class SidebarDropHandler : public FilesDropHandler {
 public:
     // The folder of the row under a point of the view the drop is on (none: not a folder).
     std::function<std::optional<Path>(platform::Point location, platform::View& view)> folderAt;
     // The folder the drag would drop into now, or none.
     std::function<void(const std::optional<Path>& folder)> targetDidChange;
+
+    // Moves and imports as the library's screens do them: drawings into the folder (into
+    // the trash: deleted to it), other files imported into the folder under the drop. The
+    // screen's operations and presenter are asked for at drop time; no operations, no move.
+    void useLibraryActions(std::function<FolderOperations*()> operations, std::function<Presenter()> presenter);
 
     platform::DropProposal sessionDidUpdate(platform::DropInteraction& interaction, platform::DropSession& session,
                                             platform::View& view) override;

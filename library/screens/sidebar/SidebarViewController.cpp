@@ -2,7 +2,6 @@
 
 #include "library/drop/LibraryDropInteraction.h"
 #include "library/screens/files/FilesActions.h"
-#include "library/screens/files/FilesImport.h"
 #include "library/screens/sidebar/SidebarDropHandler.h"
 
 #include "app/auxiliary/AuxiliaryItemsViewController.h"
@@ -112,19 +111,15 @@ void SidebarViewController::viewDidLoad() {
         const bool folder = row && row->url && (row->isFolder() || isTrashFolder(*row->url));
         return folder ? row->url : std::nullopt;
     };
-    dropHandler_->moveDrawings = [weak](const std::vector<Path>& drawings, const Path& folder) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (isTrashFolder(folder)) FilesActions::deleteFiles(drawings, FilesOptionDeleteToTrash, self->model_->presenter());
-        else self->operations_->moveDrawings(drawings, folder, {});
-    };
-    dropHandler_->importFiles = [weak](const std::vector<Path>& files) {
-        auto self = weak.lock();
-        if (!self || !self->dropHandler_->destination) return;
-        const Path folder = self->dropHandler_->destination();
-        if (folder.empty() || isTrashFolder(folder)) return;
-        for (const auto& file : files) FilesImport::importFile(file, folder, {});
-    };
+    dropHandler_->useLibraryActions(
+        [weak]() -> FolderOperations* {
+            auto self = weak.lock();
+            return self ? self->operations_.get() : nullptr;
+        },
+        [weak]() -> Presenter {
+            auto self = weak.lock();
+            return self ? Presenter(self->model_->presenter()) : nullptr;
+        });
     dropHandler_->targetDidChange = [weak](const std::optional<Path>& folder) {
         auto self = weak.lock();
         if (self) self->rows_->setDropTargetRow(folder ? self->model_->rowForFolder(*folder) : std::nullopt);

@@ -100,6 +100,7 @@ std::shared_ptr<Button> AlertController::buttonForAction(const AlertAction& acti
 }
 
 std::shared_ptr<AlertAction> AlertController::cancelAction() const {
+    if (auto escape = escape_.lock()) return escape;
     for (auto& action : actions_)
         if (action->style == AlertActionStyle::Cancel) return action;
     return nullptr;

@@ -63,6 +63,9 @@ public:
     // Must be one of the actions; drawn in bold and chosen by Return.
     std::shared_ptr<AlertAction> preferredAction() const { return preferred_.lock(); }
     void setPreferredAction(const std::shared_ptr<AlertAction>& action);
+    // Must be one of the actions; chosen by Escape. Without one, Escape chooses the
+    // Cancel-style action, if there is one.
+    void setEscapeAction(const std::shared_ptr<AlertAction>& action) { escape_ = action; }
 
     void addTextFieldWithConfigurationHandler(std::function<void(TextField&)> configure = {});
     const std::vector<std::shared_ptr<TextField>>& textFields() const { return textFields_; }
@@ -98,6 +101,7 @@ private:
     AlertControllerStyle style_ = AlertControllerStyle::Alert;
     std::vector<std::shared_ptr<AlertAction>> actions_;
     std::weak_ptr<AlertAction> preferred_;
+    std::weak_ptr<AlertAction> escape_;
     std::vector<std::shared_ptr<TextField>> textFields_;
     std::vector<std::shared_ptr<Button>> buttons_;
     std::shared_ptr<ViewController> content_;
