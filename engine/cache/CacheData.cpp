@@ -141,12 +141,6 @@ WriteState waitForWriter(CacheBlock* block)
     return block->state;
 }
 
-WriteState currentWriteState(CacheBlock* block)
-{
-    std::lock_guard lock(block->stateMutex);
-    return block->state;
-}
-
 } // namespace
 
 CacheBlock* cacheBlockCreate(size_t length, uint8_t** bytes)
@@ -194,8 +188,10 @@ uint8_t* cacheBlockBeginAccess(CacheBlock* block)
         return block->data->bytes();
 
     // Dropped bytes always have a complete file: the writer's access kept them until then.
+    // The writer lets the bytes go a moment before it says the file is written (it holds
+    // no lock of the block by then), so the reader waits for its word.
     std::shared_ptr<PurgeableData> restored = PurgeableData::create(block->length);
-    if (currentWriteState(block) != WriteState::Written || !restored ||
+    if (waitForWriter(block) != WriteState::Written || !restored ||
         !cacheFileRead(block->file, {restored->bytes(), block->length})) {
         engineLog(1, kTag, "Snapshot %s cannot be restored.\n", block->name.c_str());
         block->mutex.unlock();
