@@ -48,29 +48,61 @@ sleep 1
 # come within the service's wait, and a loaded machine draws slowly.
 import -window root "$out/community-busy-refused.png" &
 
-# Tabs tapped until one's page comes: taps within the wait are refused by the program
-# itself; the first after it reaches the service.
-deadline=$((SECONDS + $(scaled 90)))
-until grep -q "community: 3 drawings in Pro" "$out/app.log" || [ "$SECONDS" -ge "$deadline" ]; do
-  for x in 726 516; do  # Inspiring, then Pro
-    before=$(grep -c "drawings in\|fetching Images" "$out/app.log")
-    xdotool mousemove --window "$window" "$x" 32 click 1
-    tap_deadline=$((SECONDS + $(scaled 10)))
-    until [ "$(grep -c "drawings in\|fetching Images" "$out/app.log")" -gt "$before" ] || [ "$SECONDS" -ge "$tap_deadline" ]; do
-      sleep 0.2
-    done
+count() { grep -c "$1" "$out/app.log"; }
+# The service's waits, as the program reports them: a wait began when its line came (read
+# late rather than early, so the wait is over when the test thinks it is).
+holds=$(count "refused a request (429)") hold_began=$SECONDS
+note_holds() {
+  local n
+  n=$(count "refused a request (429)")
+  [ "$n" -gt "$holds" ] && holds=$n hold_began=$SECONDS
+  return 0
+}
+# tap X: taps a tab and waits for the program's answer, a page or its refusal.
+tap() {
+  local before deadline
+  before=$(count "drawings in\|fetching Images")
+  xdotool mousemove --window "$window" "$1" 32 click 1
+  deadline=$((SECONDS + $(scaled 10)))
+  until [ "$(count "drawings in\|fetching Images")" -gt "$before" ] || [ "$SECONDS" -ge "$deadline" ]; do
+    sleep 0.2
   done
+  note_holds
+}
+inspiring=726 pro=516
+
+# Inspiring chosen (refused by the program itself while the launch's wait lasts, or served
+# and its pictures refused, which starts a new wait), then Pro asked for once the wait is
+# over: its page comes.
+deadline=$((SECONDS + $(scaled 150)))
+until grep -q "community: 3 drawings in Pro" "$out/app.log" || [ "$SECONDS" -ge "$deadline" ]; do
+  tap $inspiring
+  until [ $((SECONDS - hold_began)) -ge 22 ] || [ "$SECONDS" -ge "$deadline" ]; do
+    sleep 0.5
+    note_holds
+  done
+  before_pro=$holds
+  tap $pro
 done
 grep -q "community: 3 drawings in Pro" "$out/app.log" || fail "no page came after the wait: $(tail -5 "$out/app.log")"
-# Taps within the wait were answered by the program itself: more pages were refused than
-# the service refused requests (it refused only those of the launch already on their way,
-# and the pictures asked after the page).
-taps_refused=$(grep -c "fetching Images: Too many requests" "$out/app.log")
-service_refusals=$(grep -c "refused a request (429): no request goes to it for" "$out/app.log")
-# (Held to "at least as many" while the launch ends on a folder's files under the gallery:
-# clicks on its tabs during the wait do not all reach them yet.)
-[ "$service_refusals" -ge 1 ] && [ "$service_refusals" -le "$taps_refused" ] ||
-  fail "the service refused $service_refusals requests while $taps_refused pages were refused"
-screen_still community-busy-served 30
+
+# The page's pictures come after it within the service's twenty seconds: refused, and a new
+# wait begins.
+deadline=$((SECONDS + $(scaled 10)))
+until [ "$holds" -gt "$before_pro" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; note_holds; done
+[ "$holds" -gt "$before_pro" ] || fail "the pictures after the page were not refused: $(tail -5 "$out/app.log")"
+import -window root "$out/community-busy-served.png"
+
+# A tap within that wait is answered by the program itself: its page is refused and no
+# request reaches the service.
+refused_before=$(count "fetching Images: Too many requests")
+[ $((SECONDS - hold_began)) -lt 15 ] || fail "the wait was over before the tap within it (slow screenshots)"
+tap $inspiring
+[ "$(count "fetching Images: Too many requests")" -gt "$refused_before" ] ||
+  fail "a tap within the wait was not refused: $(tail -5 "$out/app.log")"
+sleep 1
+[ "$(count "refused a request (429)")" -eq "$holds" ] ||
+  fail "a tap within the wait reached the service: $(tail -5 "$out/app.log")"
+screen_still community-busy-try-again 30
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
 echo "community_busy_window: ok"
