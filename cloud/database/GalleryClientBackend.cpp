@@ -89,8 +89,12 @@ GalleryClientBackend::Response GalleryClientBackend::exchange(httplib::Client& c
     // A silent service is noticed by the socket's own time-outs; one that keeps sending a
     // little at a time only by the watchdog, which closes the socket at the deadline.
     client.set_connection_timeout(std::min<std::chrono::microseconds>(limits_.connectTime, remaining));
-    client.set_read_timeout(remaining);
-    client.set_write_timeout(remaining);
+    // The socket waits in whole milliseconds, rounded down: given the time left to the
+    // microsecond it gives up just before the deadline, and a silent service would read as
+    // one that hung up. It waits a millisecond more; the watchdog ends the call at the deadline.
+    const auto socketWait = std::chrono::ceil<std::chrono::milliseconds>(remaining) + std::chrono::milliseconds(1);
+    client.set_read_timeout(socketWait);
+    client.set_write_timeout(socketWait);
 
     httplib::Request request;
     request.method = method;
