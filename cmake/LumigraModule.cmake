@@ -121,10 +121,11 @@ endfunction()
 #
 #   lumigra_test_suite(lumigra_engine_tests LIBS lumigra_engine lumigra_platform)
 #
+# CASE_BY_CASE names suites whose cases must each run in a process of their own.
 # Every test gets a private LUMIGRA_HOME, the staged resources, Qt's offscreen
 # platform and OpenAL Soft's null backend.
 function(lumigra_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;ENV;CASE_BY_CASE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
   if(NOT sources)
@@ -152,16 +153,37 @@ function(lumigra_test_suite name)
   set(env LUMIGRA_HOME=${home} LUMIGRA_RESOURCES=${LUMIGRA_RESOURCE_DIR} QT_QPA_PLATFORM=offscreen
       ALSOFT_DRIVERS=null LUMIGRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}
       LUMIGRA_TEST_RENDERS=${CMAKE_CURRENT_BINARY_DIR}/renders ${ARG_ENV})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
-  # gtest_discover_tests drops all but the first entry of a list-valued property (its
-  # arguments are re-split on the way to the generated script), so the environment is set
-  # by a script of our own that CTest reads after the discovered test list.
+  lumigra_discover_suites(${name} "${ARG_CASE_BY_CASE}")
+  # The environment is set by a script of its own that CTest reads after the test list.
   set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${env_script}
        "foreach(test IN LISTS ${name}_TESTS)\n"
        "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT [==[${env}]==])\n"
        "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
+endfunction()
+
+# CTest runs a test program one suite per process (see LumigraDiscoverSuites.cmake), or
+# case by case for the suites named in case_by_case. The list is written when the program
+# is built; before that, CTest shows one test that says it is not built.
+function(lumigra_discover_suites target case_by_case)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  string(REPLACE ";" "," case_by_case "${case_by_case}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D TARGET=${target}
+            -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D OUTPUT=${list_file}
+            -D CASE_BY_CASE=${case_by_case}
+            -P ${PROJECT_SOURCE_DIR}/cmake/LumigraDiscoverSuites.cmake
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}
+       "if(EXISTS [==[${list_file}]==])\n"
+       "  include([==[${list_file}]==])\n"
+       "else()\n"
+       "  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])\n"
+       "  set(${target}_TESTS [==[${target}_NOT_BUILT]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name
