@@ -190,8 +190,8 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::blendModesForLayer
                 auto index = indexOf(document, weakLayer.lock());
                 if (index && LayerActions(document).setCompositingMode(*index, mode))
                     CanvasAnalytics::send("ce_blending_mode_changed",
-                                          {{"cp_project_id", platform::Value(CanvasAnalytics::projectName())},
-                                           {"cp_blend_type", platform::Value(stringFromCompositingMode(mode))}});
+                                          CanvasAnalytics::withProject(
+                                              {{"cp_blend_type", platform::Value(stringFromCompositingMode(mode))}}));
             });
         row->dismissPanel = false;
         options->addOption(row);

@@ -448,7 +448,7 @@ void LayersViewController::selectRow(std::size_t index) {
     case LayerRow::Kind::guides: present(PaperPanels::guidesPanel(doc)); break;
     case LayerRow::Kind::newLayer:
         if (LayerActions(doc).insertLayer(row.insertIndex))
-            CanvasAnalytics::send("ce_new_layer_tapped", {{"cp_project_id", platform::Value(CanvasAnalytics::projectName())}});
+            CanvasAnalytics::send("ce_new_layer_tapped", CanvasAnalytics::withProject());
         break;
     }
 }

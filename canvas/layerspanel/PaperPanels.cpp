@@ -244,8 +244,7 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::guidesPanel(const std::s
         auto row = SelectableOption::optionWithTitle(localizedValue(guide.title), std::nullopt, std::string("GuidesType"),
                                                      type == document->guidesType(), [weakDocument, type](Option&) {
             setGuidesType(weakDocument.lock(), type);
-            CanvasAnalytics::send("ce_guide_changed", {{"cp_project_id", platform::Value(CanvasAnalytics::projectName())},
-                                                       {"cp_guide_type", platform::Value(type)}});
+            CanvasAnalytics::send("ce_guide_changed", CanvasAnalytics::withProject({{"cp_guide_type", platform::Value(type)}}));
         });
         row->dismissPanel = false;
         row->setTitleLeading(60);

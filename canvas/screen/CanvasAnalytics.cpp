@@ -21,6 +21,11 @@ std::string CanvasAnalytics::projectName() {
     return url ? url->filename().string() : std::string();
 }
 
+Dictionary CanvasAnalytics::withProject(Dictionary parameters) {
+    if (auto project = projectName(); !project.empty()) parameters["cp_project_id"] = Value(project);
+    return parameters;
+}
+
 namespace {
 
 std::string eventText(const char* format, double a, double b, double c = 0, double d = 0) {
@@ -58,8 +63,7 @@ std::function<std::optional<Dictionary>(const Tool&)>& CanvasAnalytics::extraToo
 }
 
 Dictionary CanvasAnalytics::toolChangeParameters(const Tool* tool, const std::string& toolCaseIdentifier) {
-    Dictionary parameters;
-    if (auto project = projectName(); !project.empty()) parameters["cp_project_id"] = Value(project);
+    Dictionary parameters = withProject();
     if (!toolCaseIdentifier.empty()) parameters["cp_tool_type"] = Value(toolCaseIdentifier);
     if (auto basic = dynamic_cast<const BasicTool*>(tool)) {
         parameters["cp_path"] = basic->path().empty() ? Value(nullptr) : Value(basic->path());

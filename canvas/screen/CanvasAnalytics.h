@@ -18,6 +18,9 @@ struct CanvasAnalytics {
     static void send(const std::string& name, const platform::Dictionary& parameters = {});
     // The file name of the last opened drawing, empty when there is none.
     static std::string projectName();
+    // `parameters` with "cp_project_id" (the project) first among them; left out when no
+    // drawing has been opened yet, the event still being sent.
+    static platform::Dictionary withProject(platform::Dictionary parameters = {});
 
     // Points the document layer's own events (a new drawing made, an item asked of the
     // share sheet) at the bridge. Once at launch; again does no harm.

@@ -276,15 +276,18 @@ void CanvasChrome::setZenModeEnabled(bool enabled) {
     updateZenModeDisplay();
 }
 
-void CanvasChrome::zenMode() {
-    setZenModeEnabled(!zenModeEnabled_);
-    // Counted once per tap, not at every redisplay.
-    screen_.feedback().sendEvent("ce_zen_mode_tapped", {{"cp_switch", platform::Value(zenModeEnabled_)}});
-}
+void CanvasChrome::zenMode() { setZenModeEnabled(!zenModeEnabled_); }
 
 bool CanvasChrome::zenButtonsOnRight() { return preferenceIsOn("zen-buttons-on-right", true); }
 
 void CanvasChrome::updateZenModeDisplay() {
+    // The usage records count the mode each time it is shown: at every change, whatever
+    // made it (the zen button, the tool bar's slide), and as the screen comes on.
+    screen_.feedback().sendEvent("ce_zen_mode_tapped", {{"cp_switch", platform::Value(zenModeEnabled_)}});
+    showZenMode();
+}
+
+void CanvasChrome::showZenMode() {
     if (!zenModeButton) return;
     zenModeButton->setSelected(zenModeEnabled_);
     bottomStackView->setHidden(zenModeEnabled_);
@@ -294,7 +297,8 @@ void CanvasChrome::updateZenModeDisplay() {
 void CanvasChrome::updateForDisplay() {
     if (isVerticalDisplay()) setZenModeEnabled(false);
     updateDockOptions();
-    updateZenModeDisplay();
+    // A new layout only: the mode is not shown anew, so not counted again.
+    showZenMode();
 }
 
 }  // namespace lumigra

@@ -57,8 +57,10 @@ public:
     // Zen mode: on a vertical display always off.
     bool isZenModeEnabled() const { return zenModeEnabled_; }
     void setZenModeEnabled(bool enabled);
-    // The zen button's tap: toggles the mode and records the tap.
+    // The zen button's tap: toggles the mode.
     void zenMode();
+    // Shows the mode in the chrome and counts it ("ce_zen_mode_tapped"): at every change
+    // and when the screen comes on.
     void updateZenModeDisplay();
     // The size class changed (a window turned vertical, or back).
     void updateForDisplay();
@@ -91,6 +93,8 @@ public:
 
 private:
     bool isVerticalDisplay() const;
+    // The chrome as the mode has it, without counting.
+    void showZenMode();
     CanvasViewController& screen_;
     uint64_t dockOptions_ = 0;
     bool zenModeEnabled_ = false;

@@ -1,7 +1,7 @@
 #include "canvas/screen/CanvasImportOptions.h"
 
+#include "canvas/screen/CanvasAnalytics.h"
 #include "canvas/screen/CanvasViewController.h"
-#include "documents/Document.h"
 #include "ui/foundation/Localization.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
 
@@ -14,10 +14,7 @@ using platform::Value;
 namespace {
 
 void sendImportEvent(CanvasViewController& screen, const char* type) {
-    auto url = Document::lastOpenedDocumentURL();
-    screen.feedback().sendEvent("ce_import_new_document",
-                                {{"cp_project_id", Value(url ? url->filename().string() : std::string())},
-                                 {"cp_import_type", Value(type)}});
+    screen.feedback().sendEvent("ce_import_new_document", CanvasAnalytics::withProject({{"cp_import_type", Value(type)}}));
 }
 
 // A source whose picker opens once the panel is gone.

@@ -9,6 +9,7 @@
 #include "ui/optionpanel/OptionPanelViewController.h"
 #include "platform/view/alerts/AlertPresentation.h"
 
+#include "canvas/screen/CanvasAnalytics.h"
 #include "canvas/screen/CanvasImportOptions.h"
 #include "canvas/screen/CanvasMenuItems.h"
 #include "canvas/screen/CanvasViewController.h"
@@ -34,11 +35,6 @@ namespace {
 
 // The online help of the app, a setting of the build.
 const char* const kOnlineHelpAddress = "https://lumigra.org/help";
-
-std::string lastOpenedDocumentName() {
-    auto url = Document::lastOpenedDocumentURL();
-    return url ? url->filename().string() : std::string();
-}
 
 }  // namespace
 
@@ -94,9 +90,8 @@ std::shared_ptr<Menu> CanvasMenus::helpMenu() {
                               show(*screen);
                               // The usage records count help under the import event's name.
                               screen->feedback().sendEvent("ce_import_in_document",
-                                                           {{"cp_project_id", Value(lastOpenedDocumentName())},
-                                                            {"cp_trigger", Value("3_dots_menu")},
-                                                            {"cp_help_type", Value(helpType)}});
+                                                           CanvasAnalytics::withProject({{"cp_trigger", Value("3_dots_menu")},
+                                                                                         {"cp_help_type", Value(helpType)}}));
                           }};
     };
     menu->children.push_back(

@@ -89,9 +89,11 @@ platform::ActivityItem DocumentActivityItemSource::itemForActivityType(const std
         patterns = hooks().patterns;
     }
     if (exportEvent) {
-        auto last = Document::lastOpenedDocumentURL();
-        exportEvent("ce_export_tapped", {{"cp_project_id", last ? last->filename().string() : std::string()},
-                                         {"cp_format", activityType}});
+        // No drawing opened yet: the event goes without its project.
+        platform::Dictionary parameters{{"cp_format", platform::Value(activityType)}};
+        if (auto last = Document::lastOpenedDocumentURL())
+            parameters["cp_project_id"] = platform::Value(last->filename().string());
+        exportEvent("ce_export_tapped", parameters);
     }
 
     if (activityType == kExportPatternsPropertyListActivityType) {

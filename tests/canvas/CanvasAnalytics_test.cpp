@@ -10,6 +10,8 @@
 #include "canvas/layerspanel/LayersViewController.h"
 #include "canvas/layerspanel/PaperPanels.h"
 #include "canvas/screen/CanvasAnalytics.h"
+#include "canvas/screen/CanvasExporter.h"
+#include "canvas/screen/CanvasMenus.h"
 #include "common/ExternalTool.h"
 #include "documents/share/DocumentActivityItemSource.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
@@ -85,13 +87,30 @@ TEST_F(CanvasAnalyticsTest, EachActionSendsItsEventToTheAnalyticsFile) {
         auto basic = std::dynamic_pointer_cast<BasicTool>(screen->tools().tool());
         return basic ? basic->path() : std::string();
     };
+    auto menuRow = [](const std::shared_ptr<platform::Menu>& menu, const std::string& title) {
+        for (const auto& item : menu->children)
+            if (item.title == title) return item.handler;
+        ADD_FAILURE() << "no menu row " << title;
+        return std::function<void()>([] {});
+    };
+    const std::string pngType = CanvasExporter::menuRows().front().activityType;
     struct Row {
         std::string action;
         std::function<void()> act;
         std::function<std::string()> expected;  // the event line, as read back
     };
     const std::vector<Row> rows = {
-        {"a tool chosen", [&] { screen->tools().updateTool(); },
+        {"another tool case chosen",
+         [&] {
+             const std::string current = ToolCase::currentToolCaseIdentifier();
+             for (const auto& [identifier, toolCase] : ToolCase::currentToolCases())
+                 if (auto basic = std::dynamic_pointer_cast<BasicTool>(toolCase->tool());
+                     identifier != current && basic && !basic->path().empty()) {
+                     screen->tools().selectToolCase(identifier);
+                     break;
+                 }
+             EXPECT_NE(ToolCase::currentToolCaseIdentifier(), current);
+         },
          [&] {
              return "ce_tool_changed {\"cp_path\": \"" + toolPath() + "\", " + projectJSON + ", \"cp_tool_type\": \"" +
                     ToolCase::currentToolCaseIdentifier() + "\"}";
@@ -102,6 +121,7 @@ TEST_F(CanvasAnalyticsTest, EachActionSendsItsEventToTheAnalyticsFile) {
              frames(30);
              panel = std::dynamic_pointer_cast<LayersViewController>(
                  screen->presenters().presenter(CanvasPanelKinds::layers)->childViewController());
+             ASSERT_TRUE(panel);
              panel->selectRow(panel->rows().size() - 1);
          },
          [&] { return "ce_new_layer_tapped {" + projectJSON + "}"; }},
@@ -119,26 +139,57 @@ TEST_F(CanvasAnalyticsTest, EachActionSendsItsEventToTheAnalyticsFile) {
              guides->options()[4]->handler(*guides->options()[4]);
          },
          [&] { return "ce_guide_changed {\"cp_guide_type\": \"squares\", " + projectJSON + "}"; }},
+        {"a guides type before any drawing was opened: sent without the project",
+         [&] {
+             const auto last = Document::lastOpenedDocumentURL();
+             Document::setLastOpenedDocumentURL(std::nullopt);
+             auto guides = PaperPanels::guidesPanel(document);
+             guides->options()[1]->handler(*guides->options()[1]);
+             Document::setLastOpenedDocumentURL(last);
+         },
+         [&] { return std::string("ce_guide_changed {\"cp_guide_type\": \"<<none>>\"}"); }},
+        {"onboarding from the menu", [&] { menuRow(screen->menus().helpMenu(), "Onboarding")(); },
+         [&] {
+             return "ce_import_in_document {\"cp_help_type\": \"onboarding\", " + projectJSON +
+                    ", \"cp_trigger\": \"3_dots_menu\"}";
+         }},
         {"online help from the menu",
          [&] {
              std::string opened;
              auto browser = ExternalLinks::opener();
              ExternalLinks::opener() = [&](const std::string& url) { return opened = url, true; };
-             // Held: a range over the children of a temporary menu would outlive it.
-             const auto help = screen->menus().helpMenu();
-             for (const auto& item : help->children)
-                 if (item.title == "Online Help") item.handler();
+             menuRow(screen->menus().helpMenu(), "Online Help")();
              ExternalLinks::opener() = browser;
              EXPECT_EQ(opened, "https://lumigra.org/help");
          },
          [&] {
              return "ce_import_in_document {\"cp_help_type\": \"online\", " + projectJSON + ", \"cp_trigger\": \"3_dots_menu\"}";
          }},
+        {"paste from the menu's import menu",
+         [&] {
+             QImage picture(4, 4, QImage::Format_RGBA8888);
+             picture.fill(Qt::blue);
+             platform::Pasteboard::generalPasteboard().setImage(picture);
+             menuRow(screen->menus().importMenu(), "Paste")();
+             frames(10);
+         },
+         [&] { return std::string("ce_import_in_document {\"cp_import_type\": \"pasteboard\"}"); }},
+        {"PNG from the menu's export menu",
+         [&] {
+             bool written = false;
+             screen->exports().fileHandler = [&](const fs::path&) { written = true; };
+             menuRow(screen->menus().exportMenu(), "PNG")();
+             EXPECT_TRUE(testing::pumpUntil([&] { return written; }));
+             screen->exports().fileHandler = nullptr;
+         },
+         [&] { return "ce_export_tapped {\"cp_format\": \"" + pngType + "\", " + projectJSON + "}"; }},
         {"an export asked of the share sheet",
          [&] { DocumentActivityItemSource(document).itemForActivityType("com.example.save"); },
          [&] { return "ce_export_tapped {\"cp_format\": \"com.example.save\", " + projectJSON + "}"; }},
-        {"the zen button", [&] { screen->chrome().zenMode(); },
+        {"the zen button", [&] { screen->chrome().zenModeButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside); },
          [&] { return std::string("ce_zen_mode_tapped {\"cp_switch\": true}"); }},
+        {"the zen button again", [&] { screen->chrome().zenModeButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside); },
+         [&] { return std::string("ce_zen_mode_tapped {\"cp_switch\": false}"); }},
         // Last: it becomes the last opened drawing.
         {"a new drawing",
          [&] {

@@ -139,7 +139,7 @@ TEST_F(CanvasChromeTest, TheMagnifierRedoAndDryButtonsFollowTheCanvas) {
     }
 }
 
-TEST_F(CanvasChromeTest, ZenModeHidesTheChromeAndCountsTaps) {
+TEST_F(CanvasChromeTest, ZenModeHidesTheChromeAndCountsEachChange) {
     auto& chrome = screen->chrome();
     int posted = 0;
     auto observer = platform::NotificationCenter::defaultCenter().addObserver(
@@ -152,15 +152,16 @@ TEST_F(CanvasChromeTest, ZenModeHidesTheChromeAndCountsTaps) {
     EXPECT_TRUE(chrome.bottomStackView->isHidden());
     EXPECT_TRUE(chrome.zenModeButton->isSelected());
     EXPECT_TRUE(Preference::preferenceWithIdentifier("zen-mode")->value().boolValue());
-    // Redisplaying is not a tap: only the button's taps are counted.
-    chrome.updateZenModeDisplay();
-    EXPECT_TRUE(events.empty());
+    // Each change is counted once, with the mode as a truth value, whoever made it: here
+    // the model, then the zen button. A new layout alone is not.
+    chrome.updateForDisplay();
     chrome.zenModeButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
     EXPECT_FALSE(chrome.isZenModeEnabled());
     EXPECT_FALSE(chrome.undoRedoStackView->isHidden());
-    ASSERT_EQ(events, std::vector<std::string>{"ce_zen_mode_tapped"});
-    EXPECT_FALSE(eventParameters[0]["cp_switch"].boolValue());
+    ASSERT_EQ(events, (std::vector<std::string>{"ce_zen_mode_tapped", "ce_zen_mode_tapped"}));
     EXPECT_TRUE(eventParameters[0]["cp_switch"].isBool());
+    EXPECT_TRUE(eventParameters[0]["cp_switch"].boolValue());
+    EXPECT_FALSE(eventParameters[1]["cp_switch"].boolValue());
     frames(90);  // the zen animation ends and takes its veil away
 }
 

@@ -4,6 +4,7 @@
 
 #include "../documents/support/DocumentTestSupport.h"
 #include "app/language/LocalizationManager.h"
+#include "app/services/AnalyticsClient.h"
 #include "common/ExternalTool.h"
 #include "common/KeyPresses.h"
 #include "common/MainLoop.h"
@@ -761,10 +762,22 @@ TEST_F(FilesScreenTest, TheImportMenuOffersFilesAndTheClipboardsPicture) {
     picture.fill(Qt::green);
     ASSERT_TRUE(pasteboard.setImage(picture));
     ASSERT_EQ(titles(), (std::vector<std::string>{"Files\u2026", "Paste"}));
+    const auto events = scratch / "events.jsonl";
+    AnalyticsClient::shared().resetForTesting();
+    AnalyticsClient::shared().configure(events.string());
     const auto menu = screen->importMenu();
     menu->children[1].handler();
-    ASSERT_TRUE(pumpMainLoopUntil([&] { return drawingNames(folder).size() == 1; }));
+    const bool imported = pumpMainLoopUntil([&] { return drawingNames(folder).size() == 1; });
+    AnalyticsClient::shared().resetForTesting();
+    ASSERT_TRUE(imported);
     EXPECT_EQ(drawingNames(folder), std::vector<std::string>{"Lumigra.lmz"});
+    // The paste is counted as the import menus count it, read back as JSON.
+    const auto sent = testing::runPython("import json, sys\n"
+                                         "for line in open(sys.argv[1]):\n"
+                                         "    event = json.loads(line)\n"
+                                         "    print(event['name'], json.dumps(event.get('parameters'), sort_keys=True))\n",
+                                         testing::shellQuoted(events.string()));
+    EXPECT_EQ(sent.output, "ce_import_in_document {\"cp_import_type\": \"pasteboard\"}\n");
 }
 
 // A picture the reader refuses is told with the reader's reason, not only "Couldn't open

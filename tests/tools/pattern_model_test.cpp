@@ -15,6 +15,7 @@
 #include "tools/patterns/Text.h"
 #include "tools/patterns/TextCase.h"
 #include "tools/ToolPanels.h"
+#include "canvas/screen/CanvasAnalytics.h"
 #include "common/QtApplication.h"
 
 #include <QImage>
@@ -167,6 +168,26 @@ TEST_F(CustomPatterns, OnlyTheCustomCategoryFetches) {
 
 namespace lumigra::testing {
 namespace {
+
+// A tool change is counted by what the tool is: a pattern by its category and first
+// grain (null when it has none), any tool that is neither a preset nor a pattern as
+// "Unknown", without a path or a grain.
+TEST(FillCases, AToolChangeIsCountedByWhatTheToolIs) {
+    ensureQtApplication();
+    installToolPanels();
+    auto bare = Pattern::patternWithPropertyList({{"type", Value("pattern")}});
+    const Dictionary pattern = CanvasAnalytics::toolChangeParameters(bare.get(), "pattern");
+    EXPECT_EQ(pattern.at("cp_tool_type"), Value("pattern"));
+    ASSERT_TRUE(pattern.count("cp_grain") && pattern.count("cp_category"));
+    EXPECT_TRUE(pattern.at("cp_grain").isNull());
+    EXPECT_TRUE(pattern.at("cp_category").isNull());
+    EXPECT_FALSE(pattern.count("cp_path") || pattern.count("type"));
+
+    auto text = Text::textWithPropertyList({{"title", Value("Sans")}, {"name", Value("dejavu sans")}});
+    const Dictionary other = CanvasAnalytics::toolChangeParameters(text.get(), "text");
+    EXPECT_EQ(other.at("type"), Value("Unknown"));
+    EXPECT_FALSE(other.count("cp_path") || other.count("cp_grain") || other.count("cp_category"));
+}
 
 TEST(FillCases, TheToolPanelsInstallThePatternTextAndShapeCases) {
     ensureQtApplication();

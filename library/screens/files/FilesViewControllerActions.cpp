@@ -14,6 +14,7 @@
 #include "library/screens/files/FilesImport.h"
 #include "library/screens/files/FilesSharing.h"
 #include "library/screens/files/FilesSortPanel.h"
+#include "app/services/ServiceBridge.h"
 #include "app/sound/AudioManager.h"
 #include "platform/view/menus/MenuViewController.h"
 #include "ui/screens/ViewControllerUtils.h"
@@ -438,8 +439,13 @@ std::shared_ptr<platform::Menu> FilesViewController::importMenu() {
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
     platform::MenuAction files;
     files.title = localizedValue("Files\u2026");
+    // Each source is counted once it has done its work, as the canvas's import menu does.
     files.handler = [weak] {
-        if (auto screen = weak.lock()) screen->presentImportPicker();
+        if (auto screen = weak.lock()) {
+            screen->presentImportPicker();
+            ServiceBridge::sendEventWithName("ce_import_in_document",
+                                             platform::Dictionary{{"cp_import_type", platform::Value("file")}});
+        }
     };
     menu->children.push_back(files);
     // This desktop has no camera roll to offer; the clipboard's picture, when it holds one.
@@ -447,7 +453,11 @@ std::shared_ptr<platform::Menu> FilesViewController::importMenu() {
         platform::MenuAction paste;
         paste.title = localizedValue("Paste");
         paste.handler = [weak] {
-            if (auto screen = weak.lock()) screen->importPastedPicture();
+            if (auto screen = weak.lock()) {
+                screen->importPastedPicture();
+                ServiceBridge::sendEventWithName("ce_import_in_document",
+                                                 platform::Dictionary{{"cp_import_type", platform::Value("pasteboard")}});
+            }
         };
         menu->children.push_back(paste);
     }
