@@ -105,6 +105,13 @@ void LayersViewController::toggleOnCanvas(const std::shared_ptr<CanvasViewContro
         screen->presenters().dismiss(CanvasPanelKinds::layers, {}, true);
         return;
     }
+    // The rows show what the user painted: wet paint is dried and a floating picture is
+    // put down into its layer first, so neither is left out of a thumbnail, nor moved,
+    // merged or deleted apart from the layer it belongs to.
+    screen->editing().imprintCanvas();
+    // The bubble pointing at the layers button has done its job for good.
+    if (auto info = HelpBubbleInfo::infoWithIdentifier("canvas.layers")) info->disable();
+    ViewControllerUtils::dismissHelpBubbleWithIdentifier(*screen, "canvas.layers");
     // The first layer above the paper cannot be clipped to the paper: switching its
     // clipping mask on asks this screen to put a mask layer below it.
     std::weak_ptr<CanvasViewController> weakScreen = screen;
