@@ -340,6 +340,20 @@ void LayersViewController::layoutRows() {
     contentView_->setFrame(Rect(inset, inset, width, layout_.contentHeight));
     scrollView_->setContentSize({bounds.width(), layout_.contentHeight + 2 * inset});
     for (std::size_t i = 0; i < rowViews_.size() && i < layout_.frames.size(); ++i) rowViews_[i]->setFrame(layout_.frames[i]);
+    while (separatorViews_.size() > layout_.frames.size()) {
+        separatorViews_.back()->removeFromSuperview();
+        separatorViews_.pop_back();
+    }
+    while (separatorViews_.size() < layout_.frames.size()) {
+        auto separator = View::make();
+        separator->setBackgroundColor(ViewColor::white());
+        separator->setUserInteractionEnabled(false);
+        // Behind the rows: a row never shows a line across its picture.
+        contentView_->insertSubview(separator, 0);
+        separatorViews_.push_back(separator);
+    }
+    for (std::size_t i = 0; i < separatorViews_.size(); ++i)
+        separatorViews_[i]->setFrame(layout_.separatorFrame(i, bounds.width()));
 }
 
 void LayersViewController::scrollToCurrentRow() {

@@ -267,7 +267,7 @@ TEST_F(LayersPanelTest, RowButtonsOpenOptionPanelsWhoseRowsChangeTheLayer) {
     blend->options()[1]->handler(*blend->options()[1]);
     frames(2);
     EXPECT_EQ(layerGetCompositingMode(layer->engineLayer), 1u);
-    EXPECT_EQ(panel->rowViews()[2]->compositingButton->currentTitle(), "D");
+    EXPECT_EQ(panel->rowViews()[2]->imageName(panel->rowViews()[2]->compositingButton), "lm20.blending.darken.32");
 
     row = panel->rowViews()[2];
     row->alphaLockButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
