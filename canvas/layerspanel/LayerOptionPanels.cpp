@@ -1,15 +1,18 @@
 #include "canvas/layerspanel/LayerOptionPanels.h"
 
+#include "canvas/layerspanel/LayerGlyphs.h"
 #include "canvas/layerspanel/PaperPanels.h"
 #include "canvas/screen/CanvasAnalytics.h"
 #include "documents/psd/PSDBlendModes.h"
 #include "ui/alerts/AlertUtils.h"
 #include "ui/views/ToolkitSupport.h"
+#include "platform/graphics/NamedColors.h"
 #include "platform/view/core/View.h"
 #include "platform/view/presentation/PresentationController.h"
 #include "ui/foundation/Localization.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace lumigra {
@@ -37,6 +40,22 @@ std::shared_ptr<OptionPanelViewController> panel(const std::string& title, long 
     made->setSelectionStyle(1);
     made->setModalPresentationStyle(ModalPresentationStyle::Custom);
     return made;
+}
+
+// A row's picture, in the colour of the panel's titles.
+OptionalImage optionImage(const std::string& name) {
+    const auto ink = platform::namedColor("options.title");
+    auto image = LayerGlyphs::image(name, ink ? toViewColor(*ink, platform::InterfaceStyle::Light) : platform::ViewColor::black(), 24);
+    return image.isNull() ? OptionalImage() : OptionalImage(image);
+}
+
+// The picture of a blend mode's row: "lm20.blending.soft.light" for "Soft Light".
+OptionalImage compositingModeImage(int mode) {
+    const std::string title = LayerOptionPanels::stringFromCompositingMode(mode);
+    if (title == "Unknown") return std::nullopt;
+    std::string name = "lm20.blending.";
+    for (char c : title) name += c == ' ' ? '.' : char(std::tolower(static_cast<unsigned char>(c)));
+    return optionImage(name);
 }
 
 // The titles the blend-mode list gives the modes it offers.
@@ -97,7 +116,7 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(co
         block(actions, *index);
     };
 
-    auto opacity = SlidableOption::optionWithTitle(localizedValue("Opacity"), std::nullopt, layer->opacity,
+    auto opacity = SlidableOption::optionWithTitle(localizedValue("Opacity"), optionImage("lm20.opacity"), layer->opacity,
                                                    [act](SlidableOption& option, double value) {
         // The canvas shows through while the finger is down.
         if (auto owner = option.optionPanelViewController()) fadeWhileTracking(*owner, option.isTracking(), true);
@@ -122,14 +141,14 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(co
     options->addOption(opacity);
 
     options->addOption(TogglableOption::optionWithDisabledValue(
-        TogglableOptionValue::valueWithTitle(localizedValue("Hide"), std::nullopt),
-        TogglableOptionValue::valueWithTitle(localizedValue("Show"), std::nullopt),
+        TogglableOptionValue::valueWithTitle(localizedValue("Hide"), optionImage("lm20.eye.open"), optionImage("lm20.eye.open.on")),
+        TogglableOptionValue::valueWithTitle(localizedValue("Show"), optionImage("lm20.eye.closed"), optionImage("lm20.eye.closed.on")),
         layer->hidden, [act](Option& option) {
             const bool hidden = static_cast<TogglableOption&>(option).isEnabled();
             act([hidden](LayerActions& a, std::size_t i) { a.setHidden(i, hidden); });
         }));
 
-    options->addOption(Option::optionWithTitle(localizedValue("Delete"), std::nullopt, [act, present, weakDocument, weakLayer](Option& option) {
+    options->addOption(Option::optionWithTitle(localizedValue("Delete"), optionImage("lm20.trash"), [act, present, weakDocument, weakLayer](Option& option) {
         if (!present) {
             act([](LayerActions& a, std::size_t i) { a.deleteLayer(i); });
             return;
@@ -143,7 +162,7 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(co
                 present(alert);
             };
     }));
-    options->addOption(Option::optionWithTitle(localizedValue("Transform"), std::nullopt, [act, weakLayer](Option& option) {
+    options->addOption(Option::optionWithTitle(localizedValue("Transform"), optionImage("lm20.move"), [act, weakLayer](Option& option) {
         auto layer = weakLayer.lock();
         if (!layer) return;
         auto transform = [act, weakLayer, empty = layer->isEmpty()] {
@@ -161,14 +180,14 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::optionsForLayer(co
         else
             transform();
     }));
-    options->addOption(Option::optionWithTitle(localizedValue("Duplicate"), std::nullopt, [act](Option&) {
+    options->addOption(Option::optionWithTitle(localizedValue("Duplicate"), optionImage("lm20.duplicate"), [act](Option&) {
         act([](LayerActions& a, std::size_t i) { a.duplicateLayer(i); });
     }));
-    options->addOption(Option::optionWithTitle(localizedValue("Flip Left/Right"), std::nullopt, [act](Option&) {
+    options->addOption(Option::optionWithTitle(localizedValue("Flip Left/Right"), optionImage("lm20.flip"), [act](Option&) {
         act([](LayerActions& a, std::size_t i) { a.flipLayer(i); });
     }));
     if (layer->group().size() > 1)
-        options->addOption(Option::optionWithTitle(localizedValue("Apply layer mask"), std::nullopt, [act](Option&) {
+        options->addOption(Option::optionWithTitle(localizedValue("Apply layer mask"), optionImage("lm20.mask"), [act](Option&) {
             act([](LayerActions& a, std::size_t i) { a.mergeLayerGroup(i); });
         }));
     return options;
@@ -184,7 +203,7 @@ std::shared_ptr<OptionPanelViewController> LayerOptionPanels::blendModesForLayer
     std::weak_ptr<Layer> weakLayer = layer;
     for (int mode : modes) {
         auto row = SelectableOption::optionWithTitle(
-            localizedValue(rowTitleForCompositingMode(mode)), std::nullopt, std::string("CompositingMode"), mode == layer->compositingMode,
+            localizedValue(rowTitleForCompositingMode(mode)), compositingModeImage(mode), std::string("CompositingMode"), mode == layer->compositingMode,
             [weakDocument, weakLayer, mode](Option&) {
                 auto document = weakDocument.lock();
                 auto index = indexOf(document, weakLayer.lock());

@@ -1,10 +1,14 @@
 #include "canvas/layerspanel/LayerRowView.h"
 
+#include "canvas/layerspanel/LayerGlyphs.h"
 #include "canvas/layerspanel/LayerOptionPanels.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/graphics/NamedColors.h"
+#include "ui/views/ToolkitSupport.h"
 #include "ui/foundation/Localization.h"
 
+#include <QPainter>
 #include <QString>
 
 namespace lumigra {
@@ -28,10 +32,31 @@ using platform::Rect;
 namespace {
 
 constexpr double kButtonSide = 32;
+constexpr double kButtonPicture = 22;
 constexpr double kBarWidth = 5;
 
-ViewColor accentColor() { return ViewColor::rgb(40, 130, 240); }
-ViewColor groupColor() { return ViewColor::rgb(150, 110, 220); }
+// The panel is dark: the named colours' dark forms.
+ViewColor rowNamedColor(const char* name, ViewColor fallback) {
+    const auto colour = platform::namedColor(name);
+    return colour ? toViewColor(*colour, platform::InterfaceStyle::Dark) : fallback;
+}
+ViewColor accentColor() { return rowNamedColor("accent", ViewColor::rgb(40, 130, 240)); }
+ViewColor groupColor() { return rowNamedColor("layer.group", ViewColor::rgb(150, 110, 220)); }
+
+// The bar of a clipping group's base: the group colour in dashes, 10 points on and 10
+// off, long enough for any row.
+const ViewImage& layerRowMaskStripe() {
+    static const ViewImage stripe = [] {
+        const double scale = 2, length = 2000;
+        QImage image(int(kBarWidth * scale), int(length * scale), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        for (double y = 0; y < length; y += 20) painter.fillRect(QRectF(0, y * scale, image.width(), 10 * scale), groupColor().toQColor());
+        painter.end();
+        return ViewImage{image, scale};
+    }();
+    return stripe;
+}
 
 std::shared_ptr<Button> rowButton(const std::string& symbol) {
     auto button = Button::create(ButtonType::Custom);
@@ -118,12 +143,14 @@ void LayerRowView::setLayerState(bool alphaLocked, bool grouped, bool clippingBa
     if (alphaLockButton) {
         alphaLockButton->setSelected(alphaLocked);
         alphaLockButton->setTitleColor(alphaLocked ? accentColor() : ViewColor::white(), ControlStateNormal);
-        alphaLockButton->setTitle(grouped ? "⤓" : (clippingBase ? "◧" : "α"), ControlStateNormal);
+        showImages(alphaLockButton, alphaLockImageNames(alphaLocked, grouped, clippingBase),
+                   grouped ? "⤓" : (clippingBase ? "◧" : "α"));
     }
-    if (hideButton) {
-        hideButton->setTitle(hidden ? "◌" : "◉", ControlStateNormal);
+    if (hideButton) showImages(hideButton, hideImageNames(hidden), hidden ? "◌" : "◉");
+    if (compositingButton) {
+        const std::string picture = compositingImageName(compositingMode);
+        showImages(compositingButton, {picture, picture}, compositingSymbol(compositingMode));
     }
-    if (compositingButton) compositingButton->setTitle(compositingSymbol(compositingMode), ControlStateNormal);
     if (imageView) imageView->setAlpha(hidden ? 0.35 : 1);
     updateBar();
 }
@@ -155,17 +182,76 @@ std::string LayerRowView::compositingSymbol(int mode) {
     return symbol.toStdString();
 }
 
+LayerRowView::ButtonImageNames LayerRowView::alphaLockImageNames(bool alphaLocked, bool grouped, bool clippingBase) {
+    if (alphaLocked && grouped) return {"lm20.lock32.group.on", "lm20.lock32.group"};
+    if (alphaLocked) return {"lm20.lock32.on", "lm20.lock32"};
+    if (grouped) return {"lm20.lock32.group", "lm20.lock32.on"};
+    if (clippingBase) return {"lm20.lock32.mask", "lm20.lock32.on"};
+    return {"lm20.lock32", "lm20.lock32.on"};
+}
+
+LayerRowView::ButtonImageNames LayerRowView::hideImageNames(bool hidden) {
+    if (hidden) return {"lm20.eye.closed.32", "lm20.eye.closed.32.on"};
+    return {"lm20.eye.open.32", "lm20.eye.open.32.on"};
+}
+
+std::string LayerRowView::compositingImageName(int mode) {
+    switch (mode) {
+    case 1: return "lm20.blending.darken.32";
+    case 2: return "lm20.blending.brighten.32";
+    case 11: return "lm20.blending.overlay.32";
+    case 12: return "lm20.blending.soft.light.32";
+    case 13: return "lm20.blending.hard.light.32";
+    case 22: return "lm20.blending.color.32";
+    default: return "lm20.blending.normal.32";
+    }
+}
+
+std::string LayerRowView::imageName(const std::shared_ptr<Button>& button) const {
+    auto found = button ? imageNames_.find(button.get()) : imageNames_.end();
+    return found == imageNames_.end() ? std::string() : found->second;
+}
+
+void LayerRowView::showImages(const std::shared_ptr<Button>& button, const ButtonImageNames& names,
+                              const std::string& fallbackTitle) {
+    const ViewColor tint = ViewColor::white();
+    const ViewImage normal = LayerGlyphs::image(names.normal, tint, kButtonPicture);
+    if (normal.isNull()) {
+        // Without its picture the button says it in a symbol.
+        imageNames_.erase(button.get());
+        button->setImage({}, ControlStateNormal);
+        button->setImage({}, ControlStateHighlighted);
+        button->setTitle(fallbackTitle, ControlStateNormal);
+        return;
+    }
+    imageNames_[button.get()] = names.normal;
+    button->setTitle(std::nullopt, ControlStateNormal);
+    button->setImage(normal, ControlStateNormal);
+    button->setImage(LayerGlyphs::image(names.highlighted, tint, kButtonPicture), ControlStateHighlighted);
+}
+
 void LayerRowView::updateBar() {
     if (!bar_) return;
+    const bool dashed = !selected_ && clipping_;
     if (selected_) bar_->setBackgroundColor(accentColor());
-    else if (clipping_ || grouped_) bar_->setBackgroundColor(groupColor());
+    else if (grouped_ && !clipping_) bar_->setBackgroundColor(groupColor());
     else bar_->setBackgroundColor(ViewColor::clear());
+    if (dashed && !maskStripe_) {
+        maskStripe_ = ImageView::make<ImageView>();
+        maskStripe_->contentMode = ContentMode::Top;
+        maskStripe_->setImage(layerRowMaskStripe());
+        bar_->setClipsToBounds(true);
+        bar_->addSubview(maskStripe_);
+    }
+    if (maskStripe_) maskStripe_->setHidden(!dashed);
+    setNeedsLayout();
 }
 
 void LayerRowView::layoutSubviews() {
     View::layoutSubviews();
     const Rect b = bounds();
     bar_->setFrame(Rect(0, 0, kBarWidth, b.height()));
+    if (maskStripe_) maskStripe_->setFrame(bar_->bounds());
     if (imageView) imageView->setFrame(Rect(kBarWidth, 0, b.width() - kBarWidth, b.height()));
     // The title keeps clear of the row's button only where there is one, so a longer
     // name (the new-layer row in some languages) is not cut short beside an empty space.

@@ -2,10 +2,11 @@
 
 // One row of the layers panel. A layer row shows the layer's thumbnail over the paper
 // colour, a bar at its left edge (the accent when it is the current layer, the group
-// colour for a clipping group), and four buttons along its bottom: lock transparency,
-// show or hide, blend mode and options (the paper shows only hide and options). The
-// guides row has a title and a hide button; the new-layer row a title. A row shown as a
-// merge target during a drag gets a border.
+// colour for a clipped layer, dashes of it for the base of a clipping group), and four buttons along its bottom: lock transparency,
+// show or hide, blend mode and options (the paper shows only hide and options), the
+// first three showing a picture of the layer's state. The guides row has a title and a
+// hide button; the new-layer row a title. A row shown as a merge target during a drag
+// gets a border.
 
 #include "canvas/layerspanel/LayerRows.h"
 #include "platform/view/controls/Button.h"
@@ -13,6 +14,7 @@
 #include "platform/view/controls/Label.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -42,8 +44,20 @@ public:
     std::shared_ptr<platform::ImageView> imageView;
     std::shared_ptr<platform::Label> titleLabel;
 
-    // The symbol each blend mode's button shows.
+    // The initials of a blend mode's name: the button's title where its picture is missing.
     static std::string compositingSymbol(int mode);
+
+    // The pictures the buttons show for a layer's state (LayerGlyphs.h draws them).
+    struct ButtonImageNames {
+        std::string normal, highlighted;
+        friend bool operator==(const ButtonImageNames&, const ButtonImageNames&) = default;
+    };
+    static ButtonImageNames alphaLockImageNames(bool alphaLocked, bool grouped, bool clippingBase);
+    static ButtonImageNames hideImageNames(bool hidden);
+    // Modes the interface does not offer (from an imported file) show the normal picture.
+    static std::string compositingImageName(int mode);
+    // The picture a button shows now, by name; empty for a button showing a title.
+    std::string imageName(const std::shared_ptr<platform::Button>& button) const;
 
     void layoutSubviews() override;
 
@@ -54,10 +68,14 @@ protected:
 private:
     void build(LayerRow::Kind kind);
     void updateBar();
+    void showImages(const std::shared_ptr<platform::Button>& button, const ButtonImageNames& names,
+                    const std::string& fallbackTitle);
     LayerRow::Kind kind_ = LayerRow::Kind::layer;
     std::shared_ptr<platform::View> bar_, buttonStrip_;
+    std::shared_ptr<platform::ImageView> maskStripe_;
     bool selected_ = false, grouped_ = false, clipping_ = false;
     std::function<void()> handlers_[4];
+    std::map<const platform::Button*, std::string> imageNames_;
 };
 
 }  // namespace lumigra

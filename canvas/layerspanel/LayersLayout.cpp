@@ -39,6 +39,11 @@ LayersLayout LayersLayout::layout(const std::vector<LayerRow>& rows, double widt
     return out;
 }
 
+platform::Rect LayersLayout::separatorFrame(std::size_t row, double listWidth) const {
+    if (row >= frames.size()) return {};
+    return platform::Rect(-sectionInset, frames[row].minY() - paddings[row], listWidth, separatorHeight);
+}
+
 std::optional<std::size_t> LayersLayout::rowAt(platform::Point point) const {
     for (std::size_t i = 0; i < frames.size(); ++i)
         if (frames[i].contains(point)) return i;

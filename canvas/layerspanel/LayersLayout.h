@@ -17,6 +17,7 @@ namespace lumigra {
 struct LayersLayout {
     static constexpr double sectionInset = 20;
     static constexpr double defaultGap = 40;
+    static constexpr double separatorHeight = 1;
 
     std::vector<platform::Rect> frames;  // in row order (the paper first), in content coordinates
     std::vector<double> paddings;        // how far above each row its separator lies
@@ -25,6 +26,9 @@ struct LayersLayout {
     // `width` and `availableHeight` are the content area's (insets taken off).
     static LayersLayout layout(const std::vector<LayerRow>& rows, double width, double availableHeight,
                                double defaultRowHeight);
+    // The line drawn in the gap above a row, in content coordinates: across the whole
+    // width of the list (`listWidth`, insets included), `paddings[row]` above the row.
+    platform::Rect separatorFrame(std::size_t row, double listWidth) const;
     // The row under a point in content coordinates; none between rows.
     std::optional<std::size_t> rowAt(platform::Point point) const;
 };

@@ -105,6 +105,13 @@ void LayersViewController::toggleOnCanvas(const std::shared_ptr<CanvasViewContro
         screen->presenters().dismiss(CanvasPanelKinds::layers, {}, true);
         return;
     }
+    // The rows show what the user painted: wet paint is dried and a floating picture is
+    // put down into its layer first, so neither is left out of a thumbnail, nor moved,
+    // merged or deleted apart from the layer it belongs to.
+    screen->editing().imprintCanvas();
+    // The bubble pointing at the layers button has done its job for good.
+    if (auto info = HelpBubbleInfo::infoWithIdentifier("canvas.layers")) info->disable();
+    ViewControllerUtils::dismissHelpBubbleWithIdentifier(*screen, "canvas.layers");
     // The first layer above the paper cannot be clipped to the paper: switching its
     // clipping mask on asks this screen to put a mask layer below it.
     std::weak_ptr<CanvasViewController> weakScreen = screen;
@@ -333,6 +340,20 @@ void LayersViewController::layoutRows() {
     contentView_->setFrame(Rect(inset, inset, width, layout_.contentHeight));
     scrollView_->setContentSize({bounds.width(), layout_.contentHeight + 2 * inset});
     for (std::size_t i = 0; i < rowViews_.size() && i < layout_.frames.size(); ++i) rowViews_[i]->setFrame(layout_.frames[i]);
+    while (separatorViews_.size() > layout_.frames.size()) {
+        separatorViews_.back()->removeFromSuperview();
+        separatorViews_.pop_back();
+    }
+    while (separatorViews_.size() < layout_.frames.size()) {
+        auto separator = View::make();
+        separator->setBackgroundColor(ViewColor::white());
+        separator->setUserInteractionEnabled(false);
+        // Behind the rows: a row never shows a line across its picture.
+        contentView_->insertSubview(separator, 0);
+        separatorViews_.push_back(separator);
+    }
+    for (std::size_t i = 0; i < separatorViews_.size(); ++i)
+        separatorViews_[i]->setFrame(layout_.separatorFrame(i, bounds.width()));
 }
 
 void LayersViewController::scrollToCurrentRow() {

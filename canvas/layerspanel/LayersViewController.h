@@ -44,6 +44,7 @@ public:
 
     const std::vector<LayerRow>& rows() const { return rows_; }
     const std::vector<std::shared_ptr<LayerRowView>>& rowViews() const { return rowViews_; }
+    const std::vector<std::shared_ptr<platform::View>>& separatorViews() const { return separatorViews_; }
     const LayersLayout& layout() const { return layout_; }
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
     const std::shared_ptr<LayerThumbnails>& thumbnails() const { return thumbnails_; }
@@ -107,6 +108,8 @@ private:
 
     std::vector<LayerRow> rows_;
     std::vector<std::shared_ptr<LayerRowView>> rowViews_;
+    // One line in the gap above each row.
+    std::vector<std::shared_ptr<platform::View>> separatorViews_;
     LayersLayout layout_;
     std::shared_ptr<platform::ScrollView> scrollView_;
     std::shared_ptr<platform::View> contentView_;

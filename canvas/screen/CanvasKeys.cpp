@@ -2,6 +2,7 @@
 
 #include "app/preferences/screens/SettingsViewController.h"
 
+#include "canvas/layerspanel/LayersViewController.h"
 #include "canvas/menubar/MenuBarPresenter.h"
 #include "canvas/screen/CanvasViewController.h"
 
@@ -46,6 +47,12 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasKeys::keyCommands() const {
             if (s.canSenderInteract(nullptr)) s.imports().paste();
         }),
         command("w", KeyModifierCommand, "Close", [](CanvasViewController& s) {
+            // The layers panel closes first (it stays over a hidden current layer, saying
+            // why); the next press closes the drawing.
+            if (s.presenters().isPresenting(CanvasPanelKinds::layers)) {
+                LayersViewController::toggleOnCanvas(s.self<CanvasViewController>());
+                return;
+            }
             if (s.closeRequested) s.closeRequested();
         }),
         command(",", KeyModifierCommand, "Settings", [](CanvasViewController& s) { presentSettings(s); }),

@@ -7,6 +7,7 @@
 
 #include "canvas/layerspanel/LayerActions.h"
 #include "canvas/layerspanel/LayerRows.h"
+#include "canvas/layerspanel/LayersLayout.h"
 #include "common/ExternalTool.h"
 #include "documents/codec/EnginePixels.h"
 #include "engine/layers/EngineLayer.h"
@@ -307,6 +308,49 @@ TEST_F(LayerActionsTest, DragProposalsMergeOverTheNearHalfAndMoveOverTheFarHalf)
     for (const auto& c : cases)
         EXPECT_EQ(layerDropProposal(rows, c.dragged, c.target, c.lowerHalf), c.expected)
             << c.dragged << " over " << c.target << (c.lowerHalf ? " lower" : " upper");
+}
+
+// The rows stack from the top layer down with a line in each gap; a short stack rests at
+// the bottom of the panel.
+TEST_F(LayerActionsTest, RowsStackDownFromTheTopWithALineInEachGap) {
+    showThreeLayers();
+    const auto& layers = document->layers();
+    constexpr double width = 160, side = 160;
+    // P G 1 2 3 N4 in a list far taller than the rows.
+    auto layout = LayersLayout::layout(layerRows(layers, 3), width, 5000, side);
+    ASSERT_EQ(layout.frames.size(), 6u);
+    EXPECT_DOUBLE_EQ(layout.contentHeight, 5000);
+    EXPECT_DOUBLE_EQ(layout.frames[0].maxY(), 5000);  // the paper last, at the bottom
+    // The new-layer row (54 high, at the top) starts half a gap above the running top,
+    // and its line lies on its top edge.
+    const platform::Rect top = layout.frames[5];
+    EXPECT_DOUBLE_EQ(top.height(), 54);
+    EXPECT_DOUBLE_EQ(layout.separatorFrame(5, 200).minY(), top.minY());
+    // Layer 3 below it: its line lies half of the 40-point gap above it.
+    EXPECT_DOUBLE_EQ(layout.frames[4].minY() - layout.separatorFrame(4, 200).minY(), 20);
+    // Lines run across the whole list, insets included, one point high.
+    EXPECT_DOUBLE_EQ(layout.separatorFrame(4, 200).minX(), -LayersLayout::sectionInset);
+    EXPECT_DOUBLE_EQ(layout.separatorFrame(4, 200).width(), 200);
+    EXPECT_DOUBLE_EQ(layout.separatorFrame(4, 200).height(), 1);
+    // The guides row has its line exactly on its top edge.
+    EXPECT_DOUBLE_EQ(layout.separatorFrame(1, 200).minY(), layout.frames[1].minY());
+
+    // Layer 2 clipped to layer 1: it rests 1 point above layer 1's row, and layer 1's line
+    // lies in the middle of that gap.
+    layers[2]->grouped = true;
+    layout = LayersLayout::layout(layerRows(layers, 3), width, 0, side);
+    const auto clippedRow = *rowIndexOf(layerRows(layers, 3), LayerRow::layerRow(layers[2]));
+    const auto baseRow = *rowIndexOf(layerRows(layers, 3), LayerRow::layerRow(layers[1]));
+    EXPECT_DOUBLE_EQ(layout.frames[baseRow].minY() - layout.frames[clippedRow].maxY(), 1);
+    EXPECT_DOUBLE_EQ(layout.separatorFrame(baseRow, 200).minY(), layout.frames[baseRow].minY() - 0.5);
+    layers[2]->grouped = false;
+
+    // The paper and one layer: the top row's line lies 20 points above it.
+    while (layers.size() > 2) document->deleteLayerAtIndex(layers.size() - 1);
+    layout = LayersLayout::layout(layerRows(layers, 1), width, 5000, side);
+    const auto layerRow = *rowIndexOf(layerRows(layers, 1), LayerRow::layerRow(layers[1]));
+    EXPECT_DOUBLE_EQ(layout.frames[0].maxY(), 5000);
+    EXPECT_DOUBLE_EQ(layout.frames[layerRow].minY() - layout.separatorFrame(layerRow, 200).minY(), 20);
 }
 
 }  // namespace

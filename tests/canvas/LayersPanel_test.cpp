@@ -267,7 +267,7 @@ TEST_F(LayersPanelTest, RowButtonsOpenOptionPanelsWhoseRowsChangeTheLayer) {
     blend->options()[1]->handler(*blend->options()[1]);
     frames(2);
     EXPECT_EQ(layerGetCompositingMode(layer->engineLayer), 1u);
-    EXPECT_EQ(panel->rowViews()[2]->compositingButton->currentTitle(), "D");
+    EXPECT_EQ(panel->rowViews()[2]->imageName(panel->rowViews()[2]->compositingButton), "lm20.blending.darken.32");
 
     row = panel->rowViews()[2];
     row->alphaLockButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
@@ -492,7 +492,7 @@ TEST_F(LayersPanelTest, HoldingTheOpacitySliderFadesThePanels) {
 }
 
 // The panel tells who listens which layer was chosen, its help button opens the layers'
-// help, and it stays open over a hidden current layer, saying why.
+// help, it stays open over a hidden current layer, saying why, and Ctrl+W closes it.
 TEST_F(LayersPanelTest, ThePanelTellsTheChoiceHelpsAndStaysOverAHiddenLayer) {
     document->insertLayerAtIndex(2);
     frames(2);
@@ -527,6 +527,46 @@ TEST_F(LayersPanelTest, ThePanelTellsTheChoiceHelpsAndStaysOverAHiddenLayer) {
     screen->chrome().layersButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
     frames(30);
     EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::layers));
+
+    // Ctrl+W closes the panel, not the drawing; the next one closes the drawing.
+    int closes = 0;
+    auto close = screen->closeRequested;
+    screen->closeRequested = [&] { ++closes; };
+    auto ctrlW = [&] {
+        platform::KeyPress press;
+        press.characters = press.charactersIgnoringModifiers = "w";
+        press.modifierFlags = platform::KeyModifierCommand;
+        window->sendKeyPress(press);
+        frames(30);
+    };
+    openPanel();
+    ASSERT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::layers));
+    ctrlW();
+    EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::layers));
+    EXPECT_EQ(closes, 0);
+    ctrlW();
+    EXPECT_EQ(closes, 1);
+    screen->closeRequested = close;
+}
+
+// Opening the panel first puts down what is still unfinished on the canvas (here a
+// floating picture) into its layer, so the rows show, move and merge what the user sees.
+TEST_F(LayersPanelTest, OpeningThePanelPutsDownAFloatingPictureFirst) {
+    paint(1, 30, 160, 60);
+    frames(2);
+    LayerOptionPanels::transformRequested = nullptr;
+    ASSERT_TRUE(LayerActions(document).liftLayerAsSticker(1));
+    ASSERT_TRUE(document->layers()[1]->isEmpty());
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(::canvasHasSticker(canvas()));
+    EXPECT_FALSE(screen->stickers().isPresentingStickerBar());
+    EXPECT_FALSE(document->layers()[1]->isEmpty());
+    settleThumbnails(*panel);
+    // The layer's row shows the paint.
+    const QImage image = panel->rowViews()[2]->imageView->image().pixels;
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(image.pixelColor(image.width() / 3, image.height() / 2).green(), 120);
 }
 
 TEST_F(LayersPanelTest, ThumbnailsFollowPixelEdits) {

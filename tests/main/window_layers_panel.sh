@@ -94,7 +94,7 @@ click 627 271
 await blend-panel-closed 440 347 -lt 200
 # Its options button: the layer options, whose first row is the opacity slider.
 click 912 786
-await options-panel 392 373 -gt 230
+await options-panel 505 373 -gt 230
 # The opacity slider's thumb, from 100 to the middle of its track.
 xdotool mousemove 622 374 mousedown 1
 for x in 610 600 590 584 579; do xdotool mousemove "$x" 374; sleep 0.05; done
