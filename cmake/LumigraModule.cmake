@@ -100,6 +100,13 @@ function(lumigra_module name)
   endif()
 endfunction()
 
+# The tests' own code is compiled lightly (-Og) in optimised builds: the code under test
+# lives in the modules, compiled as the app is, while the tests' files (GoogleTest's macros,
+# fixtures, tables) are about half of a cold build and take a third less time this way.
+function(lumigra_test_optimisation target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+endfunction()
+
 # The test programs' shared precompiled headers, made by a target of their own: a test
 # program defines its own <name>_EXPORTS, and a header precompiled with one program's
 # macro is refused by every other program.
@@ -111,6 +118,8 @@ function(lumigra_test_headers)
   file(CONFIGURE OUTPUT ${source} CONTENT "// The test programs' precompiled headers are made with this file.\n")
   add_library(lumigra_test_headers OBJECT ${source})
   target_link_libraries(lumigra_test_headers PRIVATE Qt6::Gui Qt6::Network GTest::gtest GTest::gmock)
+  # Compiled as the test programs that use its headers are.
+  lumigra_test_optimisation(lumigra_test_headers)
   if(LUMIGRA_SANITIZE AND LUMIGRA_SANITIZE_MODULES)
     target_compile_options(lumigra_test_headers PRIVATE ${LUMIGRA_SANITIZE_FLAGS})
   endif()
@@ -137,6 +146,7 @@ function(lumigra_test_suite name)
   if(LUMIGRA_SANITIZE AND LUMIGRA_SANITIZE_MODULES)
     target_compile_options(${name} PRIVATE ${LUMIGRA_SANITIZE_FLAGS})
   endif()
+  lumigra_test_optimisation(${name})
   # Exported symbols name the functions in a crash's printed stack.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
