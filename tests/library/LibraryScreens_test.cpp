@@ -28,6 +28,7 @@
 #include "platform/view/dragdrop/DropInteraction.h"
 #include "platform/view/input/TouchSequencer.h"
 #include "library/screens/common/LibraryHooks.h"
+#include "library/screens/common/LibraryNotifications.h"
 #include "platform/view/navigation/NavigationController.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "support/LibraryFixture.h"
@@ -708,6 +709,26 @@ TEST_F(LibraryScreensTest, AfterAFolderIsDeletedEveryCoverShowsWhole) {
     for (const auto index : carousel->visibleIndexes())
         EXPECT_DOUBLE_EQ(carousel->coverViewAtIndex(index)->alpha(), 1.0)
             << folders->items()[index].url() << " at " << index;
+}
+
+// A folder deleted in another screen (the sidebar) slides its cover away before the
+// carousel lets it go, as one deleted from the carousel does.
+TEST_F(LibraryScreensTest, AFolderDeletedElsewhereSlidesItsCoverAway) {
+    auto root = open(1024, 768);
+    auto folders = root->folders();
+    folders->setFocusedURL(trips);
+    settle();
+    ASSERT_EQ(folders->centredItem()->url(), trips);
+    const auto index = folders->carousel()->centredIndex();
+    fs::remove_all(trips);
+    postFolderNotification(kFolderDidDeletedNotification, trips, "sidebar");
+    EXPECT_TRUE(folders->carousel()->isPushedAway(index));
+    ASSERT_TRUE(settleUntil([&] {
+        const auto& items = folders->items();
+        return std::none_of(items.begin(), items.end(), [&](const auto& item) { return item.url() == trips; });
+    }));
+    for (const auto shown : folders->carousel()->visibleIndexes())
+        EXPECT_FALSE(folders->carousel()->isPushedAway(shown)) << shown;
 }
 
 }  // namespace

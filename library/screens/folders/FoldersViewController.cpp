@@ -91,6 +91,23 @@ void FoldersViewController::observeNotifications() {
             const auto notice = FolderNotice::from(n);
             if (notice.sourceIdentifier == self->presenter_->sourceIdentifier() && notice.name != kFolderDidUpdateNotification)
                 return;
+            // A folder deleted elsewhere (the sidebar) while its cover is in sight slides
+            // away first, as one deleted here does, then leaves the carousel.
+            if (notice.name == kFolderDidDeletedNotification && notice.folder && self->carousel_)
+                for (std::size_t i = 0; i < self->items_.size(); ++i)
+                    if (self->items_[i].isUserFolder() && self->items_[i].url() == *notice.folder &&
+                        self->carousel_->coverViewAtIndex(i)) {
+                        std::weak_ptr<FolderCarouselView> carousel = self->carousel_;
+                        platform::View::animate(
+                            0.25, [carousel, i] { if (auto shown = carousel.lock()) shown->pushDeleteAnimation(i); },
+                            [weak](bool) {
+                                auto self = weak.lock();
+                                if (!self) return;
+                                self->presenter_->sections()[0]->reloadData();
+                                self->rebuild();
+                            });
+                        return;
+                    }
             self->presenter_->sections()[0]->reloadData();
             self->rebuild();
         }));
