@@ -7,6 +7,8 @@
 #include "app/info/InfoViewController.h"
 #include "app/preferences/screens/SettingsStack.h"
 #include "app/sound/AudioManager.h"
+#include "library/ordering/OrderingKey.h"
+#include "library/records/FolderInfo.h"
 #include "library/screens/changefolder/ChangeFolderViewController.h"
 #include "library/screens/files/FilesViewController.h"
 #include "library/screens/folders/FoldersViewController.h"
@@ -26,6 +28,7 @@
 #include "platform/view/dragdrop/DropInteraction.h"
 #include "platform/view/input/TouchSequencer.h"
 #include "library/screens/common/LibraryHooks.h"
+#include "library/screens/common/LibraryNotifications.h"
 #include "platform/view/navigation/NavigationController.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "support/LibraryFixture.h"
@@ -304,65 +307,132 @@ TEST_F(LibraryScreensTest, TheFoldersScreenAnswersItsKeys) {
     auto root = open(1024, 768);
     auto folders = root->folders();
     auto carousel = folders->carousel();
-    const auto press = [&](std::uint32_t code, unsigned modifiers = 0) {
-        const bool taken = window->sendKeyPress(testing::key(code, {}, modifiers));
+    constexpr unsigned ctrl = platform::KeyModifierCommand;  // the window's Ctrl
+    const auto left = testing::key(0x50), right = testing::key(0x4F), enter = testing::key(0x28, "\r");
+    const auto ctrlN = testing::key(0x11, "n", ctrl), ctrlR = testing::key(0x15, "r", ctrl),
+               ctrlComma = testing::key(0x36, ",", ctrl), ctrlBackspace = testing::key(0x2A, "\b", ctrl);
+    const auto press = [&](const platform::KeyPress& key) {
+        const bool taken = window->sendKeyPress(key);
         settle();
         return taken;
     };
     const auto frontAlert = [&] {
         return std::dynamic_pointer_cast<platform::AlertController>(folders->presentedViewController());
     };
-    const auto closeAlert = [&] {
-        folders->dismissViewControllerAnimated(false);
-        settle();
-    };
     const auto folderCount = [&] {
         return std::count_if(fs::directory_iterator(documents), fs::directory_iterator(),
                              [](const fs::directory_entry& e) { return e.is_directory(); });
     };
+    const auto centreOn = [&](std::size_t index) {
+        root->showFolders(false);
+        settle();
+        carousel->scrollToIndex(index, false);
+        settle();
+    };
 
-    // The arrows page a cover at a time and stop at the ends.
-    carousel->scrollToIndex(0, false);
-    settle();
-    EXPECT_TRUE(press(0x50));
+    // The arrows page a cover at a time, the trash and the highlight included, and stop
+    // at the ends.
+    centreOn(0);
+    EXPECT_TRUE(press(left));
     EXPECT_EQ(carousel->centredIndex(), 0u);
     for (std::size_t i = 1; i < carousel->count(); ++i) {
-        EXPECT_TRUE(press(0x4F));
+        EXPECT_TRUE(press(right));
         EXPECT_EQ(carousel->centredIndex(), i);
     }
-    EXPECT_TRUE(press(0x4F));
+    EXPECT_TRUE(press(right));
     EXPECT_EQ(carousel->centredIndex(), carousel->count() - 1);
-    EXPECT_TRUE(press(0x50));
+    EXPECT_TRUE(press(left));
     EXPECT_EQ(carousel->centredIndex(), carousel->count() - 2);
-    ASSERT_TRUE(folders->centredItem() && folders->centredItem()->isUserFolder());
-    const Path centred = folders->centredItem()->url();
 
-    // Ctrl+R asks for the name, Ctrl+Backspace whether to delete: each a dialog of its own.
-    EXPECT_TRUE(press(0x15, platform::KeyModifierControl));
+    // What the keys offer (their titles in the shortcut overview) follows the centred
+    // cover: the trash is neither renamed nor edited, but emptied.
+    const auto titles = [&] {
+        std::vector<std::string> shown;
+        for (const auto& command : folders->keyCommands())
+            if (!command->title.empty()) shown.push_back(command->title);
+        return shown;
+    };
+    const std::size_t firstFolder = HighlightActions::current() ? 2 : 1;
+    centreOn(firstFolder);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Open folder", "New folder", "Rename folder", "Edit folder",
+                                                  "Delete folder"}));
+    centreOn(0);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Open folder", "New folder", "Delete folder"}));
+    EXPECT_FALSE(press(ctrlR));
+    EXPECT_FALSE(press(ctrlComma));
+    EXPECT_FALSE(frontAlert());
+    EXPECT_EQ(root->navigation()->viewControllers().size(), 1u);
+
+    // Each key on a folder's cover, and what it leaves on disk and in the stack.
+    std::ptrdiff_t foldersBefore = 0;
+    const std::string kCentredKey = "1:20260101000000 1:09999";
+    struct Case {
+        const char* name;
+        platform::KeyPress key;
+        std::function<void(const Path& centred)> check;
+    };
+    const Case cases[] = {
+        {"Return opens it, as a tap", enter,
+         [&](const Path& centred) {
+             ASSERT_FALSE(opened.empty());
+             EXPECT_EQ(opened.back(), centred);
+             EXPECT_TRUE(std::dynamic_pointer_cast<FolderStandInViewController>(root->navigation()->topViewController()));
+         }},
+        {"Ctrl+comma pushes its settings", ctrlComma,
+         [&](const Path& centred) {
+             auto settings =
+                 std::dynamic_pointer_cast<FolderSettingsViewController>(root->navigation()->topViewController());
+             ASSERT_TRUE(settings);
+             EXPECT_EQ(settings->folderURL(), centred);
+         }},
+        {"Ctrl+R asks for the new title", ctrlR,
+         [&](const Path& centred) {
+             ASSERT_TRUE(frontAlert());
+             EXPECT_FALSE(frontAlert()->textFields().empty());
+             folders->dismissViewControllerAnimated(false);
+             EXPECT_TRUE(fs::is_directory(centred));
+         }},
+        {"Ctrl+Backspace asks before deleting", ctrlBackspace,
+         [&](const Path& centred) {
+             ASSERT_TRUE(frontAlert());
+             EXPECT_TRUE(frontAlert()->textFields().empty());
+             folders->dismissViewControllerAnimated(false);
+             EXPECT_TRUE(fs::is_directory(centred));
+         }},
+        // The key's folder takes its own place in the user's order, not one in the
+        // centred folder's group, as the tool bar's does (just before it).
+        {"Ctrl+N makes the next free folder", ctrlN,
+         [&](const Path& centred) {
+             // Made in full (its cover written) once the carousel takes touches again.
+             ASSERT_TRUE(settleUntil([&] { return folders->view()->isUserInteractionEnabled(); }));
+             EXPECT_EQ(folderCount(), foldersBefore + 1);
+             for (const auto& entry : fs::directory_iterator(documents)) {
+                 if (entry.is_directory() && entry.path() != trips && entry.path() != sketches) {
+                     EXPECT_NE(OrderingKey::radix(FolderInfo::normalizedKeyForFolderURL(entry.path()).value_or("")),
+                               OrderingKey::radix(kCentredKey));
+                 }
+             }
+             EXPECT_TRUE(fs::is_directory(centred));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        centreOn(firstFolder);
+        ASSERT_TRUE(folders->centredItem() && folders->centredItem()->isUserFolder());
+        const Path centred = folders->centredItem()->url();
+        FolderInfo::setNormalizedKey(kCentredKey, centred);
+        FolderInfo::save();
+        foldersBefore = folderCount();
+        EXPECT_TRUE(press(c.key));
+        c.check(centred);
+        settle();
+    }
+
+    // On the trash Ctrl+Backspace empties it, and says so when there is nothing in it.
+    centreOn(0);
+    EXPECT_TRUE(press(ctrlBackspace));
     ASSERT_TRUE(frontAlert());
-    closeAlert();
-    EXPECT_TRUE(press(0x2A, platform::KeyModifierControl));
-    ASSERT_TRUE(frontAlert());
-    closeAlert();
-    EXPECT_TRUE(fs::is_directory(centred));
-
-    // Ctrl+N makes a folder; Ctrl+comma opens the centred folder's settings.
-    const auto before = folderCount();
-    EXPECT_TRUE(press(0x11, platform::KeyModifierControl));
-    ASSERT_TRUE(settleUntil([&] { return folderCount() == before + 1; }));
-    root->showFolders(false);
-    settle();
-    EXPECT_TRUE(press(0x36, platform::KeyModifierControl));
-    EXPECT_TRUE(std::dynamic_pointer_cast<FolderSettingsViewController>(root->navigation()->topViewController()));
-    root->showFolders(false);
-    settle();
-
-    // Return opens the centred folder, as a tap on its cover.
-    ASSERT_TRUE(folders->centredItem());
-    const Path shown = folders->centredItem()->url();
-    EXPECT_TRUE(press(0x28));
-    ASSERT_FALSE(opened.empty());
-    EXPECT_EQ(opened.back(), shown);
+    EXPECT_EQ(frontAlert()->alertTitle, "Trash Folder");
 }
 
 TEST_F(LibraryScreensTest, APinchOpensTheCentredFolderAsFarAsTheFingersGo) {
@@ -639,6 +709,26 @@ TEST_F(LibraryScreensTest, AfterAFolderIsDeletedEveryCoverShowsWhole) {
     for (const auto index : carousel->visibleIndexes())
         EXPECT_DOUBLE_EQ(carousel->coverViewAtIndex(index)->alpha(), 1.0)
             << folders->items()[index].url() << " at " << index;
+}
+
+// A folder deleted in another screen (the sidebar) slides its cover away before the
+// carousel lets it go, as one deleted from the carousel does.
+TEST_F(LibraryScreensTest, AFolderDeletedElsewhereSlidesItsCoverAway) {
+    auto root = open(1024, 768);
+    auto folders = root->folders();
+    folders->setFocusedURL(trips);
+    settle();
+    ASSERT_EQ(folders->centredItem()->url(), trips);
+    const auto index = folders->carousel()->centredIndex();
+    fs::remove_all(trips);
+    postFolderNotification(kFolderDidDeletedNotification, trips, "sidebar");
+    EXPECT_TRUE(folders->carousel()->isPushedAway(index));
+    ASSERT_TRUE(settleUntil([&] {
+        const auto& items = folders->items();
+        return std::none_of(items.begin(), items.end(), [&](const auto& item) { return item.url() == trips; });
+    }));
+    for (const auto shown : folders->carousel()->visibleIndexes())
+        EXPECT_FALSE(folders->carousel()->isPushedAway(shown)) << shown;
 }
 
 }  // namespace

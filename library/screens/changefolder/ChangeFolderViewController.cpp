@@ -5,6 +5,7 @@
 #include "library/disk/LibraryLayout.h"
 #include "library/screens/changefolder/HeapTileView.h"
 #include "library/screens/common/LibraryStyle.h"
+#include "library/screens/folders/FoldersKeys.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/view/animation/ViewAnimation.h"
 #include "platform/view/controls/Button.h"
@@ -223,28 +224,19 @@ void ChangeFolderViewController::rebuild() {
 std::vector<std::shared_ptr<platform::KeyCommand>> ChangeFolderViewController::keyCommands() const {
     std::weak_ptr<ChangeFolderViewController> weak =
         std::const_pointer_cast<ChangeFolderViewController>(self<ChangeFolderViewController>());
-    auto page = [weak](int step) {
-        return [weak, step](platform::KeyCommand&) {
-            if (auto self = weak.lock()) self->pageCarousel(step);
-        };
-    };
     auto cancel = [weak](platform::KeyCommand&) {
         if (auto self = weak.lock()) self->cancel();
     };
-    const bool vertical = carousel_ && carousel_->isVertical();
-    return {
-        // The carousel's arrows: the way it pages.
-        ResponderUtils::keyCommandWithInput(vertical ? platform::KeyInputUpArrow : platform::KeyInputLeftArrow, 0,
-                                            std::nullopt, page(-1)),
-        ResponderUtils::keyCommandWithInput(vertical ? platform::KeyInputDownArrow : platform::KeyInputRightArrow, 0,
-                                            std::nullopt, page(1)),
-        ResponderUtils::keyCommandWithInput(platform::KeyInputEscape, 0, "Cancel", cancel),
-        ResponderUtils::keyCommandWithInput("w", platform::KeyModifierCommand, std::nullopt, cancel),
-        ResponderUtils::keyCommandWithInput("\r", 0, std::nullopt,
-                                            [weak](platform::KeyCommand&) {
-                                                if (auto self = weak.lock()) self->chooseCentredFolder();
-                                            }),
-    };
+    // The carousel's arrows: the way it pages.
+    auto commands = carouselArrowKeyCommands(carousel_ && carousel_->isVertical(), [weak](int step) {
+        if (auto self = weak.lock()) self->pageCarousel(step);
+    });
+    commands.push_back(ResponderUtils::keyCommandWithInput(platform::KeyInputEscape, 0, "Cancel", cancel));
+    commands.push_back(ResponderUtils::keyCommandWithInput("w", platform::KeyModifierCommand, std::nullopt, cancel));
+    commands.push_back(ResponderUtils::keyCommandWithInput("\r", 0, std::nullopt, [weak](platform::KeyCommand&) {
+        if (auto self = weak.lock()) self->chooseCentredFolder();
+    }));
+    return commands;
 }
 
 void ChangeFolderViewController::pageCarousel(int step) {

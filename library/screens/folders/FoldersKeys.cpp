@@ -1,31 +1,48 @@
 #include "library/screens/folders/FoldersKeys.h"
 
-#include "library/screens/common/KeyChord.h"
+#include "library/screens/folders/FolderItem.h"
+#include "ui/views/SmallExtensions.h"
+
+#include <optional>
+#include <string>
 
 namespace lumigra::library {
 
-FoldersKey foldersKeyForPress(const platform::KeyPress& press, bool vertical) {
-    const KeyChord chord = keyChordOf(press);
-    if (chord == KeyChord::Command) {
-        switch (press.keyCode) {
-        case 0x11: return FoldersKey::NewFolder;  // N
-        case 0x15: return FoldersKey::Rename;     // R
-        case 0x36: return FoldersKey::Edit;       // comma
-        case 0x2A:                                // Backspace
-        case 0x4C: return FoldersKey::Delete;     // Delete
-        default: return FoldersKey::None;
-        }
+namespace {
+
+std::shared_ptr<platform::KeyCommand> command(const std::string& input, unsigned flags,
+                                              const std::optional<std::string>& title, std::function<void()> action) {
+    return ResponderUtils::keyCommandWithInput(input, flags, title, [action = std::move(action)](platform::KeyCommand&) {
+        if (action) action();
+    });
+}
+
+}  // namespace
+
+KeyCommands carouselArrowKeyCommands(bool vertical, std::function<void(int step)> page) {
+    auto step = [page](int by) {
+        return [page, by] {
+            if (page) page(by);
+        };
+    };
+    return {
+        command(vertical ? platform::KeyInputUpArrow : platform::KeyInputLeftArrow, 0, std::nullopt, step(-1)),
+        command(vertical ? platform::KeyInputDownArrow : platform::KeyInputRightArrow, 0, std::nullopt, step(1)),
+    };
+}
+
+KeyCommands foldersKeyCommands(bool vertical, std::uint64_t centredOptions, const FoldersKeyActions& actions) {
+    constexpr unsigned ctrl = platform::KeyModifierCommand;
+    KeyCommands commands = carouselArrowKeyCommands(vertical, actions.page);
+    commands.push_back(command("\r", 0, "Open folder", actions.open));
+    commands.push_back(command("n", ctrl, "New folder", actions.newFolder));
+    if (centredOptions & FolderItemOptionEdit) {
+        commands.push_back(command("r", ctrl, "Rename folder", actions.rename));
+        commands.push_back(command(",", ctrl, "Edit folder", actions.edit));
     }
-    if (chord != KeyChord::Plain) return FoldersKey::None;
-    switch (press.keyCode) {
-    case 0x50: return vertical ? FoldersKey::None : FoldersKey::Previous;  // Left
-    case 0x4F: return vertical ? FoldersKey::None : FoldersKey::Next;      // Right
-    case 0x52: return vertical ? FoldersKey::Previous : FoldersKey::None;  // Up
-    case 0x51: return vertical ? FoldersKey::Next : FoldersKey::None;      // Down
-    case 0x28:                               // Return
-    case 0x58: return FoldersKey::Open;      // keypad Enter
-    default: return FoldersKey::None;
-    }
+    if (centredOptions & (FolderItemOptionDelete | FolderItemOptionEmptyTrash))
+        commands.push_back(command("\b", ctrl, "Delete folder", actions.remove));
+    return commands;
 }
 
 }  // namespace lumigra::library

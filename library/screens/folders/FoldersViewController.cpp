@@ -91,6 +91,23 @@ void FoldersViewController::observeNotifications() {
             const auto notice = FolderNotice::from(n);
             if (notice.sourceIdentifier == self->presenter_->sourceIdentifier() && notice.name != kFolderDidUpdateNotification)
                 return;
+            // A folder deleted elsewhere (the sidebar) while its cover is in sight slides
+            // away first, as one deleted here does, then leaves the carousel.
+            if (notice.name == kFolderDidDeletedNotification && notice.folder && self->carousel_)
+                for (std::size_t i = 0; i < self->items_.size(); ++i)
+                    if (self->items_[i].isUserFolder() && self->items_[i].url() == *notice.folder &&
+                        self->carousel_->coverViewAtIndex(i)) {
+                        std::weak_ptr<FolderCarouselView> carousel = self->carousel_;
+                        platform::View::animate(
+                            0.25, [carousel, i] { if (auto shown = carousel.lock()) shown->pushDeleteAnimation(i); },
+                            [weak](bool) {
+                                auto self = weak.lock();
+                                if (!self) return;
+                                self->presenter_->sections()[0]->reloadData();
+                                self->rebuild();
+                            });
+                        return;
+                    }
             self->presenter_->sections()[0]->reloadData();
             self->rebuild();
         }));
@@ -155,13 +172,7 @@ void FoldersViewController::viewDidLoad() {
     renameButton = style::toolButton("Rename", [weak] { if (auto s = weak.lock()) s->renameFolder(); });
     coverButton = style::toolButton("Cover", [weak] { if (auto s = weak.lock()) s->editFolder(); });
     shareButton = style::toolButton("Share PDF", [weak] { if (auto s = weak.lock()) s->shareFolder(); });
-    deleteButton = style::toolButton("Delete", [weak] {
-        auto s = weak.lock();
-        if (!s) return;
-        const auto options = s->mainFolderOptions();
-        if (options & FolderItemOptionDelete) s->deleteFolder();
-        else if (options & FolderItemOptionEmptyTrash) s->emptyTrash();
-    });
+    deleteButton = style::toolButton("Delete", [weak] { if (auto s = weak.lock()) s->trash(); });
     sharingButton = style::toolButton("Sharing", [weak] { if (auto s = weak.lock()) s->showSharing(); });
     auto centredHighlight = [weak]() -> std::shared_ptr<Highlight> {
         auto s = weak.lock();
@@ -431,6 +442,10 @@ void FoldersViewController::createFolder() {
     // Ordered just before the centred folder.
     std::optional<Path> before;
     if (auto item = centredItem(); item && item->isUserFolder()) before = item->url();
+    createFolderBefore(before);
+}
+
+void FoldersViewController::createFolderBefore(const std::optional<Path>& before) {
     std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
     view()->setUserInteractionEnabled(false);
     const Path folder = operations_->createNewFolder(before, [weak](platform::ErrorPtr error) {
@@ -595,40 +610,48 @@ void FoldersViewController::selectCentred() {
 
 // --- keys ---
 
-bool FoldersViewController::pressesBegan(const std::vector<platform::KeyPress>& presses) {
-    bool handled = false;
-    for (const auto& press : presses) {
-        if (press.phase != platform::KeyPress::Phase::Began) continue;
-        const FoldersKey key = foldersKeyForPress(press, Config::isVerticalDisplay());
-        if (key == FoldersKey::None) continue;
-        handleKey(key);
-        handled = true;
-    }
-    return handled || ViewController::pressesBegan(presses);
+std::vector<std::shared_ptr<platform::KeyCommand>> FoldersViewController::keyCommands() const {
+    if (!carousel_) return {};
+    std::weak_ptr<FoldersViewController> weak =
+        std::const_pointer_cast<FoldersViewController>(self<FoldersViewController>());
+    auto run = [weak](void (FoldersViewController::*action)()) {
+        return [weak, action] {
+            if (auto self = weak.lock()) ((*self).*action)();
+        };
+    };
+    FoldersKeyActions actions;
+    actions.page = [weak](int step) {
+        if (auto self = weak.lock()) self->pageCarousel(step);
+    };
+    actions.open = run(&FoldersViewController::selectCentred);
+    actions.newFolder = run(&FoldersViewController::createNewFolderFromKeyboard);
+    actions.rename = run(&FoldersViewController::renameFolder);
+    actions.edit = run(&FoldersViewController::editFolder);
+    actions.remove = run(&FoldersViewController::trash);
+    return foldersKeyCommands(carousel_->isVertical(), mainFolderOptions(), actions);
 }
 
-void FoldersViewController::handleKey(FoldersKey key) {
+void FoldersViewController::pageCarousel(int step) {
+    // Every cover counts, the trash and the highlight included; the ends stop it.
     const std::size_t centred = carousel_->centredIndex();
-    switch (key) {
-    case FoldersKey::Previous:
-        if (centred > 0 && centred < carousel_->count()) carousel_->scrollToIndex(centred - 1, true);
-        break;
-    case FoldersKey::Next:
-        if (centred + 1 < carousel_->count()) carousel_->scrollToIndex(centred + 1, true);
-        break;
-    case FoldersKey::Open: selectCentred(); break;
-    case FoldersKey::NewFolder: createFolder(); break;
-    case FoldersKey::Rename: renameFolder(); break;
-    case FoldersKey::Edit: editFolder(); break;
-    case FoldersKey::Delete: {
-        // The same as the tool bar's Delete (or Empty) for the centred cover.
-        const auto options = mainFolderOptions();
-        if (options & FolderItemOptionDelete) deleteFolder();
-        else if (options & FolderItemOptionEmptyTrash) emptyTrash();
-        break;
-    }
-    case FoldersKey::None: break;
-    }
+    if (step < 0 && centred > 0 && centred < carousel_->count()) carousel_->scrollToIndex(centred - 1, true);
+    if (step > 0 && centred + 1 < carousel_->count()) carousel_->scrollToIndex(centred + 1, true);
+}
+
+void FoldersViewController::trash() {
+    // The tool bar's Delete (or Empty) for the centred cover.
+    const auto options = mainFolderOptions();
+    if (options & FolderItemOptionDelete) deleteFolder();
+    else if (options & FolderItemOptionEmptyTrash) emptyTrash();
+}
+
+void FoldersViewController::createNewFolderFromKeyboard() {
+    // The new-folder cover, when the list has one, comes to the centre first. The folder
+    // takes no place of its own in the user's order: unlike the tool bar's New folder,
+    // the key is not about the centred folder.
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].kind == FolderItem::Kind::NewFolder) carousel_->scrollToIndex(i, false);
+    createFolderBefore(std::nullopt);
 }
 
 void FoldersViewController::pinchFolder(platform::GestureState state, double scale, double velocity) {

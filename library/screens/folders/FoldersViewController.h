@@ -75,7 +75,12 @@ public:
     // The fading picture behind the carousel.
     std::shared_ptr<DrawablesBlendingView> backgroundView() const { return background_ ? background_->view() : nullptr; }
     void selectCentred();
-    bool pressesBegan(const std::vector<platform::KeyPress>& presses) override;
+    // Deletes the centred folder, or empties the trash when the trash is centred.
+    void trash();
+    // Ctrl+N: the next free folder, in no place of its own in the user's order.
+    void createNewFolderFromKeyboard();
+    // The arrows, Return and the Ctrl keys (FoldersKeys), as the centred cover allows.
+    std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
     // A pinch on the carousel opens the centred folder as far as the fingers spread;
     // let go early or turned back, it stays closed.
     void pinchFolder(platform::GestureState state, double scale, double velocity);
@@ -98,7 +103,8 @@ protected:
     friend class platform::ViewController;
 
 private:
-    void handleKey(FoldersKey key);
+    void pageCarousel(int step);
+    void createFolderBefore(const std::optional<Path>& before);
     void rebuild();
     void applyOptions();
     void observeNotifications();
