@@ -7,7 +7,9 @@
 #include "library/disk/LibraryLayout.h"
 #include "library/screens/files/FilesNavigationController.h"
 #include "library/screens/files/FilesViewController.h"
+#include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/root/CanvasOpening.h"
+#include "library/screens/root/RootSplitViewController.h"
 #include "main/AppDelegate.h"
 #include "main/OpenFailure.h"
 #include "platform/view/alerts/AlertController.h"
@@ -43,8 +45,17 @@ std::shared_ptr<library::FilesViewController> AppWindow::filesScreenForFolder(co
     if (auto files = filesScreen(); files && library::isEqualToURL(files->folderURL(), folder)) return files;
     auto files = library::FilesViewController::make(folder);
     files->documentPresenter = [this](const std::shared_ptr<Document>& document) { showDocument(document); };
-    files->navigateToFoldersHandler = [this] {
-        if (library_) showLibrary(library_);
+    // Back to the folders: the library's own stack goes back to its folders too, so
+    // the way back never lands on a folder's files again.
+    std::weak_ptr<library::FilesViewController> weakFiles = files;
+    files->navigateToFoldersHandler = [this, weakFiles] {
+        if (!library_) return;
+        if (auto root = std::dynamic_pointer_cast<library::RootSplitViewController>(library_)) {
+            // The carousel comes back centred on the folder just left.
+            if (auto left = weakFiles.lock(); left && root->folders()) root->folders()->setFocusedURL(left->folderURL());
+            root->showFolders(false);
+        }
+        showLibrary(library_);
     };
     return files;
 }
@@ -171,12 +182,12 @@ int AppWindow::exitStatus() const {
 }
 
 void AppWindow::keyPressEvent(QKeyEvent* e) {
-    // Without a drawing no screen answers Ctrl+W: the window does, as with a drawing.
-    if (!canvasScreen() && e->key() == Qt::Key_W && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
-        close();
-        return;
-    }
-    WindowHost::keyPressEvent(e);
+    if (e->isAutoRepeat()) return;
+    // The screens answer first: the canvas and a folder's files go back a screen on
+    // Ctrl+W. Without a drawing, a Ctrl+W that no screen takes (on the folders, or an
+    // alert with nothing under it) closes the window.
+    if (sendKeyPress(e) || canvasScreen()) return;
+    if (e->key() == Qt::Key_W && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) close();
 }
 
 void AppWindow::exposeEvent(QExposeEvent* e) {

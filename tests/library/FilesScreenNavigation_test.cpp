@@ -1,6 +1,7 @@
 // Getting around the files screen: Ctrl+W and Escape go back to the folders (the window
 // stays), a folder deleted or hidden by another screen takes its files screen away, a
-// renamed one is followed, the folder last on screen is remembered for the next launch;
+// renamed one is followed (hidden from the sidebar, or gone while another screen covered
+// it, it goes as well), the folder last on screen is remembered for the next launch;
 // Ctrl+N and Ctrl+comma make drawings, Return confirms a one-action selection; the help
 // button and the bubbles the screen offers.
 
@@ -16,6 +17,10 @@
 #include "library/screens/files/FilesViewController.h"
 #include "library/screens/files/LastOpenedFolder.h"
 #include "library/screens/files/ThumbnailCache.h"
+#include "library/screens/folders/FolderOperations.h"
+#include "library/screens/folders/FoldersViewController.h"
+#include "library/screens/sidebar/SidebarModel.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/input/KeyInput.h"
@@ -24,6 +29,8 @@
 #include "support/LibraryFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace lumigra::library {
 namespace {
@@ -100,7 +107,7 @@ TEST_F(FilesWaysBackTest, AFolderGoneOrHiddenElsewhereClosesItsScreenAndARenameI
     ASSERT_TRUE(pumpMainLoopUntil([&] { return files->files().size() == 1; }));
     // Another folder going, or this one changing colour, leaves the screen as it is.
     postFolderNotification(kFolderDidDeletedNotification, documents / "Desk|Other", "sidebar");
-    postFolderNotification(kFolderDidUpdateNotification, folder, "sidebar", {"settings"});
+    postFolderNotification(kFolderDidUpdateNotification, folder, "sidebar", {kFolderPropertySettings});
     pumpBriefly();
     EXPECT_EQ(navigation->topViewController(), files);
 
@@ -111,7 +118,7 @@ TEST_F(FilesWaysBackTest, AFolderGoneOrHiddenElsewhereClosesItsScreenAndARenameI
     std::filesystem::create_directories(folder);
     files = showOverFolders(folder);
     FolderInfo::setFolderURLHidden(folder, true);
-    postFolderNotification(kFolderDidUpdateNotification, folder, "sidebar", {"hidden"});
+    postFolderNotification(kFolderDidUpdateNotification, folder, "sidebar", {kFolderPropertyHidden});
     EXPECT_TRUE(backOnTheFolders());
     FolderInfo::setFolderURLHidden(folder, false);
 
@@ -122,12 +129,71 @@ TEST_F(FilesWaysBackTest, AFolderGoneOrHiddenElsewhereClosesItsScreenAndARenameI
     const auto renamed = LibraryFileOperations::renameFolder(folder, "Studies", nullptr);
     ASSERT_EQ(renamed, documents / "Desk|Studies");
     ASSERT_TRUE(pumpMainLoopUntil([&] { return files->folderURL() == renamed; }));
-    postFolderNotification(kFolderDidUpdateNotification, renamed, "sidebar", {"URL"});
+    postFolderNotification(kFolderDidUpdateNotification, renamed, "sidebar", {kFolderPropertyURL});
     pumpBriefly();
     EXPECT_EQ(navigation->topViewController(), files);
     EXPECT_EQ(files->titleBar()->titleLabel->text(), "Studies");
     EXPECT_EQ(files->files(), std::vector<Path>{renamed / "B.lmz"});
     EXPECT_EQ(lastOpenedFolderURL(), renamed);
+}
+
+// The posters themselves: the sidebar's and the carousel's hiding.
+TEST_F(FilesWaysBackTest, AFolderHiddenFromTheSidebarOrTheCarouselClosesItsScreen) {
+    const auto folder = makeFolder("Desk|Sketches");
+    makeFolder("Desk|Other");
+    makeFile(folder / "A.lmz");
+    using Hide = std::function<void(const Path&)>;
+    auto sidebar = SidebarModel::make();
+    FolderOperations carousel(platform::DispatchQueue::main(), "carousel", nullptr);
+    for (const auto& [name, hide] : std::vector<std::pair<const char*, Hide>>{
+             {"sidebar", [&](const Path& f) { sidebar->setFolderHidden(f, true); }},
+             {"carousel", [&](const Path& f) { carousel.setFolderHidden(f, true); }}}) {
+        SCOPED_TRACE(name);
+        auto files = showOverFolders(folder);
+        ASSERT_TRUE(pumpMainLoopUntil([&] { return files->files().size() == 1; }));
+        hide(folder);
+        EXPECT_TRUE(backOnTheFolders());
+        FolderInfo::setFolderURLHidden(folder, false);
+    }
+}
+
+// Deleted or hidden while another screen was over it, the screen goes as soon as it is
+// in view again; a folder that only changed colour meanwhile stays open.
+TEST_F(FilesWaysBackTest, AFolderThatWentWhileCoveredClosesItsScreenWhenUncovered) {
+    const auto folder = documents / "Desk|Sketches";
+    enum class Change { Deleted, Hidden, Recoloured };
+    for (const auto change : {Change::Deleted, Change::Hidden, Change::Recoloured}) {
+        SCOPED_TRACE(int(change));
+        makeFile(folder / "A.lmz");
+        auto files = showOverFolders(folder);
+        ASSERT_TRUE(pumpMainLoopUntil([&] { return files->files().size() == 1; }));
+        auto cover = platform::ViewController::make<platform::ViewController>();
+        navigation->pushViewController(cover, false);
+        pumpBriefly();
+        switch (change) {
+        case Change::Deleted:
+            std::filesystem::remove_all(folder);
+            postFolderNotification(kFolderDidDeletedNotification, folder, "sidebar");
+            break;
+        case Change::Hidden:
+            FolderInfo::setFolderURLHidden(folder, true);
+            postFolderNotification(kFolderDidUpdateNotification, folder, "sidebar", {kFolderPropertyHidden});
+            break;
+        case Change::Recoloured:
+            postFolderNotification(kFolderDidUpdateNotification, folder, "sidebar", {kFolderPropertySettings});
+            break;
+        }
+        pumpBriefly();
+        EXPECT_EQ(navigation->topViewController(), cover);
+        navigation->popViewControllerAnimated(false);
+        if (change == Change::Recoloured) {
+            pumpBriefly();
+            EXPECT_EQ(navigation->topViewController(), files);
+        } else {
+            EXPECT_TRUE(backOnTheFolders());
+        }
+        FolderInfo::setFolderURLHidden(folder, false);
+    }
 }
 
 TEST_F(FilesWaysBackTest, CtrlNAndCtrlCommaMakeDrawingsWhereTheFolderMakesThem) {
@@ -241,6 +307,16 @@ TEST_F(FilesWaysBackTest, TheLastOpenedFolderIsReadOnlyWhileItIsAFolder) {
     EXPECT_EQ(lastOpenedFolderURL(), std::nullopt);
     setLastOpenedFolderURL(std::nullopt);
     EXPECT_EQ(platform::UserDefaults::standard().objectForKey("com.nimbrel.lumigra:last-opened-folder"), std::nullopt);
+
+    // The folders screen, however it came into view, forgets the folder: none is open.
+    const auto other = makeFolder("Desk|Studies");
+    setLastOpenedFolderURL(other);
+    auto carousel = FoldersViewController::create();
+    window = platform::Window::create(platform::Rect(0, 0, 1024, 768));
+    window->setRootViewController(carousel);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    EXPECT_EQ(lastOpenedFolderURL(), std::nullopt);
 }
 
 }  // namespace

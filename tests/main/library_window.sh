@@ -162,6 +162,6 @@ act 22-sharing-panel click 962 740
 act 23-kept-here click 512 425
 until_file "$synced" -path "*|Trips/.hidden" >/dev/null || fail "Trips was not kept on this machine: $(ls -a "$synced"/*Trips)"
 act 24-panel-closed click 900 700
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || fail "the app did not end after Ctrl+W"
 echo "OK: library at launch, Trips made, coloured, two drawings moved in, a drawing as cover, shared as $pdf, the library moved into $synced (screenshots in $out)"

@@ -28,9 +28,8 @@ launch() {
   screen_still "$1"
 }
 quit() {
-  xdotool key ctrl+w
-  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || { app_pid=; return 0; }; sleep 0.1; done
-  fail "the app did not end"
+  leave_and_close
+  app_ended_within 10 || fail "the app did not end"
 }
 # set_defaults KEY=VALUE...: writes string or boolean user defaults into the settings file.
 set_defaults() {

@@ -59,6 +59,6 @@ tap_and_settle 348 22 09-back || fail "Back left the folder's settings"
 until_shown 09-back 10 carousel_shown 09-back || fail "Back did not take the settings off"
 screen_still 09-back
 
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || fail "the app did not end after Ctrl+W"
 echo "OK: help, rename by the title and settings from the centred cover (screenshots in $out)"

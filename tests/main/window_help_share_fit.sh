@@ -153,6 +153,6 @@ window=$(xdotool search --onlyvisible --name "Lumigra" | head -1)
 act 14-help-grown xdotool windowsize "$window" 1200 860
 [ "$(ground_at "$out/14-help-grown.png" 1190 850)" = "242,242,247" ] || fail "the help does not fill the grown window"
 act 15-help-closed-grown xdotool key Escape
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || fail "the app did not end after Ctrl+W"
 echo "OK: small, new and large drawings opened fitted; the share sheet closed by Cancel, Escape and a click beside it; the help closed by Close and Escape and following the window (screenshots in $out)"

@@ -42,7 +42,7 @@ launch_library first
 wait_colour 01-banner "$banner_x" "$banner_y" != "$sidebar" "no highlight banner over the sidebar's first row"
 xdotool mousemove 267 82 click 1
 wait_colour 02-banner-closed "$banner_x" "$banner_y" = "$sidebar" "the banner's close button left it there"
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || { kill "$app_pid"; app_pid=; }
 
 # Second launch: still closed.
@@ -50,7 +50,7 @@ launch_library second
 sleep 2
 import -window root "$out/03-second-launch.png"
 [ "$(colour_at "$out/03-second-launch.png" "$banner_x" "$banner_y")" = "$sidebar" ] || fail "a closed highlight came back on the next launch"
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || { kill "$app_pid"; app_pid=; }
 
 # A drawing in a narrow window: the settings become a stack over the whole window.

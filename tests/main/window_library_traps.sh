@@ -173,6 +173,6 @@ until_shown 27-folder-deleted 10 eval '! [ -d "$sketches" ]' || fail "the folder
 screen_still 27-folder-deleted 20
 blue_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*b)]" info:; }
 [ "$(blue_at "$out/27-folder-deleted.png" 662 400)" -gt 200 ] || fail "the cover now in the middle of the carousel is faded"
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || fail "the app did not end after the delete"
 echo "OK: keys stayed with the settings, the paging keys and the wheel paged, Paper… chose the paper, --last followed a rename, a whole folder went to the trash, the next cover showed whole after a folder was deleted (screenshots in $out)"

@@ -56,7 +56,7 @@ dismiss_first_bubble
 name=$(xdotool getwindowname "$window" | sed 's/ — Lumigra$//')
 screen_still 06-drawing
 # Back to the library: Ctrl+W to the folder's drawings (once the drawing is saved),
-# their "‹ Library" to the library (Ctrl+W there would close the window).
+# their "‹ Library" to the library's folders.
 xdotool key ctrl+w
 deadline=$((SECONDS + $(scaled 20)))
 while xdotool getwindowname "$window" | grep -qF "$name" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
@@ -89,6 +89,6 @@ screen_still 10-its-folder
 xdotool mousemove $((wx + 50)) $((wy + 28)) sleep 0.2 click 1
 wait_for_title "^Lumigra$" || fail "the library did not follow the drawing's folder"
 screen_still 11-library
-xdotool key ctrl+w
+leave_and_close
 app_ended_within 10 || fail "the app did not end"
 echo "OK: sidebar closed, brought back by the edge drag, put away by a drawing; relaunched on $name (screenshots in $out)"

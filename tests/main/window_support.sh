@@ -188,15 +188,16 @@ launch_drawing() {
 }
 
 # Ctrl+W steps back one screen at a time: the canvas to the files screen of the
-# drawing's folder, the files screen to the library, and the library closes the window
-# (an alert closes at the first).
+# drawing's folder, a folder's files to the folders, and the folders close the window
+# (an alert closes at the first). leave_and_close presses it until the app has ended,
+# a few seconds apart (a drawing may take a while to save); the caller checks that it
+# did end (app_ended_within).
 leave_and_close() {
   local _press
-  for _press in 1 2; do
+  for _press in 1 2 3 4 5; do
     xdotool key ctrl+w
     for _ in $(seq 30); do kill -0 "$app_pid" 2>/dev/null || return 0; sleep 0.1; done
   done
-  xdotool key ctrl+w
 }
 
 # dismiss_first_bubble [SECONDS]: waits up to SECONDS (20) for the app to log a help

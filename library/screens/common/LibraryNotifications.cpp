@@ -1,5 +1,7 @@
 #include "library/screens/common/LibraryNotifications.h"
 
+#include <algorithm>
+
 namespace lumigra::library {
 
 FolderNotice FolderNotice::from(const platform::Notification& notification) {
@@ -10,6 +12,10 @@ FolderNotice FolderNotice::from(const platform::Notification& notification) {
     if (const auto* properties = notification.info<std::vector<std::string>>(kPropertiesKey))
         notice.properties = *properties;
     return notice;
+}
+
+bool FolderNotice::changed(const std::string& property) const {
+    return std::find(properties.begin(), properties.end(), property) != properties.end();
 }
 
 void postFolderNotification(const std::string& name, const std::optional<Path>& folder,

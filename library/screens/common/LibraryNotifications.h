@@ -4,7 +4,7 @@
 // updated (title, cover, hidden) or selected, and the sidebar's edit mode ending. The
 // folder travels in the user info under "URL"; "SourceIdentifier" names the screen that
 // posted, so a screen can leave alone what it changed itself; "Properties" lists what
-// changed in an update ("URL", "settings", "hidden").
+// changed in an update (the names below).
 
 #include "library/disk/LibraryURL.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -26,6 +26,13 @@ inline constexpr const char* kFolderURLKey = "URL";
 inline constexpr const char* kSourceIdentifierKey = "SourceIdentifier";
 inline constexpr const char* kPropertiesKey = "Properties";
 
+// What changed in a folder update: its place or name, its cover settings, whether it is
+// hidden from the library. Every poster and reader uses these: a reader that looked for
+// another spelling of one would miss the change.
+inline constexpr const char* kFolderPropertyURL = "URL";
+inline constexpr const char* kFolderPropertySettings = "settings";
+inline constexpr const char* kFolderPropertyHidden = "Hidden";
+
 struct FolderNotice {
     std::string name;
     std::optional<Path> folder;
@@ -34,6 +41,7 @@ struct FolderNotice {
 
     // Reads a posted notification (entries of the wrong type read as absent).
     static FolderNotice from(const platform::Notification& notification);
+    bool changed(const std::string& property) const;
 };
 
 void postFolderNotification(const std::string& name, const std::optional<Path>& folder,

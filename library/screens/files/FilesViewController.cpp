@@ -363,6 +363,19 @@ void FilesViewController::viewWillAppear(bool animated) {
 
 void FilesViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
+    // The folder went away while another screen covered this one: back to the folders
+    // rather than a grid of a folder that is gone.
+    const bool gone = (deletedWhileAway_ && !itemExists(folderURL_)) ||
+                      (hiddenWhileAway_ && FolderInfo::isFolderURLHidden(folderURL_));
+    deletedWhileAway_ = hiddenWhileAway_ = false;
+    if (gone) {
+        std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+        platform::DispatchQueue::main()->async([weak] {
+            auto screen = weak.lock();
+            if (screen && screen->isViewLoaded() && screen->view()->window()) screen->navigateToFolders();
+        });
+        return;
+    }
     ViewControllerUtils::presentHelpBubbleStack(*this, helpBubbleStack());
 }
 
@@ -927,18 +940,19 @@ void FilesViewController::folderNoticeArrived(const platform::Notification& noti
     // never left on screen.
     const auto notice = FolderNotice::from(notification);
     if (!notice.folder || !isEqualToURL(*notice.folder, folderURL_)) return;
-    const bool hidden = std::find(notice.properties.begin(), notice.properties.end(), "hidden") !=
-                            notice.properties.end() &&
-                        FolderInfo::isFolderURLHidden(folderURL_);
+    const bool hidden = notice.changed(kFolderPropertyHidden) && FolderInfo::isFolderURLHidden(folderURL_);
     if (notice.name != kFolderDidDeletedNotification && !hidden) return;
     // The poster finishes its own work first; the screen may have moved on meanwhile.
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
     const Path gone = folderURL_;
-    platform::DispatchQueue::main()->async([weak, gone] {
+    platform::DispatchQueue::main()->async([weak, gone, hidden] {
         auto screen = weak.lock();
         if (!screen || !isEqualToURL(screen->folderURL_, gone)) return;
         if (screen->presenter_) screen->presenter_->stop();
         if (screen->isViewLoaded() && screen->view()->window()) screen->navigateToFolders();
+        // Under another screen it goes once it is in view again (viewDidAppear).
+        else if (hidden) screen->hiddenWhileAway_ = true;
+        else screen->deletedWhileAway_ = true;
     });
 }
 

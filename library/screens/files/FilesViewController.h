@@ -316,6 +316,9 @@ private:
     std::weak_ptr<platform::MenuViewController> shownMenu_;
     std::string nextPaperKey_;
     platform::ViewImage nextPaperImage_;
+    // The folder was deleted or hidden while another screen covered this one.
+    bool deletedWhileAway_ = false;
+    bool hiddenWhileAway_ = false;
     platform::NotificationObserver folderDeleted_;
     platform::NotificationObserver folderUpdated_;
 };

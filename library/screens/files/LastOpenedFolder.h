@@ -2,8 +2,9 @@
 
 // The folder whose drawings were last on screen, kept across launches under the user
 // default "last-opened-folder": the files screen records its folder each time it shows
-// and forgets it when the user goes back to the folders, so a launch that reopens no
-// drawing can open the library on that folder again.
+// and forgets it when the user goes back to the folders (and the folders screen, however
+// it came into view, forgets it too), so a launch that reopens no drawing can open the
+// library on that folder again.
 
 #include "library/disk/LibraryURL.h"
 

@@ -84,7 +84,7 @@ void FolderOperations::renameFolder(const Path& folder, const std::string& text,
             if (renamed != folder) {
                 FolderInfo::updateURL(renamed, folder);
                 FolderInfo::save();
-                postFolderNotification(kFolderDidUpdateNotification, renamed, source, {"URL"});
+                postFolderNotification(kFolderDidUpdateNotification, renamed, source, {kFolderPropertyURL});
             }
             completion(FolderRenameResult::Done, renamed);
         });
@@ -149,7 +149,7 @@ Path FolderOperations::createNewFolder(const std::optional<Path>& before,
 void FolderOperations::setFolderHidden(const Path& folder, bool hidden) {
     FolderInfo::setFolderURLHidden(folder, hidden);
     FolderInfo::save();
-    postFolderNotification(kFolderDidUpdateNotification, folder, sourceIdentifier_, {"hidden"});
+    postFolderNotification(kFolderDidUpdateNotification, folder, sourceIdentifier_, {kFolderPropertyHidden});
 }
 
 void FolderOperations::emptyTrash(std::function<void(platform::ErrorPtr)> completion) {
@@ -176,7 +176,7 @@ void FolderOperations::setFolderBackground(const Path& folder, const FolderSetti
         auto settings = FolderSettings::settingsOfFolder(folder);
         settings.saveBackgroundSettings(background, presenter);
         onMainQueue([folder, source, completion] {
-            postFolderNotification(kFolderDidUpdateNotification, folder, source, {"settings"});
+            postFolderNotification(kFolderDidUpdateNotification, folder, source, {kFolderPropertySettings});
             if (completion) completion();
         });
     });

@@ -12,6 +12,7 @@
 #include "library/screens/folders/FolderPDF.h"
 #include "library/drop/LibraryDropInteraction.h"
 #include "library/screens/files/FilesActions.h"
+#include "library/screens/files/LastOpenedFolder.h"
 #include "library/sync/CloudBadge.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "platform/foundation/AppPaths.h"
@@ -199,6 +200,9 @@ void FoldersViewController::viewDidLoad() {
 
 void FoldersViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
+    // However the user came back here, no folder is open: the next launch opens the
+    // library on the folders.
+    setLastOpenedFolderURL(std::nullopt);
     presenter_->start();
     rebuild();
 }

@@ -286,7 +286,7 @@ void SidebarModel::setFolderHidden(const Path& folder, bool hidden) {
     for (auto& r : folderRows_)
         if (r.url == folder) r.hidden = hidden;
     changed();
-    if (!editing_) postFolderNotification(kFolderDidUpdateNotification, folder, sourceIdentifier(), {"Hidden"});
+    if (!editing_) postFolderNotification(kFolderDidUpdateNotification, folder, sourceIdentifier(), {kFolderPropertyHidden});
 }
 
 }  // namespace lumigra::library

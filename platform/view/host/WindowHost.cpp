@@ -287,11 +287,14 @@ KeyPress pressFromQt(const QKeyEvent& e, KeyPress::Phase phase) {
 }
 }  // namespace
 
-void WindowHost::keyPressEvent(QKeyEvent* e) {
-    if (e->isAutoRepeat()) return;
-    window_->sendKeyPress(pressFromQt(*e, KeyPress::Phase::Began));
+void WindowHost::keyPressEvent(QKeyEvent* e) { sendKeyPress(e); }
+
+bool WindowHost::sendKeyPress(QKeyEvent* e) {
+    if (e->isAutoRepeat()) return false;
+    const bool handled = window_->sendKeyPress(pressFromQt(*e, KeyPress::Phase::Began));
     // The caret may have moved: the input method places its window by it.
     if (auto* method = QGuiApplication::inputMethod()) method->update(Qt::ImQueryInput);
+    return handled;
 }
 
 TextInputClient* WindowHost::textInputClient() const {

@@ -49,6 +49,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Hands a key press to the screens (as keyPressEvent does) and answers whether one
+    // of them took it: a window may act on what no screen wants.
+    bool sendKeyPress(QKeyEvent* event);
 
 private:
     void scheduleFrame();
