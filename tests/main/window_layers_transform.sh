@@ -8,42 +8,13 @@
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
+source "$(dirname "$0")/layers_window_support.sh"
 window_setup "$3"
 open_drawing "$app" "$docs" Transform.lmz 640x480
 dismiss_first_bubble
 
-layers_before=$(python3 - "$drawing" <<'PY'
-import plistlib, sys, zipfile
-print(len(plistlib.loads(zipfile.ZipFile(sys.argv[1]).read("/Properties.plist"))["Layers"]))
-PY
-)
+layers_before=$(saved_layer_count "$drawing")
 
-shown=$out/before.png
-signature() { identify -format "%#" "$1"; }
-# await NAME [X Y OP VALUE]: screenshots (kept as NAME) until the screen differs from
-# the last one shown and then holds still over three shots in a row; with a probe, until
-# the darkest red in a short column at X,Y also passes `test RED OP VALUE`. Fails after 30 s.
-await() {
-  local name=$1 x=${2:-} y=${3:-} op=${4:-} value=${5:-} before now previous= still=0 changed=0
-  local deadline=$((SECONDS + $(scaled 30)))
-  before=$(signature "$shown")
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    import -window root "$out/$name.png"
-    now=$(signature "$out/$name.png")
-    [ "$now" != "$before" ] && changed=1
-    if [ "$now" = "$previous" ]; then still=$((still + 1)); else still=0; fi
-    previous=$now
-    if [ "$changed" = 1 ] && [ "$still" -ge 2 ]; then
-      if [ -z "$x" ] || [ "$(red_at "$out/$name.png" "$x" "$y")" "$op" "$value" ]; then
-        shown=$out/$name.png
-        return 0
-      fi
-    fi
-    sleep 0.1
-  done
-  fail "the screen never showed: $name (see $out/$name.png)"
-}
-click() { xdotool mousemove "$1" "$2" click 1; }
 # painted_box PNG: the box ("WxH+X+Y") of the pixels a layer covers.
 painted_box() { convert "$1" -alpha extract -threshold 50% -format "%@" info:; }
 # saved_box NAME: waits until the drawing on disk holds the new layer, current and
