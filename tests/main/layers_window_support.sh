@@ -37,3 +37,21 @@ await() {
   fail "the screen never showed: $name (see $out/$name.png)"
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
+
+# add_painted_layer TITLE: makes the window 1024 x 900 (the positions below are those of a
+# 640 x 480 drawing in it), opens the layers panel from the dock's layers button (the last
+# one at the top right; the panel's dark grey shows below its rows), adds a layer with the
+# new-layer row at the panel's top and paints a dark band across the left of the canvas on it.
+add_painted_layer() {
+  xdotool windowsize "$(xdotool search --onlyvisible --name "$1" | head -1)" 1024 900
+  await resized
+  click 989 305
+  await panel-open 734 790 -lt 100
+  click 839 70
+  await added
+  xdotool mousemove 120 480 mousedown 1
+  local x
+  for x in 150 190 230 270 310 350 390 430; do xdotool mousemove "$x" 490; sleep 0.03; done
+  xdotool mouseup 1
+  await painted 300 490 -lt 20
+}

@@ -28,26 +28,9 @@ drag() {
 }
 
 # A window taller than the app's first one: the layers panel then shows the rows the
-# drags go over without scrolling.
-xdotool windowsize "$(xdotool search --onlyvisible --name Layers.lmz | head -1)" 1024 900
-await resized
-
-# Positions below are those of the 1024 x 900 window on the 640 x 480 fixture (five
-# layers, the top one current), as the screenshots kept in the output folder show them.
-# The dock's layers button, the last one at the top right (under the stylus button); the panel's dark grey shows
-# below its rows, above the colour mixer.
-click 989 305
-await panel-open 734 790 -lt 100
-
-# The new-layer row, at the top of the panel under the help button's strip (the top
-# layer is current).
-click 839 70
-await added
-# Paint across the left of the canvas, on the new layer.
-xdotool mousemove 120 480 mousedown 1
-for x in 150 190 230 270 310 350 390 430; do xdotool mousemove "$x" 490; sleep 0.03; done
-xdotool mouseup 1
-await painted 300 490 -lt 20
+# drags go over without scrolling. Positions below are those of that window on the
+# fixture (five layers, the top one current), as the screenshots kept show them.
+add_painted_layer Layers.lmz
 
 # Press the new layer's row and drag it over the far (lower) half of the row below: the
 # layer moves below that one. Then again, below the red layer's row.

@@ -35,20 +35,8 @@ PY
   fail "the drawing was never saved with its painted new layer ($1)"
 }
 
-# The window and positions of the layers panel test (1024 x 900 on a 640 x 480 drawing).
-xdotool windowsize "$(xdotool search --onlyvisible --name Transform.lmz | head -1)" 1024 900
-await resized
-
-# The dock's layers button; the new-layer row at the top of the panel adds a layer.
-click 989 305
-await panel-open 734 790 -lt 100
-click 839 70
-await added
-# A dark band across the left of the canvas, on the new layer.
-xdotool mousemove 120 480 mousedown 1
-for x in 150 190 230 270 310 350 390 430; do xdotool mousemove "$x" 490; sleep 0.03; done
-xdotool mouseup 1
-await painted 300 490 -lt 20
+# The window and positions of the layers panel test, with a new layer painted.
+add_painted_layer Transform.lmz
 # The layers button closes the panel, which saves: where the band lies in the layer.
 click 989 305
 await panel-closed 734 790 -gt 100
