@@ -20,6 +20,15 @@ function(lumigra_sanitize_if_chosen name sources)
   endforeach()
 endfunction()
 
+# lumigra_address_checked(TARGET): a test program built with AddressSanitizer and UBSan
+# that stops at the first report. At -O1, as the sanitizers advise: the checks find the
+# same faults, and the program compiles in about half the time it takes at -O3.
+function(lumigra_address_checked target)
+  target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=all -O1)
+  target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+endfunction()
+
 # Unity build: a module's files compile in batches, each batch one translation unit, so
 # the standard library and Qt are parsed (or their precompiled headers loaded) once per
 # batch rather than once per file: about a quarter of the module's compile time. A file
