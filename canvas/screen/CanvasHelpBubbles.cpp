@@ -4,6 +4,7 @@
 #include "app/help/HelpBubble.h"
 #include "app/preferences/Preferences.h"
 #include "canvas/screen/CanvasViewController.h"
+#include "platform/foundation/Log.h"
 #include "platform/view/core/PencilWatch.h"
 #include "ui/views/BubbleChildPresenter.h"
 
@@ -30,8 +31,14 @@ std::vector<ViewControllerUtils::HelpBubbleRequest> CanvasHelpBubbles::helpBubbl
 }
 
 bool CanvasHelpBubbles::presentHelpBubbleStack() {
+    // Covered, the canvas asks again once it is in sight.
     if (screen_.presentingViewController()) return false;
-    return ViewControllerUtils::presentHelpBubbleStack(screen_, helpBubbleStack());
+    for (auto screen = screen_.self<platform::ViewController>(); screen; screen = screen->parentViewController())
+        if (screen->presentedViewController()) return false;
+    if (ViewControllerUtils::presentHelpBubbleStack(screen_, helpBubbleStack())) return true;
+    // Said in the log, so that whoever waits there for a greeting knows none is coming.
+    platform::logInfo("help bubble none due: canvas");
+    return false;
 }
 
 void CanvasHelpBubbles::displayCursorHelpBubbleIfNeeded() {

@@ -71,6 +71,7 @@ done
 # A new drawing, on the paper a new drawing gets: 2732 x 2048, white with a fine grain.
 "$app" --new >"$out/app.log" 2>&1 &
 app_pid=$!
+bubbles_dismissed=0 bubbles_none_due=0
 xdotool search --sync --onlyvisible --name "lmz" >/dev/null 2>&1 || fail "--new opened no drawing"
 dismiss_first_bubble
 rest_pointer

@@ -23,17 +23,13 @@ for i in $(seq 0 $((strokes - 1))); do
   for y in $(seq 65 25 740); do moves+=(mousemove "$x" "$y" sleep 0.02); done
   xdotool mousemove "$x" 40 mousedown 1 "${moves[@]}" mouseup 1 sleep 0.3
 done
-# The last stroke on screen before the window closes, for whoever looks.
-last_x=$((200 + 30 * (strokes - 1)))
-before=$(red_at "$out/before.png" "$last_x" 700)
-shot_until strokes "$last_x" 700 -lt $((before - 15)) >/dev/null
+# The strokes on screen before the window closes, for whoever looks.
+screen_still strokes
 
-# Saving a drawing this large takes a while: Ctrl+W again until the window is gone.
-for _ in 1 2 3 4 5 6; do
-  xdotool key ctrl+w
-  app_ended_within 15 && break
-done
-[ -z "$app_pid" ] || fail "the app did not end after Ctrl+W"
+# Ctrl+W steps back to the library and closes the window; saving a drawing this large
+# takes a while.
+leave_and_close
+app_ended_within 60 || fail "the app did not end after Ctrl+W"
 current_layer_png "$drawing" "$out/saved-layer.png" || fail "cannot read the saved drawing"
 current_layer_png "$out/fixture.lmz" "$out/fixture-layer.png" || fail "cannot read the fixture drawing"
 # Each stroke is a run of changed pixels across a row of the layer. Near the top, in the

@@ -25,7 +25,8 @@ wait_for_title() {
 # A plain first launch: the first folder's drawings beside the open sidebar.
 "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
-wait_for_title "— Lumigra" || wait_for_title "^Lumigra$" || fail "the library never showed"
+# Titled by the folder shown ("Sketches — Lumigra") or, with none, "Lumigra".
+wait_for_title "Lumigra" || fail "the library never showed"
 sleep 1
 screen_still 01-launch
 window=$(xdotool search --onlyvisible --name "Lumigra" | head -1)

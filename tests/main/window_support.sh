@@ -166,7 +166,7 @@ open_light_pattern() {
 launch_drawing() {
   local app=$1 name drawn=0 deadline
   name=$(basename "$drawing")
-  bubbles_dismissed=0
+  bubbles_dismissed=0 bubbles_none_due=0
   cp "$drawing" "$out/fixture.lmz"
   "$app" "$drawing" >"$out/app.log" 2>&1 &
   app_pid=$!
@@ -191,10 +191,11 @@ launch_drawing() {
 # drawing's folder, a folder's files to the folders, and the folders close the window
 # (an alert closes at the first). leave_and_close presses it until the app has ended,
 # a few seconds apart (a drawing may take a while to save); the caller checks that it
-# did end (app_ended_within).
+# did end (app_ended_within). A press that lands while a screen slides in may go
+# unheard, so it goes on pressing for up to 30 s (scaled), not a fixed number of times.
 leave_and_close() {
-  local _press
-  for _press in 1 2 3 4 5; do
+  local deadline=$((SECONDS + $(scaled 30)))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     xdotool key ctrl+w
     for _ in $(seq 30); do kill -0 "$app_pid" 2>/dev/null || return 0; sleep 0.1; done
   done
@@ -206,11 +207,23 @@ leave_and_close() {
 # the top of the canvas over whatever a test would click there. launch_drawing starts
 # the count again for its new log.
 # The window point tapped is left in $bubble_tap_x, $bubble_tap_y.
-bubbles_dismissed=0
+# The canvas logs "help bubble none due" when it came into sight with no bubble to show:
+# a new one of those (since launch_drawing or the last call), later than any bubble shown
+# (a screen the canvas now covers may have shown one), ends the wait at once.
+bubbles_dismissed=0 bubbles_none_due=0
 bubbles_logged() { grep -c "help bubble $1:" "$out/app.log"; }
+last_logged_at() { grep -n "help bubble $1:" "$out/app.log" | tail -1 | cut -d: -f1; }
 dismiss_first_bubble() {
-  local deadline=$((SECONDS + $(scaled ${1:-20}))) x y w h
-  until [ "$(bubbles_logged shown)" -gt "$bubbles_dismissed" ]; do
+  local deadline=$((SECONDS + $(scaled ${1:-20}))) x y w h none none_at shown_at
+  while :; do
+    none=$(bubbles_logged "none due")
+    none_at=$(last_logged_at "none due") shown_at=$(last_logged_at shown)
+    if [ "$none" -gt "$bubbles_none_due" ] && [ "${none_at:-0}" -gt "${shown_at:-0}" ]; then
+      # Bubbles shown before it are under the canvas now, not to be tapped.
+      bubbles_none_due=$none bubbles_dismissed=$(bubbles_logged shown)
+      return 0
+    fi
+    [ "$(bubbles_logged shown)" -gt "$bubbles_dismissed" ] && break
     [ "$SECONDS" -ge "$deadline" ] && return 0
     sleep 0.2
   done
