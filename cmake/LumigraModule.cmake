@@ -245,6 +245,9 @@ function(lumigra_window_tests_take_turns)
     if(test MATCHES "window" OR test IN_LIST ARGN)
       set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK lumigra_window)
       set_property(TEST ${test} APPEND PROPERTY LABELS window)
+      # Taking turns, they are the suite's longest chain: CTest starts them before the
+      # rest (highest cost first), so the next one is never left waiting for a slot.
+      set_property(TEST ${test} PROPERTY COST 1000)
       if(LUMIGRA_SANITIZE)
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT LUMIGRA_WINDOW_SLOWDOWN=${LUMIGRA_SANITIZED_SLOWDOWN})
         get_property(timeout TEST ${test} PROPERTY TIMEOUT)

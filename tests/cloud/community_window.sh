@@ -32,10 +32,13 @@ gallery_service_start "$gallery" 127.0.0.1 0 "$out/service.log" "${GALLERY_NO_RA
 
 # 300 drawings by one author, featured, so the default category pages through them.
 mkdir -p "$out/drawings"
+# One ImageMagick run for all of them: on a small machine its start costs more than a picture.
+pictures=()
 for i in $(seq 1 300); do
-  convert -size 160x120 "xc:hsl($(( (i * 37) % 360 )),60%,65%)" -fill white -draw "circle $((20 + i % 120)),60 $((40 + i % 120)),60" \
-    "$out/drawings/drawing-$(printf %03d "$i").png"
+  pictures+=( \( -size 160x120 "xc:hsl($(( (i * 37) % 360 )),60%,65%)" -fill white
+              -draw "circle $((20 + i % 120)),60 $((40 + i % 120)),60" \) )
 done
+convert "${pictures[@]}" -scene 1 +adjoin "$out/drawings/drawing-%03d.png" || fail "cannot make the drawings"
 author="window author $$-$RANDOM"
 "$gallery" publish --author "$author" --featured 1 "$out/drawings" > "$out/published.txt" || fail "publish failed"
 grep -q "published 300 of 300" "$out/published.txt" || fail "not every drawing was published: $(tail -1 "$out/published.txt")"

@@ -19,9 +19,7 @@ done
 covers() { find "$library" -name ".folder*" | sort; }
 before=$(covers)
 
-"$app" >"$out/app.log" 2>&1 &
-app_pid=$!
-until_shown 01-launch 40 library_shown 01-launch || fail "a plain launch did not end in the library"
+launch_library "$app" 01-launch
 sleep 1
 
 # The centred cover of a window 1024 wide beside the sidebar spans 485-840 x 252-519;

@@ -14,6 +14,13 @@ until_shown() {
     sleep 0.3
   done
 }
+# launch_library APP NAME: a plain launch of APP (its log in OUT/app.log), waiting until
+# screenshot NAME shows the library.
+launch_library() {
+  "$1" >"$out/app.log" 2>&1 &
+  app_pid=$!
+  until_shown "$2" 40 library_shown "$2" || fail "a plain launch did not end in the library"
+}
 # Right of the folder covers, where only the sidebar's ground shows.
 library_shown() { [ "$(ground_at "$out/$1.png" 295 620)" = "242,242,247" ]; }
 # The files screen's light ground right of the tiles (the folders carousel there is dark).
@@ -61,4 +68,14 @@ open_sketches() {
     until_shown "$1" 10 sketches_shown "$1" && return 0
   done
   fail "the Sketches row did not open the folder's files"
+}
+# copy_numbered DRAWING FOLDER COUNT: COUNT copies of DRAWING in FOLDER, "Drawing 1.lmz"
+# on, made by one program: on a small machine a process per copy costs more than the copy.
+copy_numbered() {
+  python3 - "$@" <<'PY'
+import shutil, sys
+source, folder, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+for i in range(1, count + 1):
+    shutil.copyfile(source, f"{folder}/Drawing {i}.lmz")
+PY
 }

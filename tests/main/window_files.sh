@@ -18,15 +18,19 @@ for i in $(seq 1 20); do
   convert -size 320x240 "gradient:hsl($hue,60%,85%)-hsl($(((hue + 60) % 360)),60%,75%)" "$out/pictures/p$i.png"
   "$docs" import "$out/pictures/p$i.png" >/dev/null || fail "cannot make drawing $i"
 done
-n=0
-for spec in "$sketches:100" "$portraits:60" "$studies:40"; do
-  folder=${spec%:*} count=${spec##*:}
-  for i in $(seq 1 "$count"); do
-    n=$((n + 1))
-    cp "$out/pictures/p$(((n % 20) + 1)).lmz" "$folder/Drawing $i.lmz"
-    touch -d "@$((1767225600 + i * 60))" "$folder/Drawing $i.lmz"
-  done
-done
+# Drawing i of a folder is dated a minute after drawing i - 1; copied in one program, as a
+# process per copy costs more than the copy on a small machine.
+python3 - "$out/pictures" "$sketches:100" "$portraits:60" "$studies:40" <<'PY' || fail "cannot copy the drawings"
+import os, shutil, sys
+n = 0
+for spec in sys.argv[2:]:
+    folder, count = spec.rsplit(":", 1)
+    for i in range(1, int(count) + 1):
+        n += 1
+        target = f"{folder}/Drawing {i}.lmz"
+        shutil.copyfile(f"{sys.argv[1]}/p{n % 20 + 1}.lmz", target)
+        os.utime(target, (1767225600 + i * 60,) * 2)
+PY
 count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
 [ "$(count "$sketches")" = 100 ] && [ "$(count "$portraits")" = 60 ] && [ "$(count "$studies")" = 40 ] ||
   fail "the library was not made"
@@ -49,9 +53,7 @@ tile_settled() {  # SHOT X Y: the tile reads the same twice in a row (its previe
   return 1
 }
 
-"$app" >"$out/app.log" 2>&1 &
-app_pid=$!
-until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
+launch_library "$app" 01-library
 
 # The sidebar's Sketches row opens the folder's files (tapped again if the window missed it).
 open_sketches 02-files

@@ -17,7 +17,7 @@ make_studio_folders
 # One small drawing, copied under numbered names.
 convert -size 64x48 "gradient:hsl(200,60%,85%)-hsl(260,60%,75%)" "$out/pictures/p.png"
 "$docs" import "$out/pictures/p.png" >/dev/null || fail "cannot make the drawing"
-for i in $(seq 1 "$total"); do cp "$out/pictures/p.lmz" "$sketches/Drawing $i.lmz"; done
+copy_numbered "$out/pictures/p.lmz" "$sketches" "$total" || fail "cannot copy the drawings"
 count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
 [ "$(count "$sketches")" = "$total" ] || fail "the library was not made"
 trash_count() {
@@ -29,9 +29,7 @@ trash_count() {
 dimmed() { [ "$(brightness_at "$out/$1.png" 1012 420)" -lt 230 ]; }
 boxes_logged() { grep -c "batch progress shown: Moving to the Trash" "$out/app.log"; }
 
-"$app" >"$out/app.log" 2>&1 &
-app_pid=$!
-until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
+launch_library "$app" 01-library
 open_sketches 02-files
 
 # delete_all SHOT: Ctrl+A, Delete, then Return once the question is up; answers once the

@@ -16,7 +16,7 @@ make_studio_folders
 convert -size 320x240 "gradient:hsl(200,60%,85%)-hsl(260,60%,75%)" "$out/pictures/p.png"
 # Twelve drawings: the files screen is a grid of tiles, not a tile alone.
 "$docs" import "$out/pictures/p.png" >/dev/null || fail "cannot make a drawing"
-for i in $(seq 1 12); do cp "$out/pictures/p.lmz" "$sketches/Drawing $i.lmz"; done
+copy_numbered "$out/pictures/p.lmz" "$sketches" 12 || fail "cannot copy the drawings"
 
 # tap_bubble LOG PATTERN: waits for the app to log a bubble matching PATTERN on screen
 # and taps it away; prints its identifier and frame in the window.

@@ -21,9 +21,7 @@ done
 count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
 click() { xdotool mousemove "$1" "$2" click 1; }
 
-"$app" >"$out/app.log" 2>&1 &
-app_pid=$!
-until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
+launch_library "$app" 01-library
 # The launch shows the first folder's files with their help bubble: it goes first, so its
 # tap lands on the bubble and not on a tile of the folder opened next.
 dismiss_first_bubble

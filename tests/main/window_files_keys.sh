@@ -36,9 +36,7 @@ back_by_key() {
   carousel_shown "$2" || fail "the folders did not stay after $1 (see $out/$2.png)"
 }
 
-"$app" >"$out/app.log" 2>&1 &
-app_pid=$!
-until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
+launch_library "$app" 01-library
 
 open_sketches 02-files
 back_by_key Escape 03-escape

@@ -51,9 +51,7 @@ between() {
   echo "$n"
 }
 
-"$app" >"$out/app.log" 2>&1 &
-app_pid=$!
-until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
+launch_library "$app" 01-library
 open_sketches 02-files
 sleep 2  # the tiles' previews arrive
 shot 02-files

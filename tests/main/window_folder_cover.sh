@@ -18,9 +18,7 @@ carousel_shown() { [ "$(brightness_at "$out/$1.png" 960 100)" -lt 90 ]; }
 cards_shown() { [ "$(brightness_at "$out/$1.png" 512 330)" -gt 180 ]; }
 settings_shown() { [ "$(brightness_at "$out/$1.png" 900 22)" -gt 200 ]; }
 
-"$app" >"$out/app.log" 2>&1 &
-app_pid=$!
-until_shown 01-launch 40 library_shown 01-launch || fail "a plain launch did not end in the library"
+launch_library "$app" 01-launch
 sleep 1
 # "‹ Library" (a second time if a help bubble of the launch took the first click).
 for _try in 1 2; do

@@ -21,9 +21,7 @@ count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
 covers() { find "$1" -maxdepth 1 -name ".folder*" | sort; }
 click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; }
 
-"$app" >"$out/app.log" 2>&1 &
-app_pid=$!
-until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
+launch_library "$app" 01-library
 window=$(xdotool search --onlyvisible --name "Lumigra" | head -1)
 [ -n "$window" ] || fail "no window"
 open_sketches 02-files

@@ -16,7 +16,7 @@ window_setup "$3"
 make_studio_folders
 convert -size 320x240 "gradient:hsl(200,60%,85%)-hsl(260,60%,75%)" "$out/pictures/p.png"
 "$docs" import "$out/pictures/p.png" >/dev/null || fail "cannot make a drawing"
-for i in $(seq 1 60); do cp "$out/pictures/p.lmz" "$sketches/Drawing $i.lmz"; done
+copy_numbered "$out/pictures/p.lmz" "$sketches" 60 || fail "cannot copy the drawings"
 cp "$out/pictures/p.lmz" "$portraits/Portrait.lmz"
 count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
 
@@ -46,9 +46,7 @@ show_sidebar_top() { xdotool mousemove 150 400 $(printf 'click 4 %.0s' $(seq 40)
 paper_x=494 paper_y=208
 size_x=512 size_y=178 paper_size=2640x1920 create_x=962 create_y=74
 
-"$app" >"$out/app.log" 2>&1 &
-app_pid=$!
-until_shown 01-library 40 library_shown 01-library || fail "a plain launch did not end in the library"
+launch_library "$app" 01-library
 open_sketches 02-files
 screen_still 02-files 20
 
