@@ -194,6 +194,12 @@ void CanvasView::destroy() {
     holdingTouches_ = false;
     if (displaying_) {
         synchronizeBlock([&] {
+            // Input read in the same turn of the event loop as the close (on a busy
+            // machine, a stroke lifted just before Ctrl+W) is drawn first: the layers are
+            // read next, and what is still queued goes with the canvas. A replayed task
+            // may queue one more for the frame after (a tap's deferred end).
+            for (int frame = 0; frame < 3 && canvas_ && canvasHasQueuedInput(canvas_); ++frame)
+                canvasDrawFrame(canvas_);
             if (handlers_.lifecycle && canvas_) handlers_.lifecycle->canvasWasDestroyed(canvas_);
         });
         classSynchronizeBlock([&] {

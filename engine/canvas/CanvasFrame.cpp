@@ -251,6 +251,10 @@ bool canvasNeedsFrame(EngineCanvas* canvas) {
     return canvasSynchronized(canvas, [&] { return needsFrame(canvas); });
 }
 
+bool canvasHasQueuedInput(EngineCanvas* canvas) {
+    return canvasSynchronized(canvas, [&] { return !queueIsEmpty(canvas->inputIncoming->queue); });
+}
+
 void canvasSetFrameRequestHandler(EngineCanvas* canvas, void (*handler)(void*), void* data) {
     canvasLocked([&] {
         canvas->frameRequest = handler;

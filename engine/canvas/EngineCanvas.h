@@ -218,6 +218,9 @@ void canvasDrawFrame(EngineCanvas* canvas);
 // last frame left in the drawable. A host may skip frames while it answers no. Binds the
 // host's drawable, as a synchronized call does.
 bool canvasNeedsFrame(EngineCanvas* canvas);
+// Whether input waits for the next frame (a host about to read the layers and end the
+// canvas draws frames until none does: input left queued goes with the canvas).
+bool canvasHasQueuedInput(EngineCanvas* canvas);
 // The host's handler is called, on whichever thread made the change, when something the
 // next frame shows changes (input queued, a dirty rectangle, a state switch, the view
 // moved or resized, the drawable lost), so a host that stopped drawing at rest starts

@@ -76,6 +76,33 @@ TEST_F(CanvasRoadTest, TheImageShownAfterPartialFramesIsTheWholeDrawable) {
     EXPECT_TRUE(shown == screen->canvasView()->frameImage()) << "the same state read back whole";
 }
 
+// A busy app reads a stroke's events and the close that followed them in one turn of its
+// event loop, with no frame between: the stroke is in the saved drawing all the same.
+TEST_F(CanvasRoadTest, AStrokeReadTogetherWithTheCloseIsSaved) {
+    auto url = folder / "Late.lmz";
+    ASSERT_TRUE(testing::createSync(url).document);
+    show(testing::openSync(url).document);
+    ASSERT_NE(canvas(), nullptr);
+    screen->tools().setCurrentColor(platform::Color::rgb(0, 0, 1));
+    float px, py;
+    canvasViewToPaper(canvas(), 75, 60, &px, &py);
+    framesBetweenTouches = false;
+    stroke({{30, 60}, {60, 60}, {90, 60}, {120, 60}});
+
+    screen->stopRendering();
+    document->setEngineHost(nullptr);
+    ASSERT_TRUE(testing::saveSync(document));
+    ASSERT_TRUE(testing::closeSync(document));
+    auto reopened = testing::openSync(url).document;
+    ASSERT_TRUE(reopened);
+    ASSERT_TRUE(reopened->layers()[1]->fileContents);
+    auto image = decodePNG(*reopened->layers()[1]->fileContents);
+    ASSERT_TRUE(image);
+    const std::size_t at = (std::size_t(py) * std::size_t(image->width) + std::size_t(px)) * 4;
+    EXPECT_GT(image->rgba[at + 2], 200) << "the stroke's pixels under its middle";
+    EXPECT_GT(image->rgba[at + 3], 200);
+}
+
 }  // namespace
 }  // namespace lumigra
 

@@ -103,9 +103,9 @@ void CanvasScreenTest::stroke(const std::vector<StrokePoint>& points, platform::
         if (i == 0) view.touchesBegan({touch}, event);
         else if (i + 1 == points.size()) view.touchesEnded({touch}, event);
         else view.touchesMoved({touch}, event);
-        frames(1);
+        if (framesBetweenTouches) frames(1);
     }
-    frames(2);
+    if (framesBetweenTouches) frames(2);
 }
 
 std::vector<uint8_t> CanvasScreenTest::layerPixels(std::size_t index) {

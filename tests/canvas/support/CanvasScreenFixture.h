@@ -45,6 +45,9 @@ protected:
     };
     void stroke(const std::vector<StrokePoint>& points, platform::TouchType type = platform::TouchType::Direct,
                 double force = 1);
+    // Whether stroke() lets a frame pass after each event; without, its events arrive as a
+    // busy app reads them, all in one turn of its event loop.
+    bool framesBetweenTouches = true;
     // The layer's pixels as the engine holds them (RGBA premultiplied, rows bottom-up).
     std::vector<uint8_t> layerPixels(std::size_t index);
     // The premultiplied RGBA of one paper pixel (top-down coordinates) of a layer.
