@@ -169,9 +169,13 @@ void CommunityViewController::setupLayout() {
 
 std::vector<std::shared_ptr<KeyCommand>> CommunityViewController::keyCommands() const {
     std::weak_ptr<CommunityViewController> weak = std::const_pointer_cast<CommunityViewController>(self<CommunityViewController>());
-    return {ResponderUtils::keyCommandWithInput("w", KeyModifierCommand, std::string("Close"), [weak](KeyCommand&) {
+    auto back = [weak](KeyCommand&) {
         if (auto self = weak.lock()) self->navigateToFolders();
-    })};
+    };
+    // Escape goes back too, as it does from a folder's files: the header's "‹ Library" is
+    // the way out a user looks for, and the key they try first.
+    return {ResponderUtils::keyCommandWithInput("w", KeyModifierCommand, std::string("Close"), back),
+            ResponderUtils::keyCommandWithInput(KeyInputEscape, 0, std::nullopt, back)};
 }
 
 void CommunityViewController::galleryCategoriesReady() {

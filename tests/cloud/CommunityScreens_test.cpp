@@ -16,6 +16,7 @@
 #include "tests/common/MainLoop.h"
 #include "tests/common/ScreenFixture.h"
 #include "tests/common/KeepRender.h"
+#include "tests/common/KeyPresses.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -372,6 +373,31 @@ TEST_F(CommunityScreensTest, TheGalleryOverAScreenFollowsTheWindowsSize) {
         EXPECT_EQ(shown.size.height, size.height);
         EXPECT_EQ(shown.origin.x, 0);
         EXPECT_EQ(shown.origin.y, 0);
+    }
+}
+
+// The gallery's way back answers the keys too, as a folder's files do: Ctrl+W and Escape
+// each go back to the screen it came from.
+TEST_F(CommunityScreensTest, CtrlWAndEscapeGoBackFromTheGallery) {
+    struct Case {
+        const char* name;
+        platform::KeyPress press;
+    } cases[] = {{"Ctrl+W", key(0x1a, "w", KeyModifierCommand)}, {"Escape", key(0x29, KeyInputEscape)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = ViewController::make();
+        auto navigation = NavigationController::create(root);
+        navigation->loadViewIfNeeded();
+        navigation->setNavigationBarHidden(true);
+        openWindow(Rect(0, 0, 1024, 768), navigation);
+        auto community = presentCommunityGallery(*root);
+        ASSERT_TRUE(pumpMainLoopUntil([&] { return gallery_loaded(community); }));
+        settle();
+        ASSERT_EQ(navigation->topViewController(), community);
+        EXPECT_TRUE(window->sendKeyPress(c.press));
+        advance(1);
+        settle();
+        EXPECT_EQ(navigation->topViewController(), root);
     }
 }
 
