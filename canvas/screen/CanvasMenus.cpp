@@ -166,8 +166,18 @@ std::shared_ptr<platform::ViewController> CanvasMenus::presentStylusOptionsWithS
         // The stylus button goes from the dock at once.
         if (auto screen = weak.lock()) screen->chrome().updateDockOptions();
     }));
-    (void)sourceView;
-    ViewControllerUtils::presentViewController(screen_, panel, true, {});
+    // The stylus button stays lit while its panel hangs from it.
+    auto button = screen_.chrome().stylusButton;
+    const std::shared_ptr<platform::View> source = sourceView ? sourceView : button;
+    panel->dismissalHandler = [weak](OptionPanelViewController& shown) {
+        auto screen = weak.lock();
+        if (!screen || screen->menus().stylusPanel_.lock().get() != &shown) return;
+        screen->menus().stylusPanel_.reset();
+        if (auto b = screen->chrome().stylusButton) b->setHighlighted(false);
+    };
+    if (button) button->setHighlighted(true);
+    stylusPanel_ = panel;
+    presentAsPopover(panel, source);
     return panel;
 }
 
@@ -196,6 +206,10 @@ void CanvasMenus::presentAsPopover(const std::shared_ptr<platform::ViewControlle
     popoverDelegate_ = std::make_shared<platform::FadingTransitioningDelegate>(
         [weakSource](platform::AlertPresentationController& pc, const std::shared_ptr<platform::ViewController>& presented) {
             pc.dimmingAlpha = 0;
+            // An option panel measures itself for its own delegate, replaced here: without
+            // this it would be placed with no size at all.
+            if (auto options = std::dynamic_pointer_cast<OptionPanelViewController>(presented))
+                options->preferredContentSize = options->preferredContentSizeForPresentation();
             platform::FadingTransitioningDelegate::dismissOnTapOutside(pc, presented);
             // The container covers the window: the control's frame in the window places it;
             // without a control the panel stands in the middle.

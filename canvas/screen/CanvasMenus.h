@@ -37,7 +37,11 @@ public:
     // The stylus button: the stylus settings while a stylus is in use, else the stylus
     // options ("Connect", "Hide") beside the button.
     void stylus(const std::shared_ptr<platform::View>& sourceView);
+    // The stylus options hang from the source view (the stylus button without one), which
+    // stays lit while they are shown.
     std::shared_ptr<platform::ViewController> presentStylusOptionsWithSourceView(const std::shared_ptr<platform::View>& sourceView);
+    // The stylus options while shown, else nullptr.
+    std::shared_ptr<OptionPanelViewController> currentStylusPanel() const { return stylusPanel_.lock(); }
     // The line-smoothing preferences, a fixed-size popover beside the control.
     std::shared_ptr<platform::ViewController> presentSmoothingPreferences(const std::shared_ptr<platform::View>& sourceView);
     // Where a popover of that size goes beside its source (both in the container's
@@ -55,6 +59,7 @@ private:
 
     CanvasViewController& screen_;
     std::shared_ptr<platform::TransitioningDelegate> popoverDelegate_;
+    std::weak_ptr<OptionPanelViewController> stylusPanel_;
 };
 
 }  // namespace lumigra

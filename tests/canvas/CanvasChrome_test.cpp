@@ -3,9 +3,12 @@
 
 #include "canvas/support/CanvasScreenFixture.h"
 #include "common/ExternalTool.h"
+#include "common/KeyPresses.h"
 
 #include "app/info/ExternalLinks.h"
 #include "app/preferences/Preferences.h"
+#include "app/preferences/screens/PreferenceRowView.h"
+#include "app/preferences/screens/SmoothingPreferencesViewController.h"
 #include "app/stylus/StylusesManager.h"
 #include "canvas/screen/CanvasBackup.h"
 #include "documents/share/ActivityTypes.h"
@@ -15,6 +18,7 @@
 #include "canvas/menubar/MenuBarPresenter.h"
 #include "canvas/menubar/MenuBarViewController.h"
 #include "platform/view/input/KeyInput.h"
+#include "platform/view/input/TouchSequencer.h"
 #include "platform/view/share/ActivityViewController.h"
 #include "platform/view/alerts/AlertPresentation.h"
 #include "platform/view/core/Window.h"
@@ -464,12 +468,80 @@ TEST_F(CanvasChromeTest, TheSmoothingAndStylusControlsOpenTheirPanels) {
     auto options = std::dynamic_pointer_cast<OptionPanelViewController>(screen->presentedViewController());
     ASSERT_TRUE(options);
     EXPECT_EQ(options->title, "Stylus");
+    // Beside the stylus button, which stays lit while they show; a click beside them
+    // closes them and the button goes dark.
+    {
+        const auto shown = options->view()->convertRectTo(options->view()->bounds(), nullptr);
+        const auto stylus = chrome.stylusButton->convertRectTo(chrome.stylusButton->bounds(), nullptr);
+        EXPECT_GT(shown.size.width, 100);
+        EXPECT_GT(shown.size.height, 80);
+        EXPECT_TRUE(shown.minY() >= stylus.maxY() || shown.maxY() <= stylus.minY()) << "the options cover their button";
+        EXPECT_LT(std::abs(shown.midX() - stylus.midX()), 200);
+        EXPECT_TRUE(chrome.stylusButton->isHighlighted());
+        EXPECT_EQ(screen->menus().currentStylusPanel(), options);
+        auto controller = std::dynamic_pointer_cast<platform::AlertPresentationController>(options->presentationController());
+        ASSERT_TRUE(controller && controller->onTapOutside);
+        controller->onTapOutside();
+        frames(20);
+        EXPECT_FALSE(screen->presentedViewController());
+        EXPECT_FALSE(chrome.stylusButton->isHighlighted());
+        EXPECT_FALSE(screen->menus().currentStylusPanel());
+    }
+    chrome.stylusButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(20);
+    options = std::dynamic_pointer_cast<OptionPanelViewController>(screen->presentedViewController());
+    ASSERT_TRUE(options);
     ASSERT_EQ(options->options().size(), 2u);
     EXPECT_EQ(options->options()[0]->title, "Connect");
     options->options()[1]->select();
     frames(20);
     EXPECT_TRUE(chrome.stylusButton->isHidden());
     EXPECT_FALSE(StylusesManager::sharedManager().preferredStylusIdentifier());
+}
+
+// The smoothing popover works where it hangs: a tap on its switch reaches the engine
+// before the next stroke and keeps the popover open for more; Escape or a click beside
+// it closes it.
+TEST_F(CanvasChromeTest, TheSmoothingPopoverChangesTheNextStrokeAndClosesEveryWay) {
+    platform::TouchSequencer touches(window);
+    auto& chrome = screen->chrome();
+    auto smoothing = Preference::preferenceWithIdentifier("line-smoothing");
+    ASSERT_TRUE(smoothing);
+    for (const std::string way : {"Escape", "click beside"}) {
+        SCOPED_TRACE(way);
+        const bool before = smoothing->value().boolValue();
+        chrome.smoothingButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        frames(20);
+        window->layoutIfNeeded();
+        auto popover = std::dynamic_pointer_cast<SmoothingPreferencesViewController>(screen->presentedViewController());
+        ASSERT_TRUE(popover);
+        auto row = popover->rowForPreferenceWithIdentifier("line-smoothing");
+        ASSERT_TRUE(row && row->switchControl());
+        const auto toggle = row->switchControl()->convertRectTo(row->switchControl()->bounds(), nullptr);
+        const auto frame = popover->view()->convertRectTo(popover->view()->bounds(), nullptr);
+        ASSERT_TRUE(frame.contains(toggle.center())) << "the switch is outside its popover";
+        touches.down(1, toggle.center());
+        touches.up(1);
+        frames(2);
+        EXPECT_EQ(smoothing->value().boolValue(), !before);
+        EXPECT_EQ(canvasGetIntParameter(canvas(), "PT1Adaptive"), before ? 0 : 1);
+        EXPECT_EQ(chrome.smoothingButton->isSelected(), !before);
+        ASSERT_EQ(screen->presentedViewController(), popover);
+        if (const char* renders = std::getenv("LUMIGRA_TEST_RENDERS"))
+            platform::ViewRenderer::renderToImage(*window).save(QString::fromStdString(std::string(renders) + "/smoothing-popover.png"));
+
+        if (way == "Escape") {
+            EXPECT_TRUE(window->sendKeyPress(testing::key(0x29, platform::KeyInputEscape)));
+        } else {
+            // Right of the popover, on the drawing.
+            const platform::Point beside{frame.maxX() + 40, frame.midY()};
+            ASSERT_FALSE(frame.contains(beside));
+            touches.down(2, beside);
+            touches.up(2);
+        }
+        frames(30);
+        EXPECT_FALSE(screen->presentedViewController());
+    }
 }
 
 // A PSD export runs under the "Processing..." alert, whose bar follows the layers

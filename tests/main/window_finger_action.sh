@@ -20,10 +20,11 @@ stored() {
   done
 }
 # The dock's stylus button (under the help and menu buttons): without a current pen it
-# offers "Connect"; with one it opens the settings on the Stylus tab.
+# offers "Connect" in the options hanging under it; with one it opens the settings on
+# the Stylus tab.
 connect_pen() {
   tap_and_settle 989 143 stylus-options || fail "the stylus button showed nothing"
-  tap_and_settle 512 386 connected
+  tap_and_settle 866 268 connected
 }
 # Opens the stylus settings by clicking X,Y (the dock's stylus button, or the alert's
 # "Open Settings"), scrolls to the finger action row and opens its chooser; leaves the

@@ -34,7 +34,8 @@ std::shared_ptr<PreferenceRowView> PreferenceRowView::rowWithPreference(std::sha
     row->subtitle_ = View::make<platform::Label>();
     row->subtitle_->setFont(platform::systemFont(13));
     row->subtitle_->setTextColor(ViewColor::rgb(110, 110, 115));
-    row->subtitle_->setNumberOfLines(2);
+    // Three lines fit a row; a narrow panel needs them.
+    row->subtitle_->setNumberOfLines(3);
     row->addSubview(row->title_);
     row->addSubview(row->subtitle_);
     std::weak_ptr<PreferenceRowView> weak = row;

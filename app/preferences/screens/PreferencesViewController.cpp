@@ -99,7 +99,7 @@ void PreferencesViewController::buildRows() {
 void PreferencesViewController::viewDidLayoutSubviews() {
     const auto size = view()->bounds().size;
     scroll_->setFrame(view()->bounds());
-    const double width = std::min(kMaximumWidth, size.width - 32), x = (size.width - width) / 2;
+    const double width = std::min(kMaximumWidth, size.width - 2 * rowSideInset()), x = (size.width - width) / 2;
     double y = kTopInset;
     size_t row = 0, decoration = 0;
     for (const auto& section : shownPreferences()) {

@@ -38,6 +38,8 @@ public:
 protected:
     virtual std::vector<Preferences> preferences() = 0;
     virtual platform::ViewColor backgroundColor() const;
+    // Room left and right of the rows; a small panel gives its rows the whole width.
+    virtual double rowSideInset() const { return 16; }
     // Extra behaviour of a variant for its rows (choosers, analytics).
     virtual void configureRow(PreferenceRowView& row) { (void)row; }
     // Keeps the sections that pass, then in each copy the items that pass; the shared

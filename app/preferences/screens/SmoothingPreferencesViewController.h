@@ -13,6 +13,7 @@ public:
 
 protected:
     std::vector<Preferences> preferences() override { return Preferences::smoothingPreferences(); }
+    double rowSideInset() const override { return 0; }
 };
 
 }  // namespace lumigra
