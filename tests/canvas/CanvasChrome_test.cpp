@@ -686,7 +686,9 @@ TEST_F(CanvasChromeTest, OpenInGivesXdgOpenThePathAsOneArgument) {
 }
 
 // Leaving a drawing with "backup" on puts a PNG of it into the app's folder under the
-// user's pictures; with it off, nothing is written there.
+// user's pictures, showing what the drawing shows; each visit adds a picture and never
+// replaces an earlier one; with it off, nothing is written there; a picture that cannot
+// be written is told.
 TEST_F(CanvasChromeTest, LeavingWithBackupOnPutsAPictureInThePicturesFolder) {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -717,30 +719,77 @@ TEST_F(CanvasChromeTest, LeavingWithBackupOnPutsAPictureInThePicturesFolder) {
         std::lock_guard lock(reportsMutex);
         return reports;
     };
-    struct Visit {
-        bool backup;
-        std::size_t pictures;
-    };
-    for (const Visit& visit : {Visit{false, 0}, Visit{true, 1}}) {
-        backup->setValue(platform::Value(visit.backup));
+    auto count = [&] { return fs::exists(pictures) ? std::size_t(std::distance(fs::directory_iterator(pictures), {})) : 0; };
+    // Draws, leaves the drawing (its backup done when one is due) and opens it again.
+    auto visit = [&](bool backedUp) {
+        {
+            std::lock_guard lock(reportsMutex);
+            reports.clear();
+        }
         stroke({{300, 300}, {400, 320}, {500, 340}});
         frames(3);
         bool closed = false;
         screen->editing().closeDocument([&](bool saved) { closed = saved; });
         waitFor(closed);
         ASSERT_TRUE(closed);
-        if (visit.pictures) {
-            ASSERT_TRUE(testing::pumpUntil([&] { return !reported().empty(); }));
-            EXPECT_EQ(reported(), std::vector<std::string>{"backup: " + (pictures / "Chrome.png").string()});
-        } else frames(20);
-        const std::size_t count = fs::exists(pictures) ? std::size_t(std::distance(fs::directory_iterator(pictures), {})) : 0;
-        EXPECT_EQ(count, visit.pictures) << visit.backup;
+        if (backedUp) ASSERT_TRUE(testing::pumpUntil([&] { return !reported().empty(); }));
+        else frames(20);
         document = testing::openSync(document->fileURL()).document;
         ASSERT_TRUE(document);
         show(document);
+    };
+    backup->setValue(platform::Value(false));
+    visit(false);
+    EXPECT_EQ(count(), 0u);
+    EXPECT_TRUE(reported().empty());
+
+    backup->setValue(platform::Value(true));
+    visit(true);
+    EXPECT_EQ(reported(), std::vector<std::string>{"backup: " + (pictures / "Chrome.png").string()});
+    EXPECT_EQ(count(), 1u);
+    const auto first = fileBytes(pictures / "Chrome.png");
+    visit(true);
+    EXPECT_EQ(reported(), std::vector<std::string>{"backup: " + (pictures / "Chrome 2.png").string()});
+    EXPECT_EQ(count(), 2u);
+    EXPECT_EQ(fileBytes(pictures / "Chrome.png"), first) << "an earlier picture is never replaced";
+
+    // The latest picture shows the drawing as its PNG export does (the canvas's own
+    // rendering, another path than the saved layers the backup composes).
+    bool exported = false;
+    std::optional<fs::path> png;
+    screen->exports().writeExport(kExportPNGActivityType, [&](const CanvasExporter::Result& result) {
+        exported = true;
+        png = result.file;
+    });
+    waitFor(exported);
+    ASSERT_TRUE(png);
+    const auto compared = testing::runCommand("compare -metric AE -fuzz 2% " + testing::shellQuoted((pictures / "Chrome 2.png").string()) +
+                                              " " + testing::shellQuoted(png->string()) + " null: 2>&1");
+    EXPECT_EQ(compared.output, "0") << "pixels that differ";
+    EXPECT_EQ(testing::runCommand("identify -format '%m %w %h' " + testing::shellQuoted((pictures / "Chrome 2.png").string())).output,
+              "PNG " + std::to_string(int(document->paperSettings().size().width)) + " " +
+                  std::to_string(int(document->paperSettings().size().height)));
+
+    // A folder that cannot be made (a file stands in its place): the user is told why, and
+    // nothing is written.
+    {
+        alerts.clear();
+        alertMessages.clear();
+        const fs::path aside = folder / "Pictures" / "Lumigra.aside";
+        fs::rename(pictures, aside);
+        std::ofstream(pictures) << "not a folder";
+        visit(true);
+        fs::remove(pictures);
+        fs::rename(aside, pictures);
+        ASSERT_EQ(reported().size(), 1u);
+        EXPECT_TRUE(reported().front().starts_with("The backup picture could not be written: ")) << reported().front();
+        frames(5);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts.front(), "Backup");
+        EXPECT_TRUE(alertMessages.front().starts_with("Error while saving the picture to the Pictures folder.\n\n"))
+            << alertMessages.front();
+        EXPECT_EQ(count(), 2u);
     }
-    const auto png = testing::runCommand("identify -format '%m' " + testing::shellQuoted((pictures / "Chrome.png").string()));
-    EXPECT_EQ(png.output, "PNG");
     backup->setValue(platform::Value(false));
     ::setenv("HOME", home.c_str(), 1);
     if (config) ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
