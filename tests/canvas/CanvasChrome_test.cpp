@@ -790,6 +790,37 @@ TEST_F(CanvasChromeTest, LeavingWithBackupOnPutsAPictureInThePicturesFolder) {
             << alertMessages.front();
         EXPECT_EQ(count(), 2u);
     }
+    // The same failure once the drawing has been left: the screen shown in its place tells it.
+    {
+        {
+            std::lock_guard lock(reportsMutex);
+            reports.clear();
+        }
+        const fs::path aside = folder / "Pictures" / "Lumigra.aside";
+        fs::rename(pictures, aside);
+        std::ofstream(pictures) << "not a folder";
+        stroke({{300, 300}, {400, 320}, {500, 340}});
+        frames(3);
+        auto library = platform::ViewController::make<platform::ViewController>();
+        bool closed = false;
+        screen->editing().closeDocument([&](bool saved) {
+            closed = saved;
+            window->setRootViewController(library);
+        });
+        waitFor(closed);
+        const bool told = testing::pumpUntil([&] { return !reported().empty(); });
+        fs::remove(pictures);
+        fs::rename(aside, pictures);
+        ASSERT_TRUE(closed);
+        ASSERT_TRUE(told);
+        auto alert = std::dynamic_pointer_cast<platform::AlertController>(library->presentedViewController());
+        ASSERT_TRUE(alert) << "no alert on the screen shown after the drawing";
+        EXPECT_EQ(alert->alertTitle, std::optional<std::string>("Backup"));
+        EXPECT_TRUE(alert->message && alert->message->starts_with("Error while saving the picture to the Pictures folder.\n\n"));
+        document = testing::openSync(document->fileURL()).document;
+        ASSERT_TRUE(document);
+        show(document);
+    }
     backup->setValue(platform::Value(false));
     ::setenv("HOME", home.c_str(), 1);
     if (config) ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
