@@ -12,7 +12,10 @@
 #include "engine/undo/EngineUndo.h"
 #include "platform/files/FileError.h"
 #include "platform/foundation/Log.h"
+#include "ui/alerts/AlertUtils.h"
 #include "ui/foundation/Localization.h"
+#include "ui/kxutilities/KXSystem.h"
+#include "ui/screens/ViewControllerUtils.h"
 
 #include <cmath>
 #include <cstring>
@@ -210,6 +213,23 @@ void CanvasEditor::offerCopyOfReadOnlyDrawing(const std::shared_ptr<CanvasViewCo
          {"Don't Save", AlertChoice::Style::destructive, false, [weak] { leaveUnsavedDrawing(weak); }}});
 }
 
+void CanvasEditor::reportBackupFailure(const std::weak_ptr<CanvasViewController>& weak, const platform::ErrorPtr& error) {
+    const std::string reason = error ? error->localizedDescription() : std::string();
+    platform::logError("The backup picture could not be written: " + (reason.empty() ? std::string("no reason given") : reason));
+    const std::string message = localizedValue("Error while saving the picture to the Pictures folder.") +
+                                (reason.empty() ? std::string() : "\n\n" + reason);
+    if (auto screen = weak.lock(); screen && screen->isViewLoaded() && screen->view()->window()) {
+        screen->feedback().presentAlert("Backup", message);
+        return;
+    }
+    // The picture is written after the drawing has been left: the screen shown by then
+    // (the library, or the next drawing) tells the user.
+    auto shown = KXUtilities::topmostViewController(KXUtilities::keyWindowRootController());
+    if (!shown) return;
+    ViewControllerUtils::presentViewController(
+        *shown, AlertUtils::alertControllerWithTitle("Backup", message, "OK", AlertUtils::ActionHandler{}), true, {});
+}
+
 void CanvasEditor::closeDocument(std::function<void(bool)> completion) {
     auto document = screen_.document();
     // A close that already failed has closed the document: nothing more can be saved, and
@@ -232,10 +252,7 @@ void CanvasEditor::closeDocument(std::function<void(bool)> completion) {
                         platform::logInfo("backup: " + picture->string());
                         return;
                     }
-                    platform::logError("The backup picture could not be written: " +
-                                       (error ? error->localizedDescription() : std::string("unknown error")));
-                    if (auto screen = weak.lock(); screen && screen->isViewLoaded() && screen->view()->window())
-                        screen->feedback().presentAlert("Backup", "Error while saving the picture to the Pictures folder.");
+                    reportBackupFailure(weak, error);
                 });
         }
         if (!saved) {

@@ -5,6 +5,7 @@
 // warnings, and closing with the save reported.
 
 #include "canvas/view/CanvasEventHandlers.h"
+#include "platform/foundation/Error.h"
 
 #include <cstddef>
 #include <functional>
@@ -57,6 +58,9 @@ private:
                                            const std::shared_ptr<Document>& document);
     // The user answered about a drawing left unsaved: the canvas goes.
     static void leaveUnsavedDrawing(const std::weak_ptr<CanvasViewController>& screen);
+    // A backup picture that could not be written is told on this screen while shown,
+    // else on the one shown in its place.
+    static void reportBackupFailure(const std::weak_ptr<CanvasViewController>& screen, const platform::ErrorPtr& error);
     static void presentCannotSave(const std::shared_ptr<CanvasViewController>& screen, const std::string& message);
 
     CanvasViewController& screen_;

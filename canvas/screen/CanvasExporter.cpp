@@ -18,6 +18,7 @@
 #include "ui/screens/ViewControllerUtils.h"
 
 #include <QDesktopServices>
+#include <QProcess>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
@@ -104,6 +105,10 @@ void CanvasExporter::writeExport(const std::string& type, Completion completion)
     };
     if (!document) return finish({std::nullopt, exportError(localizedValue("There is no drawing to export."))});
     const std::filesystem::path folder = platform::AppPaths::makeTemporarySubdirectory("export");
+    // Without a private folder the export would land in whatever the working folder is.
+    if (folder.empty())
+        return finish({std::nullopt, exportError(localizedFormat("The export could not be written: %@",
+                                                                 {localizedValue("no temporary folder could be made")}))});
     const std::filesystem::path target = folder / exportFileName(type, document->fileURL());
     if (type == kExportPSDActivityType) {
         std::string reason;
@@ -143,8 +148,13 @@ void CanvasExporter::writeExport(const std::string& type, Completion completion)
 
 void CanvasExporter::writePSDWithProgress(std::shared_ptr<PSDDrawing> drawing, const std::filesystem::path& target,
                                           std::function<void(Result)> finish) {
-    // A large drawing takes a while to compress: the user sees how far it has come.
+    // A large drawing takes a while to compress: the user sees how far it has come, and
+    // may stop it.
+    auto writer = std::make_shared<PSDWriter>();
     auto alert = platform::AlertController::alertControllerWithTitle(localizedValue("Processing..."), localizedValue("Please wait"));
+    alert->addAction(platform::AlertAction::actionWithTitle(localizedValue("Cancel"), platform::AlertActionStyle::Cancel,
+                                                            [writer](platform::AlertAction&) { writer->cancelled = true; }));
+    // After the button: the bar sits above it.
     auto progress = AlertUtils::addProgressView(*alert);
     if (screen_.isViewLoaded() && screen_.view()->window()) ViewControllerUtils::presentViewController(screen_, alert, true, {});
     std::weak_ptr<platform::ProgressView> weakProgress = progress;
@@ -155,17 +165,30 @@ void CanvasExporter::writePSDWithProgress(std::shared_ptr<PSDDrawing> drawing, c
     };
     // One export at a time, in order: each on this queue, off the main thread.
     static auto queue = platform::DispatchQueue::makeSerial("psd-export");
-    queue->async([drawing, target, finish, setProgress, alert] {
-        PSDWriter writer;
+    queue->async([drawing, writer, target, finish, setProgress, alert] {
         // Steps: each layer, then the merged picture and the file.
-        writer.layerWritten = [setProgress](std::size_t written, std::size_t count) {
+        writer->layerWritten = [setProgress](std::size_t written, std::size_t count) {
             setProgress(double(written) / double(count + 1));
             platform::logInfo("psd export: " + std::to_string(written) + "/" + std::to_string(count + 1));
         };
-        const PSDWriteResult written = createPSDFile(*drawing, target, &writer);
-        setProgress(1);
-        platform::DispatchQueue::main()->async([written, target, finish, alert] {
-            auto done = [written, target, finish] {
+        const PSDWriteResult written = createPSDFile(*drawing, target, writer.get());
+        if (written.written()) {
+            const std::string steps = std::to_string(drawing->layers.size() + 1);
+            setProgress(1);
+            platform::logInfo("psd export: " + steps + "/" + steps);
+        }
+        platform::DispatchQueue::main()->async([written, writer, target, finish, alert] {
+            auto done = [written, writer, target, finish] {
+                // A cancel that came after the last byte still wins: the user asked for
+                // no file, so none is handed on.
+                if (writer->cancelled || !written.written()) {
+                    std::error_code code;
+                    std::filesystem::remove_all(target.parent_path(), code);
+                }
+                if (writer->cancelled) {
+                    platform::logInfo("psd export cancelled");
+                    return finish({std::nullopt, nullptr, true});
+                }
                 if (!written.written())
                     return finish({std::nullopt, exportError(localizedFormat("The PSD file could not be written: %@",
                                                                                {localizedValue(written.reason)}))});
@@ -186,7 +209,8 @@ void CanvasExporter::exportWithActivityType(const std::string& type, Completion 
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     writeExport(type, [weak, completion](const Result& result) {
         auto screen = weak.lock();
-        if (screen) {
+        // A cancel is the user's own choice: nothing to report, nothing to hand on.
+        if (screen && !result.cancelled) {
             auto& exporter = screen->exports();
             if (!result.file) exporter.report(result.error ? result.error->localizedDescription() : localizedValue("The export failed."));
             else if (exporter.fileHandler) exporter.fileHandler(*result.file);
@@ -248,8 +272,12 @@ std::vector<std::shared_ptr<platform::Activity>> CanvasExporter::activities() {
 std::function<bool(const std::filesystem::path&)>& CanvasExporter::fileOpener() {
     // The desktop chooses the program: through its portal when sandboxed, else as
     // xdg-open would; the path goes over as a file address, never through a shell.
+    // Display servers without desktop services (a bare X server, a headless session)
+    // hand it to xdg-open directly, the path its one argument.
     static std::function<bool(const std::filesystem::path&)> open = [](const std::filesystem::path& file) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+        const QString path = QString::fromStdString(file.string());
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
+        return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
     };
     return open;
 }

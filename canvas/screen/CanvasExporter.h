@@ -32,10 +32,12 @@ public:
     // The Export menu's rows, in order: PNG, JPEG, PSD, LMZ, transparent PNG.
     static std::vector<Row> menuRows();
 
-    // The file of one export, or why there is none.
+    // The file of one export, or why there is none: an error, or the user's cancel
+    // (which is no failure and is not reported).
     struct Result {
         std::optional<std::filesystem::path> file;
         platform::ErrorPtr error;
+        bool cancelled = false;
     };
     using Completion = std::function<void(const Result& result)>;
     // Writes the export of that activity type; the completion runs on the main queue.
@@ -71,7 +73,8 @@ public:
 private:
     void report(const std::string& message);
     // Writes the PSD off the main thread under a "Processing..." alert whose bar follows
-    // the layers written; `finish` runs on the main queue once the alert has gone.
+    // the layers written and whose Cancel (or Escape) stops the write; `finish` runs on
+    // the main queue once the alert has gone. A cancelled or failed export leaves no file.
     void writePSDWithProgress(std::shared_ptr<PSDDrawing> drawing, const std::filesystem::path& target,
                               std::function<void(Result)> finish);
     CanvasViewController& screen_;

@@ -1,13 +1,13 @@
 // lumigra-docs: a small check of the drawing file road outside the app.
 //
-//   lumigra-docs create FILE.lmz [WIDTHxHEIGHT]   make a drawing with painted layers and save it
+//   lumigra-docs create FILE.lmz [WIDTHxHEIGHT [LAYERS]]   make a drawing with painted layers and save it
 //   lumigra-docs show FILE.lmz|FILE.lmt           open a drawing and print paper and layers
 //   lumigra-docs export-psd DRAWING OUT.psd       write a drawing as a layered PSD
 //   lumigra-docs import FILE.psd|png|jpg|tif      open another program's file as a drawing,
 //                                                 print its layers, save it beside the file
 //
-// "create" paints three layers (a gradient, a disc, a stripe pattern) over the paper,
-// gives them different modes and opacities, saves, closes, and then prints what the
+// "create" paints three layers (a gradient, a disc, a stripe pattern; or LAYERS of them,
+// the three in turn) over the paper, gives them different modes and opacities, saves, closes, and then prints what the
 // file reads back as.
 
 #include "documents/Document.h"
@@ -17,6 +17,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -141,7 +142,7 @@ int import(const std::filesystem::path& url) {
     return 0;
 }
 
-int create(const std::filesystem::path& url, const std::string& size) {
+int create(const std::filesystem::path& url, const std::string& size, int layers) {
     Document::setLastPaperSettings(PaperSettings::settingsWith(size + "x132", "#fdf6e3", "<<none>>"));
     std::shared_ptr<Document> document;
     platform::ErrorPtr error;
@@ -159,8 +160,9 @@ int create(const std::filesystem::path& url, const std::string& size) {
     auto paper = document->paperSettings().size();
     const int w = static_cast<int>(paper.width), h = static_cast<int>(paper.height);
     const struct { int mode; float opacity; } looks[] = {{0, 100}, {1, 80}, {11, 45}};
-    // The new drawing's empty layer 1 stays; three painted layers go above it.
-    for (int kind = 0; kind < 3; ++kind) {
+    // The new drawing's empty layer 1 stays; the painted layers go above it.
+    for (int index = 0; index < layers; ++index) {
+        const int kind = index % 3;
         auto layer = document->addLayerWithImage(painted(w, h, kind));
         layer->compositingMode = looks[kind].mode;
         layer->opacity = looks[kind].opacity;
@@ -180,12 +182,19 @@ int create(const std::filesystem::path& url, const std::string& size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], "create") == 0) return create(argv[2], argc >= 4 ? argv[3] : "1024x768");
+    if (argc >= 3 && std::strcmp(argv[1], "create") == 0) {
+        const int layers = argc >= 5 ? std::atoi(argv[4]) : 3;
+        if (layers < 1 || layers > 100) {
+            std::fprintf(stderr, "LAYERS is a count from 1 to 100\n");
+            return 2;
+        }
+        return create(argv[2], argc >= 4 ? argv[3] : "1024x768", layers);
+    }
     if (argc == 3 && std::strcmp(argv[1], "show") == 0) return show(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "export-psd") == 0) return exportPSD(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "import") == 0) return import(argv[2]);
     std::fprintf(stderr,
-                 "usage: lumigra-docs create FILE.lmz [WIDTHxHEIGHT]\n"
+                 "usage: lumigra-docs create FILE.lmz [WIDTHxHEIGHT [LAYERS]]\n"
                  "       lumigra-docs show FILE.lmz|FILE.lmt\n"
                  "       lumigra-docs export-psd DRAWING OUT.psd\n"
                  "       lumigra-docs import FILE.psd|FILE.png|FILE.jpg|FILE.tif\n");

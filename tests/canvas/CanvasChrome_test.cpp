@@ -23,6 +23,7 @@
 #include "platform/view/alerts/AlertPresentation.h"
 #include "platform/view/core/Window.h"
 #include "documents/share/ActivityTypes.h"
+#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -30,7 +31,11 @@
 #include "platform/view/render/ViewRenderer.h"
 
 #include <QtCore/qnamespace.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -584,6 +589,108 @@ TEST_F(CanvasChromeTest, APSDExportShowsItsProgress) {
     EXPECT_EQ(layers.output, std::to_string(document->layers().size()) + "\n");
 }
 
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every file anywhere under the folder, sorted (earlier cases leave their exports there).
+std::vector<fs::path> filesUnder(const fs::path& root) {
+    std::vector<fs::path> found;
+    std::error_code code;
+    for (auto it = fs::recursive_directory_iterator(root, code); !code && it != fs::recursive_directory_iterator(); it.increment(code))
+        if (!it->is_directory()) found.push_back(it->path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Cancel on the progress alert stops the export: nothing is handed on, nothing is
+// reported as failed, and no file (whole or half) is left behind.
+TEST_F(CanvasChromeTest, ACancelledPSDExportLeavesNoFile) {
+    for (int i = 0; i < 6; ++i) document->insertLayerAtIndex(document->layers().size());
+    frames(2);
+    std::vector<fs::path> handed;
+    screen->exports().fileHandler = [&](const fs::path& file) { handed.push_back(file); };
+    const auto before = filesUnder(platform::AppPaths::temporaryDirectory());
+    bool done = false;
+    CanvasExporter::Result result;
+    screen->exports().exportWithActivityType(kExportPSDActivityType, [&](const CanvasExporter::Result& got) {
+        done = true;
+        result = got;
+    });
+    auto alert = std::dynamic_pointer_cast<platform::AlertController>(screen->presentedViewController());
+    const bool cancellable = alert && alert->actions().size() == 1 && alert->actions().front()->title == "Cancel";
+    EXPECT_TRUE(cancellable) << "the progress alert has one button, Cancel";
+    if (cancellable) alert->performAction(alert->actions().front());
+    // Waited for in every case: the export's completion writes into this case's locals.
+    waitFor(done);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.file);
+    EXPECT_FALSE(result.error);
+    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(alerts.empty()) << alerts.front();
+    EXPECT_EQ(filesUnder(platform::AppPaths::temporaryDirectory()), before);
+    frames(30);
+    EXPECT_FALSE(screen->presentedViewController());
+}
+
+// An export that cannot be written says so, and leaves no file: neither when no private
+// folder can be made for it (it once went into the working folder instead; a file where
+// the temporary folder should be stands in for one that cannot be written, even by root)
+// nor when the disk fills up halfway (a file-size limit stands in for a full disk).
+TEST_F(CanvasChromeTest, AFailedPSDExportIsReportedAndLeavesNoFile) {
+    for (int i = 0; i < 3; ++i) document->insertLayerAtIndex(document->layers().size());
+    stroke({{300, 300}, {400, 320}, {500, 340}});
+    frames(3);
+    const fs::path temporary = platform::AppPaths::temporaryDirectory();
+    enum class Failure { unwritableFolder, fullDisk };
+    for (const Failure failure : {Failure::unwritableFolder, Failure::fullDisk}) {
+        SCOPED_TRACE(failure == Failure::fullDisk ? "full disk" : "unwritable folder");
+        alerts.clear();
+        alertMessages.clear();
+        std::vector<fs::path> handed;
+        screen->exports().fileHandler = [&](const fs::path& file) { handed.push_back(file); };
+        const auto before = filesUnder(temporary);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        const fs::path aside = temporary.string() + ".aside";
+        if (failure == Failure::unwritableFolder) {
+            fs::rename(temporary, aside);
+            std::ofstream(temporary) << "not a folder";
+        } else {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = old;
+            small.rlim_cur = 2048;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        bool done = false;
+        CanvasExporter::Result result;
+        screen->exports().exportWithActivityType(kExportPSDActivityType, [&](const CanvasExporter::Result& got) {
+            done = true;
+            result = got;
+        });
+        waitFor(done);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        if (failure == Failure::unwritableFolder) {
+            fs::remove(temporary);
+            fs::rename(aside, temporary);
+        }
+        ASSERT_TRUE(done);
+        EXPECT_FALSE(result.file);
+        EXPECT_FALSE(result.cancelled);
+        ASSERT_TRUE(result.error);
+        EXPECT_TRUE(handed.empty());
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts.front(), "Export");
+        EXPECT_NE(alertMessages.front().find("could not be written"), std::string::npos) << alertMessages.front();
+        EXPECT_EQ(filesUnder(temporary), before);
+        EXPECT_FALSE(fs::exists(fs::current_path() / "Chrome.psd"));
+        fs::remove(fs::current_path() / "Chrome.psd");
+        frames(30);
+    }
+}
+
 // The share sheet's first row, Open in..., hands a PNG of the drawing to the program the
 // desktop picks; when none takes it, the row says it failed.
 TEST_F(CanvasChromeTest, OpenInHandsAPictureOfTheDrawingToTheDesktop) {
@@ -614,8 +721,46 @@ TEST_F(CanvasChromeTest, OpenInHandsAPictureOfTheDrawingToTheDesktop) {
     CanvasExporter::fileOpener() = previous;
 }
 
+// Without a desktop of its own (as here) Open in... runs xdg-open with the picture's path
+// as its one argument, whatever characters the drawing's name holds: no shell sees it.
+TEST_F(CanvasChromeTest, OpenInGivesXdgOpenThePathAsOneArgument) {
+    showNewDrawing("Odd #1 & 'quote' $(touch pwned) \"x\".lmz");
+    const fs::path bin = folder / "bin", received = folder / "received";
+    fs::create_directories(bin);
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > " << testing::shellQuoted((received.string() + ".part")) << "\nmv "
+               << testing::shellQuoted(received.string() + ".part") << " " << testing::shellQuoted(received.string()) << "\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    bool done = false, completed = false;
+    screen->exports().activities().front()->perform({}, *screen, [&](bool ok, platform::ErrorPtr) {
+        completed = ok;
+        done = true;
+    });
+    waitFor(done);
+    for (int i = 0; i < 500 && !fs::exists(received); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(completed);
+    ASSERT_TRUE(fs::exists(received));
+    std::ifstream in(received);
+    std::string count, argument;
+    std::getline(in, count);
+    std::getline(in, argument);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(fs::path(argument).filename(), "Odd #1 & 'quote' $(touch pwned) \"x\".png");
+    EXPECT_TRUE(fs::is_regular_file(argument));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+    EXPECT_FALSE(fs::exists(folder / "pwned"));
+}
+
 // Leaving a drawing with "backup" on puts a PNG of it into the app's folder under the
-// user's pictures; with it off, nothing is written there.
+// user's pictures, showing what the drawing shows; each visit adds a picture and never
+// replaces an earlier one; with it off, nothing is written there; a picture that cannot
+// be written is told.
 TEST_F(CanvasChromeTest, LeavingWithBackupOnPutsAPictureInThePicturesFolder) {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -646,30 +791,108 @@ TEST_F(CanvasChromeTest, LeavingWithBackupOnPutsAPictureInThePicturesFolder) {
         std::lock_guard lock(reportsMutex);
         return reports;
     };
-    struct Visit {
-        bool backup;
-        std::size_t pictures;
-    };
-    for (const Visit& visit : {Visit{false, 0}, Visit{true, 1}}) {
-        backup->setValue(platform::Value(visit.backup));
+    auto count = [&] { return fs::exists(pictures) ? std::size_t(std::distance(fs::directory_iterator(pictures), {})) : 0; };
+    // Draws, leaves the drawing (its backup done when one is due) and opens it again.
+    auto visit = [&](bool backedUp) {
+        {
+            std::lock_guard lock(reportsMutex);
+            reports.clear();
+        }
         stroke({{300, 300}, {400, 320}, {500, 340}});
         frames(3);
         bool closed = false;
         screen->editing().closeDocument([&](bool saved) { closed = saved; });
         waitFor(closed);
         ASSERT_TRUE(closed);
-        if (visit.pictures) {
-            ASSERT_TRUE(testing::pumpUntil([&] { return !reported().empty(); }));
-            EXPECT_EQ(reported(), std::vector<std::string>{"backup: " + (pictures / "Chrome.png").string()});
-        } else frames(20);
-        const std::size_t count = fs::exists(pictures) ? std::size_t(std::distance(fs::directory_iterator(pictures), {})) : 0;
-        EXPECT_EQ(count, visit.pictures) << visit.backup;
+        if (backedUp) ASSERT_TRUE(testing::pumpUntil([&] { return !reported().empty(); }));
+        else frames(20);
+        document = testing::openSync(document->fileURL()).document;
+        ASSERT_TRUE(document);
+        show(document);
+    };
+    backup->setValue(platform::Value(false));
+    visit(false);
+    EXPECT_EQ(count(), 0u);
+    EXPECT_TRUE(reported().empty());
+
+    backup->setValue(platform::Value(true));
+    visit(true);
+    EXPECT_EQ(reported(), std::vector<std::string>{"backup: " + (pictures / "Chrome.png").string()});
+    EXPECT_EQ(count(), 1u);
+    const auto first = fileBytes(pictures / "Chrome.png");
+    visit(true);
+    EXPECT_EQ(reported(), std::vector<std::string>{"backup: " + (pictures / "Chrome 2.png").string()});
+    EXPECT_EQ(count(), 2u);
+    EXPECT_EQ(fileBytes(pictures / "Chrome.png"), first) << "an earlier picture is never replaced";
+
+    // The latest picture shows the drawing as its PNG export does (the canvas's own
+    // rendering, another path than the saved layers the backup composes).
+    bool exported = false;
+    std::optional<fs::path> png;
+    screen->exports().writeExport(kExportPNGActivityType, [&](const CanvasExporter::Result& result) {
+        exported = true;
+        png = result.file;
+    });
+    waitFor(exported);
+    ASSERT_TRUE(png);
+    const auto compared = testing::runCommand("compare -metric AE -fuzz 2% " + testing::shellQuoted((pictures / "Chrome 2.png").string()) +
+                                              " " + testing::shellQuoted(png->string()) + " null: 2>&1");
+    EXPECT_EQ(compared.output, "0") << "pixels that differ";
+    EXPECT_EQ(testing::runCommand("identify -format '%m %w %h' " + testing::shellQuoted((pictures / "Chrome 2.png").string())).output,
+              "PNG " + std::to_string(int(document->paperSettings().size().width)) + " " +
+                  std::to_string(int(document->paperSettings().size().height)));
+
+    // A folder that cannot be made (a file stands in its place): the user is told why, and
+    // nothing is written.
+    {
+        alerts.clear();
+        alertMessages.clear();
+        const fs::path aside = folder / "Pictures" / "Lumigra.aside";
+        fs::rename(pictures, aside);
+        std::ofstream(pictures) << "not a folder";
+        visit(true);
+        fs::remove(pictures);
+        fs::rename(aside, pictures);
+        ASSERT_EQ(reported().size(), 1u);
+        EXPECT_TRUE(reported().front().starts_with("The backup picture could not be written: ")) << reported().front();
+        frames(5);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts.front(), "Backup");
+        EXPECT_TRUE(alertMessages.front().starts_with("Error while saving the picture to the Pictures folder.\n\n"))
+            << alertMessages.front();
+        EXPECT_EQ(count(), 2u);
+    }
+    // The same failure once the drawing has been left: the screen shown in its place tells it.
+    {
+        {
+            std::lock_guard lock(reportsMutex);
+            reports.clear();
+        }
+        const fs::path aside = folder / "Pictures" / "Lumigra.aside";
+        fs::rename(pictures, aside);
+        std::ofstream(pictures) << "not a folder";
+        stroke({{300, 300}, {400, 320}, {500, 340}});
+        frames(3);
+        auto library = platform::ViewController::make<platform::ViewController>();
+        bool closed = false;
+        screen->editing().closeDocument([&](bool saved) {
+            closed = saved;
+            window->setRootViewController(library);
+        });
+        waitFor(closed);
+        const bool told = testing::pumpUntil([&] { return !reported().empty(); });
+        fs::remove(pictures);
+        fs::rename(aside, pictures);
+        ASSERT_TRUE(closed);
+        ASSERT_TRUE(told);
+        auto alert = std::dynamic_pointer_cast<platform::AlertController>(library->presentedViewController());
+        ASSERT_TRUE(alert) << "no alert on the screen shown after the drawing";
+        EXPECT_EQ(alert->alertTitle, std::optional<std::string>("Backup"));
+        EXPECT_TRUE(alert->message && alert->message->starts_with("Error while saving the picture to the Pictures folder.\n\n"));
         document = testing::openSync(document->fileURL()).document;
         ASSERT_TRUE(document);
         show(document);
     }
-    const auto png = testing::runCommand("identify -format '%m' " + testing::shellQuoted((pictures / "Chrome.png").string()));
-    EXPECT_EQ(png.output, "PNG");
     backup->setValue(platform::Value(false));
     ::setenv("HOME", home.c_str(), 1);
     if (config) ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
