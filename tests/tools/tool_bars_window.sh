@@ -78,8 +78,10 @@ wid=$(xdotool search --sync --onlyvisible --name Tools.lmz | head -1)
 deadline=$((SECONDS + $(scaled 20)))
 until grep -q "tool loaded:" "$out/app2.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
 settle_after narrow xdotool windowsize "$wid" 480 760 || fail "the window did not narrow"
-# Bar: 4 buttons of 52 points, 224 wide, centred; the tools button is the third.
-tap_and_settle 266 730 narrow-tools || fail "the compact bar's tools button opened nothing"
+# Bar: two case buttons of 52 points, then the case's tool bar (a 10-point gap, tools and
+# settings buttons of 42), 256 wide, centred but clear of the smoothing button at the
+# leading corner; the tools button is the third.
+tap_and_settle 258 730 narrow-tools || fail "the compact bar's tools button opened nothing"
 count=$(grep -c "tool loaded: marker" "$out/app2.log")
 # The compact panel stands on the bar: its second row is the fine marker.
 click 240 589
@@ -88,8 +90,8 @@ until [ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || [ "
 [ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || fail "no tool picked from the compact bar"
 shot narrow-picked
 # The settings button (the fourth) opens the case's settings above the bar, and closes them.
-tap_and_settle 318 730 narrow-settings || fail "the compact bar's settings button opened nothing"
-tap_and_settle 318 730 narrow-settings-closed || fail "the compact bar's settings button did not close them"
+tap_and_settle 300 730 narrow-settings || fail "the compact bar's settings button opened nothing"
+tap_and_settle 300 730 narrow-settings-closed || fail "the compact bar's settings button did not close them"
 leave_and_close
 app_ended_within 10 || fail "the app did not end"
 echo "OK: marker picked and painted, erased, saved; compact bar picked a tool (screenshots in $out)"
