@@ -18,6 +18,7 @@
 #include "platform/view/controls/Button.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/render/ViewRenderer.h"
+#include "app/config/Config.h"
 #include "app/help/HelpBubble.h"
 #include "app/help/HelpCounters.h"
 #include "app/help/HelpGroup.h"
@@ -520,8 +521,18 @@ TEST_F(ToolBars, TheCompactBarTakesOverBelow600PointsAndGivesBack) {
     frames(20);
     EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::compactPanel));
     render("compact-case-panel");
+    // A case picked there swaps onto the first button: it slides out below the bar with
+    // the case it had, and back in with the new one, selected.
+    const double restingY = bar->compactButton(0)->frame().origin.y;
     loading([&] { bar->selectCase("pencil"); });
+    platform::FrameClock::shared().advance(0.5 * Config::defaultAnimationDuration());
+    window->layoutIfNeeded();
+    EXPECT_EQ(bar->compactButton(0)->identifier(), "pen") << "still sliding out";
+    EXPECT_GT(bar->compactButton(0)->frame().origin.y, restingY);
+    frames(40);
     EXPECT_EQ(bar->compactButton(0)->identifier(), "pencil");
+    EXPECT_EQ(bar->compactButton(0)->state(), ToolCaseButton::Selected);
+    EXPECT_DOUBLE_EQ(bar->compactButton(0)->frame().origin.y, restingY) << "back in";
     // The tools button opens the case's tools from the bottom.
     bar->toggleToolPanel();
     frames(20);

@@ -257,7 +257,9 @@ void ToolBarViewController::placeViews(PassthroughFrameView& root) {
     compactBar_->setFrame({{std::max(0.0, compactX), b.size.height - kCompactBarHeight}, {width, kCompactBarHeight}});
     double x = kBarPadding;
     for (const auto& button : {compactCase0_, compactCase1_}) {
-        button->setFrame({{x, 5}, {ToolCaseButton::kSize, kCompactBarHeight - 8}});
+        // The first button drops below the bar while it changes case.
+        const double drop = button == compactCase0_ ? compactCase0Drop_ : 0;
+        button->setFrame({{x, 5 + drop}, {ToolCaseButton::kSize, kCompactBarHeight - 8}});
         x += ToolCaseButton::kSize;
     }
     if (compactToolBar_) compactToolBar_->view()->setFrame({{x, 5}, {toolsWidth, kCompactBarHeight - 8}});
@@ -346,11 +348,38 @@ void ToolBarViewController::updateButtonStates() {
         floatingCaseButton_->setState(!compact_ && hiddenForZenMode_ ? ToolCaseButton::Selected : ToolCaseButton::Hidden);
     }
     if (compactCase0_) {
-        compactCase0_->setIdentifier(drawing_);
-        compactCase0_->setState(selected_ == drawing_ ? ToolCaseButton::Selected : ToolCaseButton::Normal);
+        if (compactCase0_->identifier() != drawing_ && !swappingCompactCase0_ && compact_ && view()->window())
+            swapCompactCase0();
+        else if (!swappingCompactCase0_) {
+            compactCase0_->setIdentifier(drawing_);
+            compactCase0_->setState(selected_ == drawing_ ? ToolCaseButton::Selected : ToolCaseButton::Normal);
+        }
         updateRulerCaseButton();
     }
     updateCompactToolBar();
+}
+
+void ToolBarViewController::swapCompactCase0() {
+    // Another drawing case on the first button: it slides out below the bar, takes the
+    // case, and slides back in selected.
+    swappingCompactCase0_ = true;
+    compactCase0Drop_ = kCompactBarHeight;
+    std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
+    auto layout = [weak] {
+        if (auto bar = weak.lock()) bar->view()->layoutIfNeeded();
+    };
+    view()->setNeedsLayout();
+    View::animate(Config::defaultAnimationDuration(), layout, [weak, layout](bool) {
+        auto bar = weak.lock();
+        if (!bar) return;
+        bar->swappingCompactCase0_ = false;
+        bar->compactCase0Drop_ = 0;
+        // The case chosen by now, which may be later than the one that started the swap.
+        bar->compactCase0_->setIdentifier(bar->drawing_);
+        bar->updateButtonStates();
+        bar->view()->setNeedsLayout();
+        View::animate(Config::defaultAnimationDuration(), layout, nullptr);
+    });
 }
 
 void ToolBarViewController::updateRulerCaseButton() {

@@ -164,6 +164,7 @@ private:
     void updateButtonStates();
     // The compact bar's second button: the ruler button while a ruler is in use, else the eraser.
     void updateRulerCaseButton();
+    void swapCompactCase0();
     // A ruler is set, or the ruler bar is open.
     bool isRulerInUse() const;
     void placeViews(PassthroughFrameView& root);
@@ -190,6 +191,8 @@ private:
     std::shared_ptr<CompactToolBarViewController> compactToolBar_;
     std::vector<std::shared_ptr<ToolCaseButton>> caseButtons_;
     std::shared_ptr<ToolCaseButton> compactCase0_, compactCase1_;
+    bool swappingCompactCase0_ = false;
+    double compactCase0Drop_ = 0;
     const void* pausedCanvas_ = nullptr;
     std::vector<platform::NotificationObserver> observers_;
 };
