@@ -12,9 +12,7 @@ class BasicToolBarViewController : public CompactToolBarViewController {
 public:
     std::string className() const override { return "BasicToolBarViewController"; }
     std::string toolButtonImage() const override { return "lm.iphone.tips"; }
-    std::string toolButtonImageOn() const override { return "lm.iphone.tips"; }
     std::string validateButtonImage() const override { return "button.dry"; }
-    std::string validateButtonImageOn() const override { return ""; }
     // Dries the canvas.
     void validate() override;
     void canvasStateDidChange(EngineCanvas* canvas, int32_t state) override;

@@ -36,18 +36,13 @@ public:
     // The bar comes with its case, never on its own when the case chooser appears.
     static bool shouldBePresentedOnToolCaseChooserAppearance() { return false; }
 
-    // The images of the buttons (asset names), normal and highlighted.
+    // The images of the buttons, by asset name; the buttons draw the symbol and caption
+    // that name has among the tool bars' looks, lit (selected) while the tool button's
+    // panel is up.
     virtual std::string toolButtonImage() const = 0;
-    virtual std::string toolButtonImageOn() const = 0;
     virtual std::string validateButtonImage() const { return "lm20.checkmark"; }
-    virtual std::string validateButtonImageOn() const { return "lm20.checkmark.on"; }
     virtual std::string cancelButtonImage() const { return "lm20.close"; }
-    virtual std::string cancelButtonImageOn() const { return "lm20.close.on"; }
     virtual std::string settingsButtonImage() const { return "lm20.settings"; }
-    virtual std::string settingsButtonImageOn() const { return "lm20.settings.on"; }
-    // Named colours of the buttons, and of the tool button while its panel is up.
-    virtual std::string tintColor() const { return "tools.button.normal.compact"; }
-    virtual std::string highlightedTintColor() const { return "accent"; }
     virtual double buttonWidth() const { return 42; }
     virtual double pasteBarHeight() const { return 50; }
     // The clear space before the first button: none on a small phone.

@@ -10,7 +10,6 @@ class PatternToolBarViewController : public CompactToolBarViewController {
 public:
     std::string className() const override { return "PatternToolBarViewController"; }
     std::string toolButtonImage() const override { return "lm20.tip.pattern"; }
-    std::string toolButtonImageOn() const override { return "lm20.tip.pattern"; }
 
 protected:
     PatternToolBarViewController() = default;

@@ -14,7 +14,6 @@ class TextToolBarViewController : public CompactToolBarViewController {
 public:
     std::string className() const override { return "TextToolBarViewController"; }
     std::string toolButtonImage() const override { return "lm20.abc"; }
-    std::string toolButtonImageOn() const override { return "lm20.abc.on"; }
     void validate() override;
     void cancel() override;
     void childViewControllerWasPresented(const std::shared_ptr<platform::ViewController>& child) override;
