@@ -18,6 +18,7 @@
 #include "platform/view/controls/Button.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/render/ViewRenderer.h"
+#include "app/config/Config.h"
 #include "app/help/HelpBubble.h"
 #include "app/help/HelpCounters.h"
 #include "app/help/HelpGroup.h"
@@ -32,6 +33,11 @@
 #include "tools/panel/ToolPanelViewController.h"
 #include "tools/settings/StoredToolSettings.h"
 #include "tools/sketch/ToolSketchMaker.h"
+#include "tools/fill/TextOverlayViewController.h"
+#include "tools/fill/TextOverlays.h"
+#include "tools/patterns/Text.h"
+#include "tools/toolbar/CompactToolBarViewController.h"
+#include "tools/toolbar/TextToolBarViewController.h"
 #include "tools/toolbar/ToolBarViewController.h"
 #include "tools/toolbar/ToolCaseButton.h"
 #include "ui/screens/ViewControllerUtils.h"
@@ -515,8 +521,18 @@ TEST_F(ToolBars, TheCompactBarTakesOverBelow600PointsAndGivesBack) {
     frames(20);
     EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::compactPanel));
     render("compact-case-panel");
+    // A case picked there swaps onto the first button: it slides out below the bar with
+    // the case it had, and back in with the new one, selected.
+    const double restingY = bar->compactButton(0)->frame().origin.y;
     loading([&] { bar->selectCase("pencil"); });
+    platform::FrameClock::shared().advance(0.5 * Config::defaultAnimationDuration());
+    window->layoutIfNeeded();
+    EXPECT_EQ(bar->compactButton(0)->identifier(), "pen") << "still sliding out";
+    EXPECT_GT(bar->compactButton(0)->frame().origin.y, restingY);
+    frames(40);
     EXPECT_EQ(bar->compactButton(0)->identifier(), "pencil");
+    EXPECT_EQ(bar->compactButton(0)->state(), ToolCaseButton::Selected);
+    EXPECT_DOUBLE_EQ(bar->compactButton(0)->frame().origin.y, restingY) << "back in";
     // The tools button opens the case's tools from the bottom.
     bar->toggleToolPanel();
     frames(20);
@@ -847,6 +863,152 @@ TEST_F(ToolBars, TheCompactSettingsButtonOpensThePanelOrTheSliders) {
     }
     EXPECT_GT(panels, 0);
     EXPECT_GT(sliders, 0);
+}
+
+// Each case gets its own compact tool bar: the text's shows only its tools button, the
+// others their tools and settings buttons, in a row as wide as the buttons shown.
+TEST_F(ToolBars, TheCompactToolBarOfEachKindOfCase) {
+    struct Kind {
+        const char* identifier;
+        const char* className;
+        unsigned options;
+    };
+    for (const Kind& kind : {Kind{"pen", "BasicToolBarViewController", 4}, Kind{"eraser", "BasicToolBarViewController", 4},
+                             Kind{"pattern", "PatternToolBarViewController", 4},
+                             Kind{"text", "TextToolBarViewController", 0}}) {
+        SCOPED_TRACE(kind.identifier);
+        auto tools = CompactToolBarViewController::toolChooserViewControllerWithIdentifier(kind.identifier);
+        tools->loadViewIfNeeded();
+        EXPECT_EQ(tools->className(), kind.className);
+        EXPECT_EQ(tools->identifier(), kind.identifier);
+        EXPECT_EQ(tools->style(), "bar");
+        EXPECT_EQ(tools->options(), kind.options);
+        EXPECT_EQ(tools->settingsButton()->isHidden(), !(kind.options & 4));
+        EXPECT_TRUE(tools->validateButton()->isHidden());
+        EXPECT_TRUE(tools->cancelButton()->isHidden());
+        EXPECT_EQ(tools->preferredContentSize(), (platform::Size{126, 50}));
+        EXPECT_DOUBLE_EQ(tools->naturalWidth(), 10 + 42 * (kind.options ? 2 : 1));
+    }
+}
+
+// The compact bar's states as a table: after each step, which bar the case has, the
+// buttons it shows, whether its tool button is highlighted (its tools are up), what is
+// shown over the canvas, and the second case button (the ruler button while a ruler is
+// in use).
+TEST_F(ToolBars, TheCompactToolBarsStatesAsATable) {
+    showBars(420, 700);
+    ASSERT_TRUE(bar->isCompact());
+    if (bar->selectedIdentifier() != "pen") loading([&] { bar->selectCase("pen"); });
+    settle();
+    auto rulers = std::dynamic_pointer_cast<RulerCase>(ToolCase::currentToolCases().at("rulers"));
+    ASSERT_TRUE(rulers);
+    auto tap = [](const std::shared_ptr<ToolCaseButton>& button) {
+        button->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    };
+    auto tools = [&] { return bar->compactToolBar(); };
+    auto settingsStyle = [&]() -> std::string {
+        for (const char* style : {"panel", "sliderspopup"})
+            if (screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, style)) return style;
+        return "-";
+    };
+    const auto& cases = ToolCase::currentToolCases();
+    const std::string penSettings = cases.at("pen")->options() & ToolCaseSettings ? "panel" : "sliderspopup";
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        const char* className;
+        unsigned options;
+        bool highlighted;
+        bool compactPanel;
+        std::string settings;
+        const char* second;
+        ToolCaseButton::State secondState = ToolCaseButton::Normal;
+    };
+    const Step steps[] = {
+        {"the pen", [] {}, "BasicToolBarViewController", 4, false, false, "-", "eraser"},
+        {"the tools button opens the pen's tools", [&] { tap(tools()->toolButton()); }, "BasicToolBarViewController", 4,
+         true, true, "-", "eraser"},
+        {"the settings button closes them and opens the settings", [&] { tap(tools()->settingsButton()); },
+         "BasicToolBarViewController", 4, false, false, penSettings, "eraser"},
+        {"the tools button closes the settings and opens the tools", [&] { tap(tools()->toolButton()); },
+         "BasicToolBarViewController", 4, true, true, "-", "eraser"},
+        {"the tools button again closes them", [&] { tap(tools()->toolButton()); }, "BasicToolBarViewController", 4,
+         false, false, "-", "eraser"},
+        {"the settings button opens the settings", [&] { tap(tools()->settingsButton()); }, "BasicToolBarViewController",
+         4, false, false, penSettings, "eraser"},
+        {"and again closes them, opening nothing", [&] { tap(tools()->settingsButton()); }, "BasicToolBarViewController",
+         4, false, false, "-", "eraser"},
+        {"a ruler is set: the second button is the ruler button",
+         [&] {
+             rulers->currentRuler = "ruler.grid";
+             screen->presenters().present(testing::TestPanelPresenter::make(screen, {CanvasPanelKinds::rulerBar}), false);
+             screen->presenters().dismiss(CanvasPanelKinds::rulerBar, {}, false);
+         },
+         "BasicToolBarViewController", 4, false, false, "-", "rulers", ToolCaseButton::Selected},
+        {"the ruler button takes the ruler away", [&] { tap(bar->compactButton(1)); }, "BasicToolBarViewController", 4,
+         false, false, "-", "eraser"},
+        {"the eraser", [&] { loading([&] { tap(bar->compactButton(1)); }); }, "BasicToolBarViewController", 4, false,
+         false, "-", "eraser", ToolCaseButton::Selected},
+        {"the texts", [&] { ToolCase::setFillCase(cases.at("text")); bar->selectCase("fill"); settle(); },
+         "TextToolBarViewController", 0, false, false, "-", "eraser"},
+        {"a text being placed: validate and cancel",
+         [&] { presentTextOverlay(screen, Text::allTexts().front()); }, "TextToolBarViewController", 3, false, false,
+         "-", "eraser"},
+        {"cancel closes it", [&] { tap(tools()->cancelButton()); }, "TextToolBarViewController", 0, false, false, "-",
+         "eraser"},
+        {"another text, then validate", [&] {
+             presentTextOverlay(screen, Text::allTexts().front());
+             frames(20);
+             tap(tools()->validateButton());
+         }, "TextToolBarViewController", 0, false, false, "-", "eraser"},
+        {"the patterns", [&] { ToolCase::setFillCase(cases.at("pattern")); bar->selectCase("pen"); settle();
+                               bar->selectCase("fill"); settle(); },
+         "PatternToolBarViewController", 4, false, false, "-", "eraser"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.action();
+        frames(20);
+        ASSERT_TRUE(tools());
+        EXPECT_EQ(tools()->className(), step.className);
+        EXPECT_EQ(tools()->options(), step.options);
+        EXPECT_EQ(tools()->isToolButtonHighlighted(), step.highlighted);
+        EXPECT_EQ(screen->presenters().isPresenting(CanvasPanelKinds::compactPanel), step.compactPanel);
+        EXPECT_EQ(settingsStyle(), step.settings);
+        EXPECT_EQ(bar->compactButton(1)->identifier(), step.second);
+        EXPECT_EQ(bar->compactButton(1)->state(), step.secondState);
+        // The row is as wide as its buttons and stays inside the bar.
+        window->layoutIfNeeded();
+        const platform::Rect row = tools()->view()->frame();
+        EXPECT_DOUBLE_EQ(row.size.width, tools()->naturalWidth());
+        EXPECT_LE(row.origin.x + row.size.width, bar->compactBar()->bounds().size.width);
+    }
+    EXPECT_FALSE(rulers->currentRuler) << "the ruler went";
+    EXPECT_FALSE(isPresentingTextOverlay(*screen));
+    ToolCase::setFillCase(cases.at("pattern"));
+}
+
+// After a watercolour stroke the paint is wet and the basic bar shows its dry button;
+// the button dries the canvas and goes.
+TEST_F(ToolBars, TheCompactBarsDryButtonShowsWhileThePaintIsWet) {
+    showBars(420, 700);
+    loading([&] { bar->selectCase("watercolor"); });
+    settle();
+    auto tools = bar->compactToolBar();
+    ASSERT_TRUE(tools);
+    EXPECT_TRUE(tools->validateButton()->isHidden());
+    stroke({{100, 200}, {200, 220}, {300, 240}});
+    frames(10);
+    ASSERT_TRUE(screen->canvasView()->isWet());
+    EXPECT_EQ(tools->options(), 5u);
+    EXPECT_FALSE(tools->validateButton()->isHidden());
+    EXPECT_EQ(tools->validateButton()->identifier(), "button.dry");
+    render("compact-tool-bar-wet");
+    tools->validateButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(10);
+    EXPECT_FALSE(screen->canvasView()->isWet());
+    EXPECT_EQ(tools->options(), 4u);
+    EXPECT_TRUE(tools->validateButton()->isHidden());
 }
 
 // With French chosen, the names under the tool icons and the layers panel's new-layer row

@@ -5,7 +5,8 @@
 # The saved layer (Python's zipfile, ImageMagick) holds the marker's stroke with a gap
 # where the eraser went. Then the app again in a narrow window: the compact bar's tools
 # button opens the marker's tools and a row picks one, and its settings button opens and
-# closes the settings. Screenshots stay in the out folder.
+# closes the settings; after a watercolour stroke its dry button dries the paint and goes.
+# Screenshots stay in the out folder.
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/../main/window_support.sh"
@@ -78,8 +79,10 @@ wid=$(xdotool search --sync --onlyvisible --name Tools.lmz | head -1)
 deadline=$((SECONDS + $(scaled 20)))
 until grep -q "tool loaded:" "$out/app2.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
 settle_after narrow xdotool windowsize "$wid" 480 760 || fail "the window did not narrow"
-# Bar: 4 buttons of 52 points, 224 wide, centred; the tools button is the third.
-tap_and_settle 266 730 narrow-tools || fail "the compact bar's tools button opened nothing"
+# Bar: two case buttons of 52 points, then the case's tool bar (a 10-point gap, tools and
+# settings buttons of 42), 256 wide, centred but clear of the smoothing button at the
+# leading corner; the tools button is the third.
+tap_and_settle 258 730 narrow-tools || fail "the compact bar's tools button opened nothing"
 count=$(grep -c "tool loaded: marker" "$out/app2.log")
 # The compact panel stands on the bar: its second row is the fine marker.
 click 240 589
@@ -88,8 +91,24 @@ until [ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || [ "
 [ "$(grep -c "tool loaded: marker" "$out/app2.log")" -gt "$count" ] || fail "no tool picked from the compact bar"
 shot narrow-picked
 # The settings button (the fourth) opens the case's settings above the bar, and closes them.
-tap_and_settle 318 730 narrow-settings || fail "the compact bar's settings button opened nothing"
-tap_and_settle 318 730 narrow-settings-closed || fail "the compact bar's settings button did not close them"
+tap_and_settle 300 730 narrow-settings || fail "the compact bar's settings button opened nothing"
+tap_and_settle 300 730 narrow-settings-closed || fail "the compact bar's settings button did not close them"
+# The watercolour (its key): a stroke leaves the paint wet, and the bar grows a dry
+# button after its settings button (the fifth); a tap dries the paint and the button goes.
+count=$(grep -c "tool loaded: watercolor" "$out/app2.log")
+xdotool key w
+deadline=$((SECONDS + $(scaled 20)))
+until [ "$(grep -c "tool loaded: watercolor" "$out/app2.log")" -gt "$count" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+screen_still narrow-watercolour
+dry_box="30x30+327+715"
+plain=$(brightness "$out/narrow-watercolour.png" "$dry_box")
+settle_after narrow-wet pointer_drag 120 300 360 420 || fail "the watercolour stroke showed nothing"
+screen_still narrow-wet 3
+wet=$(brightness "$out/narrow-wet.png" "$dry_box")
+[ "$wet" -lt $((plain - 40)) ] || fail "no dry button on the compact bar after a wet stroke ($plain, then $wet)"
+tap_and_settle 345 730 narrow-dried || fail "the dry button did nothing"
+dried=$(brightness "$out/narrow-dried.png" "$dry_box")
+[ "$dried" -gt $((wet + 40)) ] || fail "the dry button stayed after drying ($wet, then $dried)"
 leave_and_close
 app_ended_within 10 || fail "the app did not end"
 echo "OK: marker picked and painted, erased, saved; compact bar picked a tool (screenshots in $out)"

@@ -2,6 +2,7 @@
 
 #include "app/stylus/StylusesManager.h"
 #include "canvas/presenters/CanvasBottomEdgePanels.h"
+#include "canvas/screen/CanvasChrome.h"
 #include "canvas/screen/CanvasToolHooks.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "canvas/view/CanvasView.h"
@@ -16,6 +17,7 @@
 #include "tools/patterns/PatternPreviewManager.h"
 #include "tools/screen/ToolSettingsCanvasPresenter.h"
 #include "tools/toolbar/CompactCasePanelViewController.h"
+#include "tools/toolbar/CompactToolBarViewController.h"
 #include "tools/toolbar/PassthroughFrameView.h"
 #include "tools/toolbar/ToolCaseButton.h"
 #include "tools/toolbar/ToolCaseLook.h"
@@ -179,22 +181,15 @@ void ToolBarViewController::loadView() {
         if (auto bar = weak.lock()) bar->tapCompactDrawingCase();
     };
     compactCase1_ = ToolCaseButton::create("eraser");
-    compactCase1_->selectionHandler = [weak](ToolCaseButton&) {
-        if (auto bar = weak.lock()) bar->selectCase("eraser");
+    compactCase1_->selectionHandler = [weak](ToolCaseButton& button) {
+        auto bar = weak.lock();
+        if (!bar) return;
+        if (button.identifier() == "rulers") bar->removeRuler();
+        else bar->selectCase("eraser");
     };
     bindCaseGestures(*compactCase0_);
     bindCaseGestures(*compactCase1_);
-    auto tools = barButton("tools");
-    tools->selectionHandler = [weak](ToolCaseButton&) {
-        if (auto bar = weak.lock()) bar->toggleToolPanel();
-    };
-    auto compactSettings = barButton("settings");
-    compactSettings->selectionHandler = [weak](ToolCaseButton&) {
-        if (auto bar = weak.lock()) bar->toggleToolSettings();
-    };
-    for (const auto& b : {compactCase0_, compactCase1_, tools, compactSettings}) compact->addSubview(b);
-    toolsButton_ = tools;
-    compactSettingsButton_ = compactSettings;
+    for (const auto& b : {compactCase0_, compactCase1_}) compact->addSubview(b);
     compactBar_ = compact;
     root->addSubview(compact);
 
@@ -239,20 +234,35 @@ void ToolBarViewController::placeViews(PassthroughFrameView& root) {
     slidersButton_->setFrame({{4, y + buttonHeight}, {kBarWidth - 8, buttonHeight}});
     // The floating case button of zen mode: the bottom leading corner.
     floatingCaseButton_->setFrame({{12, b.size.height - ToolCaseButton::kSize - 12}, {ToolCaseButton::kSize, ToolCaseButton::kSize}});
-    // The compact bar: four buttons at the bottom centre, but ending before the panels
-    // that stand in the bottom trailing corner (the colour mixer) rather than under them.
-    const double width = 4 * ToolCaseButton::kSize + 2 * kBarPadding;
+    // The compact bar: the two case buttons and the case's tool bar at the bottom centre,
+    // but ending before the panels that stand in the bottom trailing corner (the colour
+    // mixer) rather than under them.
+    updateRulerCaseButton();
+    const double toolsWidth = compactToolBar_ ? compactToolBar_->naturalWidth() : 0;
+    const double width = 2 * ToolCaseButton::kSize + toolsWidth + 2 * kBarPadding;
     double compactX = (b.size.width - width) / 2;
+    if (auto screen = this->screen()) {
+        // Clear of the dry and smoothing buttons at the bottom leading corner where the
+        // window leaves room for both.
+        const auto& row = screen->chrome().bottomStackView;
+        if (row && !row->isHidden() && row->superview()) {
+            const Rect frame = row->convertRectTo(row->bounds(), &root);
+            const double clear = frame.origin.x + frame.size.width + kBarPadding;
+            if (frame.size.width > 0 && clear + width <= b.size.width) compactX = std::max(compactX, clear);
+        }
+    }
     if (auto screen = this->screen())
         if (auto panels = CanvasBottomEdgePanels::leading(screen->presenters(), root))
             compactX = std::min(compactX, *panels - kBarPadding - width);
     compactBar_->setFrame({{std::max(0.0, compactX), b.size.height - kCompactBarHeight}, {width, kCompactBarHeight}});
     double x = kBarPadding;
-    for (const auto& button : {std::static_pointer_cast<View>(compactCase0_), std::static_pointer_cast<View>(compactCase1_),
-                               toolsButton_, compactSettingsButton_}) {
-        button->setFrame({{x, 5}, {ToolCaseButton::kSize, kCompactBarHeight - 8}});
+    for (const auto& button : {compactCase0_, compactCase1_}) {
+        // The first button drops below the bar while it changes case.
+        const double drop = button == compactCase0_ ? compactCase0Drop_ : 0;
+        button->setFrame({{x, 5 + drop}, {ToolCaseButton::kSize, kCompactBarHeight - 8}});
         x += ToolCaseButton::kSize;
     }
+    if (compactToolBar_) compactToolBar_->view()->setFrame({{x, 5}, {toolsWidth, kCompactBarHeight - 8}});
 }
 
 void ToolBarViewController::updateForDisplay() {
@@ -338,10 +348,92 @@ void ToolBarViewController::updateButtonStates() {
         floatingCaseButton_->setState(!compact_ && hiddenForZenMode_ ? ToolCaseButton::Selected : ToolCaseButton::Hidden);
     }
     if (compactCase0_) {
-        compactCase0_->setIdentifier(drawing_);
-        compactCase0_->setState(selected_ == drawing_ ? ToolCaseButton::Selected : ToolCaseButton::Normal);
-        compactCase1_->setState(selected_ == "eraser" ? ToolCaseButton::Selected : ToolCaseButton::Normal);
+        if (compactCase0_->identifier() != drawing_ && !swappingCompactCase0_ && compact_ && view()->window())
+            swapCompactCase0();
+        else if (!swappingCompactCase0_) {
+            compactCase0_->setIdentifier(drawing_);
+            compactCase0_->setState(selected_ == drawing_ ? ToolCaseButton::Selected : ToolCaseButton::Normal);
+        }
+        updateRulerCaseButton();
     }
+    updateCompactToolBar();
+}
+
+void ToolBarViewController::swapCompactCase0() {
+    // Another drawing case on the first button: it slides out below the bar, takes the
+    // case, and slides back in selected.
+    swappingCompactCase0_ = true;
+    compactCase0Drop_ = kCompactBarHeight;
+    std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
+    auto layout = [weak] {
+        if (auto bar = weak.lock()) bar->view()->layoutIfNeeded();
+    };
+    view()->setNeedsLayout();
+    View::animate(Config::defaultAnimationDuration(), layout, [weak, layout](bool) {
+        auto bar = weak.lock();
+        if (!bar) return;
+        bar->swappingCompactCase0_ = false;
+        bar->compactCase0Drop_ = 0;
+        // The case chosen by now, which may be later than the one that started the swap.
+        bar->compactCase0_->setIdentifier(bar->drawing_);
+        bar->updateButtonStates();
+        bar->view()->setNeedsLayout();
+        View::animate(Config::defaultAnimationDuration(), layout, nullptr);
+    });
+}
+
+void ToolBarViewController::updateRulerCaseButton() {
+    if (!compactCase1_) return;
+    // The second button is the ruler button, selected, while a ruler is in use.
+    const bool ruler = isRulerInUse();
+    compactCase1_->setIdentifier(ruler ? "rulers" : "eraser");
+    compactCase1_->setState(ruler || selected_ == "eraser" ? ToolCaseButton::Selected : ToolCaseButton::Normal);
+}
+
+void ToolBarViewController::removeRuler() {
+    // Both display layouts' sets hold the ruler case, so the ruler goes from both.
+    for (const auto* cases : {&ToolCase::iPadToolCases(), &ToolCase::iPhoneToolCases()})
+        if (auto it = cases->find("rulers"); it != cases->end())
+            if (auto rulers = std::dynamic_pointer_cast<RulerCase>(it->second)) rulers->currentRuler.reset();
+    if (auto screen = this->screen()) {
+        screen->rulers().disableRuler();
+        for (const auto& kind : {CanvasPanelKinds::rulerBar, CanvasPanelKinds::rulerOverlay, CanvasPanelKinds::rulerGuide,
+                                 CanvasPanelKinds::rulerOptions})
+            screen->presenters().dismiss(kind, {}, true);
+    }
+    updateButtonStates();
+}
+
+std::string ToolBarViewController::compactToolBarIdentifier() const {
+    if (selected_ != "fill") return selected_;
+    const auto& cases = ToolCase::currentToolCases();
+    auto it = cases.find("fill");
+    return it == cases.end() || !it->second ? selected_ : it->second->identifier();
+}
+
+void ToolBarViewController::updateCompactToolBar() {
+    const std::string identifier = compact_ ? compactToolBarIdentifier() : std::string();
+    if (compactToolBar_ && compactToolBar_->identifier() == identifier) return;
+    if (compactToolBar_) {
+        compactToolBar_->willMoveToParentViewController(nullptr);
+        compactToolBar_->view()->removeFromSuperview();
+        compactToolBar_->removeFromParentViewController();
+        compactToolBar_.reset();
+    }
+    if (identifier.empty() || !compactBar_) return;
+    auto tools = CompactToolBarViewController::toolChooserViewControllerWithIdentifier(identifier);
+    std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
+    tools->presentCompactPanel = [weak](const std::string&, const std::shared_ptr<View>& sourceView) {
+        if (auto bar = weak.lock()) bar->openToolPanel(bar->selected_, sourceView, true);
+    };
+    tools->optionsDidChange = [weak] {
+        if (auto bar = weak.lock(); bar && bar->isViewLoaded()) bar->view()->setNeedsLayout();
+    };
+    addChildViewController(tools);
+    compactBar_->addSubview(tools->view());
+    tools->didMoveToParentViewController(self<ToolBarViewController>());
+    compactToolBar_ = tools;
+    view()->setNeedsLayout();
 }
 
 bool ToolBarViewController::isRulerInUse() const {
@@ -481,11 +573,7 @@ void ToolBarViewController::toggleToolPanel() {
     auto screen = this->screen();
     if (!screen) return;
     if (compact_) {
-        if (screen->presenters().isPresenting(CanvasPanelKinds::compactPanel)) {
-            screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
-            return;
-        }
-        openToolPanel(selected_, toolsButton_, true);
+        if (compactToolBar_) compactToolBar_->tool();
         return;
     }
     if (screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, selected_)) {
@@ -525,19 +613,7 @@ void ToolBarViewController::toggleToolSettings() {
     auto screen = this->screen();
     if (!screen) return;
     if (compact_) {
-        // The compact bar's settings button closes what it opened; it opens the full
-        // panel for cases that have settings of their own, else the sliders pop-up.
-        for (const char* style : {"sliderspopup", "panel"})
-            if (screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, style)) {
-                screen->presenters().dismiss(CanvasPanelKinds::toolSettings, style, true);
-                return;
-            }
-        const auto& cases = ToolCase::currentToolCases();
-        auto it = cases.find(selected_);
-        const bool hasSettings = it != cases.end() && (it->second->options() & ToolCaseSettings);
-        screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
-        ToolSettingsCanvasPresenter::presentToolSettings(*screen, hasSettings ? "panel" : "sliderspopup",
-                                                         compactSettingsButton_);
+        if (compactToolBar_) compactToolBar_->settings();
         return;
     }
     if (screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "panel")) {
@@ -546,7 +622,7 @@ void ToolBarViewController::toggleToolSettings() {
     }
     screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
     screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, true);
-    ToolSettingsCanvasPresenter::presentToolSettings(*screen, "panel", compact_ ? compactSettingsButton_ : settingsButton_);
+    ToolSettingsCanvasPresenter::presentToolSettings(*screen, "panel", settingsButton_);
 }
 
 void ToolBarViewController::childViewControllerWasPresented(const std::shared_ptr<ViewController>&) {
@@ -600,6 +676,8 @@ void ToolBarViewController::stepToolSize(int direction) {
 void ToolBarViewController::canvasStateDidChange(EngineCanvas* canvas, int32_t state) {
     // Pattern previews compete for the engine lock: they wait while the canvas works.
     const bool idle = CanvasView::isIdle(state);
+    // At rest the dry button may have come or gone beside the compact bar.
+    if (idle && compact_ && isViewLoaded()) view()->setNeedsLayout();
     if (!idle && !pausedCanvas_) {
         pausedCanvas_ = canvas;
         PatternPreviewManager::sharedManager().pause(canvas);

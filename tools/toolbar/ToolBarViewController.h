@@ -5,9 +5,10 @@
 // fill group and the rulers, and the settings button. A tap selects a case and loads its
 // tool; a tap on the selected case opens (or closes) the panel of its tools. On a window
 // narrower than 600 points (a vertical display) it is the compact bar at the bottom: the
-// current drawing case and the eraser, the button that opens the case's tools and the
-// settings button; a tap on the selected drawing case opens the panel of every case. The
-// layout follows the window as it is resized.
+// current drawing case and the eraser (the ruler button while a ruler is in use: a tap
+// takes the ruler away), then the compact tool bar of the selected case (its tools,
+// settings, and validate or cancel where they apply); a tap on the selected drawing case
+// opens the panel of every case. The layout follows the window as it is resized.
 //
 // On either bar a long press on a case opens its two sliders and blending beside it (on
 // the compact bar, above it), a double tap asks to erase the layer; on the tool bar the
@@ -36,6 +37,7 @@ class KeyCommand;
 class View;
 }  // namespace platform
 
+class CompactToolBarViewController;
 class PassthroughFrameView;
 class ToolCaseButton;
 
@@ -113,7 +115,10 @@ public:
     // The button of a case on the bar now shown (the compact bar's drawing-case button
     // for a case it does not hold).
     std::shared_ptr<ToolCaseButton> shownButtonFor(const std::string& identifier) const;
-    const std::shared_ptr<platform::View>& toolsButton() const { return toolsButton_; }
+    // The compact tool bar of the selected case (none on a wide window).
+    const std::shared_ptr<CompactToolBarViewController>& compactToolBar() const { return compactToolBar_; }
+    // The compact bar's ruler button: the ruler goes, the eraser comes back.
+    void removeRuler();
     const std::shared_ptr<platform::View>& settingsButton() const { return settingsButton_; }
     const std::shared_ptr<platform::View>& regularBar() const { return regularBar_; }
     const std::shared_ptr<platform::View>& compactBar() const { return compactBar_; }
@@ -157,6 +162,9 @@ private:
     friend class platform::ViewController;
     std::shared_ptr<CanvasViewController> screen() const;
     void updateButtonStates();
+    // The compact bar's second button: the ruler button while a ruler is in use, else the eraser.
+    void updateRulerCaseButton();
+    void swapCompactCase0();
     // A ruler is set, or the ruler bar is open.
     bool isRulerInUse() const;
     void placeViews(PassthroughFrameView& root);
@@ -164,6 +172,12 @@ private:
     // on both bars.
     void bindCaseGestures(ToolCaseButton& button);
     void openToolPanel(const std::string& identifier, const std::shared_ptr<platform::View>& sourceView, bool compact);
+    // The case the compact tool bar is for: the selected one, the fill group as the fill
+    // case it now stands for.
+    std::string compactToolBarIdentifier() const;
+    // Puts the compact tool bar of that case in the compact bar (or takes it away on a
+    // wide window).
+    void updateCompactToolBar();
 
     std::string selected_, drawing_;
     bool compact_ = false;
@@ -173,10 +187,12 @@ private:
     bool hiddenAtPanStart_ = false;
     bool pencilInteraction_ = false;
     std::weak_ptr<CanvasViewController> screen_;
-    std::shared_ptr<platform::View> regularBar_, compactBar_, toolsButton_, settingsButton_, compactSettingsButton_,
-        slidersButton_;
+    std::shared_ptr<platform::View> regularBar_, compactBar_, settingsButton_, slidersButton_;
+    std::shared_ptr<CompactToolBarViewController> compactToolBar_;
     std::vector<std::shared_ptr<ToolCaseButton>> caseButtons_;
     std::shared_ptr<ToolCaseButton> compactCase0_, compactCase1_;
+    bool swappingCompactCase0_ = false;
+    double compactCase0Drop_ = 0;
     const void* pausedCanvas_ = nullptr;
     std::vector<platform::NotificationObserver> observers_;
 };

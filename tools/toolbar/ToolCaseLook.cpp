@@ -23,6 +23,14 @@ ToolCaseLook toolCaseLook(const std::string& identifier) {
     if (identifier == "settings") return {identifier, "Settings", "⚙", ""};
     if (identifier == "tools") return {identifier, "Tools", "☰", ""};
     if (identifier == "sliders") return {identifier, "Sliders", "⇕", ""};
+    // The compact tool bars' buttons, by the names of their images.
+    static const std::vector<ToolCaseLook> images{
+        {"lm.iphone.tips", "Tools", "☰", ""},   {"lm20.tip.pattern", "Patterns", "▦", ""}, {"lm20.abc", "Text", "Aa", ""},
+        {"lm20.settings", "Settings", "⚙", ""}, {"lm20.close", "Cancel", "✕", ""},        {"lm20.checkmark", "Done", "✓", ""},
+        {"button.dry", "Dry", "☀", ""},
+    };
+    it = std::find_if(images.begin(), images.end(), [&](const ToolCaseLook& l) { return l.identifier == identifier; });
+    if (it != images.end()) return *it;
     return {identifier, identifier, "•", ""};
 }
 
