@@ -32,9 +32,7 @@ std::vector<ViewControllerUtils::HelpBubbleRequest> CanvasHelpBubbles::helpBubbl
 
 bool CanvasHelpBubbles::presentHelpBubbleStack() {
     // Covered, the canvas asks again once it is in sight.
-    if (screen_.presentingViewController()) return false;
-    for (auto screen = screen_.self<platform::ViewController>(); screen; screen = screen->parentViewController())
-        if (screen->presentedViewController()) return false;
+    if (screen_.presentingViewController() || ViewControllerUtils::isUnderPresentedScreen(screen_)) return false;
     if (ViewControllerUtils::presentHelpBubbleStack(screen_, helpBubbleStack())) return true;
     // Said in the log, so that whoever waits there for a greeting knows none is coming.
     platform::logInfo("help bubble none due: canvas");

@@ -119,8 +119,7 @@ bool ViewControllerUtils::presentHelpBubbleWithIdentifier(ViewController& receiv
 bool ViewControllerUtils::presentHelpBubbleStack(ViewController& receiver, const std::vector<HelpBubbleRequest>& requests) {
     // A screen with another presented over it (the gallery over the library at launch)
     // shows no bubble: nobody would see it, yet it would spend one of its showings.
-    for (auto screen = receiver.self<ViewController>(); screen; screen = screen->parentViewController())
-        if (screen->presentedViewController()) return false;
+    if (isUnderPresentedScreen(receiver)) return false;
     auto& services = HelpServices::shared();
     auto receiverView = receiver.view();
     // Source views are judged where they will be seen: a screen that came in before its
@@ -140,6 +139,12 @@ bool ViewControllerUtils::presentHelpBubbleStack(ViewController& receiver, const
                                                     request.permittedArrowDirections, request.permittedArrowPositions))
             return true;
     }
+    return false;
+}
+
+bool ViewControllerUtils::isUnderPresentedScreen(ViewController& receiver) {
+    for (auto screen = receiver.self<ViewController>(); screen; screen = screen->parentViewController())
+        if (screen->presentedViewController()) return true;
     return false;
 }
 

@@ -102,8 +102,11 @@ struct ViewControllerUtils {
                                                 std::uint64_t permittedArrowDirections,
                                                 std::uint64_t permittedArrowPositions,
                                                 std::optional<double> topMargin = std::nullopt);
-    // Presents the first request that can be shown; true when one was.
+    // Presents the first request that can be shown; true when one was. A screen under
+    // another (itself or a container of it presenting) shows none.
     static bool presentHelpBubbleStack(platform::ViewController& receiver, const std::vector<HelpBubbleRequest>& requests);
+    // Whether the screen or a container of it presents another screen over it.
+    static bool isUnderPresentedScreen(platform::ViewController& receiver);
     static void dismissHelpBubble(platform::ViewController& receiver);
     static void dismissHelpBubbleWithIdentifier(platform::ViewController& receiver, const std::string& identifier);
     static std::optional<std::string> presentedHelpBubbleIdentifier(const platform::ViewController& receiver);
