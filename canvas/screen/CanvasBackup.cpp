@@ -8,7 +8,11 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 
+#include "platform/foundation/Log.h"
+
 #include <QStandardPaths>
+
+#include <atomic>
 
 namespace lumigra {
 
@@ -24,7 +28,12 @@ const std::shared_ptr<platform::DispatchQueue>& backupQueue() {
     return queue;
 }
 
+// Touched only on the backup queue, but reset from tests on the main thread.
+std::atomic<bool> folderFailureTold{false};
+
 }  // namespace
+
+void CanvasBackup::forgetToldFailures() { folderFailureTold = false; }
 
 std::filesystem::path CanvasBackup::folder() {
     std::string pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString();
@@ -54,8 +63,16 @@ void CanvasBackup::backUpDrawingAtURL(const std::filesystem::path& drawing, Comp
         }
         std::error_code code;
         std::filesystem::create_directories(target, code);
-        if (code) {
-            error = backupError("The folder " + target.string() + " could not be made: " + code.message());
+        if (code || !std::filesystem::is_directory(target)) {
+            const std::string reason = "The folder " + target.string() + " could not be made: " +
+                                       (code ? code.message() : std::string("a file stands in its place"));
+            // Every visit would fail alike until the user mends the folder: one alert is
+            // enough, the rest go to the log.
+            if (folderFailureTold.exchange(true)) {
+                platform::logError("The backup picture could not be written (told before): " + reason);
+                return;
+            }
+            error = backupError(reason);
             return finish();
         }
         // Written whole in a private folder first, then given the first free name.

@@ -759,8 +759,8 @@ TEST_F(CanvasChromeTest, OpenInGivesXdgOpenThePathAsOneArgument) {
 
 // Leaving a drawing with "backup" on puts a PNG of it into the app's folder under the
 // user's pictures, showing what the drawing shows; each visit adds a picture and never
-// replaces an earlier one; with it off, nothing is written there; a picture that cannot
-// be written is told.
+// replaces an earlier one; with it off, nothing is written there; a folder that cannot
+// be made is told once per run.
 TEST_F(CanvasChromeTest, LeavingWithBackupOnPutsAPictureInThePicturesFolder) {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -851,8 +851,6 @@ TEST_F(CanvasChromeTest, LeavingWithBackupOnPutsAPictureInThePicturesFolder) {
         fs::rename(pictures, aside);
         std::ofstream(pictures) << "not a folder";
         visit(true);
-        fs::remove(pictures);
-        fs::rename(aside, pictures);
         ASSERT_EQ(reported().size(), 1u);
         EXPECT_TRUE(reported().front().starts_with("The backup picture could not be written: ")) << reported().front();
         frames(5);
@@ -860,8 +858,18 @@ TEST_F(CanvasChromeTest, LeavingWithBackupOnPutsAPictureInThePicturesFolder) {
         EXPECT_EQ(alerts.front(), "Backup");
         EXPECT_TRUE(alertMessages.front().starts_with("Error while saving the picture to the Pictures folder.\n\n"))
             << alertMessages.front();
+        // Told once per run: the next visit that fails alike only logs it.
+        visit(true);
+        frames(5);
+        ASSERT_EQ(reported().size(), 1u);
+        EXPECT_TRUE(reported().front().starts_with("The backup picture could not be written (told before): ")) << reported().front();
+        EXPECT_EQ(alerts.size(), 1u);
+        fs::remove(pictures);
+        fs::rename(aside, pictures);
         EXPECT_EQ(count(), 2u);
     }
+    // As in a new run, where the failure is told again.
+    CanvasBackup::forgetToldFailures();
     // The same failure once the drawing has been left: the screen shown in its place tells it.
     {
         {
