@@ -45,6 +45,11 @@ public:
     // The properties rotated by an angle in radians: the paper size turns with the
     // drawing. Nothing for the old form.
     static std::optional<platform::Dictionary> rotateProperties(const platform::Dictionary& properties, double angle);
+    // Rotates an unopened package in place by an angle in radians: its properties and
+    // every PNG and JPEG in it, the thumbnail among them. The turned package is made beside
+    // the old one and swapped in whole; the old one stays as it was when anything cannot
+    // be read or written.
+    static void rotateDocumentAtURL(const std::filesystem::path& url, double angle);
     // Compares dotted versions field by field: negative, zero or positive.
     static int compareVersions(const std::string& a, const std::string& b);
     // A package read from an unopened file: its properties, or nothing.

@@ -1,6 +1,7 @@
 #include "documents/formats/LMZDocument.h"
 
 #include "documents/codec/DrawingLimits.h"
+#include "documents/codec/ImageRotation.h"
 #include "documents/lmz/LMZContainer.h"
 #include "documents/zip/FileWrapperZip.h"
 #include "platform/files/AtomicFileWriter.h"
@@ -81,26 +82,6 @@ bool isWithinRotationBounds(std::span<const std::uint8_t> archive) {
 std::string lastComponent(const std::string& entry) {
     auto slash = entry.find_last_of('/');
     return slash == std::string::npos ? entry : entry.substr(slash + 1);
-}
-
-// A quarter turn, half turn or three quarters swap or keep pixels exactly; any other
-// angle is resampled into the rotated bounding box.
-RasterImage rotateImage(const RasterImage& image, double angle) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    const int width = static_cast<int>(std::lround(std::abs(image.width * c) + std::abs(image.height * s)));
-    const int height = static_cast<int>(std::lround(std::abs(image.width * s) + std::abs(image.height * c)));
-    RasterImage out = RasterImage::filled(width, height, 0, 0, 0, 0);
-    const double cx = image.width / 2.0, cy = image.height / 2.0, ox = width / 2.0, oy = height / 2.0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            // Inverse mapping from the output pixel centre to the source.
-            double dx = x + 0.5 - ox, dy = y + 0.5 - oy;
-            double sx = dx * c + dy * s + cx, sy = -dx * s + dy * c + cy;
-            int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
-            if (ix < 0 || iy < 0 || ix >= image.width || iy >= image.height) continue;
-            std::memcpy(out.pixel(x, y), image.pixel(ix, iy), 4);
-        }
-    return out;
 }
 
 }  // namespace
@@ -235,7 +216,7 @@ void LMZDocument::rotateDocumentAtURL(const std::filesystem::path& url, double a
         if (!layout || !isWithinRotationBounds(layout->archive)) return;
         std::vector<std::uint8_t> thumbnail;
         if (!layout->thumbnail.empty())
-            if (auto image = decodePNG(layout->thumbnail)) thumbnail = encodePNG(rotateImage(*image, angle));
+            if (auto image = decodePNG(layout->thumbnail)) thumbnail = encodePNG(imageRotatedBy(*image, angle));
         std::vector<std::uint8_t> archive;
         bool readAll = true;
         bool written = prepareForWritingZipByAccessor(archive, [&](const ZipFileWriter& writer) {
@@ -257,7 +238,7 @@ void LMZDocument::rotateDocumentAtURL(const std::filesystem::path& url, double a
                         }
                 } else if (extension == ".png" || extension == ".jpg" || name.ends_with(".jpeg")) {
                     if (auto image = decodeImage(*data)) {
-                        RasterImage turned = rotateImage(*image, angle);
+                        RasterImage turned = imageRotatedBy(*image, angle);
                         auto encoded = extension == ".png" ? encodePNG(turned) : encodeJPEG(turned, 0.6);
                         if (!encoded.empty()) out = std::move(encoded);
                     }

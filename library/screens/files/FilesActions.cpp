@@ -71,11 +71,15 @@ double FilesActions::effectiveRotation(double radians) {
 bool FilesActions::rotateFile(const Path& file, double radians) {
     const double angle = effectiveRotation(radians);
     if (angle == 0) return false;
-    if (file.extension() != ".lmz") {
+    // A package folder is turned as one, whatever its extension says (drawings made for
+    // an activity are packages named like zipped files).
+    std::error_code code;
+    if (std::filesystem::is_directory(file, code)) LMTDocument::rotateDocumentAtURL(file, angle);
+    else if (file.extension() == ".lmz") LMZDocument::rotateDocumentAtURL(file, angle);
+    else {
         platform::logWarning("Lumigra cannot turn " + file.filename().string() + " without opening it");
         return false;
     }
-    LMZDocument::rotateDocumentAtURL(file, angle);
     return true;
 }
 

@@ -1,13 +1,16 @@
-// The native package: the old form of its properties, and a package folder opened and
-// saved in place.
+// The native package: the old form of its properties, a package folder opened and
+// saved in place, and one turned without being opened.
 
 #include "documents/support/DocumentTestSupport.h"
 #include "documents/formats/LMTDocument.h"
 
 #include "platform/files/FileWrapper.h"
+#include "tests/common/ExternalTool.h"
 #include "platform/foundation/PropertyListFile.h"
 
 #include <gtest/gtest.h>
+
+#include <numbers>
 
 namespace lumigra {
 namespace {
@@ -96,6 +99,50 @@ TEST_F(LMTPackageTest, PackageSavedInPlaceKeepsLayerNumbersAndActivity) {
     EXPECT_EQ(*layers[2]["File"].asString(), "Layer~2.png");
     EXPECT_TRUE(std::filesystem::exists(url / "QuickLook" / "Preview.jpg"));
     EXPECT_FALSE(std::filesystem::exists(url / "Layer~1.png"));
+}
+
+// A package turned a quarter without being opened: the paper, every layer image and the
+// thumbnail turn together, as ImageMagick reads them, the new package takes the old one's
+// place whole, and the drawing opens at its new size.
+TEST_F(LMTPackageTest, AnUnopenedPackageTurnsWhole) {
+    Dictionary properties{
+        {"Version", "4.0"},
+        {"Paper", Dictionary{{"Size", "64x48x132"}, {"Color", "#ffffff"}, {"Grain", "<<none>>"}}},
+        {"Layers", Array{Dictionary{{"File", "Layer~0.png"}}, Dictionary{{"File", "Layer~1.png"}}}},
+    };
+    auto url = writePackage("Turn.lmt", properties,
+                            {{"Layer~0.png", RasterImage::filled(64, 48, 255, 255, 255)},
+                             {"Layer~1.png", RasterImage::filled(64, 48, 9, 90, 200, 128)}});
+    std::filesystem::create_directory(url / "QuickLook");
+    testing::writeBytes(url / "QuickLook" / "Thumbnail.png", encodePNG(RasterImage::filled(32, 24, 9, 90, 200)));
+    testing::writeBytes(url / "QuickLook" / "Preview.jpg", encodeJPEG(RasterImage::filled(32, 24, 9, 90, 200), 0.9));
+    auto size = [&](const std::string& entry) {
+        return testing::runCommand("identify -format '%w %h' " + testing::shellQuoted((url / entry).string())).output;
+    };
+    const std::string layer = "Layer~1.png", thumbnail = "QuickLook/Thumbnail.png", preview = "QuickLook/Preview.jpg";
+    ASSERT_EQ(size(layer), "64 48");
+    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(folder.path()), {}); };
+    const auto entriesBefore = entries();
+
+    LMTDocument::rotateDocumentAtURL(url, std::numbers::pi / 2);
+    auto turned = LMTDocument::propertiesForDocumentAtURL(url);
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(*platform::Value(*turned)["Paper"]["Size"].asString(), "48x64x132");
+    EXPECT_EQ(size(layer), "48 64");
+    EXPECT_EQ(size(thumbnail), "24 32");
+    EXPECT_EQ(size(preview), "24 32");
+    EXPECT_EQ(size("Layer~0.png"), "48 64");
+    // Nothing is left beside it: the turned package was swapped in, not written over.
+    EXPECT_EQ(entries(), entriesBefore);
+    auto reopened = testing::openSync(url).document;
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->paperSettings().coreSize(), "48x64x132");
+    ASSERT_TRUE(testing::closeSync(reopened));
+
+    // Angles too small to see leave the package untouched.
+    const auto before = std::filesystem::last_write_time(url / layer);
+    LMTDocument::rotateDocumentAtURL(url, 0.005);
+    EXPECT_EQ(std::filesystem::last_write_time(url / layer), before);
 }
 
 }  // namespace
