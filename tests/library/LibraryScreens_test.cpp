@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numbers>
 
 namespace lumigra::library {
 
@@ -256,6 +257,75 @@ TEST_F(LibraryScreensTest, TheNarrowFilesScreenShowsOnlyItsOwnWayBack) {
         stack->popViewControllerAnimated(animated);
         settle();
     }
+}
+
+// Views turned about their horizontal axis at this moment.
+void collectTurned(platform::View& view, std::vector<platform::View*>& turned) {
+    if (view.layer()->presentation<double>("rotationX") != 0) turned.push_back(&view);
+    for (const auto& sub : view.subviews()) collectTurned(*sub, turned);
+}
+
+// The folder settings flip out of the centred cover: the cover tips away (seen with the
+// perspective of the column's width) while the carousel is hidden, then the settings
+// flip up from the other side, in two thirds of a second; going back plays the figure
+// the other way and centres the edited folder again.
+TEST_F(LibraryScreensTest, FolderSettingsFlipOutOfTheCentredCoverAndBack) {
+    auto root = open(1024, 768);
+    auto folders = root->folders();
+    folders->setFocusedURL(sketches);
+    settle();
+    // The turn of the one flipping view at each moment (none once it is over).
+    auto follow = [&](const std::string& name) {
+        struct Sample {
+            double angle;
+            bool carouselHidden;
+        };
+        std::vector<Sample> samples;
+        for (int frame = 0; frame < 50; ++frame) {
+            platform::RunLoop::main().runOnce();
+            platform::FrameClock::shared().advance(0.02);
+            window->layoutIfNeeded();
+            std::vector<platform::View*> turned;
+            collectTurned(*window, turned);
+            EXPECT_LE(turned.size(), 1u);
+            if (turned.empty()) continue;
+            auto& view = *turned.front();
+            EXPECT_EQ(view.layer()->perspectiveDistance(), view.superview()->bounds().width());
+            samples.push_back({view.layer()->presentation<double>("rotationX"), folders->carousel()->isHidden()});
+            // One picture in each half, for whoever looks.
+            if (samples.size() == 8 || samples.size() == 25) render(name + "-" + std::to_string(samples.size()));
+        }
+        return samples;
+    };
+    auto expectFlip = [](const auto& samples, double firstSign) {
+        ASSERT_GE(samples.size(), 10u);
+        // One half with one sign, then the other half with the other, none past edge-on.
+        std::size_t turnover = 0;
+        while (turnover < samples.size() && samples[turnover].angle * firstSign > 0) ++turnover;
+        EXPECT_GE(turnover, 3u);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            EXPECT_LE(std::abs(samples[i].angle), std::numbers::pi / 2 + 1e-9);
+            EXPECT_EQ(samples[i].angle * firstSign > 0, i < turnover) << "sample " << i;
+            EXPECT_TRUE(samples[i].carouselHidden);
+        }
+        EXPECT_GE(samples.size() - turnover, 3u);
+    };
+
+    root->showFolderSettings(sketches);
+    expectFlip(follow("library-settings-flip-in"), +1);
+    auto settings = std::dynamic_pointer_cast<FolderSettingsViewController>(root->navigation()->topViewController());
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE(folders->carousel()->isHidden());
+
+    // Back, with another folder centred meanwhile: the edited one is centred again.
+    folders->setFocusedURL(trips);
+    root->navigation()->popViewControllerAnimated(true);
+    expectFlip(follow("library-settings-flip-out"), -1);
+    EXPECT_EQ(root->navigation()->topViewController(), folders);
+    EXPECT_FALSE(folders->carousel()->isHidden());
+    settle();
+    ASSERT_TRUE(folders->centredItem());
+    EXPECT_EQ(folders->centredItem()->url(), sketches);
 }
 
 TEST_F(LibraryScreensTest, KeysReachTheFolderShownAndEscapeTakesPushedSettingsBackOff) {

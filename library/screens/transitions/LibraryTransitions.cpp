@@ -5,6 +5,9 @@
 
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
+#include "library/screens/transitions/FolderFlip.h"
+#include "library/screens/transitions/FoldersToSettingsTransition.h"
+#include "library/screens/transitions/SettingsToFoldersTransition.h"
 #include "library/screens/transitions/ChangeFolderToFilesTransition.h"
 #include "library/screens/transitions/FilesToChangeFolderTransition.h"
 #include "platform/view/animation/ViewPropertyAnimator.h"
@@ -67,21 +70,15 @@ struct Flight {
     Rect start, end;
 };
 
-// Copies of the carousel's visible covers, in the container's coordinates.
+// Copies of the carousel's visible covers, in the container's coordinates, the others
+// with the edge they fly off to.
 std::vector<Flight> coverCopies(FoldersViewController& folders, View& container, std::shared_ptr<View>& centred) {
     std::vector<Flight> flights;
-    auto carousel = folders.carousel();
-    if (!carousel) return flights;
-    const auto middle = carousel->centredIndex();
-    for (auto index : carousel->visibleIndexes()) {
-        auto cover = carousel->coverViewAtIndex(index);
-        if (!cover) continue;
-        auto copy = cover->copy();
-        const Rect frame = cover->superview()->convertRectTo(cover->frame(), &container);
-        copy->setFrame(frame);
-        if (index == middle) centred = copy;
-        else flights.push_back({copy, frame, offScreenFrame(frame, container.bounds(), carousel->isVertical())});
-    }
+    auto copies = FolderFlip::coverCopies(folders, container);
+    centred = copies.centred;
+    const bool vertical = folders.carousel() && folders.carousel()->isVertical();
+    for (const auto& other : copies.others)
+        flights.push_back({other, other->frame(), offScreenFrame(other->frame(), container.bounds(), vertical)});
     return flights;
 }
 
@@ -198,39 +195,6 @@ protected:
     }
 };
 
-// Folders ↔ folder settings: the cover glides between the carousel and the settings'
-// preview while the screens cross-fade.
-class FolderSettingsTransition : public CarouselTransition {
-public:
-    using CarouselTransition::CarouselTransition;
-
-protected:
-    Pieces prepare(Stage& stage) override {
-        auto settings = std::dynamic_pointer_cast<FolderSettingsViewController>(stage.other);
-        auto previewView = settings ? settings->previewView() : nullptr;
-        Rect preview;
-        if (previewView) {
-            preview = previewView->superview()->convertRectTo(previewView->frame(), stage.container.get());
-            previewView->setHidden(true);
-        }
-        auto centred = stage.centred;
-        if (centred && !opening_ && !preview.isEmpty()) centred->setTransform(coverTransform(centred->frame(), preview));
-        auto toView = stage.toView, fromView = stage.fromView;
-        toView->setAlpha(0);
-        const bool opening = opening_;
-        return {[=] {
-                    toView->setAlpha(1);
-                    fromView->setAlpha(0);
-                    if (centred && !preview.isEmpty())
-                        centred->setTransform(opening ? coverTransform(centred->frame(), preview)
-                                                      : platform::AffineTransform::identity());
-                },
-                [previewView] {
-                    if (previewView) previewView->setHidden(false);
-                }};
-    }
-};
-
 }  // namespace
 
 std::shared_ptr<LibraryTransitions> LibraryTransitions::shared() {
@@ -313,8 +277,10 @@ std::shared_ptr<platform::AnimatedTransitioning> LibraryTransitions::animationCo
     auto carousel = std::dynamic_pointer_cast<FoldersViewController>(push ? from : to);
     if (!carousel) return nullptr;
     auto other = push ? to : from;
-    if (std::dynamic_pointer_cast<FolderSettingsViewController>(other))
-        return std::make_shared<FolderSettingsTransition>(push);
+    if (std::dynamic_pointer_cast<FolderSettingsViewController>(other)) {
+        if (push) return std::make_shared<FoldersToSettingsTransition>();
+        return std::make_shared<SettingsToFoldersTransition>();
+    }
     return std::make_shared<FolderOpenTransition>(push);
 }
 

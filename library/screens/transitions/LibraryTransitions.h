@@ -5,8 +5,8 @@
 //   folders → a folder's screen: the centred cover grows to fill the screen while the
 //   other covers fly off the nearer edge and the folder's screen fades in; the pop
 //   plays it backwards and lands on the cover of that folder.
-//   folders ↔ folder settings: the cover glides between the carousel and the settings'
-//   preview while the screens cross-fade.
+//   folders ↔ folder settings: the centred cover flips over into the settings screen
+//   and back (FoldersToSettingsTransition, SettingsToFoldersTransition).
 //   files ↔ change-folder on a wide window: the screens slide up (down on the way
 //   back) and the moving drawings gather into the heap (FilesToChangeFolderTransition,
 //   ChangeFolderToFilesTransition).

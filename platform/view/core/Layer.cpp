@@ -42,6 +42,8 @@ Layer::Layer() {
     model_["shadowOffset"] = Size{0, -3};
     model_["shadowPath"] = QPainterPath{};
     model_["rotationY"] = 0.0;
+    model_["rotationX"] = 0.0;
+    model_["perspectiveDistance"] = 0.0;
 }
 
 Layer::~Layer() {
@@ -79,6 +81,7 @@ void Layer::setFrame(const Rect& f) {
 
 std::string Layer::normalizedKeyPath(const std::string& keyPath) const {
     if (keyPath == "transform.rotation.y") return "rotationY";
+    if (keyPath == "transform.rotation.x") return "rotationX";
     return keyPath;
 }
 

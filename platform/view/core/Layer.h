@@ -79,6 +79,13 @@ public:
     // Rotation about the vertical axis with perspective, for card flips.
     double rotationY() const { return get<double>("rotationY"); }
     void setRotationY(double radians) { setValue("rotationY", radians); }
+    // Rotation about the horizontal axis with perspective, for covers that tip over.
+    double rotationX() const { return get<double>("rotationX"); }
+    void setRotationX(double radians) { setValue("rotationX", radians); }
+    // How far the eye stands from the plane for both turns, in points (a perspective
+    // of 1 / distance); 0 keeps the default of 1024.
+    double perspectiveDistance() const { return get<double>("perspectiveDistance"); }
+    void setPerspectiveDistance(double points) { setValue("perspectiveDistance", points); }
 
     // Generic access by key path ("bounds.size", "transform.rotation.z", "opacity").
     AnimValue valueForKeyPath(const std::string& keyPath) const;

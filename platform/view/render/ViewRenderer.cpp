@@ -54,11 +54,19 @@ void applyGeometry(Layer& layer, QPainter& painter, Rect& bounds) {
     Point position = layer.presentation<Point>("position");
     AffineTransform transform = layer.presentation<AffineTransform>("transform");
     double rotationY = layer.presentation<double>("rotationY");
+    double rotationX = layer.presentation<double>("rotationX");
     painter.translate(position.x, position.y);
     if (!transform.isIdentity()) painter.setWorldTransform(toQt(transform) * painter.worldTransform());
-    if (rotationY != 0) {
+    if (rotationY != 0 || rotationX != 0) {
+        // The projections QTransform::rotate makes for these axes, with the eye at the
+        // layer's own distance (this Qt always puts it 1024 points away).
+        const double distance = layer.presentation<double>("perspectiveDistance");
+        const double depth = 1 / (distance > 0 ? distance : 1024);
         QTransform flip;
-        flip.rotate(rotationY * 180.0 / M_PI, Qt::YAxis);
+        if (rotationY != 0)
+            flip = QTransform(std::cos(rotationY), 0, -std::sin(rotationY) * depth, 0, 1, 0, 0, 0, 1) * flip;
+        if (rotationX != 0)
+            flip = QTransform(1, 0, 0, 0, std::cos(rotationX), -std::sin(rotationX) * depth, 0, 0, 1) * flip;
         painter.setWorldTransform(flip * painter.worldTransform());
     }
     painter.translate(-bounds.size.width * layer.anchorPoint.x, -bounds.size.height * layer.anchorPoint.y);
