@@ -25,6 +25,7 @@
 #include "library/screens/files/FilesImport.h"
 #include "library/screens/files/FilesNavigationController.h"
 #include "library/screens/files/FilesViewController.h"
+#include "app/config/Config.h"
 #include "library/screens/files/ThumbnailCache.h"
 #include "platform/share/ItemProvider.h"
 #include "platform/pasteboard/Pasteboard.h"
@@ -712,6 +713,50 @@ TEST_F(FilesScreenTest, DuplicatesLeaveOneFocusedTile) {
         ASSERT_TRUE(screen->focusedItem()) << copies;
         EXPECT_EQ(outlined, std::vector<Path>{*screen->fileAtItem(long(*screen->focusedItem()))}) << copies;
     }
+}
+
+// A copy's tile grows out of its drawing's: it starts where that tile stands, swelling
+// a little past its size on the way, and settles into its own place.
+TEST_F(FilesScreenTest, ACopyGrowsOutOfItsDrawingsTile) {
+    const auto folder = makeFolder("Desk|Work");
+    for (auto name : {"A", "B", "C"}) makeDrawing(folder, name, QColor(60, 60, 200));
+    auto screen = show(folder, 900, 600);
+    settle(screen);
+    const auto before = screen->files();
+    const Path source = *screen->fileAtItem(1);
+    screen->duplicateFile(source);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == 4; }));
+    Path copy;
+    for (const auto& file : screen->files())
+        if (std::find(before.begin(), before.end(), file) == before.end()) copy = file;
+    std::shared_ptr<FileCell> cell;
+    std::shared_ptr<platform::KeyframeAnimation> grow;
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        window->layoutIfNeeded();
+        if (!(cell = screen->cellForFile(copy))) return false;
+        for (const auto& key : cell->layer()->animationKeys())
+            if (auto frames = std::dynamic_pointer_cast<platform::KeyframeAnimation>(cell->layer()->animationForKey(key));
+                frames && frames->keyPath == "transform.scale")
+                grow = frames;
+        return grow != nullptr;
+    })) << "the copy's tile did not grow";
+    EXPECT_EQ(grow->duration, Config::fastAnimationDuration());
+    ASSERT_EQ(grow->values.size(), 3u);
+    EXPECT_EQ(std::get<double>(grow->values[0]), 0.95);
+    EXPECT_EQ(std::get<double>(grow->values[1]), 1.2);
+    EXPECT_EQ(std::get<double>(grow->values[2]), 1.0);
+    const auto sourceCentre = screen->cellForFile(source)->frame().center();
+    const auto start = cell->layer()->presentation<platform::Point>("position");
+    EXPECT_NEAR(start.x, sourceCentre.x, 1);
+    EXPECT_NEAR(start.y, sourceCentre.y, 1);
+
+    advance(1);
+    settle(screen);
+    cell = screen->cellForFile(copy);
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->layer()->animationKeys().empty());
+    const auto row = screen->collectionView()->indexPathForCell(*cell)->item;
+    EXPECT_EQ(cell->frame(), screen->layout()->frames()[std::size_t(row)]);
 }
 
 TEST_F(FilesScreenTest, ImportedPicturesBecomeDrawingsAndOriginalsStayAsTheyWere) {

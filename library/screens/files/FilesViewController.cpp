@@ -1,5 +1,6 @@
 #include "library/screens/files/FilesViewController.h"
 
+#include "app/config/Config.h"
 #include "documents/Document.h"
 #include "documents/DocumentTypes.h"
 #include "library/disk/LibraryNames.h"
@@ -24,6 +25,7 @@
 #include "library/screens/files/TileRotation.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/view/animation/Animation.h"
 #include "library/screens/transitions/LibraryTransitions.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/core/TraitCollection.h"
@@ -439,6 +441,27 @@ void FilesViewController::viewDidLayoutSubviews() {
 
 // --- the grid ---
 
+void FilesViewController::growCopyIfItArrived() {
+    if (!growingCopy_ || !collectionView_) return;
+    const auto [copy, source] = *growingCopy_;
+    collectionView_->layoutIfNeeded();
+    auto tile = cellForFile(copy);
+    if (!tile) return;  // not listed yet (or scrolled out of sight: then it just appears)
+    growingCopy_.reset();
+    auto from = cellForFile(source);
+    if (!from) return;
+    // Out of the drawing's tile into its own place, swelling a little past its size on
+    // the way and settling.
+    const Rect place = tile->frame();
+    platform::View::performWithoutAnimation([&] { tile->setFrame(from->frame()); });
+    const double duration = Config::fastAnimationDuration();
+    platform::View::animate(duration, [tile, place] { tile->setFrame(place); });
+    auto grow = platform::KeyframeAnimation::withKeyPath("transform.scale");
+    grow->values = {0.95, 1.2, 1.0};
+    grow->duration = duration;
+    tile->layer()->addAnimation(grow, "grow-out");
+}
+
 void FilesViewController::reloadGrid() {
     if (!collectionView_) return;
     collectionView_->reloadData();
@@ -543,6 +566,11 @@ std::shared_ptr<platform::CollectionViewCell> FilesViewController::cellForItem(p
     if (file && state_ && state_->answers(FilesViewControllerState::Operation::PrepareCell))
         state_->prepareCell(*cell, *file);
     cell->setFocused(focus_ && long(*focus_) == path.item);
+    // The copy's tile grows out once the grid has placed it.
+    if (file && growingCopy_ && isEqualToURL(*file, growingCopy_->first))
+        platform::DispatchQueue::main()->async([weak] {
+            if (auto screen = weak.lock()) screen->growCopyIfItArrived();
+        });
     return cell;
 }
 

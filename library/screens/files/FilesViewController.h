@@ -301,6 +301,10 @@ private:
     std::optional<std::size_t> focus_;
     std::optional<Path> lastOpenedURL_;
     std::optional<Path> focusedFile_;
+    // A copy just asked for and the drawing it copies: its tile grows out of the
+    // drawing's own when it arrives in the grid.
+    std::optional<std::pair<Path, Path>> growingCopy_;
+    void growCopyIfItArrived();
     std::optional<Path> hiddenTile_;
     bool busy_ = false;
     bool layoutPending_ = false;

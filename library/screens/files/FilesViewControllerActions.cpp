@@ -347,6 +347,7 @@ void FilesViewController::duplicateFile(const Path& file) {
         if (!screen || ready.empty()) return;
         AudioManager::sharedManager().playSoundNamed("xerox02ok");
         const Path copy = FilesActions::duplicateFile(ready.front(), screen->presenter_);
+        if (!copy.empty()) screen->growingCopy_ = {copy, ready.front()};
         // The copy shows the source's picture until its own is read.
         setThumbnailSize(copy, thumbnailSize(ready.front()));
     });
