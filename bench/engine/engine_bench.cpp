@@ -114,15 +114,11 @@ void BM_FullRecomposition(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRecomposition)->ArgsProduct({{1, 10, 30}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
-// A stroke frame: a small dirty rectangle recomposed through ten layers, as painting
-// draws it frame after frame. The composition cache and the paper's second buffer are
-// made when a composition first needs them (the second frame after opening), so two
-// frames are drawn before timing: what is timed is the frame painting repeats. With
-// "cache rebuilt" a layer below the current one changes before every frame, so each
-// frame pays the cold path (the cache composed over the whole paper, the paper's
-// buffers brought back in line): the first frame after opening or after such a change.
-void BM_DirtyRectangleThroughTenLayers(benchmark::State& state) {
-    auto composing = static_cast<Composing>(state.range(0));
+// Frames of a small dirty rectangle recomposed through ten layers. The composition cache
+// and the paper's second buffer are made when a composition first needs them (the second
+// frame after opening), so two frames are drawn before timing. With "cache rebuilt" a
+// layer below the current one changes before every frame.
+void timeDirtyRectangles(benchmark::State& state, Composing composing) {
     ComposingSwitches switches(composing);
     Scene scene(10);
     int step = 0;
@@ -143,7 +139,20 @@ void BM_DirtyRectangleThroughTenLayers(benchmark::State& state) {
         benchmark::Counter((processCpuMilliseconds() - cpuStart) / static_cast<double>(state.iterations()));
     state.SetLabel(std::string("64x64 rectangle, ") + describe(composing));
 }
-BENCHMARK(BM_DirtyRectangleThroughTenLayers)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// A stroke frame: what painting repeats frame after frame, the layers below unchanged.
+void BM_DirtyRectangleThroughTenLayers(benchmark::State& state) {
+    timeDirtyRectangles(state, static_cast<Composing>(state.range(0)));
+}
+BENCHMARK(BM_DirtyRectangleThroughTenLayers)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The cold frame: the first dirty rectangle after a layer below the current one changed
+// (or after opening, or picking another layer), which composes the cache over the whole
+// paper before the rectangle. Painting pays it once, not per frame.
+void BM_FirstDirtyRectangleAfterChangeBelow(benchmark::State& state) {
+    timeDirtyRectangles(state, Composing::CacheRebuilt);
+}
+BENCHMARK(BM_FirstDirtyRectangleAfterChangeBelow)->Unit(benchmark::kMillisecond);
 
 void BM_LayersProgramFirstCompile(benchmark::State& state) {
     useResources();

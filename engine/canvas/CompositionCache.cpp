@@ -136,6 +136,7 @@ PaperKey paperKeyOf(const EngineCanvas* canvas, uint32_t span) {
 
 struct EngineCompositionCache {
     EngineLayer* layer = nullptr;  // one texture of its own; the second is lent by the paper to rebuild
+    uint64_t lentStamp = 0;        // the lent texture's write stamp when it was lent
     bool holdsSpan = false;
     PaperKey paper;
     std::vector<LayerKey> layers;
@@ -203,7 +204,9 @@ namespace {
 // that texture and the paper's other buffer, lent for the rebuild: the paper needs that
 // buffer's pixels only when a later dirty rectangle would show them, and then brings
 // them back (CompositionPaperBuffers). The composite ends in whichever texture the last
-// draw wrote; the cache keeps that one and the paper gets the other back.
+// draw wrote; the cache keeps that one and the paper gets the other back. A rebuild of
+// one batch of layers draws only into the cache's own texture: the lent one comes back
+// untouched, and the paper need not copy its whole picture back into it.
 
 void attachTexture(GLuint framebuffer, GLuint texture) {
     GLint previous = 0;
@@ -231,19 +234,25 @@ void freeCacheLayer(EngineLayer* layer) {
     layerFree(layer);
 }
 
-void lendPaperBuffer(EngineCanvas* canvas, EngineLayer* layer) {
+void lendPaperBuffer(EngineCanvas* canvas, EngineCompositionCache* cache) {
     EngineLayer* paper = canvas->paperLayer;
+    EngineLayer* layer = cache->layer;
     GLuint lent = paper->buffers[1 - paper->currentBuffer].texture;
     layer->buffers[1].texture = lent;
     attachTexture(layer->buffers[0].framebuffer, lent);
     layer->currentBuffer = 0;
-    compositionPaperOtherBufferLost(canvas);
+    cache->lentStamp = cvTextureGetWriteStamp(lent);
 }
 
-void returnPaperBuffer(EngineCanvas* canvas, EngineLayer* layer) {
+void returnPaperBuffer(EngineCanvas* canvas, EngineCompositionCache* cache) {
     EngineLayer* paper = canvas->paperLayer;
+    EngineLayer* layer = cache->layer;
     GLuint lent = layer->buffers[1].texture;
     if (!lent) return;
+    // Every draw into a texture takes a new stamp; an unknown texture (stamp 0) is
+    // taken to have been drawn into.
+    const uint64_t stamp = cvTextureGetWriteStamp(lent);
+    if (stamp == 0 || stamp != cache->lentStamp) compositionPaperOtherBufferLost(canvas);
     if (layer->currentBuffer == 1) {
         // The composite is in the lent texture: keep it and give the paper ours instead.
         GLuint own = layer->buffers[0].texture;
@@ -252,6 +261,7 @@ void returnPaperBuffer(EngineCanvas* canvas, EngineLayer* layer) {
         paper->buffers[1 - paper->currentBuffer].texture = own;
         attachTexture(paper->buffers[paper->currentBuffer].framebuffer, own);
         layer->currentBuffer = 0;
+        compositionPaperOtherBufferLost(canvas);  // the paper's other buffer is now another texture
     }
     layer->buffers[1].texture = 0;
     attachTexture(layer->buffers[0].framebuffer, 0);
@@ -276,14 +286,14 @@ EngineLayer* compositionCacheTarget(EngineCanvas* canvas) {
     std::copy_n(paper->paperColor, 4, cache->layer->paperColor);
     std::copy_n(paper->color, 4, cache->layer->color);
     layerSetPaperTexture(cache->layer, layerGetPaperTextureName(paper));
-    lendPaperBuffer(canvas, cache->layer);
+    lendPaperBuffer(canvas, cache);
     return cache->layer;
 }
 
 EngineCompositionCache* compositionCacheStore(EngineCanvas* canvas, uint32_t span, EngineLayer* base, bool empty) {
     EngineCompositionCache* cache = canvas->compositionCache;
     if (!cache || !cache->layer) return nullptr;
-    returnPaperBuffer(canvas, cache->layer);
+    returnPaperBuffer(canvas, cache);
     cache->paper = paperKeyOf(canvas, span);
     cache->layers = layerKeys(canvas, span);
     cache->base = base;

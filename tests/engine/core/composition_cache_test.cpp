@@ -1,6 +1,7 @@
 #include "EngineTestHost.h"
 
 #include "engine/canvas/CompositionCache.h"
+#include "engine/canvas/CompositionPaperBuffers.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/textures/PixelTextures.h"
 
@@ -194,6 +195,33 @@ TEST_F(CompositionCache, ADirtyRectangleAfterAChangeBelowLeavesTheRestOfThePaper
         EXPECT_GT(changed, 0u);
         EXPECT_LE(changed, 16u * 8 * 4) << "only the written rectangle changed";
     }
+}
+
+// A rebuild borrows the paper's other buffer. When it draws only into the cache's own
+// texture (one batch of plain layers), the borrowed buffer comes back as it was and the
+// paper need not bring all of it back in line; once drawn into, it must.
+TEST_F(CompositionCache, ABorrowedBufferLeftUntouchedNeedsNoCopyBack) {
+    composeAll();
+    const uint32_t span = 3;
+    auto staleBox = [&] {
+        const int32_t* s = canvas->paperStaleBox;
+        return std::vector<int32_t>(s, s + 4);
+    };
+    canvasSynchronized(canvas, [&] {
+        compositionPaperBuffersMatch(canvas);
+        compositionPaperComposed(canvas, {5, 6, 7, 8});
+
+        ASSERT_NE(compositionCacheTarget(canvas), nullptr);
+        compositionCacheStore(canvas, span, nullptr, true);
+        EXPECT_EQ(staleBox(), (std::vector<int32_t>{5, 6, 7, 8})) << "nothing was drawn into the borrowed buffer";
+
+        EngineLayer* target = compositionCacheTarget(canvas);
+        ASSERT_NE(target, nullptr);
+        layerClear(target);  // draws into the borrowed buffer
+        compositionCacheStore(canvas, span, nullptr, true);
+        EXPECT_EQ(staleBox(), (std::vector<int32_t>{0, 0, kWidth, kHeight})) << "the borrowed buffer was drawn into";
+    });
+    expectOneTextureOfItsOwn("after two rebuilds by hand");
 }
 
 TEST_F(CompositionCache, NoCacheWithoutLayersBelowOrWhileOff) {
