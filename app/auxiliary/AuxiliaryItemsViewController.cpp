@@ -198,7 +198,13 @@ void AuxiliaryItemsViewController::performBlockForItemAtIndexPath(const std::opt
 
 void AuxiliaryItemsViewController::scrollViewDidScroll() {
     updateFolderImageViewPosition();
+    updateTitlesAlpha();
     updateBackgroundView();
+}
+
+void AuxiliaryItemsViewController::updateTitlesAlpha() {
+    for (const auto& view : collectionView_->subviews())
+        if (auto titles = std::dynamic_pointer_cast<AuxiliaryTitlesView>(view)) titles->updateAlpha();
 }
 
 void AuxiliaryItemsViewController::updateFolderImageViewPosition() {

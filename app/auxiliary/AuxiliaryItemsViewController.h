@@ -67,6 +67,8 @@ protected:
     virtual void scrollViewDidScroll();
     void updateBackgroundView();
     void updateFolderImageViewPosition();
+    // Titles fade with their distance from the centre.
+    void updateTitlesAlpha();
 
     const AuxiliaryPage& page_;
     std::shared_ptr<platform::CollectionView> collectionView_;

@@ -5,8 +5,10 @@
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/ImageView.h"
 #include "platform/view/controls/Label.h"
+#include "platform/view/core/Window.h"
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "ui/foundation/Localization.h"
+#include "ui/views/CardView.h"
 #include "ui/views/SmallExtensions.h"
 
 #include <QDesktopServices>
@@ -100,6 +102,14 @@ void AuxiliaryTitlesView::layoutSubviews() {
     const Rect b = bounds();
     const double h = std::min(b.height(), alignToBottom ? 44.0 : 48.0);
     label->setFrame({0, alignToBottom ? b.maxY() - h : 0, b.width(), h});
+    updateAlpha();
+}
+
+void AuxiliaryTitlesView::updateAlpha() {
+    auto win = window();
+    if (!win) return;
+    const double center = convertPointTo({bounds().midX(), bounds().midY()}, win.get()).x;
+    label->setAlpha(CollectionTitlesReusableView::alphaForOffset(win->bounds().width() / 2, center, bounds().width()));
 }
 
 void AuxiliaryButtonView::didCreate() {

@@ -17,6 +17,7 @@
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/render/ViewRenderer.h"
 #include "ui/controls/DrawablesBlendingView.h"
+#include "ui/foundation/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,41 @@ TEST_F(AuxiliaryPagesTest, AToolPageTapsNeighboursToTheCentreAndBlendsTheirColou
     advance(1);
     EXPECT_EQ(page->currentIndexPath(), (IndexPath{0, 1}));
     render("tools-second");
+}
+
+// The titles over and under the items fade with their distance from the window's
+// centre: full on the centred item, none one item width away.
+TEST_F(AuxiliaryPagesTest, TitlesFadeAsTheirItemLeavesTheCentre) {
+    auto page = open("tools", {1024, 768});
+    ASSERT_GE(page->page().entries.size(), 2u);
+    auto titleOf = [&](long item) -> std::shared_ptr<AuxiliaryTitlesView> {
+        const std::string text = localizedValue(page->page().entries[item].title);
+        for (const auto& view : page->collectionView()->subviews())
+            if (auto titles = std::dynamic_pointer_cast<AuxiliaryTitlesView>(view);
+                titles && !titles->isHidden() && titles->label->text() == text)
+                return titles;
+        return nullptr;
+    };
+    auto first = titleOf(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_DOUBLE_EQ(first->label->alpha(), 1);
+
+    // Half way to the next item: the first title is half an item's stride off centre.
+    const auto layout = page->layout();
+    const double stride = layout->offsetCentring(1).x - layout->offsetCentring(0).x;
+    const double width = first->bounds().width();
+    ASSERT_GT(width, 0);
+    page->collectionView()->setContentOffset({layout->offsetCentring(0).x + stride / 2, page->collectionView()->contentOffset().y}, false);
+    window->layoutIfNeeded();
+    EXPECT_NEAR(first->label->alpha(), 1 - stride / 2 / width, 1e-6);
+    EXPECT_GT(first->label->alpha(), 0);
+    EXPECT_LT(first->label->alpha(), 1);
+
+    page->scrollToIndexPath({0, 1}, false);
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(first->label->alpha(), 0);
+    ASSERT_NE(titleOf(1), nullptr);
+    EXPECT_DOUBLE_EQ(titleOf(1)->label->alpha(), 1);
 }
 
 // The community database as the tutorials page meets it: each fetch waits until the

@@ -19,6 +19,8 @@
 #include "colour/mixer/ColorMixerViewController.h"
 #include "colour/model/ColorConversions.h"
 #include "colour/zen/ZenColorViewController.h"
+#include "app/config/Config.h"
+#include "documents/formats/LMTDocument.h"
 #include "tools/toolbar/ToolBarViewController.h"
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/presets/PresetSettings.h"
@@ -388,4 +390,48 @@ TEST_F(ColourPanelsOnCanvas, OnANarrowWindowTheCompactToolBarEndsBeforeTheMixer)
     resize(800, 600);
     EXPECT_FALSE(bar->isCompact());
     EXPECT_EQ(mixer->state(), ColorMixerViewController::twoColors);
+}
+
+namespace {
+struct WindowWithTraits : Config::Window {
+    platform::TraitCollection traits;
+    std::optional<platform::TraitCollection> traitCollection() const override { return traits; }
+    platform::Size size() const override { return {390, 844}; }
+};
+struct SceneWithOneWindow : Config::Scene {
+    std::shared_ptr<Config::Window> window;
+    std::shared_ptr<Config::Window> keyWindow() const override { return window; }
+};
+}  // namespace
+
+// A drawing read while the mixer shows both colours (switched on, a wide window) keeps
+// a white second colour as saved; with the mixer off or on a narrow window the white
+// one is fixed up so there is something to draw with.
+TEST_F(ColourPanelsOnCanvas, TheWhiteColourFixUpIsSkippedOnlyWhileTheMixerShowsBothColours) {
+    const auto& keeps = LMTDocument::keepsColorsAsSaved();
+    ASSERT_TRUE(keeps);
+    auto mixer = Preference::preferenceWithIdentifier("color-mixer");
+    ASSERT_TRUE(mixer);
+    const auto saved = mixer->value();
+    auto scene = std::make_shared<SceneWithOneWindow>();
+    auto traits = std::make_shared<WindowWithTraits>();
+    scene->window = traits;
+    struct Case {
+        const char* name;
+        bool mixerOn;
+        platform::SizeClass width;
+        bool kept;
+    };
+    for (const Case& c : {Case{"mixer on, wide", true, platform::SizeClass::Regular, true},
+                          Case{"mixer off, wide", false, platform::SizeClass::Regular, false},
+                          Case{"mixer on, narrow", true, platform::SizeClass::Compact, false},
+                          Case{"mixer off, narrow", false, platform::SizeClass::Compact, false}}) {
+        Config::resetForTesting();
+        traits->traits.horizontalSizeClass = c.width;
+        Config::setCurrentScene(scene);
+        mixer->setValue(platform::Value(c.mixerOn));
+        EXPECT_EQ(keeps(), c.kept) << c.name;
+    }
+    mixer->setValue(saved);
+    Config::resetForTesting();
 }
