@@ -5,7 +5,6 @@
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/ImageView.h"
 #include "platform/view/controls/Label.h"
-#include "platform/view/core/Window.h"
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "ui/foundation/Localization.h"
 #include "ui/views/CardView.h"
@@ -106,10 +105,11 @@ void AuxiliaryTitlesView::layoutSubviews() {
 }
 
 void AuxiliaryTitlesView::updateAlpha() {
-    auto win = window();
-    if (!win) return;
-    const double center = convertPointTo({bounds().midX(), bounds().midY()}, win.get()).x;
-    label->setAlpha(CollectionTitlesReusableView::alphaForOffset(win->bounds().width() / 2, center, bounds().width()));
+    // Measured against the middle of the strip as it shows now (beside a sidebar, that
+    // is not the window's middle).
+    auto strip = superview();
+    if (!strip) return;
+    label->setAlpha(CollectionTitlesReusableView::alphaForOffset(strip->bounds().midX(), frame().midX(), bounds().width()));
 }
 
 void AuxiliaryButtonView::didCreate() {
