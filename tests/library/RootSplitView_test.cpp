@@ -231,6 +231,45 @@ TEST_F(RootSplitViewTest, TheSidebarStaysShutWhileADrawingIsOpen) {
     EXPECT_TRUE(root->displayMode() != SplitViewDisplayMode::SecondaryOnly);
 }
 
+// A screen that announces itself as the canvas does, as it comes and goes.
+class AnnouncingCanvas : public platform::ViewController {
+public:
+    void viewWillAppear(bool animated) override {
+        ViewController::viewWillAppear(animated);
+        ++announced;
+        post(kCanvasWillOpenNotification);
+    }
+    void viewWillDisappear(bool animated) override {
+        ViewController::viewWillDisappear(animated);
+        ++announced;
+        post(kCanvasWillCloseNotification);
+    }
+    int announced = 0;
+};
+
+// A drawing in the root's stack moves with it across the narrow/wide boundary: whatever
+// it announces on the way, the sidebar stays shut and locked once it has moved.
+TEST_F(RootSplitViewTest, ADrawingMovedAcrossTheBoundaryKeepsTheSidebarShut) {
+    auto root = open(1200);
+    auto canvas = platform::ViewController::make<AnnouncingCanvas>();
+    root->presentViewControllers({FolderStandInViewController::create(sketches), canvas}, false);
+    settle();
+    ASSERT_FALSE(root->canOpenSidebar());
+    for (double width : {480.0, 1200.0, 480.0, 1200.0}) {
+        SCOPED_TRACE(width);
+        resize(width);
+        EXPECT_TRUE(std::dynamic_pointer_cast<AnnouncingCanvas>(root->rootNavigationController()->topViewController()));
+        EXPECT_FALSE(root->canOpenSidebar());
+        EXPECT_FALSE(root->sidebarPanGestureRecognizer()->isEnabled());
+        post(kSidebarShouldOpenNotification);
+        settle();
+        if (width > 600) EXPECT_EQ(root->displayMode(), SplitViewDisplayMode::SecondaryOnly);
+        else EXPECT_TRUE(std::dynamic_pointer_cast<AnnouncingCanvas>(root->rootNavigationController()->topViewController()))
+            << "a narrow stack stays on the drawing";
+    }
+    EXPECT_GE(canvas->announced, 8) << "each move took the drawing off screen and back";
+}
+
 // Each case starts a root in a state, does one thing and reads where the sidebar is, whether
 // it may open, what it said it would do and whether the carousel offers its "»".
 TEST_F(RootSplitViewTest, WhatEachWayInAndOutDoesInEachState) {
