@@ -1,8 +1,11 @@
 // The library's root split view headless: its stacks as the window crosses the
 // narrow/wide boundary, the stack it is given normalised for each width, the sidebar
-// opened and closed, and the sidebar kept shut while a drawing is open.
+// opened and closed (and the button of the screens beside it that brings it back), its
+// slide, and the sidebar kept shut while a drawing is open.
 
 #include "app/sound/AudioManager.h"
+#include "library/screens/common/SidebarOpenButton.h"
+#include "library/screens/files/FilesTitleBar.h"
 #include "library/screens/files/FilesViewController.h"
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/root/FolderStandInViewController.h"
@@ -14,6 +17,7 @@
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/input/TapGestureRecognizer.h"
 #include "platform/view/input/PanGestureRecognizer.h"
 #include "platform/view/navigation/NavigationController.h"
 #include "support/LibraryFixture.h"
@@ -225,6 +229,226 @@ TEST_F(RootSplitViewTest, TheSidebarStaysShutWhileADrawingIsOpen) {
     post(kSidebarShouldOpenNotification);
     settle();
     EXPECT_TRUE(root->displayMode() != SplitViewDisplayMode::SecondaryOnly);
+}
+
+// A screen that announces itself as the canvas does, as it comes and goes.
+class AnnouncingCanvas : public platform::ViewController {
+public:
+    void viewWillAppear(bool animated) override {
+        ViewController::viewWillAppear(animated);
+        ++announced;
+        post(kCanvasWillOpenNotification);
+    }
+    void viewWillDisappear(bool animated) override {
+        ViewController::viewWillDisappear(animated);
+        ++announced;
+        post(kCanvasWillCloseNotification);
+    }
+    int announced = 0;
+};
+
+// A drawing in the root's stack moves with it across the narrow/wide boundary: whatever
+// it announces on the way, the sidebar stays shut and locked once it has moved.
+TEST_F(RootSplitViewTest, ADrawingMovedAcrossTheBoundaryKeepsTheSidebarShut) {
+    auto root = open(1200);
+    auto canvas = platform::ViewController::make<AnnouncingCanvas>();
+    root->presentViewControllers({FolderStandInViewController::create(sketches), canvas}, false);
+    settle();
+    ASSERT_FALSE(root->canOpenSidebar());
+    for (double width : {480.0, 1200.0, 480.0, 1200.0}) {
+        SCOPED_TRACE(width);
+        resize(width);
+        EXPECT_TRUE(std::dynamic_pointer_cast<AnnouncingCanvas>(root->rootNavigationController()->topViewController()));
+        EXPECT_FALSE(root->canOpenSidebar());
+        EXPECT_FALSE(root->sidebarPanGestureRecognizer()->isEnabled());
+        post(kSidebarShouldOpenNotification);
+        settle();
+        if (width > 600) EXPECT_EQ(root->displayMode(), SplitViewDisplayMode::SecondaryOnly);
+        else EXPECT_TRUE(std::dynamic_pointer_cast<AnnouncingCanvas>(root->rootNavigationController()->topViewController()))
+            << "a narrow stack stays on the drawing";
+    }
+    EXPECT_GE(canvas->announced, 8) << "each move took the drawing off screen and back";
+}
+
+// Each case starts a root in a state, does one thing and reads where the sidebar is, whether
+// it may open, what it said it would do and whether the carousel offers its "»".
+TEST_F(RootSplitViewTest, WhatEachWayInAndOutDoesInEachState) {
+    enum class From { Beside, Closed, Over, Drawing, AfterDrawing };
+    enum class Do { CloseButton, OpenButton, ShouldOpen, ShouldClose, EdgeDrag, TapBeside, CanvasOpens, CanvasCloses };
+    struct Case {
+        const char* name;
+        From from;
+        Do action;
+        SplitViewDisplayMode mode;
+        bool locked;
+        const char* heard;
+        bool openButton;
+    };
+    using M = SplitViewDisplayMode;
+    const char* show = kSidebarWillShowNotification;
+    const char* hide = kSidebarWillHideNotification;
+    const std::vector<Case> cases{
+        {"beside, its close button", From::Beside, Do::CloseButton, M::SecondaryOnly, false, hide, true},
+        {"beside, asked to open", From::Beside, Do::ShouldOpen, M::OneBesideSecondary, false, "", false},
+        {"beside, an edge drag", From::Beside, Do::EdgeDrag, M::OneBesideSecondary, false, "", false},
+        {"beside, a drawing opens", From::Beside, Do::CanvasOpens, M::SecondaryOnly, true, hide, true},
+        {"closed, the carousel's button", From::Closed, Do::OpenButton, M::OneBesideSecondary, false, show, false},
+        {"closed, asked to open", From::Closed, Do::ShouldOpen, M::OneBesideSecondary, false, show, false},
+        {"closed, an edge drag", From::Closed, Do::EdgeDrag, M::OneOverSecondary, false, show, false},
+        {"closed, asked to close", From::Closed, Do::ShouldClose, M::SecondaryOnly, false, "", true},
+        {"over, a tap beside it", From::Over, Do::TapBeside, M::SecondaryOnly, false, hide, true},
+        {"over, asked to close", From::Over, Do::ShouldClose, M::SecondaryOnly, false, hide, true},
+        {"over, an edge drag", From::Over, Do::EdgeDrag, M::OneOverSecondary, false, "", false},
+        {"drawing, asked to open", From::Drawing, Do::ShouldOpen, M::SecondaryOnly, true, "", true},
+        {"drawing, the carousel's button", From::Drawing, Do::OpenButton, M::SecondaryOnly, true, "", true},
+        {"drawing, an edge drag", From::Drawing, Do::EdgeDrag, M::SecondaryOnly, true, "", true},
+        {"drawing, it closes", From::Drawing, Do::CanvasCloses, M::SecondaryOnly, false, "", true},
+        {"after a drawing, the carousel's button", From::AfterDrawing, Do::OpenButton, M::OneOverSecondary, false, show, false},
+        {"after a drawing, an edge drag", From::AfterDrawing, Do::EdgeDrag, M::OneOverSecondary, false, show, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = open(1200);
+        auto edgeDrag = [&] {
+            // What the window's touches do: a disabled recognizer never ends.
+            auto edge = root->sidebarPanGestureRecognizer();
+            if (!edge->isEnabled()) return;
+            edge->reset();
+            edge->setState(platform::GestureState::Ended);
+        };
+        switch (c.from) {
+        case From::Beside: break;
+        case From::Closed: post(kSidebarShouldCloseNotification); break;
+        case From::Over: post(kSidebarShouldCloseNotification), settle(), edgeDrag(); break;
+        case From::Drawing: post(kCanvasWillOpenNotification); break;
+        case From::AfterDrawing: post(kCanvasWillOpenNotification), settle(), post(kCanvasWillCloseNotification); break;
+        }
+        settle();
+        Heard heard;
+        switch (c.action) {
+        case Do::CloseButton: root->sidebarButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside); break;
+        case Do::OpenButton:
+            root->folders()->sidebarButton().button()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+            break;
+        case Do::ShouldOpen: post(kSidebarShouldOpenNotification); break;
+        case Do::ShouldClose: post(kSidebarShouldCloseNotification); break;
+        case Do::EdgeDrag: edgeDrag(); break;
+        case Do::TapBeside: {
+            // The ground right of the floating sidebar takes the tap.
+            auto target = root->view()->hitTest({900, 400});
+            ASSERT_TRUE(target);
+            bool tapped = false;
+            for (const auto& recognizer : target->gestureRecognizers())
+                if (auto tap = std::dynamic_pointer_cast<platform::TapGestureRecognizer>(recognizer)) {
+                    tap->setState(platform::GestureState::Ended);
+                    tapped = true;
+                }
+            ASSERT_TRUE(tapped) << "nothing beside the sidebar to tap";
+            break;
+        }
+        case Do::CanvasOpens: post(kCanvasWillOpenNotification); break;
+        case Do::CanvasCloses: post(kCanvasWillCloseNotification); break;
+        }
+        settle();
+        EXPECT_EQ(root->displayMode(), c.mode);
+        EXPECT_EQ(root->isSidebarOpen(), c.mode == M::OneBesideSecondary);
+        EXPECT_EQ(root->sidebar()->view()->superview() != nullptr, c.mode != M::SecondaryOnly) << "on screen";
+        EXPECT_EQ(!root->canOpenSidebar(), c.locked);
+        EXPECT_EQ(root->sidebarPanGestureRecognizer()->isEnabled(), !c.locked);
+        EXPECT_EQ(heard.take(), c.heard);
+        EXPECT_EQ(root->folders()->sidebarButton().isShown(), c.openButton);
+        EXPECT_EQ(root->folders()->sidebarButton().button()->alpha(), c.openButton ? 1 : 0);
+        EXPECT_EQ(root->sidebar()->closeButton() != nullptr, c.mode == M::OneBesideSecondary) << "its own close button";
+    }
+}
+
+// The sidebar slides: out past the window's left edge with the screens beside it
+// widening, in from there; it leaves the window only once out of sight.
+TEST_F(RootSplitViewTest, TheSidebarSlidesOutAndIn) {
+    auto root = open(1200);
+    auto sidebar = root->sidebar()->view();
+    auto screens = root->navigation()->view();
+    const double width = sidebar->frame().size.width;
+    ASSERT_GT(width, 0);
+    auto sidebarX = [&] { return sidebar->layer()->presentation<platform::Point>("position").x - width / 2; };
+    auto screensX = [&] { return screens->layer()->presentation<platform::Point>("position").x -
+                                 screens->layer()->presentation<platform::Rect>("bounds").size.width / 2; };
+    ASSERT_NEAR(sidebarX(), 0, 1e-6);
+
+    post(kSidebarShouldCloseNotification);
+    platform::FrameClock::shared().advance(0.125);
+    EXPECT_TRUE(sidebar->superview()) << "half way out";
+    EXPECT_LT(sidebarX(), -width * 0.1);
+    EXPECT_GT(sidebarX(), -width * 0.9);
+    EXPECT_GT(screensX(), width * 0.1);
+    EXPECT_LT(screensX(), width * 0.9);
+    settle();
+    EXPECT_FALSE(sidebar->superview());
+    EXPECT_NEAR(screensX(), 0, 1e-6);
+
+    post(kSidebarShouldOpenNotification);
+    EXPECT_TRUE(sidebar->superview()) << "on its way in";
+    platform::FrameClock::shared().advance(0.125);
+    EXPECT_LT(sidebarX(), -width * 0.1);
+    EXPECT_GT(sidebarX(), -width * 0.9);
+    settle();
+    EXPECT_NEAR(sidebarX(), 0, 1e-6);
+    EXPECT_NEAR(screensX(), width + 1, 1e-6);
+
+    // The edge drag brings it over the screens in a little more than half the time.
+    post(kSidebarShouldCloseNotification);
+    settle();
+    auto edge = root->sidebarPanGestureRecognizer();
+    edge->reset();
+    edge->setState(platform::GestureState::Ended);
+    platform::FrameClock::shared().advance(0.1);
+    EXPECT_LT(sidebarX(), -width * 0.05);
+    platform::FrameClock::shared().advance(0.1);
+    EXPECT_NEAR(sidebarX(), 0, 1e-6);
+}
+
+// A folder's drawings beside the sidebar: the "»" stands before the way back while the
+// sidebar is away and brings it back; under an open drawing, outside the root, there is
+// no sidebar to bring back.
+TEST_F(RootSplitViewTest, AFolderBesideTheSidebarOffersToBringItBack) {
+    RootSplitViewController::setFolderScreenFactory(
+        [](const Path& folder) { return std::static_pointer_cast<platform::ViewController>(FilesViewController::make(folder)); });
+    auto root = open(1200);
+    root->showFolder(sketches, false);
+    settle();
+    auto files = std::dynamic_pointer_cast<FilesViewController>(root->navigation()->topViewController());
+    ASSERT_TRUE(files);
+    auto bar = files->titleBar();
+    ASSERT_EQ(bar->sidebarButton(), files->sidebarButton()->button());
+    EXPECT_FALSE(files->sidebarButton()->isShown());
+    const double backX = bar->backButton->frame().origin.x;
+
+    post(kSidebarShouldCloseNotification);
+    settle();
+    EXPECT_TRUE(files->sidebarButton()->isShown());
+    EXPECT_EQ(bar->sidebarButton()->alpha(), 1);
+    EXPECT_GE(bar->backButton->frame().origin.x, bar->sidebarButton()->frame().origin.x + bar->sidebarButton()->frame().size.width)
+        << "the way back moves over for it";
+    EXPECT_GT(bar->backButton->frame().origin.x, backX);
+
+    bar->sidebarButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    settle();
+    EXPECT_TRUE(root->isSidebarOpen());
+    EXPECT_FALSE(files->sidebarButton()->isShown());
+    EXPECT_EQ(bar->backButton->frame().origin.x, backX);
+
+    // The same screen outside the root (the app shows it so under a drawing).
+    auto loose = FilesViewController::make(sketches);
+    auto looseWindow = platform::Window::create(platform::Rect(0, 0, 1000, 700));
+    looseWindow->setRootViewController(loose);
+    looseWindow->makeKeyAndVisible();
+    post(kSidebarShouldCloseNotification);
+    testing::settleWindow(*looseWindow, 10);
+    settle();
+    EXPECT_FALSE(loose->sidebarButton()->isShown());
+    EXPECT_TRUE(files->sidebarButton()->isShown());
+    looseWindow.reset();
+    RootSplitViewController::setFolderScreenFactory(nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Under Xvfb: the library's sidebar closes with its own button and comes back over the
-# screens with a drag from the window's left edge; a drawing opened puts it away, and it
-# stays away when the library shows again. The window closed over the drawing, a plain
+# Under Xvfb: the library's sidebar closes with its own button and comes back with the
+# carousel's "»", and over the screens with a drag from the window's left edge; a drawing
+# opened puts it away, an edge drag over the drawing does not bring it, it stays away when
+# the library shows again, and the carousel's "»" brings it back there. The window closed over the drawing, a plain
 # launch lands on that drawing, with its folder's drawings under it.
 set -u
 app=$1
@@ -11,6 +12,7 @@ here=$(dirname "$0")
 
 # left_changed A B: whether the left part of the window (where the sidebar lies) differs
 # between two screenshots.
+sidebar=242,242,247
 left_changed() {
   convert "$out/$1.png" -crop 260x600+0+150 +repage "$out/left-a.png"
   convert "$out/$2.png" -crop 260x600+0+150 +repage "$out/left-b.png"
@@ -36,6 +38,13 @@ wx=$X wy=$Y
 # Its close button, before the title at the sidebar's top left.
 tap_and_settle $((wx + 28)) $((wy + 32)) 02-closed || fail "the sidebar's close button did nothing"
 left_changed 01-launch 02-closed || fail "the sidebar is still there after its close button"
+[ "$(ground_at "$out/02-closed.png" $((wx + 292)) $((wy + 560)))" != "$sidebar" ] || fail "the sidebar's ground is still there"
+
+# The carousel's "»", before its title where the sidebar was, brings it back beside it.
+tap_and_settle $((wx + 32)) $((wy + 34)) 02b-reopened || fail "the carousel's sidebar button did nothing"
+[ "$(ground_at "$out/02b-reopened.png" $((wx + 292)) $((wy + 560)))" = "$sidebar" ] ||
+  fail "no sidebar after the carousel's sidebar button"
+tap_and_settle $((wx + 28)) $((wy + 32)) 02c-closed-again || fail "the sidebar's close button did nothing the second time"
 
 # A drag from the window's left edge brings it back, over the screens.
 settle_after 03-edge-drag pointer_drag $((wx + 2)) $((wy + 450)) $((wx + 300)) $((wy + 450)) ||
@@ -56,6 +65,13 @@ grep -q "tool loaded:" "$out/app.log" || fail "the new drawing never opened"
 dismiss_first_bubble
 name=$(xdotool getwindowname "$window" | sed 's/ — Lumigra$//')
 screen_still 06-drawing
+# Over the drawing, a drag from the left edge paints; no sidebar comes.
+xdotool mousemove $((wx + 2)) $((wy + 500))
+pointer_drag $((wx + 2)) $((wy + 500)) $((wx + 320)) $((wy + 500))
+sleep 1
+screen_still 06b-edge-drag-over-drawing
+[ "$(ground_at "$out/06b-edge-drag-over-drawing.png" $((wx + 292)) $((wy + 560)))" != "$sidebar" ] ||
+  fail "an edge drag over the drawing brought the sidebar"
 # Back to the library: Ctrl+W to the folder's drawings (once the drawing is saved),
 # their "‹ Library" to the library's folders.
 xdotool key ctrl+w
@@ -67,6 +83,12 @@ xdotool mousemove $((wx + 50)) $((wy + 28)) sleep 0.2 click 1
 wait_for_title "^Lumigra$" || fail "Ctrl+W and Library did not go back to the library"
 screen_still 07b-library-after-drawing
 left_changed 05-open-again 07b-library-after-drawing || fail "the drawing did not put the sidebar away"
+[ "$(ground_at "$out/07b-library-after-drawing.png" $((wx + 292)) $((wy + 560)))" != "$sidebar" ] ||
+  fail "the sidebar is back with the library after the drawing"
+# Back in the library the sidebar may open again: the carousel's "»" brings it.
+tap_and_settle $((wx + 32)) $((wy + 34)) 07c-reopened-after-drawing || fail "the carousel's sidebar button did nothing after the drawing"
+[ "$(ground_at "$out/07c-reopened-after-drawing.png" $((wx + 292)) $((wy + 560)))" = "$sidebar" ] ||
+  fail "no sidebar from the carousel's button after the drawing"
 
 # The drawing again, and the window closed over it.
 "$app" "$(find "$LUMIGRA_HOME/data/Drawings" -mindepth 2 -name "$name" | head -1)" >"$out/app-handover2.log" 2>&1 ||

@@ -71,6 +71,14 @@ std::vector<std::shared_ptr<platform::View>> FilesTitleBar::rightToLeft() const 
     return {cancelButton, actionButton, selectButton, deleteButton, moveButton, shareButton, importButton, sortButton, sharingButton, helpButton};
 }
 
+void FilesTitleBar::setSidebarButton(std::shared_ptr<platform::Button> button) {
+    if (button == sidebarButton_) return;
+    if (sidebarButton_) sidebarButton_->removeFromSuperview();
+    sidebarButton_ = std::move(button);
+    if (sidebarButton_) addSubview(sidebarButton_);
+    setNeedsLayout();
+}
+
 void FilesTitleBar::setCompact(bool compact) {
     if (compact_ == compact) return;
     compact_ = compact;
@@ -92,18 +100,25 @@ void FilesTitleBar::layoutSubviews() {
         view->setFrame(Rect(right, (h - 36) / 2, width, 36));
         right -= 4;
     }
+    double left = 12;
+    if (sidebarButton_) {
+        sidebarButton_->setFrame(Rect(left, (h - 36) / 2, 40, 36));
+        if (sidebarButton_->alpha() > 0) left += 44;
+    }
     const double backWidth = backButton->isHidden() ? 0 : std::max(80.0, backButton->intrinsicContentSize().width + 16);
-    backButton->setFrame(Rect(12, (h - 36) / 2, backWidth, 36));
-    modeLabel->setFrame(Rect(16 + backWidth, 0, std::max(0.0, right - 16 - backWidth), h));
+    backButton->setFrame(Rect(left, (h - 36) / 2, backWidth, 36));
+    // From here on the bar's left part is measured as far as the way back reaches.
+    const double leftWidth = backWidth + left - 12;
+    modeLabel->setFrame(Rect(16 + leftWidth, 0, std::max(0.0, right - 16 - leftWidth), h));
     if (compact_) {
         titleLabel->setFrame(Rect(20, kHeight - 6, b.size.width - 40, b.size.height - kHeight));
         titleLabel->setHidden(false);
         return;
     }
     // The title stays centred while it has room, else it takes what is left.
-    const double room = std::min(b.size.width - 2 * std::max(backWidth + 20, b.size.width - right + 8), b.size.width);
+    const double room = std::min(b.size.width - 2 * std::max(leftWidth + 20, b.size.width - right + 8), b.size.width);
     titleLabel->setFrame(room > 120 ? Rect((b.size.width - room) / 2, 0, room, h)
-                                    : Rect(backWidth + 16, 0, std::max(0.0, right - backWidth - 24), h));
+                                    : Rect(leftWidth + 16, 0, std::max(0.0, right - leftWidth - 24), h));
     titleLabel->setHidden(shown_.mode);
 }
 

@@ -27,6 +27,10 @@ public:
     // Drawings dragged from the grid can be let go on these (FilesDropButtons).
     std::shared_ptr<DropButton> shareButton, moveButton, deleteButton;
     std::shared_ptr<platform::Label> titleLabel, modeLabel;
+    // The button that brings the library's sidebar back: before the way back while it
+    // shows (alpha 1), out of the way while faded out.
+    void setSidebarButton(std::shared_ptr<platform::Button> button);
+    const std::shared_ptr<platform::Button>& sidebarButton() const { return sidebarButton_; }
 
     // Which buttons show, right to left as laid out.
     struct Shown {
@@ -45,6 +49,7 @@ private:
     std::vector<std::shared_ptr<platform::View>> rightToLeft() const;
     Shown shown_;
     bool compact_ = false;
+    std::shared_ptr<platform::Button> sidebarButton_;
 };
 
 }  // namespace lumigra::library

@@ -6,6 +6,7 @@
 #include "library/disk/LibraryNames.h"
 #include "library/drop/LibraryDropInteraction.h"
 #include "library/records/FolderInfo.h"
+#include "library/screens/common/LibraryStyle.h"
 #include "library/screens/files/FileCell.h"
 #include "library/screens/files/CopyDragGestureRecognizer.h"
 #include "library/screens/files/FileCreatorCell.h"
@@ -196,6 +197,13 @@ void FilesViewController::viewDidLoad() {
     dropButtons_ = FilesDropButtons::install(weak, *titleBar_);
     installTileGestures();
     observeFolderNotices();
+    sidebarButton_ = std::make_unique<SidebarOpenButton>(self<FilesViewController>(), style::selection(), [weak] {
+        auto s = weak.lock();
+        if (!s || !s->isViewLoaded()) return;
+        s->titleBar_->setNeedsLayout();
+        s->view()->setNeedsLayout();
+    });
+    titleBar_->setSidebarButton(sidebarButton_->button());
 
     setupOptions();
     setState(std::make_shared<FilesViewControllerStateBrowse>());
@@ -357,6 +365,7 @@ void FilesViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     // A screen under another in a stack may be told before its view was ever loaded.
     loadViewIfNeeded();
+    sidebarButton_->start();
     if (!itemExists(folderURL_)) lastProblem_ = "The folder is gone.";
     else setLastOpenedFolderURL(folderURL_);
     if (presenter_ && !presenter_->isStarted()) presenter_->start();
@@ -414,6 +423,7 @@ void FilesViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
     // Off screen the grid does not follow the disk; it lists afresh when it comes back.
     if (presenter_) presenter_->stop();
+    if (sidebarButton_) sidebarButton_->stop();
 }
 
 void FilesViewController::viewDidLayoutSubviews() {
@@ -424,6 +434,7 @@ void FilesViewController::viewDidLayoutSubviews() {
         prepareSection();
         if (presenter_ && isViewLoaded() && view()->window()) presenter_->start();
     }
+    sidebarButton_->update();
     titleBar_->setCompact(compact_);
     const double barHeight = titleBar_->height();
     titleBar_->setFrame(Rect(0, 0, b.size.width, barHeight));

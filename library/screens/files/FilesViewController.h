@@ -16,6 +16,7 @@
 #include "documents/model/PaperSettings.h"
 #include "library/operations/LibraryFileOperations.h"
 #include "library/presenter/FolderPresenter.h"
+#include "library/screens/common/SidebarOpenButton.h"
 #include "library/screens/files/FilesActivityLinks.h"
 #include "library/screens/files/FilesDownloads.h"
 #include "library/screens/files/FilesKeys.h"
@@ -115,6 +116,8 @@ public:
     const std::shared_ptr<FilesLayout>& layout() const { return layout_; }
     const std::shared_ptr<FilesActivityLinks>& activityLinks() const { return activityLinks_; }
     const std::shared_ptr<FilesTitleBar>& titleBar() const { return titleBar_; }
+    // Before the way back while the library's sidebar is away beside this screen.
+    const SidebarOpenButton* sidebarButton() const { return sidebarButton_.get(); }
     bool hasNewDrawingTile() const { return section_ && section_->headerCount() > 0; }
     // Drawings in grid order; the grid item of a drawing.
     std::vector<Path> files() const;
@@ -291,6 +294,7 @@ private:
     std::shared_ptr<FilesLayout> layout_;
     std::shared_ptr<FilesActivityLinks> activityLinks_;
     std::shared_ptr<FilesTitleBar> titleBar_;
+    std::unique_ptr<SidebarOpenButton> sidebarButton_;
     std::shared_ptr<platform::Label> emptyLabel_;
     std::shared_ptr<FilesDropHandler> dropHandler_;
     std::shared_ptr<LibraryDropInteraction> dropInteraction_;

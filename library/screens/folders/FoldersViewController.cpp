@@ -167,6 +167,10 @@ void FoldersViewController::viewDidLoad() {
     titleLabel_ = style::label(28, true, platform::ViewColor::white());
     titleLabel_->setText(localizedValue("Folders"));
     view()->addSubview(titleLabel_);
+    sidebarButton_ = std::make_unique<SidebarOpenButton>(self<FoldersViewController>(), platform::ViewColor::white(), [weak] {
+        if (auto s = weak.lock(); s && s->isViewLoaded()) s->view()->setNeedsLayout();
+    });
+    view()->addSubview(sidebarButton_->button());
 
     toolBar_ = platform::View::make();
     newFolderButton = style::toolButton("New folder", [weak] { if (auto s = weak.lock()) s->createFolder(); });
@@ -195,7 +199,10 @@ void FoldersViewController::viewDidLoad() {
     view()->addSubview(toolBar_);
     installDropHandler();
     // The view may load after the screen was told it appears.
-    if (presenter_->isStarted()) rebuild();
+    if (presenter_->isStarted()) {
+        rebuild();
+        sidebarButton_->start();
+    }
 }
 
 void FoldersViewController::viewWillAppear(bool animated) {
@@ -205,6 +212,7 @@ void FoldersViewController::viewWillAppear(bool animated) {
     setLastOpenedFolderURL(std::nullopt);
     presenter_->start();
     rebuild();
+    if (sidebarButton_) sidebarButton_->start();
 }
 
 void FoldersViewController::viewDidAppear(bool animated) {
@@ -218,6 +226,7 @@ void FoldersViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
     presenter_->stop();
     counts_->stop();
+    if (sidebarButton_) sidebarButton_->stop();
 }
 
 void FoldersViewController::watchVisibleCovers() {
@@ -238,7 +247,10 @@ void FoldersViewController::watchVisibleCovers() {
 void FoldersViewController::viewDidLayoutSubviews() {
     const auto bounds = view()->bounds();
     const double bar = 56;
-    titleLabel_->setFrame({24, 16, bounds.width() - 48, 36});
+    sidebarButton_->update();
+    sidebarButton_->button()->setFrame({12, 16, 40, 36});
+    const double titleX = sidebarButton_->isShown() ? 56 : 24;
+    titleLabel_->setFrame({titleX, 16, bounds.width() - titleX - 24, 36});
     background_->view()->setFrame(bounds);
     backgroundShade_->setFrame(bounds);
     carousel_->setFrame({0, 60, bounds.width(), std::max(0.0, bounds.height() - 60 - bar)});

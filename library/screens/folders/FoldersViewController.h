@@ -13,6 +13,7 @@
 #include "library/screens/folders/FolderCarouselView.h"
 #include "library/screens/folders/FolderItem.h"
 #include "library/screens/folders/FoldersKeys.h"
+#include "library/screens/common/SidebarOpenButton.h"
 #include "library/screens/sidebar/SidebarDropHandler.h"
 #include "library/screens/folders/FolderOperations.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -90,6 +91,8 @@ public:
     // Buttons, for tests and the window.
     std::shared_ptr<platform::Button> newFolderButton, renameButton, coverButton, shareButton, deleteButton, sharingButton;
     std::shared_ptr<platform::Button> highlightPriceButton, highlightTrailerButton, highlightCloseButton;
+    // Before the title while the sidebar is away: brings it back.
+    const SidebarOpenButton& sidebarButton() const { return *sidebarButton_; }
 
     void loadView() override;
     void viewDidLoad() override;
@@ -123,6 +126,7 @@ private:
     std::shared_ptr<platform::View> backgroundShade_;
     std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<platform::View> toolBar_;
+    std::unique_ptr<SidebarOpenButton> sidebarButton_;
     std::optional<Path> focusedURL_;
     std::optional<Path> lastSharedPDF_;
     // A folder made here, whose cover grows in once the list shows it.

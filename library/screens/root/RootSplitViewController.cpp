@@ -1,5 +1,6 @@
 #include "library/screens/root/RootSplitViewController.h"
 
+#include "app/config/Config.h"
 #include "app/preferences/screens/SettingsStack.h"
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/common/LibraryStyle.h"
@@ -82,6 +83,12 @@ std::shared_ptr<RootSplitViewController> RootSplitViewController::create(std::op
     return root;
 }
 
+std::shared_ptr<RootSplitViewController> RootSplitViewController::containing(const platform::ViewController& screen) {
+    for (auto parent = screen.parentViewController(); parent; parent = parent->parentViewController())
+        if (auto root = std::dynamic_pointer_cast<RootSplitViewController>(parent)) return root;
+    return nullptr;
+}
+
 void RootSplitViewController::viewDidLoad() {
     SplitViewController::viewDidLoad();
     setShowSidebarWithGesture(true);
@@ -113,17 +120,17 @@ void RootSplitViewController::openSidebar() {
     if (!canOpenSidebar_) return;
     // On a narrow window the sidebar is the bottom of the one stack.
     if (isCollapsed()) compactNavigation_->popToRootViewControllerAnimated(true);
-    else showColumn(platform::SplitViewColumn::Primary);
+    else showColumn(platform::SplitViewColumn::Primary, Config::defaultAnimationDuration());
 }
 
 void RootSplitViewController::closeSidebar() {
-    if (!isCollapsed()) hideColumn(platform::SplitViewColumn::Primary);
+    if (!isCollapsed()) hideColumn(platform::SplitViewColumn::Primary, Config::defaultAnimationDuration());
 }
 
 void RootSplitViewController::canvasWillOpen() {
     setShowSidebarWithGesture(false);
     canOpenSidebar_ = false;
-    setPreferredDisplayMode(platform::SplitViewDisplayMode::SecondaryOnly);
+    setPreferredDisplayMode(platform::SplitViewDisplayMode::SecondaryOnly, Config::defaultAnimationDuration());
 }
 
 void RootSplitViewController::canvasWillClose() {
@@ -149,7 +156,8 @@ void RootSplitViewController::setShowSidebarWithGesture(bool enabled) {
 void RootSplitViewController::showSidebarWithGesture() {
     if (!edgePan_ || edgePan_->state() != platform::GestureState::Ended) return;
     if (isCollapsed() || displayMode() != platform::SplitViewDisplayMode::SecondaryOnly) return;
-    setPreferredDisplayMode(platform::SplitViewDisplayMode::OneOverSecondary);
+    // Quicker than the other ways in: the finger has already drawn it out.
+    setPreferredDisplayMode(platform::SplitViewDisplayMode::OneOverSecondary, 0.15);
 }
 
 bool RootSplitViewController::isSidebarOpen() const {

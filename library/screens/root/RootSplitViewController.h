@@ -44,6 +44,9 @@ public:
 
     // With a folder: the stack folders → that folder's screen.
     static std::shared_ptr<RootSplitViewController> create(std::optional<Path> openFolder = std::nullopt);
+    // The root a screen sits in (through its stack), or none: the files under an open
+    // drawing are the window's own, with no sidebar beside them.
+    static std::shared_ptr<RootSplitViewController> containing(const platform::ViewController& screen);
     std::string className() const override { return "RootSplitViewController"; }
 
     const std::shared_ptr<SidebarViewController>& sidebar() const { return sidebar_; }

@@ -19,7 +19,8 @@ void SplitViewController::loadView() {
     dimmingTapTarget_->setHidden(true);
     std::weak_ptr<SplitViewController> weak = std::static_pointer_cast<SplitViewController>(shared_from_this());
     dimmingTapTarget_->addGestureRecognizer(TapGestureRecognizer::create([weak](GestureRecognizer&) {
-        if (auto self = weak.lock()) self->hideColumn(SplitViewColumn::Primary);
+        // It slides away, as it came.
+        if (auto self = weak.lock()) self->hideColumn(SplitViewColumn::Primary, 0.25);
     }));
     root->addSubview(dimmingTapTarget_);
     setView(root);
@@ -85,6 +86,57 @@ void SplitViewController::hideColumn(SplitViewColumn column) {
     update();
 }
 
+void SplitViewController::setPreferredDisplayMode(SplitViewDisplayMode mode, double duration) {
+    updateSliding(duration, [&] { setPreferredDisplayMode(mode); });
+}
+
+void SplitViewController::showColumn(SplitViewColumn column, double duration) {
+    updateSliding(duration, [&] { showColumn(column); });
+}
+
+void SplitViewController::hideColumn(SplitViewColumn column, double duration) {
+    updateSliding(duration, [&] { hideColumn(column); });
+}
+
+void SplitViewController::updateSliding(double duration, const std::function<void()>& change) {
+    // Off screen, collapsed or instantly, the change is made as it is.
+    if (duration <= 0 || !isViewLoaded() || !isAppeared() || collapsed_ || !primary_) {
+        change();
+        return;
+    }
+    auto root = view();
+    const bool wasShown = isShown(primary_.get());
+    std::weak_ptr<SplitViewController> weak = std::static_pointer_cast<SplitViewController>(shared_from_this());
+    // The change itself runs in the animation, so what the columns' screens do as they
+    // hear of it (a button fading, a title moving over) goes along with the slide.
+    View::animate(
+        duration,
+        [&] {
+            // Layouts that run meanwhile leave the columns to the slide.
+            sliding_ = true;
+            change();
+            const bool wanted = displayMode_ != SplitViewDisplayMode::SecondaryOnly;
+            const Rect outOfSight(-primaryColumnWidth(), 0, primaryColumnWidth(), root->bounds().size.height);
+            // Coming in, it starts just past the left edge.
+            if (sliding_ && wanted && !wasShown) View::performWithoutAnimation([&] { primary_->view()->setFrame(outOfSight); });
+            layoutColumns();
+            if (sliding_ && !wanted && wasShown) {
+                primary_->view()->setFrame(outOfSight);
+                // Over the secondary until it is gone.
+                root->bringSubviewToFront(primary_->view());
+            }
+            sliding_ = false;
+            // The screens beside lay out to their new width as they move.
+            root->layoutIfNeeded();
+        },
+        [weak](bool) {
+            auto self = weak.lock();
+            // Unless it was asked back meanwhile, it leaves the view now that it is out of sight.
+            if (self && self->primary_ && !self->collapsed_ && self->displayMode_ == SplitViewDisplayMode::SecondaryOnly)
+                self->setShown(self->primary_, false);
+        });
+}
+
 void SplitViewController::viewDidLayoutSubviews() {
     ViewController::viewDidLayoutSubviews();
     update();
@@ -95,6 +147,8 @@ void SplitViewController::update() {
     bool collapse = root->bounds().size.width < kCompactWidthThreshold;
     bool collapseChanged = configured_ && collapse != collapsed_;
     if (collapseChanged) overrideMode_ = false;  // a new width starts from the preference
+    // A window that turned narrow meanwhile has nothing to slide.
+    if (collapse) sliding_ = false;
     collapsed_ = collapse;
     configured_ = true;
 
@@ -112,9 +166,11 @@ void SplitViewController::update() {
     } else {
         if (compact_) setShown(compact_, false);
         if (secondary_) setShown(secondary_, true);
-        if (primary_) setShown(primary_, displayMode_ != SplitViewDisplayMode::SecondaryOnly);
+        // Sliding away, the primary stays in the view until it is out of sight.
+        const bool shownPrimary = displayMode_ != SplitViewDisplayMode::SecondaryOnly;
+        if (primary_ && (shownPrimary || !sliding_)) setShown(primary_, shownPrimary);
     }
-    layoutColumns();
+    if (!sliding_) layoutColumns();
     if (collapseChanged) {
         if (collapsed_ && didCollapse) didCollapse(*this);
         if (!collapsed_ && didExpand) didExpand(*this);

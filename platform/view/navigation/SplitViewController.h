@@ -43,6 +43,12 @@ public:
     // secondary as the preferred mode allows); a no-op while collapsed.
     void showColumn(SplitViewColumn column);
     void hideColumn(SplitViewColumn column);
+    // The same, with the primary column sliding in from the left edge or out past it
+    // (and the secondary following) over `duration` seconds while the split view is on
+    // screen; a hidden primary leaves the view once it is out of sight.
+    void setPreferredDisplayMode(SplitViewDisplayMode mode, double duration);
+    void showColumn(SplitViewColumn column, double duration);
+    void hideColumn(SplitViewColumn column, double duration);
 
     double preferredPrimaryColumnWidth = 320;
     double minimumPrimaryColumnWidth = 240;
@@ -74,6 +80,7 @@ protected:
 private:
     SplitViewDisplayMode resolvedMode() const;
     void update();
+    void updateSliding(double duration, const std::function<void()>& change);
     void setShown(const std::shared_ptr<ViewController>& controller, bool shown);
     bool isShown(const ViewController* controller) const;
     // Begins or ends the appearance transition of the columns on screen.
@@ -87,6 +94,8 @@ private:
     SplitViewDisplayMode override_ = SplitViewDisplayMode::SecondaryOnly;
     bool collapsed_ = false;
     bool configured_ = false;
+    // A change made by the sliding operations: the columns move in the slide's animation.
+    bool sliding_ = false;
     std::shared_ptr<View> dimmingTapTarget_;
 };
 
