@@ -1,4 +1,5 @@
 #include "app/auxiliary/AuxiliaryPages.h"
+#include "app/info/ExternalLinks.h"
 
 #include "app/help/screens/HelpHubViewController.h"
 #include "app/video/TutorialVideoPlayback.h"
@@ -9,7 +10,6 @@
 #include "ui/foundation/Localization.h"
 #include "ui/views/SmallExtensions.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace lumigra {
@@ -186,7 +186,7 @@ std::vector<std::shared_ptr<KeyCommand>> AuxiliaryTutorialsViewController::keyCo
 
 std::function<bool(const std::string&)>& AuxiliaryAdvertsViewController::urlOpener() {
     static std::function<bool(const std::string&)> open = [](const std::string& url) {
-        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+        return ExternalLinks::open(url);
     };
     return open;
 }

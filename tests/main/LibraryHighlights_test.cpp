@@ -61,7 +61,7 @@ protected:
         root.reset();
         Highlight::reloadForTesting();
         Highlight::now() = [] { return QDateTime::currentDateTime(); };
-        ExternalLinks::opener() = nullptr;
+        ExternalLinks::opener() = ExternalLinks::runOpenerProgram;
         AudioManager::sharedManager().terminate();
         CoreDataManager::resetSharedManager();
         library::setDeviceNameOverride(std::nullopt);
