@@ -1,4 +1,5 @@
 #include "app/auxiliary/AuxiliaryPages.h"
+#include "app/info/ExternalLinks.h"
 
 #include "app/help/screens/HelpHubViewController.h"
 #include "app/video/TutorialVideoPlayback.h"
@@ -10,7 +11,6 @@
 #include "ui/views/CardView.h"
 #include "ui/views/SmallExtensions.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace lumigra {
@@ -196,7 +196,7 @@ std::vector<std::shared_ptr<KeyCommand>> AuxiliaryTutorialsViewController::keyCo
 
 std::function<bool(const std::string&)>& AuxiliaryAdvertsViewController::urlOpener() {
     static std::function<bool(const std::string&)> open = [](const std::string& url) {
-        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+        return ExternalLinks::open(url);
     };
     return open;
 }

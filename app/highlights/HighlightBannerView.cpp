@@ -6,6 +6,7 @@
 #include "platform/view/controls/Label.h"
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "platform/view/input/Touch.h"
+#include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 
 #include <QPainter>
@@ -32,7 +33,6 @@ void HighlightBannerView::didCreate() {
     setClipsToBounds(true);
     layer()->setCornerRadius(12);
     trailer_ = makeButton(13);
-    trailer_->setTitle(localizedValue("Trailer"), platform::ControlStateNormal);
     trailer_->layer()->setBorderWidth(1.5);
     price_ = makeButton(13);
     price_->setBackgroundColor(ViewColor::white());
@@ -65,6 +65,15 @@ void HighlightBannerView::didCreate() {
         return true;
     };
     addGestureRecognizer(tap);
+    readTexts();
+    languageObserver_ = observeLanguageChange([weak] {
+        if (auto self = weak.lock()) self->readTexts();
+    });
+}
+
+void HighlightBannerView::readTexts() {
+    trailer_->setTitle(localizedValue("Trailer"), platform::ControlStateNormal);
+    refreshPrice();
 }
 
 void HighlightBannerView::setHighlight(std::shared_ptr<Highlight> highlight) {

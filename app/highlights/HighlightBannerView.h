@@ -6,6 +6,7 @@
 // Store") when it has a page, and a close button. A tap on the card opens its page.
 
 #include "app/highlights/Highlight.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/view/core/View.h"
 
 #include <functional>
@@ -40,8 +41,11 @@ protected:
     friend class platform::View;
 
 private:
+    // The fixed button titles in the current language (again after it changes).
+    void readTexts();
     std::shared_ptr<Highlight> highlight_;
     std::shared_ptr<platform::Button> trailer_, price_, close_;
+    platform::NotificationObserver languageObserver_;
 };
 
 }  // namespace lumigra

@@ -1,6 +1,7 @@
 #include "app/language/LocalizationManager.h"
 
 #include "app/preferences/Preferences.h"
+#include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 
 #include <mutex>
@@ -32,7 +33,12 @@ std::string LocalizationManager::language() {
 }
 
 void LocalizationManager::setLanguage(const std::string& language) {
-    if (auto preference = Preference::preferenceWithIdentifier("language")) preference->setValue(language);
+    auto preference = Preference::preferenceWithIdentifier("language");
+    if (!preference) return;
+    const bool changed = LocalizationManager::language() != language;
+    preference->setValue(language);
+    // Screens already built set their fixed texts again.
+    if (changed) postLanguageChange();
 }
 
 std::shared_ptr<const Bundle> LocalizationManager::bundleForLanguage(const std::string& language) {

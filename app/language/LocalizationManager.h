@@ -3,7 +3,8 @@
 // The app's language: the "language" preference ("<<device>>" for the device's own)
 // chooses the strings table every text is looked up in, at each lookup, so a change
 // shows without restarting. A language without a table of its own falls back to the
-// base (English) table.
+// base (English) table. Setting another language posts kLanguageDidChangeNotification
+// (ui/foundation/LanguageChange.h) for the texts screens set when they were built.
 
 #include "platform/foundation/Bundle.h"
 

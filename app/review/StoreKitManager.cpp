@@ -1,11 +1,11 @@
 #include "app/review/StoreKitManager.h"
+#include "app/info/ExternalLinks.h"
 
 #include "app/config/Config.h"
 #include "app/preferences/UserDefaultsKeys.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #include <memory>
@@ -22,7 +22,7 @@ std::unique_ptr<StoreKitManager>& instance() {
 platform::Hook<void()> StoreKitManager::askForReview{[] { platform::logInfo("A review would be asked for now"); }};
 
 platform::Hook<bool(const std::string&)> StoreKitManager::openPage{[](const std::string& url) {
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    return ExternalLinks::open(url);
 }};
 
 StoreKitManager::StoreKitManager()

@@ -1,6 +1,7 @@
 #include "canvas/screen/CanvasButton.h"
 
 #include "app/preferences/Preferences.h"
+#include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 
 #include <QPainter>
@@ -12,8 +13,15 @@ std::shared_ptr<CanvasButton> CanvasButton::create(const std::string& symbol, co
     button->title_ = title;
     button->setDrawsContent(true);
     button->icon_ = CanvasButtonIcon::forSymbol(symbol);
-    // A symbol without a drawn icon is a word, painted as the button's face: in the user's language.
+    // A symbol without a drawn icon is a word, painted as the button's face: in the user's
+    // language, also after it changes.
     button->setTitle(button->icon_ ? symbol : localizedValue(symbol), platform::ControlStateNormal);
+    if (!button->icon_) {
+        std::weak_ptr<CanvasButton> weak = button;
+        button->languageObserver_ = observeLanguageChange([weak, symbol] {
+            if (auto shown = weak.lock()) shown->setTitle(localizedValue(symbol), platform::ControlStateNormal);
+        });
+    }
     button->setTitleColor(platform::ViewColor::gray(0.15), platform::ControlStateNormal);
     button->setTitleColor(platform::ViewColor::rgb(0, 122, 255), platform::ControlStateSelected);
     button->titleLabel()->setFont(platform::systemFont(19));

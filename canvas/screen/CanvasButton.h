@@ -6,6 +6,7 @@
 // its height less 2.
 
 #include "canvas/screen/CanvasButtonIcon.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/view/controls/Button.h"
 
 #include <memory>
@@ -41,6 +42,7 @@ protected:
 private:
     std::string title_;
     std::optional<CanvasButtonIcon> icon_;
+    platform::NotificationObserver languageObserver_;
 };
 
 }  // namespace lumigra

@@ -1,5 +1,6 @@
 #include "cloud/screens/CommunityButtonsBar.h"
 
+#include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 
 namespace lumigra::cloud {
@@ -33,6 +34,17 @@ void CommunityButtonsBar::didCreate() {
     report_ = make("Report", &CommunityButtonsBar::report);
     updateVoteTitle();
     updateButtonsLayout();
+    std::weak_ptr<CommunityButtonsBar> weak = self<CommunityButtonsBar>();
+    languageObserver_ = observeLanguageChange([weak] {
+        if (auto bar = weak.lock()) bar->readTexts();
+    });
+}
+
+void CommunityButtonsBar::readTexts() {
+    trash_->setTitle(localizedValue("Unpost"), ControlStateNormal);
+    import_->setTitle(localizedValue("Import"), ControlStateNormal);
+    report_->setTitle(localizedValue("Report"), ControlStateNormal);
+    setNeedsLayout();
 }
 
 void CommunityButtonsBar::updateButtonsLayout() {

@@ -4,6 +4,7 @@
 // user voted), and trash (unpost), import and report buttons. The bar holds the state and
 // forwards taps; a button without a handler is hidden once the buttons are laid out.
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/view/collection/CollectionView.h"
 #include "platform/view/controls/Button.h"
 
@@ -51,10 +52,13 @@ protected:
 
 private:
     void updateVoteTitle();
+    // The buttons' titles in the current language (again after it changes).
+    void readTexts();
     std::shared_ptr<platform::Button> vote_, trash_, import_, report_;
     Handler voteHandler_, trashHandler_, importHandler_, reportHandler_;
     bool voted_ = false, countHidden_ = false;
     std::int64_t count_ = 0;
+    platform::NotificationObserver languageObserver_;
 };
 
 }  // namespace lumigra::cloud

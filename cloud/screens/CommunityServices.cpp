@@ -1,4 +1,5 @@
 #include "cloud/screens/CommunityServices.h"
+#include "app/info/ExternalLinks.h"
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Log.h"
@@ -7,7 +8,6 @@
 
 #include <filesystem>
 
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace lumigra::cloud {
@@ -46,7 +46,7 @@ bool openLinkInBrowser(const std::string& url) {
         platform::logWarning("A link that is not a web address was not opened");
         return false;
     }
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+    return ExternalLinks::open(url);
 }
 
 }  // namespace lumigra::cloud

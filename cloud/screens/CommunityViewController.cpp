@@ -13,6 +13,7 @@
 #include "platform/view/core/Window.h"
 #include "platform/view/navigation/NavigationController.h"
 #include "platform/view/render/ViewRenderer.h"
+#include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/transitions/TransitionDurations.h"
@@ -43,7 +44,6 @@ void CommunityViewController::loadView() {
     headerView_ = View::make();
     headerView_->setBackgroundColor(ViewColor::gray(0.96));
     closeButton_ = Button::create(ButtonType::Custom);
-    closeButton_->setTitle("\u2039 " + localizedValue("Library"), ControlStateNormal);
     closeButton_->setTitleColor(ViewColor::gray(0.2), ControlStateNormal);
     closeButton_->titleLabel()->setFont(systemFont(16));
     std::weak_ptr<CommunityViewController> weak = self<CommunityViewController>();
@@ -86,13 +86,11 @@ void CommunityViewController::loadView() {
 
     // The empty "My Drawings": how to publish.
     emptyResultView_ = View::make();
-    auto emptyTitle = View::make<Label>();
-    emptyTitle->setText(localizedValue("Post to Community"));
+    auto emptyTitle = emptyTitle_ = View::make<Label>();
     emptyTitle->setFont(systemFont(22, true));
     emptyTitle->textAlignment = TextAlignment::Center;
     emptyTitle->setFrame(Rect(0, 0, 420, 34));
-    auto emptySubtitle = View::make<Label>();
-    emptySubtitle->setText(localizedValue("Tap the 3 dots to share and select Lumigra Community"));
+    auto emptySubtitle = emptySubtitle_ = View::make<Label>();
     emptySubtitle->setFont(systemFont(15));
     emptySubtitle->setTextColor(ViewColor::gray(0.4));
     emptySubtitle->textAlignment = TextAlignment::Center;
@@ -120,10 +118,24 @@ void CommunityViewController::loadView() {
     root->addSubview(noticeLabel_);
     root->addSubview(headerView_);
     setView(root);
+    readTexts();
+}
+
+void CommunityViewController::readTexts() {
+    closeButton_->setTitle("\u2039 " + localizedValue("Library"), ControlStateNormal);
+    emptyTitle_->setText(localizedValue("Post to Community"));
+    emptySubtitle_->setText(localizedValue("Tap the 3 dots to share and select Lumigra Community"));
 }
 
 void CommunityViewController::viewDidLoad() {
     gallery_->addListener(self<CommunityViewController>());
+    std::weak_ptr<CommunityViewController> weak = self<CommunityViewController>();
+    languageObserver_ = observeLanguageChange([weak] {
+        if (auto self = weak.lock()) {
+            self->readTexts();
+            self->updateStatus();
+        }
+    });
     if (gallery_->hasCategories()) galleryCategoriesReady();
     else gallery_->start();
     updateStatus();

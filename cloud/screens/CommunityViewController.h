@@ -89,6 +89,8 @@ private:
     void importImage(std::size_t index);
     void unpostImage(std::size_t index);
     void updateStatus();
+    // The header's and the empty page's texts in the current language (again after it changes).
+    void readTexts();
     void setupLayout();
     void showSelectedTab();
     std::shared_ptr<platform::View> copyOfCell(const CommunityFileCell& cell) const;
@@ -100,7 +102,8 @@ private:
     std::shared_ptr<platform::Button> closeButton_;
     std::shared_ptr<platform::CollectionView> collectionView_;
     std::shared_ptr<CommunityCellStock> cellStock_;
-    std::shared_ptr<platform::Label> statusLabel_, noticeLabel_;
+    std::shared_ptr<platform::Label> statusLabel_, noticeLabel_, emptyTitle_, emptySubtitle_;
+    platform::NotificationObserver languageObserver_;
     std::optional<std::string> selectedName_;
     std::string failure_;
     std::optional<int> failureWait_;  // seconds the service asked to be left alone

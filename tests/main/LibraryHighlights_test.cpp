@@ -9,6 +9,14 @@
 #include "app/highlights/HighlightBannerView.h"
 #include "platform/view/input/TouchSequencer.h"
 #include "app/info/ExternalLinks.h"
+#include "app/language/LocalizationManager.h"
+#include "library/screens/files/FileCreatorCell.h"
+#include "library/screens/files/FilesTitleBar.h"
+#include "library/screens/files/FilesViewController.h"
+#include "library/screens/folders/FolderCarouselView.h"
+#include "library/screens/folders/FolderCoverView.h"
+#include "platform/view/collection/CollectionView.h"
+#include "platform/view/controls/Label.h"
 #include "app/sound/AudioManager.h"
 #include "app/video/VideoViewController.h"
 #include "library/disk/LibraryLayout.h"
@@ -61,7 +69,7 @@ protected:
         root.reset();
         Highlight::reloadForTesting();
         Highlight::now() = [] { return QDateTime::currentDateTime(); };
-        ExternalLinks::opener() = nullptr;
+        ExternalLinks::opener() = ExternalLinks::runOpenerProgram;
         AudioManager::sharedManager().terminate();
         CoreDataManager::resetSharedManager();
         library::setDeviceNameOverride(std::nullopt);
@@ -263,6 +271,60 @@ TEST_F(LibraryHighlightsTest, TheCarouselsCloseButtonClosesItToo) {
     settle();
     EXPECT_FALSE(highlightIndex());
     EXPECT_TRUE(root->sidebar()->highlightBanner()->isHidden());
+}
+
+// Switching the language while the library is up retitles what is already on screen:
+// nothing is built again, and nothing is left in English.
+TEST_F(LibraryHighlightsTest, SwitchingToFrenchRetitlesTheScreensAlreadyUp) {
+    LocalizationManager::install();
+    struct Restore {
+        ~Restore() {
+            LocalizationManager::setLanguage(LocalizationManager::kDeviceLanguage);
+            library::RootSplitViewController::setFolderScreenFactory(nullptr);
+        }
+    } restore;
+    library::RootSplitViewController::setFolderScreenFactory([](const library::Path& folder) {
+        return library::FilesViewController::make(folder);
+    });
+    const auto trips = library::LibraryLayout::documentsDirectory() / "Desk|Trips";
+    root->showFolder(trips, false);
+    settle();
+    auto files = std::dynamic_pointer_cast<library::FilesViewController>(root->navigation()->topViewController());
+    ASSERT_TRUE(files);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return files->hasNewDrawingTile(); }));
+    settle();
+    auto tile = std::dynamic_pointer_cast<library::FileCreatorCell>(files->collectionView()->cellForItem({0, 0}));
+    ASSERT_TRUE(tile);
+    auto sidebar = root->sidebar();
+    auto folders = root->folders();
+    auto bar = files->titleBar();
+    auto banner = sidebar->highlightBanner();
+    const auto trash = folders->carousel()->coverViewAtIndex(0);
+    EXPECT_EQ(sidebar->titleLabel()->text().value_or(""), "Library");
+
+    LocalizationManager::setLanguage("fr");
+    settle();
+    const auto title = [](const std::shared_ptr<Button>& button) { return button->titleForState(ControlStateNormal).value_or(""); };
+    const struct {
+        const char* where;
+        std::string shown, french;
+    } texts[] = {
+        {"sidebar header", sidebar->titleLabel()->text().value_or(""), "Bibliothèque"},
+        {"sidebar Edit", title(sidebar->editButton()), "Modifier"},
+        {"files bar back", title(bar->backButton), "\u2039 Bibliothèque"},
+        {"files bar Select", title(bar->selectButton), "Sélectionner"},
+        {"files bar Sort", title(bar->sortButton), "Trier"},
+        {"files bar Import", title(bar->importButton), "Importer…"},
+        {"new-drawing tile caption", tile->captionLabel()->text().value_or(""), "Nouveau dessin"},
+        {"new-drawing tile Paper", title(tile->settingsButton()), "Papier…"},
+        {"highlight banner Trailer", title(banner->trailerButton()), "Bande-annonce"},
+        {"folders header", folders->titleLabel()->text().value_or(""), "Dossiers"},
+        {"folders New folder", title(folders->newFolderButton), "Nouveau dossier"},
+        {"trash cover", trash ? folders->carousel()->coverViewAtIndex(0)->content().title : "Corbeille", "Corbeille"},
+    };
+    for (const auto& text : texts) EXPECT_EQ(text.shown, text.french) << text.where;
+    EXPECT_EQ(files->collectionView()->cellForItem({0, 0}), tile) << "the tile was retitled, not made again";
+    render("library-switched-to-french");
 }
 
 }  // namespace

@@ -1041,6 +1041,23 @@ TEST_F(ToolBars, WithFrenchChosenTheBarsAndTheLayersPanelSpeakFrench) {
     LocalizationManager::setLanguage(LocalizationManager::kDeviceLanguage);
 }
 
+// Switched to French while the canvas is up, its word buttons and the names under the
+// tool icons read in French without the screen being built again.
+TEST_F(ToolBars, SwitchedToFrenchTheCanvasChromeFollows) {
+    LocalizationManager::install();
+    struct Restore {
+        ~Restore() { LocalizationManager::setLanguage(LocalizationManager::kDeviceLanguage); }
+    } restore;
+    showBars(1024, 768);
+    auto dry = screen->chrome().dryButton;
+    EXPECT_EQ(dry->currentTitle().value_or(""), "Dry");
+    LocalizationManager::setLanguage("fr");
+    frames(2);
+    EXPECT_EQ(screen->chrome().dryButton, dry);
+    EXPECT_EQ(dry->currentTitle().value_or(""), "Sécher");
+    render("tool-bars-switched-to-french");
+}
+
 // With French chosen, the texts drawn from names rather than written out read in French
 // too: the blend modes' initials on the layer rows, the word painted on the Dry button,
 // a built-in preset's name over its settings, and an alert that names a file and why.

@@ -1,4 +1,5 @@
 #include "app/help/screens/HelpGroupViewController.h"
+#include "app/info/ExternalLinks.h"
 
 #include "app/coredata/CoreDataManager.h"
 #include "app/config/Config.h"
@@ -15,7 +16,6 @@
 #include "ui/screens/presentation/CenteredPresentationController.h"
 #include "ui/views/SmallExtensions.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace lumigra {
@@ -78,7 +78,7 @@ std::function<void(const std::string&)>& HelpGroupViewController::urlOpener() {
     static std::function<void(const std::string&)> opener = [](const std::string& address) {
         QUrl url(QString::fromStdString(address));
         const auto scheme = url.scheme().toLower();
-        if (url.isValid() && (scheme == "http" || scheme == "https")) QDesktopServices::openUrl(url);
+        if (url.isValid() && (scheme == "http" || scheme == "https")) ExternalLinks::open(address);
     };
     return opener;
 }

@@ -1,6 +1,7 @@
 #include "library/screens/files/FileCreatorCell.h"
 
 #include "library/screens/files/FilesLayout.h"
+#include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 
 namespace lumigra::library {
@@ -25,17 +26,25 @@ void FileCreatorCell::didCreate() {
     plusLabel_->setTextColor(ViewColor::rgb(52, 120, 246));
     plusLabel_->textAlignment = platform::TextAlignment::Center;
     captionLabel_ = platform::View::make<platform::Label>();
-    captionLabel_->setText(localizedValue("New drawing"));
     captionLabel_->setFont(platform::systemFont(12));
     captionLabel_->setTextColor(ViewColor::gray(0.25));
     captionLabel_->textAlignment = platform::TextAlignment::Center;
     settingsButton_ = platform::Button::create(platform::ButtonType::System);
-    settingsButton_->setTitle(localizedValue("Paper\u2026"), platform::ControlStateNormal);
     settingsButton_->addAction([this](platform::Control&) { if (settingsHandler) settingsHandler(); },
                                platform::ControlEventTouchUpInside);
     for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{paper_, plusLabel_, captionLabel_,
                                                                                   settingsButton_})
         contentView()->addSubview(view);
+    readTexts();
+    std::weak_ptr<FileCreatorCell> weak = self<FileCreatorCell>();
+    languageObserver_ = observeLanguageChange([weak] {
+        if (auto cell = weak.lock()) cell->readTexts();
+    });
+}
+
+void FileCreatorCell::readTexts() {
+    captionLabel_->setText(localizedValue("New drawing"));
+    settingsButton_->setTitle(localizedValue("Paper\u2026"), platform::ControlStateNormal);
 }
 
 void FileCreatorCell::setCompact(bool compact) {

@@ -7,6 +7,7 @@
 
 #include "ui/layouts/GridLayout.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/ImageView.h"
 #include "platform/view/controls/Label.h"
@@ -22,6 +23,7 @@ public:
     void setCompact(bool compact);
     std::function<void()> settingsHandler;
     const std::shared_ptr<platform::Button>& settingsButton() const { return settingsButton_; }
+    const std::shared_ptr<platform::Label>& captionLabel() const { return captionLabel_; }
     const std::shared_ptr<platform::View>& paperView() const { return paper_; }
     void setPaperImage(const platform::ViewImage& image);
     const std::shared_ptr<platform::ImageView>& paperImageView() const { return paperImage_; }
@@ -33,11 +35,13 @@ protected:
     void didCreate() override;
 
 private:
+    void readTexts();
     std::shared_ptr<platform::View> paper_;
     std::shared_ptr<platform::ImageView> paperImage_;
     std::shared_ptr<platform::Label> plusLabel_, captionLabel_;
     std::shared_ptr<platform::Button> settingsButton_;
     bool compact_ = false;
+    platform::NotificationObserver languageObserver_;
 };
 
 }  // namespace lumigra::library

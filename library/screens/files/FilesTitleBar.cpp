@@ -1,5 +1,6 @@
 #include "library/screens/files/FilesTitleBar.h"
 
+#include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 
 namespace lumigra::library {
@@ -8,34 +9,25 @@ using platform::Rect;
 using platform::ViewColor;
 
 namespace {
-std::shared_ptr<platform::Button> makeButton(const std::string& title) {
-    auto button = platform::Button::create(platform::ButtonType::System);
-    button->setTitle(localizedValue(title), platform::ControlStateNormal);
-    return button;
-}
-std::shared_ptr<DropButton> makeDropButton(const std::string& title) {
-    auto button = DropButton::create(platform::ButtonType::System);
-    button->setTitle(localizedValue(title), platform::ControlStateNormal);
-    return button;
+void setTitleText(platform::Button& button, const std::string& title) {
+    button.setTitle(localizedValue(title), platform::ControlStateNormal);
 }
 }  // namespace
 
 void FilesTitleBar::didCreate() {
     View::didCreate();
     setBackgroundColor(ViewColor::gray(0.97));
-    backButton = platform::Button::create(platform::ButtonType::System);
-    backButton->setTitle("\u2039 " + localizedValue("Library"), platform::ControlStateNormal);
-    helpButton = makeButton("?");
-    sharingButton = makeButton("Sharing");
-    importButton = makeButton("Import\u2026");
-    sortButton = makeButton("Sort");
-    shareButton = makeDropButton("Share");
-    moveButton = makeDropButton("Move");
-    deleteButton = makeDropButton("Delete");
+    for (auto* button : {&backButton, &helpButton, &sharingButton, &importButton, &sortButton, &selectButton, &actionButton, &cancelButton})
+        *button = platform::Button::create(platform::ButtonType::System);
+    for (auto* button : {&shareButton, &moveButton, &deleteButton}) *button = DropButton::create(platform::ButtonType::System);
     deleteButton->setTitleColor(ViewColor::rgb(214, 48, 49), platform::ControlStateNormal);
-    selectButton = makeButton("Select");
-    actionButton = makeButton("Done");
-    cancelButton = makeButton("Cancel");
+    // The action button's title is the screen's (Move, Delete…), set with the selection.
+    setTitleText(*actionButton, "Done");
+    readTexts();
+    std::weak_ptr<FilesTitleBar> weak = self<FilesTitleBar>();
+    languageObserver_ = observeLanguageChange([weak] {
+        if (auto bar = weak.lock()) bar->readTexts();
+    });
     titleLabel = platform::View::make<platform::Label>();
     titleLabel->setFont(platform::systemFont(19, true));
     titleLabel->setTextColor(ViewColor::gray(0.1));
@@ -48,6 +40,20 @@ void FilesTitleBar::didCreate() {
              actionButton, cancelButton})
         addSubview(view);
     show({});
+}
+
+void FilesTitleBar::readTexts() {
+    backButton->setTitle("\u2039 " + localizedValue("Library"), platform::ControlStateNormal);
+    setTitleText(*helpButton, "?");
+    setTitleText(*sharingButton, "Sharing");
+    setTitleText(*importButton, "Import\u2026");
+    setTitleText(*sortButton, "Sort");
+    setTitleText(*shareButton, "Share");
+    setTitleText(*moveButton, "Move");
+    setTitleText(*deleteButton, "Delete");
+    setTitleText(*selectButton, "Select");
+    setTitleText(*cancelButton, "Cancel");
+    setNeedsLayout();
 }
 
 void FilesTitleBar::show(const Shown& shown) {

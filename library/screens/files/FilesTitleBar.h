@@ -6,6 +6,7 @@
 // what the selection is for and how many are chosen, the buttons that act on it, and
 // Cancel. The bar only shows; the screen decides what each button does.
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/Label.h"
 #include "ui/views/DropButton.h"
@@ -46,7 +47,10 @@ protected:
     void didCreate() override;
 
 private:
+    // The buttons' fixed titles in the current language (again after it changes).
+    void readTexts();
     std::vector<std::shared_ptr<platform::View>> rightToLeft() const;
+    platform::NotificationObserver languageObserver_;
     Shown shown_;
     bool compact_ = false;
     std::shared_ptr<platform::Button> sidebarButton_;

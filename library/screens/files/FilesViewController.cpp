@@ -35,6 +35,7 @@
 #include "platform/view/input/TwoFingerGestureRecognizers.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/navigation/NavigationController.h"
+#include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 
 #include <QImage>
@@ -972,6 +973,14 @@ void FilesViewController::observeFolderNotices() {
     auto& center = platform::NotificationCenter::defaultCenter();
     folderDeleted_ = center.addObserver(kFolderDidDeletedNotification, nullptr, arrived);
     folderUpdated_ = center.addObserver(kFolderDidUpdateNotification, nullptr, arrived);
+    // The bar's counts and the tiles' notes are made from the table: made again.
+    languageChanged_ = observeLanguageChange([weak] {
+        auto screen = weak.lock();
+        if (!screen || !screen->isViewLoaded()) return;
+        screen->emptyLabel_->setText(localizedValue("No drawings in this folder"));
+        screen->updateBar();
+        screen->reloadGrid();
+    });
 }
 
 void FilesViewController::folderNoticeArrived(const platform::Notification& notification) {

@@ -329,6 +329,7 @@ private:
     bool hiddenWhileAway_ = false;
     platform::NotificationObserver folderDeleted_;
     platform::NotificationObserver folderUpdated_;
+    platform::NotificationObserver languageChanged_;
 };
 
 }  // namespace lumigra::library

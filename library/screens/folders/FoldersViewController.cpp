@@ -21,6 +21,7 @@
 #include "library/screens/transitions/LibraryTransitions.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/input/TwoFingerGestureRecognizers.h"
+#include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/share/ActivityViewController.h"
@@ -116,6 +117,22 @@ void FoldersViewController::observeNotifications() {
     observers_.push_back(center.addObserver(kHighlightsDidChangeNotification, nullptr, [weak](const platform::Notification&) {
         if (auto self = weak.lock()) self->rebuild();
     }));
+    observers_.push_back(observeLanguageChange([weak] {
+        if (auto self = weak.lock()) self->readTexts();
+    }));
+}
+
+void FoldersViewController::readTexts() {
+    if (!toolBar_) return;
+    titleLabel_->setText(localizedValue("Folders"));
+    const std::pair<platform::Button*, const char*> fixed[] = {
+        {newFolderButton.get(), "New folder"}, {renameButton.get(), "Rename"},  {coverButton.get(), "Cover"},
+        {shareButton.get(), "Share PDF"},      {sharingButton.get(), "Sharing"}, {highlightTrailerButton.get(), "Trailer"},
+        {highlightCloseButton.get(), "Close"}};
+    for (const auto& [button, title] : fixed) button->setTitle(localizedValue(title), platform::ControlStateNormal);
+    // The covers' titles and the buttons that depend on the centred folder.
+    if (presenter_->isStarted()) rebuild();
+    else applyOptions();
 }
 
 void FoldersViewController::loadView() {

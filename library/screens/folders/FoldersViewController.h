@@ -48,6 +48,7 @@ public:
 
     const std::vector<FolderItem>& items() const { return items_; }
     std::shared_ptr<FolderCarouselView> carousel() const { return carousel_; }
+    const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
     std::optional<FolderItem> centredItem() const;
     std::uint64_t mainFolderOptions() const;
     // A folder to centre at the next layout.
@@ -111,6 +112,8 @@ private:
     void rebuild();
     void applyOptions();
     void observeNotifications();
+    // The fixed texts in the current language (again after it changes).
+    void readTexts();
     void watchVisibleCovers();
     void showHighlight(const std::shared_ptr<Highlight>& highlight);
     void configureCover(FolderCoverView& cover, std::size_t index);

@@ -24,6 +24,7 @@
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/text/TextField.h"
+#include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 #include "ui/screens/ViewControllerUtils.h"
 
@@ -56,6 +57,9 @@ std::shared_ptr<SidebarViewController> SidebarViewController::create() {
         kHighlightsDidChangeNotification, nullptr, [weak](const platform::Notification&) {
             if (auto self = weak.lock()) self->updateHighlight();
         });
+    screen->languageObserver_ = observeLanguageChange([weak] {
+        if (auto self = weak.lock()) self->readTexts();
+    });
     return screen;
 }
 
@@ -67,13 +71,13 @@ void SidebarViewController::loadView() {
 
 void SidebarViewController::viewDidLoad() {
     titleLabel_ = style::label(26, true, platform::ViewColor::rgb(28, 28, 30));
-    titleLabel_->setText(localizedValue("Library"));
     view()->addSubview(titleLabel_);
     std::weak_ptr<SidebarViewController> weak = self<SidebarViewController>();
     editButton_ = style::toolButton("Edit", [weak] {
         if (auto self = weak.lock()) self->setEditing(!self->model_->isEditing());
     }, style::selection());
     view()->addSubview(editButton_);
+    readTexts();
     rows_ = platform::View::make<SidebarRowsView>();
     rows_->didChoose = [weak](const SidebarRow& row) {
         if (auto self = weak.lock()) self->chooseRow(row);
@@ -232,6 +236,15 @@ void SidebarViewController::scrollToRow(const SidebarRow& row) {
 
 std::optional<SidebarRow> SidebarViewController::dropTargetRow() const {
     return rows_ ? rows_->dropTargetRow() : std::nullopt;
+}
+
+void SidebarViewController::readTexts() {
+    if (!titleLabel_) return;
+    titleLabel_->setText(localizedValue("Library"));
+    editButton_->setTitle(localizedValue(model_->isEditing() ? "Done" : "Edit"), platform::ControlStateNormal);
+    // Section and row titles are looked up as the rows are measured and drawn.
+    if (rows_) rows_->setSections(model_->sections());
+    view()->setNeedsLayout();
 }
 
 void SidebarViewController::setEditing(bool editing) {

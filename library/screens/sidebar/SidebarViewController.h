@@ -68,6 +68,7 @@ public:
     // Rows and their frames in the sidebar's view (tests tap them).
     std::optional<platform::Rect> frameOfRow(const SidebarRow& row) const;
     std::shared_ptr<platform::Button> editButton() const { return editButton_; }
+    const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<SidebarRowsView>& rowsView() const { return rows_; }
     // A button the root puts before the title (the sidebar's close button), or none.
     void setCloseButton(std::shared_ptr<platform::Button> button);
@@ -96,6 +97,8 @@ private:
     void confirmDelete(const Path& folder);
     bool isCompact() const;
     void updateHighlight();
+    // The header's texts in the current language (again after it changes).
+    void readTexts();
 
     std::shared_ptr<SidebarModel> model_;
     std::shared_ptr<platform::Button> closeButton_;
@@ -108,7 +111,7 @@ private:
     std::optional<SidebarRow> selected_, previous_;
     SidebarTransitionAnimation lastTransition_ = SidebarTransitionAnimation::Default;
     std::shared_ptr<platform::ViewController> settingsPanel_;
-    platform::NotificationObserver selectedObserver_, highlightsObserver_;
+    platform::NotificationObserver selectedObserver_, highlightsObserver_, languageObserver_;
     std::shared_ptr<HighlightBannerView> banner_;
 };
 
