@@ -2,6 +2,7 @@
 
 #include "canvas/presenters/CanvasChildViewController.h"
 #include "canvas/screen/CanvasViewController.h"
+#include "ui/screens/ViewControllerUtils.h"
 
 namespace lumigra {
 
@@ -24,6 +25,10 @@ void CanvasChildPresenter::presentAnimated(bool animated) {
     ChildPresenter::presentAnimated(animated);
     pendingChild_.reset();
     subscribe();
+    // A help bubble shown before the panel must neither lie half under it nor point at
+    // a control the panel now covers.
+    auto child = childViewController();
+    if (screen && child && child->isViewLoaded()) ViewControllerUtils::keepHelpBubbleInSight(*screen, child->view().get());
 }
 
 void CanvasChildPresenter::dismissAnimated(bool animated) {

@@ -197,8 +197,11 @@ void CanvasChrome::updateRedoButton() {
 }
 
 void CanvasChrome::updateDryButton() {
-    if (!dryButton) return;
-    dryButton->setHidden(!screen_.canvasView()->canvas() || !screen_.canvasView()->isWet());
+    const bool wet = screen_.canvasView()->canvas() && screen_.canvasView()->isWet();
+    // Only on the change: the bubble comes as the watercolour loads, before any paint.
+    if (wet_ && !wet) ViewControllerUtils::dismissHelpBubbleWithIdentifier(screen_, "tools.watercolor-wet");
+    wet_ = wet;
+    if (dryButton) dryButton->setHidden(!wet);
 }
 
 void CanvasChrome::updateSmoothingButton() {

@@ -50,6 +50,8 @@ public:
 
     void updateUndoButton();
     void updateRedoButton();
+    // The dry button shows while the paint is wet; as the paint dries, the bubble that
+    // says how to dry it ("tools.watercolor-wet") has nothing left to point out and goes.
     void updateDryButton();
     void updateSmoothingButton();
     void updateAllButtons();
@@ -98,6 +100,7 @@ private:
     CanvasViewController& screen_;
     uint64_t dockOptions_ = 0;
     bool zenModeEnabled_ = false;
+    bool wet_ = false;
     std::vector<platform::NotificationObserver> undoObservers_;
 };
 

@@ -45,6 +45,8 @@
 #include "platform/view/dragdrop/DragDropController.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 
 namespace lumigra::testing {
 namespace {
@@ -284,6 +286,41 @@ TEST_F(CustomPatternBubble, TheCreateItemShowsItsBubbleOnce) {
     window->layoutIfNeeded();
     frames(20);
     EXPECT_NE(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::optional<std::string>("patterns.custom"));
+}
+
+// The bubble leaves with the create item it points at: when the panel shows shapes or
+// texts instead of patterns, and when the panel closes.
+TEST_F(CustomPatternBubble, TheBubbleGoesWithTheCreateItem) {
+    std::optional<InstalledHelp> help;
+    auto showBubble = [&] {
+        ViewControllerUtils::dismissHelpBubble(*screen);
+        // Afresh each time: a bubble shows once a run.
+        help.reset();
+        help.emplace();
+        frames(20);
+        ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleWithIdentifier(
+            *screen, "patterns.custom", std::numeric_limits<std::int64_t>::max(), nullptr, 15, 7));
+        frames(5);
+        ASSERT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::optional<std::string>("patterns.custom"));
+    };
+    auto panel = openPanel("pattern");
+    ASSERT_TRUE(panel);
+    for (const char* other : {"shape", "text"}) {
+        SCOPED_TRACE(other);
+        panel->button("pattern")->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        frames(5);
+        showBubble();
+        panel->button(other)->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        frames(5);
+        EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::nullopt);
+    }
+    panel->button("pattern")->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(5);
+    showBubble();
+    screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, false);
+    frames(20);
+    ASSERT_FALSE(presentedFillPanel(*screen));
+    EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::nullopt) << "the panel closed";
 }
 
 // A shape dragged out of the panel and dropped on the canvas floats there, coloured, at

@@ -25,6 +25,7 @@
 #include "ui/screens/help/HelpServices.h"
 #include "tools/panel/ToolPanelButton.h"
 #include "tools/screen/FloatToolSettingBinding.h"
+#include "ui/controls/Slider.h"
 #include "tools/screen/MultiStateToolSettingBinding.h"
 #include "tools/screen/ToolSettingsPanelPresenter.h"
 #include "tools/screen/ToolSampleView.h"
@@ -40,11 +41,18 @@
 #include "tools/toolbar/TextToolBarViewController.h"
 #include "tools/toolbar/ToolBarViewController.h"
 #include "tools/toolbar/ToolCaseButton.h"
+#include "platform/graphics/Font.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/views/DragDownToClose.h"
+#include "platform/view/input/TouchSequencer.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
 #include <fstream>
+#include <limits>
+#include <optional>
 
 namespace lumigra::testing {
 namespace {
@@ -360,6 +368,62 @@ TEST_F(ToolBars, TheCutterShowsItsHelpBubbleOnce) {
         << "shown as often as the help list allows: once";
 }
 
+// A compact tool panel and the settings panel close when dragged down, however slowly
+// (a pointer's drag is no quick swipe); a short drag lets them slide back. The tool
+// panel's rows still take taps; a drag that starts on a slider of the settings is the
+// slider's.
+TEST_F(ToolBars, PanelsCloseWhenDraggedDown) {
+    auto drag = [&](platform::Point from, double down, double seconds) {
+        platform::TouchSequencer touches(window);
+        touches.down(1, from);
+        const int steps = 20;
+        for (int i = 1; i <= steps; ++i) {
+            platform::FrameClock::shared().advance(seconds / steps);
+            touches.move(1, {from.x, from.y + down * i / steps});
+            frames(1);
+        }
+        touches.up(1);
+        frames(30);
+    };
+    auto inWindow = [](const platform::View& view, double x, double y) {
+        return view.convertPointTo({x, y}, nullptr);
+    };
+    showBars(420, 700);
+    loading([&] { bar->selectCase("pencil"); });
+    settle();
+    auto openToolPanel = [&] {
+        bar->toggleToolPanel();
+        frames(20);
+        auto presenter = screen->presenters().presenter(CanvasPanelKinds::compactPanel);
+        return presenter ? std::dynamic_pointer_cast<ToolPanelViewController>(presenter->childViewController()) : nullptr;
+    };
+    auto panel = openToolPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->dragDownToClose());
+    EXPECT_TRUE(panel->dragDownToClose()->isEnabled());
+    drag(inWindow(*panel->view(), 150, 30), 30, 1);
+    EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::compactPanel)) << "a short drag";
+    EXPECT_EQ(panel->view()->transform().ty, 0) << "slid back";
+    drag(inWindow(*panel->view(), 150, 100), 150, 1.5);
+    EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::compactPanel)) << "a long slow drag from a row";
+
+    resize(1024, 768);
+    auto settings = openSettingsPanel("pencil");
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(settings->dragDownToClose());
+    EXPECT_TRUE(settings->dragDownToClose()->isEnabled());
+    auto slider = std::dynamic_pointer_cast<FloatToolSettingBinding>(settings->settings().front());
+    ASSERT_TRUE(slider);
+    drag(inWindow(*slider->slider(), slider->slider()->bounds().size.width / 2, slider->slider()->bounds().size.height / 2),
+         200, 1.5);
+    EXPECT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "panel")) << "the slider's drag";
+    drag(inWindow(*settings->view(), 60, 20), 200, 1.5);
+    EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolSettings, "panel"));
+    EXPECT_FALSE(DragDownToClose::closes(59, 0, 100)) << "not far enough";
+    EXPECT_TRUE(DragDownToClose::closes(25, 900, 400)) << "thrown";
+    EXPECT_FALSE(DragDownToClose::closes(10, 900, 400)) << "a click that slipped";
+}
+
 // The cases that offer help show a "?" in their panel that opens the case's help group;
 // the others hide it.
 TEST_F(ToolBars, TheToolPanelsHelpButtonOpensTheCasesHelpGroup) {
@@ -381,6 +445,7 @@ TEST_F(ToolBars, TheToolPanelsHelpButtonOpensTheCasesHelpGroup) {
         auto panel = std::dynamic_pointer_cast<ToolPanelViewController>(presenter->childViewController());
         ASSERT_TRUE(panel);
         EXPECT_EQ(panel->helpButton()->isHidden(), !c.group);
+        EXPECT_FALSE(panel->dragDownToClose()->isEnabled()) << "beside the tool bar it stays put";
         groups.clear();
         panel->helpButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
         EXPECT_EQ(groups, c.group ? std::vector<std::string>{*c.group} : std::vector<std::string>{});
@@ -1009,6 +1074,71 @@ TEST_F(ToolBars, TheCompactBarsDryButtonShowsWhileThePaintIsWet) {
     EXPECT_FALSE(screen->canvasView()->isWet());
     EXPECT_EQ(tools->options(), 4u);
     EXPECT_TRUE(tools->validateButton()->isHidden());
+}
+
+// The wet watercolour's bubble says how to dry the paint: it stays through a stroke
+// and goes once the paint is dried, by the canvas's dry button or the compact bar's.
+TEST_F(ToolBars, TheWetWatercolourBubbleGoesWhenThePaintDries) {
+    std::optional<InstalledHelp> help;
+    struct Case {
+        const char* name;
+        double width, height;
+    };
+    showBars(1024, 768);
+    for (const Case& c : {Case{"dry button", 1024, 768}, Case{"compact bar", 420, 700}}) {
+        SCOPED_TRACE(c.name);
+        resize(c.width, c.height);
+        loading([&] { bar->selectCase("pencil"); });
+        ViewControllerUtils::dismissHelpBubble(*screen);
+        // Afresh for each case: a bubble shows once a run.
+        help.reset();
+        help.emplace();
+        frames(20);
+        // Shown here as often as the test needs: the help list allows it once.
+        ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleWithIdentifier(
+            *screen, "tools.watercolor-wet", std::numeric_limits<std::int64_t>::max(), nullptr, 15, 7));
+        loading([&] { bar->selectCase("watercolor"); });
+        settle();
+        stroke({{100, 400}, {200, 420}, {300, 440}});
+        frames(10);
+        ASSERT_TRUE(screen->canvasView()->isWet());
+        EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::optional<std::string>("tools.watercolor-wet"))
+            << "the paint is still wet";
+        if (c.width > 600) screen->chrome().dryButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        else bar->compactToolBar()->validateButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        frames(10);
+        EXPECT_FALSE(screen->canvasView()->isWet());
+        EXPECT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::nullopt);
+    }
+}
+
+// A caption too wide for its button's tile is drawn smaller, down to a floor, rather
+// than cut at the tile's edges; names that fit keep their size. The widths are the tiles
+// of the 42- and 52-point buttons (3 points in from either side).
+TEST_F(ToolBars, CaptionsShrinkToFitTheirButton) {
+    struct Case {
+        const char* caption;
+        double width;
+        double pointSize;  // 0: smaller than it starts, at least the floor
+    };
+    for (const Case& c : {Case{"Pen", 36, 9}, Case{"Tools", 36, 9}, Case{"Dry", 36, 9}, Case{"Eraser", 46, 9},
+                          Case{"Watercolour", 46, 0}}) {
+        SCOPED_TRACE(std::string(c.caption) + " in " + std::to_string(c.width));
+        const auto fit = ToolCaseButton::fitCaption(c.caption, c.width);
+        EXPECT_EQ(fit.text, c.caption) << "whole, not cut";
+        if (c.pointSize > 0) EXPECT_EQ(fit.pointSize, c.pointSize);
+        else {
+            EXPECT_LT(fit.pointSize, ToolCaseButton::kCaptionPointSize);
+            EXPECT_GE(fit.pointSize, ToolCaseButton::kMinimumCaptionPointSize);
+        }
+        const QFont font = platform::Font::systemFont(fit.pointSize, platform::FontWeight::medium).qfont();
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(QString::fromStdString(fit.text)), c.width);
+    }
+    // Beyond the floor the name is cut short, and says so.
+    const auto cut = ToolCaseButton::fitCaption("Watercolour", 20);
+    EXPECT_EQ(cut.pointSize, ToolCaseButton::kMinimumCaptionPointSize);
+    EXPECT_NE(cut.text, "Watercolour");
+    EXPECT_NE(cut.text.find("\u2026"), std::string::npos);
 }
 
 // With French chosen, the names under the tool icons and the layers panel's new-layer row

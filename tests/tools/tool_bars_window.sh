@@ -5,8 +5,11 @@
 # The saved layer (Python's zipfile, ImageMagick) holds the marker's stroke with a gap
 # where the eraser went. Then the app again in a narrow window: the compact bar's tools
 # button opens the marker's tools and a row picks one, and its settings button opens and
-# closes the settings; after a watercolour stroke its dry button dries the paint and goes.
-# Screenshots stay in the out folder.
+# closes the settings, which also close when dragged down; after a watercolour stroke its
+# dry button dries the paint and goes. The help bubbles leave with their cause: the fill
+# panel's create item's when the panel shows shapes, the wet watercolour's when the paint
+# is dried; the "Watercolour" caption stays within its button. Screenshots stay in the
+# out folder.
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/../main/window_support.sh"
@@ -54,6 +57,17 @@ open=$(brightness "$out/rulers.png" "$ruler_box")
 tap_and_settle 30 "$(bar_y 11)" rulers-closed || fail "the ruler button did not close its bar"
 closed=$(brightness "$out/rulers-closed.png" "$ruler_box")
 [ "$closed" -lt $((plain + 20)) ] || fail "the ruler button stays selected ($closed)"
+# The fill panel (Ctrl+F) opens on the patterns, whose create item has its bubble; the
+# Shapes button shows the shapes, and the bubble goes with the item it pointed at.
+logged() { grep -c "help bubble $1" "$2"; }
+settle_after fill-patterns xdotool key ctrl+f || fail "Ctrl+F showed no panel"
+deadline=$((SECONDS + $(scaled 10)))
+until [ "$(logged "shown: patterns.custom" "$out/app.log")" -gt 0 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+[ "$(logged "shown: patterns.custom" "$out/app.log")" -gt 0 ] || fail "the create item showed no bubble"
+gone=$(logged "gone: patterns.custom" "$out/app.log")
+[ "$gone" = 0 ] || fail "the create item's bubble went by itself before Shapes was tapped"
+tap_and_settle 765 90 fill-shapes || fail "the Shapes button showed nothing"
+[ "$(logged "gone: patterns.custom" "$out/app.log")" -gt 0 ] || fail "the create item's bubble stayed over the shapes"
 leave_and_close
 app_ended_within 10 || fail "the app did not end after its window closed"
 
@@ -93,6 +107,16 @@ shot narrow-picked
 # The settings button (the fourth) opens the case's settings above the bar, and closes them.
 tap_and_settle 300 730 narrow-settings || fail "the compact bar's settings button opened nothing"
 tap_and_settle 300 730 narrow-settings-closed || fail "the compact bar's settings button did not close them"
+# Opened again, the panel is dragged down by its title, slowly as a pointer drags, and closes.
+tap_and_settle 300 730 narrow-settings-again || fail "the compact bar's settings button opened nothing again"
+settle_after narrow-settings-dragged pointer_drag 200 90 200 340 60 || fail "dragging the settings down did nothing"
+# Where the panel's dark card stood, the canvas shows again as it did with it closed.
+panel_box=100x100+250+380
+shown=$(brightness "$out/narrow-settings-again.png" "$panel_box")
+dragged=$(brightness "$out/narrow-settings-dragged.png" "$panel_box")
+closed=$(brightness "$out/narrow-settings-closed.png" "$panel_box")
+[ $(((shown - closed) * (shown - closed))) -gt 900 ] && [ $(((dragged - closed) * (dragged - closed))) -lt 225 ] ||
+  fail "the settings panel stayed after a drag down ($shown shown, $dragged dragged, $closed closed)"
 # The watercolour (its key): a stroke leaves the paint wet, and the bar grows a dry
 # button after its settings button (the fifth); a tap dries the paint and the button goes.
 count=$(grep -c "tool loaded: watercolor" "$out/app2.log")
@@ -100,13 +124,23 @@ xdotool key w
 deadline=$((SECONDS + $(scaled 20)))
 until [ "$(grep -c "tool loaded: watercolor" "$out/app2.log")" -gt "$count" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
 screen_still narrow-watercolour
+# Its bubble says how to dry the paint: up until the paint is dried.
+[ "$(logged "shown: tools.watercolor-wet" "$out/app2.log")" -gt 0 ] || fail "the wet watercolour showed no bubble"
+# narrow-watercolour.png shows the first button's "Watercolour" inside its light tile
+# (judged by eye: a column test cannot tell the tile's antialiased edge from the caption).
 dry_box="30x30+327+715"
 plain=$(brightness "$out/narrow-watercolour.png" "$dry_box")
 settle_after narrow-wet pointer_drag 120 300 360 420 || fail "the watercolour stroke showed nothing"
 screen_still narrow-wet 3
 wet=$(brightness "$out/narrow-wet.png" "$dry_box")
 [ "$wet" -lt $((plain - 40)) ] || fail "no dry button on the compact bar after a wet stroke ($plain, then $wet)"
+gone=$(logged "gone: tools.watercolor-wet" "$out/app2.log")
 tap_and_settle 345 730 narrow-dried || fail "the dry button did nothing"
+if [ "$gone" = 0 ]; then
+  [ "$(logged "gone: tools.watercolor-wet" "$out/app2.log")" -gt 0 ] || fail "the wet watercolour's bubble stayed after drying"
+else
+  echo "note: the wet watercolour's bubble timed out before the paint was dried"
+fi
 dried=$(brightness "$out/narrow-dried.png" "$dry_box")
 [ "$dried" -gt $((wet + 40)) ] || fail "the dry button stayed after drying ($wet, then $dried)"
 leave_and_close

@@ -39,6 +39,8 @@ public:
 
     virtual void enterFrom(FillToolPanelState* previous);
     virtual void exitTo(FillToolPanelState* next) { (void)next; }
+    // The panel is leaving the screen with this state shown.
+    virtual void panelWillDisappear() {}
 
     FillToolPanelViewController* controller() const { return controller_; }
     void setController(FillToolPanelViewController* panel) { controller_ = panel; }

@@ -98,6 +98,13 @@ void FillToolPanelStatePattern::enterFrom(FillToolPanelState* previous) {
 void FillToolPanelStatePattern::exitTo(FillToolPanelState* next) {
     FillToolPanelState::exitTo(next);
     if (controller_) controller_->setFillCaseButtonSelected("pattern", false);
+    // The create item the bubble points at leaves with the patterns.
+    dismissCustomPatternBubble();
+}
+
+void FillToolPanelStatePattern::dismissCustomPatternBubble() {
+    if (auto screen = controller_ ? controller_->canvasViewController() : nullptr)
+        ViewControllerUtils::dismissHelpBubbleWithIdentifier(*screen, kCustomPatternBubble);
 }
 
 std::shared_ptr<platform::CollectionViewCell> FillToolPanelStatePattern::cellForItem(platform::CollectionView& list,
@@ -256,16 +263,16 @@ void FillToolPanelStatePattern::colorMode() {
 // main queue so the cell is in the list when the bubble points at it.
 void FillToolPanelStatePattern::offerCustomPatternBubble(const std::shared_ptr<platform::View>& cell) {
     auto screen = controller_ ? controller_->canvasViewController() : nullptr;
-    if (!screen || ViewControllerUtils::presentedHelpBubbleIdentifier(*screen) == "patterns.custom") return;
+    if (!screen || ViewControllerUtils::presentedHelpBubbleIdentifier(*screen) == kCustomPatternBubble) return;
     std::weak_ptr<CanvasViewController> weakScreen = screen->self<CanvasViewController>();
     std::weak_ptr<platform::View> weakCell = cell;
     platform::DispatchQueue::main()->async([weakScreen, weakCell] {
         auto screen = weakScreen.lock();
         auto cell = weakCell.lock();
         if (!screen || !cell || !cell->window()) return;
-        if (ViewControllerUtils::presentedHelpBubbleIdentifier(*screen) == "patterns.custom") return;
+        if (ViewControllerUtils::presentedHelpBubbleIdentifier(*screen) == kCustomPatternBubble) return;
         ViewControllerUtils::dismissHelpBubble(*screen);
-        ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "patterns.custom", cell);
+        ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, kCustomPatternBubble, cell);
     });
 }
 

@@ -53,13 +53,18 @@ public:
     void help() override;
     // The colour-mode button shows the case's mode in the current colours.
     void updateColorModeButton();
+    // The bubble that points at the create item ("patterns.custom"); it goes when the
+    // item does, as the panel shows another kind of fill or closes.
+    static constexpr const char* kCustomPatternBubble = "patterns.custom";
     void offerCustomPatternBubble(const std::shared_ptr<platform::View>& cell);
+    void dismissCustomPatternBubble();
     void alphaLock() override;
     void mode(const std::string& identifier) override;
     void willReloadData() override;
     void didReloadData() override { setSelectedTool(); }
     void enterFrom(FillToolPanelState* previous) override;
     void exitTo(FillToolPanelState* next) override;
+    void panelWillDisappear() override { dismissCustomPatternBubble(); }
 
     std::shared_ptr<platform::CollectionViewCell> cellForItem(platform::CollectionView& list, IndexPath path) override;
     void didSelectItem(platform::CollectionView& list, IndexPath path) override;

@@ -218,6 +218,12 @@ void FillToolPanelViewController::viewDidAppear(bool animated) {
 void FillToolPanelViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
     observers_.clear();
+    if (state_) state_->panelWillDisappear();
+}
+
+void FillToolPanelViewController::willMoveToParentViewController(const std::shared_ptr<ViewController>& parent) {
+    CanvasChildViewController::willMoveToParentViewController(parent);
+    if (!parent && state_) state_->panelWillDisappear();
 }
 
 void FillToolPanelViewController::setState(std::unique_ptr<FillToolPanelState> state) {

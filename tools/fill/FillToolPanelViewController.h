@@ -82,6 +82,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // Leaving the canvas, the state's help bubble goes with it.
+    void willMoveToParentViewController(const std::shared_ptr<platform::ViewController>& parent) override;
     void viewDidLayoutSubviews() override;
 
     // Views, for the states and for tests.

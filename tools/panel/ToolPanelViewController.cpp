@@ -5,7 +5,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/controls/Button.h"
-#include "platform/view/input/SwipeGestureRecognizer.h"
 #include "platform/graphics/Font.h"
 #include "platform/view/controls/Label.h"
 #include "tools/panel/ToolChooserNotifications.h"
@@ -146,12 +145,13 @@ void ToolPanelViewController::loadView() {
         },
         ControlEventTouchUpInside);
     card->addSubview(helpButton_);
-    swipe_ = SwipeGestureRecognizer::create(SwipeDown, [weak](GestureRecognizer& recognizer) {
-        auto panel = weak.lock();
-        if (panel && recognizer.state() == GestureState::Ended && panel->dismissRequested) panel->dismissRequested();
-    });
-    swipe_->setEnabled(compact_);
-    card->addGestureRecognizer(swipe_);
+    dragDown_ = std::make_unique<DragDownToClose>(
+        card,
+        [weak] {
+            if (auto panel = weak.lock(); panel && panel->dismissRequested) panel->dismissRequested();
+        },
+        true);
+    dragDown_->setEnabled(compact_);
     // The first frame shows the rows at once; their samples fill in as they are made.
     for (const auto& row : rows_) row->requestSample();
     settingsObserver_ = ToolSettings::addChangeObserver([weak](ToolSettings& settings, const std::string&) {

@@ -9,6 +9,7 @@
 
 #include "canvas/presenters/CanvasChildViewController.h"
 #include "canvas/tools/ToolCase.h"
+#include "ui/views/DragDownToClose.h"
 
 #include <functional>
 #include <memory>
@@ -21,7 +22,6 @@ namespace lumigra {
 namespace platform {
 class Button;
 class Label;
-class SwipeGestureRecognizer;
 }
 
 class ToolPanelButton;
@@ -71,8 +71,9 @@ public:
     const std::shared_ptr<platform::Button>& helpButton() const { return helpButton_; }
     std::optional<std::string> helpGroupIdentifier() const;
     void help();
-    // Compact panels close with a swipe down (the notch says so).
-    const std::shared_ptr<platform::SwipeGestureRecognizer>& swipeGestureRecognizer() const { return swipe_; }
+    // Compact panels close when dragged or swiped down (the notch says so); the rows
+    // still take taps. None before the view loads.
+    const DragDownToClose* dragDownToClose() const { return dragDown_.get(); }
 
     void loadView() override;
 
@@ -86,7 +87,7 @@ private:
     ToolPanelAnchor anchor_;
     std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<platform::Button> helpButton_;
-    std::shared_ptr<platform::SwipeGestureRecognizer> swipe_;
+    std::unique_ptr<DragDownToClose> dragDown_;
     std::vector<std::shared_ptr<ToolPanelButton>> rows_;
     std::optional<std::size_t> pickedRow_;
     int settingsObserver_ = -1;

@@ -343,6 +343,12 @@ void ToolSettingsViewController::loadView() {
     root->placeSubviews = [weak](FrameLayoutView&) {
         if (auto screen = weak.lock()) screen->placeViews();
     };
+    // The whole panel closes when dragged down, as its "Done" does; the short styles are
+    // mostly sliders and close with what opened them.
+    dragDown_ = std::make_unique<DragDownToClose>(root, [weak] {
+        if (auto screen = weak.lock()) screen->dismiss();
+    });
+    dragDown_->setEnabled(layout_ && layout_->style() == ToolSettingsLayout::Style::Panel);
     setView(root);
 }
 

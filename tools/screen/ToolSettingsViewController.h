@@ -11,6 +11,7 @@
 // exists, whoever presents it calls presentedHandler/dismissHandler to show or remove it.
 
 #include "platform/view/controllers/ViewController.h"
+#include "ui/views/DragDownToClose.h"
 
 #include <functional>
 #include <memory>
@@ -117,6 +118,9 @@ public:
     // the panel is on screen.
     static constexpr double kPreviewHeight = 110;
     const std::shared_ptr<ToolSampleView>& sampleView() const { return sample_; }
+    // The panel closes when dragged down (not from a slider or a switch); the other
+    // styles do not.
+    const DragDownToClose* dragDownToClose() const { return dragDown_.get(); }
 
 private:
     ToolSettingsViewController() = default;
@@ -139,6 +143,7 @@ private:
     std::shared_ptr<ToolSampleView> sample_;
     std::shared_ptr<platform::View> container_;
     std::vector<std::shared_ptr<platform::View>> groupBackgrounds_;
+    std::unique_ptr<DragDownToClose> dragDown_;
     int trackingCount_ = 0;
 };
 

@@ -5,7 +5,10 @@
 #include "tools/toolbar/ToolCaseLook.h"
 #include "ui/foundation/Localization.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace lumigra {
 
@@ -77,6 +80,25 @@ void ToolCaseButton::setHighlighted(bool highlighted) {
     setNeedsDisplay();
 }
 
+namespace {
+QFont captionFontOfSize(double pointSize) {
+    return platform::Font::systemFont(pointSize, platform::FontWeight::medium).qfont();
+}
+}  // namespace
+
+ToolCaseButton::CaptionFit ToolCaseButton::fitCaption(const std::string& caption, double width) {
+    // Long names start smaller, as they always have; a name still too wide for its
+    // button (a narrow compact one, a longer translation) shrinks by half points to the
+    // floor, and only below that is cut short with an ellipsis.
+    const QString text = QString::fromStdString(caption);
+    double size = caption.size() > 8 ? kLongCaptionPointSize : kCaptionPointSize;
+    while (size > kMinimumCaptionPointSize && QFontMetricsF(captionFontOfSize(size)).horizontalAdvance(text) > width)
+        size = std::max(kMinimumCaptionPointSize, size - 0.5);
+    const QFontMetricsF metrics(captionFontOfSize(size));
+    if (metrics.horizontalAdvance(text) <= width) return {size, caption};
+    return {size, metrics.elidedText(text, Qt::ElideRight, width).toStdString()};
+}
+
 std::string ToolCaseButton::caption() const { return localizedValue(toolCaseLook(identifier_).title); }
 
 void ToolCaseButton::draw(QPainter& painter, const platform::Rect&) {
@@ -101,13 +123,13 @@ void ToolCaseButton::draw(QPainter& painter, const platform::Rect&) {
     painter.setFont(symbolFont);
     painter.drawText(QRectF(box.left(), box.top() + 1, box.width(), box.height() * 0.62), Qt::AlignCenter,
                      QString::fromStdString(look.symbol));
-    // Long names in a smaller size, so they stay within the button.
     const std::string name = caption();
-    QFont captionFont = platform::Font::systemFont(name.size() > 8 ? 7.5 : 9, platform::FontWeight::medium).qfont();
-    painter.setFont(captionFont);
+    // Within the tile a selected button draws, so no letter sticks out of it.
+    const CaptionFit fit = fitCaption(name, box.width());
+    painter.setFont(captionFontOfSize(fit.pointSize));
     painter.setPen(dark ? QColor(40, 40, 50) : QColor(200, 200, 210));
     painter.drawText(QRectF(box.left() - 2, box.top() + box.height() * 0.6, box.width() + 4, box.height() * 0.38),
-                     Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(name));
+                     Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(fit.text));
     painter.restore();
 }
 

@@ -23,6 +23,17 @@ public:
     void setIdentifier(const std::string& identifier);
     // The case's name as drawn under its symbol, in the user's language.
     std::string caption() const;
+    // The size and text a caption is drawn with to fit a width in points: 9 points (7.5
+    // for names of more than 8 letters), smaller down to 6 when that is still too wide,
+    // and cut with an ellipsis only when even 6 points are.
+    static constexpr double kCaptionPointSize = 9;
+    static constexpr double kLongCaptionPointSize = 7.5;
+    static constexpr double kMinimumCaptionPointSize = 6;
+    struct CaptionFit {
+        double pointSize;
+        std::string text;
+    };
+    static CaptionFit fitCaption(const std::string& caption, double width);
     int state() const { return state_; }
     void setState(int state);
     // Called on a tap (touch up inside).

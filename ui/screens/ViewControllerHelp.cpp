@@ -99,6 +99,8 @@ bool ViewControllerUtils::presentHelpBubbleWithIdentifier(ViewController& receiv
     auto info = services.helpBubbleInfo ? services.helpBubbleInfo(identifier) : nullptr;
     if (!info || info->displayCount() >= ifDisplayCountLessThan) return false;
     if (info->preventsDisplay() || bubbleChildPresenter(receiver)) return false;
+    // Not counted either: nobody would see what it points at.
+    if (sourceView && isUnderChildScreen(receiver, *sourceView)) return false;
     auto bubbleScreen = services.helpBubbleViewController ? services.helpBubbleViewController(info) : nullptr;
     if (!bubbleScreen) return false;
     info->increment();
@@ -146,6 +148,61 @@ bool ViewControllerUtils::isUnderPresentedScreen(ViewController& receiver) {
     for (auto screen = receiver.self<ViewController>(); screen; screen = screen->parentViewController())
         if (screen->presentedViewController()) return true;
     return false;
+}
+
+namespace {
+// The subview of `root` that holds `view` (itself when it is one), or null.
+const View* branchOf(const View& view, const View* root) {
+    const View* branch = &view;
+    for (auto parent = view.superview(); parent; parent = parent->superview()) {
+        if (parent.get() == root) return branch;
+        branch = parent.get();
+    }
+    return nullptr;
+}
+
+std::size_t indexOf(const View* branch, const View& root) {
+    const auto& subviews = root.subviews();
+    for (std::size_t i = 0; i < subviews.size(); ++i)
+        if (subviews[i].get() == branch) return i;
+    return subviews.size();
+}
+}  // namespace
+
+bool ViewControllerUtils::isUnderChildScreen(ViewController& receiver, const View& sourceView) {
+    if (!receiver.isViewLoaded()) return false;
+    auto root = receiver.view();
+    const View* sourceBranch = branchOf(sourceView, root.get());
+    if (!sourceBranch) return false;
+    const platform::Rect bounds = sourceView.bounds();
+    const platform::Point centre = sourceView.convertPointTo(platform::Point(bounds.midX(), bounds.midY()), root.get());
+    auto bubble = bubbleChildPresenter(receiver);
+    auto bubbleScreen = bubble ? bubble->childViewController() : nullptr;
+    for (const auto& child : receiver.childViewControllers()) {
+        if (child == bubbleScreen || !child->isViewLoaded()) continue;
+        auto panel = child->view();
+        if (sourceView.isDescendantOfView(panel.get())) continue;
+        // Only a panel in front of the source, and only where it takes touches itself:
+        // the clear parts of a bar that lets touches through cover nothing.
+        const View* panelBranch = branchOf(*panel, root.get());
+        if (!panelBranch || indexOf(panelBranch, *root) <= indexOf(sourceBranch, *root)) continue;
+        if (panel->hitTest(panel->convertPointFrom(centre, root.get()))) return true;
+    }
+    return false;
+}
+
+void ViewControllerUtils::keepHelpBubbleInSight(ViewController& receiver, const View* panel) {
+    auto presenter = bubbleChildPresenter(receiver);
+    auto bubble = presenter ? presenter->childViewController() : nullptr;
+    if (!bubble || !bubble->isViewLoaded()) return;
+    // Half under the panel, a bubble is neither read nor lets the panel be used.
+    const bool overlaps = panel && panel->window() &&
+                          panel->convertRectTo(panel->bounds(), nullptr)
+                              .intersects(bubble->view()->convertRectTo(bubble->view()->bounds(), nullptr));
+    if (overlaps || (presenter->sourceView && isUnderChildScreen(receiver, *presenter->sourceView)))
+        dismissHelpBubble(receiver);
+    else
+        presenter->bringToFront();
 }
 
 void ViewControllerUtils::dismissHelpBubble(ViewController& receiver) {

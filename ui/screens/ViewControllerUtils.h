@@ -107,6 +107,13 @@ struct ViewControllerUtils {
     static bool presentHelpBubbleStack(platform::ViewController& receiver, const std::vector<HelpBubbleRequest>& requests);
     // Whether the screen or a container of it presents another screen over it.
     static bool isUnderPresentedScreen(platform::ViewController& receiver);
+    // Whether a child screen of the receiver (a panel shown over it, not the bubble) lies
+    // over the source view's centre, so that a bubble pointing there would point at the
+    // panel. Panels are children, not presented screens: isUnderPresentedScreen misses them.
+    static bool isUnderChildScreen(platform::ViewController& receiver, const platform::View& sourceView);
+    // After a child screen (its view `panel`) came over the receiver: a bubble whose
+    // source it covers, or which it overlaps, goes; any other stays in sight above it.
+    static void keepHelpBubbleInSight(platform::ViewController& receiver, const platform::View* panel);
     static void dismissHelpBubble(platform::ViewController& receiver);
     static void dismissHelpBubbleWithIdentifier(platform::ViewController& receiver, const std::string& identifier);
     static std::optional<std::string> presentedHelpBubbleIdentifier(const platform::ViewController& receiver);

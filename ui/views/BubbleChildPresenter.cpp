@@ -200,6 +200,16 @@ void BubbleChildPresenter::placeBubble() {
     }
 }
 
+void BubbleChildPresenter::bringToFront() {
+    auto parent = parentViewController();
+    auto child = childViewController();
+    if (!parent || !child || !child->isViewLoaded()) return;
+    auto parentView = parent->view();
+    // In the order they were added: the bubble, its arrow above it, the ring on top.
+    for (const auto& view : {child->view(), arrowView_, circleView_})
+        if (view && view->superview() == parentView) parentView->bringSubviewToFront(view);
+}
+
 void BubbleChildPresenter::shapeArrow(const Rect& frame) {
     const double l = arrowLength;
     // Corners of the right-angled triangle in the square (origin top left); the tip lies

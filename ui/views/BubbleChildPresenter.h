@@ -95,6 +95,8 @@ public:
     // The arrow, then the ring, each only when it exists.
     std::vector<std::shared_ptr<platform::View>> decorationViews() const;
     bool hasPendingDismissal() const { return dismissalTimer_ != 0; }
+    // Lifts the bubble, its arrow and its ring above whatever the parent showed since.
+    void bringToFront();
 
     void computeArrowLocation();
     bool isPresentedFromHorizontalScrollView() const;

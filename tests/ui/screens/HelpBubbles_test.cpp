@@ -467,3 +467,60 @@ TEST_F(CloudTest, UnreachableCloudOffersFilesRetryAndContinuing) {
     EXPECT_EQ(alert->preferredAction(), alert->actions()[0]);
     EXPECT_EQ(alert->actions()[2]->style, AlertActionStyle::Destructive);
 }
+
+// A panel shown as a child screen over the source keeps the bubble away: one asked for
+// then is neither shown nor counted, and one already up goes when the panel comes over
+// its source or over the bubble. A panel elsewhere leaves the bubble up, above it.
+TEST_F(HelpTest, APanelOverTheSourceKeepsTheBubbleAway) {
+    limits["tip"] = INT64_MAX;
+    auto src = source({100, 100, 40, 40});  // its bubble below it: 120, 156, 200 x 100
+    auto addPanel = [&](Rect frame) {
+        auto panel = ViewController::make<ViewController>();
+        screen->addChildViewController(panel);
+        panel->view()->setFrame(frame);
+        screen->view()->addSubview(panel->view());
+        panel->didMoveToParentViewController(screen);
+        return panel;
+    };
+    auto removePanel = [&](const std::shared_ptr<ViewController>& panel) {
+        panel->willMoveToParentViewController(nullptr);
+        panel->view()->removeFromSuperview();
+        panel->removeFromParentViewController();
+    };
+    struct Case {
+        const char* name;
+        Rect panel;
+        bool covers;      // the source's centre
+        bool takesBubble; // one already up
+    };
+    for (const Case& c : {Case{"over the source", {50, 50, 300, 300}, true, true},
+                          Case{"beside it", {500, 50, 300, 300}, false, false},
+                          Case{"over an edge, not the centre", {125, 20, 300, 90}, false, false},
+                          Case{"over the bubble", {100, 200, 300, 100}, false, true}}) {
+        SCOPED_TRACE(c.name);
+        auto panel = addPanel(c.panel);
+        EXPECT_EQ(ViewControllerUtils::isUnderChildScreen(*screen, *src), c.covers);
+        const std::int64_t before = counter("tip")->count;
+        EXPECT_EQ(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", src), !c.covers);
+        EXPECT_EQ(counter("tip")->count, before + (c.covers ? 0 : 1));
+        ViewControllerUtils::dismissHelpBubble(*screen);
+        advance(0.5);
+        removePanel(panel);
+
+        // The bubble first, then the panel.
+        ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "tip", src));
+        advance(0.3);
+        panel = addPanel(c.panel);
+        ViewControllerUtils::keepHelpBubbleInSight(*screen, panel->view().get());
+        ASSERT_EQ(bool(bubble()), !c.takesBubble);
+        if (!c.takesBubble) {
+            const auto& subviews = screen->view()->subviews();
+            auto at = [&](const std::shared_ptr<View>& v) { return std::find(subviews.begin(), subviews.end(), v); };
+            EXPECT_GT(at(bubble()->childViewController()->view()), at(panel->view())) << "the bubble stays above";
+            EXPECT_GT(at(bubble()->arrowView()), at(panel->view()));
+        }
+        ViewControllerUtils::dismissHelpBubble(*screen);
+        advance(0.5);
+        removePanel(panel);
+    }
+}
