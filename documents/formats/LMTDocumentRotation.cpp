@@ -14,7 +14,7 @@ namespace {
 
 using platform::FileWrapper;
 
-bool hasExtension(const std::string& name, std::initializer_list<const char*> extensions) {
+bool extensionIsOneOf(const std::string& name, std::initializer_list<const char*> extensions) {
     std::string lower = std::filesystem::path(name).extension().string();
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
     for (const char* extension : extensions)
@@ -47,11 +47,11 @@ void rotateEntries(FileWrapper& folder, const std::string& relative, double angl
                 continue;
             }
             replaced.emplace_back(name, std::vector<std::uint8_t>(xml.begin(), xml.end()));
-        } else if (hasExtension(name, {".png", ".jpg", ".jpeg"})) {
+        } else if (extensionIsOneOf(name, {".png", ".jpg", ".jpeg"})) {
             auto image = decodeImage(bytes);
             if (!image) continue;
             const RasterImage turned = imageRotatedBy(*image, angle);
-            auto encoded = hasExtension(name, {".png"}) ? encodePNG(turned) : encodeJPEG(turned, 0.6);
+            auto encoded = extensionIsOneOf(name, {".png"}) ? encodePNG(turned) : encodeJPEG(turned, 0.6);
             if (!encoded.empty()) replaced.emplace_back(name, std::move(encoded));
         }
     }

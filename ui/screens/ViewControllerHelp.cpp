@@ -195,8 +195,10 @@ void ViewControllerUtils::keepHelpBubbleInSight(ViewController& receiver, const 
     auto presenter = bubbleChildPresenter(receiver);
     auto bubble = presenter ? presenter->childViewController() : nullptr;
     if (!bubble || !bubble->isViewLoaded()) return;
-    // Half under the panel, a bubble is neither read nor lets the panel be used.
-    const bool overlaps = panel && panel->window() &&
+    // Half under the panel, a bubble pointing at a control is neither read nor lets the
+    // panel be used. One about the canvas itself (no source) tells of what the panel came
+    // with, so it stays, above the panel.
+    const bool overlaps = panel && panel->window() && presenter->sourceView &&
                           panel->convertRectTo(panel->bounds(), nullptr)
                               .intersects(bubble->view()->convertRectTo(bubble->view()->bounds(), nullptr));
     if (overlaps || (presenter->sourceView && isUnderChildScreen(receiver, *presenter->sourceView)))

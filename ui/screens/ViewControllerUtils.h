@@ -112,7 +112,8 @@ struct ViewControllerUtils {
     // panel. Panels are children, not presented screens: isUnderPresentedScreen misses them.
     static bool isUnderChildScreen(platform::ViewController& receiver, const platform::View& sourceView);
     // After a child screen (its view `panel`) came over the receiver: a bubble whose
-    // source it covers, or which it overlaps, goes; any other stays in sight above it.
+    // source it covers, or a bubble with a source that it overlaps, goes; any other (one
+    // about the canvas itself among them) stays in sight above it.
     static void keepHelpBubbleInSight(platform::ViewController& receiver, const platform::View* panel);
     static void dismissHelpBubble(platform::ViewController& receiver);
     static void dismissHelpBubbleWithIdentifier(platform::ViewController& receiver, const std::string& identifier);
