@@ -10,6 +10,18 @@ namespace lumigra::library {
 
 using platform::View;
 
+platform::AnimationOptions FolderFlip::firstHalf() {
+    platform::AnimationOptions options;
+    options.curve = platform::AnimationOptions::Curve::EaseIn;
+    return options;
+}
+
+platform::AnimationOptions FolderFlip::secondHalf() {
+    platform::AnimationOptions options;
+    options.curve = platform::AnimationOptions::Curve::EaseOut;
+    return options;
+}
+
 FolderFlip::CoverCopies FolderFlip::coverCopies(FoldersViewController& folders, View& container) {
     CoverCopies copies;
     auto carousel = folders.carousel();

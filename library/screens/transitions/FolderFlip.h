@@ -6,6 +6,7 @@
 // covers out of the way.
 
 #include "platform/graphics/Geometry.h"
+#include "platform/view/animation/ViewAnimation.h"
 
 #include <memory>
 #include <vector>
@@ -23,6 +24,8 @@ class FolderFlip {
 public:
     // Each half lasts a third of a second: the first eases in, the second eases out.
     static constexpr double kPhaseDuration = 1.0 / 3.0;
+    static platform::AnimationOptions firstHalf();
+    static platform::AnimationOptions secondHalf();
 
     struct CoverCopies {
         std::shared_ptr<platform::View> centred;               // none without a centred cover

@@ -3,7 +3,6 @@
 #include "library/screens/folders/FolderCarouselView.h"
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/transitions/FolderFlip.h"
-#include "platform/view/animation/ViewAnimation.h"
 #include "platform/view/controls/ImageView.h"
 #include "platform/view/core/Layer.h"
 
@@ -11,7 +10,6 @@
 
 namespace lumigra::library {
 
-using platform::AnimationOptions;
 using platform::TransitionKey;
 using platform::ViewAnimation;
 
@@ -40,10 +38,6 @@ void FoldersToSettingsTransition::animateTransition(platform::TransitionContext&
     }
 
     auto ctx = context.shared_from_this();
-    AnimationOptions easeIn;
-    easeIn.curve = AnimationOptions::Curve::EaseIn;
-    AnimationOptions easeOut;
-    easeOut.curve = AnimationOptions::Curve::EaseOut;
     auto finish = [=](bool finished) {
         container->setBackgroundColor(savedBackground);
         fromView->removeFromSuperview();
@@ -54,7 +48,7 @@ void FoldersToSettingsTransition::animateTransition(platform::TransitionContext&
         ctx->completeTransition(finished && !ctx->transitionWasCancelled());
     };
     ViewAnimation::animate(
-        FolderFlip::kPhaseDuration, 0, easeIn,
+        FolderFlip::kPhaseDuration, 0, FolderFlip::firstHalf(),
         [=] {
             if (cover) {
                 cover->layer()->setRotationX(std::numbers::pi / 2);
@@ -80,7 +74,7 @@ void FoldersToSettingsTransition::animateTransition(platform::TransitionContext&
             if (cover) cover->removeFromSuperview();
             const auto bounds = container->bounds();
             ViewAnimation::animate(
-                FolderFlip::kPhaseDuration, 0, easeOut,
+                FolderFlip::kPhaseDuration, 0, FolderFlip::secondHalf(),
                 [=] {
                     snapshot->setFrame(bounds);
                     snapshot->layer()->setRotationX(0);

@@ -4,7 +4,6 @@
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
 #include "library/screens/transitions/FolderFlip.h"
-#include "platform/view/animation/ViewAnimation.h"
 #include "platform/view/controls/ImageView.h"
 #include "platform/view/core/Layer.h"
 
@@ -12,7 +11,6 @@
 
 namespace lumigra::library {
 
-using platform::AnimationOptions;
 using platform::TransitionKey;
 using platform::ViewAnimation;
 
@@ -61,13 +59,9 @@ void SettingsToFoldersTransition::animateTransition(platform::TransitionContext&
     FolderFlip::giveDepth(*snapshot, width);
 
     auto ctx = context.shared_from_this();
-    AnimationOptions easeIn;
-    easeIn.curve = AnimationOptions::Curve::EaseIn;
-    AnimationOptions easeOut;
-    easeOut.curve = AnimationOptions::Curve::EaseOut;
     const platform::Rect coverFrame = cover ? cover->frame() : bounds;
     ViewAnimation::animate(
-        FolderFlip::kPhaseDuration, 0, easeIn,
+        FolderFlip::kPhaseDuration, 0, FolderFlip::firstHalf(),
         [=] {
             snapshot->layer()->setRotationX(-std::numbers::pi / 2);
             snapshot->setFrame(coverFrame);
@@ -84,7 +78,7 @@ void SettingsToFoldersTransition::animateTransition(platform::TransitionContext&
             }
             snapshot->removeFromSuperview();
             ViewAnimation::animate(
-                FolderFlip::kPhaseDuration, 0, easeOut,
+                FolderFlip::kPhaseDuration, 0, FolderFlip::secondHalf(),
                 [=] {
                     if (cover) {
                         cover->layer()->setRotationX(0);
