@@ -432,6 +432,24 @@ TEST_F(LibraryScreensTest, TheFoldersScreenAnswersItsKeys) {
     EXPECT_FALSE(press(ctrlComma));
     EXPECT_FALSE(frontAlert());
     EXPECT_EQ(root->navigation()->viewControllers().size(), 1u);
+    // A trash with a drawing in it asks first, in the app's own words.
+    {
+        const Path thrown = LibraryLayout::trashURL() / "Thrown.lmt";
+        testing::makePreviewDrawing(thrown, 40, 30, 90, 90, 90);
+        EXPECT_TRUE(press(ctrlBackspace));
+        auto alert = frontAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->alertTitle, std::optional<std::string>("Delete"));
+        EXPECT_EQ(alert->message, std::optional<std::string>("Do you want to empty the trash folder ?"));
+        std::vector<std::string> answers;
+        for (const auto& action : alert->actions()) answers.push_back(action->title);
+        EXPECT_EQ(answers, (std::vector<std::string>{"Cancel", "Delete"}));
+        folders->dismissViewControllerAnimated(false);
+        settle();
+        EXPECT_TRUE(fs::exists(thrown));
+        fs::remove_all(thrown);
+        settle();
+    }
 
     // Each key on a folder's cover, and what it leaves on disk and in the stack.
     std::ptrdiff_t foldersBefore = 0;

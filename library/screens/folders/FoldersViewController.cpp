@@ -589,10 +589,10 @@ void FoldersViewController::emptyTrash() {
         return run();
     }
     auto alert = platform::AlertController::alertControllerWithTitle(
-        localizedValue("Empty Trash"), localizedValue("Do you want to delete every drawing in the trash for good?"));
+        localizedValue("Delete"), localizedValue("Do you want to empty the trash folder ?"));
     alert->addAction(platform::AlertAction::actionWithTitle(localizedValue("Cancel"), platform::AlertActionStyle::Cancel,
                                                             [slideBack](platform::AlertAction&) { slideBack(); }));
-    auto empty = platform::AlertAction::actionWithTitle(localizedValue("Empty"), platform::AlertActionStyle::Destructive,
+    auto empty = platform::AlertAction::actionWithTitle(localizedValue("Delete"), platform::AlertActionStyle::Destructive,
                                                         [run, slideBack](platform::AlertAction&) {
                                                             slideBack();
                                                             run();
