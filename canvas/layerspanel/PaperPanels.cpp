@@ -1,5 +1,6 @@
 #include "canvas/layerspanel/PaperPanels.h"
 
+#include "canvas/layerspanel/LayerOptionPanels.h"
 #include "canvas/layerspanel/PaperChoices.h"
 #include "canvas/screen/CanvasAnalytics.h"
 #include "documents/DocumentEngineHost.h"
@@ -219,6 +220,8 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::guidesPanel(const std::s
     std::weak_ptr<Document> weakDocument = document;
     auto held = std::make_shared<double>(document->guidesScale());
     auto slider = SlidableOption::optionWithTitle(localizedValue("Scale"), std::nullopt, 0, [weakDocument](SlidableOption& option, double value) {
+        // The guides show through the panel while the slider is held (the screen behind stays).
+        if (auto owner = option.optionPanelViewController()) LayerOptionPanels::fadeWhileTracking(*owner, option.isTracking(), false);
         if (!option.isTracking()) return;
         previewGuidesScale(weakDocument.lock(), scaleForSliderValue(value));
     });
@@ -231,6 +234,7 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::guidesPanel(const std::s
             auto option = weakSlider.lock();
             auto document = weakDocument.lock();
             if (!option || !document) return;
+            if (auto owner = option->optionPanelViewController()) LayerOptionPanels::fadeWhileTracking(*owner, false, false);
             const double scale = scaleForSliderValue(option->value());
             setGuidesScale(document, *held, scale);
             *held = scale;

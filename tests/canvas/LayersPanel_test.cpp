@@ -61,6 +61,35 @@ protected:
         frames(30);
         return std::dynamic_pointer_cast<OptionPanelViewController>(panel.presentedViewController());
     }
+    // Presses the slider near its right end, drags it left and, while it is still held,
+    // runs `whileHeld`; then lets go.
+    void holdSlider(platform::Slider& slider, const std::function<void()>& whileHeld) {
+        slider.layoutIfNeeded();
+        auto touch = std::make_shared<platform::Touch>();
+        touch->window = window;
+        touch->view = slider.self<platform::View>();
+        platform::Event event;
+        event.allTouches = {touch};
+        const platform::Rect frame = slider.bounds();
+        auto at = [&](double fraction) {
+            return slider.convertPointTo({frame.minX() + frame.width() * fraction, frame.midY()}, nullptr);
+        };
+        touch->phase = platform::TouchPhase::Began;
+        touch->windowLocation = at(0.99);
+        slider.touchesBegan({touch}, event);
+        for (double fraction : {0.8, 0.5, 0.3}) {
+            touch->phase = platform::TouchPhase::Moved;
+            touch->windowLocation = at(fraction);
+            slider.touchesMoved({touch}, event);
+            frames(3);
+        }
+        frames(20);
+        EXPECT_TRUE(slider.isTracking());
+        whileHeld();
+        touch->phase = platform::TouchPhase::Ended;
+        slider.touchesEnded({touch}, event);
+        frames(20);
+    }
     void paint(std::size_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         auto layer = document->layers()[index];
         RasterImage image = RasterImage::filled(layer->width, layer->height, 0, 0, 0, 0);
@@ -454,41 +483,37 @@ TEST_F(LayersPanelTest, HoldingTheOpacitySliderFadesThePanels) {
     ASSERT_TRUE(options);
     auto opacity = std::dynamic_pointer_cast<SlidableOption>(options->options()[0]);
     auto container = options->presentationController()->containerView();
-    auto slider = opacity->slider;
-    slider->layoutIfNeeded();
-    auto touch = std::make_shared<platform::Touch>();
-    touch->window = window;
-    touch->view = slider;
-    platform::Event event;
-    event.allTouches = {touch};
-    const platform::Rect frame = slider->bounds();
-    auto at = [&](double fraction) {
-        const double x = frame.minX() + frame.width() * fraction, y = frame.midY();
-        return slider->convertPointTo({x, y}, nullptr);
-    };
     const std::size_t steps = document->undoManager().undoCount();
-    touch->phase = platform::TouchPhase::Began;
-    touch->windowLocation = at(0.99);
-    slider->touchesBegan({touch}, event);
-    for (double fraction : {0.8, 0.5, 0.3}) {
-        touch->phase = platform::TouchPhase::Moved;
-        touch->windowLocation = at(fraction);
-        slider->touchesMoved({touch}, event);
-        frames(3);
-    }
-    frames(20);
-    EXPECT_TRUE(slider->isTracking());
-    EXPECT_LT(container->alpha(), 0.5);
-    EXPECT_LT(panel->view()->alpha(), 0.5);
-    EXPECT_LT(layerGetOpacity(document->layers()[1]->engineLayer), 0.9f);
-    touch->phase = platform::TouchPhase::Ended;
-    slider->touchesEnded({touch}, event);
-    frames(20);
+    holdSlider(*opacity->slider, [&] {
+        EXPECT_LT(container->alpha(), 0.5);
+        EXPECT_LT(panel->view()->alpha(), 0.5);
+        EXPECT_LT(layerGetOpacity(document->layers()[1]->engineLayer), 0.9f);
+    });
     EXPECT_DOUBLE_EQ(container->alpha(), 1);
     EXPECT_DOUBLE_EQ(panel->view()->alpha(), 1);
     EXPECT_EQ(document->undoManager().undoCount(), steps + 1);
     document->undoManager().undo();
     EXPECT_FLOAT_EQ(document->layers()[1]->opacity, 100);
+}
+
+// Held, the guides' scale slider lets the guides show through its panel; the screen
+// behind the panel stays as it is.
+TEST_F(LayersPanelTest, HoldingTheGuidesSliderFadesOnlyItsPanel) {
+    PaperPanels::setGuidesType(document, "squares");
+    frames(2);
+    auto guides = PaperPanels::guidesPanel(document);
+    screen->presentViewController(guides, false);
+    frames(30);
+    auto scale = std::dynamic_pointer_cast<SlidableOption>(guides->options()[0]);
+    ASSERT_TRUE(scale);
+    auto container = guides->presentationController()->containerView();
+    holdSlider(*scale->slider, [&] {
+        EXPECT_LT(container->alpha(), 0.5);
+        EXPECT_DOUBLE_EQ(screen->view()->alpha(), 1);
+    });
+    EXPECT_DOUBLE_EQ(container->alpha(), 1);
+    guides->dismissViewControllerAnimated(false);
+    frames(2);
 }
 
 // The panel tells who listens which layer was chosen, its help button opens the layers'
