@@ -332,7 +332,8 @@ std::shared_ptr<platform::ActivityViewController> CanvasExporter::presentShareAc
         // A failure is never dropped: the activities report their own, the sheet's too.
         if (screen && !type.empty() && !completed && error && type.rfind("com.nimbrel.", 0) != 0)
             screen->exports().report(error->localizedDescription());
-        if (screen && completed) screen->feedback().playSound("Send01");
+        // Sent: the bird flies off with its sound.
+        if (screen && completed) ViewControllerUtils::presentBirdAnimation(*screen);
     };
     ViewControllerUtils::presentViewController(screen_, sheet, true, {});
     return sheet;

@@ -15,6 +15,7 @@
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/controls/SimpleControls.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
+#include "ui/screens/toast/ToastViewController.h"
 #include "canvas/menubar/MenuBarPresenter.h"
 #include "canvas/menubar/MenuBarViewController.h"
 #include "platform/view/input/KeyInput.h"
@@ -353,6 +354,26 @@ TEST_F(CanvasChromeTest, TheShareSheetHangsUnderTheMenuButtonAndClosesEveryWay) 
         EXPECT_EQ(toldType, "");
     }
     resize(800, 600);
+}
+
+// Something shared through the sheet sends the bird off over the drawing; nothing shared
+// sends nothing.
+TEST_F(CanvasChromeTest, ASharedDrawingSendsTheBirdOff) {
+    for (const bool completed : {false, true}) {
+        SCOPED_TRACE(completed);
+        auto sheet = screen->exports().presentShareActivities();
+        ASSERT_TRUE(sheet);
+        frames(30);
+        auto handler = sheet->completionWithItemsHandler;
+        ASSERT_TRUE(handler);
+        sheet->dismissViewControllerAnimated(false);
+        frames(5);
+        handler(kExportPNGActivityType, completed, nullptr);
+        frames(5);
+        EXPECT_EQ(bool(std::dynamic_pointer_cast<BirdAnimationViewController>(screen->presentedViewController())), completed);
+        if (auto shown = screen->presentedViewController()) shown->dismissViewControllerAnimated(false);
+        frames(5);
+    }
 }
 
 TEST_F(CanvasChromeTest, EveryExportIsReadBackByAnotherReader) {
