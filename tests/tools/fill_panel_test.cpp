@@ -293,14 +293,22 @@ TEST_F(CustomPatternBubble, TheCreateItemShowsItsBubbleOnce) {
 TEST_F(CustomPatternBubble, TheBubbleGoesWithTheCreateItem) {
     std::optional<InstalledHelp> help;
     auto showBubble = [&] {
-        ViewControllerUtils::dismissHelpBubble(*screen);
-        // Afresh each time: a bubble shows once a run.
-        help.reset();
-        help.emplace();
-        frames(20);
-        ASSERT_TRUE(ViewControllerUtils::presentHelpBubbleWithIdentifier(
-            *screen, "patterns.custom", std::numeric_limits<std::int64_t>::max(), nullptr, 15, 7));
-        frames(5);
+        // With its counters afresh the panel may offer the bubble itself at any frame (later
+        // on a busy machine), and then ours is refused: either way, one "patterns.custom"
+        // ends up on the screen.
+        for (int attempt = 0; attempt < 5 && ViewControllerUtils::presentedHelpBubbleIdentifier(*screen) !=
+                                                 std::optional<std::string>("patterns.custom");
+             ++attempt) {
+            ViewControllerUtils::dismissHelpBubble(*screen);
+            // Afresh each time: a bubble shows once a run.
+            help.reset();
+            help.emplace();
+            HelpBubble::resetPreventsDisplay();
+            frames(20);
+            ViewControllerUtils::presentHelpBubbleWithIdentifier(*screen, "patterns.custom",
+                                                                 std::numeric_limits<std::int64_t>::max(), nullptr, 15, 7);
+            frames(5);
+        }
         ASSERT_EQ(ViewControllerUtils::presentedHelpBubbleIdentifier(*screen), std::optional<std::string>("patterns.custom"));
     };
     auto panel = openPanel("pattern");
