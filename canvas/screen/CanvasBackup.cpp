@@ -7,7 +7,6 @@
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
-
 #include "platform/foundation/Log.h"
 
 #include <QStandardPaths>

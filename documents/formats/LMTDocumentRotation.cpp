@@ -1,5 +1,6 @@
 #include "documents/formats/LMTDocument.h"
 
+#include "documents/DocumentTypes.h"
 #include "documents/codec/ImageRotation.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/FileCoordinator.h"
@@ -13,14 +14,6 @@ namespace lumigra {
 namespace {
 
 using platform::FileWrapper;
-
-bool extensionIsOneOf(const std::string& name, std::initializer_list<const char*> extensions) {
-    std::string lower = std::filesystem::path(name).extension().string();
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* extension : extensions)
-        if (lower == extension) return true;
-    return false;
-}
 
 // Turns the properties and images of one folder of the package, and of the folders in
 // it; `relative` is the folder's path inside the package ("" at its top).
@@ -47,11 +40,11 @@ void rotateEntries(FileWrapper& folder, const std::string& relative, double angl
                 continue;
             }
             replaced.emplace_back(name, std::vector<std::uint8_t>(xml.begin(), xml.end()));
-        } else if (extensionIsOneOf(name, {".png", ".jpg", ".jpeg"})) {
+        } else if (const auto type = typeIdentifierForURL(name); type == "public.png" || type == "public.jpeg") {
             auto image = decodeImage(bytes);
             if (!image) continue;
             const RasterImage turned = imageRotatedBy(*image, angle);
-            auto encoded = extensionIsOneOf(name, {".png"}) ? encodePNG(turned) : encodeJPEG(turned, 0.6);
+            auto encoded = type == "public.png" ? encodePNG(turned) : encodeJPEG(turned, 0.6);
             if (!encoded.empty()) replaced.emplace_back(name, std::move(encoded));
         }
     }
