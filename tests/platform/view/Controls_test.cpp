@@ -5,6 +5,7 @@
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/ImageView.h"
+#include "platform/view/controls/Label.h"
 #include "platform/view/controls/ScrollView.h"
 #include "platform/view/controls/SimpleControls.h"
 #include "platform/view/core/Window.h"
@@ -12,6 +13,7 @@
 #include "platform/view/input/TouchSequencer.h"
 #include "platform/view/render/ViewRenderer.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QWheelEvent>
@@ -328,6 +330,36 @@ TEST(ImageViewDrawing, ScaledImagesMatchADirectScalingAndFollowTheImage) {
                 const QColor expected = point.x() < 80 * scale ? left : right;
                 EXPECT_EQ(drawn.pixelColor(point).rgb(), expected.rgb()) << scale;
             }
+        }
+    }
+}
+
+// A translated title longer than the label shrinks to fit, never below its floor, and a
+// label without a floor keeps its size (and is cut short when drawn).
+TEST(LabelFitting, ALongTitleShrinksDownToItsFloor) {
+    lumigra::testing::ensureQtApplication();
+    struct Case {
+        const char* text;
+        double width, factor;
+        int pixels;  // expected size; 0: smaller than 26 and the text fits the width
+    } cases[] = {
+        {"Library", 190, 0.6, 26},
+        {"Bibliothèque", 160, 0, 26},
+        {"Bibliothèque", 160, 0.6, 0},
+        {"Bibliothèque", 40, 0.6, 16},
+    };
+    for (const auto& c : cases) {
+        auto label = View::make<Label>();
+        label->setFont(systemFont(26, true));
+        label->setText(c.text);
+        label->minimumScaleFactor = c.factor;
+        const QFont font = label->fontFittingWidth(c.width);
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+        if (c.pixels) {
+            EXPECT_EQ(font.pixelSize(), c.pixels);
+        } else {
+            EXPECT_LT(font.pixelSize(), 26);
+            EXPECT_LE(QFontMetricsF(font).horizontalAdvance(QString::fromUtf8(c.text)), c.width + 0.5);
         }
     }
 }
