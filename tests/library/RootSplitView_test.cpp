@@ -451,5 +451,36 @@ TEST_F(RootSplitViewTest, AFolderBesideTheSidebarOffersToBringItBack) {
     RootSplitViewController::setFolderScreenFactory(nullptr);
 }
 
+
+// A guide page chosen in the sidebar covers the window: turning the window narrow (where
+// the sidebar has no row for it) keeps it on screen, and wide again its row is still the
+// one marked, although the carousel came back under it.
+TEST_F(RootSplitViewTest, AGuidePageStaysAcrossTheBoundaryAndItsRowStaysMarked) {
+    for (const char* title : {"Learn Lumigra", "Lumigra Tools"}) {
+        SCOPED_TRACE(title);
+        auto root = open(1200);
+        auto sidebar = root->sidebar();
+        const auto row = sidebar->model()->rowForTitle(title);
+        ASSERT_TRUE(row);
+        sidebar->chooseRow(*row);
+        settle();
+        const auto page = sidebar->presentedViewController();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(sidebar->selectedRow());
+        EXPECT_EQ(sidebar->selectedRow()->title, title);
+
+        resize(480);
+        ASSERT_EQ(root->currentSidebarMode(), Mode::compact);
+        EXPECT_EQ(sidebar->presentedViewController(), page);
+        EXPECT_TRUE(page->isViewLoaded() && page->view()->window()) << "the page left the window";
+
+        resize(1200);
+        ASSERT_EQ(root->currentSidebarMode(), Mode::regular);
+        EXPECT_EQ(sidebar->presentedViewController(), page);
+        ASSERT_TRUE(sidebar->selectedRow()) << "the row lost its mark";
+        EXPECT_EQ(sidebar->selectedRow()->title, title);
+    }
+}
+
 }  // namespace
 }  // namespace lumigra::library

@@ -110,6 +110,15 @@ platform::Rect titleRectIn(const platform::Rect& bounds) {
 
 }  // namespace
 
+std::optional<FolderCoverContent::SettingsStamp> FolderCoverContent::settingsStampOfFolder(const Path& folder) {
+    const auto file = LibraryLayout::settingsURLOfFolder(folder);
+    if (!file) return std::nullopt;
+    std::error_code error;
+    const auto date = std::filesystem::last_write_time(*file, error);
+    if (error) return std::nullopt;
+    return SettingsStamp{*file, date};
+}
+
 FolderCoverContent FolderCoverContent::read(const FolderItem& item) {
     FolderCoverContent content;
     content.kind = item.kind;
@@ -129,6 +138,7 @@ FolderCoverContent FolderCoverContent::read(const FolderItem& item) {
         const auto name = splitFolderName(folder.filename().string());
         content.title = name.title;
         content.owner = name.owner;
+        content.settingsStamp = settingsStampOfFolder(folder);
         content.settings = FolderSettings::settingsOfFolder(folder);
     }
     for (const auto& entry : LibraryLayout::contentsOfDirectory(folder))
@@ -214,6 +224,10 @@ void FolderCoverView::didCreate() {
     menuButton->showsMenuAsPrimaryAction = true;
     menuButton->setAlpha(0);
     for (const auto& button : {settingsButton, cloudButton, helpButton, menuButton}) addSubview(button);
+    plusIconView = platform::View::make();
+    plusIconView->setUserInteractionEnabled(false);
+    plusIconView->setHidden(true);
+    addSubview(plusIconView);
 
     // A tap on the title; buttons keep their own taps.
     auto titleTap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& r) {
@@ -242,6 +256,7 @@ bool FolderCoverView::isNarrow() const { return bounds().height() > bounds().wid
 
 void FolderCoverView::setContent(FolderCoverContent content) {
     content_ = std::move(content);
+    plusIconView->setHidden(content_.kind != FolderItem::Kind::NewFolder);
     setOwner(content_.owner);
     tintButtons();
     setNeedsDisplay();
@@ -360,6 +375,11 @@ void FolderCoverView::layoutSubviews() {
     }
     const auto& m = metrics_;
     const QRectF front = frontOf(bounds());
+    {
+        // The plus drawn at the front's centre, 16 hundredths of the width across.
+        const double side = 16 * bounds().width() / 100;
+        plusIconView->setFrame({front.center().x() - side / 2, front.center().y() - side / 2, side, side});
+    }
     // One row at the front's top right, from the right: the menu button when in use,
     // the settings, the cloud (below the menu button when there is one), the help.
     double right = front.right() - m.buttonMargin;

@@ -1,6 +1,7 @@
 #include "library/screens/folders/FoldersViewController.h"
 
 #include "app/config/Config.h"
+#include "app/coredata/DisplayInfo.h"
 #include "app/highlights/HighlightActions.h"
 #include "library/disk/LibraryError.h"
 #include "library/disk/LibraryLayout.h"
@@ -13,10 +14,13 @@
 #include "library/drop/LibraryDropInteraction.h"
 #include "library/screens/files/FilesActions.h"
 #include "library/screens/files/LastOpenedFolder.h"
+#include "library/screens/folders/LastFocusedFolder.h"
+#include "library/disk/LibraryNames.h"
 #include "library/sync/CloudBadge.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/view/alerts/AlertController.h"
 #include "library/screens/transitions/LibraryTransitions.h"
 #include "platform/view/controls/Button.h"
@@ -26,13 +30,19 @@
 #include "platform/view/controls/Label.h"
 #include "platform/view/share/ActivityViewController.h"
 
+#include <set>
+
 namespace lumigra::library {
 
 namespace {
 
+constexpr const char* kNewFolderBubble = "folders.new-folder";
+
 std::shared_ptr<FilePresenterSection> foldersSection() {
     FilePresenterSection::Configuration configuration;
-    configuration.predicate = [](const Path& url) { return LibraryLayout::isLibraryFolder(url); };
+    configuration.predicate = [](const Path& url) {
+        return LibraryLayout::isLibraryFolder(url) && !LibraryLayout::isKeptByAnotherMachine(url);
+    };
     // The user's order: highest key first.
     configuration.sortDescriptors = {{"normalizedKey", false}};
     configuration.resourceKeys = kResourceName;
@@ -74,6 +84,13 @@ std::shared_ptr<FoldersViewController> FoldersViewController::create(std::option
         for (std::size_t i = 0; i < self->items_.size(); ++i)
             if (self->items_[i].url() == folder) self->carousel_->reloadItem(i);
     });
+    screen->entries_ = std::make_unique<FolderEntriesWatcher>(
+        [](const std::string& name) {
+            return name == kHiddenMarkerName || LibraryLayout::isFolderSettingsURL(Path(name));
+        },
+        [weak](const std::vector<Path>& entries) {
+            if (auto self = weak.lock()) self->folderEntriesDidChange(entries);
+        });
     screen->observeNotifications();
     return screen;
 }
@@ -173,6 +190,16 @@ void FoldersViewController::viewDidLoad() {
         if (!self) return;
         self->applyOptions();
         self->watchVisibleCovers();
+        // The cover the user brought to the centre is where the next carousel opens.
+        if (auto item = self->centredItem();
+            item && !self->rebuilding_ && (item->isUserFolder() || item->kind == FolderItem::Kind::Trash))
+            setLastFocusedFolderURL(item->url());
+    };
+    carousel_->didEndDecelerating = [weak](platform::ScrollView& scroll) {
+        if (auto self = weak.lock(); self && !scroll.isDragging()) self->carouselDidComeToRest();
+    };
+    carousel_->didEndScrollingAnimation = [weak](platform::ScrollView&) {
+        if (auto self = weak.lock()) self->carouselDidComeToRest();
     };
     view()->addSubview(carousel_);
     pinch_ = platform::PinchGestureRecognizer::create([weak](platform::GestureRecognizer& r) {
@@ -243,6 +270,8 @@ void FoldersViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
     presenter_->stop();
     counts_->stop();
+    entries_->stop();
+    ViewControllerUtils::dismissHelpBubble(*this);
     if (sidebarButton_) sidebarButton_->stop();
 }
 
@@ -259,6 +288,44 @@ void FoldersViewController::watchVisibleCovers() {
     for (std::size_t index : {centred + 1, centred - 1, centred + 2, centred - 2})
         if (index < items_.size() && items_[index].isUserFolder()) folders.push_back(items_[index].url());
     counts_->watch(folders);
+    followFolderEntries(folders);
+}
+
+void FoldersViewController::followFolderEntries(const std::vector<Path>& shownFolders) {
+    std::vector<Path> folders = shownFolders;
+    folders.insert(folders.end(), otherMachinesFolders_.begin(), otherMachinesFolders_.end());
+    entries_->watch(folders);
+}
+
+void FoldersViewController::folderEntriesDidChange(const std::vector<Path>& entries) {
+    std::set<Path> marked, restyled;
+    for (const auto& entry : entries) {
+        if (LibraryLayout::isHiddenURL(entry)) marked.insert(entry.parent_path());
+        else if (LibraryLayout::isFolderSettingsURL(entry)) restyled.insert(entry.parent_path());
+    }
+    for (const auto& folder : marked) updateVisibilityOfFolder(folder);
+    for (const auto& folder : restyled) reloadFolderForSettingsChanges(folder);
+}
+
+void FoldersViewController::updateVisibilityOfFolder(const Path& folder) {
+    if (!isEqualToURL(folder.parent_path(), presenter_->presentedItemURL())) return;
+    if (isOwner(splitFolderName(folder.filename().string()).owner)) return;
+    // The section's listing leaves such a folder out; comparing again inserts or removes it.
+    presenter_->itemsDidChange(folder, std::nullopt);
+}
+
+void FoldersViewController::reloadFolderForSettingsChanges(const Path& folder) {
+    if (!carousel_) return;
+    const auto stamp = FolderCoverContent::settingsStampOfFolder(folder);
+    bool reloaded = false;
+    for (auto index : carousel_->visibleIndexes()) {
+        if (index >= items_.size() || !items_[index].isUserFolder() || items_[index].url() != folder) continue;
+        if (carousel_->contentAtIndex(index).settingsStamp == stamp) continue;
+        platform::logInfo("Reloading " + std::to_string(index));
+        carousel_->reloadItem(index);
+        reloaded = true;
+    }
+    if (reloaded) background_->update(*carousel_);
 }
 
 void FoldersViewController::viewDidLayoutSubviews() {
@@ -290,23 +357,44 @@ void FoldersViewController::rebuild() {
     std::vector<FolderItem> items{FolderItem::trash()};
     const auto highlight = HighlightActions::current();
     if (highlight) items.push_back(FolderItem::highlightItem(highlight));
+    const std::size_t headers = items.size();
     for (const auto& item : presenter_->sections()[0]->allItems()) items.push_back(FolderItem::userFolder(item->url()));
+    // A library without folders offers a placeholder cover that makes the first one.
+    if (items.size() == headers) items.push_back(FolderItem::newFolder());
     const auto centred = centredItem();
     items_ = std::move(items);
+    // Another machine's folders, those it keeps to itself included: their markers come
+    // and go while the app runs.
+    otherMachinesFolders_.clear();
+    for (const auto& folder : LibraryLayout::userFolders(presenter_->presentedItemURL()))
+        if (!isOwner(splitFolderName(folder.filename().string()).owner)) otherMachinesFolders_.push_back(folder);
     if (!isViewLoaded()) return;
+    rebuilding_ = true;
     auto snapshot = items_;
     background_->reset();
     carousel_->reloadData(items_.size(), [snapshot](std::size_t index) { return FolderCoverContent::read(snapshot[index]); });
-    // The same folder stays centred; a new list starts on the first user folder.
+    // The same folder stays centred; a new list starts on the folder last centred, else
+    // on the first user folder (an empty library on its new-folder cover).
     std::optional<Path> keep = focusedURL_;
-    if (!keep && centred && startedOnFolder_ && centred->kind != FolderItem::Kind::Highlight) keep = centred->url();
-    const auto firstFolder = std::find_if(items_.begin(), items_.end(), [](const FolderItem& i) { return i.isUserFolder(); });
+    if (!keep && centred && startedOnFolder_ && centred->kind != FolderItem::Kind::Highlight &&
+        centred->kind != FolderItem::Kind::NewFolder)
+        keep = centred->url();
+    const auto firstFolder = std::find_if(items_.begin(), items_.end(), [](const FolderItem& i) {
+        return i.isUserFolder() || i.kind == FolderItem::Kind::NewFolder;
+    });
+    if (!keep && !startedOnFolder_)
+        if (const auto last = lastFocusedFolderURL())
+            if (std::any_of(items_.begin(), items_.end(), [&](const FolderItem& i) {
+                    return (i.isUserFolder() || i.kind == FolderItem::Kind::Trash) && isEqualToUbiquitousURL(i.url(), *last);
+                }))
+                keep = last;
     if (!keep && firstFolder != items_.end()) keep = firstFolder->url();
-    startedOnFolder_ = startedOnFolder_ || firstFolder != items_.end();
+    startedOnFolder_ = startedOnFolder_ || (firstFolder != items_.end() && firstFolder->isUserFolder());
     if (keep) {
         for (std::size_t i = 0; i < items_.size(); ++i)
             if (isEqualToUbiquitousURL(items_[i].url(), *keep)) carousel_->scrollToIndex(i, false);
     }
+    rebuilding_ = false;
     applyOptions();
     watchVisibleCovers();
     background_->update(*carousel_);
@@ -638,7 +726,23 @@ void FoldersViewController::selectCentred() {
     postFolderNotification(kFolderDidSelectedNotification, item->url(), presenter_->sourceIdentifier());
     if (item->kind == FolderItem::Kind::Trash && LibraryLayout::isEmptyFolder(item->url()))
         return FolderOperationDialogs::presentError(*this, libraryError(LibraryErrorCode::TrashEmpty));
+    if (item->kind == FolderItem::Kind::NewFolder) return createFolderFromPlaceholder(item->url());
     if (openFolder) openFolder(item->url());
+}
+
+void FoldersViewController::createFolderFromPlaceholder(const Path& folder) {
+    if (!itemExists(folder)) createFolderBefore(std::nullopt);
+    // The user found the way to make a folder: the bubble about it is not needed again.
+    if (auto info = HelpBubbleInfo::infoWithIdentifier(kNewFolderBubble)) info->disable();
+    ViewControllerUtils::dismissHelpBubbleWithIdentifier(*this, kNewFolderBubble);
+}
+
+void FoldersViewController::carouselDidComeToRest() {
+    const auto item = centredItem();
+    if (!item || item->kind != FolderItem::Kind::NewFolder || !isViewLoaded() || !view()->window()) return;
+    const auto cover = carousel_->coverViewAtIndex(carousel_->centredIndex());
+    if (!cover) return;
+    ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*this, kNewFolderBubble, cover->plusIconView);
 }
 
 // --- keys ---

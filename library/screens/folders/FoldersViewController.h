@@ -7,6 +7,7 @@
 // for the highlight) and a tap on the centred cover to open it (a highlight's page). It follows the documents folder
 // while on screen, and the folder notifications of the other library screens.
 
+#include "library/presenter/FolderEntriesWatcher.h"
 #include "library/presenter/FolderPresenter.h"
 #include "library/screens/folders/FolderCountWatcher.h"
 #include "library/screens/folders/FolderCarouselBackground.h"
@@ -57,6 +58,16 @@ public:
     const std::shared_ptr<FolderPresenter>& presenter() const { return presenter_; }
     // The folders whose covers are in sight, followed for their drawing counts.
     const FolderCountWatcher& coverCounts() const { return *counts_; }
+    // The folders whose markers and appearance files are followed: every other
+    // machine's folder (listed or kept from this one) and the covers in sight.
+    std::vector<Path> followedFolders() const { return entries_->watchedFolders(); }
+
+    // Another machine's folder gained or lost its ".hidden" marker: it leaves or joins
+    // the carousel. This machine's folders stay whatever their marker.
+    void updateVisibilityOfFolder(const Path& folder);
+    // A folder's appearance file was written (here or by another machine): the covers
+    // in sight that were built from an older file are rebuilt; the others stay.
+    void reloadFolderForSettingsChanges(const Path& folder);
 
     // The tool bar's actions (on the centred cover).
     void createFolder();
@@ -118,11 +129,21 @@ private:
     void showHighlight(const std::shared_ptr<Highlight>& highlight);
     void configureCover(FolderCoverView& cover, std::size_t index);
     void installDropHandler();
+    void followFolderEntries(const std::vector<Path>& shownFolders);
+    void folderEntriesDidChange(const std::vector<Path>& entries);
+    // The carousel came to rest: on the new-folder cover, the bubble about it.
+    void carouselDidComeToRest();
+    void createFolderFromPlaceholder(const Path& folder);
     std::vector<std::shared_ptr<platform::Button>> toolButtons() const;
 
     std::shared_ptr<FolderPresenter> presenter_;
     std::unique_ptr<FolderOperations> operations_;
     std::unique_ptr<FolderCountWatcher> counts_;
+    std::unique_ptr<FolderEntriesWatcher> entries_;
+    std::vector<Path> otherMachinesFolders_;
+    // While the list is rebuilt the carousel moves on its own: that is no cover the
+    // user chose, so it is not remembered as the last focused one.
+    bool rebuilding_ = false;
     std::vector<FolderItem> items_;
     std::shared_ptr<FolderCarouselView> carousel_;
     std::unique_ptr<FolderCarouselBackground> background_;

@@ -51,7 +51,7 @@ std::shared_ptr<SidebarViewController> SidebarViewController::create() {
             const auto notice = FolderNotice::from(n);
             if (!self) return;
             if (notice.folder) self->selectFolder(*notice.folder);
-            else self->clearSelection();
+            else if (!self->showsPageOfSelectedRow()) self->clearSelection();
         });
     screen->highlightsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         kHighlightsDidChangeNotification, nullptr, [weak](const platform::Notification&) {
@@ -284,6 +284,13 @@ void SidebarViewController::selectFolder(const Path& folder) {
         if (rows_) rows_->setSelectedRow(selected_);
         scrollToRow(*row);
     }
+}
+
+bool SidebarViewController::showsPageOfSelectedRow() const {
+    // A guide page chosen here covers the window until it is closed: the carousel coming
+    // back under it (the window turned narrow and wide again) changes nothing shown.
+    return selected_ && (selected_->title == "Learn Lumigra" || selected_->title == "Lumigra Tools") &&
+           presentedViewController() != nullptr;
 }
 
 void SidebarViewController::clearSelection() {
