@@ -1296,6 +1296,36 @@ TEST_F(FilesScreenTest, NarrowWindowsGetTheCompactForm) {
     EXPECT_TRUE(screen->titleBar()->shown().move);
 }
 
+TEST_F(FilesScreenTest, TheCompactFormChoosesThePaperOfNewDrawingsInThePaperPanel) {
+    const auto folder = makeFolder("Desk|Sketches");
+    int paperScreens = 0;
+    static int* counting = nullptr;
+    counting = &paperScreens;
+    FilesViewController::paperSettingsHook().replaceOnce(
+        [](const auto& previous, FilesViewController& files, FilesViewController::PaperCompletion done) {
+            if (counting) ++*counting;
+            else previous(files, std::move(done));
+        });
+    auto screen = show(folder, 390, 760);
+    settle(screen);
+    ASSERT_TRUE(screen->isCompact());
+    screen->navigateToSettings();
+    auto panel = std::dynamic_pointer_cast<OptionPanelViewController>(screen->presentedViewController());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(paperScreens, 0);
+    EXPECT_EQ(panel->title, "Paper");
+    // The colour row (the panel has a present block), then the fourteen grains.
+    ASSERT_EQ(panel->options().size(), 15u);
+    EXPECT_EQ(panel->options()[0]->title, "Color");
+    // A grain changes only the paper of the next new drawing: no drawing is made.
+    panel->options()[2]->select();
+    EXPECT_EQ(Document::lastPaperSettings().coreGrain(), "finegrain.paper.png");
+    EXPECT_EQ(Document::lastPaperSettings().coreColor(), "#ffeedd");
+    settle(screen);
+    EXPECT_TRUE(screen->files().empty());
+    counting = nullptr;
+}
+
 TEST(FilesLayoutTest, CompactRowsPackWithoutHoles) {
     const platform::Size item(150, 200);
     const double W = 325, l = 25, s = 25, a = 4.0 / 3.0;
