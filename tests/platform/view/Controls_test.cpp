@@ -16,6 +16,8 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QWheelEvent>
 #include <cmath>
 #include <functional>
@@ -268,6 +270,31 @@ TEST(WindowHostInput, PencilAnglesAndModifierFlags) {
     EXPECT_EQ(modifierFlagsFromQt(Qt::ControlModifier | Qt::ShiftModifier), KeyModifierCommand | KeyModifierShift);
     EXPECT_EQ(hidUsageForQtKey(Qt::Key_W), 0x1Au);
     EXPECT_EQ(hidUsageForQtKey(Qt::Key_Escape), 0x29u);
+}
+
+// A touchpad's pinch steps: a magnify and a turn carry their amounts, a pan (the
+// fingers' common movement) its distance in points.
+TEST(WindowHostInput, TouchpadPinchStepsCarryTheirAmounts) {
+    const QPointF at(40, 30);
+    auto step = [&](Qt::NativeGestureType type, qreal value, QPointF delta = {}) {
+        QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, at, at, at, value, delta);
+        return nativeGestureFromQt(e, 1.5);
+    };
+    auto magnify = step(Qt::ZoomNativeGesture, 0.25);
+    ASSERT_TRUE(magnify);
+    EXPECT_EQ(magnify->gestureKind, NativeGestureKind::Magnify);
+    EXPECT_DOUBLE_EQ(magnify->gestureDelta, 0.25);
+    auto turn = step(Qt::RotateNativeGesture, 90);
+    ASSERT_TRUE(turn);
+    EXPECT_EQ(turn->gestureKind, NativeGestureKind::Rotate);
+    EXPECT_NEAR(turn->gestureDelta, M_PI / 2, 1e-12);
+    auto pan = step(Qt::PanNativeGesture, 0, {12, -5});
+    ASSERT_TRUE(pan);
+    EXPECT_EQ(pan->gestureKind, NativeGestureKind::Pan);
+    EXPECT_EQ(pan->scrollPhase, ScrollPhase::Changed);
+    EXPECT_EQ(pan->scrollDelta, (Point{12, -5}));
+    EXPECT_EQ(pan->pointerLocation, (Point{40, 30}));
+    EXPECT_FALSE(step(Qt::SwipeNativeGesture, 0)) << "swipes are not ours";
 }
 
 TEST(KeyCommands, FirstResponderChainRunsMatchingCommand) {
