@@ -722,7 +722,7 @@ TEST_F(FilesScreenTest, TheWideGridScrollsSidewaysWithTheWheelAndTheFocus) {
     EXPECT_TRUE(visible());
     screen->handleKey(FilesKey::Up);
     EXPECT_EQ(screen->focusedItem(), 0u);
-    EXPECT_TRUE(visible());
+    EXPECT_EQ(grid->contentOffset(), grid->minimumOffset());  // the grid back at its start
 }
 
 TEST_F(FilesScreenTest, TheFocusedAndTheChosenTilesAreOutlinedOverTheirPictures) {

@@ -708,7 +708,12 @@ void FilesViewController::setFocusedItem(std::optional<std::size_t> item) {
     collectionView_->layoutIfNeeded();
     auto& grid = *collectionView_;
     if (auto tile = grid.layoutAttributesForItemAtIndexPath({0, long(*focus_)})) {
-        const auto offset = offsetShowingTile(grid.bounds(), tile->frame, grid.minimumOffset(), grid.maximumOffset());
+        // With the grid's margins around it, so the first tile brings the grid back to its start.
+        const auto inset = grid.contentInset();
+        const Rect f = tile->frame;
+        const Rect room(f.minX() - inset.left, f.minY() - inset.top, f.size.width + inset.left + inset.right,
+                        f.size.height + inset.top + inset.bottom);
+        const auto offset = offsetShowingTile(grid.bounds(), room, grid.minimumOffset(), grid.maximumOffset());
         if (!(offset == grid.contentOffset())) grid.setContentOffset(offset);
     }
 }
