@@ -37,6 +37,11 @@ struct FolderCoverContent {
     std::shared_ptr<lumigra::Highlight> highlight;  // a highlight's cover
     // Title and owner text, as the owner rule of the cover chose it.
     QColor textColour = Qt::white;
+    // The community cover's spaced-out capitals.
+    std::optional<FolderItemAttributedTitle> attributedTitle;
+    // What the carousel shows behind a special cover (the learning pages and the
+    // activities have pictures of their own).
+    std::optional<Drawable> itemBackground;
 
     static FolderCoverContent read(const FolderItem& item);
     // The picture of a "user" background: the drawing's thumbnail, else the last picture

@@ -1,11 +1,13 @@
 #include "library/screens/folders/FoldersViewController.h"
 
 #include "app/config/Config.h"
+#include "app/auxiliary/AuxiliaryItemsViewController.h"
 #include "app/highlights/HighlightActions.h"
 #include "library/disk/LibraryError.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/records/FolderInfo.h"
 #include "library/screens/cloudsettings/CloudSettingsViewController.h"
+#include "library/screens/common/LibraryHooks.h"
 #include "library/screens/common/LibraryNotifications.h"
 #include "library/screens/common/LibraryStyle.h"
 #include "library/screens/folders/FolderOperationDialogs.h"
@@ -20,10 +22,14 @@
 #include "platform/view/alerts/AlertController.h"
 #include "library/screens/transitions/LibraryTransitions.h"
 #include "platform/view/controls/Button.h"
+#include <filesystem>
 #include "platform/view/input/TwoFingerGestureRecognizers.h"
 #include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 #include "platform/view/controls/Label.h"
+#include "platform/graphics/NamedColors.h"
+#include "platform/view/navigation/NavigationController.h"
+#include "ui/views/ToolkitSupport.h"
 #include "platform/view/share/ActivityViewController.h"
 
 namespace lumigra::library {
@@ -159,11 +165,15 @@ void FoldersViewController::viewDidLoad() {
     carousel_->configureCover = [weak](FolderCoverView& cover, std::size_t index) {
         if (auto self = weak.lock()) self->configureCover(cover, index);
     };
-    // Only the special covers carry a title under them: a folder's is on its cover.
-    carousel_->titleAt = [weak](std::size_t index) {
+    // A folder's title is on its cover; the special covers have title views above them
+    // on a wide window, and none on a narrow one.
+    carousel_->titleAt = [](std::size_t) { return std::string(); };
+    carousel_->hasTitleView = [weak](std::size_t index) {
         auto self = weak.lock();
-        if (!self || index >= self->items_.size()) return std::string();
-        return self->items_[index].title().value_or("");
+        return self && !self->carousel_->isVertical() && index < self->items_.size() && self->items_[index].title();
+    };
+    carousel_->configureTitleView = [weak](FolderTitleView& view, std::size_t index) {
+        if (auto self = weak.lock()) self->configureTitleView(view, index);
     };
     carousel_->didSelect = [weak](std::size_t) {
         if (auto self = weak.lock()) self->selectCentred();
@@ -287,10 +297,8 @@ void FoldersViewController::setFocusedURL(std::optional<Path> url) {
 }
 
 void FoldersViewController::rebuild() {
-    std::vector<FolderItem> items{FolderItem::trash()};
     const auto highlight = HighlightActions::current();
-    if (highlight) items.push_back(FolderItem::highlightItem(highlight));
-    for (const auto& item : presenter_->sections()[0]->allItems()) items.push_back(FolderItem::userFolder(item->url()));
+    auto items = listedItems(highlight);
     const auto centred = centredItem();
     items_ = std::move(items);
     if (!isViewLoaded()) return;
@@ -628,6 +636,71 @@ void FoldersViewController::editFolder() {
     if (item && (item->options() & FolderItemOptionEdit) && openSettings) openSettings(item->url());
 }
 
+std::vector<FolderItem> FoldersViewController::listedItems(const std::shared_ptr<Highlight>& highlight) const {
+    std::vector<FolderItem> items;
+    const bool narrow = Config::isVerticalDisplay();
+    // A narrow window starts on the community and the activities; a wide one on the
+    // trash and the highlight, and ends on the learning pages.
+    if (narrow) {
+        items.push_back(FolderItem::community());
+        items.push_back(FolderItem::activities());
+    } else {
+        items.push_back(FolderItem::trash());
+        if (highlight) items.push_back(FolderItem::highlightItem(highlight));
+    }
+    for (const auto& item : presenter_->sections()[0]->allItems()) items.push_back(FolderItem::userFolder(item->url()));
+    if (!narrow)
+        for (auto& learning : FolderItem::learningItems()) items.push_back(std::move(learning));
+    return items;
+}
+
+void FoldersViewController::configureTitleView(FolderTitleView& view, std::size_t index) {
+    if (index >= items_.size()) return;
+    const auto& item = items_[index];
+    auto colour = [](const char* name) {
+        return toViewColor(platform::namedColor(name).value_or(platform::Color::white()), platform::InterfaceStyle::Dark);
+    };
+    const auto texts = [&](const char* colourName) {
+        view.setTexts(localizedValue(item.title().value_or("")), localizedValue(item.subtitle().value_or("")),
+                      colour(colourName));
+    };
+    switch (item.kind) {
+    case FolderItem::Kind::Auxiliary: texts("auxiliary.titles"); break;
+    case FolderItem::Kind::Activities: texts("activities.title"); break;
+    case FolderItem::Kind::Community: texts("community.title"); break;
+    case FolderItem::Kind::Highlight: {
+        if (!item.highlight) break;
+        const auto highlight = item.highlight;
+        const auto text = platform::Color::fromHex(highlight->textColor).value_or(platform::Color::white());
+        view.setTexts(localizedValue(highlight->title), localizedValue(highlight->subtitle),
+                      toViewColor(text, platform::InterfaceStyle::Dark));
+        view.setNeedsButtons(item.needsButtons());
+        std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
+        std::function<void()> trailer;
+        if (highlight->trailerURL())
+            trailer = [weak, highlight] { if (auto s = weak.lock()) HighlightActions::playTrailer(*highlight, *s); };
+        view.setButtons(highlight->trailerURL() ? localizedValue("Trailer") : std::string(), trailer,
+                        localizedValue(HighlightActions::priceTitle(*highlight)),
+                        [weak, highlight] { if (auto s = weak.lock()) HighlightActions::open(*highlight, *s); });
+        break;
+    }
+    default: break;
+    }
+}
+
+bool FoldersViewController::isTopOfNavigation() const {
+    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(parentViewController());
+    return navigation && navigation->topViewController().get() == this && !navigation->isTransitioning();
+}
+
+void FoldersViewController::navigateToAuxiliaryFolder(const AuxiliaryInfo& info) {
+    // A second tap while the page is on its way does nothing.
+    if (!isTopOfNavigation()) return;
+    auto page = AuxiliaryItemsViewController::auxiliaryPageWithIdentifier(info.identifier);
+    if (!page) return;
+    std::dynamic_pointer_cast<platform::NavigationController>(parentViewController())->pushViewController(page, true);
+}
+
 void FoldersViewController::selectCentred() {
     const auto item = centredItem();
     if (!item) return;
@@ -636,6 +709,20 @@ void FoldersViewController::selectCentred() {
         return;
     }
     postFolderNotification(kFolderDidSelectedNotification, item->url(), presenter_->sourceIdentifier());
+    switch (item->kind) {
+    case FolderItem::Kind::Auxiliary:
+        if (item->info) navigateToAuxiliaryFolder(*item->info);
+        return;
+    case FolderItem::Kind::Community:
+        if (isTopOfNavigation()) LibraryHooks::openCommunity()(*this);
+        return;
+    case FolderItem::Kind::Activities:
+        // The activities folder once the day's activities have made it; until then its help.
+        if (std::error_code error; std::filesystem::is_directory(item->url(), error)) break;
+        if (auto& present = ViewControllerUtils::helpGroupPresenter()) present(*this, "folders.activities");
+        return;
+    default: break;
+    }
     if (item->kind == FolderItem::Kind::Trash && LibraryLayout::isEmptyFolder(item->url()))
         return FolderOperationDialogs::presentError(*this, libraryError(LibraryErrorCode::TrashEmpty));
     if (openFolder) openFolder(item->url());
@@ -688,8 +775,10 @@ void FoldersViewController::createNewFolderFromKeyboard() {
 }
 
 void FoldersViewController::pinchFolder(platform::GestureState state, double scale, double velocity) {
-    // A highlight is no folder: a pinch over it opens nothing.
-    if (auto item = centredItem(); item && item->highlight) {
+    // Only folders, the trash and the learning pages open under the fingers: a highlight,
+    // the community and the activities open on a tap.
+    if (auto item = centredItem(); item && (item->highlight || item->kind == FolderItem::Kind::Community ||
+                                            item->kind == FolderItem::Kind::Activities)) {
         if (pinch_ && pinch_->state() == platform::GestureState::Began) pinch_->setState(platform::GestureState::Cancelled);
         return;
     }

@@ -77,6 +77,9 @@ public:
     // The fading picture behind the carousel.
     std::shared_ptr<DrawablesBlendingView> backgroundView() const { return background_ ? background_->view() : nullptr; }
     void selectCentred();
+    // Pushes the learning page of the info ("tutorials", "adverts", "tools"); any other
+    // identifier does nothing.
+    void navigateToAuxiliaryFolder(const AuxiliaryInfo& info);
     // Deletes the centred folder, or empties the trash when the trash is centred.
     void trash();
     // Ctrl+N: the next free folder, in no place of its own in the user's order.
@@ -116,6 +119,12 @@ private:
     void readTexts();
     void watchVisibleCovers();
     void showHighlight(const std::shared_ptr<Highlight>& highlight);
+    // The covers in carousel order: the leading special covers, the user's folders, the
+    // learning pages.
+    std::vector<FolderItem> listedItems(const std::shared_ptr<Highlight>& highlight) const;
+    void configureTitleView(FolderTitleView& view, std::size_t index);
+    // Navigation acts only from the top of the stack (not during a push either).
+    bool isTopOfNavigation() const;
     void configureCover(FolderCoverView& cover, std::size_t index);
     void installDropHandler();
     std::vector<std::shared_ptr<platform::Button>> toolButtons() const;

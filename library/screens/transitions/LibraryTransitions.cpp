@@ -1,5 +1,6 @@
 #include "library/screens/transitions/LibraryTransitions.h"
 
+#include "app/auxiliary/AuxiliaryItemsViewController.h"
 #include "library/screens/changefolder/ChangeFolderViewController.h"
 #include "library/screens/files/FilesViewController.h"
 
@@ -254,8 +255,10 @@ bool LibraryTransitions::followPinch(platform::GestureState state, double progre
 
 void LibraryTransitions::willShowViewController(platform::NavigationController& navigation,
                                                 const std::shared_ptr<platform::ViewController>& shown, bool) {
-    // The carousel, the files screen and the change-folder screen bring their own bars.
+    // The carousel, the learning pages, the files screen and the change-folder screen
+    // bring their own bars.
     navigation.setNavigationBarHidden(std::dynamic_pointer_cast<FoldersViewController>(shown) ||
+                                      std::dynamic_pointer_cast<AuxiliaryItemsViewController>(shown) ||
                                       std::dynamic_pointer_cast<FilesViewController>(shown) ||
                                       std::dynamic_pointer_cast<ChangeFolderViewController>(shown));
 }

@@ -1,0 +1,208 @@
+// The special covers of the folders carousel: what each kind of item answers (address,
+// actions, texts, tab, background, title view with buttons) and the learning pages at the
+// end of a wide carousel with their title views above them.
+
+#include "app/auxiliary/AuxiliaryItemsViewController.h"
+#include "app/highlights/Highlight.h"
+#include "library/disk/LibraryLayout.h"
+#include "library/screens/folders/FoldersViewController.h"
+#include "app/auxiliary/AuxiliaryPages.h"
+#include "platform/foundation/RunLoop.h"
+#include "library/screens/root/FolderStandInViewController.h"
+#include "library/screens/root/RootSplitViewController.h"
+#include "platform/graphics/NamedColors.h"
+#include "platform/view/animation/FrameClock.h"
+#include "platform/view/controls/Button.h"
+#include "platform/view/controls/Label.h"
+#include "platform/view/core/Window.h"
+#include "platform/view/navigation/NavigationController.h"
+#include "support/LibraryFixture.h"
+#include "tests/common/KeepRender.h"
+#include "tests/common/KeyPresses.h"
+#include "tests/common/QtApplication.h"
+#include "tests/common/SettleWindow.h"
+#include "ui/screens/ViewControllerUtils.h"
+#include "ui/views/ToolkitSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace lumigra::library {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<Highlight> promotion() {
+    return Highlight::highlightWithPropertyList({
+        {"identifier", platform::Value("brush-pack")},
+        {"shortcut", platform::Value("Offers")},
+        {"title", platform::Value("The ink brush pack")},
+        {"subtitle", platform::Value("Twelve inks that pool and dry like the real ones.")},
+        {"image", platform::Value("help.canvas")},
+        {"backgroundImage", platform::Value("help.layers")},
+        {"link", platform::Value("https://lumigra.org/brushes")},
+        {"days", platform::Value(3)},
+    });
+}
+
+// What a background drawable is, in a word.
+std::string kindOf(const std::optional<Drawable>& drawable) {
+    if (!drawable) return "none";
+    return std::holds_alternative<platform::Image>(*drawable) ? "picture" : "colour";
+}
+
+TEST(FolderItems, EachKindAnswersItsAddressActionsTextsTabAndBackground) {
+    testing::ensureQtApplication();
+    const auto learning = FolderItem::learningItems();
+    ASSERT_EQ(learning.size(), 3u);
+    struct Row {
+        const char* name;
+        FolderItem item;
+        std::string url;
+        std::uint64_t options;
+        std::optional<std::string> title, subtitle, shortcut;
+        std::string background;
+        bool needsButtons;
+    };
+    const auto& tutorials = AuxiliaryPage::named("tutorials").info;
+    const Row rows[] = {
+        {"user folder", FolderItem::userFolder("/library/Desk|Trips"), "/library/Desk|Trips", 29, {}, {}, "Folders",
+         "colour", false},
+        {"trash", FolderItem::trash(), LibraryLayout::trashURL().string(), 18, {}, {}, {}, "colour", false},
+        {"community", FolderItem::community(), "lumigra://community", 0, "Community",
+         "Get inspiration or show off your artworks", "Community", "colour", false},
+        {"activities", FolderItem::activities(), LibraryLayout::activitiesURL().string(), 0, "Daily Activities",
+         "Choose from a selection of funny activities!", "Activities", "colour", false},
+        {"highlight", FolderItem::highlightItem(promotion()), "lumigra://highlight/brush-pack", 0, "The ink brush pack",
+         "Twelve inks that pool and dry like the real ones.", "Offers", "picture", true},
+        {"tutorials", learning[0], "lumigra://tutorials", 0, tutorials.title, tutorials.subtitle, "Learn",
+         tutorials.backgroundImageName.empty() ? "none" : "picture", false},
+        {"adverts", learning[1], "lumigra://adverts", 0, AuxiliaryPage::named("adverts").info.title,
+         AuxiliaryPage::named("adverts").info.subtitle, "Learn",
+         AuxiliaryPage::named("adverts").info.backgroundImageName.empty() ? "none" : "picture", false},
+        {"tools", learning[2], "lumigra://tools", 0, AuxiliaryPage::named("tools").info.title,
+         AuxiliaryPage::named("tools").info.subtitle, "Learn",
+         AuxiliaryPage::named("tools").info.backgroundImageName.empty() ? "none" : "picture", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.item.url().string(), row.url);
+        EXPECT_EQ(row.item.options(), row.options);
+        EXPECT_EQ(row.item.title(), row.title);
+        EXPECT_EQ(row.item.subtitle(), row.subtitle);
+        EXPECT_EQ(row.item.shortcut(), row.shortcut);
+        EXPECT_EQ(kindOf(row.item.backgroundDrawable()), row.background);
+        EXPECT_EQ(row.item.needsButtons(), row.needsButtons);
+        // Only the community spells its title out.
+        EXPECT_EQ(row.item.attributedTitle().has_value(), row.item.kind == FolderItem::Kind::Community);
+    }
+    // The learning pages come from their lists' headers, titled.
+    EXPECT_FALSE(tutorials.title.empty());
+    EXPECT_EQ(learning[0].info->identifier, "tutorials");
+
+    // The community's title: the word in capitals, spaced by three points, in its colour.
+    const auto spelled = FolderItem::community().attributedTitle();
+    ASSERT_TRUE(spelled);
+    EXPECT_EQ(spelled->text, "COMMUNITY");
+    EXPECT_EQ(spelled->kern, 3);
+    EXPECT_EQ(spelled->foreground.toQColor(), platform::namedColor("community.folder.title")->toQColor());
+    // A highlight without a tab of its own belongs to none.
+    auto untabbed = promotion();
+    untabbed->shortcut.clear();
+    EXPECT_EQ(FolderItem::highlightItem(untabbed).shortcut(), std::nullopt);
+}
+
+class LearningCoversTest : public testing::LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        testing::ensureQtApplication();
+        platform::FrameClock::shared().useVirtualTime();
+        Highlight::setAllHighlights({});
+        RootSplitViewController::setFolderScreenFactory([](const Path& folder) {
+            return std::static_pointer_cast<platform::ViewController>(FolderStandInViewController::create(folder));
+        });
+        trips = makeFolder("Desk|Trips");
+        sketches = makeFolder("Desk|Sketches");
+    }
+    void TearDown() override {
+        window.reset();
+        RootSplitViewController::setFolderScreenFactory(nullptr);
+        Highlight::reloadForTesting();
+        LibraryTest::TearDown();
+    }
+    std::shared_ptr<RootSplitViewController> open() {
+        auto root = RootSplitViewController::create();
+        window = platform::Window::create(platform::Rect(0, 0, 1024, 768));
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        settle();
+        return root;
+    }
+    void settle() { testing::settleWindow(*window, 30); }
+    void render(const std::string& name) { testing::keepRender(*window, name); }
+    std::size_t indexOf(FoldersViewController& folders, const std::string& url) {
+        const auto& items = folders.items();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].url().string() == url) return i;
+        ADD_FAILURE() << "no cover for " << url;
+        return 0;
+    }
+    fs::path trips, sketches;
+    std::shared_ptr<platform::Window> window;
+};
+
+TEST_F(LearningCoversTest, AWideCarouselEndsOnTheLearningPagesWithTitleViewsAboveTheSpecialCovers) {
+    Highlight::setAllHighlights({promotion()});
+    auto root = open();
+    auto folders = root->folders();
+    std::vector<std::string> order;
+    for (const auto& item : folders->items()) order.push_back(item.url().string());
+    // The trash, the highlight, the folders in the user's order, then the learning pages.
+    ASSERT_EQ(order.size(), 7u);
+    EXPECT_EQ(folders->items()[0].kind, FolderItem::Kind::Trash);
+    EXPECT_EQ(folders->items()[1].kind, FolderItem::Kind::Highlight);
+    EXPECT_TRUE(folders->items()[2].isUserFolder() && folders->items()[3].isUserFolder());
+    EXPECT_EQ(std::vector<std::string>(order.begin() + 4, order.end()),
+              (std::vector<std::string>{"lumigra://tutorials", "lumigra://adverts", "lumigra://tools"}));
+
+    auto carousel = folders->carousel();
+    struct Case {
+        std::size_t index;
+        bool titled, buttons;
+    };
+    for (const Case c : {Case{0, false, false}, Case{1, true, true}, Case{2, false, false}, Case{4, true, false},
+                         Case{5, true, false}, Case{6, true, false}}) {
+        SCOPED_TRACE(c.index);
+        carousel->scrollToIndex(c.index, false);
+        settle();
+        auto view = carousel->titleViewAtIndex(c.index);
+        ASSERT_EQ(view != nullptr, c.titled);
+        if (!view) continue;
+        const auto& item = folders->items()[c.index];
+        EXPECT_EQ(view->titleLabel->text(), item.title());
+        EXPECT_EQ(view->subtitleLabel->text(), item.subtitle());
+        EXPECT_EQ(view->needsButtons(), c.buttons);
+        EXPECT_EQ(view->rightButton->isHidden(), !c.buttons);
+        // Above its cover, as wide, in full sight when centred.
+        const auto cover = carousel->coverViewAtIndex(c.index)->frame();
+        EXPECT_LE(view->frame().maxY(), cover.minY());
+        EXPECT_GE(carousel->convertRectTo(view->frame(), window.get()).minY(), 0);
+        EXPECT_DOUBLE_EQ(view->frame().width(), cover.width());
+        EXPECT_DOUBLE_EQ(view->alpha(), 1);
+        if (item.kind == FolderItem::Kind::Auxiliary)
+            EXPECT_EQ(view->titleLabel->textColor(),
+                      toViewColor(*platform::namedColor("auxiliary.titles"), platform::InterfaceStyle::Dark));
+        // A learning page offers no folder action.
+        EXPECT_EQ(folders->mainFolderOptions(), item.isUserFolder() ? 29u : item.options());
+        render("learning-covers-" + std::to_string(c.index));
+    }
+    // The highlight has no store price: its button opens its page.
+    carousel->scrollToIndex(1, false);
+    settle();
+    EXPECT_EQ(carousel->titleViewAtIndex(1)->rightButton->titleForState(platform::ControlStateNormal), "Open");
+}
+
+}  // namespace
+}  // namespace lumigra::library
