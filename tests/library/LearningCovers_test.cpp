@@ -1,6 +1,7 @@
 // The special covers of the folders carousel: what each kind of item answers (address,
-// actions, texts, tab, background, title view with buttons) and the learning pages at the
-// end of a wide carousel with their title views above them.
+// actions, texts, tab, background, title view with buttons), the learning pages at the
+// end of a wide carousel with their title views above them, and the shortcut bar that
+// follows and pages the carousel.
 
 #include "app/auxiliary/AuxiliaryItemsViewController.h"
 #include "app/highlights/Highlight.h"
@@ -202,6 +203,77 @@ TEST_F(LearningCoversTest, AWideCarouselEndsOnTheLearningPagesWithTitleViewsAbov
     carousel->scrollToIndex(1, false);
     settle();
     EXPECT_EQ(carousel->titleViewAtIndex(1)->rightButton->titleForState(platform::ControlStateNormal), "Open");
+}
+
+TEST(FolderShortcutBarTabs, TabsFollowTheListAndATabLeadsToItsNearestCover) {
+    testing::ensureQtApplication();
+    std::vector<FolderItem> items{FolderItem::trash(), FolderItem::highlightItem(promotion()),
+                                  FolderItem::userFolder("/l/Desk|A"), FolderItem::userFolder("/l/Desk|B")};
+    for (auto& learning : FolderItem::learningItems()) items.push_back(learning);
+    // In list order, without the trash's missing tab and without repeats.
+    EXPECT_EQ(FolderShortcutBar::tabsOf(items), (std::vector<std::string>{"Offers", "Folders", "Learn"}));
+    EXPECT_EQ(FolderShortcutBar::tabsOf({items.begin() + 2, items.end()}), (std::vector<std::string>{"Folders", "Learn"}));
+    struct Case {
+        const char* tab;
+        std::size_t from;
+        std::optional<std::size_t> to;
+    };
+    for (const auto& c : {Case{"Learn", 2, 4}, Case{"Learn", 6, 6}, Case{"Folders", 0, 2}, Case{"Folders", 6, 3},
+                          Case{"Offers", 5, 1}, Case{"Nowhere", 3, std::nullopt}}) {
+        SCOPED_TRACE(std::string(c.tab) + " from " + std::to_string(c.from));
+        EXPECT_EQ(FolderShortcutBar::nearestIndex(items, c.tab, c.from), c.to);
+    }
+    // Two as near: the first found.
+    EXPECT_EQ(FolderShortcutBar::nearestIndex(items, "Folders", 1), std::optional<std::size_t>(2));
+    const std::vector<FolderItem> twoSides{FolderItem::userFolder("/l/Desk|A"), FolderItem::trash(),
+                                           FolderItem::userFolder("/l/Desk|B")};
+    EXPECT_EQ(FolderShortcutBar::nearestIndex(twoSides, "Folders", 1), std::optional<std::size_t>(0));
+}
+
+TEST_F(LearningCoversTest, TheShortcutBarSelectsTheCentredCoversTabAndPagesToAChosenOne) {
+    auto root = open();
+    auto folders = root->folders();
+    auto carousel = folders->carousel();
+    auto bar = folders->shortcutBar();
+    ASSERT_TRUE(bar);
+    auto tabs = bar->control();
+    EXPECT_EQ(tabs->tabs(), (std::vector<std::string>{"Folders", "Learn"}));
+    EXPECT_FALSE(tabs->isHidden());
+    // Over the carousel, in the title row, inside the window.
+    const auto frame = tabs->convertRectTo(tabs->bounds(), window.get());
+    EXPECT_GE(frame.minX(), 300);
+    EXPECT_LE(frame.maxX(), 1024);
+    render("learning-shortcut-bar-folders");
+    // The carousel opens on the first folder.
+    EXPECT_EQ(tabs->selectedTab(), std::optional<std::string>("Folders"));
+    carousel->scrollToIndex(0, false);
+    settle();
+    EXPECT_EQ(tabs->selectedTab(), std::nullopt) << "the trash has no tab";
+    const std::size_t tutorials = indexOf(*folders, "lumigra://tutorials");
+    carousel->scrollToIndex(tutorials + 2, false);
+    settle();
+    EXPECT_EQ(tabs->selectedTab(), std::optional<std::string>("Learn"));
+
+    // Choosing "Folders" from the last learning page pages (animated) to the last folder,
+    // the nearest; then "Learn" back to the tutorials, the nearest from there.
+    const auto choose = [&](const std::string& title) {
+        for (const auto& button : tabs->tabButtons())
+            if (button->titleForState(platform::ControlStateNormal) == title) tabs->tabTouchUp(button);
+    };
+    choose("Folders");
+    EXPECT_EQ(carousel->centredIndex(), tutorials + 2) << "the carousel pages, it does not jump";
+    settle();
+    EXPECT_EQ(carousel->centredIndex(), tutorials - 1);
+    EXPECT_EQ(tabs->selectedTab(), std::optional<std::string>("Folders"));
+    choose("Learn");
+    settle();
+    EXPECT_EQ(carousel->centredIndex(), tutorials);
+    EXPECT_EQ(tabs->selectedTab(), std::optional<std::string>("Learn"));
+    render("learning-shortcut-bar-learn");
+    // The chosen tab again does nothing.
+    choose("Learn");
+    settle();
+    EXPECT_EQ(carousel->centredIndex(), tutorials);
 }
 
 }  // namespace

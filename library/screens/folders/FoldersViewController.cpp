@@ -183,8 +183,13 @@ void FoldersViewController::viewDidLoad() {
         if (!self) return;
         self->applyOptions();
         self->watchVisibleCovers();
+        if (self->shortcutBar_) self->shortcutBar_->update(self->carousel_->centredIndex());
     };
     view()->addSubview(carousel_);
+    shortcutBar_ = std::make_unique<FolderShortcutBar>([weak](std::size_t index) {
+        if (auto self = weak.lock()) self->carousel_->scrollToIndex(index, true);
+    });
+    view()->addSubview(shortcutBar_->control());
     pinch_ = platform::PinchGestureRecognizer::create([weak](platform::GestureRecognizer& r) {
         auto& pinch = static_cast<platform::PinchGestureRecognizer&>(r);
         if (auto self = weak.lock()) self->pinchFolder(pinch.state(), pinch.scale, pinch.velocity);
@@ -278,6 +283,11 @@ void FoldersViewController::viewDidLayoutSubviews() {
     sidebarButton_->button()->setFrame({12, 16, 40, 36});
     const double titleX = sidebarButton_->isShown() ? 56 : 24;
     titleLabel_->setFrame({titleX, 16, bounds.width() - titleX - 24, 36});
+    // The tabs in the middle of the title row, on wide windows only.
+    auto tabs = shortcutBar_->control();
+    tabs->setHidden(carousel_->isVertical());
+    const double tabsWidth = std::min(tabs->intrinsicContentSize().width, bounds.width() - 2 * 140);
+    tabs->setFrame({(bounds.width() - tabsWidth) / 2, 16, std::max(0.0, tabsWidth), 36});
     background_->view()->setFrame(bounds);
     backgroundShade_->setFrame(bounds);
     carousel_->setFrame({0, 60, bounds.width(), std::max(0.0, bounds.height() - 60 - bar)});
@@ -318,6 +328,7 @@ void FoldersViewController::rebuild() {
     applyOptions();
     watchVisibleCovers();
     background_->update(*carousel_);
+    shortcutBar_->reload(items_, items_.empty() ? std::nullopt : std::optional(carousel_->centredIndex()));
     showHighlight(highlight);
 }
 

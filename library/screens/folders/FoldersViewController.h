@@ -12,6 +12,7 @@
 #include "library/screens/folders/FolderCarouselBackground.h"
 #include "library/screens/folders/FolderCarouselView.h"
 #include "library/screens/folders/FolderItem.h"
+#include "library/screens/folders/FolderShortcutBar.h"
 #include "library/screens/folders/FoldersKeys.h"
 #include "library/screens/common/SidebarOpenButton.h"
 #include "library/screens/sidebar/SidebarDropHandler.h"
@@ -95,6 +96,8 @@ public:
     // Buttons, for tests and the window.
     std::shared_ptr<platform::Button> newFolderButton, renameButton, coverButton, shareButton, deleteButton, sharingButton;
     std::shared_ptr<platform::Button> highlightPriceButton, highlightTrailerButton, highlightCloseButton;
+    // The tabs over a wide carousel (none on a narrow one).
+    FolderShortcutBar* shortcutBar() const { return shortcutBar_.get(); }
     // Before the title while the sidebar is away: brings it back.
     const SidebarOpenButton& sidebarButton() const { return *sidebarButton_; }
 
@@ -139,6 +142,7 @@ private:
     std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<platform::View> toolBar_;
     std::unique_ptr<SidebarOpenButton> sidebarButton_;
+    std::unique_ptr<FolderShortcutBar> shortcutBar_;
     std::optional<Path> focusedURL_;
     std::optional<Path> lastSharedPDF_;
     // A folder made here, whose cover grows in once the list shows it.
