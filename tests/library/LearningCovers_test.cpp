@@ -1,7 +1,7 @@
 // The special covers of the folders carousel: what each kind of item answers (address,
 // actions, texts, tab, background, title view with buttons), the learning pages at the
-// end of a wide carousel with their title views above them, and the shortcut bar that
-// follows and pages the carousel.
+// end of a wide carousel with their title views above them, opening a learning page from
+// its cover and coming back, and the shortcut bar that follows and pages the carousel.
 
 #include "app/auxiliary/AuxiliaryItemsViewController.h"
 #include "app/highlights/Highlight.h"
@@ -274,6 +274,110 @@ TEST_F(LearningCoversTest, TheShortcutBarSelectsTheCentredCoversTabAndPagesToACh
     choose("Learn");
     settle();
     EXPECT_EQ(carousel->centredIndex(), tutorials);
+}
+
+// Views of one class in the tree, in drawing order.
+template <typename T>
+void collect(const std::shared_ptr<platform::View>& view, std::vector<std::shared_ptr<T>>& found) {
+    if (auto match = std::dynamic_pointer_cast<T>(view)) found.push_back(match);
+    for (const auto& sub : view->subviews()) collect(sub, found);
+}
+
+// Opening a learning cover: the cover flies onto the page's folder picture while the
+// other covers slide off and the page fades in over the carousel, in a quarter of a
+// second; Escape plays it back and lands on the same cover.
+TEST_F(LearningCoversTest, ALearningCoverOpensItsPageOutOfTheCoverAndClosesBackIntoIt) {
+    auto root = open();
+    auto folders = root->folders();
+    auto carousel = folders->carousel();
+    const std::size_t tutorials = indexOf(*folders, "lumigra://tutorials");
+    carousel->scrollToIndex(tutorials, false);
+    settle();
+    const auto background = root->navigation()->view()->backgroundColor();
+    const auto coverInWindow = carousel->convertRectTo(carousel->coverViewAtIndex(tutorials)->frame(), window.get());
+
+    struct Sample {
+        double pageOpacity = -1;  // the page's view, as drawn
+        double coverScale = 1;    // the flying copy of the centred cover
+        platform::Point coverCentre;
+        bool carouselHidden = false;
+    };
+    // One frame of virtual time at a time until the stack settles.
+    auto follow = [&](const std::shared_ptr<platform::View>& pageView, const std::string& name) {
+        std::vector<Sample> samples;
+        for (int frame = 0; frame < 30 && root->navigation()->isTransitioning(); ++frame) {
+            platform::RunLoop::main().runOnce();
+            platform::FrameClock::shared().advance(0.02);
+            window->layoutIfNeeded();
+            if (!root->navigation()->isTransitioning()) break;
+            Sample sample;
+            sample.pageOpacity = pageView->layer()->presentation<double>("opacity");
+            sample.carouselHidden = carousel->isHidden();
+            // The copy of the centred cover flies on top of the others (the carousel's
+            // own covers stay in the carousel); as drawn, it is moved by its transform.
+            std::vector<std::shared_ptr<FolderCoverView>> covers;
+            collect(window, covers);
+            for (const auto& cover : covers)
+                if (cover->superview() != carousel) {
+                    const auto t = cover->layer()->presentation<platform::AffineTransform>("transform");
+                    const auto c = cover->superview()->convertPointTo(cover->center(), window.get());
+                    sample.coverScale = t.a;
+                    sample.coverCentre = {c.x + t.tx, c.y + t.ty};
+                }
+            samples.push_back(sample);
+            if (samples.size() == 6) render(name);
+        }
+        settle();
+        return samples;
+    };
+
+    const auto enter = testing::key(0x28, "\r");
+    ASSERT_TRUE(window->sendKeyPress(enter));
+    auto page = std::dynamic_pointer_cast<AuxiliaryTutorialsViewController>(root->navigation()->topViewController());
+    ASSERT_TRUE(page) << "Return on the learning cover pushes its page";
+    auto opening = follow(page->view(), "learning-open-middle");
+    ASSERT_GE(opening.size(), 6u);
+    const auto& first = opening.front();
+    const auto& middle = opening[opening.size() / 2];
+    const auto& last = opening.back();
+    // The page fades in while the carousel is hidden behind the copies.
+    EXPECT_LT(first.pageOpacity, 0.35);
+    EXPECT_GT(middle.pageOpacity, first.pageOpacity);
+    EXPECT_GT(last.pageOpacity, middle.pageOpacity);
+    for (const auto& sample : opening) EXPECT_TRUE(sample.carouselHidden);
+    // The cover flies from its place onto the page's folder picture, parked at the left
+    // edge, about as wide as the cover.
+    EXPECT_NEAR(first.coverCentre.x, coverInWindow.midX(), coverInWindow.width() * 0.15);
+    EXPECT_LT(middle.coverCentre.x, first.coverCentre.x);
+    EXPECT_LT(last.coverCentre.x, middle.coverCentre.x);
+    const auto picture = page->folderImageView()->convertRectTo(page->folderImageView()->bounds(), window.get());
+    EXPECT_NEAR(last.coverCentre.x, picture.midX(), coverInWindow.width() * 0.2);
+    EXPECT_NEAR(last.coverScale, picture.width() / coverInWindow.width(), 0.1);
+    // Over: the page on top, whole, the carousel shown again underneath the stack.
+    EXPECT_EQ(root->navigation()->topViewController(), page);
+    EXPECT_DOUBLE_EQ(page->view()->alpha(), 1);
+    EXPECT_FALSE(page->collectionView()->isHidden());
+    EXPECT_FALSE(page->folderImageView()->isHidden());
+    EXPECT_FALSE(carousel->isHidden());
+    EXPECT_TRUE(root->navigation()->isNavigationBarHidden()) << "the page has its own Close";
+    EXPECT_EQ(root->navigation()->view()->backgroundColor(), background);
+    render("learning-open-end");
+
+    // Escape: the same figure backwards, back onto the tutorials' cover.
+    ASSERT_TRUE(window->sendKeyPress(testing::key(0x29, "\x1b")));
+    auto closing = follow(page->view(), "learning-close-middle");
+    ASSERT_GE(closing.size(), 6u);
+    EXPECT_GT(closing.front().pageOpacity, 0.65);
+    EXPECT_LT(closing.back().pageOpacity, closing[closing.size() / 2].pageOpacity);
+    EXPECT_LT(closing.front().coverCentre.x, closing[closing.size() / 2].coverCentre.x);
+    EXPECT_LT(closing[closing.size() / 2].coverCentre.x, closing.back().coverCentre.x);
+    EXPECT_NEAR(closing.back().coverCentre.x, coverInWindow.midX(), coverInWindow.width() * 0.15);
+    EXPECT_EQ(root->navigation()->topViewController(), folders);
+    EXPECT_FALSE(carousel->isHidden());
+    EXPECT_EQ(carousel->centredIndex(), tutorials);
+    EXPECT_FALSE(page->view()->superview()) << "the page has left the window";
+    EXPECT_EQ(root->navigation()->view()->backgroundColor(), background);
+    render("learning-close-end");
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
+#include "library/screens/transitions/AuxiliaryItemsToFoldersTransition.h"
 #include "library/screens/transitions/FolderFlip.h"
+#include "library/screens/transitions/FoldersToAuxiliaryItemsTransition.h"
 #include "library/screens/transitions/FoldersToSettingsTransition.h"
 #include "library/screens/transitions/SettingsToFoldersTransition.h"
 #include "library/screens/transitions/ChangeFolderToFilesTransition.h"
@@ -46,6 +48,12 @@ Rect offScreenFrame(const Rect& frame, const Rect& container, bool vertical) {
     }
     const double dx = frame.midX() < container.midX() ? -container.width() : container.width();
     return frame.offsetBy(dx, 0);
+}
+
+Rect collapsedItemRect(platform::Size size, const Rect& cover, const Rect& container) {
+    const double height = cover.height();
+    const double width = size.height > 0 ? size.width * height / size.height : 0;
+    return {container.midX() - width / 2, cover.midY() - height / 2, width, height};
 }
 
 platform::AffineTransform coverTransform(const Rect& a, const Rect& b) {
@@ -207,7 +215,9 @@ std::shared_ptr<platform::InteractiveTransitioning> LibraryTransitions::interact
     platform::NavigationController&, const std::shared_ptr<platform::AnimatedTransitioning>& animator) {
     const bool wanted = wantsInteractive_;
     wantsInteractive_ = false;
-    if (!wanted || !std::dynamic_pointer_cast<CarouselTransition>(animator)) return nullptr;
+    if (!wanted || !(std::dynamic_pointer_cast<CarouselTransition>(animator) ||
+                     std::dynamic_pointer_cast<PhasedTransition>(animator)))
+        return nullptr;
     interactive_ = std::make_shared<platform::PercentDrivenInteractiveTransition>(animator);
     return interactive_;
 }
@@ -283,6 +293,10 @@ std::shared_ptr<platform::AnimatedTransitioning> LibraryTransitions::animationCo
     if (std::dynamic_pointer_cast<FolderSettingsViewController>(other)) {
         if (push) return std::make_shared<FoldersToSettingsTransition>();
         return std::make_shared<SettingsToFoldersTransition>();
+    }
+    if (std::dynamic_pointer_cast<AuxiliaryItemsViewController>(other)) {
+        if (push) return std::make_shared<FoldersToAuxiliaryItemsTransition>();
+        return std::make_shared<AuxiliaryItemsToFoldersTransition>();
     }
     return std::make_shared<FolderOpenTransition>(push);
 }
