@@ -106,8 +106,8 @@ TEST_F(LibraryScreensTest, TheRootShowsTheSidebarBesideTheCarousel) {
     ASSERT_FALSE(root->isCollapsed());
     EXPECT_EQ(root->sidebar()->model()->folders().size(), 2u);
     auto folders = root->folders();
-    // The trash, the highlight while one is on, then the two folders.
-    ASSERT_EQ(folders->items().size(), HighlightActions::current() ? 4u : 3u);
+    // The trash, the highlight while one is on, the two folders, then the three learning pages.
+    ASSERT_EQ(folders->items().size(), HighlightActions::current() ? 7u : 6u);
     EXPECT_EQ(folders->items()[0].kind, FolderItem::Kind::Trash);
     // It starts on the first user folder, whose actions the tool bar offers.
     ASSERT_TRUE(folders->centredItem());

@@ -42,6 +42,11 @@ struct FolderCoverContent {
     std::shared_ptr<lumigra::Highlight> highlight;  // a highlight's cover
     // Title and owner text, as the owner rule of the cover chose it.
     QColor textColour = Qt::white;
+    // The community cover's spaced-out capitals.
+    std::optional<FolderItemAttributedTitle> attributedTitle;
+    // What the carousel shows behind a special cover (the learning pages and the
+    // activities have pictures of their own).
+    std::optional<Drawable> itemBackground;
 
     static FolderCoverContent read(const FolderItem& item);
     // The folder's appearance file and its date as they now lie on disk.

@@ -13,6 +13,7 @@
 #include "library/screens/folders/FolderCarouselBackground.h"
 #include "library/screens/folders/FolderCarouselView.h"
 #include "library/screens/folders/FolderItem.h"
+#include "library/screens/folders/FolderShortcutBar.h"
 #include "library/screens/folders/FoldersKeys.h"
 #include "library/screens/common/SidebarOpenButton.h"
 #include "library/screens/sidebar/SidebarDropHandler.h"
@@ -88,6 +89,9 @@ public:
     // The fading picture behind the carousel.
     std::shared_ptr<DrawablesBlendingView> backgroundView() const { return background_ ? background_->view() : nullptr; }
     void selectCentred();
+    // Pushes the learning page of the info ("tutorials", "adverts", "tools"); any other
+    // identifier does nothing.
+    void navigateToAuxiliaryFolder(const AuxiliaryInfo& info);
     // Deletes the centred folder, or empties the trash when the trash is centred.
     void trash();
     // Ctrl+N: the next free folder, in no place of its own in the user's order.
@@ -103,6 +107,8 @@ public:
     // Buttons, for tests and the window.
     std::shared_ptr<platform::Button> newFolderButton, renameButton, coverButton, shareButton, deleteButton, sharingButton;
     std::shared_ptr<platform::Button> highlightPriceButton, highlightTrailerButton, highlightCloseButton;
+    // The tabs over a wide carousel (none on a narrow one).
+    FolderShortcutBar* shortcutBar() const { return shortcutBar_.get(); }
     // Before the title while the sidebar is away: brings it back.
     const SidebarOpenButton& sidebarButton() const { return *sidebarButton_; }
 
@@ -127,6 +133,12 @@ private:
     void readTexts();
     void watchVisibleCovers();
     void showHighlight(const std::shared_ptr<Highlight>& highlight);
+    // The covers in carousel order: the leading special covers, the user's folders, the
+    // learning pages.
+    std::vector<FolderItem> listedItems(const std::shared_ptr<Highlight>& highlight) const;
+    void configureTitleView(FolderTitleView& view, std::size_t index);
+    // Navigation acts only from the top of the stack (not during a push either).
+    bool isTopOfNavigation() const;
     void configureCover(FolderCoverView& cover, std::size_t index);
     void installDropHandler();
     void followFolderEntries(const std::vector<Path>& shownFolders);
@@ -151,6 +163,7 @@ private:
     std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<platform::View> toolBar_;
     std::unique_ptr<SidebarOpenButton> sidebarButton_;
+    std::unique_ptr<FolderShortcutBar> shortcutBar_;
     std::optional<Path> focusedURL_;
     std::optional<Path> lastSharedPDF_;
     // A folder made here, whose cover grows in once the list shows it.
