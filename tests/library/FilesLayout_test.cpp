@@ -121,7 +121,7 @@ TEST(FilesLayoutTest, WideGridSitsBetweenItsInsetsAndHoldsLinkViews) {
 TEST(FilesLayoutTest, AnEstimatedTileOnScreenReloadsTheGridOnce) {
     WideGrid grid({kUnknown, kLandscape, kUnknown}, Size(1024, 768));
     EXPECT_EQ(grid.layout->estimatedItems(), (std::set<long>{0, 2}));
-    const double w = grid.layout->itemSize().width;
+    const double w = grid.layout->frames()[1].size.width;  // a landscape tile's
     EXPECT_DOUBLE_EQ(grid.layout->frames()[0].size.width, w);
     grid.sizes[0] = kPortrait;  // the thumbnail arrived meanwhile
     ASSERT_TRUE(testing::pumpMainLoopUntil([&] {
@@ -136,6 +136,18 @@ TEST(FilesLayoutTest, AnEstimatedTileOnScreenReloadsTheGridOnce) {
         grid.view->layoutIfNeeded();
     }
     EXPECT_EQ(grid.sizeQueries, queries);
+}
+
+// With the name at a tile's foot, the picture above it keeps the drawing's proportions,
+// so a thumbnail fills its tile's picture exactly.
+TEST(FilesLayoutTest, ANamedTilesPictureKeepsTheDrawingsProportions) {
+    const double caption = FilesLayout::kCaptionHeight;
+    const auto r = FilesIPadLayout::pack({kLandscape, kPortrait, kUnknown}, Size(200, 150), 35, 35, 335, caption);
+    ASSERT_EQ(r.frames.size(), 3u);
+    for (const auto& frame : r.frames) EXPECT_DOUBLE_EQ(frame.size.height, 150);
+    EXPECT_DOUBLE_EQ(r.frames[0].size.width, std::trunc((150 - caption) * 4 / 3));
+    EXPECT_DOUBLE_EQ(r.frames[1].size.width, (150 - caption) * 3 / 4);
+    EXPECT_DOUBLE_EQ(r.frames[2].size.width, r.frames[0].size.width);
 }
 
 // On the wide grid the arrows follow the rows: Left and Right along a row, Up and Down

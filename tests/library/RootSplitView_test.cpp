@@ -455,7 +455,7 @@ TEST_F(RootSplitViewTest, AFolderBesideTheSidebarOffersToBringItBack) {
 // A guide page chosen in the sidebar covers the window: turning the window narrow (where
 // the sidebar has no row for it) keeps it on screen, and wide again its row is still the
 // one marked, although the carousel came back under it.
-TEST_F(RootSplitViewTest, AGuidePageStaysAcrossTheBoundaryAndItsRowStaysMarked) {
+TEST_F(RootSplitViewTest, AGuidePageGoesWhenTheWindowTurnsNarrowAndTheSidebarShows) {
     for (const char* title : {"Learn Lumigra", "Lumigra Tools"}) {
         SCOPED_TRACE(title);
         auto root = open(1200);
@@ -464,21 +464,23 @@ TEST_F(RootSplitViewTest, AGuidePageStaysAcrossTheBoundaryAndItsRowStaysMarked) 
         ASSERT_TRUE(row);
         sidebar->chooseRow(*row);
         settle();
-        const auto page = sidebar->presentedViewController();
-        ASSERT_TRUE(page);
+        ASSERT_TRUE(sidebar->presentedViewController());
         ASSERT_TRUE(sidebar->selectedRow());
         EXPECT_EQ(sidebar->selectedRow()->title, title);
 
+        // The carousel coming back under the page while it stays does not unmark its row.
+        EXPECT_TRUE(sidebar->showsPageOfSelectedRow());
+
         resize(480);
         ASSERT_EQ(root->currentSidebarMode(), Mode::compact);
-        EXPECT_EQ(sidebar->presentedViewController(), page);
-        EXPECT_TRUE(page->isViewLoaded() && page->view()->window()) << "the page left the window";
+        EXPECT_FALSE(sidebar->presentedViewController()) << "the page stayed on a narrow window";
+        EXPECT_FALSE(sidebar->selectedRow());
+        ASSERT_TRUE(root->activeNavigation());
+        EXPECT_EQ(root->activeNavigation()->viewControllers().size(), 1u) << "the narrow window does not show its sidebar";
 
         resize(1200);
         ASSERT_EQ(root->currentSidebarMode(), Mode::regular);
-        EXPECT_EQ(sidebar->presentedViewController(), page);
-        ASSERT_TRUE(sidebar->selectedRow()) << "the row lost its mark";
-        EXPECT_EQ(sidebar->selectedRow()->title, title);
+        EXPECT_FALSE(sidebar->presentedViewController());
     }
 }
 

@@ -39,17 +39,24 @@ FilesLayoutResult FilesIPadLayout::pack(const std::vector<Size>& sizes) const {
         const auto inset = sectionInset();
         height = cv->bounds().size.height - safe.top - safe.bottom - inset.top - inset.bottom;
     }
-    return pack(sizes, itemSize(), minimumLineSpacing(), minimumInteritemSpacing(), height);
+    // The activities' link views stand in the gaps under the tiles; other drawings have
+    // their name at the foot of the tile.
+    const double caption = showsActivityLinks() ? 0 : kCaptionHeight;
+    return pack(sizes, itemSize(), minimumLineSpacing(), minimumInteritemSpacing(), height, caption);
 }
 
-FilesLayoutResult FilesIPadLayout::pack(const std::vector<Size>& sizes, Size tile, double l, double s, double height) {
-    const double w = tile.width, h = tile.height;
+FilesLayoutResult FilesIPadLayout::pack(const std::vector<Size>& sizes, Size tile, double l, double s, double height,
+                                        double caption) {
+    const double h = tile.height;
+    // A tile's picture keeps the drawing's proportions above the name under it.
+    const double picture = std::max(0.0, h - caption);
+    const double w = caption > 0 ? std::trunc(picture * kAspectRatio) : tile.width;
     FilesLayoutResult out;
     out.frames.reserve(sizes.size());
     // Where each row ends, on whole points.
     double top = 0, bottom = 0;
     for (const Size& n : sizes) {
-        const double width = n.width < n.height ? h / kAspectRatio : w;
+        const double width = n.width < n.height ? picture / kAspectRatio : w;
         if (bottom < top) {
             out.frames.emplace_back(bottom, s + h, width, h);
             bottom = std::trunc(l + width + bottom);

@@ -25,9 +25,11 @@ public:
     platform::EdgeInsets sectionInset() const override;
 
     // The two-row packing for natural sizes (zero: unknown, laid out landscape); `tile`
-    // is the default landscape tile, `height` the height the rows fill.
+    // is the default landscape tile, `height` the height the rows fill, `caption` the
+    // height at each tile's foot kept for the drawing's name (the picture above it keeps
+    // the drawing's proportions).
     static FilesLayoutResult pack(const std::vector<platform::Size>& sizes, platform::Size tile, double lineSpacing,
-                                  double interitemSpacing, double height);
+                                  double interitemSpacing, double height, double caption = 0);
 
 protected:
     FilesLayoutResult pack(const std::vector<platform::Size>& sizes) const override;
