@@ -45,14 +45,9 @@ PhasedTransition::Phase AuxiliaryItemsToFoldersTransition::prepareTransition(pla
             },
             [=](bool completed) {
                 container->setBackgroundColor(savedBackground);
-                if (completed) fromView->removeFromSuperview();
-                else toView->removeFromSuperview();
                 fromView->setAlpha(1);
-                if (items) items->setHidden(false);
-                if (folderImage) folderImage->setHidden(false);
-                if (carousel) carousel->setHidden(false);
-                AuxiliaryTransitionViews::removeAll(pageTitles);
-                AuxiliaryTransitionViews::removeAll(folderTitles);
+                AuxiliaryTransitionViews::finish(completed, fromView, toView, {items, folderImage, carousel},
+                                                 pageTitles, folderTitles);
             }};
 }
 

@@ -34,4 +34,17 @@ void AuxiliaryTransitionViews::removeAll(const std::vector<std::shared_ptr<platf
     for (const auto& view : views) view->removeFromSuperview();
 }
 
+void AuxiliaryTransitionViews::finish(bool completed, const std::shared_ptr<platform::View>& leaving,
+                                      const std::shared_ptr<platform::View>& arriving,
+                                      std::initializer_list<std::shared_ptr<platform::View>> hidden,
+                                      const std::vector<std::shared_ptr<platform::View>>& pageTitles,
+                                      const std::vector<std::shared_ptr<platform::View>>& folderTitles) {
+    if (completed) leaving->removeFromSuperview();
+    else arriving->removeFromSuperview();
+    for (const auto& view : hidden)
+        if (view) view->setHidden(false);
+    removeAll(pageTitles);
+    removeAll(folderTitles);
+}
+
 }  // namespace lumigra::library

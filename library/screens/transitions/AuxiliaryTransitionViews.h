@@ -7,6 +7,7 @@
 
 #include "platform/graphics/Geometry.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,14 @@ struct AuxiliaryTransitionViews {
     // The page's views; the page must be in the container and laid out.
     void takePage(AuxiliaryItemsViewController& page, platform::View& container);
     static void removeAll(const std::vector<std::shared_ptr<platform::View>>& views);
+    // Either way a transition ends: the leaving screen's view goes when it completed (the
+    // arriving one's when it was cancelled), the views hidden for it show again and the
+    // title pictures go.
+    static void finish(bool completed, const std::shared_ptr<platform::View>& leaving,
+                       const std::shared_ptr<platform::View>& arriving,
+                       std::initializer_list<std::shared_ptr<platform::View>> hidden,
+                       const std::vector<std::shared_ptr<platform::View>>& pageTitles,
+                       const std::vector<std::shared_ptr<platform::View>>& folderTitles);
 };
 
 }  // namespace lumigra::library

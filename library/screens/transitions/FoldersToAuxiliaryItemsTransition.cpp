@@ -49,14 +49,9 @@ PhasedTransition::Phase FoldersToAuxiliaryItemsTransition::prepareTransition(pla
             },
             [=](bool completed) {
                 container->setBackgroundColor(savedBackground);
-                if (completed) fromView->removeFromSuperview();
-                else toView->removeFromSuperview();
                 toView->setAlpha(1);
-                if (carousel) carousel->setHidden(false);
-                if (folderImage) folderImage->setHidden(false);
-                if (items) items->setHidden(false);
-                AuxiliaryTransitionViews::removeAll(pageTitles);
-                AuxiliaryTransitionViews::removeAll(folderTitles);
+                AuxiliaryTransitionViews::finish(completed, fromView, toView, {carousel, folderImage, items},
+                                                 pageTitles, folderTitles);
             }};
 }
 
