@@ -35,14 +35,14 @@ count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
 [ "$(count "$sketches")" = 100 ] && [ "$(count "$portraits")" = 60 ] && [ "$(count "$studies")" = 40 ] ||
   fail "the library was not made"
 
-# Tile centres: the grid's two rows of 265 x 199 tiles scroll sideways under a 56-point
-# bar, columns 300 apart from 40 in, rows 234 apart; tile 0 makes a new drawing (top
+# Tile centres: the grid's two rows of 233 x 199 tiles (the picture over the name) scroll
+# sideways under a 56-point bar, columns 268 apart from 40 in, rows 234 apart; tile 0 makes a new drawing (top
 # row), tile 1 is the newest drawing under it, and so on a column at a time. Beside the
 # library's sidebar (300 wide) the grid starts 300 further right; back from the canvas
 # the files have the window to themselves.
-split_tile_x() { echo $((472 + ($1 / 2) * 300)); }
+split_tile_x() { echo $((456 + ($1 / 2) * 268)); }
 split_tile_y() { echo $((294 + ($1 % 2) * 234)); }
-tile_x() { echo $((172 + ($1 / 2) * 300)); }
+tile_x() { echo $((156 + ($1 / 2) * 268)); }
 tile_y() { echo $((294 + ($1 % 2) * 234)); }
 click() { xdotool mousemove "$1" "$2" click 1; }
 # mean_of_tile SHOT X Y: the mean brightness (0-1000) of the middle of the tile at X,Y.
