@@ -32,6 +32,8 @@ void FilesTitleBar::didCreate() {
     titleLabel->setFont(platform::systemFont(19, true));
     titleLabel->setTextColor(ViewColor::gray(0.1));
     titleLabel->textAlignment = platform::TextAlignment::Center;
+    // A long name shrinks a little before it is cut short.
+    titleLabel->minimumScaleFactor = 0.75;
     modeLabel = platform::View::make<platform::Label>();
     modeLabel->setFont(platform::systemFont(14));
     modeLabel->setTextColor(ViewColor::gray(0.35));
@@ -97,15 +99,6 @@ void FilesTitleBar::layoutSubviews() {
     View::layoutSubviews();
     const auto b = bounds();
     const double h = compact_ ? kHeight : b.size.height;
-    double right = b.size.width - 12;
-    for (const auto& view : rightToLeft()) {
-        if (view->isHidden()) continue;
-        auto button = std::static_pointer_cast<platform::Button>(view);
-        const double width = std::max(view == helpButton ? 36.0 : 56.0, button->intrinsicContentSize().width + 16);
-        right -= width;
-        view->setFrame(Rect(right, (h - 36) / 2, width, 36));
-        right -= 4;
-    }
     double left = 12;
     if (sidebarButton_) {
         sidebarButton_->setFrame(Rect(left, (h - 36) / 2, 40, 36));
@@ -115,6 +108,18 @@ void FilesTitleBar::layoutSubviews() {
     backButton->setFrame(Rect(left, (h - 36) / 2, backWidth, 36));
     // From here on the bar's left part is measured as far as the way back reaches.
     const double leftWidth = backWidth + left - 12;
+    // Buttons take a comfortable width; where that leaves the wide bar's title less than
+    // it needs (longer words in another language), they close up to their texts first.
+    const bool tight = !compact_ && b.size.width - 12 - buttonsWidth(false) - leftWidth - 40 <
+                                        titleLabel->intrinsicContentSize().width;
+    double right = b.size.width - 12;
+    for (const auto& view : rightToLeft()) {
+        if (view->isHidden()) continue;
+        const double width = buttonWidth(*std::static_pointer_cast<platform::Button>(view), tight);
+        right -= width;
+        view->setFrame(Rect(right, (h - 36) / 2, width, 36));
+        right -= tight ? 2 : 4;
+    }
     modeLabel->setFrame(Rect(16 + leftWidth, 0, std::max(0.0, right - 16 - leftWidth), h));
     if (compact_) {
         titleLabel->setFrame(Rect(20, kHeight - 6, b.size.width - 40, b.size.height - kHeight));
@@ -126,6 +131,19 @@ void FilesTitleBar::layoutSubviews() {
     titleLabel->setFrame(room > 120 ? Rect((b.size.width - room) / 2, 0, room, h)
                                     : Rect(leftWidth + 16, 0, std::max(0.0, right - leftWidth - 24), h));
     titleLabel->setHidden(shown_.mode);
+}
+
+double FilesTitleBar::buttonWidth(platform::Button& button, bool tight) const {
+    const double text = button.intrinsicContentSize().width;
+    if (tight) return text + 8;
+    return std::max(&button == helpButton.get() ? 36.0 : 56.0, text + 16);
+}
+
+double FilesTitleBar::buttonsWidth(bool tight) const {
+    double width = 0;
+    for (const auto& view : rightToLeft())
+        if (!view->isHidden()) width += buttonWidth(*std::static_pointer_cast<platform::Button>(view), tight) + (tight ? 2 : 4);
+    return width;
 }
 
 }  // namespace lumigra::library

@@ -50,6 +50,9 @@ private:
     // The buttons' fixed titles in the current language (again after it changes).
     void readTexts();
     std::vector<std::shared_ptr<platform::View>> rightToLeft() const;
+    // A button's width on the bar, comfortable or closed up to its text.
+    double buttonWidth(platform::Button& button, bool tight) const;
+    double buttonsWidth(bool tight) const;
     platform::NotificationObserver languageObserver_;
     Shown shown_;
     bool compact_ = false;
