@@ -276,15 +276,19 @@ bool Layer::writeToPixelBufferWithBlock(const PixelBlock& block) {
     int index = indexInCanvas();
     if (!canvas || index < 0) return false;
     auto owner = document.lock();
+    bool written = false;
     owner->engineHost()->synchronizeBlock([&] {
         const int w = int(layerGetPixelWidth(engineLayer)), h = int(layerGetPixelHeight(engineLayer));
         ::canvasRegisterLayerPixelsUndo(canvas, index, 0, 0, w, h);
         uint8_t* pixels = layerLockPixels(engineLayer, false);
+        // Pixels that cannot be had (no memory, or held by another reader) are not edited,
+        // and the caller must not say they were.
         if (!pixels) return;
         block(reinterpret_cast<uint32_t*>(pixels), w, h, int(layerGetBytesPerRow(engineLayer) / 4));
-        layerUnlockPixels(engineLayer);
+        written = layerUnlockPixels(engineLayer);
         canvasSetNeedsDisplayInRect(canvas, 0, 0, canvasGetWidth(canvas), canvasGetHeight(canvas));
     });
+    if (!written) return false;
     owner->layerWasUpdated(shared_from_this());
     return true;
 }

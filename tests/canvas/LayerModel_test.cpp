@@ -128,6 +128,17 @@ TEST_F(LayerModelTest, PixelEditsAreUndoableAndCoveredPixelsAreBoxed) {
     ASSERT_TRUE(layer->fillWithColor(1, 0, 0, 1));
     EXPECT_EQ(layerPixel(1, 10, 10), (std::array<uint8_t, 4>{255, 0, 0, 255}));
     EXPECT_EQ(document->undoManager().undoActionName(), "Set layer");
+
+    // Pixels held by another reader cannot be edited: the edit says so and changes nothing.
+    frames(1);
+    const auto red = layerPixels(1);
+    bool held = false;
+    screen->synchronizeBlock([&] { held = layerLockPixels(layer->engineLayer, true) != nullptr; });
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(layer->flipHorizontally());
+    EXPECT_FALSE(layer->fillWithColor(0, 0, 1, 1));
+    screen->synchronizeBlock([&] { layerUnlockPixels(layer->engineLayer); });
+    EXPECT_EQ(layerPixels(1), red);
 }
 
 TEST_F(LayerModelTest, ATransparentFillClearsWithUndoAndReachesTheSave) {
