@@ -5,10 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/inotify.h>
-#include <unistd.h>
 #include <utility>
 
 namespace lumigra::library {
@@ -22,25 +19,12 @@ constexpr std::uint32_t kMask = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DEL
 
 DirectoryWatcher::DirectoryWatcher(Path folder, Handler handler, std::chrono::milliseconds debounce)
     : folder_(std::move(folder)), handler_(std::move(handler)), debounce_(debounce) {
-    inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (inotify_ >= 0) watch_ = ::inotify_add_watch(inotify_, folder_.c_str(), kMask);
-    if (inotify_ < 0 || wake_ < 0 || watch_ < 0) {
+    if (inotify_.isOpen()) watch_ = ::inotify_add_watch(inotify_.descriptor(), folder_.c_str(), kMask);
+    if (watch_ < 0) {
         platform::logWarning("Cannot watch " + folder_.string() + ": " + std::strerror(errno));
-        watch_ = -1;
         return;
     }
-    thread_ = std::thread([this] { run(); });
-}
-
-DirectoryWatcher::~DirectoryWatcher() {
-    if (thread_.joinable()) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] auto written = ::write(wake_, &one, sizeof one);
-        thread_.join();
-    }
-    if (inotify_ >= 0) ::close(inotify_);
-    if (wake_ >= 0) ::close(wake_);
+    inotify_.start([this] { run(); });
 }
 
 void DirectoryWatcher::run() {
@@ -48,7 +32,6 @@ void DirectoryWatcher::run() {
     std::map<std::uint32_t, Path> movedFrom;  // by cookie, waiting for their other half
     std::optional<std::chrono::steady_clock::time_point> gatheringSince;
     bool heldForMove = false;
-    alignas(inotify_event) char buffer[16 * 1024];
 
     const auto flush = [&] {
         // The two halves of a rename are queued one after the other, and a read can land
@@ -69,7 +52,6 @@ void DirectoryWatcher::run() {
     };
 
     for (;;) {
-        pollfd fds[2] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}};
         // Events are gathered for the debounce after the first one, however many follow.
         int timeout = -1;
         if (gatheringSince) {
@@ -77,42 +59,35 @@ void DirectoryWatcher::run() {
                 *gatheringSince + debounce_ - std::chrono::steady_clock::now());
             timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
         }
-        const int ready = ::poll(fds, 2, timeout);
-        if (ready < 0 && errno == EINTR) continue;
-        if (fds[1].revents & POLLIN) return;
-        if (ready == 0) {
+        const auto heard = inotify_.wait(timeout);
+        if (heard == InotifyThread::Wait::Stopped) return;
+        if (heard == InotifyThread::Wait::Timeout) {
             flush();
             continue;
         }
         if (!gatheringSince) gatheringSince = std::chrono::steady_clock::now();
-        for (;;) {
-            const auto length = ::read(inotify_, buffer, sizeof buffer);
-            if (length <= 0) break;
-            for (char* at = buffer; at < buffer + length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                at += sizeof(inotify_event) + event->len;
-                const Path path = event->len ? folder_ / event->name : folder_;
-                if (event->mask & IN_Q_OVERFLOW) {
-                    pending.push_back({DirectoryEvent::Kind::Lost, folder_, std::nullopt});
-                } else if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
-                    if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF))
-                        pending.push_back({DirectoryEvent::Kind::FolderGone, folder_, std::nullopt});
-                } else if (event->mask & IN_MOVED_FROM) {
-                    movedFrom[event->cookie] = path;
-                } else if (event->mask & IN_MOVED_TO) {
-                    if (auto found = movedFrom.find(event->cookie); found != movedFrom.end()) {
-                        pending.push_back({DirectoryEvent::Kind::Moved, path, found->second});
-                        movedFrom.erase(found);
-                    } else {
-                        pending.push_back({DirectoryEvent::Kind::Appeared, path, std::nullopt});
-                    }
-                } else if (event->mask & IN_CREATE) {
+        inotify_.readEvents([&](const inotify_event& event) {
+            const Path path = event.len ? folder_ / event.name : folder_;
+            if (event.mask & IN_Q_OVERFLOW) {
+                pending.push_back({DirectoryEvent::Kind::Lost, folder_, std::nullopt});
+            } else if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+                if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF))
+                    pending.push_back({DirectoryEvent::Kind::FolderGone, folder_, std::nullopt});
+            } else if (event.mask & IN_MOVED_FROM) {
+                movedFrom[event.cookie] = path;
+            } else if (event.mask & IN_MOVED_TO) {
+                if (auto found = movedFrom.find(event.cookie); found != movedFrom.end()) {
+                    pending.push_back({DirectoryEvent::Kind::Moved, path, found->second});
+                    movedFrom.erase(found);
+                } else {
                     pending.push_back({DirectoryEvent::Kind::Appeared, path, std::nullopt});
-                } else if (event->mask & (IN_DELETE | IN_CLOSE_WRITE | IN_ATTRIB)) {
-                    pending.push_back({DirectoryEvent::Kind::Changed, path, std::nullopt});
                 }
+            } else if (event.mask & IN_CREATE) {
+                pending.push_back({DirectoryEvent::Kind::Appeared, path, std::nullopt});
+            } else if (event.mask & (IN_DELETE | IN_CLOSE_WRITE | IN_ATTRIB)) {
+                pending.push_back({DirectoryEvent::Kind::Changed, path, std::nullopt});
             }
-        }
+        });
     }
 }
 

@@ -8,12 +8,12 @@
 // is reported too, so its presenter can follow or let go.
 
 #include "library/disk/LibraryURL.h"
+#include "library/presenter/InotifyThread.h"
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace lumigra::library {
@@ -33,7 +33,7 @@ public:
     // Starts watching at once; a folder that cannot be watched logs and stays silent.
     DirectoryWatcher(Path folder, Handler handler,
                      std::chrono::milliseconds debounce = std::chrono::milliseconds(15));
-    ~DirectoryWatcher();
+    ~DirectoryWatcher() = default;
     DirectoryWatcher(const DirectoryWatcher&) = delete;
     DirectoryWatcher& operator=(const DirectoryWatcher&) = delete;
 
@@ -46,10 +46,8 @@ private:
     Path folder_;
     Handler handler_;
     std::chrono::milliseconds debounce_;
-    int inotify_ = -1;
     int watch_ = -1;
-    int wake_ = -1;  // an eventfd that ends the thread
-    std::thread thread_;
+    InotifyThread inotify_;  // last: its thread ends before the members above go
 };
 
 }  // namespace lumigra::library

@@ -4,13 +4,9 @@
 #include "platform/foundation/Log.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <poll.h>
 #include <set>
-#include <sys/eventfd.h>
 #include <sys/inotify.h>
-#include <unistd.h>
 
 namespace lumigra::library {
 
@@ -21,27 +17,15 @@ constexpr int kGatheringMilliseconds = 15;
 
 FolderEntriesWatcher::FolderEntriesWatcher(std::function<bool(const std::string&)> wanted, Handler handler)
     : wanted_(std::move(wanted)), handler_(std::make_shared<Handler>(std::move(handler))) {
-    inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (inotify_ < 0 || wake_ < 0) {
+    if (!inotify_.isOpen()) {
         platform::logWarning(std::string("Cannot watch folder entries: ") + std::strerror(errno));
         return;
     }
-    thread_ = std::thread([this] { run(); });
-}
-
-FolderEntriesWatcher::~FolderEntriesWatcher() {
-    if (thread_.joinable()) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] auto written = ::write(wake_, &one, sizeof one);
-        thread_.join();
-    }
-    if (inotify_ >= 0) ::close(inotify_);
-    if (wake_ >= 0) ::close(wake_);
+    inotify_.start([this] { run(); });
 }
 
 void FolderEntriesWatcher::watch(const std::vector<Path>& folders) {
-    if (inotify_ < 0) return;
+    if (!inotify_.isOpen()) return;
     const std::set<Path> wanted(folders.begin(), folders.end());
     std::lock_guard lock(mutex_);
     for (auto it = folders_.begin(); it != folders_.end();) {
@@ -49,14 +33,14 @@ void FolderEntriesWatcher::watch(const std::vector<Path>& folders) {
             ++it;
             continue;
         }
-        ::inotify_rm_watch(inotify_, it->first);
+        ::inotify_rm_watch(inotify_.descriptor(), it->first);
         it = folders_.erase(it);
     }
     std::set<Path> held;
     for (const auto& [descriptor, folder] : folders_) held.insert(folder);
     for (const auto& folder : wanted) {
         if (held.count(folder)) continue;
-        const int descriptor = ::inotify_add_watch(inotify_, folder.c_str(), kEntriesMask);
+        const int descriptor = ::inotify_add_watch(inotify_.descriptor(), folder.c_str(), kEntriesMask);
         if (descriptor >= 0) folders_[descriptor] = folder;
     }
 }
@@ -73,7 +57,6 @@ std::vector<Path> FolderEntriesWatcher::watchedFolders() const {
 void FolderEntriesWatcher::run() {
     std::vector<Path> pending;
     bool gathering = false;
-    alignas(inotify_event) char buffer[16 * 1024];
     const auto flush = [&] {
         gathering = false;
         if (pending.empty()) return;
@@ -89,29 +72,21 @@ void FolderEntriesWatcher::run() {
         });
     };
     for (;;) {
-        pollfd fds[2] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, gathering ? kGatheringMilliseconds : -1);
-        if (ready < 0 && errno == EINTR) continue;
-        if (fds[1].revents & POLLIN) return;
-        if (ready == 0) {
+        const auto heard = inotify_.wait(gathering ? kGatheringMilliseconds : -1);
+        if (heard == InotifyThread::Wait::Stopped) return;
+        if (heard == InotifyThread::Wait::Timeout) {
             flush();
             continue;
         }
         gathering = true;
-        for (;;) {
-            const auto length = ::read(inotify_, buffer, sizeof buffer);
-            if (length <= 0) break;
-            std::lock_guard lock(mutex_);
-            for (char* at = buffer; at < buffer + length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                at += sizeof(inotify_event) + event->len;
-                if (!event->len) continue;
-                const auto folder = folders_.find(event->wd);
-                if (folder == folders_.end()) continue;
-                const std::string name = event->name;
-                if (wanted_(name)) pending.push_back(folder->second / name);
-            }
-        }
+        std::lock_guard lock(mutex_);
+        inotify_.readEvents([&](const inotify_event& event) {
+            if (!event.len) return;
+            const auto folder = folders_.find(event.wd);
+            if (folder == folders_.end()) return;
+            const std::string name = event.name;
+            if (wanted_(name)) pending.push_back(folder->second / name);
+        });
     }
 }
 

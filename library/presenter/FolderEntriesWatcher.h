@@ -9,6 +9,7 @@
 // for a short while.
 
 #include "library/disk/LibraryURL.h"
+#include "library/presenter/InotifyThread.h"
 
 #include <atomic>
 #include <functional>
@@ -16,7 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace lumigra::library {
@@ -26,7 +26,7 @@ public:
     // The entries that came, went or were written again (each once per gathering).
     using Handler = std::function<void(const std::vector<Path>& entries)>;
     FolderEntriesWatcher(std::function<bool(const std::string& name)> wanted, Handler handler);
-    ~FolderEntriesWatcher();
+    ~FolderEntriesWatcher() = default;
     FolderEntriesWatcher(const FolderEntriesWatcher&) = delete;
     FolderEntriesWatcher& operator=(const FolderEntriesWatcher&) = delete;
 
@@ -42,11 +42,9 @@ private:
     std::function<bool(const std::string&)> wanted_;
     // Shared with the main-queue blocks, which may outlive the watcher.
     std::shared_ptr<Handler> handler_;
-    int inotify_ = -1;
-    int wake_ = -1;
     mutable std::mutex mutex_;
     std::map<int, Path> folders_;  // by watch descriptor
-    std::thread thread_;
+    InotifyThread inotify_;  // last: its thread ends before the members above go
 };
 
 }  // namespace lumigra::library
