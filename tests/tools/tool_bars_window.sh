@@ -60,14 +60,19 @@ closed=$(brightness "$out/rulers-closed.png" "$ruler_box")
 [ "$closed" -lt $((plain + 20)) ] || fail "the ruler button stays selected ($closed)"
 # A flick towards the edge puts the tool bar away (zen mode), and a drag from the strip
 # it leaves at the window's edge brings it back.
-bar_box="40x300+10+$(($(bar_y 3)))"
-shown_bar=$(brightness "$out/rulers-closed.png" "$bar_box")
+bar_box="40x300+10+$(bar_y 3)"
+# How far apart two screenshots are within the bar's box (0 when alike, RMSE up to 1).
+bar_difference() {
+  convert "$1" -crop "$bar_box" +repage "$out/bar-box-a.png"
+  convert "$2" -crop "$bar_box" +repage "$out/bar-box-b.png"
+  screen_difference "$out/bar-box-a.png" "$out/bar-box-b.png"
+}
 settle_after bar-away pointer_drag 40 "$(bar_y 5)" 2 "$(bar_y 5)" 4 || fail "the flick moved nothing"
-away=$(brightness "$out/bar-away.png" "$bar_box")
-[ "$away" -gt $((shown_bar + 60)) ] || fail "the flick left the tool bar on screen ($shown_bar, then $away)"
+away=$(bar_difference "$out/rulers-closed.png" "$out/bar-away.png")
+awk -v d="$away" 'BEGIN { exit !(d > 0.15) }' || fail "the flick left the tool bar on screen (difference $away)"
 settle_after bar-back pointer_drag 3 "$(bar_y 5)" 140 "$(bar_y 5)" || fail "the drag from the edge moved nothing"
-back=$(brightness "$out/bar-back.png" "$bar_box")
-[ "$back" -lt $((shown_bar + 20)) ] || fail "the drag from the edge left the tool bar away ($away, then $back)"
+back=$(bar_difference "$out/rulers-closed.png" "$out/bar-back.png")
+awk -v d="$back" 'BEGIN { exit !(d < 0.05) }' || fail "the drag from the edge left the tool bar away (difference $back)"
 # The fill panel (Ctrl+F) opens on the patterns, whose create item has its bubble; the
 # Shapes button shows the shapes, and the bubble goes with the item it pointed at.
 logged() { grep -c "help bubble $1" "$2"; }
