@@ -866,6 +866,33 @@ TEST_F(ToolBars, ThePensGesturesSwitchCasesAsThePreferredActionSays) {
     pen.resetForTesting();
 }
 
+// Coming on screen the bar announces the case it shows, and the fill case it stands for
+// whenever that changes, both with only the new case.
+TEST_F(ToolBars, TheBarAnnouncesItsCaseOnScreenAndEachFillCase) {
+    std::vector<std::string> changes;
+    std::vector<const void*> posters;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        ToolBarViewController::kToolCaseDidChangeNotification, nullptr, [&](const platform::Notification& note) {
+            auto name = [&](const char* key) {
+                const auto* c = note.info<std::shared_ptr<ToolCase>>(key);
+                return c && *c ? (*c)->identifier() : std::string("-");
+            };
+            changes.push_back(name("kNewToolCase") + " " + name("kOldToolCase"));
+            posters.push_back(note.object);
+        });
+    showBars(1024, 768);
+    settle();
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front(), bar->selectedIdentifier() + " -");
+    EXPECT_EQ(posters.front(), bar.get());
+    changes.clear();
+    bar->setFillCase(ToolCase::currentToolCases().at("text"));
+    EXPECT_EQ(changes, std::vector<std::string>{"text -"});
+    EXPECT_EQ(ToolCase::fillCase()->identifier(), "text");
+    bar->setFillCase(ToolCase::currentToolCases().at("pattern"));
+    EXPECT_EQ(ToolCase::fillCase()->identifier(), "pattern");
+}
+
 // The ruler button and setRuler: a ruler set is announced with the new one, taken away
 // with the old one, and then its panels close; the button is selected while one is set.
 TEST_F(ToolBars, SettingTheRulerIsAnnouncedAndClearingItClosesItsPanels) {

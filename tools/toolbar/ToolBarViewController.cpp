@@ -524,6 +524,22 @@ void ToolBarViewController::selectCase(const std::string& identifier) {
         ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "canvas.cutter", nullptr);
 }
 
+void ToolBarViewController::setFillCase(const std::shared_ptr<ToolCase>& fillCase) {
+    ToolCase::setFillCase(fillCase);
+    UserInfo info;
+    if (fillCase) info["kNewToolCase"] = fillCase;
+    NotificationCenter::defaultCenter().post(kToolCaseDidChangeNotification, this, std::move(info));
+    updateButtonStates();
+}
+
+void ToolBarViewController::viewDidAppear(bool animated) {
+    CanvasChildViewController::viewDidAppear(animated);
+    const auto& cases = ToolCase::currentToolCases();
+    auto it = cases.find(selected_);
+    if (selected_.empty() || it == cases.end()) return;
+    NotificationCenter::defaultCenter().post(kToolCaseDidChangeNotification, this, {{"kNewToolCase", it->second}});
+}
+
 void ToolBarViewController::longPressCase(const std::string& identifier) {
     auto screen = this->screen();
     if (!screen || identifier == "rulers") return;

@@ -84,6 +84,9 @@ public:
     // {"kNewToolCase": the new case, "kOldToolCase": the one before, when there was one}
     // (shared_ptr<ToolCase> values).
     static constexpr const char* kToolCaseDidChangeNotification = "ToolCaseChooserToolCaseDidChangeNotification";
+    // The fill case the fill group stands for now (the fill panel's case buttons): also
+    // announced, with only {"kNewToolCase": the fill case}.
+    void setFillCase(const std::shared_ptr<ToolCase>& fillCase);
     // The pencil's double tap. The eraser, or from the eraser back to the stored drawing
     // case; answers true (the case changed).
     bool selectEraser();
@@ -166,6 +169,8 @@ public:
     void stepToolSize(int direction);
 
     void loadView() override;
+    // Coming on screen, the bar announces its case ({"kNewToolCase"} only).
+    void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     // The pattern previews wait while the canvas is busy.
     void canvasStateDidChange(EngineCanvas* canvas, int32_t state) override;
