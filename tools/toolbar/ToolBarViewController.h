@@ -15,6 +15,11 @@
 // sliders button under the settings button shows size and opacity in a column along the
 // right edge. Picking the cutter shows its help bubble the first time.
 //
+// The tool bar slides away (zen mode, or a flick towards the edge) and back (a drag from
+// the strip it leaves at the edge); coming back it brings the selected drawing case's
+// tools and the ruler bar of a ruler in use, and in zen mode it goes again once the
+// selected case's panel closes.
+//
 // A new stylus or finger action loads the tool again, into the slots they now give it.
 //
 // The rulers and the fill group open panels of their own modules: they are the two hooks
