@@ -17,6 +17,8 @@
 #include "platform/system/MemoryPressure.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "colour/canvas/CanvasColourPanels.h"
+#include "colour/host/CanvasColourHost.h"
+#include "colour/mixer/ColorMixerViewController.h"
 #include "colour/storage/ColorPalette.h"
 #include "documents/DocumentTypes.h"
 #include "engine/resources/EngineResources.h"
@@ -93,6 +95,12 @@ void AppDelegate::didFinishLaunching() {
         [](const auto&, CanvasViewController& screen, const std::shared_ptr<platform::View>& sourceView) {
             CanvasRulerPanels::presentRulerPanel(screen.self<CanvasViewController>(), sourceView);
         });
+    // A tap on the pen may ask for the colour picker of the screen's mixer.
+    ToolBarViewController::presentColorPaletteHook().replaceOnce([](const auto&, CanvasViewController& screen) {
+        auto panels = CanvasColourPanels::of(screen);
+        auto mixer = panels && panels->host() ? panels->host()->colorMixer() : nullptr;
+        if (mixer) mixer->presentColorPickerWithSender(nullptr);
+    });
     library::FolderInfo::registerEntity();
     library::LibraryCloudMove::installCloudServices();
     (void)CoreDataManager::sharedManager();

@@ -15,6 +15,7 @@
 #include "canvas/support/TestPanels.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/view/animation/FrameClock.h"
+#include "platform/view/core/PencilWatch.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/render/ViewRenderer.h"
@@ -23,6 +24,7 @@
 #include "app/help/HelpCounters.h"
 #include "app/help/HelpGroup.h"
 #include "ui/screens/help/HelpServices.h"
+#include "tools/panel/ToolButton.h"
 #include "tools/panel/ToolPanelButton.h"
 #include "tools/screen/FloatToolSettingBinding.h"
 #include "ui/controls/Slider.h"
@@ -787,6 +789,306 @@ TEST_F(ToolBars, TheBarsStatesAsATable) {
         EXPECT_EQ(bar->buttonFor("rulers")->state(), step.rulers);
     }
     setRuler(std::nullopt);
+}
+
+// The pen's gestures as a table: a tap on it does what the preferred tap action says (the
+// eraser and back, the case before, the colour picker, nothing), its eraser end selects
+// the eraser and its tip brings back the case it left unless the user chose another
+// meanwhile; a switch is named in a toast with the case's image, and opens no panel.
+TEST_F(ToolBars, ThePensGesturesSwitchCasesAsThePreferredActionSays) {
+    showBars(1024, 768);
+    if (bar->selectedIdentifier() != "pen") loading([&] { bar->tapCase("pen"); });
+    settle();
+    auto& pen = platform::PencilWatch::shared();
+    pen.resetForTesting();
+    static int palettes = 0;
+    static bool counting = false;
+    if (!counting) {
+        counting = true;
+        ToolBarViewController::presentColorPaletteHook().replace([](const auto& previous, CanvasViewController& s) {
+            ++palettes;
+            previous(s);
+        });
+    }
+    palettes = 0;
+    std::vector<std::string> toasts;
+    screen->feedback().presentToast = [&](const std::string& title, const std::string& image) {
+        toasts.push_back(title + " " + image);
+    };
+    auto tap = [&](const char* action) {
+        return [&pen, action] {
+            pen.setPreferredTapAction(action);
+            pen.pencilDidTap();
+        };
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        bool loads;
+        const char* selected;
+        std::vector<std::string> toasts;
+        int palettes = 0;
+    };
+    const std::string eraserToast = "Eraser " + ToolCase::iPadToolCases().at("eraser")->normalImageNameForVerticalDisplay(true);
+    const std::string penToast = "Pen " + ToolCase::iPadToolCases().at("pen")->normalImageNameForVerticalDisplay(true);
+    const Step steps[] = {
+        {"a tap: the eraser", tap(platform::PencilWatch::kPreferredTapActionSwitchEraser), true, "eraser", {eraserToast}},
+        {"a tap again: back to the pen", tap(platform::PencilWatch::kPreferredTapActionSwitchEraser), true, "pen",
+         {penToast}},
+        {"a tap set to be ignored", tap(platform::PencilWatch::kPreferredTapActionIgnore), false, "pen", {}},
+        {"a tap for the colour picker", tap(platform::PencilWatch::kPreferredTapActionShowColorPalette), false, "pen",
+         {}, 1},
+        {"smudge is tapped", [&] { bar->tapCase("smudge"); }, true, "smudge", {}},
+        {"a tap: the case before", tap(platform::PencilWatch::kPreferredTapActionSwitchPrevious), true, "pen", {penToast}},
+        {"the eraser end", [&] { pen.sawPencilEnd(true); }, true, "eraser", {eraserToast}},
+        {"the tip: back to the pen", [&] { pen.sawPencilEnd(false); }, true, "pen", {penToast}},
+        {"the eraser end again", [&] { pen.sawPencilEnd(true); }, true, "eraser", {eraserToast}},
+        {"the user picks the marker", [&] { bar->tapCase("marker"); }, true, "marker", {}},
+        {"the tip keeps the marker", [&] { pen.sawPencilEnd(false); }, false, "marker", {}},
+        {"the eraser chosen by hand", [&] { bar->tapCase("eraser"); }, true, "eraser", {}},
+        {"the eraser end changes nothing", [&] { pen.sawPencilEnd(true); }, false, "eraser", {}},
+        {"nor does the tip after it", [&] { pen.sawPencilEnd(false); }, false, "eraser", {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        toasts.clear();
+        palettes = 0;
+        if (step.loads) loading(step.action);
+        else step.action();
+        frames(20);
+        EXPECT_EQ(bar->selectedIdentifier(), step.selected);
+        EXPECT_EQ(slotPreset(canvasGetStylusTool), defaultPath(step.selected));
+        EXPECT_EQ(toasts, step.toasts);
+        EXPECT_EQ(palettes, step.palettes);
+        EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::toolChooser)) << "no panel opened";
+        EXPECT_FALSE(bar->isInPencilInteraction());
+    }
+    pen.resetForTesting();
+}
+
+// Coming on screen the bar announces the case it shows, and the fill case it stands for
+// whenever that changes, both with only the new case.
+TEST_F(ToolBars, TheBarAnnouncesItsCaseOnScreenAndEachFillCase) {
+    std::vector<std::string> changes;
+    std::vector<const void*> posters;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        ToolBarViewController::kToolCaseDidChangeNotification, nullptr, [&](const platform::Notification& note) {
+            auto name = [&](const char* key) {
+                const auto* c = note.info<std::shared_ptr<ToolCase>>(key);
+                return c && *c ? (*c)->identifier() : std::string("-");
+            };
+            changes.push_back(name("kNewToolCase") + " " + name("kOldToolCase"));
+            posters.push_back(note.object);
+        });
+    showBars(1024, 768);
+    settle();
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front(), bar->selectedIdentifier() + " -");
+    EXPECT_EQ(posters.front(), bar.get());
+    changes.clear();
+    bar->setFillCase(ToolCase::currentToolCases().at("text"));
+    EXPECT_EQ(changes, std::vector<std::string>{"text -"});
+    EXPECT_EQ(ToolCase::fillCase()->identifier(), "text");
+    bar->setFillCase(ToolCase::currentToolCases().at("pattern"));
+    EXPECT_EQ(ToolCase::fillCase()->identifier(), "pattern");
+}
+
+// The ruler button and setRuler: a ruler set is announced with the new one, taken away
+// with the old one, and then its panels close; the button is selected while one is set.
+TEST_F(ToolBars, SettingTheRulerIsAnnouncedAndClearingItClosesItsPanels) {
+    showBars(1024, 768);
+    settle();
+    std::vector<std::pair<std::string, std::string>> changes;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        ToolBarViewController::kRulerDidChangeNotification, bar.get(), [&](const platform::Notification& note) {
+            auto name = [&](const char* key) {
+                const auto* r = note.info<std::string>(key);
+                return r ? *r : std::string("-");
+            };
+            changes.emplace_back(name("kNewRuler"), name("kOldRuler"));
+        });
+    auto rulers = std::dynamic_pointer_cast<RulerCase>(ToolCase::currentToolCases().at("rulers"));
+    auto openRulerBar = [&] {
+        screen->presenters().present(testing::TestPanelPresenter::make(screen, {CanvasPanelKinds::rulerBar}), false);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        std::vector<std::pair<std::string, std::string>> changes;
+        std::optional<std::string> ruler;
+        bool rulerBar;
+        ToolCaseButton::State button;
+    };
+    const Step steps[] = {
+        {"a grid", [&] { bar->setRuler("ruler.grid"); }, {{"ruler.grid", "-"}}, "ruler.grid", false,
+         ToolCaseButton::Selected},
+        {"an ellipse after it", [&] { bar->setRuler("ruler.ellipse"); }, {{"ruler.ellipse", "ruler.grid"}},
+         "ruler.ellipse", false, ToolCaseButton::Selected},
+        {"its bar opens", openRulerBar, {}, "ruler.ellipse", true, ToolCaseButton::Selected},
+        {"the ruler button with the bar open takes the ruler away", [&] { bar->tapCase("rulers"); },
+         {{"-", "ruler.ellipse"}}, std::nullopt, false, ToolCaseButton::Normal},
+        {"none again, with the bar open", [&] { openRulerBar(); bar->setRuler(std::nullopt); }, {{"-", "-"}},
+         std::nullopt, false, ToolCaseButton::Normal},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        changes.clear();
+        step.action();
+        frames(20);
+        EXPECT_EQ(changes, step.changes);
+        EXPECT_EQ(rulers->currentRuler, step.ruler);
+        EXPECT_EQ(screen->presenters().isPresenting(CanvasPanelKinds::rulerBar), step.rulerBar);
+        EXPECT_EQ(bar->buttonFor("rulers")->state(), step.button);
+    }
+}
+
+// What comes back with the tool bar as it slides in: a drawing case's tools, never the
+// fills' panel unless asked for, the ruler bar of a ruler in use; in zen mode the bar
+// goes again with the selected case's panel.
+TEST_F(ToolBars, TheToolBarBringsBackWhatBelongsWithIt) {
+    showBars(1024, 768);
+    settle();
+    static int rulerPanels = 0;
+    static bool counting = false;
+    if (!counting) {
+        counting = true;
+        ToolBarViewController::presentRulerPanelHook().replace(
+            [](const auto& previous, CanvasViewController& s, const std::shared_ptr<platform::View>& source) {
+                ++rulerPanels;
+                previous(s, source);
+            });
+    }
+    auto rulers = std::dynamic_pointer_cast<RulerCase>(ToolCase::currentToolCases().at("rulers"));
+    struct Case {
+        const char* what;
+        const char* selected;
+        std::optional<std::string> ruler;
+        bool force;
+        bool toolPanel;
+        int rulerPanels;
+    };
+    for (const Case& c : {Case{"a drawing case", "pen", std::nullopt, false, true, 0},
+                          Case{"the eraser", "eraser", std::nullopt, false, true, 0},
+                          Case{"the fills", "fill", std::nullopt, false, false, 0},
+                          Case{"a drawing case with a ruler", "marker", "ruler.grid", false, true, 1}}) {
+        SCOPED_TRACE(c.what);
+        bar->selectCase(c.selected);
+        settle();
+        bar->hide(false);
+        screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, false);
+        frames(10);
+        rulers->currentRuler = c.ruler;
+        rulerPanels = 0;
+        bar->show(true);
+        frames(30);
+        EXPECT_FALSE(bar->isHidden());
+        EXPECT_EQ(screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, c.selected), c.toolPanel);
+        EXPECT_EQ(rulerPanels, c.rulerPanels);
+        rulers->currentRuler.reset();
+    }
+    // Zen mode: the floating button brings the bar out with the case's tools, and closing
+    // them puts the bar away again.
+    loading([&] { bar->tapCase("pen"); });
+    screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, false);
+    screen->chrome().setZenModeEnabled(true);
+    frames(30);
+    ASSERT_TRUE(bar->isHidden());
+    bar->floatingCaseButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(30);
+    ASSERT_FALSE(bar->isHidden());
+    ASSERT_TRUE(screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, "pen"));
+    screen->presenters().dismiss(CanvasPanelKinds::toolChooser, "pen", true);
+    frames(30);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(bar->floatingCaseButton()->isHidden());
+    screen->chrome().setZenModeEnabled(false);
+    frames(30);
+}
+
+// Beside the buttons the bar keeps its touches; while it is slid away a strip at the
+// window's edge, as high as the bar, still belongs to it and a drag from there brings it
+// back (zen mode off). Elsewhere, and on a narrow window, touches reach the canvas.
+TEST_F(ToolBars, TheSlidAwayBarIsPulledBackFromTheEdge) {
+    showBars(1024, 768);
+    settle();
+    auto drag = [&](platform::Point from, double by) {
+        platform::TouchSequencer touches(window);
+        touches.down(1, from);
+        for (int i = 1; i <= 10; ++i) {
+            platform::FrameClock::shared().advance(0.03);
+            touches.move(1, {from.x + by * i / 10, from.y});
+            frames(1);
+        }
+        platform::FrameClock::shared().advance(0.3);
+        touches.move(1, {from.x + by, from.y});
+        touches.up(1);
+        frames(30);
+    };
+    const auto root = bar->view();
+    const platform::Rect barFrame = bar->regularBar()->frame();
+    const double y = barFrame.origin.y + barFrame.size.height / 2;
+    EXPECT_TRUE(root->hitTest({barFrame.size.width - 2, barFrame.origin.y + 3})) << "beside the buttons, the bar's";
+    screen->chrome().setZenModeEnabled(true);
+    frames(30);
+    ASSERT_TRUE(bar->isHidden());
+    EXPECT_EQ(root->hitTest({10, y}), root) << "the edge strip is the bar's";
+    EXPECT_FALSE(root->hitTest({30, y})) << "beyond it, the canvas's";
+    EXPECT_FALSE(root->hitTest({10, barFrame.origin.y - 10})) << "above the bar, the canvas's";
+    drag({30, y}, 80);
+    EXPECT_TRUE(bar->isHidden()) << "a drag on the canvas leaves the bar away";
+    drag({8, y}, 80);
+    EXPECT_FALSE(bar->isHidden()) << "a drag from the edge brings it back";
+    EXPECT_FALSE(screen->chrome().isZenModeEnabled());
+    resize(500, 768);
+    EXPECT_FALSE(root->hitTest({10, y})) << "no strip beside the compact bar";
+    resize(1024, 768);
+}
+
+// A tool's plain button takes the colours of its state; a state other than normal and
+// selected is kept but changes nothing shown.
+TEST_F(ToolBars, AToolButtonShowsItsState) {
+    auto tool = std::dynamic_pointer_cast<BasicTool>(ToolCase::iPadToolCases().at("pen")->defaultTool());
+    ASSERT_TRUE(tool);
+    auto button = ToolButton::create(tool);
+    EXPECT_EQ(button->tool(), tool);
+    struct Step {
+        int state;
+        platform::ViewColor background, tint;
+    };
+    for (const Step& step : {Step{1, button->selectedBackgroundColor, button->selectedTintColor},
+                             Step{0, button->normalBackgroundColor, button->normalTintColor},
+                             Step{1, button->selectedBackgroundColor, button->selectedTintColor},
+                             Step{7, button->selectedBackgroundColor, button->selectedTintColor}}) {
+        SCOPED_TRACE(step.state);
+        button->setButtonState(step.state);
+        EXPECT_EQ(button->buttonState(), step.state);
+        EXPECT_EQ(button->backgroundColor(), step.background);
+        EXPECT_EQ(button->tintColor(), step.tint);
+    }
+}
+
+// The card's corners follow where it had to hang: square against the bar, with the corner
+// that sticks out past its button rounded; a compact panel rounds its top.
+TEST_F(ToolBars, TheToolPanelsCornersFollowItsAnchor) {
+    auto pens = ToolCase::iPadToolCases().at("pen");
+    struct Case {
+        const char* what;
+        bool compact;
+        double centreY, safeHeight;
+        int strategy;
+        unsigned mask;
+    };
+    for (const Case& c : {Case{"fits", false, 300, 700, 0, 10}, Case{"sticks out at the top", false, 20, 700, 1, 11},
+                          Case{"sticks out at the bottom", false, 690, 700, 2, 14},
+                          Case{"compact", true, 300, 700, 0, 3}}) {
+        SCOPED_TRACE(c.what);
+        auto panel = ToolPanelViewController::make(pens, c.compact);
+        panel->prepareForSourceView(c.centreY, c.safeHeight);
+        EXPECT_EQ(panel->anchor().strategy, c.strategy);
+        EXPECT_EQ(panel->cornerMask(), c.mask);
+        panel->loadViewIfNeeded();
+        EXPECT_EQ(panel->view()->layer()->maskedCorners, c.mask);
+    }
 }
 
 // The settings panel's sample: a disc as wide as the loaded brush shows and as opaque as

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tool bars in the app under Xvfb: pick the marker from the tool bar, then the fine
 # marker from its panel, paint; pick the eraser and erase across the stroke; the rulers
-# button shows selected while the ruler bar is open; Ctrl+W saves.
+# button shows selected while the ruler bar is open; a flick puts the bar away and a drag
+# from the window's edge brings it back; Ctrl+W saves.
 # The saved layer (Python's zipfile, ImageMagick) holds the marker's stroke with a gap
 # where the eraser went. Then the app again in a narrow window: the compact bar's tools
 # button opens the marker's tools and a row picks one, and its settings button opens and
@@ -57,6 +58,21 @@ open=$(brightness "$out/rulers.png" "$ruler_box")
 tap_and_settle 30 "$(bar_y 11)" rulers-closed || fail "the ruler button did not close its bar"
 closed=$(brightness "$out/rulers-closed.png" "$ruler_box")
 [ "$closed" -lt $((plain + 20)) ] || fail "the ruler button stays selected ($closed)"
+# A flick towards the edge puts the tool bar away (zen mode), and a drag from the strip
+# it leaves at the window's edge brings it back.
+bar_box="40x300+10+$(bar_y 3)"
+# How far apart two screenshots are within the bar's box (0 when alike, RMSE up to 1).
+bar_difference() {
+  convert "$1" -crop "$bar_box" +repage "$out/bar-box-a.png"
+  convert "$2" -crop "$bar_box" +repage "$out/bar-box-b.png"
+  screen_difference "$out/bar-box-a.png" "$out/bar-box-b.png"
+}
+settle_after bar-away pointer_drag 40 "$(bar_y 5)" 2 "$(bar_y 5)" 4 || fail "the flick moved nothing"
+away=$(bar_difference "$out/rulers-closed.png" "$out/bar-away.png")
+awk -v d="$away" 'BEGIN { exit !(d > 0.15) }' || fail "the flick left the tool bar on screen (difference $away)"
+settle_after bar-back pointer_drag 3 "$(bar_y 5)" 140 "$(bar_y 5)" || fail "the drag from the edge moved nothing"
+back=$(bar_difference "$out/rulers-closed.png" "$out/bar-back.png")
+awk -v d="$back" 'BEGIN { exit !(d < 0.05) }' || fail "the drag from the edge left the tool bar away (difference $back)"
 # The fill panel (Ctrl+F) opens on the patterns, whose create item has its bubble; the
 # Shapes button shows the shapes, and the bubble goes with the item it pointed at.
 logged() { grep -c "help bubble $1" "$2"; }

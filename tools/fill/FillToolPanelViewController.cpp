@@ -8,6 +8,7 @@
 #include "tools/fill/FillToolPanelStatePattern.h"
 #include "tools/fill/FillToolPanelStateShape.h"
 #include "tools/fill/FillToolPanelStateText.h"
+#include "tools/toolbar/ToolBarViewController.h"
 #include "tools/fill/FillToolSectionView.h"
 #include "tools/patterns/Pattern.h"
 #include "tools/patterns/PatternCase.h"
@@ -258,7 +259,10 @@ void FillToolPanelViewController::tool(const std::string& identifier) {
     auto it = cases.find(identifier);
     if (it == cases.end()) return;
     toolCase_ = it->second;
-    ToolCase::setFillCase(toolCase_);
+    // Through the tool bar, which announces the fill case it now stands for.
+    auto screen = canvasViewController();
+    if (auto bar = screen ? ToolBarViewController::toolBarOf(*screen) : nullptr) bar->setFillCase(toolCase_);
+    else ToolCase::setFillCase(toolCase_);
     applyToolCaseAnimated(true);
 }
 

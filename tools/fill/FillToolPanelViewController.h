@@ -51,6 +51,8 @@ public:
     static std::shared_ptr<FillToolPanelViewController> fillToolPanel(const std::shared_ptr<ToolCase>& toolCase,
                                                                       const std::string& sizeClass);
     std::string className() const override { return "FillToolPanelViewController"; }
+    // The fills open only when asked for, never because the tool bar came back.
+    static bool shouldBePresentedOnToolCaseChooserAppearance() { return false; }
 
     const std::shared_ptr<ToolCase>& toolCase() const { return toolCase_; }
     void setToolCase(const std::shared_ptr<ToolCase>& toolCase) { toolCase_ = toolCase; }

@@ -1,5 +1,6 @@
 #include "tools/panel/ToolPanelViewController.h"
 
+#include "app/config/Config.h"
 #include "app/help/HelpGroup.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "platform/foundation/Log.h"
@@ -14,6 +15,7 @@
 #include "tools/toolbar/ToolCaseLook.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
 
 namespace lumigra {
@@ -33,7 +35,8 @@ public:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QColor(0, 0, 0, 40));
         painter.setBrush(QColor(244, 244, 247, 250));
-        painter.drawRoundedRect(QRectF(b.origin.x + 0.5, b.origin.y + 0.5, b.size.width - 1, b.size.height - 1), 14, 14);
+        painter.drawPath(cardPath(QRectF(b.origin.x + 0.5, b.origin.y + 0.5, b.size.width - 1, b.size.height - 1),
+                                  layer()->maskedCorners));
         if (compact) {  // the notch that says the panel can be swiped down
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0, 0, 0, 60));
@@ -41,9 +44,34 @@ public:
         }
         painter.restore();
     }
+
+    // A rectangle whose masked corners are round.
+    static QPainterPath cardPath(const QRectF& r, unsigned corners) {
+        const double radius = 14;
+        auto round = [corners](unsigned corner) { return (corners & corner) != 0; };
+        QPainterPath path;
+        path.moveTo(r.left() + (round(1) ? radius : 0), r.top());
+        path.lineTo(r.right() - (round(2) ? radius : 0), r.top());
+        if (round(2)) path.arcTo(r.right() - 2 * radius, r.top(), 2 * radius, 2 * radius, 90, -90);
+        path.lineTo(r.right(), r.bottom() - (round(8) ? radius : 0));
+        if (round(8)) path.arcTo(r.right() - 2 * radius, r.bottom() - 2 * radius, 2 * radius, 2 * radius, 0, -90);
+        path.lineTo(r.left() + (round(4) ? radius : 0), r.bottom());
+        if (round(4)) path.arcTo(r.left(), r.bottom() - 2 * radius, 2 * radius, 2 * radius, 270, -90);
+        path.lineTo(r.left(), r.top() + (round(1) ? radius : 0));
+        if (round(1)) path.arcTo(r.left(), r.top(), 2 * radius, 2 * radius, 180, -90);
+        path.closeSubpath();
+        return path;
+    }
 };
 
 }  // namespace
+
+unsigned ToolPanelViewController::cornerMask() const {
+    if (compact_) return 3;
+    if (anchor_.strategy == 1) return 11;
+    if (anchor_.strategy == 2) return 14;
+    return 10;
+}
 
 std::shared_ptr<ToolPanelViewController> ToolPanelViewController::make(const std::shared_ptr<ToolCase>& toolCase,
                                                                        bool compact) {
@@ -52,6 +80,8 @@ std::shared_ptr<ToolPanelViewController> ToolPanelViewController::make(const std
     panel->compact_ = compact;
     return panel;
 }
+
+bool ToolPanelViewController::shouldBePresentedOnToolCaseChooserAppearance() { return !Config::isVerticalDisplay(); }
 
 ToolPanelViewController::~ToolPanelViewController() {
     if (settingsObserver_ >= 0) ToolSettings::removeChangeObserver(settingsObserver_);
@@ -93,6 +123,7 @@ ToolPanelAnchor ToolPanelViewController::chooseAnchor(double height, double cent
 
 void ToolPanelViewController::prepareForSourceView(double centreY, double safeHeight) {
     anchor_ = chooseAnchor(preferredSize().height, centreY, safeHeight);
+    if (isViewLoaded()) view()->layer()->maskedCorners = cornerMask();
 }
 
 void ToolPanelViewController::selectRow(std::size_t index) {
@@ -111,6 +142,7 @@ void ToolPanelViewController::loadView() {
     auto card = View::make<ToolPanelCard>();
     card->compact = compact_;
     card->drawItself();
+    card->layer()->maskedCorners = cornerMask();
     titleLabel_ = View::make<Label>();
     // The case's name, as the bar names it.
     titleLabel_->setText(toolCase_ ? toolCaseLook(toolCase_->identifier()).title : std::string());

@@ -42,6 +42,9 @@ public:
     static std::shared_ptr<ToolPanelViewController> make(const std::shared_ptr<ToolCase>& toolCase, bool compact);
     ~ToolPanelViewController() override;
     std::string className() const override { return "ToolPanelViewController"; }
+    // Beside the tool bar a case's tools come back with the bar; on a narrow window they
+    // wait to be asked for.
+    static bool shouldBePresentedOnToolCaseChooserAppearance();
 
     const std::shared_ptr<ToolCase>& toolCase() const { return toolCase_; }
     bool isCompact() const { return compact_; }
@@ -57,6 +60,11 @@ public:
     static ToolPanelAnchor chooseAnchor(double height, double centreY, double safeHeight);
     void prepareForSourceView(double centreY, double safeHeight);
     const ToolPanelAnchor& anchor() const { return anchor_; }
+    // The card's rounded corners (1 top-left, 2 top-right, 4 bottom-left, 8 bottom-right):
+    // beside the tool bar the edge against the bar stays square, except the corner that
+    // sticks out past the button it points at (11 at the top, 14 at the bottom, else 10);
+    // a compact panel rounds its top corners (3).
+    unsigned cornerMask() const;
 
     const std::vector<std::shared_ptr<ToolPanelButton>>& rows() const { return rows_; }
     // A tap on a row: its tool becomes the case's current tool, the panel announces it

@@ -6,12 +6,16 @@
 #include "canvas/screen/CanvasToolHooks.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "canvas/view/CanvasView.h"
+#include "platform/view/core/PencilWatch.h"
 #include "platform/view/core/TraitCollection.h"
 #include "app/config/Config.h"
 #include "app/help/HelpCounters.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/input/PanGestureRecognizer.h"
+#include "platform/view/input/Touch.h"
 #include "ui/screens/help/HelpServices.h"
+#include "tools/fill/FillToolPanelViewController.h"
+#include "tools/panel/ToolChooserAppearance.h"
 #include "tools/panel/ToolChooserPresenter.h"
 #include "tools/panel/ToolPanelViewController.h"
 #include "tools/patterns/PatternPreviewManager.h"
@@ -26,6 +30,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cctype>
 
 namespace lumigra {
 
@@ -34,6 +39,8 @@ using namespace platform;
 namespace {
 
 constexpr double kButtonHeight = 50, kBarPadding = 8;
+// The width of the edge strip that brings the slid-away tool bar back.
+constexpr double kMinimumSafeWidth = 20;
 constexpr double kSizeStep = 0.05;
 
 // The dark rounded strip behind the buttons of a bar.
@@ -69,6 +76,11 @@ ToolBarViewController::PanelHook& ToolBarViewController::presentRulerPanelHook()
 
 ToolBarViewController::PanelHook& ToolBarViewController::presentFillPanelHook() {
     static PanelHook hook{[](CanvasViewController&, const std::shared_ptr<View>&) {}};
+    return hook;
+}
+
+ToolBarViewController::ScreenHook& ToolBarViewController::presentColorPaletteHook() {
+    static ScreenHook hook{[](CanvasViewController&) {}};
     return hook;
 }
 
@@ -113,6 +125,15 @@ std::shared_ptr<ToolBarViewController> ToolBarViewController::install(CanvasView
     };
     for (const char* name : {StylusesManager::kStylusDidChange, StylusesManager::kFingerActionDidChange})
         bar->observers_.push_back(center.addObserver(name, nullptr, reload));
+    // The pen's side button and its eraser end switch cases for the screen on show.
+    bar->observers_.push_back(center.addObserver(PencilWatch::kDidTapNotification, nullptr, [weak](const Notification&) {
+        if (auto b = weak.lock(); b && b->isDisplayedForPencil()) b->pencilDidTap();
+    }));
+    bar->observers_.push_back(
+        center.addObserver(PencilWatch::kEndDidChangeNotification, nullptr, [weak](const Notification& note) {
+            const platform::Value* eraser = note.info<platform::Value>("kIsEraser");
+            if (auto b = weak.lock(); b && b->isDisplayedForPencil()) b->pencilEndDidChange(eraser && eraser->boolValue());
+        }));
     // Zen mode slides the tool bar away behind the floating case button; leaving it
     // brings the bar back.
     bar->observers_.push_back(center.addObserver("CanvasZenModeDidChangeNotification", &screen, [weak](const Notification& note) {
@@ -171,7 +192,15 @@ void ToolBarViewController::loadView() {
         const double left = bar->pan(pan.state(), pan.translationInView(root).x, pan.velocityInView(root).x);
         pan.setTranslation({left, 0}, root);
     });
-    regular->addGestureRecognizer(pan);
+    // The pan belongs to the bar and the strip at the edge that brings it back (the root's
+    // safe frame); on a narrow window there is no bar to pan.
+    pan->shouldReceiveTouch = [weak](GestureRecognizer&, const Touch& touch) {
+        auto bar = weak.lock();
+        if (!bar || bar->compact_) return false;
+        auto* root = static_cast<PassthroughFrameView*>(bar->view().get());
+        return root->isInSafeFrame(touch.locationInView(root));
+    };
+    root->addGestureRecognizer(pan);
 
     auto compact = View::make<BarBackground>();
     compact->roundLeading = true;
@@ -230,6 +259,13 @@ void ToolBarViewController::placeViews(PassthroughFrameView& root) {
         button->setFrame({{4, y}, {kBarWidth - 8, buttonHeight}});
         y += buttonHeight;
     }
+    // Touches beside the buttons stay with the bar, and while it is away a strip at the
+    // edge, as high as the bar, still takes the pan that brings it back.
+    const Rect barFrame = regularBar_->frame();
+    if (compact_) root.safeFrame.reset();
+    else
+        root.safeFrame = Rect{{0, barFrame.origin.y},
+                              {std::max(kMinimumSafeWidth, barFrame.origin.x + barFrame.size.width), barFrame.size.height}};
     settingsButton_->setFrame({{4, y}, {kBarWidth - 8, buttonHeight}});
     slidersButton_->setFrame({{4, y + buttonHeight}, {kBarWidth - 8, buttonHeight}});
     // The floating case button of zen mode: the bottom leading corner.
@@ -390,12 +426,22 @@ void ToolBarViewController::updateRulerCaseButton() {
     compactCase1_->setState(ruler || selected_ == "eraser" ? ToolCaseButton::Selected : ToolCaseButton::Normal);
 }
 
-void ToolBarViewController::removeRuler() {
-    // Both display layouts' sets hold the ruler case, so the ruler goes from both.
+void ToolBarViewController::removeRuler() { setRuler(std::nullopt); }
+
+void ToolBarViewController::setRuler(const std::optional<std::string>& ruler) {
+    const auto& current = ToolCase::currentToolCases();
+    auto found = current.find("rulers");
+    auto currentRulers = found == current.end() ? nullptr : std::dynamic_pointer_cast<RulerCase>(found->second);
+    UserInfo info;
+    if (currentRulers && currentRulers->currentRuler) info["kOldRuler"] = *currentRulers->currentRuler;
+    if (ruler) info["kNewRuler"] = *ruler;
+    // Both display layouts' sets hold the ruler case, so the ruler changes in both.
     for (const auto* cases : {&ToolCase::iPadToolCases(), &ToolCase::iPhoneToolCases()})
         if (auto it = cases->find("rulers"); it != cases->end())
-            if (auto rulers = std::dynamic_pointer_cast<RulerCase>(it->second)) rulers->currentRuler.reset();
-    if (auto screen = this->screen()) {
+            if (auto rulers = std::dynamic_pointer_cast<RulerCase>(it->second)) rulers->currentRuler = ruler;
+    NotificationCenter::defaultCenter().post(kRulerDidChangeNotification, this, std::move(info));
+    auto screen = this->screen();
+    if (!ruler && screen) {
         screen->rulers().disableRuler();
         for (const auto& kind : {CanvasPanelKinds::rulerBar, CanvasPanelKinds::rulerOverlay, CanvasPanelKinds::rulerGuide,
                                  CanvasPanelKinds::rulerOptions})
@@ -478,6 +524,22 @@ void ToolBarViewController::selectCase(const std::string& identifier) {
         ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "canvas.cutter", nullptr);
 }
 
+void ToolBarViewController::setFillCase(const std::shared_ptr<ToolCase>& fillCase) {
+    ToolCase::setFillCase(fillCase);
+    UserInfo info;
+    if (fillCase) info["kNewToolCase"] = fillCase;
+    NotificationCenter::defaultCenter().post(kToolCaseDidChangeNotification, this, std::move(info));
+    updateButtonStates();
+}
+
+void ToolBarViewController::viewDidAppear(bool animated) {
+    CanvasChildViewController::viewDidAppear(animated);
+    const auto& cases = ToolCase::currentToolCases();
+    auto it = cases.find(selected_);
+    if (selected_.empty() || it == cases.end()) return;
+    NotificationCenter::defaultCenter().post(kToolCaseDidChangeNotification, this, {{"kNewToolCase", it->second}});
+}
+
 void ToolBarViewController::longPressCase(const std::string& identifier) {
     auto screen = this->screen();
     if (!screen || identifier == "rulers") return;
@@ -505,7 +567,9 @@ void ToolBarViewController::toggleSettingsBar() {
 void ToolBarViewController::tapCase(const std::string& identifier) {
     auto screen = this->screen();
     if (identifier == "rulers") {
-        if (screen) presentRulerPanelHook()(*screen, buttonFor("rulers"));
+        // The ruler button closes the ruler bar and takes the ruler away, or opens the bar.
+        if (screen && screen->presenters().isPresenting(CanvasPanelKinds::rulerBar)) setRuler(std::nullopt);
+        else if (screen) presentRulerPanelHook()(*screen, buttonFor("rulers"));
         return;
     }
     if (identifier != selected_) {
@@ -536,6 +600,52 @@ bool ToolBarViewController::selectPreviousToolCase() {
     selectCase(target);
     endPencilInteraction();
     return true;
+}
+
+bool ToolBarViewController::isDisplayedForPencil() const {
+    auto screen = this->screen();
+    return screen && screen->view()->window();
+}
+
+void ToolBarViewController::pencilDidTap() {
+    auto screen = this->screen();
+    const std::string& action = PencilWatch::shared().preferredTapAction();
+    bool switched = false;
+    if (action == PencilWatch::kPreferredTapActionSwitchEraser) switched = selectEraser();
+    else if (action == PencilWatch::kPreferredTapActionSwitchPrevious) switched = selectPreviousToolCase();
+    else if (action == PencilWatch::kPreferredTapActionShowColorPalette && screen) presentColorPaletteHook()(*screen);
+    if (switched) announcePencilSwitch();
+}
+
+void ToolBarViewController::pencilEndDidChange(bool eraser) {
+    if (eraser) {
+        if (selected_ == "eraser") return;
+        selectEraser();
+        erasingWithPenEnd_ = true;
+    } else {
+        const bool back = erasingWithPenEnd_ && selected_ == "eraser";
+        erasingWithPenEnd_ = false;
+        if (!back) return;
+        selectEraser();
+    }
+    announcePencilSwitch();
+}
+
+void ToolBarViewController::announcePencilSwitch() {
+    auto screen = this->screen();
+    if (!screen) return;
+    // The case of the tool now loaded, as its name reads: "pen" shows Pen.
+    const auto& cases = ToolCase::currentToolCases();
+    auto it = cases.find(selected_);
+    const std::string identifier = it != cases.end() && it->second ? it->second->identifier() : selected_;
+    std::string title = identifier;
+    bool wordStart = true;
+    for (char& c : title) {
+        c = wordStart ? char(std::toupper(static_cast<unsigned char>(c))) : char(std::tolower(static_cast<unsigned char>(c)));
+        wordStart = c == ' ';
+    }
+    const std::string image = it != cases.end() && it->second ? it->second->normalImageNameForVerticalDisplay(true) : "";
+    if (screen->feedback().presentToast) screen->feedback().presentToast(title, image);
 }
 
 void ToolBarViewController::tapCompactDrawingCase() {
@@ -629,8 +739,22 @@ void ToolBarViewController::childViewControllerWasPresented(const std::shared_pt
     updateButtonStates();
 }
 
-void ToolBarViewController::childViewControllerWasDismissed(const std::shared_ptr<ViewController>&) {
+void ToolBarViewController::childViewControllerWasDismissed(const std::shared_ptr<ViewController>& child) {
     updateButtonStates();
+    // In zen mode the bar came out for the selected case's tools, and goes with them.
+    auto screen = this->screen();
+    // Not while a finger holds the bar: the pan decides where it goes.
+    if (!screen || compact_ || isHidden() || panning_ || !screen->chrome().isZenModeEnabled()) return;
+    std::string identifier;
+    if (auto panel = std::dynamic_pointer_cast<ToolPanelViewController>(child); panel && panel->toolCase())
+        identifier = panel->toolCase()->identifier();
+    else if (std::dynamic_pointer_cast<FillToolPanelViewController>(child))
+        identifier = "fill";
+    const std::string selected = isFillIdentifier(selected_) ? "fill" : selected_;
+    if (identifier.empty() || identifier != selected) return;
+    hiddenForZenMode_ = true;
+    updateButtonStates();
+    setHidden(true, true, false);
 }
 
 // ---- keys
@@ -708,14 +832,21 @@ void ToolBarViewController::slide(bool hidden, bool animated, bool notify, bool 
     auto completion = [weak, hidden, notify, forceOpenPanel, animated](bool) {
         auto bar = weak.lock();
         if (!bar) return;
-        // Back on screen: the selected case's panel opens again when asked to.
-        if (!hidden && forceOpenPanel && !bar->selected_.empty())
-            if (auto screen = bar->screen()) {
-                screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", true);
-                screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "sliderspopup", true);
-                bar->openToolPanel(bar->selected_, bar->buttonFor(bar->selected_), false);
-            }
-        (void)animated;
+        auto screen = bar->screen();
+        // Back on screen: the selected case's panel opens when asked to, or when its kind
+        // of panel comes back with the bar (a drawing case's tools do, the fills do not).
+        const std::string identifier = isFillIdentifier(bar->selected_) ? "fill" : bar->selected_;
+        if (!hidden && screen && !identifier.empty() &&
+            (forceOpenPanel || identifierShouldBePresentedOnToolCaseChooserAppearing(identifier)) &&
+            !screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, identifier)) {
+            screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", animated);
+            screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "sliderspopup", animated);
+            bar->openToolPanel(bar->selected_, bar->buttonFor(bar->selected_), false);
+        }
+        // A ruler in use brings its bar back too.
+        if (!hidden && screen && bar->isRulerInUse() && !screen->presenters().isPresenting(CanvasPanelKinds::rulerBar))
+            presentRulerPanelHook()(*screen, bar->buttonFor("rulers"));
+        bar->updateButtonStates();
         if (notify)
             NotificationCenter::defaultCenter().post(hidden ? kDidHideNotification : kDidShowNotification, bar.get());
     };
@@ -734,6 +865,7 @@ double ToolBarViewController::pan(GestureState state, double translation, double
     auto screen = this->screen();
     if (state == GestureState::Began) {
         hiddenAtPanStart_ = isHidden();
+        panning_ = true;
         if (screen) {
             screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", true);
             screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "sliderspopup", true);
@@ -752,6 +884,7 @@ double ToolBarViewController::pan(GestureState state, double translation, double
         return wanted - applied;
     }
     if (state != GestureState::Ended && state != GestureState::Cancelled) return 0;
+    panning_ = false;
     const bool hide = leadingOffset_ + velocity < hiddenLeadingOffset();
     slide(hide, true, hide != hiddenAtPanStart_, false);
     if (screen) {

@@ -15,6 +15,11 @@
 // sliders button under the settings button shows size and opacity in a column along the
 // right edge. Picking the cutter shows its help bubble the first time.
 //
+// The tool bar slides away (zen mode, or a flick towards the edge) and back (a drag from
+// the strip it leaves at the edge); coming back it brings the selected drawing case's
+// tools and the ruler bar of a ruler in use, and in zen mode it goes again once the
+// selected case's panel closes.
+//
 // A new stylus or finger action loads the tool again, into the slots they now give it.
 //
 // The rulers and the fill group open panels of their own modules: they are the two hooks
@@ -27,6 +32,7 @@
 #include "platform/view/input/GestureRecognizer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,12 +89,25 @@ public:
     // {"kNewToolCase": the new case, "kOldToolCase": the one before, when there was one}
     // (shared_ptr<ToolCase> values).
     static constexpr const char* kToolCaseDidChangeNotification = "ToolCaseChooserToolCaseDidChangeNotification";
+    // The fill case the fill group stands for now (the fill panel's case buttons): also
+    // announced, with only {"kNewToolCase": the fill case}.
+    void setFillCase(const std::shared_ptr<ToolCase>& fillCase);
     // The pencil's double tap. The eraser, or from the eraser back to the stored drawing
     // case; answers true (the case changed).
     bool selectEraser();
     // Back to the case chosen before the current one; false when that is the current one
     // (or there was none), and nothing changes.
     bool selectPreviousToolCase();
+    // The pen's own gestures. A tap on it (its side button) does what the preferred tap
+    // action says: the eraser (selectEraser), the previous case (selectPreviousToolCase) or
+    // the colour picker; a case switch is named in a toast. Turning the pen to its eraser
+    // end selects the eraser, and turning it back to the tip returns to the case it left,
+    // unless the user chose another case meanwhile.
+    void pencilDidTap();
+    void pencilEndDidChange(bool eraser);
+    using ScreenHook = platform::Hook<void(CanvasViewController& screen)>;
+    // The pen's tap that shows the colour picker (nothing until the colours install theirs).
+    static ScreenHook& presentColorPaletteHook();
     // While the pencil switches cases no panel opens.
     void beginPencilInteraction() { pencilInteraction_ = true; }
     void endPencilInteraction() { pencilInteraction_ = false; }
@@ -119,6 +138,11 @@ public:
     const std::shared_ptr<CompactToolBarViewController>& compactToolBar() const { return compactToolBar_; }
     // The compact bar's ruler button: the ruler goes, the eraser comes back.
     void removeRuler();
+    // Makes a ruler (by identifier) the rulers' current one, or none: announced with the
+    // bar as object, {"kOldRuler": the one before, when there was one; "kNewRuler": the new
+    // one, when there is one} (strings). With none the ruler's panels close.
+    static constexpr const char* kRulerDidChangeNotification = "ToolCaseChooserRulerDidChangeNotification";
+    void setRuler(const std::optional<std::string>& ruler);
     const std::shared_ptr<platform::View>& settingsButton() const { return settingsButton_; }
     const std::shared_ptr<platform::View>& regularBar() const { return regularBar_; }
     const std::shared_ptr<platform::View>& compactBar() const { return compactBar_; }
@@ -150,6 +174,8 @@ public:
     void stepToolSize(int direction);
 
     void loadView() override;
+    // Coming on screen, the bar announces its case ({"kNewToolCase"} only).
+    void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
     // The pattern previews wait while the canvas is busy.
     void canvasStateDidChange(EngineCanvas* canvas, int32_t state) override;
@@ -162,6 +188,10 @@ private:
     friend class platform::ViewController;
     std::shared_ptr<CanvasViewController> screen() const;
     void updateButtonStates();
+    // The pen acts on the screen the user sees, not on one in the background.
+    bool isDisplayedForPencil() const;
+    // The toast that names the case a pen gesture switched to.
+    void announcePencilSwitch();
     // The compact bar's second button: the ruler button while a ruler is in use, else the eraser.
     void updateRulerCaseButton();
     void swapCompactCase0();
@@ -185,7 +215,10 @@ private:
     std::shared_ptr<ToolCaseButton> floatingCaseButton_;
     double leadingOffset_ = 0;
     bool hiddenAtPanStart_ = false;
+    bool panning_ = false;
     bool pencilInteraction_ = false;
+    // The eraser was selected by turning the pen to its eraser end.
+    bool erasingWithPenEnd_ = false;
     std::weak_ptr<CanvasViewController> screen_;
     std::shared_ptr<platform::View> regularBar_, compactBar_, settingsButton_, slidersButton_;
     std::shared_ptr<CompactToolBarViewController> compactToolBar_;

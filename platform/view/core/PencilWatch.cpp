@@ -1,6 +1,7 @@
 #include "platform/view/core/PencilWatch.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
 
 namespace lumigra::platform {
 
@@ -16,9 +17,19 @@ void PencilWatch::sawPencil(bool hovering) {
         NotificationCenter::defaultCenter().post(kDidRecognizeHoveringPencilNotification, this);
 }
 
+void PencilWatch::sawPencilEnd(bool eraser) {
+    if (eraser == eraserEnd_) return;
+    eraserEnd_ = eraser;
+    NotificationCenter::defaultCenter().post(kEndDidChangeNotification, this, {{"kIsEraser", Value(eraser)}});
+}
+
+void PencilWatch::pencilDidTap() { NotificationCenter::defaultCenter().post(kDidTapNotification, this); }
+
 void PencilWatch::resetForTesting() {
     pencilConnected_ = false;
     featuresHover_ = false;
+    eraserEnd_ = false;
+    preferredTapAction_ = kPreferredTapActionSwitchEraser;
 }
 
 }  // namespace lumigra::platform

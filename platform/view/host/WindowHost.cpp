@@ -188,8 +188,21 @@ void WindowHost::tabletEvent(QTabletEvent* e) {
     s.altitude = angles.altitude;
     s.azimuth = angles.azimuth;
     Point p{e->position().x(), e->position().y()};
+    const bool sideButton = e->button() != Qt::NoButton && e->button() != Qt::LeftButton;
+    if (sideButton && (e->type() == QEvent::TabletPress || e->type() == QEvent::TabletRelease)) {
+        // A click of the pen's side button is never a stroke, nor the end of one; while the
+        // pen hovers it is a tap on the pen.
+        if (e->type() == QEvent::TabletPress && !touches_->isDown(kPencilTouch)) PencilWatch::shared().pencilDidTap();
+        e->accept();
+        return;
+    }
     const bool touching = e->type() == QEvent::TabletPress || touches_->isDown(kPencilTouch);
-    if (e->type() == QEvent::TabletPress || e->type() == QEvent::TabletMove) PencilWatch::shared().sawPencil(!touching);
+    if (e->type() == QEvent::TabletPress || e->type() == QEvent::TabletMove) {
+        PencilWatch::shared().sawPencil(!touching);
+        // The end the pen is held by is known as it comes near, before it touches.
+        if (const auto* device = e->pointingDevice())
+            PencilWatch::shared().sawPencilEnd(device->pointerType() == QPointingDevice::PointerType::Eraser);
+    }
     switch (e->type()) {
     case QEvent::TabletPress: touches_->down(kPencilTouch, p, s); break;
     case QEvent::TabletMove:

@@ -8,6 +8,9 @@
 #include "platform/view/controls/Label.h"
 #include "platform/view/controls/ScrollView.h"
 #include "platform/view/controls/SimpleControls.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+#include "platform/view/core/PencilWatch.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/host/WindowHost.h"
 #include "platform/view/input/TouchSequencer.h"
@@ -16,6 +19,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QTabletEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QWheelEvent>
@@ -256,6 +260,80 @@ TEST_F(ControlTest, ContentPulledPastAnEdgeAndLetGoSettlesBackAtTheEdge) {
         EXPECT_NEAR(scroll->contentOffset().y, c.edge, 0.5) << c.what;
         EXPECT_FALSE(scroll->isDecelerating()) << c.what;
     }
+}
+
+// The pen's own gestures: its side button clicked while it hovers is a tap on the pen and
+// draws nothing (pressed while the tip is down, it neither ends nor restarts the stroke);
+// turning it to its eraser end is announced as it comes near, and back to the tip too.
+TEST_F(ControlTest, APensSideButtonTapsThePenAndItsEraserEndIsAnnounced) {
+    struct Surface : View {
+        int began = 0, ended = 0;
+        void touchesBegan(const TouchSet&, const Event&) override { ++began; }
+        void touchesEnded(const TouchSet&, const Event&) override { ++ended; }
+    };
+    WindowHost host(window);
+    auto surface = View::make<Surface>();
+    surface->setFrame(Rect(0, 0, 400, 400));
+    window->addSubview(surface);
+    PencilWatch::shared().resetForTesting();
+    int taps = 0;
+    std::vector<bool> ends;
+    auto& centre = NotificationCenter::defaultCenter();
+    auto tapObserver = centre.addObserver(PencilWatch::kDidTapNotification, nullptr, [&](const Notification&) { ++taps; });
+    auto endObserver = centre.addObserver(PencilWatch::kEndDidChangeNotification, nullptr, [&](const Notification& note) {
+        const Value* eraser = note.info<Value>("kIsEraser");
+        ends.push_back(eraser && eraser->boolValue());
+    });
+    const QPointingDevice tip("pen", 7001, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+                              QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    const QPointingDevice eraser("pen eraser", 7002, QInputDevice::DeviceType::Stylus,
+                                 QPointingDevice::PointerType::Eraser,
+                                 QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    auto send = [&](QEvent::Type type, const QPointingDevice& device, Qt::MouseButton button, Qt::MouseButtons buttons,
+                    double pressure) {
+        const QPointF at(200, 200);
+        QTabletEvent e(type, &device, at, at, pressure, 0, 0, 0, 0, 0, Qt::NoModifier, button, buttons);
+        QCoreApplication::sendEvent(&host, &e);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> send;
+        int taps, began, ended;
+        std::vector<bool> ends;
+    } steps[] = {
+        {"the tip hovers", [&] { send(QEvent::TabletMove, tip, Qt::NoButton, {}, 0); }, 0, 0, 0, {}},
+        {"the side button clicked while hovering",
+         [&] {
+             send(QEvent::TabletPress, tip, Qt::MiddleButton, Qt::MiddleButton, 0);
+             send(QEvent::TabletRelease, tip, Qt::MiddleButton, {}, 0);
+         },
+         1, 0, 0, {}},
+        {"the other side button", [&] { send(QEvent::TabletPress, tip, Qt::RightButton, Qt::RightButton, 0); }, 2, 0, 0,
+         {}},
+        {"the tip draws, the side button pressed on the way",
+         [&] {
+             send(QEvent::TabletPress, tip, Qt::LeftButton, Qt::LeftButton, 0.5);
+             send(QEvent::TabletPress, tip, Qt::MiddleButton, Qt::LeftButton | Qt::MiddleButton, 0.5);
+             send(QEvent::TabletRelease, tip, Qt::MiddleButton, Qt::LeftButton, 0.5);
+             send(QEvent::TabletRelease, tip, Qt::LeftButton, {}, 0);
+         },
+         2, 1, 1, {}},
+        {"the eraser end comes near", [&] { send(QEvent::TabletMove, eraser, Qt::NoButton, {}, 0); }, 2, 1, 1, {true}},
+        {"and erases", [&] {
+             send(QEvent::TabletPress, eraser, Qt::LeftButton, Qt::LeftButton, 0.5);
+             send(QEvent::TabletRelease, eraser, Qt::LeftButton, {}, 0);
+         }, 2, 2, 2, {true}},
+        {"the tip again", [&] { send(QEvent::TabletMove, tip, Qt::NoButton, {}, 0); }, 2, 2, 2, {true, false}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.send();
+        EXPECT_EQ(taps, step.taps);
+        EXPECT_EQ(surface->began, step.began);
+        EXPECT_EQ(surface->ended, step.ended);
+        EXPECT_EQ(ends, step.ends);
+    }
+    PencilWatch::shared().resetForTesting();
 }
 
 TEST(WindowHostInput, PencilAnglesAndModifierFlags) {
