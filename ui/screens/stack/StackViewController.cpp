@@ -402,6 +402,13 @@ void StackViewController::dismissViewControllerAnimated(bool animated, std::func
     });
 }
 
+std::vector<std::shared_ptr<platform::KeyCommand>> StackViewController::keyCommands() const {
+    std::vector<std::shared_ptr<platform::KeyCommand>> commands;
+    for (auto it = viewControllers_.rbegin(); it != viewControllers_.rend(); ++it)
+        for (auto& command : (*it)->keyCommands()) commands.push_back(command);
+    return commands;
+}
+
 void StackViewController::dismissTapped() { ViewControllerUtils::dismiss(*this); }
 
 std::function<void(platform::ViewController&)>& StackViewController::dismissHelpBubbleHook() {
