@@ -2,6 +2,7 @@
 
 #include "app/config/Config.h"
 #include "app/info/ExternalLinks.h"
+#include "app/info/InfoPanelStack.h"
 #include "app/info/StylusCardView.h"
 #include "app/info/StylusPairingViewController.h"
 #include "app/info/StylusPictures.h"
@@ -10,6 +11,7 @@
 #include "platform/view/controls/SimpleControls.h"
 #include "platform/view/input/KeyInput.h"
 #include "ui/foundation/Localization.h"
+#include "ui/screens/stack/StackViewController.h"
 #include "ui/views/SmallExtensions.h"
 
 #include <algorithm>
@@ -166,8 +168,18 @@ std::vector<std::shared_ptr<platform::KeyCommand>> InfoStylusViewController::key
             if (auto s = weak.lock()) s->showPage(s->previousPage_ + by, true);
         };
     };
-    return {ResponderUtils::keyCommandWithInput(platform::KeyInputLeftArrow, 0, std::nullopt, step(-1)),
-            ResponderUtils::keyCommandWithInput(platform::KeyInputRightArrow, 0, std::nullopt, step(1))};
+    std::vector<std::shared_ptr<platform::KeyCommand>> commands{
+        ResponderUtils::keyCommandWithInput(platform::KeyInputLeftArrow, 0, std::nullopt, step(-1)),
+        ResponderUtils::keyCommandWithInput(platform::KeyInputRightArrow, 0, std::nullopt, step(1))};
+    // A panel in a stack: Ctrl+W and Escape take the page away (or, alone, close the stack).
+    if (stackViewController(*this)) {
+        auto close = [weak](platform::KeyCommand&) {
+            if (auto s = weak.lock()) InfoPanelStack::dismissSubpanel(*s);
+        };
+        commands.push_back(ResponderUtils::keyCommandWithInput("w", platform::KeyModifierCommand, "Close", close));
+        commands.push_back(ResponderUtils::keyCommandWithInput(platform::KeyInputEscape, 0, std::nullopt, close));
+    }
+    return commands;
 }
 
 }  // namespace lumigra

@@ -3,6 +3,7 @@
 #include "app/coredata/CoreDataManager.h"
 #include "app/info/ExternalLinks.h"
 #include "app/info/InfoCellView.h"
+#include "app/info/InfoPanelStack.h"
 #include "app/info/InfoStylusViewController.h"
 #include "app/info/InfoTeamViewController.h"
 #include "app/preferences/screens/ContainerPresentation.h"
@@ -12,6 +13,7 @@
 #include "app/services/ServiceBridge.h"
 #include "platform/view/controls/ScrollView.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/screens/stack/StackViewController.h"
 
 namespace lumigra {
 
@@ -113,9 +115,9 @@ void InfoViewController::didSelectRowAtIndex(std::size_t index) {
     auto cell = index < cells_.size() ? cells_[index] : nullptr;
     if (row->type == "subpanel") {
         pushSubPanelAtIndex(index);
-        // The row marks the subpanel shown beside this screen; in a stack the subpanel
-        // covers it, and no row stays marked.
-        const bool stacked = !subpanelPresenter && SettingsStack::enclosingNavigation(*this);
+        // The row marks the subpanel shown beside this screen; in a navigation stack the
+        // subpanel covers it, and no row stays marked.
+        const bool stacked = !subpanelPresenter && !stackViewController(*this) && SettingsStack::enclosingNavigation(*this);
         if (cell) cell->setSelected(!stacked);
         return;
     }
@@ -145,7 +147,22 @@ void InfoViewController::pushSubPanelAtIndex(std::size_t index) {
         subpanelPresenter(row->subpanel);
         return;
     }
-    // In a stack (a vertical display): the subpanel goes on top, and no row stays marked.
+    // In a panel stack the subpanel slides out beside this screen, once: a second click
+    // on the row shown leaves it as it is.
+    if (auto stack = stackViewController(*this)) {
+        auto top = stack->topViewController();
+        const bool shown = row->subpanel == "preferences" ? std::dynamic_pointer_cast<PreferencesViewController>(top) != nullptr
+                         : row->subpanel == "stylus"      ? std::dynamic_pointer_cast<InfoStylusViewController>(top) != nullptr
+                                                          : true;
+        if (shown) return;
+        if (auto screen = subpanelViewControllerWithIdentifier(row->subpanel)) {
+            screen->preferredContentSize = {InfoPanelStack::kSubpanelWidth, 0};
+            stack->pushViewController(screen, self<platform::ViewController>(), true);
+        }
+        return;
+    }
+    // In a navigation stack (a vertical display): the subpanel goes on top, and no row
+    // stays marked.
     if (auto navigation = SettingsStack::enclosingNavigation(*this)) {
         navigation->pushViewController(SettingsStack::screenForSubpanel(row->subpanel), true);
         return;
@@ -163,12 +180,22 @@ void InfoViewController::didMoveToTop() {
     if (!subpanelIdentifier) return;
     const auto wanted = *subpanelIdentifier;
     subpanelIdentifier.reset();
+    openSubpanel(wanted);
+}
+
+bool InfoViewController::openSubpanel(const std::string& subpanel) {
     for (std::size_t i = 0; i < info().size(); ++i)
-        if (auto row = std::dynamic_pointer_cast<SubpanelInfo>(info()[i]); row && row->subpanel == wanted) {
+        if (auto row = std::dynamic_pointer_cast<SubpanelInfo>(info()[i]); row && row->subpanel == subpanel) {
             if (i < cells_.size()) cells_[i]->setSelected(true);
             pushSubPanelAtIndex(i);
-            return;
+            return true;
         }
+    return false;
+}
+
+std::vector<std::shared_ptr<platform::KeyCommand>> InfoViewController::keyCommands() const {
+    auto stack = stackViewController(*this);
+    return stack ? ViewControllerUtils::closeKeyCommands(*stack) : std::vector<std::shared_ptr<platform::KeyCommand>>{};
 }
 
 }  // namespace lumigra

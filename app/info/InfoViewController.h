@@ -6,10 +6,12 @@
 // page in the browser; an action row shows the credits, the review page or (debug
 // builds) resets every help counter; the switch row leaves the change to the cloud
 // settings. A container that shows subpanels itself (the settings window's tabs) sets
-// `subpanelPresenter`; without one the subpanel is presented over this screen.
+// `subpanelPresenter`; in a panel stack the subpanel slides out beside this screen;
+// otherwise it is presented over it.
 
 #include "app/info/Info.h"
 #include "platform/view/controllers/ViewController.h"
+#include "ui/screens/stack/StackViewController.h"
 
 #include <functional>
 #include <memory>
@@ -24,7 +26,7 @@ namespace platform {
 class ScrollView;
 }
 
-class InfoViewController : public platform::ViewController {
+class InfoViewController : public platform::ViewController, public StackedViewController {
 public:
     std::string className() const override { return "InfoViewController"; }
     static std::shared_ptr<InfoViewController> infoViewController();
@@ -42,9 +44,13 @@ public:
 
     void didSelectRowAtIndex(std::size_t index);
     void pushSubPanelAtIndex(std::size_t index);
+    // Selects the subpanel row of `subpanel` and opens it; answers whether there was one.
+    bool openSubpanel(const std::string& subpanel);
     // Coming to the top of its container: every row deselected; a pending subpanel opens.
-    void willMoveToTop();
-    void didMoveToTop();
+    void willMoveToTop() override;
+    void didMoveToTop() override;
+    // In a panel stack, Ctrl+W and Escape close the stack.
+    std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
 
     void loadView() override;
     void viewDidLoad() override;

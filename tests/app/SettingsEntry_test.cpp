@@ -1,5 +1,5 @@
-// Opening the settings where a caller asks: on a wide display the tabbed settings on the
-// tab of an info subpanel (a shown one switches tab); on a vertical display a stack whose
+// Opening the settings where a caller asks: on a wide display the info list as a panel
+// with the subpanel beside it (tabbed settings already up switch tab); on a vertical display a stack whose
 // first screen is the info list, its General and Stylus rows pushing their screens, or
 // the subpanel's screen alone, pushed onto the caller's own stack when it has one.
 
@@ -10,10 +10,14 @@
 #include "app/preferences/screens/InfoPreferencesViewController.h"
 #include "app/preferences/screens/SettingsStack.h"
 #include "app/preferences/screens/SettingsViewController.h"
+#include "app/language/LocalizationManager.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/render/ViewRenderer.h"
+#include "ui/optionpanel/OptionPanelViewController.h"
+#include "ui/optionpanel/Options.h"
+#include "ui/screens/stack/StackViewController.h"
 #include "support/AppTest.h"
 #include "tests/common/MainLoop.h"
 #include "tests/common/QtApplication.h"
@@ -85,35 +89,116 @@ protected:
     std::shared_ptr<platform::Window> window;
 };
 
-TEST_F(SettingsEntryTest, AWideDisplayOpensTheTabOfTheSubpanelAskedFor) {
+TEST_F(SettingsEntryTest, AWideDisplayOpensTheInfoPanelsOnTheSubpanelAskedFor) {
     struct Case {
         std::optional<std::string> subpanel;
-        SettingsViewController::Tab tab;
+        const char* top;  // the panel beside the info list, or none
     };
-    for (const auto& c : {Case{std::nullopt, SettingsViewController::General},
-                          Case{"stylus", SettingsViewController::Stylus},
-                          Case{"preferences", SettingsViewController::General},
-                          Case{"elsewhere", SettingsViewController::General}}) {
+    for (const auto& c : {Case{std::nullopt, nullptr}, Case{"stylus", "InfoStylusViewController"},
+                          Case{"preferences", "PreferencesViewController"}, Case{"elsewhere", nullptr}}) {
         SCOPED_TRACE(c.subpanel.value_or("none"));
         auto root = open({1024, 768});
         presentSettingsWithSubpanel(*root, c.subpanel);
         settle();
-        auto settings = std::dynamic_pointer_cast<SettingsViewController>(root->presentedViewController());
-        ASSERT_TRUE(settings);
-        EXPECT_EQ(settings->currentTab(), c.tab);
-        EXPECT_EQ(std::dynamic_pointer_cast<InfoStylusViewController>(settings->currentChild()) != nullptr,
-                  c.tab == SettingsViewController::Stylus);
+        auto stack = std::dynamic_pointer_cast<StackViewController>(root->presentedViewController());
+        ASSERT_TRUE(stack);
+        auto info = std::dynamic_pointer_cast<InfoViewController>(stack->rootViewController());
+        ASSERT_TRUE(info);
+        // The info list at the leading edge, the subpanel beside it.
+        EXPECT_EQ(info->view()->convertRectTo(info->view()->bounds(), window.get()), (platform::Rect{0, 0, 380, 768}));
+        ASSERT_EQ(stack->viewControllers().size(), c.top ? 2u : 1u);
+        if (!c.top) continue;
+        auto top = stack->topViewController();
+        EXPECT_EQ(top->className() == "InfoStylusViewController" ? "InfoStylusViewController" : "PreferencesViewController",
+                  std::string(c.top));
+        EXPECT_EQ(top->view()->convertRectTo(top->view()->bounds(), window.get()), (platform::Rect{380, 0, 560, 768}));
+        // The row of the subpanel shown stays marked.
+        for (const auto& cell : info->cells())
+            EXPECT_EQ(cell->isSelected(), cell->info()->title == (*c.subpanel == "stylus" ? "Stylus" : "General"));
     }
-    // Settings already up switch to the tab asked for rather than open twice.
+}
+
+TEST_F(SettingsEntryTest, TheInfoPanelsPushEachSubpanelOnceAndCloseByKey) {
     auto root = open({1024, 768});
+    presentSettingsWithSubpanel(*root, std::nullopt);
+    settle();
+    auto stack = std::dynamic_pointer_cast<StackViewController>(root->presentedViewController());
+    ASSERT_TRUE(stack);
+    auto info = std::static_pointer_cast<InfoViewController>(stack->rootViewController());
+    render("info-panels");
+
+    // The General row twice: one preferences panel.
+    info->didSelectRowAtIndex(rowOf(*info, "General"));
+    settle();
+    info->didSelectRowAtIndex(rowOf(*info, "General"));
+    settle();
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    auto preferences = stack->topViewController();
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoPreferencesViewController>(preferences));
+    render("info-panels-preferences");
+
+    // The Stylus row: the stylus page takes the preferences' place.
+    info->didSelectRowAtIndex(rowOf(*info, "Stylus"));
+    settle();
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoStylusViewController>(stack->topViewController()));
+    EXPECT_FALSE(preferences->parentViewController());
+
+    // A subpanel already shown again from the caller: no second stack, no second page.
+    presentSettingsWithSubpanel(*root, "stylus");
+    settle();
+    EXPECT_EQ(root->presentedViewController(), stack);
+    EXPECT_EQ(stack->viewControllers().size(), 2u);
+
+    // Escape takes the stylus page away and leaves its row unmarked; Escape again closes.
+    press(*stack, platform::KeyInputEscape);
+    settle();
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+    for (const auto& cell : info->cells()) EXPECT_FALSE(cell->isSelected());
+    press(*stack, platform::KeyInputEscape);
+    settle();
+    EXPECT_FALSE(root->presentedViewController());
+
+    // The tabbed settings, when up, switch tab instead.
     presentSettings(*root, SettingsViewController::Smoothing);
     settle();
     auto settings = std::dynamic_pointer_cast<SettingsViewController>(root->presentedViewController());
     ASSERT_TRUE(settings);
-    EXPECT_EQ(settings->currentTab(), SettingsViewController::Smoothing);
     presentSettingsWithSubpanel(*root, "stylus");
     EXPECT_EQ(root->presentedViewController(), settings);
     EXPECT_EQ(settings->currentTab(), SettingsViewController::Stylus);
+}
+
+TEST_F(SettingsEntryTest, ANewLanguageClosesThePanelStack) {
+    auto root = open({1024, 768});
+    presentSettingsWithSubpanel(*root, "preferences");
+    settle();
+    auto stack = std::dynamic_pointer_cast<StackViewController>(root->presentedViewController());
+    ASSERT_TRUE(stack);
+    auto preferences = std::dynamic_pointer_cast<InfoPreferencesViewController>(stack->topViewController());
+    ASSERT_TRUE(preferences);
+    preferences->presentLanguagePanel();
+    settle();
+    auto panel = std::dynamic_pointer_cast<OptionPanelViewController>(preferences->presentedViewController());
+    ASSERT_TRUE(panel);
+    const auto before = LocalizationManager::language();
+    const auto& names = LocalizationManager::languageDisplayNames();
+    const auto current = names.count(before) ? names.at(before) : before;
+    for (const auto& option : panel->options())
+        if (option->title != current) {
+            option->handler(*option);
+            break;
+        }
+    ASSERT_NE(LocalizationManager::language(), before);
+    panel->dismissViewControllerAnimated(true);  // the panel closes after a choice
+    settle();
+    // The stack closes from the main queue, once the panel has gone.
+    for (int i = 0; i < 5 && root->presentedViewController(); ++i) {
+        platform::RunLoop::main().runOnce();
+        settle();
+    }
+    EXPECT_FALSE(root->presentedViewController());
+    LocalizationManager::setLanguage(before);
 }
 
 TEST_F(SettingsEntryTest, AVerticalDisplayStacksTheInfoScreens) {

@@ -8,6 +8,8 @@
 #include "app/help/HelpBubble.h"
 #include "app/help/HelpCounters.h"
 #include "app/help/HelpGroup.h"
+#include "app/info/InfoStylusViewController.h"
+#include "app/info/InfoViewController.h"
 #include "app/preferences/Preferences.h"
 #include "app/preferences/screens/PreferenceRowView.h"
 #include "app/preferences/screens/SettingsViewController.h"
@@ -19,6 +21,7 @@
 #include "platform/view/input/TouchSequencer.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/help/HelpServices.h"
+#include "ui/screens/stack/StackViewController.h"
 #include "ui/views/BubbleChildPresenter.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +151,7 @@ TEST_F(CanvasHelpTest, CtrlCommaAndTheMenuOpenTheSettingsOnce) {
     EXPECT_TRUE(hasKey);
 }
 
-TEST_F(CanvasHelpTest, TheFingerActionAlertsOpenSettingsLandsOnTheStylusTab) {
+TEST_F(CanvasHelpTest, TheFingerActionAlertsOpenSettingsLandsOnTheStylusPage) {
     showNewDrawing("Finger.lmz");
     screen->canvasWarning(1);  // a finger touch that does nothing
     frames(30);
@@ -158,13 +161,17 @@ TEST_F(CanvasHelpTest, TheFingerActionAlertsOpenSettingsLandsOnTheStylusTab) {
     EXPECT_EQ(alert->actions()[0]->title, "Open Settings");
     alert->performAction(alert->actions()[0]);
     frames(30);
-    auto settings = std::dynamic_pointer_cast<SettingsViewController>(screen->presentedViewController());
-    ASSERT_TRUE(settings);
-    EXPECT_EQ(settings->currentTab(), SettingsViewController::Stylus);
-    // Asked again on another tab, the same settings switch to it.
+    // The info list at the window's edge, the stylus page beside it.
+    auto stack = std::dynamic_pointer_cast<StackViewController>(screen->presentedViewController());
+    ASSERT_TRUE(stack);
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoViewController>(stack->rootViewController()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoStylusViewController>(stack->topViewController()));
+    // Asked again for another subpanel, the same panels show it.
     screen->feedback().presentInfoSubpanel("preferences");
-    EXPECT_EQ(screen->presentedViewController(), settings);
-    EXPECT_EQ(settings->currentTab(), SettingsViewController::General);
+    frames(30);
+    EXPECT_EQ(screen->presentedViewController(), stack);
+    EXPECT_TRUE(std::dynamic_pointer_cast<PreferencesViewController>(stack->topViewController()));
+    EXPECT_EQ(stack->viewControllers().size(), 2u);
 }
 
 // A first-use bubble of the canvas goes, timed out or tapped, and fades for a quarter

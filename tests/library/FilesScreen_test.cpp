@@ -254,6 +254,15 @@ TEST_F(FilesScreenTest, ThePaperButtonOfTheNewTileAsksForThePaper) {
 
     auto tile = std::dynamic_pointer_cast<FileCreatorCell>(screen->collectionView()->cellForItem({0, 0}));
     ASSERT_TRUE(tile);
+    // Pressed, the tile's content sinks five points, and comes back exactly; its binding
+    // shows the next paper.
+    tile->setHighlighted(true);
+    EXPECT_TRUE(tile->binding()->isHighlighted());
+    EXPECT_EQ(tile->contentView()->transform().ty, 5);
+    tile->setHighlighted(false);
+    EXPECT_FALSE(tile->binding()->isHighlighted());
+    EXPECT_EQ(tile->contentView()->transform().ty, 0);
+    EXPECT_TRUE(tile->binding()->drawable());
     const auto button = tile->settingsButton()->convertRectTo(tile->settingsButton()->bounds(), nullptr);
     platform::TouchSequencer touches(window);
     touches.down(1, {button.midX(), button.midY()});

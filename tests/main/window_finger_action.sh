@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The finger action in the real window under Xvfb (the mouse is the finger): the dock's
-# stylus button connects the pen; the settings' Stylus tab opens the "Finger action"
+# stylus button connects the pen; the settings' stylus page opens the "Finger action"
 # chooser; with "Nothing" a mouse drag paints nothing; after the app starts again the
 # row still says "Nothing", and "Tool without pressure" makes the same drag paint. The
 # saved drawings' current layers are compared with the fixture's. Screenshots of each
@@ -21,21 +21,22 @@ stored() {
 }
 # The dock's stylus button (under the help and menu buttons): without a current pen it
 # offers "Connect" in the options hanging under it; with one it opens the settings on
-# the Stylus tab.
+# the stylus page.
 connect_pen() {
   tap_and_settle 989 143 stylus-options || fail "the stylus button showed nothing"
   tap_and_settle 866 268 connected
 }
 # Opens the stylus settings by clicking X,Y (the dock's stylus button, or the alert's
-# "Open Settings"), scrolls to the finger action row and opens its chooser; leaves the
-# chooser in OUT/NAME.png.
+# "Open Settings") and the finger action row's chooser; leaves the chooser in
+# OUT/NAME.png. The settings are panels from the window's left edge: the info list (380
+# points wide), then the stylus page (560), its card over the stylus settings, whose
+# second row is the finger action, 556 points down.
 open_finger_chooser() {
   local logged
   logged=$(grep -c "settings: stylus" "$out/app.log")
   tap_and_settle "$1" "$2" "$3-settings" || fail "$3: the click opened nothing"
   [ "$(grep -c "settings: stylus" "$out/app.log")" -gt "$logged" ] || fail "$3: the stylus settings did not open"
-  settle_after "$3-scrolled" xdotool mousemove 512 640 click 5 click 5 click 5 || fail "the stylus settings did not scroll"
-  tap_and_settle 512 548 "$3" || fail "the finger action row opened nothing"
+  tap_and_settle 512 556 "$3" || fail "the finger action row opened nothing"
 }
 # drag_warned NAME: a mouse drag across the canvas that must raise the finger alert.
 drag_warned() {
@@ -69,6 +70,9 @@ open_finger_chooser 989 143 finger-chooser
 xdotool mousemove 512 360 sleep 0.2 click 1
 stored Nothing || fail "choosing Nothing stored nothing"
 screen_still nothing-chosen
+# Escape takes the stylus page away, then the info list.
+xdotool key Escape
+screen_still info-list
 xdotool key Escape
 screen_still canvas-nothing
 # The drag paints nothing and says why; Cancel (the alert's last button) closes it.
@@ -89,6 +93,8 @@ open_finger_chooser 512 378 finger-chooser-again
 xdotool mousemove 512 411 sleep 0.2 click 1
 stored "Tool without pressure" || fail "choosing the tool stored nothing"
 screen_still tool-chosen
+xdotool key Escape
+screen_still info-list-again
 xdotool key Escape
 screen_still canvas-tool
 pointer_drag 300 300 600 380

@@ -25,12 +25,4 @@ void DrawablesBlendingView::setFrontDrawable(const std::optional<Drawable>& d) {
 double DrawablesBlendingView::blending() const { return front_->alpha(); }
 void DrawablesBlendingView::setBlending(double blending) { front_->setAlpha(blending); }
 
-std::shared_ptr<View> CustomAlertView::hitTest(Point point) {
-    if (auxiliaryButton_) {
-        Point local = auxiliaryButton_->convertPointFrom(point, this);
-        if (auto hit = auxiliaryButton_->hitTest(local)) return hit;
-    }
-    return View::hitTest(point);
-}
-
 }  // namespace lumigra

@@ -28,19 +28,4 @@ private:
     friend class platform::View;
 };
 
-// An alert view that lets an extra button outside its bounds receive touches.
-class CustomAlertView : public platform::View {
-public:
-    std::shared_ptr<platform::View> auxiliaryButton() const { return auxiliaryButton_; }
-    void setAuxiliaryButton(std::shared_ptr<platform::View> button) { auxiliaryButton_ = std::move(button); }
-    std::shared_ptr<platform::View> hitTest(platform::Point point) override;
-
-protected:
-    CustomAlertView() = default;
-
-private:
-    std::shared_ptr<platform::View> auxiliaryButton_;
-    friend class platform::View;
-};
-
 }  // namespace lumigra

@@ -1,13 +1,13 @@
 #include "ui/graphics/ImageUtils.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/XMLTree.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/ResourceRoot.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QXmlStreamReader>
 
 #include <cstring>
 
@@ -23,17 +23,19 @@ struct Descriptor {
 std::optional<Descriptor> readDescriptor(const std::filesystem::path& path) {
     QFile f(QString::fromStdString(path.string()));
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QXmlStreamReader xml(&f);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        const QXmlStreamAttributes attributes = xml.attributes();
-        Descriptor d;
-        d.file = attributes.value("file").toString().toStdString();
-        d.width = attributes.value("width").toDouble();
-        d.height = attributes.value("height").toDouble();
-        return d;
-    }
-    return std::nullopt;  // no root element, or not XML
+    const QByteArray bytes = f.readAll();
+    // The root element names the image; a file that is not well-formed names none.
+    auto root = platform::NSXMLSerialization::XMLObjectWithData(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!root) return std::nullopt;
+    auto number = [&](std::string_view name) {
+        const std::string* value = root->attribute(name);
+        return value ? QString::fromStdString(*value).toDouble() : 0.0;
+    };
+    Descriptor d;
+    if (const std::string* file = root->attribute("file")) d.file = *file;
+    d.width = number("width");
+    d.height = number("height");
+    return d;
 }
 
 // A name inside the assets folder: relative, and never climbing out of it.

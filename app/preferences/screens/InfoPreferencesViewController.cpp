@@ -7,9 +7,11 @@
 #include "app/language/LocalizationManager.h"
 #include "app/preferences/screens/ContainerPresentation.h"
 #include "app/services/ServiceBridge.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "ui/optionpanel/OptionPanelViewController.h"
 #include "ui/foundation/Localization.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/screens/stack/StackViewController.h"
 
 #include <cctype>
 
@@ -117,9 +119,20 @@ void InfoPreferencesViewController::presentLanguagePanel() {
     panel->dismissalHandler = [weak, changed](OptionPanelViewController&) {
         auto s = weak.lock();
         if (!s || !*changed) return;
-        if (s->languageDidChange) s->languageDidChange(*s);
-        // In a stack the info screens close, to be built again in the new language.
-        else if (auto navigation = SettingsStack::enclosingNavigation(*s)) SettingsStack::closeInfoScreens(*navigation);
+        // In a panel stack the whole stack closes, to be built again in the new language
+        // when next opened; from the main queue, once the panel has gone (while the stack
+        // still presents it, a dismissal would be the panel's).
+        if (auto stack = stackViewController(*s)) {
+            std::weak_ptr<StackViewController> weakStack = stack;
+            platform::DispatchQueue::main()->async([weakStack] {
+                if (auto stack = weakStack.lock()) ViewControllerUtils::dismiss(*stack);
+            });
+        } else if (s->languageDidChange) {
+            s->languageDidChange(*s);
+        } else if (auto navigation = SettingsStack::enclosingNavigation(*s)) {
+            // In a navigation stack the info screens close, likewise.
+            SettingsStack::closeInfoScreens(*navigation);
+        }
     };
     presentViewController(panel, true);
 }

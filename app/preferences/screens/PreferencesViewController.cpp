@@ -1,9 +1,11 @@
 #include "app/preferences/screens/PreferencesViewController.h"
 
+#include "app/info/InfoPanelStack.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/input/KeyInput.h"
 #include "ui/foundation/Localization.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/screens/stack/StackViewController.h"
 #include "ui/views/SmallExtensions.h"
 
 #include <algorithm>
@@ -142,7 +144,16 @@ std::shared_ptr<PreferenceRowView> PreferencesViewController::rowForPreferenceWi
 }
 
 std::vector<std::shared_ptr<platform::KeyCommand>> PreferencesViewController::keyCommands() const {
-    return ViewControllerUtils::closeKeyCommands(*this);
+    auto commands = ViewControllerUtils::closeKeyCommands(*this);
+    if (!stackViewController(*this)) return commands;
+    // A panel in a stack leaves the stack (or, alone, closes it).
+    std::weak_ptr<PreferencesViewController> weak =
+        std::const_pointer_cast<PreferencesViewController>(self<PreferencesViewController>());
+    for (auto& command : commands)
+        command->action = [weak](platform::KeyCommand&) {
+            if (auto s = weak.lock()) InfoPanelStack::dismissSubpanel(*s);
+        };
+    return commands;
 }
 
 }  // namespace lumigra

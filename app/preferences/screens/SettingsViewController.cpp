@@ -2,6 +2,7 @@
 
 #include "app/config/Config.h"
 #include "app/icons/IconsViewController.h"
+#include "app/info/InfoPanelStack.h"
 #include "app/info/InfoStylusViewController.h"
 #include "app/info/InfoTeamViewController.h"
 #include "app/info/InfoViewController.h"
@@ -65,7 +66,12 @@ void presentSettingsWithSubpanel(platform::ViewController& from, const std::opti
         SettingsStack::present(from, tab ? subpanel : std::nullopt);
         return;
     }
-    presentSettings(from, tab);
+    // Settings already up switch to the subpanel's tab.
+    if (auto shown = std::dynamic_pointer_cast<SettingsViewController>(from.presentedViewController())) {
+        if (tab && shown->currentTab() != *tab) shown->showTab(*tab);
+        return;
+    }
+    InfoPanelStack::present(from, tab ? subpanel : std::nullopt);
 }
 
 void SettingsViewController::registerPresentation() {

@@ -63,9 +63,10 @@ std::shared_ptr<platform::ViewController> makeSettingsScreen();
 // settings row), on `tab` when given; settings already shown switch to it. On a vertical
 // display the settings are a stack instead (SettingsStack), opening on the info list.
 void presentSettings(platform::ViewController& from, std::optional<SettingsViewController::Tab> tab = std::nullopt);
-// The settings opened on an info subpanel ("preferences", "stylus"; none or another:
-// as presentSettings opens them). On a vertical display the subpanel's screen alone is
-// pushed onto `from`'s stack (or a stack of its own).
+// The info screens opened on a subpanel ("preferences", "stylus"; none or another: the
+// info list alone): on a wide display as panels from the leading edge (InfoPanelStack),
+// or, when the tabbed settings are up, their tab; on a vertical display the subpanel's
+// screen alone is pushed onto `from`'s stack (or a stack of its own).
 void presentSettingsWithSubpanel(platform::ViewController& from, const std::optional<std::string>& subpanel);
 
 }  // namespace lumigra

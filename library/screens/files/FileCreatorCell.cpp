@@ -35,6 +35,9 @@ void FileCreatorCell::didCreate() {
     for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{paper_, plusLabel_, captionLabel_,
                                                                                   settingsButton_})
         contentView()->addSubview(view);
+    binding_ = FileCreator::fileCreator();
+    binding_->setView(contentView());
+    binding_->imageView = paperImage_;
     readTexts();
     std::weak_ptr<FileCreatorCell> weak = self<FileCreatorCell>();
     languageObserver_ = observeLanguageChange([weak] {
@@ -79,6 +82,7 @@ void FileCreatorCell::setPaperImage(const platform::ViewImage& image) { paperIma
 
 void FileCreatorCell::setHighlighted(bool highlighted) {
     AnimatedCollectionViewCell::setHighlighted(highlighted);
+    binding_->setHighlighted(highlighted);
     paper_->setBackgroundColor(highlighted ? ViewColor::gray(0.9) : ViewColor::white());
     paperImage_->setAlpha(highlighted ? 0.8 : 1);
 }

@@ -5,6 +5,7 @@
 // (a full-width row on compact ones), and a paper-settings button that runs
 // `settingsHandler`.
 
+#include "library/screens/files/FileCreator.h"
 #include "ui/layouts/GridLayout.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -27,6 +28,7 @@ public:
     const std::shared_ptr<platform::View>& paperView() const { return paper_; }
     void setPaperImage(const platform::ViewImage& image);
     const std::shared_ptr<platform::ImageView>& paperImageView() const { return paperImage_; }
+    const std::shared_ptr<FileCreator>& binding() const { return binding_; }
     void setHighlighted(bool highlighted) override;
     void layoutSubviews() override;
 
@@ -40,6 +42,7 @@ private:
     std::shared_ptr<platform::ImageView> paperImage_;
     std::shared_ptr<platform::Label> plusLabel_, captionLabel_;
     std::shared_ptr<platform::Button> settingsButton_;
+    std::shared_ptr<FileCreator> binding_;
     bool compact_ = false;
     platform::NotificationObserver languageObserver_;
 };

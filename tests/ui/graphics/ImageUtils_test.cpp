@@ -72,7 +72,9 @@ TEST(ImageDescriptor, LoadsAssetsAtTheDescribedSizeAndRefusesEscapes) {
     for (const char* body : {R"(<t file="../secret.png" width="4" height="4"/>)",
                              R"(<t file="sub/../../secret.png" width="4" height="4"/>)",
                              "<t file=\"/etc/passwd\" width=\"4\" height=\"4\"/>", "<t width=\"4\"/>", "not xml",
-                             R"(<t file="missing.png" width="4" height="4"/>)"})
+                             R"(<t file="missing.png" width="4" height="4"/>)",
+                             // cut short: not well-formed, so it names nothing
+                             R"(<t file="sub/dab.png" width="4" height="4">)"})
         EXPECT_TRUE(descriptor("c.xml", body).isNull()) << body;
 
     // Other files load as they are.

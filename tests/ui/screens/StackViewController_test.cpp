@@ -173,6 +173,27 @@ TEST_F(StackTest, TheAreaBesideThePanelsDismissesOnlyADismissableStack) {
     EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
 
+// A later panel lies inside the earlier panel's backing view: a tap on it is the panel's,
+// never the backing view's, however deep the panels nest.
+TEST_F(StackTest, ATapOnAPushedPanelOfADismissableStackKeepsTheStack) {
+    auto root = panel("root", 300), second = panel("second", 300), third = panel("third", 200);
+    auto stack = StackViewController::stackViewControllerWithRootViewController(root, StackViewController::Leading);
+    stack->setDismissable(true);
+    screen->presentViewController(stack, false);
+    settle();
+    stack->pushViewController(second, root, false);
+    stack->pushViewController(third, second, false);
+    settle();
+    for (Point inside : {Point(150, 300), Point(450, 300), Point(700, 300)}) {
+        tap(inside);
+        settle();
+        EXPECT_EQ(screen->presentedViewController(), stack) << inside.x;
+    }
+    tap(Point(900, 300));  // beside the last panel
+    settle();
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+}
+
 TEST_F(StackTest, ScreensPresentedFromAPanelSitBesideItAndPoppingThePanelForgetsIt) {
     auto root = panel("root", 300), source = panel("source", 300);
     auto stack = show(root, StackViewController::Leading);

@@ -1,4 +1,5 @@
 #include "common/QtApplication.h"
+#include "platform/view/alerts/AlertController.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
 #include "platform/view/input/TouchSequencer.h"
@@ -174,10 +175,9 @@ TEST_F(ToolkitControlTest, WatcherRunsWhenItsObjectGoesOrItIsReplaced) {
 }
 
 TEST_F(ToolkitControlTest, AlertAuxiliaryButtonOutsideBoundsReceivesTouches) {
-    auto alert = View::make<CustomAlertView>();
+    auto alert = View::make<AlertView>();
     alert->setFrame(Rect(100, 100, 200, 100));
     auto button = View::withFrame(Rect(50, 110, 100, 30));  // below the alert's bounds
-    alert->addSubview(button);
     alert->setAuxiliaryButton(button);
     window->addSubview(alert);
     EXPECT_EQ(window->hitTest({200, 225}), button);

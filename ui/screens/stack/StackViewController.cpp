@@ -120,8 +120,15 @@ void StackViewController::pushViewController(const std::shared_ptr<ViewControlle
     if (dismissable_) {
         backing = View::make();
         std::weak_ptr<StackViewController> weak = std::static_pointer_cast<StackViewController>(shared_from_this());
-        backing->addGestureRecognizer(platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer&) {
-            if (auto stack = weak.lock()) stack->dismissTapped();
+        backing->addGestureRecognizer(platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& tap) {
+            auto stack = weak.lock();
+            if (!stack) return;
+            // Later panels lie inside this backing view, so their taps come here too: only
+            // a tap on bare backing (of this panel or a later one) dismisses.
+            auto stackView = stack->view();
+            auto hit = stackView->hitTest(tap.locationInView(stackView.get()));
+            const auto& backings = stack->contentViews_;
+            if (std::find(backings.begin(), backings.end(), hit) != backings.end()) stack->dismissTapped();
         }));
     } else {
         backing = View::make<PassthroughView>();
@@ -400,6 +407,13 @@ void StackViewController::dismissViewControllerAnimated(bool animated, std::func
     animateLayout(true, [weak, completion = std::move(completion)](bool) {
         if (auto stack = weak.lock()) stack->forwardDismissViewControllerWithCompletion(completion);
     });
+}
+
+std::vector<std::shared_ptr<platform::KeyCommand>> StackViewController::keyCommands() const {
+    std::vector<std::shared_ptr<platform::KeyCommand>> commands;
+    for (auto it = viewControllers_.rbegin(); it != viewControllers_.rend(); ++it)
+        for (auto& command : (*it)->keyCommands()) commands.push_back(command);
+    return commands;
 }
 
 void StackViewController::dismissTapped() { ViewControllerUtils::dismiss(*this); }

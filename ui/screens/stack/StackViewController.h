@@ -95,6 +95,9 @@ public:
     void loadView() override;
     void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const platform::TraitCollection& previous) override;
+    // The panels' shortcuts, the top panel's first: the stack is the screen the window
+    // sends keys to, and the panel in front answers before the ones under it.
+    std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
 
     std::shared_ptr<platform::PresentationController> presentationControllerForPresented(
         const std::shared_ptr<platform::ViewController>& presented,

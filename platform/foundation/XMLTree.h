@@ -2,7 +2,8 @@
 
 // A small XML model for the app's own descriptor files (image descriptors and the
 // like): one element with its attributes, children and character data, parsed with
-// Expat and written back as well-formed XML.
+// Expat and written back as well-formed XML. Here, under the toolkit, so that the image
+// loader reads descriptors with it.
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace lumigra {
+namespace lumigra::platform {
 
 class NSXMLObject : public std::enable_shared_from_this<NSXMLObject> {
 public:
@@ -60,4 +61,4 @@ public:
     static std::optional<std::vector<std::uint8_t>> dataWithXMLObject(const std::shared_ptr<NSXMLObject>& object);
 };
 
-}  // namespace lumigra
+}  // namespace lumigra::platform

@@ -1,10 +1,10 @@
-#include "documents/xml/XMLTree.h"
+#include "platform/foundation/XMLTree.h"
 
 #include <expat.h>
 
 #include <limits>
 
-namespace lumigra {
+namespace lumigra::platform {
 
 namespace {
 
@@ -175,4 +175,4 @@ std::optional<std::vector<std::uint8_t>> NSXMLSerialization::dataWithXMLObject(c
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-}  // namespace lumigra
+}  // namespace lumigra::platform

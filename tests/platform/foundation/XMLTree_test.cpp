@@ -1,4 +1,4 @@
-#include "documents/xml/XMLTree.h"
+#include "platform/foundation/XMLTree.h"
 
 #include "common/ExternalTool.h"
 
@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-namespace lumigra {
+namespace lumigra::platform {
 namespace {
 
 TEST(XMLTree, ParsesAnImageDescriptor) {
@@ -97,4 +97,4 @@ TEST(XMLTree, EscapesTextAndAttributeValues) {
 }
 
 }  // namespace
-}  // namespace lumigra
+}  // namespace lumigra::platform
