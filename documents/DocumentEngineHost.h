@@ -10,6 +10,10 @@ struct EngineCanvas;
 
 namespace lumigra {
 
+namespace platform {
+class SharedContextWorker;
+}
+
 class DocumentEngineHost {
 public:
     virtual ~DocumentEngineHost() = default;
@@ -26,6 +30,9 @@ public:
     virtual bool isWet() = 0;
     // Dries a wet canvas and places a pending sticker.
     virtual void imprintCanvas() = 0;
+    // A worker whose GL context shares the canvas's textures, for read-backs that must
+    // not hold up painting (call inside synchronizeBlock); nullptr: read on the spot.
+    virtual platform::SharedContextWorker* readBackWorker() { return nullptr; }
 };
 
 }  // namespace lumigra

@@ -235,12 +235,14 @@ void BM_ScrollOpenLayersPanel(benchmark::State& state) {
 BENCHMARK(BM_ScrollOpenLayersPanel)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // An autosave after a stroke on each of a few layers: the time the save holds the main
-// thread (taking its snapshot; the encoding and the write run elsewhere), then the
-// whole save until its completion, waited for outside the measured part.
+// thread (copying the changed layers on the GPU and composing the preview's picture; their
+// read-back, the encoding and the write run elsewhere), of it the main thread's own CPU
+// time (the rest is waiting for the GL driver's threads), then the whole save until its
+// completion, waited for outside the measured part.
 void BM_AutosaveHoldsTheMainThread(benchmark::State& state) {
     auto& s = scene();
     const int changed = int(state.range(0));
-    double longest = 0, total = 0, whole = 0;
+    double longest = 0, total = 0, whole = 0, cpu = 0;
     long saves = 0;
     std::uint8_t shade = 0;
     for (auto _ : state) {
@@ -259,10 +261,12 @@ void BM_AutosaveHoldsTheMainThread(benchmark::State& state) {
         s.document->updateChangeCount(platform::ChangeKind::Done);
         state.ResumeTiming();
         const auto start = Clock::now();
+        const double startCPU = threadCPUMilliseconds();
         bool saved = false;
         // What an autosave runs once the canvas is quiet.
         s.document->saveToURL(s.document->fileURL(), platform::SaveOperation::ForOverwriting, [&](bool) { saved = true; });
         const double ms = millisecondsSince(start);
+        cpu += threadCPUMilliseconds() - startCPU;
         state.PauseTiming();
         pumpUntil([&] { return saved; });
         whole += millisecondsSince(start);
@@ -273,6 +277,7 @@ void BM_AutosaveHoldsTheMainThread(benchmark::State& state) {
     }
     state.counters["main_thread_ms"] = saves ? total / double(saves) : 0;
     state.counters["longest_main_thread_ms"] = longest;
+    state.counters["main_thread_cpu_ms"] = saves ? cpu / double(saves) : 0;
     state.counters["whole_save_ms"] = saves ? whole / double(saves) : 0;
 }
 BENCHMARK(BM_AutosaveHoldsTheMainThread)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -101,6 +101,7 @@ public:
     bool isIdle() override { return canvasView_->isIdle(); }
     bool isWet() override { return canvasView_->isWet(); }
     void imprintCanvas() override { editing_.imprintCanvas(); }
+    platform::SharedContextWorker* readBackWorker() override { return canvasView_->readBackWorker(); }
 
     // View life.
     void loadView() override;

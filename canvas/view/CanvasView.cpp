@@ -5,6 +5,8 @@
 #include "engine/input/EngineInputEvents.h"
 #include "engine/layers/EngineLayer.h"
 #include "platform/gl/HeadlessGLContext.h"
+#include "platform/gl/SharedContextWorker.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/view/animation/FrameClock.h"
@@ -118,6 +120,18 @@ void CanvasView::synchronizeBlock(const std::function<void()>& block) {
         block();
         afterSynchronize();
     });
+}
+
+platform::SharedContextWorker* CanvasView::readBackWorker() {
+    if (readBackWorker_ || readBackWorkerFailed_ || !gl_) return readBackWorker_.get();
+    try {
+        readBackWorker_ = std::make_unique<platform::SharedContextWorker>(*gl_);
+    } catch (const std::exception& failure) {
+        // Read-backs then run on the drawing thread, as they always could.
+        readBackWorkerFailed_ = true;
+        platform::logWarning(std::string("No shared GL context for read-backs: ") + failure.what());
+    }
+    return readBackWorker_.get();
 }
 
 void CanvasView::bindDrawable() {

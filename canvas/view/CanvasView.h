@@ -24,6 +24,7 @@
 
 namespace lumigra::platform {
 class HeadlessGLContext;
+class SharedContextWorker;
 class Touch;
 }
 
@@ -53,6 +54,9 @@ public:
     // The view synchronize: runs the block under the engine lock with this view's
     // drawable bound and its canvas's GL state loaded.
     void synchronizeBlock(const std::function<void()>& block);
+    // The worker whose GL context shares this view's textures, made the first time it is
+    // asked for (inside synchronizeBlock); nullptr when EGL gives no shared context.
+    platform::SharedContextWorker* readBackWorker();
 
     void initialize();
     void destroy();
@@ -207,6 +211,9 @@ private:
     bool showsDefaultFit();
 
     std::unique_ptr<platform::HeadlessGLContext> gl_;
+    // Declared after the context it shares: it ends first.
+    std::unique_ptr<platform::SharedContextWorker> readBackWorker_;
+    bool readBackWorkerFailed_ = false;
     int bindDepth_ = 0;  // the engine's and our own bindings nest
     std::map<std::string, LiveTouch> touches_;
     std::map<std::string, Angles> parameters_;

@@ -1,6 +1,7 @@
 #include "documents/formats/LMTDocument.h"
 
 #include "documents/codec/DrawingLimits.h"
+#include "documents/codec/EngineReadBack.h"
 #include "documents/codec/EnginePixels.h"
 #include "documents/codec/PNGBands.h"
 #include "documents/formats/LayerComposite.h"
@@ -8,6 +9,7 @@
 #include "engine/layers/EngineLayer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyListFile.h"
+#include "platform/gl/SharedContextWorker.h"
 
 #include <atomic>
 #include <cmath>
@@ -131,16 +133,27 @@ RasterImage LMTDocument::previewComposedFromLayers() const {
 
 namespace {
 
-// The canvas's flattened picture at half the paper size, as it keeps it (engine lock).
-std::optional<EnginePixelCopy> copyCanvasPicture(EngineCanvas* canvas, const PaperSettings& paper) {
-    if (!canvas) return std::nullopt;
+// The canvas's flattened picture at half the paper size, composed (engine lock).
+EngineLayer* createCanvasPicture(EngineCanvas* canvas, const PaperSettings& paper) {
+    if (!canvas) return nullptr;
     auto size = paper.size();
-    EngineLayer* flattened = canvasCreateFlattenedLayer(canvas, static_cast<int>(size.width * 0.5),
-                                                        static_cast<int>(size.height * 0.5), false, 0);
+    return canvasCreateFlattenedLayer(canvas, static_cast<int>(size.width * 0.5), static_cast<int>(size.height * 0.5),
+                                      false, 0);
+}
+
+// The same picture read back at once (engine lock).
+std::optional<EnginePixelCopy> copyCanvasPicture(EngineCanvas* canvas, const PaperSettings& paper) {
+    EngineLayer* flattened = createCanvasPicture(canvas, paper);
     if (!flattened) return std::nullopt;
     EnginePixelCopy picture = copyEngineLayerPixels(flattened);
     layerFree(flattened);
     return picture;
+}
+
+EngineReadBack::Pixels readyPixels(EnginePixelCopy pixels) {
+    std::promise<std::shared_ptr<EnginePixelCopy>> ready;
+    ready.set_value(std::make_shared<EnginePixelCopy>(std::move(pixels)));
+    return ready.get_future().share();
 }
 
 }  // namespace
@@ -157,10 +170,23 @@ void LMTDocument::downloadPreviewFromCanvas(EngineCanvas* canvas) {
     });
 }
 
+void LMTDocument::freeDrawnPreviewLayers(EngineCanvas* canvas, bool waiting) {
+    std::erase_if(drawnPreviewLayers_, [&](const DrawnPreviewLayer& drawn) {
+        if (!waiting && drawn.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        // The worker reads it only after the fence, which the canvas's own work reaches.
+        drawn.read.wait();
+        if (canvas) layerFree(drawn.layer);
+        return true;
+    });
+}
+
 void LMTDocument::destroyCanvas(EngineCanvas* canvas) {
     Document::destroyCanvas(canvas);
     if (canvas) {
-        canvasSynchronized(canvas, [&] { downloadPreviewFromCanvas(canvas); });
+        canvasSynchronized(canvas, [&] {
+            freeDrawnPreviewLayers(canvas, true);
+            downloadPreviewFromCanvas(canvas);
+        });
         previewFollowsCanvas_ = true;  // the last picture of the canvas is the drawing's
     }
 }
@@ -213,10 +239,26 @@ std::shared_ptr<FileWrapper> LMTDocument::contentsForType(const std::string&, Er
             fromCanvas = true;
             auto schedule = operationScheduler();
             // One moment for every layer and the picture: each is copied as it is now, and
-            // a stroke comes in before or after, never between them.
+            // a stroke comes in before or after, never between them. With a worker sharing
+            // the canvas's textures, this thread only copies the changed layers on the GPU
+            // and starts the picture's composition; the worker reads them back.
             host->synchronizeBlock([&] {
-                snapshot->canvasPicture = copyCanvasPicture(host->canvas(), paperSettings());
-                for (auto& layer : layers()) layer->downloadFileContents(schedule);
+                EngineCanvas* canvas = host->canvas();
+                freeDrawnPreviewLayers(canvas, false);
+                platform::SharedContextWorker* worker = host->readBackWorker();
+                if (!worker) {
+                    if (auto picture = copyCanvasPicture(canvas, paperSettings()))
+                        snapshot->canvasPicture = readyPixels(std::move(*picture));
+                    for (auto& layer : layers()) layer->downloadFileContents(schedule);
+                    return;
+                }
+                EngineReadBack readBack(*worker);
+                for (auto& layer : layers()) layer->downloadFileContents(schedule, &readBack);
+                if (EngineLayer* flattened = createCanvasPicture(canvas, paperSettings())) {
+                    snapshot->canvasPicture = readBack.readLayerWhenDrawn(flattened);
+                    drawnPreviewLayers_.push_back({flattened, *snapshot->canvasPicture});
+                }
+                readBack.submit();
             });
         } else {
             platform::logWarning("Canvas is not ready, probably destroyed and contents were already downloaded.");

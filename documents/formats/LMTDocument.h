@@ -114,6 +114,14 @@ private:
     };
     // Taken on the main thread, finished on the file-access queue: saves run one at a time.
     PendingSave pendingSave_;
+    // Flattened pictures a worker reads after their composition; they go under the engine
+    // lock once read (at the next save, or all at the canvas's end).
+    struct DrawnPreviewLayer {
+        EngineLayer* layer = nullptr;
+        EngineReadBack::Pixels read;
+    };
+    std::vector<DrawnPreviewLayer> drawnPreviewLayers_;
+    void freeDrawnPreviewLayers(EngineCanvas* canvas, bool waiting);
 
     bool loadPackage(const std::shared_ptr<platform::FileWrapper>& contents, const std::string& type,
                      platform::ErrorPtr* error);

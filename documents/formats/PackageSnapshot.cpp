@@ -47,15 +47,31 @@ std::optional<PackageSnapshot::Finished> PackageSnapshot::finish(ErrorPtr* error
                 if (Dictionary* entry = (*layerList)[i].asDictionary()) (*entry)["File"] = layerFileName(i);
         }
         if (canvasPicture) {
-            finished.madePreview = DrawingPreview::withImage(imageWithEnginePixels(std::move(*canvasPicture)));
+            std::shared_ptr<EnginePixelCopy> picture;
+            try {
+                picture = canvasPicture->get();
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& failure) {
+                // As when no picture could be made: the stored preview stays.
+                platform::logWarning(std::string("No new preview of the drawing: ") + failure.what());
+            }
             canvasPicture.reset();
-            preview = *finished.madePreview;
+            if (picture) {
+                finished.madePreview = DrawingPreview::withImage(imageWithEnginePixels(std::move(*picture)));
+                preview = *finished.madePreview;
+            }
         }
         finished.layersSignature = signatureOf(layers);
     } catch (const std::bad_alloc&) {
         // A layer whose encoding ran out of memory (it stays changed for the next save),
         // or no memory to put the package together: this save fails and the file stays.
         platform::logWarning("Not enough memory to save the drawing");
+        if (error) *error = documentError(DocumentErrorCode::EmptyFile);
+        return std::nullopt;
+    } catch (const std::exception& failure) {
+        // A layer or the picture that could not be read back: this save fails the same way.
+        platform::logWarning(std::string("Cannot save the drawing: ") + failure.what());
         if (error) *error = documentError(DocumentErrorCode::EmptyFile);
         return std::nullopt;
     }

@@ -3,12 +3,12 @@
 // One save of a drawing's package, in two steps. Taking it (main thread) is quick: the
 // properties, the contents of each layer (or the encoding under way of a layer changed
 // since the last save, whose pixels were copied under the engine lock at the same moment
-// as every other layer's), and a plain copy of the canvas's flattened picture. Finishing
-// it (file-access queue) waits for those encodings, names the layer files in the
+// as every other layer's), and the canvas's flattened picture (or its read-back under way).
+// Finishing it (file-access queue) waits for those encodings and that picture, names the layer files in the
 // properties, writes the property list and makes the preview: nothing of that holds up
 // a frame, and every layer is saved as it was when the snapshot was taken.
 
-#include "documents/codec/EnginePixels.h"
+#include "documents/codec/EngineReadBack.h"
 #include "documents/formats/DrawingPreview.h"
 #include "documents/model/SharedBytes.h"
 #include "platform/files/FileWrapper.h"
@@ -33,8 +33,9 @@ struct PackageSnapshot {
     // Every key; the "Layers" entries get their "File" when finished.
     platform::Dictionary properties;
     std::vector<LayerEntry> layers;
-    // The canvas's flattened picture to make the preview from, or the preview to store.
-    std::optional<EnginePixelCopy> canvasPicture;
+    // The canvas's flattened picture to make the preview from (read back now or being
+    // read by a worker), or the preview to store.
+    std::optional<EngineReadBack::Pixels> canvasPicture;
     DrawingPreview preview;
 
     struct Finished {

@@ -2,6 +2,7 @@
 
 #include "documents/Document.h"
 #include "documents/codec/EnginePixels.h"
+#include "documents/codec/EngineReadBack.h"
 #include "documents/compression/Compression.h"
 #include "documents/model/LayerEdits.h"
 #include "engine/undo/EngineUndo.h"
@@ -71,30 +72,39 @@ void Layer::initializeLayerWithImage(std::optional<RasterImage> image, const Pap
     layerSetDirty(engineLayer, false);
 }
 
-void Layer::downloadFileContents(const Scheduler& schedule) {
+void Layer::downloadFileContents(const Scheduler& schedule, EngineReadBack* readBack) {
     if (!isDirty()) return;
     // The pixels are copied while the engine lock is held, so the engine layer may go
     // away (or be painted on) before the encoding runs; the copy is all that runs here.
     const bool empty = layerIsEmpty(engineLayer);
-    auto pixels = std::make_shared<EnginePixelCopy>(empty ? EnginePixelCopy{} : copyEngineLayerPixels(engineLayer));
+    EngineReadBack::Pixels pixels;
+    if (empty || !readBack) {
+        std::promise<std::shared_ptr<EnginePixelCopy>> now;
+        now.set_value(std::make_shared<EnginePixelCopy>(empty ? EnginePixelCopy{} : copyEngineLayerPixels(engineLayer)));
+        pixels = now.get_future().share();
+    } else {
+        pixels = readBack->copyLayer(engineLayer);
+    }
     layerSetDirty(engineLayer, false);
     encodingFailed_ = false;
     const std::uint64_t download = ++downloadsAsked_;
     auto done = std::make_shared<std::promise<SharedBytes>>();
     pendingContents_ = done->get_future().share();
     std::weak_ptr<Layer> weak = weak_from_this();
-    schedule([weak, pixels, empty, download, done]() mutable {
+    schedule([weak, pixels = std::move(pixels), empty, download, done]() mutable {
         SharedBytes contents;
         try {
-            RasterImage image = imageWithEnginePixels(std::move(*pixels));
-            pixels.reset();
+            RasterImage image = imageWithEnginePixels(std::move(*pixels.get()));
+            pixels = {};
             if (!empty && !image.isFullyTransparent()) {
                 auto png = encodePNG(image);
                 if (!png.empty()) contents = std::move(png);
             }
-        } catch (const std::bad_alloc&) {
+        } catch (const std::exception& failure) {
             // The layer keeps what it had and counts as changed, so the next save tries again.
-            platform::logWarning("Not enough memory to encode a layer");
+            const bool memory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
+            platform::logWarning(memory ? "Not enough memory to encode a layer"
+                                        : std::string("Cannot save a layer: ") + failure.what());
             if (auto self = weak.lock()) self->encodingFailed_ = true;
             done->set_exception(std::current_exception());
             return;

@@ -22,6 +22,7 @@ struct EngineCanvas;
 namespace lumigra {
 
 class Document;
+class EngineReadBack;
 class PaperSettings;
 
 class Layer : public std::enable_shared_from_this<Layer> {
@@ -76,8 +77,10 @@ public:
     // hands their conversion and PNG encoding to `schedule`, which runs it later (the
     // document's queue). An empty layer ends up without contents. Of several encodings
     // under way the last one asked for is the one the layer keeps, whichever ends last.
+    // With a read-back the pixels are only copied on the GPU now, and the worker reads
+    // them into memory before the encoding starts.
     using Scheduler = std::function<void(std::function<void()>)>;
-    void downloadFileContents(const Scheduler& schedule);
+    void downloadFileContents(const Scheduler& schedule, EngineReadBack* readBack = nullptr);
     // The contents as of the last download (main thread): ready at once, or ready when
     // the encoding of that download has finished. A save holds it instead of waiting.
     std::shared_future<SharedBytes> contentsForSave() const;

@@ -57,7 +57,8 @@ HeadlessGLContext::HeadlessGLContext(Options options)
         fail("eglChooseConfig");
 
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    context_ = eglCreateContext(display, config, options.shareWith ? options.shareWith->context_ : EGL_NO_CONTEXT,
+                                contextAttributes);
     if (context_ == EGL_NO_CONTEXT) fail("eglCreateContext");
     if (!makeCurrent()) fail("eglMakeCurrent");
     createFramebuffer();

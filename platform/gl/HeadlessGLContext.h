@@ -20,6 +20,9 @@ public:
         int width = 64;
         int height = 64;
         bool depthStencil = true;  // packed 24/8 renderbuffer, for stencil-masked fills
+        // A context whose textures, buffers and programs this one shares (a worker that
+        // reads what the other draws); none: a context of its own.
+        const HeadlessGLContext* shareWith = nullptr;
     };
 
     // Creates the context and its framebuffer and makes it current on this thread.

@@ -1,0 +1,60 @@
+#include "documents/codec/EngineReadBack.h"
+
+#include "engine/layers/EngineLayer.h"
+#include "engine/layers/LayerSnapshot.h"
+#include "platform/gl/GLFence.h"
+#include "platform/gl/SharedContextWorker.h"
+
+#include <stdexcept>
+
+namespace lumigra {
+
+EngineReadBack::~EngineReadBack() { submit(); }
+
+EngineReadBack::Pixels EngineReadBack::add(unsigned texture, int width, int height, bool ownsTexture) {
+    Read read{texture, width, height, ownsTexture, std::make_shared<std::promise<std::shared_ptr<EnginePixelCopy>>>()};
+    Pixels pixels = read.done->get_future().share();
+    if (!texture) {
+        read.done->set_exception(std::make_exception_ptr(std::runtime_error("the layer's pixels could not be copied")));
+        return pixels;
+    }
+    reads_.push_back(std::move(read));
+    return pixels;
+}
+
+EngineReadBack::Pixels EngineReadBack::copyLayer(EngineLayer* layer) {
+    return add(layerCopyToSnapshotTexture(layer), static_cast<int>(layerGetPixelWidth(layer)),
+               static_cast<int>(layerGetPixelHeight(layer)), true);
+}
+
+EngineReadBack::Pixels EngineReadBack::readLayerWhenDrawn(EngineLayer* layer) {
+    return add(layer ? layerGetTexture(layer) : 0, layer ? static_cast<int>(layerGetPixelWidth(layer)) : 0,
+               layer ? static_cast<int>(layerGetPixelHeight(layer)) : 0, false);
+}
+
+void EngineReadBack::submit() {
+    if (reads_.empty()) return;
+    auto fence = platform::GLFence::insert();
+    // Without fences the copies are finished here: slower for this thread, never torn.
+    if (!fence) glFinish();
+    worker_.post([fence, reads = std::exchange(reads_, {})] {
+        const bool drawn = !fence || fence->wait();
+        for (const Read& read : reads) {
+            try {
+                if (!drawn) throw std::runtime_error("the GL fence failed");
+                auto pixels = std::make_shared<EnginePixelCopy>();
+                pixels->width = read.width;
+                pixels->height = read.height;
+                pixels->rgba.resize(static_cast<std::size_t>(read.width) * 4 * static_cast<std::size_t>(read.height));
+                if (!textureReadPixels(read.texture, read.width, read.height, pixels->rgba.data()))
+                    throw std::runtime_error("the layer's pixels could not be read");
+                read.done->set_value(std::move(pixels));
+            } catch (...) {
+                read.done->set_exception(std::current_exception());
+            }
+            if (read.ownsTexture) glDeleteTextures(1, &read.texture);
+        }
+    });
+}
+
+}  // namespace lumigra

@@ -1,0 +1,56 @@
+#pragma once
+
+// Layer pixels read back on a worker that shares the canvas's GL context, so the thread
+// that paints only copies them on the GPU. Under the engine lock the caller asks for the
+// layers it needs, each as it is at that moment, then submits: a fence goes after the
+// copies, and the worker, once they are done, reads them into memory and fulfils each
+// layer's future. Painting after the request never reaches what is read.
+
+#include "documents/codec/EnginePixels.h"
+
+#include <future>
+#include <memory>
+#include <vector>
+
+struct EngineLayer;
+
+namespace lumigra {
+
+namespace platform {
+class SharedContextWorker;
+}
+
+class EngineReadBack {
+public:
+    // The pixels when read; the future holds an exception when they could not be.
+    using Pixels = std::shared_future<std::shared_ptr<EnginePixelCopy>>;
+
+    explicit EngineReadBack(platform::SharedContextWorker& worker) : worker_(worker) {}
+    // Submits what was asked for and not submitted (engine lock).
+    ~EngineReadBack();
+    EngineReadBack(const EngineReadBack&) = delete;
+    EngineReadBack& operator=(const EngineReadBack&) = delete;
+
+    // The layer's pixels as they are now, copied on the GPU (engine lock).
+    Pixels copyLayer(EngineLayer* layer);
+    // The pixels of a layer nothing else draws into (a flattened picture made for this
+    // read), read as it is once the work before the fence is done, with no copy.
+    Pixels readLayerWhenDrawn(EngineLayer* layer);
+    // Puts the fence after everything asked for and hands the reads to the worker
+    // (engine lock). Nothing happens when nothing was asked for.
+    void submit();
+
+private:
+    struct Read {
+        unsigned texture = 0;
+        int width = 0, height = 0;
+        bool ownsTexture = false;  // a snapshot the read deletes once done
+        std::shared_ptr<std::promise<std::shared_ptr<EnginePixelCopy>>> done;
+    };
+    Pixels add(unsigned texture, int width, int height, bool ownsTexture);
+
+    platform::SharedContextWorker& worker_;
+    std::vector<Read> reads_;
+};
+
+}  // namespace lumigra
