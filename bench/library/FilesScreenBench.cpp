@@ -1,6 +1,7 @@
-// The files screen over a folder of 2000 drawings: the time from making the screen to
-// its first screenful drawn (tiles placed, previews still loading), and one frame of
-// scrolling (move, lay out, draw) while previews load behind on the worker threads.
+// The files screen over a folder of 2000 drawings in a 1920 x 1080 window: the time from
+// making the screen to its first screenful drawn (tiles placed, previews still loading),
+// and one frame of scrolling the wide grid's two rows sideways (move, lay out, draw) while
+// previews load behind on the worker threads.
 
 #include "app/coredata/CoreDataManager.h"
 #include "bench/common/FrameTimes.h"
@@ -30,6 +31,7 @@ using namespace lumigra;
 using namespace lumigra::library;
 
 constexpr int kDrawings = 2000;
+constexpr int kWidth = 1920, kHeight = 1080;
 
 void pumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -89,7 +91,7 @@ struct Shown {
 Shown show() {
     Shown shown;
     shown.screen = FilesViewController::make(filesFolder().folder);
-    shown.window = platform::Window::create(platform::Rect(0, 0, 1024, 768));
+    shown.window = platform::Window::create(platform::Rect(0, 0, kWidth, kHeight));
     shown.window->setRootViewController(shown.screen);
     shown.window->makeKeyAndVisible();
     shown.window->layoutIfNeeded();
@@ -118,10 +120,14 @@ void BM_FilesScrollFrame(benchmark::State& state) {
     ThumbnailCache::shared().cancelPending();
     auto shown = show();
     auto grid = shown.screen->collectionView();
-    const double top = grid->contentOffset().y;
-    double y = top;
+    // A wide window's grid scrolls sideways; a narrow one's down.
+    const bool sideways = grid->contentSize().width > grid->bounds().size.width;
+    const double start = sideways ? grid->contentOffset().x : grid->contentOffset().y;
+    const double end = sideways ? grid->contentSize().width - grid->bounds().size.width
+                                : grid->contentSize().height - grid->bounds().size.height;
+    double at = start;
     // One surface drawn over frame after frame, as the window's back buffer is.
-    QImage surface(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    QImage surface(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     // The window's first drawing (fonts, shadows) is the first screenful's, not a scroll frame.
     {
         QPainter painter(&surface);
@@ -135,10 +141,10 @@ void BM_FilesScrollFrame(benchmark::State& state) {
     auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     for (auto _ : state) {
         frames.begin();
-        const auto start = Clock::now();
-        y += 37;
-        if (y > grid->contentSize().height - grid->bounds().size.height) y = top;
-        grid->setContentOffset({grid->contentOffset().x, y});
+        const auto began = Clock::now();
+        at += 37;
+        if (at > end) at = start;
+        grid->setContentOffset(sideways ? platform::Point{at, grid->contentOffset().y} : platform::Point{grid->contentOffset().x, at});
         shown.window->layoutIfNeeded();
         const auto laidOut = Clock::now();
         surface.fill(Qt::transparent);
@@ -150,11 +156,11 @@ void BM_FilesScrollFrame(benchmark::State& state) {
         const auto drawn = Clock::now();
         // Previews that arrived meanwhile reach their tiles.
         platform::RunLoop::main().runOnce();
-        layout += laidOut - start;
+        layout += laidOut - began;
         draw += drawn - laidOut;
         previews += Clock::now() - drawn;
         char parts[96];
-        std::snprintf(parts, sizeof parts, "(layout %.1f, drawing %.1f, previews %.1f)", ms(laidOut - start), ms(drawn - laidOut),
+        std::snprintf(parts, sizeof parts, "(layout %.1f, drawing %.1f, previews %.1f)", ms(laidOut - began), ms(drawn - laidOut),
                       ms(Clock::now() - drawn));
         frames.end(parts);
     }
@@ -166,6 +172,7 @@ void BM_FilesScrollFrame(benchmark::State& state) {
     state.counters["draw ms"] = perFrame(draw);
     state.counters["previews ms"] = perFrame(previews);
     state.counters["pending previews"] = double(ThumbnailCache::shared().pendingCount());
+    state.counters["sideways"] = sideways ? 1 : 0;
     shown.window->setRootViewController(nullptr);
 }
 BENCHMARK(BM_FilesScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);

@@ -112,8 +112,12 @@ bool PaperSettings::isPlainName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-RasterImage PaperSettings::layerImage() const {
+RasterImage PaperSettings::layerImage(double scale) const {
     Size paper = size();
+    if (scale < 1) {
+        paper.width = std::max(1.0, std::round(paper.width * scale));
+        paper.height = std::max(1.0, std::round(paper.height * scale));
+    }
     Color fill = color();
     RasterImage image = RasterImage::filled(static_cast<int>(paper.width), static_cast<int>(paper.height),
                                             static_cast<std::uint8_t>(Color::channelByte(fill.red())),
@@ -122,7 +126,7 @@ RasterImage PaperSettings::layerImage() const {
     auto grain = grainImage();
     if (!grain || grain->isEmpty()) return image;
     // The tile is drawn at half the screen's scale, multiplied over the colour.
-    double tileScale = nativeScreen().scale * 0.5;
+    double tileScale = nativeScreen().scale * 0.5 * std::min(scale, 1.0);
     int tileW = std::max(1, static_cast<int>(std::lround(grain->width * tileScale)));
     int tileH = std::max(1, static_cast<int>(std::lround(grain->height * tileScale)));
     RasterImage tile = (tileW == grain->width && tileH == grain->height) ? *grain : scaleImage(*grain, tileW, tileH);

@@ -56,8 +56,9 @@ public:
     Color color() const;  // white when the string is not a colour
     // The grain texture from the resources' "assets/papers", when it exists.
     std::optional<RasterImage> grainImage() const;
-    // The paper rendered at its size: the colour with the grain multiplied over it.
-    RasterImage layerImage() const;
+    // The paper rendered at its size: the colour with the grain multiplied over it. A
+    // scale below 1 renders it smaller, grain and all (a preview of the paper).
+    RasterImage layerImage(double scale = 1) const;
     // "papers/<grain>", the engine's resource path of the texture; nothing for no grain.
     std::optional<std::string> layerBackgroundFileName() const;
 

@@ -626,11 +626,14 @@ platform::ViewImage FilesViewController::nextPaperImage() {
     const std::string key = paper.coreSize() + "|" + paper.coreColor() + "|" + paper.coreGrain();
     if (key != nextPaperKey_) {
         nextPaperKey_ = key;
-        const RasterImage layer = paper.layerImage();
+        // Rendered at the tile's size: the whole paper would be millions of pixels to
+        // make and throw away each time a folder opens.
+        const auto full = paper.size();
+        const double longest = std::max(full.width, full.height);
+        const RasterImage layer = paper.layerImage(longest > 512 ? 512 / longest : 1);
         QImage image;
         if (!layer.isEmpty())
-            image = QImage(layer.rgba.data(), layer.width, layer.height, layer.width * 4, QImage::Format_RGBA8888)
-                        .scaled(512, 512, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            image = QImage(layer.rgba.data(), layer.width, layer.height, layer.width * 4, QImage::Format_RGBA8888).copy();
         nextPaperImage_ = platform::ViewImage{image, 2};
     }
     return nextPaperImage_;
