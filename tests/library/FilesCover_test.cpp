@@ -100,7 +100,7 @@ TEST_F(FilesCoverTest, TheCoverShowsTheFolderByItsKind) {
         EXPECT_EQ(shown.content().title, c.title);
         EXPECT_EQ(shown.content().owner, c.owner);
         // The cover stands at the leading edge under the bar, and the grid beside it.
-        EXPECT_DOUBLE_EQ(shown.frame().minX(), FilesFolderCover::kSidebarOffset);
+        EXPECT_DOUBLE_EQ(shown.frame().minX(), FilesFolderCover::kLeadingLine + FilesFolderCover::kSidebarOffset);
         EXPECT_GE(shown.frame().minY(), files->titleBar()->frame().maxY());
         EXPECT_GT(files->collectionView()->frame().minX(), shown.frame().maxX());
         // No sharing without a synced library.
@@ -169,34 +169,37 @@ TEST_F(FilesCoverTest, ANewColourRebuildsTheCoverAndAnUnchangedOneOnlyLaysItOut)
     EXPECT_EQ(old->content().settings.color(), "2");
 }
 
-// The sidebar opening: the cover slides from 75 points clear of the edge to 75 points
-// under the sidebar, along with the sidebar, and half way through it is half way.
+// The sidebar opening: the cover slides from 75 points out of its resting line to 75
+// points in, along with the sidebar, and half way through it is half way.
 TEST_F(FilesCoverTest, TheCoverSlidesWithTheSidebar) {
     const auto folder = makeFolder("Desk|Sketches");
     auto root = showLibrary(folder);
     auto files = std::dynamic_pointer_cast<FilesViewController>(root->navigation()->topViewController());
     ASSERT_TRUE(files);
     ASSERT_TRUE(root->isSidebarOpen());
-    EXPECT_DOUBLE_EQ(cover(*files).frame().minX(), -FilesFolderCover::kSidebarOffset);
+    const double line = FilesFolderCover::kLeadingLine;
+    EXPECT_DOUBLE_EQ(cover(*files).frame().minX(), line - FilesFolderCover::kSidebarOffset);
     EXPECT_FALSE(files->folderCover().isClear());
 
     auto& centre = platform::NotificationCenter::defaultCenter();
     centre.post(kSidebarShouldCloseNotification);
     settle();
     ASSERT_FALSE(root->isSidebarOpen());
-    EXPECT_DOUBLE_EQ(cover(*files).frame().minX(), FilesFolderCover::kSidebarOffset);
+    EXPECT_DOUBLE_EQ(cover(*files).frame().minX(), line + FilesFolderCover::kSidebarOffset);
     EXPECT_TRUE(files->folderCover().isClear());
 
     centre.post(kSidebarShouldOpenNotification);
     // The model is at its end at once; what shows moves over the sidebar's slide.
-    EXPECT_DOUBLE_EQ(cover(*files).frame().minX(), -FilesFolderCover::kSidebarOffset);
+    EXPECT_DOUBLE_EQ(cover(*files).frame().minX(), line - FilesFolderCover::kSidebarOffset);
     advance(0.001);
-    EXPECT_NEAR(shownFrame(cover(*files)).minX(), FilesFolderCover::kSidebarOffset, 2);
+    EXPECT_NEAR(shownFrame(cover(*files)).minX(), line + FilesFolderCover::kSidebarOffset, 2);
     advance(Config::defaultAnimationDuration() / 2 - 0.001);
-    EXPECT_NEAR(shownFrame(cover(*files)).minX(), 0, 1);
+    EXPECT_NEAR(shownFrame(cover(*files)).minX(), line, 1);
     advance(Config::defaultAnimationDuration());
     settle();
-    EXPECT_NEAR(shownFrame(cover(*files)).minX(), -FilesFolderCover::kSidebarOffset, 1e-6);
+    EXPECT_NEAR(shownFrame(cover(*files)).minX(), line - FilesFolderCover::kSidebarOffset, 1e-6);
+    // Beside the open sidebar the cover is whole, inside the screen.
+    EXPECT_GT(cover(*files).frame().minX(), 0);
 }
 
 TEST(FolderClosePanTest, ProgressRunsFromTheTouchToWhereTheCarouselCentresTheCover) {

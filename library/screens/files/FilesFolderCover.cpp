@@ -13,7 +13,7 @@ namespace {
 
 // The carousel's covers, 502 by 378 at its design size; the ratio is their design width.
 constexpr double kCoverAspect = 502.0 / 378.0;
-constexpr double kWidthShare = 0.34;
+constexpr double kWidthShare = 0.30;
 constexpr double kMaximumWidth = 420;
 constexpr double kVerticalMargin = 24;
 // Between the cover and the first tiles.
@@ -92,7 +92,7 @@ platform::Rect FilesFolderCover::frameIn(const platform::Rect& area, double lead
     const double byHeight = std::max(0.0, area.height() - 2 * kVerticalMargin) * kCoverAspect;
     const double width = std::max(0.0, std::min(byWidth, byHeight));
     const double height = width / kCoverAspect;
-    return {area.minX() + leadingOffset, area.minY() + (area.height() - height) / 2, width, height};
+    return {area.minX() + kLeadingLine + leadingOffset, area.minY() + (area.height() - height) / 2, width, height};
 }
 
 double FilesFolderCover::gridStartIn(const platform::Rect& area, double leadingOffset) {
