@@ -37,11 +37,12 @@ count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
 
 # Tile centres: 194 x 146 tiles, rows 200 apart under a 56-point bar; tile 0 makes a new
 # drawing, tile 1 is the newest drawing. Beside the library's sidebar (300 wide) the files
-# show three tiles a row, 224 apart; on their own (back from the canvas) four, 250 apart.
-split_tile_x() { echo $((438 + ($1 % 3) * 224)); }
-split_tile_y() { echo $((153 + ($1 / 3) * 200)); }
-tile_x() { echo $((137 + ($1 % 4) * 250)); }
-tile_y() { echo $((153 + ($1 / 4) * 200)); }
+# and the folder's cover show two tiles a row, 232 apart; on their own (back from the
+# canvas) beside the cover, two, 308 apart.
+split_tile_x() { echo $((655 + ($1 % 2) * 232)); }
+split_tile_y() { echo $((153 + ($1 / 2) * 200)); }
+tile_x() { echo $((579 + ($1 % 2) * 308)); }
+tile_y() { echo $((153 + ($1 / 2) * 200)); }
 click() { xdotool mousemove "$1" "$2" click 1; }
 # mean_of_tile SHOT X Y: the mean brightness (0-1000) of the middle of the tile at X,Y.
 mean_of_tile() { convert "$out/$1.png" -crop "150x100+$(($2 - 75))+$(($3 - 50))" +repage -format "%[fx:int(1000*mean)]" info:; }

@@ -27,12 +27,12 @@ blue_at() {
   [ $((r - 51)) -ge -20 ] && [ $((r - 51)) -le 20 ] && [ $((g - 102)) -ge -20 ] && [ $((g - 102)) -le 20 ] &&
     [ $((b - 204)) -ge -20 ] && [ $((b - 204)) -le 20 ]
 }
-# The cover beside the open sidebar (the files screen 724 wide from x 300): 217 x 164,
-# 20 points from the sidebar, centred in the 712 points under the bar: x 320-537, its
-# front y 358-494 (the title band from 446).
-cover_in() { blue_at "$1" 330 400 && blue_at "$1" 525 400 && ! blue_at "$1" 310 400 && ! blue_at "$1" 550 400; }
-# Without the sidebar (the screen the whole 1024): 307 x 231 from x 170, 150 further out.
-cover_out() { blue_at "$1" 180 400 && blue_at "$1" 465 400 && ! blue_at "$1" 160 400 && ! blue_at "$1" 490 400; }
+# The cover beside the open sidebar (the files screen 724 wide from x 300): 181 x 136,
+# 20 points from the sidebar, centred in the 712 points under the bar: x 320-501, its
+# front y 367-480 (the title band from 440).
+cover_in() { blue_at "$1" 330 400 && blue_at "$1" 490 400 && ! blue_at "$1" 310 400 && ! blue_at "$1" 512 400; }
+# Without the sidebar (the screen the whole 1024): 256 x 193 from x 170, 150 further out.
+cover_out() { blue_at "$1" 180 400 && blue_at "$1" 415 400 && ! blue_at "$1" 160 400 && ! blue_at "$1" 440 400; }
 
 launch_library "$app" 01-library
 open_sketches 02-files

@@ -26,10 +26,11 @@ for i in 1 2 3 4 5 6; do
   touch -d "@$((1767225600 + i * 60))" "$sketches/Drawing $i.lmz"
 done
 
-# Beside the sidebar (300 wide) the files show three tiles a row, 224 apart; tile 0
+# Beside the sidebar (300 wide) and the folder's cover the files show two tiles a row,
+# 232 apart; tile 0
 # makes a new drawing, tile 1 is the newest drawing (6), tile 3 is Drawing 4.
-split_tile_x() { echo $((438 + ($1 % 3) * 224)); }
-split_tile_y() { echo $((153 + ($1 / 3) * 200)); }
+split_tile_x() { echo $((655 + ($1 % 2) * 232)); }
+split_tile_y() { echo $((153 + ($1 / 2) * 200)); }
 # record PREFIX SECONDS: films the window at 25 frames a second into PREFIX-01.png, ...
 # (screenshots one by one come too slowly to catch a move of a quarter second); the
 # film starts before the step that moves and `wait` lets it end.

@@ -23,27 +23,27 @@ count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
 click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; }
 dimmed() { [ "$(brightness_at "$out/$1.png" 1012 420)" -lt 230 ]; }
 # rows_moved A B DY: the grid of B is the grid of A moved up by DY points (the same
-# strip of tiles, DY lower in A).
+# strip of tiles, DY lower in A), right of the folder's cover, which stays.
 rows_moved() {
   local d
   # Through files: ImageMagick's policy refuses to read a pipe such as /dev/fd/63.
-  convert "$out/$1.png" -crop "600x300+320+$((260 + $3))" +repage "$out/rows-a.png"
-  convert "$out/$2.png" -crop "600x300+320+260" +repage "$out/rows-b.png"
+  convert "$out/$1.png" -crop "460x300+540+$((260 + $3))" +repage "$out/rows-a.png"
+  convert "$out/$2.png" -crop "460x300+540+260" +repage "$out/rows-b.png"
   d=$(screen_difference "$out/rows-a.png" "$out/rows-b.png")
   awk -v d="$d" 'BEGIN { exit !(d < 0.02) }'
 }
 
-# Places in the 1024 x 768 window: the sidebar's rows (300 wide), the files beside it in
-# rows of three 194 x 146 tiles 224 apart under a 56-point bar, tile 0 the new drawing
+# Places in the 1024 x 768 window: the sidebar's rows (300 wide), the files beside it and
+# the folder's cover in rows of two 194 x 146 tiles 232 apart under a 56-point bar, tile 0 the new drawing
 # with "Paper…" at its bottom right, and a size tile of the paper screen.
-split_tile_x() { echo $((438 + ($1 % 3) * 224)); }
+split_tile_x() { echo $((655 + ($1 % 2) * 232)); }
 tile1_top=60
 # The sidebar's "Settings" row, once the sidebar is back at its top (under the
 # highlight's banner and the Settings header).
 settings_x=100 settings_y=274
 # show_sidebar_top: the sidebar wheeled up past its top, left to settle there.
 show_sidebar_top() { xdotool mousemove 150 400 $(printf 'click 4 %.0s' $(seq 40)) sleep 1; }
-paper_x=494 paper_y=208
+paper_x=711 paper_y=208
 size_x=512 size_y=178 paper_size=2640x1920 create_x=962 create_y=74
 
 launch_library "$app" 01-library
@@ -112,8 +112,8 @@ PY
 
 # F2 renames the new drawing (the focus moved onto its tile, outlined in grey); the app
 # then ends, and `--last` opens it again under its new name.
-# Back from the canvas the files fill the window, four tiles a row, 250 apart.
-outlined() { [ "$(ground_at "$out/$1.png" 387 "$tile1_top")" = "120,120,120" ]; }
+# Back from the canvas the files fill the window beside the cover, two tiles a row, 308 apart.
+outlined() { [ "$(ground_at "$out/$1.png" 887 "$tile1_top")" = "120,120,120" ]; }
 for _ in 1 2 3; do
   shot 13-focus
   outlined 13-focus && break

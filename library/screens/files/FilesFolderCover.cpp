@@ -13,7 +13,7 @@ namespace {
 
 // The carousel's covers, 502 by 378 at its design size; the ratio is their design width.
 constexpr double kCoverAspect = 502.0 / 378.0;
-constexpr double kWidthShare = 0.30;
+constexpr double kWidthShare = 0.25;
 constexpr double kMaximumWidth = 420;
 constexpr double kVerticalMargin = 24;
 // Between the cover and the first tiles.

@@ -55,8 +55,8 @@ public:
     bool isClear() const { return leadingOffset_ > 0; }
 
     // The cover's frame in the area under the screen's bar: a cover of the carousel's
-    // proportions, 30 % of the area's width (at most 420 points, and no taller than the
-    // area), centred top to bottom, `leadingOffset` from the resting line.
+    // proportions, a quarter of the area's width (at most 420 points, and no taller than
+    // the area; two columns of tiles keep their room beside it), centred top to bottom, `leadingOffset` from the resting line.
     static platform::Rect frameIn(const platform::Rect& area, double leadingOffset);
     // Places the cover (and its fading old look) and scales it to its width.
     void layout(const platform::Rect& area);
