@@ -9,6 +9,7 @@
 #include "platform/view/controls/Label.h"
 #include "platform/view/input/KeyInput.h"
 #include "platform/view/input/PanGestureRecognizer.h"
+#include "platform/view/navigation/NavigationController.h"
 #include "ui/controls/DrawablesBlendingView.h"
 #include "ui/foundation/Localization.h"
 #include "ui/graphics/AssetImages.h"
@@ -202,6 +203,24 @@ void AuxiliaryItemsViewController::scrollViewDidScroll() {
     updateBackgroundView();
 }
 
+std::vector<std::shared_ptr<View>> AuxiliaryItemsViewController::itemsViews() const {
+    auto cells = collectionView_->visibleCells();
+    std::sort(cells.begin(), cells.end(), [this](const auto& a, const auto& b) {
+        const auto pa = collectionView_->indexPathForCell(*a), pb = collectionView_->indexPathForCell(*b);
+        return pa.value_or(IndexPath{0, 0}).item < pb.value_or(IndexPath{0, 0}).item;
+    });
+    return {cells.begin(), cells.end()};
+}
+
+std::vector<std::shared_ptr<View>> AuxiliaryItemsViewController::supplementaryViews() const {
+    std::vector<std::shared_ptr<View>> views;
+    for (const auto& view : collectionView_->subviews())
+        if (!view->isHidden() && (std::dynamic_pointer_cast<AuxiliaryTitlesView>(view) ||
+                                  std::dynamic_pointer_cast<AuxiliaryButtonView>(view)))
+            views.push_back(view);
+    return views;
+}
+
 void AuxiliaryItemsViewController::updateTitlesAlpha() {
     for (const auto& view : collectionView_->subviews())
         if (auto titles = std::dynamic_pointer_cast<AuxiliaryTitlesView>(view)) titles->updateAlpha();
@@ -240,7 +259,16 @@ void AuxiliaryItemsViewController::updateBackgroundView() {
     backgroundView_->setBackDrawable(drawable(nextRow_));
 }
 
-void AuxiliaryItemsViewController::navigateToFolders() { ViewControllerUtils::dismiss(*this); }
+void AuxiliaryItemsViewController::navigateToFolders() {
+    // Pushed from the folders carousel, the page goes back into its cover; shown over
+    // another screen, it is dismissed.
+    if (auto navigation = std::dynamic_pointer_cast<NavigationController>(parentViewController())) {
+        if (navigation->topViewController().get() == this && !navigation->isTransitioning())
+            navigation->popViewControllerAnimated(true);
+        return;
+    }
+    ViewControllerUtils::dismiss(*this);
+}
 
 void AuxiliaryItemsViewController::panBegan(double touchX) {
     collectionView_->setContentOffset(collectionView_->contentOffset(), false);  // stops a scroll animation

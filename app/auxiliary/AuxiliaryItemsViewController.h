@@ -49,6 +49,12 @@ public:
     const std::shared_ptr<platform::Button>& closeButton() const { return closeButton_; }
     const std::shared_ptr<DrawablesBlendingView>& backgroundView() const { return backgroundView_; }
     std::shared_ptr<AuxiliaryItemsLayout> layout() const;
+    // What the library's transitions fly: the folder picture parked beside the items,
+    // the item cells in sight (in the page's order) and the titles, subtitles and
+    // buttons in sight.
+    const std::shared_ptr<platform::ImageView>& folderImageView() const { return folderImageView_; }
+    std::vector<std::shared_ptr<platform::View>> itemsViews() const;
+    std::vector<std::shared_ptr<platform::View>> supplementaryViews() const;
 
     void loadView() override;
     void viewDidLoad() override;

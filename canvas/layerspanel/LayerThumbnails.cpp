@@ -5,7 +5,11 @@
 #include "engine/layers/EngineLayer.h"
 #include "engine/textures/PixelTextures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
+
+#include <QTransform>
 
 namespace lumigra {
 
@@ -16,8 +20,19 @@ std::shared_ptr<LayerThumbnails> LayerThumbnails::make(std::shared_ptr<Document>
 std::uint64_t LayerThumbnails::stampOf(const Layer& layer) const {
     auto document = document_.lock();
     if (!document || !document->engineHost() || !layer.engineLayer) return 0;
+    // A hidden mask shows its clipped layers' boxes, and every thumbnail turns with the
+    // paper's fit: those count as changes of the pixels shown too.
     std::uint64_t stamp = 0;
-    document->engineHost()->synchronizeBlock([&] { stamp = cvTextureGetWriteStamp(layerGetTexture(layer.engineLayer)); });
+    document->engineHost()->synchronizeBlock([&] {
+        stamp = cvTextureGetWriteStamp(layerGetTexture(layer.engineLayer));
+        if (layer.hidden && layer.isClipping())
+            for (const auto& member : layer.groupAtop())
+                if (member.get() != &layer && member->engineLayer)
+                    stamp = stamp * 1000003u + cvTextureGetWriteStamp(layerGetTexture(member->engineLayer)) + 1;
+        if (layer.hidden) stamp = stamp * 31u + 7;
+        if (EngineCanvas* canvas = document->engineHost()->canvas(); canvas && canvasGetFitRotation(canvas) >= 0.01f)
+            stamp = stamp * 31u + 11;
+    });
     return stamp;
 }
 
@@ -79,31 +94,75 @@ void LayerThumbnails::render(const std::shared_ptr<Layer>& layer, std::uint64_t 
             return;
         }
         auto pixels = std::make_shared<std::vector<std::uint8_t>>();
-        int width = 0, height = 0;
-        bool empty = true;
+        Layer::PixelRect box;
+        float rotation = 0;
         document->engineHost()->synchronizeBlock([&] {
             EngineLayer* engine = layer->engineLayer;
-            if (!engine) return;
-            empty = layerIsEmpty(engine) && !layer->isPaper();
-            if (empty) return;
-            width = int(layerGetPixelWidth(engine));
-            height = int(layerGetPixelHeight(engine));
-            pixels->resize(layerGetPixelByteCount(engine));
-            layerReadPixels(engine, 0, 0, width, height, pixels->data());
+            auto shown = engine ? self->shownBox(*layer) : std::nullopt;
+            if (!shown) return;
+            box = *shown;
+            pixels->resize(std::size_t(box.width) * std::size_t(box.height) * 4);
+            layerReadPixels(engine, box.x, box.y, box.width, box.height, pixels->data());
+            if (EngineCanvas* canvas = document->engineHost()->canvas()) rotation = canvasGetFitRotation(canvas);
         });
-        if (empty || width <= 0 || height <= 0) {
+        if (box.width <= 0 || box.height <= 0) {
             finish({});
             return;
         }
         const int side = self->side_;
-        self->queue_->async([pixels, width, height, side, finish] {
-            // Engine rows run bottom-up; the thumbnail is upright.
-            QImage source(pixels->data(), width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
-            QImage scaled = source.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation).mirrored(false, true);
+        self->queue_->async([pixels, box, rotation, side, finish] {
+            // Engine rows run bottom-up; the thumbnail is upright, and turned as the
+            // canvas turns the paper to fit the window, so it reads as the screen does.
+            QImage source(pixels->data(), box.width, box.height, box.width * 4, QImage::Format_RGBA8888_Premultiplied);
+            QImage upright = source.mirrored(false, true);
+            if (std::abs(rotation) >= 0.01f)
+                upright = upright.transformed(QTransform().rotateRadians(rotation), Qt::SmoothTransformation);
+            QImage scaled = upright.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             scaled.detach();
             platform::DispatchQueue::main()->async([finish, scaled] { finish(scaled); });
         });
     });
+}
+
+std::optional<Layer::PixelRect> LayerThumbnails::shownBox(const Layer& layer) const {
+    EngineLayer* engine = layer.engineLayer;
+    if (!engine) return std::nullopt;
+    const int width = int(layerGetPixelWidth(engine)), height = int(layerGetPixelHeight(engine));
+    if (width <= 0 || height <= 0) return std::nullopt;
+    if (layer.isPaper()) return Layer::PixelRect{0, 0, width, height};
+    // A hidden mask stands for the layers clipped to it: it shows where they are drawn.
+    const auto group = layer.group();
+    if (layer.hidden && layer.isClipping() && !group.empty() && group.front().get() == &layer) {
+        std::optional<Layer::PixelRect> united;
+        for (std::size_t i = 1; i < group.size(); ++i) {
+            auto box = group[i]->focusedRect();
+            if (!box) continue;
+            if (!united) {
+                united = box;
+                continue;
+            }
+            const int right = std::max(united->x + united->width, box->x + box->width);
+            const int bottom = std::max(united->y + united->height, box->y + box->height);
+            united->x = std::min(united->x, box->x);
+            united->y = std::min(united->y, box->y);
+            united->width = right - united->x;
+            united->height = bottom - united->y;
+        }
+        if (united) return united;
+    }
+    // Only the covered part, widened to the thumbnail's size where the layer allows, so
+    // a small mark is shown at its own size rather than blown up.
+    auto box = layer.focusedRect();
+    if (!box) return std::nullopt;
+    auto widen = [](int& start, int& length, int wanted, int limit) {
+        wanted = std::min(wanted, limit);
+        if (length >= wanted) return;
+        start = std::clamp(start - (wanted - length) / 2, 0, limit - wanted);
+        length = wanted;
+    };
+    widen(box->x, box->width, side_, width);
+    widen(box->y, box->height, side_, height);
+    return box;
 }
 
 }  // namespace lumigra

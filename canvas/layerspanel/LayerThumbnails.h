@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace lumigra {
@@ -29,6 +30,10 @@ public:
     int pendingCount() const { return pending_; }
     // Drops every thumbnail (the canvas went away).
     void clear() { cache_.clear(); }
+    // The part of the layer its thumbnail shows, in buffer pixels (call under the engine
+    // lock): the whole paper; for a hidden mask, the box of the layers clipped to it;
+    // else the covered box, widened to the thumbnail's side. None for an empty layer.
+    std::optional<Layer::PixelRect> shownBox(const Layer& layer) const;
 
 private:
     LayerThumbnails(std::shared_ptr<Document> document, int side)

@@ -9,6 +9,7 @@
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "ui/alerts/AlertUtils.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/views/ToolkitSupport.h"
 #include "app/coredata/DisplayInfo.h"
 #include "ui/foundation/Localization.h"
 
@@ -218,12 +219,16 @@ void LayersViewController::startObserving() {
     if (!thumbnails_) thumbnails_ = LayerThumbnails::make(doc, int(kThumbnailSide * mainScreenScale()));
     std::weak_ptr<LayersViewController> weak = self<LayersViewController>();
     auto reload = [weak](const Notification&) {
-        if (auto self = weak.lock()) self->reloadData();
+        if (auto self = weak.lock()) self->reloadData(false);
+    };
+    auto reloadAnimated = [weak](const Notification&) {
+        if (auto self = weak.lock()) self->reloadData(true);
     };
     auto& center = NotificationCenter::defaultCenter();
     observers_.clear();
-    for (const char* name : {DocumentNotification::LayersDidUpdate, DocumentNotification::LayerIndexDidUpdate,
-                             DocumentNotification::GuidesDidUpdate, DocumentNotification::PaperGrainDidUpdate})
+    for (const char* name : {DocumentNotification::LayersDidUpdate, DocumentNotification::LayerIndexDidUpdate})
+        observers_.push_back(center.addObserver(name, doc.get(), reloadAnimated));
+    for (const char* name : {DocumentNotification::GuidesDidUpdate, DocumentNotification::PaperGrainDidUpdate})
         observers_.push_back(center.addObserver(name, doc.get(), reload));
     // Zen mode hides or shows the colour mixer: the panel's bottom follows at the next layout.
     observers_.push_back(center.addObserver("CanvasZenModeDidChangeNotification", canvasViewController().get(),
@@ -291,29 +296,58 @@ void LayersViewController::refreshThumbnails() {
         if (rows_[i].kind == LayerRow::Kind::layer) updateThumbnail(rowViews_[i], rows_[i].layer);
 }
 
-void LayersViewController::reloadData() {
+void LayersViewController::reloadData() { reloadData(false); }
+
+void LayersViewController::reloadData(bool animated) {
     if (!isViewLoaded()) return;
     auto doc = document();
     if (!doc) return;
+    const std::vector<LayerRow> oldRows = std::move(rows_);
+    const std::vector<Rect> oldFrames = layout_.frames;
     rows_ = layerRows(doc->layers(), doc->layerIndex());
-    // Row views are kept per row kind and position where they can be, so reloading after
-    // a small change does not rebuild every view.
-    std::vector<std::shared_ptr<LayerRowView>> views;
-    views.reserve(rows_.size());
+    // Rows that were inserted, deleted or moved (the new-layer row following the current
+    // layer among them) slide to their places; a change within the rows shows at once.
+    const bool animating = animated && oldRows != rows_ && !draggedRow_ && view()->window() && !oldFrames.empty();
+    // Each row keeps its view: a row that stays keeps the one it had wherever it moves.
+    // Without animation a view left over is reused for a new row of its kind, so
+    // reloading after a small change does not rebuild every view.
+    std::vector<std::shared_ptr<LayerRowView>> views(rows_.size());
+    std::vector<std::optional<std::size_t>> formerRow(rows_.size());
+    std::vector<bool> kept(rowViews_.size(), false);
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        for (std::size_t j = 0; j < oldRows.size() && j < rowViews_.size(); ++j)
+            if (!kept[j] && oldRows[j] == rows_[i]) {
+                views[i] = rowViews_[j];
+                formerRow[i] = j;
+                kept[j] = true;
+                break;
+            }
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        std::shared_ptr<LayerRowView> view;
-        if (i < rowViews_.size() && rowViews_[i]->kind() == rows_[i].kind) view = rowViews_[i];
-        else view = LayerRowView::create(rows_[i].kind);
-        configure(*view, rows_[i]);
-        views.push_back(view);
+        if (views[i]) continue;
+        if (!animating)
+            for (std::size_t j = 0; j < rowViews_.size(); ++j)
+                if (!kept[j] && rowViews_[j]->kind() == rows_[i].kind) {
+                    views[i] = rowViews_[j];
+                    kept[j] = true;
+                    break;
+                }
+        if (!views[i]) views[i] = LayerRowView::create(rows_[i].kind);
     }
-    for (const auto& old : rowViews_)
-        if (std::find(views.begin(), views.end(), old) == views.end()) old->removeFromSuperview();
-    for (const auto& view : views)
+    for (std::size_t i = 0; i < rows_.size(); ++i) configure(*views[i], rows_[i]);
+    std::vector<std::shared_ptr<LayerRowView>> gone;
+    for (std::size_t j = 0; j < rowViews_.size(); ++j)
+        if (!kept[j]) {
+            if (animating && j < oldFrames.size()) gone.push_back(rowViews_[j]);
+            else rowViews_[j]->removeFromSuperview();
+        }
+    for (const auto& view : views) {
         if (view->superview() != contentView_) contentView_->addSubview(view);
+        view->setAlpha(1);
+    }
     rowViews_ = std::move(views);
     refreshThumbnails();
     layoutRows();
+    if (animating) animateRows(formerRow, oldFrames, gone);
     if (!scrolledToCurrent_ && view()->bounds().height() > 0) {
         scrollToCurrentRow();
         scrolledToCurrent_ = true;
@@ -328,6 +362,35 @@ void LayersViewController::reloadData() {
             ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "layers.clipping-mask",
                                                                           rowViews_[*row]->alphaLockButton);
     }
+}
+
+void LayersViewController::animateRows(const std::vector<std::optional<std::size_t>>& formerRow,
+                                       const std::vector<Rect>& formerFrames,
+                                       const std::vector<std::shared_ptr<LayerRowView>>& gone) {
+    // From where each row stood to where it stands now; new rows fade in at their place,
+    // rows gone fade out where they were.
+    ++rowAnimations_;
+    std::vector<Rect> targets;
+    for (std::size_t i = 0; i < rowViews_.size(); ++i) {
+        targets.push_back(rowViews_[i]->frame());
+        if (formerRow[i] && *formerRow[i] < formerFrames.size()) rowViews_[i]->setFrame(formerFrames[*formerRow[i]]);
+        else rowViews_[i]->setAlpha(0);
+    }
+    auto views = rowViews_;
+    std::weak_ptr<LayersViewController> weak = self<LayersViewController>();
+    View::animate(
+        AnimationTiming::defaultAnimationDuration(),
+        [views, targets, gone] {
+            for (std::size_t i = 0; i < views.size(); ++i) {
+                views[i]->setFrame(targets[i]);
+                views[i]->setAlpha(1);
+            }
+            for (const auto& view : gone) view->setAlpha(0);
+        },
+        [weak, gone](bool) {
+            for (const auto& view : gone) view->removeFromSuperview();
+            if (auto self = weak.lock()) --self->rowAnimations_;
+        });
 }
 
 void LayersViewController::layoutRows() {

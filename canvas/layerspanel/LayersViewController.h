@@ -60,8 +60,12 @@ public:
     // nothing), unless that layer is the base of a clipping group; the user is told why.
     bool shouldClose();
 
-    // Rebuilds the rows from the document and shows them.
+    // Rebuilds the rows from the document and shows them. Animated, rows inserted,
+    // deleted or moved slide to their places (the document's layer changes do so).
     void reloadData();
+    void reloadData(bool animated);
+    // Row animations still running.
+    int rowAnimationCount() const { return rowAnimations_; }
     // A tap on a row.
     void selectRow(std::size_t row);
 
@@ -104,6 +108,8 @@ private:
     void updateThumbnail(const std::shared_ptr<LayerRowView>& view, const std::shared_ptr<Layer>& layer);
     void present(const std::shared_ptr<platform::ViewController>& controller);
     void scrollToCurrentRow();
+    void animateRows(const std::vector<std::optional<std::size_t>>& formerRow, const std::vector<platform::Rect>& formerFrames,
+                     const std::vector<std::shared_ptr<LayerRowView>>& gone);
     std::optional<std::size_t> rowAtGesturePoint(platform::Point pointInContent) const;
 
     std::vector<LayerRow> rows_;
@@ -121,6 +127,7 @@ private:
     std::unique_ptr<EdgeAutoScroller> autoScroller_;
     platform::Point lastDragPoint_;
     bool scrolledToCurrent_ = false;
+    int rowAnimations_ = 0;
 };
 
 }  // namespace lumigra

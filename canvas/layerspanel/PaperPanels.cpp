@@ -110,14 +110,17 @@ std::shared_ptr<OptionPanelViewController> PaperPanels::paperPanel(const std::sh
             owner->dismissalHandler = [weakDocument, forDocument, present, current](OptionPanelViewController&) {
                 auto document = weakDocument.lock();
                 auto paperLayer = forDocument && document && !document->layers().empty() ? document->layers()[0] : nullptr;
-                // Once the open drawing's paper colour is chosen, the paper's panel comes back.
-                std::function<void()> closed;
-                if (forDocument)
-                    closed = [weakDocument, present] {
-                        auto document = weakDocument.lock();
-                        if (document && !document->layers().empty())
-                            present(paperPanel(document, document->layers()[0], present));
-                    };
+                // Once the paper colour is chosen, the paper's panel comes back: the open
+                // drawing's, or the one of new drawings.
+                std::function<void()> closed = [weakDocument, forDocument, present] {
+                    if (!forDocument) {
+                        present(paperPanel(nullptr, nullptr, present));
+                        return;
+                    }
+                    auto document = weakDocument.lock();
+                    if (document && !document->layers().empty())
+                        present(paperPanel(document, document->layers()[0], present));
+                };
                 // Only the chooser for new drawings keeps the colour for them.
                 if (auto editor = colorEditorHook()(paperLayer, !forDocument, closed)) {
                     present(editor);

@@ -126,6 +126,10 @@ bool LibraryLayout::isEmptyFolder(const Path& folder) {
 
 bool LibraryLayout::isHiddenFolder(const Path& folder) { return itemExists(folder / kHiddenMarkerName); }
 
+bool LibraryLayout::isKeptByAnotherMachine(const Path& folder) {
+    return !isOwner(splitFolderName(folder.filename().string()).owner) && isHiddenFolder(folder);
+}
+
 void LibraryLayout::setFolderHidden(const Path& folder, bool hidden,
                                     const std::shared_ptr<platform::FilePresenter>& presenter) {
     if (hidden == isHiddenFolder(folder)) return;

@@ -58,6 +58,9 @@ public:
     static void setFolderHidden(const Path& folder, bool hidden,
                                 const std::shared_ptr<platform::FilePresenter>& presenter = nullptr);
     static bool isHiddenURL(const Path& path);
+    // Another machine's folder that holds the marker: that machine keeps it to itself,
+    // so this machine's screens leave it out (this machine's own stay, marker or not).
+    static bool isKeptByAnotherMachine(const Path& folder);
     // An appearance file or its placeholder.
     static bool isFolderSettingsURL(const Path& path);
     // The folder's appearance file, else folder/".folder.png"; nullopt when unreadable.

@@ -161,6 +161,61 @@ TEST_F(LayersPanelTest, TheDockButtonOpensThePanelAndItsRowsFollowTheDocument) {
     EXPECT_FALSE(document->hasUnsavedChanges());
 }
 
+// Rows inserted, deleted or moved slide to their places, each keeping its view; a change
+// within a row shows at once.
+TEST_F(LayersPanelTest, RowsThatComeGoOrMoveSlideAndOthersChangeInPlace) {
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(describe(*panel), "PG1N");
+    const auto layerOneView = panel->rowViews()[2];
+    const auto newRowView = panel->rowViews()[3];
+    const platform::Rect layerOneBefore = layerOneView->frame();
+
+    // A layer added: the rows below it slide from where they stood, the new row fades in.
+    panel->selectRow(3);
+    EXPECT_EQ(describe(*panel), "PG12N");
+    EXPECT_EQ(panel->rowAnimationCount(), 1);
+    EXPECT_EQ(panel->rowViews()[2], layerOneView);
+    EXPECT_EQ(panel->rowViews()[4], newRowView);
+    EXPECT_LT(panel->rowViews()[3]->layer()->presentation<double>("opacity"), 0.5);
+    frames(3);
+    const platform::Rect layerOneTarget = panel->layout().frames[2];
+    const double midway = layerOneView->layer()->presentation<platform::Point>("position").y - layerOneTarget.height() / 2;
+    EXPECT_GT(std::abs(layerOneTarget.minY() - layerOneBefore.minY()), 1.0);
+    EXPECT_GT(std::abs(midway - layerOneTarget.minY()), 0.5) << "the row jumped to its place";
+    EXPECT_LT(std::abs(midway - layerOneBefore.minY()), std::abs(layerOneTarget.minY() - layerOneBefore.minY()));
+    frames(30);
+    EXPECT_EQ(panel->rowAnimationCount(), 0);
+    for (std::size_t i = 0; i < panel->rowViews().size(); ++i) {
+        EXPECT_EQ(panel->rowViews()[i]->frame(), panel->layout().frames[i]) << "row " << i;
+        EXPECT_DOUBLE_EQ(panel->rowViews()[i]->alpha(), 1);
+    }
+
+    // Another layer chosen: the new-layer row moves, with animation.
+    panel->selectRow(2);
+    EXPECT_EQ(describe(*panel), "PG1N2");
+    EXPECT_EQ(panel->rowAnimationCount(), 1);
+    EXPECT_EQ(panel->rowViews()[3], newRowView);
+    frames(30);
+
+    // A layer hidden changes its row only: no animation.
+    document->layers()[2]->setHidden(true);
+    EXPECT_EQ(describe(*panel), "PG1N2");
+    EXPECT_EQ(panel->rowAnimationCount(), 0);
+
+    // The current layer deleted: its row fades out and then leaves the panel.
+    const auto deletedView = panel->rowViews()[2];
+    document->deleteLayerAtIndex(1);
+    // The layer below, the paper, has become current.
+    EXPECT_EQ(describe(*panel), "PGN1");
+    EXPECT_EQ(panel->rowAnimationCount(), 1);
+    EXPECT_TRUE(deletedView->superview());
+    frames(30);
+    EXPECT_EQ(panel->rowAnimationCount(), 0);
+    EXPECT_FALSE(deletedView->superview());
+    EXPECT_EQ(panel->rowViews().size(), 4u);
+}
+
 TEST_F(LayersPanelTest, DraggingARowMovesOrMergesAfterConfirmation) {
     document->insertLayerAtIndex(2);
     document->insertLayerAtIndex(3);
@@ -613,12 +668,15 @@ TEST_F(LayersPanelTest, ThumbnailsFollowPixelEdits) {
     // Asking again without a change draws nothing new.
     panel->reloadData();
     EXPECT_EQ(panel->thumbnails()->pendingCount(), 0);
-    LayerActions(document).flipLayer(1);
+    // (A flip would not do: the thumbnail shows the covered box, and the band's box
+    // flipped shows the same picture.)
+    document->layers()[1]->fillWithColor(0.9, 0.1, 0.1, 1);
     panel->reloadData();
     EXPECT_EQ(panel->thumbnails()->pendingCount(), 1);
     settleThumbnails(*panel);
-    const QImage flipped = panel->rowViews()[2]->imageView->image().pixels;
-    EXPECT_NE(flipped, first);
+    const QImage filled = panel->rowViews()[2]->imageView->image().pixels;
+    EXPECT_NE(filled, first);
+    EXPECT_GT(filled.pixelColor(filled.width() / 2, 2).red(), 200);
 }
 
 // The paper's and the guides' panels open scrolled to the current choice, even when it

@@ -613,24 +613,27 @@ TEST_F(FilesScreenTest, ThePagingKeysScrollTheGrid) {
     ASSERT_TRUE(pumpMainLoopUntil([&] { return screen->files().size() == 120; }));
     window->layoutIfNeeded();
     auto grid = screen->collectionView();
-    ASSERT_GT(grid->maximumOffset().y, grid->contentOffset().y + 2000);
+    // The wide grid's rows run sideways, and so do its pages.
+    ASSERT_GT(grid->maximumOffset().x, grid->contentOffset().x + 2000);
     screen->setFocusedItem(1);
+    const double top = grid->contentOffset().y;
 
-    const double page = grid->bounds().height() * 0.9;
+    const double page = grid->bounds().width() * 0.9;
     const auto press = [&](std::uint32_t code) {
-        const auto before = grid->contentOffset().y;
+        const auto before = grid->contentOffset().x;
         EXPECT_TRUE(screen->pressesBegan({testing::key(code)}));
         advance(2);
-        return grid->contentOffset().y - before;
+        EXPECT_EQ(grid->contentOffset().y, top);
+        return grid->contentOffset().x - before;
     };
     EXPECT_NEAR(press(0x4E), page, 1);   // Page Down
     EXPECT_NEAR(press(0x4E), page, 1);
     EXPECT_NEAR(press(0x4B), -page, 1);  // Page Up
     press(0x4D);                          // End
-    EXPECT_EQ(grid->contentOffset().y, grid->maximumOffset().y);
+    EXPECT_EQ(grid->contentOffset().x, grid->maximumOffset().x);
     EXPECT_EQ(press(0x4E), 0);            // nothing below the end
     press(0x4A);                          // Home
-    EXPECT_EQ(grid->contentOffset().y, grid->minimumOffset().y);
+    EXPECT_EQ(grid->contentOffset().x, grid->minimumOffset().x);
     EXPECT_EQ(screen->focusedItem(), 1u);
 }
 
@@ -644,14 +647,82 @@ TEST_F(FilesScreenTest, ArrowsMoveTheFocusAndReturnOpens) {
     screen->handleKey(FilesKey::Right);
     screen->handleKey(FilesKey::Down);
     ASSERT_TRUE(screen->focusedItem());
+    // Right went along the top row, Down to the bottom one.
     const auto& frames = screen->layout()->frames();
-    EXPECT_GT(frames[*screen->focusedItem()].minY(), frames[1].minY());
+    EXPECT_GT(frames[*screen->focusedItem()].minY(), frames[0].minY());
+    EXPECT_GT(frames[*screen->focusedItem()].minX(), frames[0].minX());
     std::vector<Path> opened;
     screen->documentPresenter = [&](const std::shared_ptr<Document>& d) { opened.push_back(d->fileURL()); };
     const auto focused = screen->fileAtItem(long(*screen->focusedItem()));
     screen->handleKey(FilesKey::Open);
     ASSERT_TRUE(pumpMainLoopUntil([&] { return !opened.empty(); }));
     EXPECT_EQ(opened[0], focused);
+}
+
+// A wide window's grid runs sideways in two rows: the wheel (which turns up and down),
+// a shifted wheel and a touchpad's sideways stroke all scroll it sideways, and the arrows
+// move the focus along and between the rows, scrolling it into sight.
+TEST_F(FilesScreenTest, TheWideGridScrollsSidewaysWithTheWheelAndTheFocus) {
+    const auto folder = makeFolder("Desk|Work");
+    for (int i = 0; i < 7; ++i) makeDrawing(folder, "D" + std::to_string(i), QColor(60 + 25 * i, 90, 160), i % 3 != 1);
+    auto screen = show(folder, 1024, 768);
+    settle(screen);
+    ASSERT_FALSE(screen->isCompact());
+    auto grid = screen->collectionView();
+    const auto& frames = screen->layout()->frames();
+    ASSERT_EQ(frames.size(), 8u);
+    for (const auto& frame : frames) EXPECT_TRUE(frame.minY() == 0 || frame.minY() == frames[1].minY());
+    EXPECT_GT(frames[1].minY(), 0);
+    ASSERT_GT(grid->maximumOffset().x, grid->minimumOffset().x + 50);
+    EXPECT_EQ(grid->maximumOffset().y, grid->minimumOffset().y);  // nothing to scroll down to
+    render("files-wide-two-rows");
+
+    const platform::Point over = grid->convertPointTo(grid->bounds().center(), nullptr);
+    auto scroll = [&](platform::Point delta, unsigned modifiers) {
+        const auto before = grid->contentOffset();
+        for (auto phase : {platform::ScrollPhase::Began, platform::ScrollPhase::Changed, platform::ScrollPhase::Ended}) {
+            platform::Event e;
+            e.type = platform::EventType::Scroll;
+            e.scrollPhase = phase;
+            e.scrollDelta = phase == platform::ScrollPhase::Changed ? delta : platform::Point();
+            e.pointerLocation = over;
+            e.modifierFlags = modifiers;
+            e.timestamp = platform::FrameClock::shared().now();
+            window->sendScrollEvent(e);
+            advance(0.02);
+        }
+        advance(2);
+        EXPECT_EQ(grid->contentOffset().y, before.y);
+        return grid->contentOffset().x - before.x;
+    };
+    EXPECT_GE(scroll({0, -40}, 0), 30);                               // the wheel turned down
+    EXPECT_LE(scroll({0, 40}, 0), -30);                               // and up again
+    EXPECT_GE(scroll({0, -40}, platform::KeyModifierShift), 30);      // shifted
+    EXPECT_GE(scroll({-40, 0}, 0), 30);                               // a touchpad stroke to the left
+
+    grid->setContentOffset(grid->minimumOffset());
+    screen->handleKey(FilesKey::Right);  // the focus lands on the first tile
+    for (int i = 0; i < 5; ++i) screen->handleKey(FilesKey::Right);
+    ASSERT_TRUE(screen->focusedItem());
+    const auto visible = [&] {
+        const Rect tile = frames[*screen->focusedItem()];
+        return grid->bounds().intersection(tile) == tile;
+    };
+    double topRowEnd = 0;
+    for (const auto& frame : frames)
+        if (frame.minY() == 0) topRowEnd = std::max(topRowEnd, frame.maxX());
+    EXPECT_EQ(frames[*screen->focusedItem()].minY(), 0);  // along the top row to its end
+    EXPECT_EQ(frames[*screen->focusedItem()].maxX(), topRowEnd);
+    EXPECT_TRUE(visible());
+    screen->handleKey(FilesKey::Down);
+    EXPECT_GT(frames[*screen->focusedItem()].minY(), 0);
+    EXPECT_TRUE(visible());
+    for (int i = 0; i < 5; ++i) screen->handleKey(FilesKey::Left);
+    EXPECT_EQ(frames[*screen->focusedItem()].minX(), 0);  // back along the bottom row
+    EXPECT_TRUE(visible());
+    screen->handleKey(FilesKey::Up);
+    EXPECT_EQ(screen->focusedItem(), 0u);
+    EXPECT_EQ(grid->contentOffset(), grid->minimumOffset());  // the grid back at its start
 }
 
 TEST_F(FilesScreenTest, TheFocusedAndTheChosenTilesAreOutlinedOverTheirPictures) {
@@ -1296,37 +1367,34 @@ TEST_F(FilesScreenTest, NarrowWindowsGetTheCompactForm) {
     EXPECT_TRUE(screen->titleBar()->shown().move);
 }
 
-TEST(FilesLayoutTest, CompactRowsPackWithoutHoles) {
-    const platform::Size item(150, 200);
-    const double W = 325, l = 25, s = 25, a = 4.0 / 3.0;
-    const double pair = (W - s) / (a + 1 / a);
-    // landscape, landscape, portrait: the first takes the row, the other two share one.
-    auto r = FilesLayout::packCompact({{4, 3}, {4, 3}, {3, 4}}, W, item, l, s, 0);
-    EXPECT_DOUBLE_EQ(r.frames[0].size.width, W);
-    EXPECT_DOUBLE_EQ(r.frames[1].size.height, pair);
-    EXPECT_DOUBLE_EQ(r.frames[2].minX(), s + a * pair);
-    EXPECT_DOUBLE_EQ(r.frames[2].size.width, (W - s) / (a * a + 1));
-    // Two portraits side by side; a single portrait keeps the default tile; the content
-    // is at least one screen high.
-    r = FilesLayout::packCompact({{3, 4}, {3, 4}}, W, item, l, s, 0);
-    EXPECT_DOUBLE_EQ(r.frames[1].minX(), s + item.width);
-    r = FilesLayout::packCompact({{3, 4}}, W, item, l, s, 900);
-    EXPECT_EQ(r.frames[0], platform::Rect(0, 0, 150, 200));
-    EXPECT_DOUBLE_EQ(r.contentSize.height, 900);
-}
-
-TEST(FilesLayoutTest, WideRowsEndFlushAndFollowOrientation) {
-    auto r = FilesLayout::packWide({{4, 3}, {3, 4}, {4, 3}, {4, 3}, {0, 0}}, 700, 190, 30, 30);
-    const double picture = 190 - FilesLayout::kCaptionHeight;
-    EXPECT_DOUBLE_EQ(r.frames[0].size.width, std::trunc(picture * 4 / 3));
-    EXPECT_DOUBLE_EQ(r.frames[1].size.width, std::trunc(picture * 3 / 4));
-    // The first row ends at the right edge; the next begins under it.
-    std::size_t lastInRow = 0;
-    while (lastInRow + 1 < r.frames.size() && r.frames[lastInRow + 1].minY() == 0) ++lastInRow;
-    EXPECT_NEAR(r.frames[lastInRow].maxX(), 700, 1);
-    EXPECT_DOUBLE_EQ(r.frames[lastInRow + 1].minY(), 190 + 30);
-    // An unknown size counts as landscape until it is known.
-    EXPECT_DOUBLE_EQ(r.frames[4].size.width, std::trunc(picture * 4 / 3));
+TEST_F(FilesScreenTest, TheCompactFormChoosesThePaperOfNewDrawingsInThePaperPanel) {
+    const auto folder = makeFolder("Desk|Sketches");
+    int paperScreens = 0;
+    static int* counting = nullptr;
+    counting = &paperScreens;
+    FilesViewController::paperSettingsHook().replaceOnce(
+        [](const auto& previous, FilesViewController& files, FilesViewController::PaperCompletion done) {
+            if (counting) ++*counting;
+            else previous(files, std::move(done));
+        });
+    auto screen = show(folder, 390, 760);
+    settle(screen);
+    ASSERT_TRUE(screen->isCompact());
+    screen->navigateToSettings();
+    auto panel = std::dynamic_pointer_cast<OptionPanelViewController>(screen->presentedViewController());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(paperScreens, 0);
+    EXPECT_EQ(panel->title, "Paper");
+    // The colour row (the panel has a present block), then the fourteen grains.
+    ASSERT_EQ(panel->options().size(), 15u);
+    EXPECT_EQ(panel->options()[0]->title, "Color");
+    // A grain changes only the paper of the next new drawing: no drawing is made.
+    panel->options()[2]->select();
+    EXPECT_EQ(Document::lastPaperSettings().coreGrain(), "finegrain.paper.png");
+    EXPECT_EQ(Document::lastPaperSettings().coreColor(), "#ffeedd");
+    settle(screen);
+    EXPECT_TRUE(screen->files().empty());
+    counting = nullptr;
 }
 
 TEST(FilesKeysTest, KeysADesktopUserExpects) {

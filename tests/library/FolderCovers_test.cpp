@@ -132,8 +132,10 @@ TEST_F(FolderCoversTest, EachButtonOfTheCentredCoverLeadsToItsAction) {
     // None of these taps also opened the folder.
     EXPECT_TRUE(opened.empty());
 
-    // A button on the cover beside the centre only brings that cover to the centre.
-    const auto last = folders->carousel()->count() - 1;
+    // A button on the cover beside the centre only brings that cover to the centre (the
+    // last folder's, the first learning page centred).
+    auto last = folders->carousel()->count() - 1;
+    while (last > 0 && !folders->items()[last - 1].isUserFolder()) --last;
     folders->carousel()->scrollToIndex(last, false);
     settle();
     const auto beside = last - 1;

@@ -106,8 +106,8 @@ TEST_F(LibraryScreensTest, TheRootShowsTheSidebarBesideTheCarousel) {
     ASSERT_FALSE(root->isCollapsed());
     EXPECT_EQ(root->sidebar()->model()->folders().size(), 2u);
     auto folders = root->folders();
-    // The trash, the highlight while one is on, then the two folders.
-    ASSERT_EQ(folders->items().size(), HighlightActions::current() ? 4u : 3u);
+    // The trash, the highlight while one is on, the two folders, then the three learning pages.
+    ASSERT_EQ(folders->items().size(), HighlightActions::current() ? 7u : 6u);
     EXPECT_EQ(folders->items()[0].kind, FolderItem::Kind::Trash);
     // It starts on the first user folder, whose actions the tool bar offers.
     ASSERT_TRUE(folders->centredItem());
@@ -334,7 +334,8 @@ TEST_F(LibraryScreensTest, KeysReachTheFolderShownAndEscapeTakesPushedSettingsBa
     });
     const auto escape = testing::key(0x29, platform::KeyInputEscape);
     {
-        // Beside the sidebar: the arrows move over the folder's tiles.
+        // Beside the sidebar: the arrows move over the folder's tiles (the first lands on
+        // the new-drawing tile; the first drawing lies under it in the wide grid).
         auto root = open(1024, 768);
         root->showFolder(sketches, false);
         settle();
@@ -342,7 +343,7 @@ TEST_F(LibraryScreensTest, KeysReachTheFolderShownAndEscapeTakesPushedSettingsBa
         ASSERT_TRUE(files);
         ASSERT_TRUE(settleUntil([&] { return files->files().size() == 3; }));
         EXPECT_TRUE(window->sendKeyPress(testing::key(0x4F)));
-        EXPECT_TRUE(window->sendKeyPress(testing::key(0x4F)));
+        EXPECT_TRUE(window->sendKeyPress(testing::key(0x51)));
         EXPECT_EQ(files->focusedItem(), std::optional<std::size_t>(1));
         // Escape leaves choosing drawings; the folder stays.
         files->enterSelectMode(FilesViewController::SelectKind::Any);

@@ -451,5 +451,38 @@ TEST_F(RootSplitViewTest, AFolderBesideTheSidebarOffersToBringItBack) {
     RootSplitViewController::setFolderScreenFactory(nullptr);
 }
 
+
+// A guide page chosen in the sidebar covers the window: turning the window narrow (where
+// the sidebar has no row for it) keeps it on screen, and wide again its row is still the
+// one marked, although the carousel came back under it.
+TEST_F(RootSplitViewTest, AGuidePageGoesWhenTheWindowTurnsNarrowAndTheSidebarShows) {
+    for (const char* title : {"Learn Lumigra", "Lumigra Tools"}) {
+        SCOPED_TRACE(title);
+        auto root = open(1200);
+        auto sidebar = root->sidebar();
+        const auto row = sidebar->model()->rowForTitle(title);
+        ASSERT_TRUE(row);
+        sidebar->chooseRow(*row);
+        settle();
+        ASSERT_TRUE(sidebar->presentedViewController());
+        ASSERT_TRUE(sidebar->selectedRow());
+        EXPECT_EQ(sidebar->selectedRow()->title, title);
+
+        // The carousel coming back under the page while it stays does not unmark its row.
+        EXPECT_TRUE(sidebar->showsPageOfSelectedRow());
+
+        resize(480);
+        ASSERT_EQ(root->currentSidebarMode(), Mode::compact);
+        EXPECT_FALSE(sidebar->presentedViewController()) << "the page stayed on a narrow window";
+        EXPECT_FALSE(sidebar->selectedRow());
+        ASSERT_TRUE(root->activeNavigation());
+        EXPECT_EQ(root->activeNavigation()->viewControllers().size(), 1u) << "the narrow window does not show its sidebar";
+
+        resize(1200);
+        ASSERT_EQ(root->currentSidebarMode(), Mode::regular);
+        EXPECT_FALSE(sidebar->presentedViewController());
+    }
+}
+
 }  // namespace
 }  // namespace lumigra::library

@@ -4,7 +4,8 @@
 # centred cover says which folder it is: Right and Left page the carousel a cover at a
 # time, Ctrl+comma opens the centred folder's settings and Escape leaves them with
 # nothing written, and Return opens the centred folder (the folder the files screen
-# records as last opened). Each step leaves a screenshot in OUT.
+# records as last opened); with the folders gone, the new-folder cover shows its bubble.
+# Each step leaves a screenshot in OUT.
 set -u
 app=$1
 tests_main="$(dirname "$0")/../main"
@@ -89,6 +90,20 @@ deadline=$((SECONDS + $(scaled 10)))
 until [ "$(last_opened)" = "$portraits" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done
 [ "$(last_opened)" = "$portraits" ] || fail "Return opened $(last_opened), not Portraits"
 
+# The folders go (another program removes them): the carousel offers the new-folder
+# cover, and paged onto it, the bubble about its plus.
+xdotool key Escape
+until_shown 09-back 20 carousel_shown 09-back || fail "Escape did not go back to the carousel"
+rm -rf "$studies" "$portraits" "$sketches"
+sleep 1
+bubble_shown() { grep -q "help bubble: folders.new-folder" "$out/app.log"; }
+for _try in 1 2 3; do
+  xdotool key Left sleep 0.6 key Right
+  until_shown 10-new-folder-bubble 5 bubble_shown && break
+done
+bubble_shown || fail "the new-folder cover showed no bubble"
+screen_still 10-new-folder-bubble
+
 leave_and_close
 app_ended_within 10 || fail "the app did not end"
-echo "OK: the arrows paged the carousel, Ctrl+comma and Escape opened and left the settings, Return opened Portraits (screenshots in $out)"
+echo "OK: the arrows paged the carousel, Ctrl+comma and Escape opened and left the settings, Return opened Portraits, the new-folder cover showed its bubble (screenshots in $out)"

@@ -118,7 +118,8 @@ protected:
 
 TEST_F(LibraryHighlightsTest, TheHighlightIsACoverAfterTheTrashAndTheSidebarsFirstRow) {
     auto folders = root->folders();
-    ASSERT_EQ(folders->items().size(), 4u);
+    // The trash, the highlight, the two folders and the three learning pages.
+    ASSERT_EQ(folders->items().size(), 7u);
     EXPECT_EQ(folders->items()[0].kind, FolderItem::Kind::Trash);
     EXPECT_EQ(highlightIndex(), 1u);
     // The carousel still starts on the first folder, whose actions the tool bar offers.
@@ -238,7 +239,7 @@ TEST_F(LibraryHighlightsTest, ClosedInOnePlaceItLeavesBothAndStaysAway) {
     settle();
     EXPECT_TRUE(root->sidebar()->highlightBanner()->isHidden());
     EXPECT_FALSE(highlightIndex());
-    EXPECT_EQ(root->folders()->items().size(), 3u);
+    EXPECT_EQ(root->folders()->items().size(), 6u);
     ASSERT_TRUE(root->folders()->centredItem());
     EXPECT_TRUE(root->folders()->centredItem()->isUserFolder());
 

@@ -2,7 +2,8 @@
 # The canvas's chrome in the real window under Xvfb: the dock, undo and the bottom
 # buttons show; F10 brings the menu bar, whose Share opens the share sheet, where PNG
 # exports the drawing into the folder picked in the window (read back with ImageMagick);
-# the zen button hides the chrome and shows it again. Each step leaves a screenshot.
+# the zen button hides the chrome, the tool bar sliding away for the floating tool-case
+# button, and shows it again. Each step leaves a screenshot.
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
@@ -19,9 +20,13 @@ region_difference() {
 }
 differs() { awk -v d="$(region_difference "$@")" 'BEGIN { exit !(d > 0.02) }'; }
 shot() { sleep "${2:-0.8}"; import -window root "$out/$1.png"; }
+# Mean saturation (0-255) of a region: the tool bar is grey, the drawing behind it vivid.
+saturation() { convert "$1" -crop "$2" +repage -colorspace HSL -channel G -separate -format "%[fx:int(255*mean)]" info:; }
 # Regions of the 1024 x 768 window: the dock's column, the undo button, the bottom
-# buttons and the menu bar's place at the top.
+# buttons, the menu bar's place at the top, the tool bar's column down the left edge
+# (below its first tool) and the floating tool-case button's corner.
 dock=46x240+966+12 undo=46x46+71+334 bottom=46x46+126+710 bar=600x48+212+0
+tools=54x560+3+90 case=46x46+15+707
 
 open_drawing "$app" "$docs" Chrome.lmz 640x480
 dismiss_first_bubble
@@ -55,9 +60,16 @@ screen_still exported
 tap_and_settle 989 251 zen || fail "the zen button changed nothing"
 differs "$out/exported.png" "$out/zen.png" "$undo" || fail "zen mode left the undo button"
 differs "$out/exported.png" "$out/zen.png" "$bottom" || fail "zen mode left the bottom buttons"
+# The tool bar has slid away: its column shows the drawing, no longer the bar's grey;
+# the floating tool-case button stands in the bottom leading corner instead.
+differs "$out/exported.png" "$out/zen.png" "$tools" || fail "zen mode left the tool bar"
+[ "$(saturation "$out/exported.png" "$tools")" -lt 100 ] || fail "no grey tool bar down the left edge before zen mode"
+[ "$(saturation "$out/zen.png" "$tools")" -gt 150 ] || fail "the tool bar's grey column is still there in zen mode"
+differs "$out/exported.png" "$out/zen.png" "$case" || fail "zen mode showed no tool-case button"
 tap_and_settle 989 251 zen-off || fail "the zen button changed nothing the second time"
 differs "$out/zen.png" "$out/zen-off.png" "$undo" || fail "leaving zen mode did not bring undo back"
 differs "$out/exported.png" "$out/zen-off.png" "$undo" && fail "undo came back changed"
+differs "$out/exported.png" "$out/zen-off.png" "$tools" && fail "the tool bar did not come back as it was"
 
 leave_and_close
 app_ended_within 10 || fail "the app did not end after its window closed"

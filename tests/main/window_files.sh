@@ -35,14 +35,15 @@ count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
 [ "$(count "$sketches")" = 100 ] && [ "$(count "$portraits")" = 60 ] && [ "$(count "$studies")" = 40 ] ||
   fail "the library was not made"
 
-# Tile centres: 194 x 146 tiles, rows 200 apart under a 56-point bar; tile 0 makes a new
-# drawing, tile 1 is the newest drawing. Beside the library's sidebar (300 wide) the files
-# and the folder's cover show two tiles a row, 232 apart; on their own (back from the
-# canvas) beside the cover, two, 308 apart.
-split_tile_x() { echo $((655 + ($1 % 2) * 232)); }
-split_tile_y() { echo $((153 + ($1 / 2) * 200)); }
-tile_x() { echo $((579 + ($1 % 2) * 308)); }
-tile_y() { echo $((153 + ($1 / 2) * 200)); }
+# Tile centres: the grid's two rows of 265 x 199 tiles scroll sideways under a 56-point
+# bar, columns 300 apart from 40 in, rows 234 apart; tile 0 makes a new drawing (top
+# row), tile 1 is the newest drawing under it, and so on a column at a time. Beside the
+# library's sidebar (300 wide) the grid starts 300 further right; back from the canvas
+# the files have the window to themselves.
+split_tile_x() { echo $((472 + ($1 / 2) * 300)); }
+split_tile_y() { echo $((294 + ($1 % 2) * 234)); }
+tile_x() { echo $((172 + ($1 / 2) * 300)); }
+tile_y() { echo $((294 + ($1 % 2) * 234)); }
 click() { xdotool mousemove "$1" "$2" click 1; }
 # mean_of_tile SHOT X Y: the mean brightness (0-1000) of the middle of the tile at X,Y.
 mean_of_tile() { convert "$out/$1.png" -crop "150x100+$(($2 - 75))+$(($3 - 50))" +repage -format "%[fx:int(1000*mean)]" info:; }
@@ -102,11 +103,12 @@ select_mode 06-select-mode || fail "the Move button did not start choosing drawi
 marks() {  # SHOT: how many of tiles 2-4 carry the blue check of a chosen drawing
   local n=0 i
   for i in 2 3 4; do
-    [ "$(blue_in "$1" "5x5+$(($(tile_x "$i") + 68))+$(($(tile_y "$i") + 53))")" -gt 900 ] && n=$((n + 1))
+    [ "$(blue_in "$1" "5x5+$(($(tile_x "$i") + 102))+$(($(tile_y "$i") + 59))")" -gt 900 ] && n=$((n + 1))
   done
   echo "$n"
 }
-for i in 2 3 4; do click "$(tile_x "$i")" "$(tile_y "$i")"; sleep 0.2; done
+# Each tapped below its middle: the new-drawing tile's help bubble lies over tile 2's.
+for i in 2 3 4; do click "$(tile_x "$i")" $(($(tile_y "$i") + 50)); sleep 0.2; done
 three_chosen() { [ "$(marks "$1")" = 3 ]; }
 until_shown 07-selected 20 three_chosen 07-selected || fail "three drawings were not chosen ($(marks 07-selected))"
 click "$action_x" "$bar_y"
@@ -124,8 +126,9 @@ for name in "Drawing 100" "Drawing 98" "Drawing 97"; do
 done
 until_shown 09-moved 20 files_shown 09-moved || fail "the files did not come back after the move"
 
-# Delete: the focus on the first drawing, Delete, then Return confirms.
-xdotool key Right Right
+# Delete: the focus on the first drawing (under the new-drawing tile), Delete, then
+# Return confirms.
+xdotool key Right Down
 xdotool key Delete
 alert_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -lt 230 ]; }  # the files dim under the alert
 until_shown 10-confirm 20 alert_shown 10-confirm || fail "Delete did not ask first"

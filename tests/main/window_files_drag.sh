@@ -27,9 +27,10 @@ launch_library "$app" 01-library
 dismiss_first_bubble
 open_sketches 02-files
 
-# Beside the sidebar and the folder's cover the files show two tiles a row: the
-# new-drawing tile and Drawing 3, then Drawing 2 and Drawing 1 under them. The bar's Delete is at its right end.
-tile_x=887 tile_y=353 delete_x=975 bar_y=28
+# Beside the sidebar the files show two rows scrolling sideways: the new-drawing tile with
+# Drawing 3 under it, then Drawing 2 with Drawing 1 under it. The bar's Delete is at its
+# right end.
+tile_x=772 tile_y=528 delete_x=975 bar_y=28
 # import_shown SHOT: the bar's blue "Import…" (gone while a drag is under way, when only
 # Sort, Share, Move and Delete stay and the title takes the room).
 blue_in() { convert "$out/$1.png" -crop "$2" +repage -fx "(b-r)>0.4" -format "%[fx:int(1000*mean)]" info:; }

@@ -43,11 +43,11 @@ back_by_key Escape 03-escape
 open_sketches 04-files-again
 back_by_key ctrl+w 05-ctrl-w
 
-# A drawing from the folder (tile 1 beside the new-drawing tile, the newest: Drawing 3),
-# closed with Ctrl+W onto the folder's files, then Ctrl+W again to the folders.
+# A drawing from the folder (tile 1, the newest: Drawing 3), closed with Ctrl+W onto the
+# folder's files, then Ctrl+W again to the folders.
 open_sketches 06-files-for-drawing
 sleep 1
-xdotool mousemove 887 153 click 1
+xdotool mousemove 472 528 click 1  # under the new-drawing tile
 deadline=$((SECONDS + $(scaled 30)))
 until xdotool search --onlyvisible --name "Drawing 3.lmz" >/dev/null 2>&1 || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 xdotool search --onlyvisible --name "Drawing 3.lmz" >/dev/null 2>&1 || fail "the tile did not open Drawing 3"

@@ -26,11 +26,12 @@ for i in 1 2 3 4 5 6; do
   touch -d "@$((1767225600 + i * 60))" "$sketches/Drawing $i.lmz"
 done
 
-# Beside the sidebar (300 wide) and the folder's cover the files show two tiles a row,
-# 232 apart; tile 0
-# makes a new drawing, tile 1 is the newest drawing (6), tile 3 is Drawing 4.
-split_tile_x() { echo $((655 + ($1 % 2) * 232)); }
-split_tile_y() { echo $((153 + ($1 / 2) * 200)); }
+# Beside the sidebar (300 wide) the files show two rows scrolling sideways: tile 0 makes
+# a new drawing (top left), tile 1 is the newest drawing (6) under it, tile 2 (Drawing 5)
+# starts the top row's second column, 300 further right, and the portrait Drawing 4
+# (tile 3, 149 wide) goes under it, the bottom row being the shorter one.
+split_tile_x() { case $1 in 3) echo 714 ;; *) echo $((472 + ($1 / 2) * 300)) ;; esac; }
+split_tile_y() { echo $((294 + ($1 % 2) * 234)); }
 # record PREFIX SECONDS: films the window at 25 frames a second into PREFIX-01.png, ...
 # (screenshots one by one come too slowly to catch a move of a quarter second); the
 # film starts before the step that moves and `wait` lets it end.

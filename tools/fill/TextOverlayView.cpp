@@ -1,5 +1,8 @@
 #include "tools/fill/TextOverlayView.h"
 
+#include "platform/view/core/Window.h"
+#include "tools/fill/TextOverlayViewController.h"
+
 #include "tools/patterns/Text.h"
 #include "ui/foundation/Localization.h"
 
@@ -47,22 +50,33 @@ void TextOverlayView::didCreate() {
     textView_->didChange = [weak](TextView&) {
         if (auto overlay = weak.lock()) overlay->sizeToFit();
     };
-    // One finger on the box moves it.
-    pan_ = PanGestureRecognizer::create([weak](GestureRecognizer& recognizer) {
-        auto overlay = weak.lock();
-        if (!overlay) return;
-        auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
-        if (pan.state() == GestureState::Began) {
-            overlay->textView_->endEditing();
-            overlay->lastTranslation_ = {0, 0};
-        }
-        if (pan.state() == GestureState::Began || pan.state() == GestureState::Changed) {
-            const Point t = pan.translationInView(overlay.get());
-            overlay->moveBy({t.x - overlay->lastTranslation_.x, t.y - overlay->lastTranslation_.y});
-            overlay->lastTranslation_ = t;
-        }
+    gestureRecognizer_ = TextOverlayGestureRecognizer::create([weak](platform::GestureRecognizer&) {
+        if (auto overlay = weak.lock()) overlay->gestureRecognized();
     });
-    contentView_->addGestureRecognizer(pan_);
+    gestureRecognizer_->textOverlayStateDidChange = [weak](int64_t state) {
+        if (auto overlay = weak.lock()) overlay->textOverlayStateDidChange(state);
+    };
+    addGestureRecognizer(gestureRecognizer_);
+}
+
+void TextOverlayView::gestureRecognized() {
+    switch (gestureRecognizer_->state()) {
+    case GestureState::Began:
+        textView_->endEditing();
+        break;
+    case GestureState::Ended:
+    case GestureState::Cancelled:
+        sizeToFit();
+        break;
+    default: break;
+    }
+    setNeedsLayout();
+}
+
+void TextOverlayView::textOverlayStateDidChange(int64_t state) {
+    // Each two-finger move leaves a copy of the text where it starts; the box moves on.
+    if (state != TextOverlayGestureRecognizer::movingWithTwoFingers) return;
+    if (auto controller = textOverlayViewController.lock()) controller->renderOnCanvas();
 }
 
 // The size is kept in our units: the text view's Qt font counts its own points, which
@@ -87,20 +101,12 @@ void TextOverlayView::setColor(const Color& color) {
 }
 
 void TextOverlayView::setCanvasTransform(const AffineTransform& projection) {
-    projection_ = projection;
+    gestureRecognizer_->projection = projection;
     setNeedsLayout();
 }
 
 void TextOverlayView::setModel(const AffineTransform& model) {
-    model_ = model;
-    setNeedsLayout();
-}
-
-void TextOverlayView::moveBy(Point delta) {
-    // A distance on screen, in paper pixels.
-    const AffineTransform inverse = projection_.inverted();
-    const Point a = inverse.apply({0, 0}), b = inverse.apply(delta);
-    model_ = model_.concat(AffineTransform::translation(b.x - a.x, b.y - a.y));
+    gestureRecognizer_->model = model;
     setNeedsLayout();
 }
 
@@ -112,16 +118,18 @@ void TextOverlayView::selectAll() {
 void TextOverlayView::empty() { textView_->setText(""); }
 
 void TextOverlayView::sizeToFit() {
-    const double angle = std::atan2(model_.b, model_.a);
-    const double sx = std::hypot(model_.a, model_.b), sy = std::hypot(model_.c, model_.d);
+    AffineTransform& model = gestureRecognizer_->model;
+    const double angle = std::atan2(model.b, model.a);
+    // Single precision, so that a scale meant as a whole factor lands on a whole size.
+    const double sx = std::hypot(float(model.a), float(model.b)), sy = std::hypot(float(model.c), float(model.d));
     const double oldSize = fontSize();
-    const double newSize =
-        std::clamp(std::floor(oldSize * std::min(sx, sy)), kMinimumTextSize, kMaximumTextSize);
+    const double newSize = std::clamp(std::floor(oldSize * std::min(sx, sy)), kMinimumTextSize, kMaximumTextSize);
     setFontSize(newSize);
+    // The scale the font did not take stays in the model; a skew is dropped.
     if (placed_)
-        model_ = AffineTransform::scale(oldSize / newSize * sx, oldSize / newSize * sy)
-                     .concat(AffineTransform::rotation(angle))
-                     .concat(AffineTransform::translation(model_.tx, model_.ty));
+        model = AffineTransform::scale(oldSize / newSize * sx, oldSize / newSize * sy)
+                    .concat(AffineTransform::rotation(angle))
+                    .concat(AffineTransform::translation(model.tx, model.ty));
     const Size box = TextStamp::boxSize(textView_->text(), fontFor(text_, newSize));
     contentView_->setBounds({{0, 0}, {box.width, std::max(box.height, fontFor(text_, newSize).lineHeight())}});
     setNeedsLayout();
@@ -132,7 +140,7 @@ TextStampRequest TextOverlayView::stampRequest(double displayScale) const {
     request.text = textView_->text();
     request.font = fontFor(text_, fontSize());
     request.color = color_;
-    request.model = model_.concat(AffineTransform::scale(displayScale, displayScale));
+    request.model = model().concat(AffineTransform::scale(displayScale, displayScale));
     return request;
 }
 
@@ -140,8 +148,8 @@ void TextOverlayView::placeInitially() {
     placed_ = true;
     const Size size = bounds().size;
     // Upright, at its natural size, 100 points above the centre of the overlay.
-    model_ = AffineTransform::translation(size.width / 2 + kTextOffset.x, size.height / 2 + kTextOffset.y)
-                 .concat(projection_.inverted());
+    setModel(AffineTransform::translation(size.width / 2 + kTextOffset.x, size.height / 2 + kTextOffset.y)
+                 .concat(canvasTransform().inverted()));
     addSubview(contentView_);
     selectAll();
 }
@@ -152,17 +160,25 @@ void TextOverlayView::layoutSubviews() {
     textView_->setFrame(contentView_->bounds());
     contentView_->setCenter({0, 0});
     // The box's centre is the overlay's origin; the model and the projection place it.
-    contentView_->setTransform(model_.concat(projection_));
+    contentView_->setTransform(model().concat(canvasTransform()));
 }
 
 std::shared_ptr<View> TextOverlayView::hitTest(Point point) {
     auto hit = View::hitTest(point);
     if (hit.get() != this) return hit;
-    // Outside the box: the first touch ends editing and stops here; once the text is
-    // not being edited, touches go through to the canvas (a stroke there puts the text
-    // down).
-    if (!textView_->isEditing()) return nullptr;
+    // While the text is held, a finger landing anywhere on the overlay joins in.
+    const GestureState state = gestureRecognizer_->state();
+    if (state == GestureState::Began || state == GestureState::Changed || gestureRecognizer_->numberOfTouches() > 0)
+        return hit;
+    // Outside the box: a touch while the text is edited ends editing and stops here
+    // (it neither moves the text nor reaches the canvas); once the text is not being
+    // edited, touches go through to the canvas (a stroke there puts the text down). A
+    // hovering pointer, a scroll or a pinch always goes through, and leaves the editing
+    // alone.
+    auto window = this->window();
+    if (!window || !window->isHitTestingTouch() || !textView_->isEditing()) return nullptr;
     textView_->endEditing();
+    gestureRecognizer_->ignoreNextTouch();
     return hit;
 }
 

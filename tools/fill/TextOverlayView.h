@@ -5,15 +5,18 @@
 // attached to the paper while the canvas is panned, zoomed or turned: its model maps
 // text coordinates (points, origin at the box's centre) to canvas space (paper pixels
 // divided by the display scale, counted from the paper's centre), and the projection
-// (the canvas view's transform) maps those to the overlay. A one-finger drag on the box moves it; a tap outside ends editing and does not
-// reach the canvas. The font size takes the model's scale (64 to 1024 points), the rest
-// stays in the model.
+// (the canvas view's transform) maps those to the overlay. Both live in the overlay's
+// gesture recogniser: one finger moves the box, two fingers move, turn and scale it (a
+// touchpad's pinch and a mouse with Ctrl or Shift held act as two fingers), and a
+// two-finger move stamps a copy of the text onto the layer where it starts. A tap
+// outside ends editing and does not reach the canvas. The font size takes the model's
+// scale (64 to 1024 points) when a gesture ends, the rest stays in the model.
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/view/core/View.h"
-#include "platform/view/input/PanGestureRecognizer.h"
 #include "platform/view/text/TextView.h"
+#include "tools/fill/TextOverlayGestureRecognizer.h"
 #include "tools/fill/TextStamp.h"
 
 #include <memory>
@@ -21,6 +24,7 @@
 namespace lumigra {
 
 class Text;
+class TextOverlayViewController;
 
 class TextOverlayView : public platform::View {
 public:
@@ -34,10 +38,13 @@ public:
     void setText(const std::shared_ptr<Text>& text);
     const platform::Color& color() const { return color_; }
     void setColor(const platform::Color& color);
-    const platform::AffineTransform& canvasTransform() const { return projection_; }
+    const platform::AffineTransform& canvasTransform() const { return gestureRecognizer_->projection; }
     void setCanvasTransform(const platform::AffineTransform& projection);
-    const platform::AffineTransform& model() const { return model_; }
+    const platform::AffineTransform& model() const { return gestureRecognizer_->model; }
     void setModel(const platform::AffineTransform& model);
+    const std::shared_ptr<TextOverlayGestureRecognizer>& gestureRecognizer() const { return gestureRecognizer_; }
+    // The screen that stamps the text when two fingers move it.
+    std::weak_ptr<TextOverlayViewController> textOverlayViewController;
     const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
     const std::shared_ptr<platform::View>& contentView() const { return contentView_; }
     // The font size in points (drawing units), as the text's font is asked for.
@@ -50,8 +57,6 @@ public:
     // What stamping the text needs: the lines, font, colour, and the model carried on to
     // paper pixels by the display scale (paper pixels per canvas-space unit).
     TextStampRequest stampRequest(double displayScale = 1) const;
-    // Moves the box by a distance in overlay points.
-    void moveBy(platform::Point delta);
 
     void layoutSubviews() override;
     std::shared_ptr<platform::View> hitTest(platform::Point point) override;
@@ -63,15 +68,15 @@ protected:
 private:
     void placeInitially();
     void setFontSize(double size);
+    void gestureRecognized();
+    void textOverlayStateDidChange(int64_t state);
     std::shared_ptr<Text> text_;
     platform::Color color_ = platform::Color::black();
-    platform::AffineTransform projection_, model_;
     bool placed_ = false;
     double fontSize_ = 0;
     std::shared_ptr<platform::View> contentView_;
     std::shared_ptr<platform::TextView> textView_;
-    std::shared_ptr<platform::PanGestureRecognizer> pan_;
-    platform::Point lastTranslation_;
+    std::shared_ptr<TextOverlayGestureRecognizer> gestureRecognizer_;
 };
 
 }  // namespace lumigra

@@ -29,6 +29,7 @@ void TextOverlayViewController::loadView() {
     const platform::Color color = screen ? screen->tools().currentColor() : platform::Color::black();
     auto overlay = TextOverlayView::overlayViewWithText(text_, color);
     if (screen && screen->canvasView()->canvas()) overlay->setCanvasTransform(screen->canvasView()->canvasTransform());
+    overlay->textOverlayViewController = self<TextOverlayViewController>();
     setView(overlay);
 }
 

@@ -3,6 +3,7 @@
 #include "library/screens/common/KeyChord.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumigra::library {
 
@@ -52,6 +53,46 @@ std::optional<std::size_t> movedFocus(std::optional<std::size_t> focus, FilesKey
     case FilesKey::Down: return at + columns < count ? at + columns : at;
     default: return at;
     }
+}
+
+std::optional<std::size_t> neighbourTile(const std::vector<platform::Rect>& frames, std::size_t from, FilesKey key) {
+    if (from >= frames.size()) return std::nullopt;
+    const platform::Rect& at = frames[from];
+    const bool along = key == FilesKey::Left || key == FilesKey::Right;
+    std::optional<std::size_t> best;
+    double bestScore = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const platform::Rect& f = frames[i];
+        if (i == from || f.size.width == 0 || f.size.height == 0) continue;
+        double score = 0;
+        if (along) {
+            const bool sameRow = f.minY() < at.maxY() && f.maxY() > at.minY();
+            const bool beyond = key == FilesKey::Left ? f.midX() < at.midX() : f.midX() > at.midX();
+            if (!sameRow || !beyond) continue;
+            score = std::abs(f.midX() - at.midX());
+        } else {
+            const bool beyond = key == FilesKey::Up ? f.maxY() <= at.minY() : f.minY() >= at.maxY();
+            if (!beyond) continue;
+            // The nearest row first, then the tile most nearly above or below.
+            score = std::abs(f.midY() - at.midY()) * 4 + std::abs(f.midX() - at.midX());
+        }
+        if (!best || score < bestScore) best = i, bestScore = score;
+    }
+    return best;
+}
+
+platform::Point offsetShowingTile(const platform::Rect& shown, const platform::Rect& tile, platform::Point lowest,
+                                  platform::Point highest) {
+    // Along one axis: a tile cut off at the start (or too big to show whole) comes to the
+    // start, one cut off at the end comes just inside the end.
+    auto fit = [](double at, double length, double from, double to, double lo, double hi) {
+        double target = at;
+        if (from < at || to - from > length) target = from;
+        else if (to > at + length) target = to - length;
+        return std::clamp(target, lo, std::max(lo, hi));
+    };
+    return {fit(shown.minX(), shown.width(), tile.minX(), tile.maxX(), lowest.x, highest.x),
+            fit(shown.minY(), shown.height(), tile.minY(), tile.maxY(), lowest.y, highest.y)};
 }
 
 }  // namespace lumigra::library

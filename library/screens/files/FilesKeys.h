@@ -8,10 +8,12 @@
 // to the folders; Page Up and Page Down scroll the grid by a screenful, Home and End to
 // its ends.
 
+#include "platform/graphics/Geometry.h"
 #include "platform/view/input/KeyInput.h"
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace lumigra::library {
 
@@ -24,5 +26,15 @@ FilesKey filesKeyForPress(const platform::KeyPress& press);
 // when there are none. A move from no focus lands on the first tile.
 std::optional<std::size_t> movedFocus(std::optional<std::size_t> focus, FilesKey key, std::size_t count,
                                       std::size_t columns);
+
+// The tile an arrow moves the focus to from tile `from`, by where the tiles lie: Left and
+// Right to the nearest tile of the same row, Up and Down to the nearest tile of the row
+// above or below. nullopt when there is none that way (tiles of no size are skipped).
+std::optional<std::size_t> neighbourTile(const std::vector<platform::Rect>& frames, std::size_t from, FilesKey key);
+
+// The grid's offset that brings a focused tile into sight with the least scrolling, from
+// the part of the content shown now and the offsets the grid allows.
+platform::Point offsetShowingTile(const platform::Rect& shown, const platform::Rect& tile, platform::Point lowest,
+                                  platform::Point highest);
 
 }  // namespace lumigra::library

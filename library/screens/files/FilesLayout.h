@@ -1,20 +1,15 @@
 #pragma once
 
-// The grid of a folder's drawings. Each tile takes its drawing's orientation, and
-// tiles of mixed orientation pack without holes.
+// The grid of a folder's drawings. Each tile takes its drawing's orientation, and tiles
+// of mixed orientation pack without holes. A wide window scrolls sideways in two rows
+// (`FilesIPadLayout`); a narrow one scrolls down (`FilesIPhoneLayout`). `make` picks the
+// one for the display; the screen makes a new layout when the display changes and
+// carries the spacings over.
 //
-// Compact (a narrow window) scrolls down with one full-width landscape tile or two tiles
-// side by side a row: a pair's height is chosen so both fill the width exactly. A natural
-// size as wide as the row is a full-width row of its own height (the new-drawing row); a
-// zero size takes no room.
-//
-// Wide windows scroll down too (a desktop scrolls with the wheel), in rows of one fixed
-// height: each tile's width follows its orientation, a row takes tiles while they fit,
-// and when what is left over is less than a tile, the row's gaps share it so the row
-// ends flush with the right edge.
-//
-// Sizes come from `naturalSize` (the drawing's thumbnail size); a zero size before the
-// thumbnail is known is laid out as a default landscape tile and marked estimated.
+// Sizes come from `naturalSize` (the drawing's thumbnail size). A zero size before the
+// thumbnail is known is laid out as the default tile and marked estimated; while an
+// estimated tile is on screen the grid reloads once the current pass is over, to lay it
+// out again with the size known by then.
 
 #include "ui/layouts/GridLayout.h"
 
@@ -31,51 +26,62 @@ struct FilesLayoutResult {
 class FilesLayout : public AnimatedGridLayout {
 public:
     static constexpr double kAspectRatio = 4.0 / 3.0;
-    static constexpr double kWideRowHeight = 170;
-    static constexpr double kWideSpacing = 30;
     // Under each wide tile: the drawing's name.
     static constexpr double kCaptionHeight = 24;
-    static constexpr double kCompactSpacing = 25;
     // The Activities folder: rows this far apart, the gap under each tile holding its
     // activity's link view (sideways, tiles keep the usual spacing on a narrow window).
     static constexpr double kActivitySpacing = 80;
 
-    explicit FilesLayout(bool compact) : compact_(compact) {}
-    static std::shared_ptr<FilesLayout> make(bool compact) { return std::make_shared<FilesLayout>(compact); }
-    bool isCompact() const { return compact_; }
+    // Rows scrolling down on a vertical display, two rows scrolling sideways otherwise.
+    static std::shared_ptr<FilesLayout> make(bool verticalDisplay);
+    virtual bool isCompact() const = 0;
 
     // The item's natural size; zero while unknown.
     std::function<platform::Size(long item)> naturalSize;
-    // The compact screen's insets and header (its new-drawing row sits inside the items).
+    // The narrow screen's insets (its new-drawing row sits inside the items).
     std::function<platform::EdgeInsets()> sectionInsetProvider;
+
+    // Spacings of each kind of layout; 0 or less means the kind's own default. Both
+    // kinds keep all four so a layout made for a new display can take them over.
+    double iPadLineSpacing = 0;
+    double iPadInteritemSpacing = 0;
+    double iPhoneLineSpacing = 0;
+    double iPhoneInteritemSpacing = 0;
+    void copySpacingsFrom(const FilesLayout& other);
+    // The Activities folder's wider gaps (they hold the link views), or the defaults.
+    void setShowsActivityLinks(bool shows);
+    bool showsActivityLinks() const { return activityLinks_; }
 
     unsigned long lineCount() const override { return 2; }
     double aspectRatio() const override { return kAspectRatio; }
-    double minimumLineSpacing() const override;
-    double minimumInteritemSpacing() const override;
-    void setShowsActivityLinks(bool shows) { activityLinks_ = shows; }
-    bool showsActivityLinks() const { return activityLinks_; }
     // The link view of a tile fills the gap under it.
     LayoutAttributesPtr layoutAttributesForSupplementaryViewOfKind(const std::string& kind,
                                                                    IndexPath indexPath) const override;
-    platform::EdgeInsets sectionInset() const override;
-    std::vector<platform::Rect> layoutFrames() const override;
+    std::vector<LayoutAttributesPtr> layoutAttributesForElementsInRect(const platform::Rect& rect) const override;
+    std::vector<platform::Rect> layoutFrames() const override { return result_.frames; }
     platform::Size layoutContentSize() const override { return result_.contentSize; }
     void reload() override;
     const std::set<long>& estimatedItems() const { return estimated_; }
 
-    // The packing itself, for any list of natural sizes (zero: unknown).
-    static FilesLayoutResult packCompact(const std::vector<platform::Size>& sizes, double width, platform::Size itemSize,
-                                         double lineSpacing, double interitemSpacing, double minimumHeight);
-    static FilesLayoutResult packWide(const std::vector<platform::Size>& sizes, double width, double rowHeight,
-                                      double lineSpacing, double interitemSpacing);
+protected:
+    FilesLayout() = default;
+    // The frames and content size for the natural sizes (unknown ones already replaced
+    // by the default tile).
+    virtual FilesLayoutResult pack(const std::vector<platform::Size>& sizes) const = 0;
+    // Which ways the grid bounces.
+    virtual void setBounces(platform::CollectionView& grid) const = 0;
 
 private:
-    std::vector<platform::Size> sizes() const;
+    std::vector<platform::Size> naturalSizes();
+    void queueReloadIfEstimatedItemsShow() const;
 
-    bool compact_;
     bool activityLinks_ = false;
-    mutable std::set<long> estimated_;
+    std::set<long> estimated_;
+    // Estimated rows a queued reload already looked at: while they stay unknown (a
+    // drawing without a thumbnail) they do not queue reload after reload.
+    mutable std::set<long> reloadTried_;
+    mutable bool reloadQueued_ = false;
+    long itemCount_ = 0;
     FilesLayoutResult result_;
 };
 

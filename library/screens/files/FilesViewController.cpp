@@ -277,7 +277,9 @@ void FilesViewController::setupOptions() {
                                       : optionSet_.defaults;
     offsetPlaced_ = false;
     if (layout_->isCompact() != compact_) {
+        auto previous = layout_;
         layout_ = FilesLayout::make(compact_);
+        layout_->copySpacingsFrom(*previous);
         std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
         layout_->naturalSize = [weak](long item) {
             auto screen = weak.lock();
@@ -716,7 +718,18 @@ void FilesViewController::setFocusedItem(std::optional<std::size_t> item) {
     focus_ = item;
     focusedFile_ = focus_ ? fileAtItem(long(*focus_)) : std::nullopt;
     refreshFocusMark();
-    if (focus_) collectionView_->scrollToItem({0, long(*focus_)}, false);
+    if (!focus_) return;
+    collectionView_->layoutIfNeeded();
+    auto& grid = *collectionView_;
+    if (auto tile = grid.layoutAttributesForItemAtIndexPath({0, long(*focus_)})) {
+        // With the grid's margins around it, so the first tile brings the grid back to its start.
+        const auto inset = grid.contentInset();
+        const Rect f = tile->frame;
+        const Rect room(f.minX() - inset.left, f.minY() - inset.top, f.size.width + inset.left + inset.right,
+                        f.size.height + inset.top + inset.bottom);
+        const auto offset = offsetShowingTile(grid.bounds(), room, grid.minimumOffset(), grid.maximumOffset());
+        if (!(offset == grid.contentOffset())) grid.setContentOffset(offset);
+    }
 }
 
 void FilesViewController::followFocusedFile() {
@@ -768,24 +781,13 @@ bool FilesViewController::pressesBegan(const std::vector<platform::KeyPress>& pr
 void FilesViewController::moveFocus(FilesKey key) {
     const std::size_t count = section_ ? section_->allDataCount() : 0;
     if (count == 0) return;
-    if (!focus_ || key == FilesKey::Left || key == FilesKey::Right) {
+    // A narrow grid reads like a page, so Left and Right step through the tiles in order;
+    // elsewhere every arrow goes to the tile lying that way.
+    if (!focus_ || (layout_->isCompact() && (key == FilesKey::Left || key == FilesKey::Right))) {
         setFocusedItem(movedFocus(focus_, key, count, 1));
         return;
     }
-    // Up and down go to the nearest tile of the row above or below.
-    const auto& frames = layout_->frames();
-    if (*focus_ >= frames.size()) return;
-    const Rect from = frames[*focus_];
-    std::optional<std::size_t> best;
-    double bestScore = 0;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const Rect& f = frames[i];
-        const bool beyond = key == FilesKey::Up ? f.maxY() <= from.minY() : f.minY() >= from.maxY();
-        if (!beyond || f.size.width == 0) continue;
-        const double score = std::abs(f.midY() - from.midY()) * 4 + std::abs(f.midX() - from.midX());
-        if (!best || score < bestScore) best = i, bestScore = score;
-    }
-    if (best) setFocusedItem(best);
+    if (auto next = neighbourTile(layout_->frames(), *focus_, key)) setFocusedItem(next);
 }
 
 void FilesViewController::handleKey(FilesKey key) {
@@ -842,18 +844,23 @@ void FilesViewController::handleKey(FilesKey key) {
 void FilesViewController::pageGrid(FilesKey key) {
     if (!collectionView_) return;
     auto& grid = *collectionView_;
-    const platform::Point lo = grid.minimumOffset(), hi = grid.maximumOffset();
+    // The wide grid's rows run sideways: its pages and ends lie left and right.
+    const bool sideways = !layout_->isCompact();
+    auto along = [sideways](platform::Point p) { return sideways ? p.x : p.y; };
+    const double lo = along(grid.minimumOffset()), hi = std::max(lo, along(grid.maximumOffset()));
     // A page keeps a strip of what was shown, so the eye finds its place.
-    const double page = std::max(1.0, grid.bounds().height() * 0.9);
-    double y = grid.contentOffset().y;
+    const double page = std::max(1.0, (sideways ? grid.bounds().width() : grid.bounds().height()) * 0.9);
+    double at = along(grid.contentOffset());
     switch (key) {
-    case FilesKey::PageUp: y -= page; break;
-    case FilesKey::PageDown: y += page; break;
-    case FilesKey::Home: y = lo.y; break;
-    case FilesKey::End: y = hi.y; break;
+    case FilesKey::PageUp: at -= page; break;
+    case FilesKey::PageDown: at += page; break;
+    case FilesKey::Home: at = lo; break;
+    case FilesKey::End: at = hi; break;
     default: return;
     }
-    grid.setContentOffset({grid.contentOffset().x, std::clamp(y, lo.y, std::max(lo.y, hi.y))}, true);
+    at = std::clamp(at, lo, hi);
+    const platform::Point offset = grid.contentOffset();
+    grid.setContentOffset(sideways ? platform::Point{at, offset.y} : platform::Point{offset.x, at}, true);
 }
 
 // --- transitions ---
@@ -880,12 +887,17 @@ platform::ViewImage FilesViewController::tileImage(const std::optional<Path>& fi
 void FilesViewController::scrollToFile(const Path& file) {
     if (auto item = itemForFile(file)) {
         view()->layoutIfNeeded();
-        // A tile already in sight stays where the user left it.
-        if (auto attributes = collectionView_->layoutAttributesForItemAtIndexPath({0, *item});
-            attributes && attributes->frame.intersection(collectionView_->bounds()) == attributes->frame)
-            return;
-        collectionView_->scrollToItem({0, *item}, false);
-        collectionView_->layoutIfNeeded();
+        auto attributes = collectionView_->layoutAttributesForItemAtIndexPath({0, *item});
+        if (!attributes) return;
+        // A tile already in sight stays where the user left it; another comes to the top,
+        // in the middle across (the wide grid's rows run sideways).
+        auto& grid = *collectionView_;
+        const Rect tile = attributes->frame, shown = grid.bounds();
+        if (tile.intersection(shown) == tile) return;
+        const platform::Point lo = grid.minimumOffset(), hi = grid.maximumOffset();
+        grid.setContentOffset({std::clamp(tile.midX() - shown.width() / 2, lo.x, std::max(lo.x, hi.x)),
+                               std::clamp(tile.minY(), lo.y, std::max(lo.y, hi.y))});
+        grid.layoutIfNeeded();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "documents/Document.h"
 #include "documents/DocumentTypes.h"
+#include "canvas/layerspanel/PaperPanels.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/disk/LibraryNames.h"
 #include "library/screens/cloudsettings/CloudSettingsViewController.h"
@@ -195,6 +196,19 @@ void FilesViewController::navigateToSettings() {
     if (busy_ || !hasOption(currentOptions_, FilesOptionNewDrawing)) return;
     retireHelpBubble(*this, "files.edit-paper-settings");
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    if (compact_) {
+        // A narrow window chooses the paper of new drawings in the paper panel: it keeps
+        // the choice for the next new drawing and makes none itself. The colour editor it
+        // opens comes back to the panel when it closes.
+        if (presentedViewController()) return;
+        auto present = [weak](const std::shared_ptr<platform::ViewController>& controller) {
+            auto screen = weak.lock();
+            if (!screen || !controller) return;
+            screen->presentViewController(controller, true);
+        };
+        present(PaperPanels::paperPanel(nullptr, nullptr, present));
+        return;
+    }
     paperSettingsHook()(*this, [weak](std::optional<PaperSettings> paper) {
         auto screen = weak.lock();
         if (screen && paper) screen->createDrawing(paper);

@@ -31,9 +31,12 @@ void FolderCarouselView::didCreate() {
     });
     // A tap on a cover's button or title is the cover's own, not a choice of the folder.
     tap->shouldReceiveTouch = [](platform::GestureRecognizer&, const platform::Touch& touch) {
-        for (auto view = touch.view.lock(); view; view = view->superview())
+        for (auto view = touch.view.lock(); view; view = view->superview()) {
+            // The title views' buttons are theirs too.
+            if (std::dynamic_pointer_cast<FolderTitleView>(view)) return false;
             if (auto cover = std::dynamic_pointer_cast<FolderCoverView>(view))
                 return !cover->takesTapAt(touch.locationInView(cover.get()));
+        }
         return true;
     };
     addGestureRecognizer(tap);
@@ -63,6 +66,11 @@ void FolderCarouselView::reloadData(std::size_t count, std::function<FolderCover
     }
     covers_.clear();
     titles_.clear();
+    for (auto& [index, view] : titleViews_) {
+        view->removeFromSuperview();
+        spareTitleViews_.push_back(view);
+    }
+    titleViews_.clear();
     pushed_.clear();
     appearing_.clear();
     laidOutSize_ = {};
@@ -185,6 +193,19 @@ std::vector<std::size_t> FolderCarouselView::visibleIndexes() const {
 
 void FolderCarouselView::contentOffsetDidChange() { tile(); }
 
+std::shared_ptr<FolderTitleView> FolderCarouselView::titleViewAtIndex(std::size_t index) const {
+    const auto found = titleViews_.find(index);
+    return found == titleViews_.end() ? nullptr : found->second;
+}
+
+void FolderCarouselView::recycleTitleView(std::size_t index) {
+    const auto found = titleViews_.find(index);
+    if (found == titleViews_.end()) return;
+    found->second->removeFromSuperview();
+    spareTitleViews_.push_back(found->second);
+    titleViews_.erase(found);
+}
+
 void FolderCarouselView::tile() {
     if (bounds().size.width <= 0 || bounds().size.height <= 0) return;
     const auto l = layout();
@@ -200,6 +221,7 @@ void FolderCarouselView::tile() {
                 spareTitles_.push_back(title->second);
                 titles_.erase(title);
             }
+            recycleTitleView(it->first);
             it = covers_.erase(it);
         } else {
             ++it;
@@ -250,6 +272,19 @@ void FolderCarouselView::tile() {
                 titles_[index] = title;
                 addSubview(title);
             }
+            if (hasTitleView && hasTitleView(index)) {
+                std::shared_ptr<FolderTitleView> view;
+                if (!spareTitleViews_.empty()) {
+                    view = spareTitleViews_.back();
+                    spareTitleViews_.pop_back();
+                } else {
+                    view = platform::View::make<FolderTitleView>();
+                }
+                view->setNeedsButtons(false);
+                if (configureTitleView) configureTitleView(*view, index);
+                titleViews_[index] = view;
+                addSubview(view);
+            }
         }
         const auto frame = l.frameForIndex(index);
         cover->setTransform(platform::AffineTransform::identity());
@@ -262,6 +297,13 @@ void FolderCarouselView::tile() {
             // Titles fade out one cover width away from the centre.
             const double distance = std::abs(frame.midX() - offset.x - bounds().size.width / 2) / frame.width();
             title->second->setAlpha(std::clamp(1.0 - distance, 0.0, 1.0));
+        }
+        if (auto view = titleViews_.find(index); view != titleViews_.end()) {
+            // Above the cover, as wide, fading like the titles under covers.
+            const double height = view->second->preferredHeight(), spacing = 16 * l.ratio();
+            view->second->setFrame({frame.minX(), frame.minY() - spacing - height, frame.width(), height});
+            const double distance = std::abs(frame.midX() - offset.x - bounds().size.width / 2) / frame.width();
+            view->second->setAlpha(std::clamp(1.0 - distance, 0.0, 1.0));
         }
     }
     const auto centred = l.centredIndex(offset, count_);

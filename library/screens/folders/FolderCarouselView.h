@@ -7,6 +7,7 @@
 
 #include "library/screens/folders/FolderCoverView.h"
 #include "library/screens/folders/FoldersLayout.h"
+#include "library/screens/folders/FolderTitleView.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/controls/ScrollView.h"
 
@@ -49,6 +50,12 @@ public:
     std::function<void(FolderCoverView& cover, std::size_t index)> configureCover;
     // The title under a cover; without it every cover is titled with its own title.
     std::function<std::string(std::size_t index)> titleAt;
+    // Whether a cover has a title view above it, and how the screen fills one (each time
+    // it shows another cover).
+    std::function<bool(std::size_t index)> hasTitleView;
+    std::function<void(FolderTitleView& view, std::size_t index)> configureTitleView;
+    // The title view above a cover in sight (nullptr otherwise).
+    std::shared_ptr<FolderTitleView> titleViewAtIndex(std::size_t index) const;
 
     // The delete animation: the cover slides away (inside an animation block) and
     // comes back; it stays away until it comes back or the data is reloaded.
@@ -70,6 +77,7 @@ private:
     void tile();
     void tapped(platform::Point point);
     void applyTransform(std::size_t index, FolderCoverView& cover);
+    void recycleTitleView(std::size_t index);
     std::optional<std::size_t> indexOfCover(const FolderCoverView& cover) const;
 
     bool vertical_ = false;
@@ -80,6 +88,8 @@ private:
     std::map<std::size_t, std::shared_ptr<platform::Label>> titles_;
     std::vector<std::shared_ptr<FolderCoverView>> spareCovers_;
     std::vector<std::shared_ptr<platform::Label>> spareTitles_;
+    std::map<std::size_t, std::shared_ptr<FolderTitleView>> titleViews_;
+    std::vector<std::shared_ptr<FolderTitleView>> spareTitleViews_;
     platform::Size laidOutSize_;
     std::size_t lastCentred_ = SIZE_MAX;
     // A cover asked for before the carousel had a size, centred once it has one.

@@ -1,5 +1,6 @@
 #include "library/screens/folders/FolderCoverView.h"
 
+#include "app/auxiliary/AuxiliaryPages.h"
 #include "app/highlights/HighlightCover.h"
 #include "documents/DocumentTypes.h"
 #include "documents/formats/UnopenedDocument.h"
@@ -108,7 +109,43 @@ platform::Rect titleRectIn(const platform::Rect& bounds) {
     return {front.left() + 5 * unit, front.bottom() - 19 * unit, front.width() - 10 * unit, 10 * unit};
 }
 
+// A picture filling the front, cropped to keep its proportions; the colour without one.
+void drawPicture(QPainter& p, const QRectF& front, const QImage& picture, const QColor& fallback) {
+    p.fillRect(front, fallback);
+    if (picture.isNull()) return;
+    const double scale = std::max(front.width() / picture.width(), front.height() / picture.height());
+    const QSizeF size(picture.width() * scale, picture.height() * scale);
+    const QRectF target(front.center().x() - size.width() / 2, front.center().y() - size.height() / 2, size.width(),
+                        size.height());
+    p.drawImage(target, picture);
+}
+
+// The activities: a warm ground with a few scattered shapes, like stickers on a page.
+void drawActivities(QPainter& p, const QRectF& front, double unit) {
+    QLinearGradient ground(front.topLeft(), front.bottomRight());
+    ground.setColorAt(0, QColor(255, 170, 80));
+    ground.setColorAt(1, QColor(235, 90, 120));
+    p.fillRect(front, ground);
+    p.setPen(Qt::NoPen);
+    const QPointF m = front.center() - QPointF(0, 5 * unit);
+    p.setBrush(QColor(255, 255, 255, 210));
+    p.drawEllipse(m + QPointF(-14 * unit, -2 * unit), 7 * unit, 7 * unit);
+    p.setBrush(QColor(255, 240, 150, 230));
+    p.drawRoundedRect(QRectF(m + QPointF(-3 * unit, -9 * unit), QSizeF(12 * unit, 12 * unit)), 2 * unit, 2 * unit);
+    p.setBrush(QColor(120, 220, 200, 230));
+    p.drawPolygon(QPolygonF{m + QPointF(14 * unit, -8 * unit), m + QPointF(22 * unit, 5 * unit), m + QPointF(6 * unit, 5 * unit)});
+}
+
 }  // namespace
+
+std::optional<FolderCoverContent::SettingsStamp> FolderCoverContent::settingsStampOfFolder(const Path& folder) {
+    const auto file = LibraryLayout::settingsURLOfFolder(folder);
+    if (!file) return std::nullopt;
+    std::error_code error;
+    const auto date = std::filesystem::last_write_time(*file, error);
+    if (error) return std::nullopt;
+    return SettingsStamp{*file, date};
+}
 
 FolderCoverContent FolderCoverContent::read(const FolderItem& item) {
     FolderCoverContent content;
@@ -116,7 +153,21 @@ FolderCoverContent FolderCoverContent::read(const FolderItem& item) {
     switch (item.kind) {
     case FolderItem::Kind::Trash: content.title = localizedValue("Recycle Bin"); break;
     case FolderItem::Kind::NewFolder: content.title = localizedValue("New folder"); break;
-    case FolderItem::Kind::Community: content.title = localizedValue("Community"); break;
+    case FolderItem::Kind::Community:
+        content.title = localizedValue("Community");
+        content.attributedTitle = item.attributedTitle();
+        content.itemBackground = item.backgroundDrawable();
+        break;
+    case FolderItem::Kind::Activities:
+        content.title = localizedValue(item.title().value_or(""));
+        content.itemBackground = item.backgroundDrawable();
+        break;
+    case FolderItem::Kind::Auxiliary:
+        content.title = localizedValue(item.title().value_or(""));
+        // The cover's picture is the page's folder picture; behind the carousel, its background.
+        if (item.info) content.picture = auxiliaryPicture(item.info->imageName).pixels;
+        content.itemBackground = item.backgroundDrawable();
+        break;
     case FolderItem::Kind::Highlight:
         content.highlight = item.highlight;
         content.title = item.title().value_or("");
@@ -129,6 +180,7 @@ FolderCoverContent FolderCoverContent::read(const FolderItem& item) {
         const auto name = splitFolderName(folder.filename().string());
         content.title = name.title;
         content.owner = name.owner;
+        content.settingsStamp = settingsStampOfFolder(folder);
         content.settings = FolderSettings::settingsOfFolder(folder);
     }
     for (const auto& entry : LibraryLayout::contentsOfDirectory(folder))
@@ -148,6 +200,7 @@ Drawable FolderCoverContent::backgroundDrawable() const {
         painter.end();
         return platform::Image(image);
     }
+    if (itemBackground) return *itemBackground;
     switch (kind) {
     case FolderItem::Kind::Trash: return platform::Color::rgb(92 / 255.0, 98 / 255.0, 120 / 255.0);
     case FolderItem::Kind::Community: return platform::Color::rgb(120 / 255.0, 92 / 255.0, 210 / 255.0);
@@ -214,6 +267,10 @@ void FolderCoverView::didCreate() {
     menuButton->showsMenuAsPrimaryAction = true;
     menuButton->setAlpha(0);
     for (const auto& button : {settingsButton, cloudButton, helpButton, menuButton}) addSubview(button);
+    plusIconView = platform::View::make();
+    plusIconView->setUserInteractionEnabled(false);
+    plusIconView->setHidden(true);
+    addSubview(plusIconView);
 
     // A tap on the title; buttons keep their own taps.
     auto titleTap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& r) {
@@ -242,6 +299,7 @@ bool FolderCoverView::isNarrow() const { return bounds().height() > bounds().wid
 
 void FolderCoverView::setContent(FolderCoverContent content) {
     content_ = std::move(content);
+    plusIconView->setHidden(content_.kind != FolderItem::Kind::NewFolder);
     setOwner(content_.owner);
     tintButtons();
     setNeedsDisplay();
@@ -360,6 +418,11 @@ void FolderCoverView::layoutSubviews() {
     }
     const auto& m = metrics_;
     const QRectF front = frontOf(bounds());
+    {
+        // The plus drawn at the front's centre, 16 hundredths of the width across.
+        const double side = 16 * bounds().width() / 100;
+        plusIconView->setFrame({front.center().x() - side / 2, front.center().y() - side / 2, side, side});
+    }
     // One row at the front's top right, from the right: the menu button when in use,
     // the settings, the cloud (below the menu button when there is one), the help.
     double right = front.right() - m.buttonMargin;
@@ -471,6 +534,8 @@ void FolderCoverView::drawCover(QPainter& p, const platform::Rect& bounds, const
     if (user) drawBackground(p, front, c.settings, c.picture);
     else if (c.kind == FolderItem::Kind::Trash) p.fillRect(front, QColor(92, 98, 120));
     else if (c.kind == FolderItem::Kind::Highlight && c.highlight) HighlightCover::draw(p, front, *c.highlight);
+    else if (c.kind == FolderItem::Kind::Auxiliary) drawPicture(p, front, c.picture, QColor(38, 120, 140));
+    else if (c.kind == FolderItem::Kind::Activities) drawActivities(p, front, unit);
     else p.fillRect(front, QColor(120, 92, 210));
     if (highlighted) p.fillRect(front, QColor(0, 0, 0, 50));
     // A band for the title, readable on any background.
@@ -497,10 +562,18 @@ void FolderCoverView::drawCover(QPainter& p, const platform::Rect& bounds, const
     font.setWeight(QFont::DemiBold);
     p.setFont(font);
     p.setPen(c.textColour);
+    if (c.attributedTitle) {
+        // Spaced-out capitals in their own colour; the kerning is in points of the design.
+        QFont spaced = font;
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, c.attributedTitle->kern * bounds.width() / 100 / 7.49);
+        p.setFont(spaced);
+        p.setPen(c.attributedTitle->foreground.toQColor());
+    }
     const auto titleRect = titleRectIn(bounds);
     const QRectF text(titleRect.minX(), titleRect.minY(), titleRect.width(), titleRect.height());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(QString::fromStdString(c.title),
-                                                                                    Qt::ElideRight, int(text.width())));
+    const std::string shownTitle = c.attributedTitle ? c.attributedTitle->text : c.title;
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(p.font()).elidedText(QString::fromStdString(shownTitle), Qt::ElideRight, int(text.width())));
     QFont small = font;
     small.setPixelSize(std::max(8, int(metrics->ownerSize)));
     small.setWeight(QFont::Normal);
@@ -515,6 +588,8 @@ void FolderCoverView::drawCover(QPainter& p, const platform::Rect& bounds, const
     if (!c.owner.empty() && !isOwner(c.owner)) detail += (detail.empty() ? "" : " · ") + localizedValue("from") + " " + c.owner;
     if (c.kind == FolderItem::Kind::Community) detail = localizedValue("Get inspiration or show off your artworks");
     if (c.kind == FolderItem::Kind::Highlight && c.highlight) detail = localizedValue(c.highlight->subtitle);
+    // The learning pages and the activities say what they are in their title views.
+    if (c.kind == FolderItem::Kind::Auxiliary || c.kind == FolderItem::Kind::Activities) detail.clear();
     p.drawText(QRectF(text.left(), text.bottom(), text.width(), 8 * unit), Qt::AlignLeft | Qt::AlignVCenter,
                QString::fromStdString(detail));
     p.restore();

@@ -20,6 +20,7 @@
 #include "platform/view/input/GestureRecognizer.h"
 #include "ui/graphics/Drawable.h"
 
+#include <filesystem>
 #include <QImage>
 #include <functional>
 #include <optional>
@@ -32,13 +33,24 @@ struct FolderCoverContent {
     std::string title;
     std::string owner;  // the machine the folder belongs to (empty when the name has none)
     FolderSettings settings;
+    // The appearance file the settings came from and when it was last written (none: no
+    // file), so a change heard later rebuilds the cover only when the file changed.
+    using SettingsStamp = std::pair<Path, std::filesystem::file_time_type>;
+    std::optional<SettingsStamp> settingsStamp;
     QImage picture;  // a drawing's thumbnail for a "user" background
     int drawingCount = 0;
     std::shared_ptr<lumigra::Highlight> highlight;  // a highlight's cover
     // Title and owner text, as the owner rule of the cover chose it.
     QColor textColour = Qt::white;
+    // The community cover's spaced-out capitals.
+    std::optional<FolderItemAttributedTitle> attributedTitle;
+    // What the carousel shows behind a special cover (the learning pages and the
+    // activities have pictures of their own).
+    std::optional<Drawable> itemBackground;
 
     static FolderCoverContent read(const FolderItem& item);
+    // The folder's appearance file and its date as they now lie on disk.
+    static std::optional<SettingsStamp> settingsStampOfFolder(const Path& folder);
     // The picture of a "user" background: the drawing's thumbnail, else the last picture
     // the appearance file kept; null when neither can be read.
     static QImage userPicture(const FolderSettings& settings);
@@ -115,6 +127,9 @@ public:
     std::shared_ptr<FolderCoverView> copy() const;
 
     std::shared_ptr<platform::Button> settingsButton, cloudButton, helpButton, menuButton;
+    // Where the new-folder cover draws its plus: shown on that cover only, so a help
+    // bubble can point at it.
+    std::shared_ptr<platform::View> plusIconView;
 
     void layoutSubviews() override;
     void touchesBegan(const platform::TouchSet& touches, const platform::Event& event) override;

@@ -1,11 +1,14 @@
 #include "library/screens/folders/FoldersViewController.h"
 
 #include "app/config/Config.h"
+#include "app/coredata/DisplayInfo.h"
+#include "app/auxiliary/AuxiliaryItemsViewController.h"
 #include "app/highlights/HighlightActions.h"
 #include "library/disk/LibraryError.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/records/FolderInfo.h"
 #include "library/screens/cloudsettings/CloudSettingsViewController.h"
+#include "library/screens/common/LibraryHooks.h"
 #include "library/screens/common/LibraryNotifications.h"
 #include "library/screens/common/LibraryStyle.h"
 #include "library/screens/folders/FolderOperationDialogs.h"
@@ -13,26 +16,39 @@
 #include "library/drop/LibraryDropInteraction.h"
 #include "library/screens/files/FilesActions.h"
 #include "library/screens/files/LastOpenedFolder.h"
+#include "library/screens/folders/LastFocusedFolder.h"
+#include "library/disk/LibraryNames.h"
 #include "library/sync/CloudBadge.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/view/alerts/AlertController.h"
 #include "library/screens/transitions/LibraryTransitions.h"
 #include "platform/view/controls/Button.h"
+#include <filesystem>
 #include "platform/view/input/TwoFingerGestureRecognizers.h"
 #include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 #include "platform/view/controls/Label.h"
+#include "platform/graphics/NamedColors.h"
+#include "platform/view/navigation/NavigationController.h"
+#include "ui/views/ToolkitSupport.h"
 #include "platform/view/share/ActivityViewController.h"
+
+#include <set>
 
 namespace lumigra::library {
 
 namespace {
 
+constexpr const char* kNewFolderBubble = "folders.new-folder";
+
 std::shared_ptr<FilePresenterSection> foldersSection() {
     FilePresenterSection::Configuration configuration;
-    configuration.predicate = [](const Path& url) { return LibraryLayout::isLibraryFolder(url); };
+    configuration.predicate = [](const Path& url) {
+        return LibraryLayout::isLibraryFolder(url) && !LibraryLayout::isKeptByAnotherMachine(url);
+    };
     // The user's order: highest key first.
     configuration.sortDescriptors = {{"normalizedKey", false}};
     configuration.resourceKeys = kResourceName;
@@ -74,6 +90,13 @@ std::shared_ptr<FoldersViewController> FoldersViewController::create(std::option
         for (std::size_t i = 0; i < self->items_.size(); ++i)
             if (self->items_[i].url() == folder) self->carousel_->reloadItem(i);
     });
+    screen->entries_ = std::make_unique<FolderEntriesWatcher>(
+        [](const std::string& name) {
+            return name == kHiddenMarkerName || LibraryLayout::isFolderSettingsURL(Path(name));
+        },
+        [weak](const std::vector<Path>& entries) {
+            if (auto self = weak.lock()) self->folderEntriesDidChange(entries);
+        });
     screen->observeNotifications();
     return screen;
 }
@@ -159,11 +182,15 @@ void FoldersViewController::viewDidLoad() {
     carousel_->configureCover = [weak](FolderCoverView& cover, std::size_t index) {
         if (auto self = weak.lock()) self->configureCover(cover, index);
     };
-    // Only the special covers carry a title under them: a folder's is on its cover.
-    carousel_->titleAt = [weak](std::size_t index) {
+    // A folder's title is on its cover; the special covers have title views above them
+    // on a wide window, and none on a narrow one.
+    carousel_->titleAt = [](std::size_t) { return std::string(); };
+    carousel_->hasTitleView = [weak](std::size_t index) {
         auto self = weak.lock();
-        if (!self || index >= self->items_.size()) return std::string();
-        return self->items_[index].title().value_or("");
+        return self && !self->carousel_->isVertical() && index < self->items_.size() && self->items_[index].title();
+    };
+    carousel_->configureTitleView = [weak](FolderTitleView& view, std::size_t index) {
+        if (auto self = weak.lock()) self->configureTitleView(view, index);
     };
     carousel_->didSelect = [weak](std::size_t) {
         if (auto self = weak.lock()) self->selectCentred();
@@ -173,8 +200,23 @@ void FoldersViewController::viewDidLoad() {
         if (!self) return;
         self->applyOptions();
         self->watchVisibleCovers();
+        // The cover the user brought to the centre is where the next carousel opens.
+        if (auto item = self->centredItem();
+            item && !self->rebuilding_ && (item->isUserFolder() || item->kind == FolderItem::Kind::Trash))
+            setLastFocusedFolderURL(item->url());
+        if (self->shortcutBar_) self->shortcutBar_->update(self->carousel_->centredIndex());
+    };
+    carousel_->didEndDecelerating = [weak](platform::ScrollView& scroll) {
+        if (auto self = weak.lock(); self && !scroll.isDragging()) self->carouselDidComeToRest();
+    };
+    carousel_->didEndScrollingAnimation = [weak](platform::ScrollView&) {
+        if (auto self = weak.lock()) self->carouselDidComeToRest();
     };
     view()->addSubview(carousel_);
+    shortcutBar_ = std::make_unique<FolderShortcutBar>([weak](std::size_t index) {
+        if (auto self = weak.lock()) self->carousel_->scrollToIndex(index, true);
+    });
+    view()->addSubview(shortcutBar_->control());
     pinch_ = platform::PinchGestureRecognizer::create([weak](platform::GestureRecognizer& r) {
         auto& pinch = static_cast<platform::PinchGestureRecognizer&>(r);
         if (auto self = weak.lock()) self->pinchFolder(pinch.state(), pinch.scale, pinch.velocity);
@@ -243,6 +285,8 @@ void FoldersViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
     presenter_->stop();
     counts_->stop();
+    entries_->stop();
+    ViewControllerUtils::dismissHelpBubble(*this);
     if (sidebarButton_) sidebarButton_->stop();
 }
 
@@ -259,6 +303,44 @@ void FoldersViewController::watchVisibleCovers() {
     for (std::size_t index : {centred + 1, centred - 1, centred + 2, centred - 2})
         if (index < items_.size() && items_[index].isUserFolder()) folders.push_back(items_[index].url());
     counts_->watch(folders);
+    followFolderEntries(folders);
+}
+
+void FoldersViewController::followFolderEntries(const std::vector<Path>& shownFolders) {
+    std::vector<Path> folders = shownFolders;
+    folders.insert(folders.end(), otherMachinesFolders_.begin(), otherMachinesFolders_.end());
+    entries_->watch(folders);
+}
+
+void FoldersViewController::folderEntriesDidChange(const std::vector<Path>& entries) {
+    std::set<Path> marked, restyled;
+    for (const auto& entry : entries) {
+        if (LibraryLayout::isHiddenURL(entry)) marked.insert(entry.parent_path());
+        else if (LibraryLayout::isFolderSettingsURL(entry)) restyled.insert(entry.parent_path());
+    }
+    for (const auto& folder : marked) updateVisibilityOfFolder(folder);
+    for (const auto& folder : restyled) reloadFolderForSettingsChanges(folder);
+}
+
+void FoldersViewController::updateVisibilityOfFolder(const Path& folder) {
+    if (!isEqualToURL(folder.parent_path(), presenter_->presentedItemURL())) return;
+    if (isOwner(splitFolderName(folder.filename().string()).owner)) return;
+    // The section's listing leaves such a folder out; comparing again inserts or removes it.
+    presenter_->itemsDidChange(folder, std::nullopt);
+}
+
+void FoldersViewController::reloadFolderForSettingsChanges(const Path& folder) {
+    if (!carousel_) return;
+    const auto stamp = FolderCoverContent::settingsStampOfFolder(folder);
+    bool reloaded = false;
+    for (auto index : carousel_->visibleIndexes()) {
+        if (index >= items_.size() || !items_[index].isUserFolder() || items_[index].url() != folder) continue;
+        if (carousel_->contentAtIndex(index).settingsStamp == stamp) continue;
+        platform::logInfo("Reloading " + std::to_string(index));
+        carousel_->reloadItem(index);
+        reloaded = true;
+    }
+    if (reloaded) background_->update(*carousel_);
 }
 
 void FoldersViewController::viewDidLayoutSubviews() {
@@ -268,6 +350,11 @@ void FoldersViewController::viewDidLayoutSubviews() {
     sidebarButton_->button()->setFrame({12, 16, 40, 36});
     const double titleX = sidebarButton_->isShown() ? 56 : 24;
     titleLabel_->setFrame({titleX, 16, bounds.width() - titleX - 24, 36});
+    // The tabs in the middle of the title row, on wide windows only.
+    auto tabs = shortcutBar_->control();
+    tabs->setHidden(carousel_->isVertical());
+    const double tabsWidth = std::min(tabs->intrinsicContentSize().width, bounds.width() - 2 * 140);
+    tabs->setFrame({(bounds.width() - tabsWidth) / 2, 16, std::max(0.0, tabsWidth), 36});
     background_->view()->setFrame(bounds);
     backgroundShade_->setFrame(bounds);
     carousel_->setFrame({0, 60, bounds.width(), std::max(0.0, bounds.height() - 60 - bar)});
@@ -287,29 +374,46 @@ void FoldersViewController::setFocusedURL(std::optional<Path> url) {
 }
 
 void FoldersViewController::rebuild() {
-    std::vector<FolderItem> items{FolderItem::trash()};
     const auto highlight = HighlightActions::current();
-    if (highlight) items.push_back(FolderItem::highlightItem(highlight));
-    for (const auto& item : presenter_->sections()[0]->allItems()) items.push_back(FolderItem::userFolder(item->url()));
+    auto items = listedItems(highlight);
     const auto centred = centredItem();
     items_ = std::move(items);
+    // Another machine's folders, those it keeps to itself included: their markers come
+    // and go while the app runs.
+    otherMachinesFolders_.clear();
+    for (const auto& folder : LibraryLayout::userFolders(presenter_->presentedItemURL()))
+        if (!isOwner(splitFolderName(folder.filename().string()).owner)) otherMachinesFolders_.push_back(folder);
     if (!isViewLoaded()) return;
+    rebuilding_ = true;
     auto snapshot = items_;
     background_->reset();
     carousel_->reloadData(items_.size(), [snapshot](std::size_t index) { return FolderCoverContent::read(snapshot[index]); });
-    // The same folder stays centred; a new list starts on the first user folder.
+    // The same folder stays centred; a new list starts on the folder last centred, else
+    // on the first user folder (an empty library on its new-folder cover).
     std::optional<Path> keep = focusedURL_;
-    if (!keep && centred && startedOnFolder_ && centred->kind != FolderItem::Kind::Highlight) keep = centred->url();
-    const auto firstFolder = std::find_if(items_.begin(), items_.end(), [](const FolderItem& i) { return i.isUserFolder(); });
+    if (!keep && centred && startedOnFolder_ && centred->kind != FolderItem::Kind::Highlight &&
+        centred->kind != FolderItem::Kind::NewFolder)
+        keep = centred->url();
+    const auto firstFolder = std::find_if(items_.begin(), items_.end(), [](const FolderItem& i) {
+        return i.isUserFolder() || i.kind == FolderItem::Kind::NewFolder;
+    });
+    if (!keep && !startedOnFolder_)
+        if (const auto last = lastFocusedFolderURL())
+            if (std::any_of(items_.begin(), items_.end(), [&](const FolderItem& i) {
+                    return (i.isUserFolder() || i.kind == FolderItem::Kind::Trash) && isEqualToUbiquitousURL(i.url(), *last);
+                }))
+                keep = last;
     if (!keep && firstFolder != items_.end()) keep = firstFolder->url();
-    startedOnFolder_ = startedOnFolder_ || firstFolder != items_.end();
+    startedOnFolder_ = startedOnFolder_ || (firstFolder != items_.end() && firstFolder->isUserFolder());
     if (keep) {
         for (std::size_t i = 0; i < items_.size(); ++i)
             if (isEqualToUbiquitousURL(items_[i].url(), *keep)) carousel_->scrollToIndex(i, false);
     }
+    rebuilding_ = false;
     applyOptions();
     watchVisibleCovers();
     background_->update(*carousel_);
+    shortcutBar_->reload(items_, items_.empty() ? std::nullopt : std::optional(carousel_->centredIndex()));
     showHighlight(highlight);
 }
 
@@ -628,6 +732,74 @@ void FoldersViewController::editFolder() {
     if (item && (item->options() & FolderItemOptionEdit) && openSettings) openSettings(item->url());
 }
 
+std::vector<FolderItem> FoldersViewController::listedItems(const std::shared_ptr<Highlight>& highlight) const {
+    std::vector<FolderItem> items;
+    const bool narrow = Config::isVerticalDisplay();
+    // A narrow window starts on the community and the activities; a wide one on the
+    // trash and the highlight, and ends on the learning pages.
+    if (narrow) {
+        items.push_back(FolderItem::community());
+        items.push_back(FolderItem::activities());
+    } else {
+        items.push_back(FolderItem::trash());
+        if (highlight) items.push_back(FolderItem::highlightItem(highlight));
+    }
+    const std::size_t headers = items.size();
+    for (const auto& item : presenter_->sections()[0]->allItems()) items.push_back(FolderItem::userFolder(item->url()));
+    // A library without folders offers a placeholder cover that makes the first one.
+    if (items.size() == headers) items.push_back(FolderItem::newFolder());
+    if (!narrow)
+        for (auto& learning : FolderItem::learningItems()) items.push_back(std::move(learning));
+    return items;
+}
+
+void FoldersViewController::configureTitleView(FolderTitleView& view, std::size_t index) {
+    if (index >= items_.size()) return;
+    const auto& item = items_[index];
+    auto colour = [](const char* name) {
+        return toViewColor(platform::namedColor(name).value_or(platform::Color::white()), platform::InterfaceStyle::Dark);
+    };
+    const auto texts = [&](const char* colourName) {
+        view.setTexts(localizedValue(item.title().value_or("")), localizedValue(item.subtitle().value_or("")),
+                      colour(colourName));
+    };
+    switch (item.kind) {
+    case FolderItem::Kind::Auxiliary: texts("auxiliary.titles"); break;
+    case FolderItem::Kind::Activities: texts("activities.title"); break;
+    case FolderItem::Kind::Community: texts("community.title"); break;
+    case FolderItem::Kind::Highlight: {
+        if (!item.highlight) break;
+        const auto highlight = item.highlight;
+        const auto text = platform::Color::fromHex(highlight->textColor).value_or(platform::Color::white());
+        view.setTexts(localizedValue(highlight->title), localizedValue(highlight->subtitle),
+                      toViewColor(text, platform::InterfaceStyle::Dark));
+        view.setNeedsButtons(item.needsButtons());
+        std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
+        std::function<void()> trailer;
+        if (highlight->trailerURL())
+            trailer = [weak, highlight] { if (auto s = weak.lock()) HighlightActions::playTrailer(*highlight, *s); };
+        view.setButtons(highlight->trailerURL() ? localizedValue("Trailer") : std::string(), trailer,
+                        localizedValue(HighlightActions::priceTitle(*highlight)),
+                        [weak, highlight] { if (auto s = weak.lock()) HighlightActions::open(*highlight, *s); });
+        break;
+    }
+    default: break;
+    }
+}
+
+bool FoldersViewController::isTopOfNavigation() const {
+    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(parentViewController());
+    return navigation && navigation->topViewController().get() == this && !navigation->isTransitioning();
+}
+
+void FoldersViewController::navigateToAuxiliaryFolder(const AuxiliaryInfo& info) {
+    // A second tap while the page is on its way does nothing.
+    if (!isTopOfNavigation()) return;
+    auto page = AuxiliaryItemsViewController::auxiliaryPageWithIdentifier(info.identifier);
+    if (!page) return;
+    std::dynamic_pointer_cast<platform::NavigationController>(parentViewController())->pushViewController(page, true);
+}
+
 void FoldersViewController::selectCentred() {
     const auto item = centredItem();
     if (!item) return;
@@ -636,9 +808,39 @@ void FoldersViewController::selectCentred() {
         return;
     }
     postFolderNotification(kFolderDidSelectedNotification, item->url(), presenter_->sourceIdentifier());
+    switch (item->kind) {
+    case FolderItem::Kind::Auxiliary:
+        if (item->info) navigateToAuxiliaryFolder(*item->info);
+        return;
+    case FolderItem::Kind::Community:
+        if (isTopOfNavigation()) LibraryHooks::openCommunity()(*this);
+        return;
+    case FolderItem::Kind::Activities:
+        // The activities folder once the day's activities have made it; until then its help.
+        if (std::error_code error; std::filesystem::is_directory(item->url(), error)) break;
+        if (auto& present = ViewControllerUtils::helpGroupPresenter()) present(*this, "folders.activities");
+        return;
+    default: break;
+    }
     if (item->kind == FolderItem::Kind::Trash && LibraryLayout::isEmptyFolder(item->url()))
         return FolderOperationDialogs::presentError(*this, libraryError(LibraryErrorCode::TrashEmpty));
+    if (item->kind == FolderItem::Kind::NewFolder) return createFolderFromPlaceholder(item->url());
     if (openFolder) openFolder(item->url());
+}
+
+void FoldersViewController::createFolderFromPlaceholder(const Path& folder) {
+    if (!itemExists(folder)) createFolderBefore(std::nullopt);
+    // The user found the way to make a folder: the bubble about it is not needed again.
+    if (auto info = HelpBubbleInfo::infoWithIdentifier(kNewFolderBubble)) info->disable();
+    ViewControllerUtils::dismissHelpBubbleWithIdentifier(*this, kNewFolderBubble);
+}
+
+void FoldersViewController::carouselDidComeToRest() {
+    const auto item = centredItem();
+    if (!item || item->kind != FolderItem::Kind::NewFolder || !isViewLoaded() || !view()->window()) return;
+    const auto cover = carousel_->coverViewAtIndex(carousel_->centredIndex());
+    if (!cover) return;
+    ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*this, kNewFolderBubble, cover->plusIconView);
 }
 
 // --- keys ---
@@ -688,8 +890,10 @@ void FoldersViewController::createNewFolderFromKeyboard() {
 }
 
 void FoldersViewController::pinchFolder(platform::GestureState state, double scale, double velocity) {
-    // A highlight is no folder: a pinch over it opens nothing.
-    if (auto item = centredItem(); item && item->highlight) {
+    // Only folders, the trash and the learning pages open under the fingers: a highlight,
+    // the community and the activities open on a tap.
+    if (auto item = centredItem(); item && (item->highlight || item->kind == FolderItem::Kind::Community ||
+                                            item->kind == FolderItem::Kind::Activities)) {
         if (pinch_ && pinch_->state() == platform::GestureState::Began) pinch_->setState(platform::GestureState::Cancelled);
         return;
     }

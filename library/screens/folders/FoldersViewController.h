@@ -7,11 +7,13 @@
 // for the highlight) and a tap on the centred cover to open it (a highlight's page). It follows the documents folder
 // while on screen, and the folder notifications of the other library screens.
 
+#include "library/presenter/FolderEntriesWatcher.h"
 #include "library/presenter/FolderPresenter.h"
 #include "library/screens/folders/FolderCountWatcher.h"
 #include "library/screens/folders/FolderCarouselBackground.h"
 #include "library/screens/folders/FolderCarouselView.h"
 #include "library/screens/folders/FolderItem.h"
+#include "library/screens/folders/FolderShortcutBar.h"
 #include "library/screens/folders/FoldersKeys.h"
 #include "library/screens/common/SidebarOpenButton.h"
 #include "library/screens/sidebar/SidebarDropHandler.h"
@@ -57,6 +59,16 @@ public:
     const std::shared_ptr<FolderPresenter>& presenter() const { return presenter_; }
     // The folders whose covers are in sight, followed for their drawing counts.
     const FolderCountWatcher& coverCounts() const { return *counts_; }
+    // The folders whose markers and appearance files are followed: every other
+    // machine's folder (listed or kept from this one) and the covers in sight.
+    std::vector<Path> followedFolders() const { return entries_->watchedFolders(); }
+
+    // Another machine's folder gained or lost its ".hidden" marker: it leaves or joins
+    // the carousel. This machine's folders stay whatever their marker.
+    void updateVisibilityOfFolder(const Path& folder);
+    // A folder's appearance file was written (here or by another machine): the covers
+    // in sight that were built from an older file are rebuilt; the others stay.
+    void reloadFolderForSettingsChanges(const Path& folder);
 
     // The tool bar's actions (on the centred cover).
     void createFolder();
@@ -77,6 +89,9 @@ public:
     // The fading picture behind the carousel.
     std::shared_ptr<DrawablesBlendingView> backgroundView() const { return background_ ? background_->view() : nullptr; }
     void selectCentred();
+    // Pushes the learning page of the info ("tutorials", "adverts", "tools"); any other
+    // identifier does nothing.
+    void navigateToAuxiliaryFolder(const AuxiliaryInfo& info);
     // Deletes the centred folder, or empties the trash when the trash is centred.
     void trash();
     // Ctrl+N: the next free folder, in no place of its own in the user's order.
@@ -92,6 +107,8 @@ public:
     // Buttons, for tests and the window.
     std::shared_ptr<platform::Button> newFolderButton, renameButton, coverButton, shareButton, deleteButton, sharingButton;
     std::shared_ptr<platform::Button> highlightPriceButton, highlightTrailerButton, highlightCloseButton;
+    // The tabs over a wide carousel (none on a narrow one).
+    FolderShortcutBar* shortcutBar() const { return shortcutBar_.get(); }
     // Before the title while the sidebar is away: brings it back.
     const SidebarOpenButton& sidebarButton() const { return *sidebarButton_; }
 
@@ -116,13 +133,29 @@ private:
     void readTexts();
     void watchVisibleCovers();
     void showHighlight(const std::shared_ptr<Highlight>& highlight);
+    // The covers in carousel order: the leading special covers, the user's folders, the
+    // learning pages.
+    std::vector<FolderItem> listedItems(const std::shared_ptr<Highlight>& highlight) const;
+    void configureTitleView(FolderTitleView& view, std::size_t index);
+    // Navigation acts only from the top of the stack (not during a push either).
+    bool isTopOfNavigation() const;
     void configureCover(FolderCoverView& cover, std::size_t index);
     void installDropHandler();
+    void followFolderEntries(const std::vector<Path>& shownFolders);
+    void folderEntriesDidChange(const std::vector<Path>& entries);
+    // The carousel came to rest: on the new-folder cover, the bubble about it.
+    void carouselDidComeToRest();
+    void createFolderFromPlaceholder(const Path& folder);
     std::vector<std::shared_ptr<platform::Button>> toolButtons() const;
 
     std::shared_ptr<FolderPresenter> presenter_;
     std::unique_ptr<FolderOperations> operations_;
     std::unique_ptr<FolderCountWatcher> counts_;
+    std::unique_ptr<FolderEntriesWatcher> entries_;
+    std::vector<Path> otherMachinesFolders_;
+    // While the list is rebuilt the carousel moves on its own: that is no cover the
+    // user chose, so it is not remembered as the last focused one.
+    bool rebuilding_ = false;
     std::vector<FolderItem> items_;
     std::shared_ptr<FolderCarouselView> carousel_;
     std::unique_ptr<FolderCarouselBackground> background_;
@@ -130,6 +163,7 @@ private:
     std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<platform::View> toolBar_;
     std::unique_ptr<SidebarOpenButton> sidebarButton_;
+    std::unique_ptr<FolderShortcutBar> shortcutBar_;
     std::optional<Path> focusedURL_;
     std::optional<Path> lastSharedPDF_;
     // A folder made here, whose cover grows in once the list shows it.

@@ -247,6 +247,7 @@ void RootSplitViewController::prepareForSidebarMode() {
     if (isCollapsed() && sidebarMode_ != SidebarMode::compact) {
         prepareForCompactMode();
         sidebarMode_ = SidebarMode::compact;
+        leaveGuidePageForNarrowWindow();
     } else if (!isCollapsed() && sidebarMode_ != SidebarMode::regular) {
         prepareForRegularMode();
         sidebarMode_ = SidebarMode::regular;
@@ -262,6 +263,15 @@ void RootSplitViewController::prepareForCompactMode() {
     if (moved.empty()) return;
     moved.insert(moved.begin(), compactSidebar_);
     compactNavigation_->setViewControllers(moved, false);
+}
+
+void RootSplitViewController::leaveGuidePageForNarrowWindow() {
+    // A narrow sidebar has no Learn or Tools rows, so the guide page chosen from one goes
+    // and the window shows the sidebar it was chosen from.
+    if (!sidebar_ || !sidebar_->showsPageOfSelectedRow()) return;
+    sidebar_->dismissViewControllerAnimated(false);
+    sidebar_->clearSelection();
+    platform::NotificationCenter::defaultCenter().post(kSidebarShouldOpenNotification, this);
 }
 
 void RootSplitViewController::prepareForRegularMode() {

@@ -109,6 +109,7 @@ private:
         std::vector<std::shared_ptr<platform::ViewController>> screens, bool narrow) const;
     void prepareForSidebarMode();
     void prepareForCompactMode();
+    void leaveGuidePageForNarrowWindow();
     void prepareForRegularMode();
     void willChangeDisplayMode(platform::SplitViewDisplayMode mode);
     void updateSidebarButton(platform::SplitViewDisplayMode mode);

@@ -4,6 +4,7 @@
 #include "app/highlights/HighlightActions.h"
 #include "app/preferences/UserDefaultsKeys.h"
 #include "library/disk/LibraryLayout.h"
+#include "library/disk/LibraryNames.h"
 #include "library/ordering/OrderingKey.h"
 #include "library/records/FolderInfo.h"
 #include "library/screens/common/LibraryNotifications.h"
@@ -19,7 +20,9 @@ namespace {
 
 std::shared_ptr<FilePresenterSection> userFoldersSection() {
     FilePresenterSection::Configuration configuration;
-    configuration.predicate = [](const Path& url) { return LibraryLayout::isLibraryFolder(url); };
+    configuration.predicate = [](const Path& url) {
+        return LibraryLayout::isLibraryFolder(url) && !LibraryLayout::isKeptByAnotherMachine(url);
+    };
     // The carousel's order, the largest ordering key first, so a folder placed before a
     // cover there sits at the same place here; folders whose keys tie keep this
     // machine's first, the newest first, then by name.
@@ -79,6 +82,14 @@ std::shared_ptr<SidebarModel> SidebarModel::make() {
     model->presenter_->setReloadHandler([weak] {
         if (auto self = weak.lock()) self->rebuild();
     });
+    // Another machine's folder leaves or joins the list with its ".hidden" marker.
+    model->markers_ = std::make_unique<FolderEntriesWatcher>(
+        [](const std::string& name) { return name == kHiddenMarkerName; },
+        [weak](const std::vector<Path>& markers) {
+            auto self = weak.lock();
+            if (!self || !self->presenter_->isStarted()) return;
+            for (const auto& marker : markers) self->presenter_->itemsDidChange(marker.parent_path(), std::nullopt);
+        });
     // Hiding and keys are records, not files: the other screens say when they change them.
     model->updates_ = platform::NotificationCenter::defaultCenter().addObserver(
         kFolderDidUpdateNotification, nullptr, [weak](const platform::Notification&) {
@@ -96,7 +107,18 @@ void SidebarModel::start() {
     rebuild();
 }
 
-void SidebarModel::stop() { presenter_->stop(); }
+void SidebarModel::stop() {
+    presenter_->stop();
+    markers_->stop();
+}
+
+void SidebarModel::followMarkers() {
+    if (!presenter_->isStarted()) return;
+    std::vector<Path> others;
+    for (const auto& folder : LibraryLayout::userFolders(presenter_->presentedItemURL()))
+        if (!isOwner(splitFolderName(folder.filename().string()).owner)) others.push_back(folder);
+    markers_->watch(others);
+}
 
 const std::string& SidebarModel::sourceIdentifier() const { return presenter_->sourceIdentifier(); }
 
@@ -168,6 +190,7 @@ void SidebarModel::rebuild() {
     rows.clear();
     for (auto& [key, r] : keyed) rows.push_back(std::move(r));
     folderRows_ = std::move(rows);
+    followMarkers();
     changed();
 }
 

@@ -7,10 +7,12 @@
 // survives relaunches ("sidebar-expanded-sections"). The folders are read from the
 // documents folder and kept in step with it while the model is started, whoever changes
 // the disk; they are shown largest ordering key first, as the carousel shows them, and
-// those the user hid on this machine are left out except while editing. Rows are told
+// those the user hid on this machine are left out except while editing; another
+// machine's folders that hold its ".hidden" marker are left out while they hold it. Rows are told
 // apart by kind and title; every folder row has the title "UserFolder" and its own path.
 
 #include "library/disk/LibraryURL.h"
+#include "library/presenter/FolderEntriesWatcher.h"
 #include "library/presenter/FolderPresenter.h"
 #include "library/screens/sidebar/SidebarSection.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -101,8 +103,11 @@ private:
     SidebarModel() = default;
     void rebuild();
     void changed() const;
+    // Follows the markers of every other machine's folder, listed or kept from this one.
+    void followMarkers();
 
     std::shared_ptr<FolderPresenter> presenter_;
+    std::unique_ptr<FolderEntriesWatcher> markers_;
     std::vector<std::shared_ptr<SidebarSection>> sections_;
     std::vector<SidebarRow> folderRows_;
     bool editing_ = false, compact_ = false;

@@ -51,7 +51,7 @@ std::shared_ptr<SidebarViewController> SidebarViewController::create() {
             const auto notice = FolderNotice::from(n);
             if (!self) return;
             if (notice.folder) self->selectFolder(*notice.folder);
-            else self->clearSelection();
+            else if (!self->showsPageOfSelectedRow()) self->clearSelection();
         });
     screen->highlightsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         kHighlightsDidChangeNotification, nullptr, [weak](const platform::Notification&) {
@@ -71,6 +71,7 @@ void SidebarViewController::loadView() {
 
 void SidebarViewController::viewDidLoad() {
     titleLabel_ = style::label(26, true, platform::ViewColor::rgb(28, 28, 30));
+    titleLabel_->minimumScaleFactor = 0.6;
     view()->addSubview(titleLabel_);
     std::weak_ptr<SidebarViewController> weak = self<SidebarViewController>();
     editButton_ = style::toolButton("Edit", [weak] {
@@ -192,8 +193,11 @@ void SidebarViewController::viewDidLayoutSubviews() {
     const auto bounds = view()->bounds();
     const double lead = closeButton_ ? 48 : 0;
     if (closeButton_) closeButton_->setFrame({8, 14, 40, 36});
-    titleLabel_->setFrame({20 + lead, 14, bounds.width() - 110 - lead, 36});
-    editButton_->setFrame({bounds.width() - 80, 14, 64, 36});
+    // The button takes its title's width ("Modifier" is longer than "Edit"); the title
+    // has what is left and shrinks into it.
+    const double editWidth = std::clamp(editButton_->intrinsicContentSize().width + 8, 64.0, 120.0);
+    editButton_->setFrame({bounds.width() - 16 - editWidth, 14, editWidth, 36});
+    titleLabel_->setFrame({20 + lead, 14, std::max(0.0, bounds.width() - 16 - editWidth - 12 - 20 - lead), 36});
     model_->setCompact(isCompact());
     rows_->setFrame({0, 56, bounds.width(), std::max(0.0, bounds.height() - 56)});
     rows_->setSections(model_->sections());
@@ -280,6 +284,13 @@ void SidebarViewController::selectFolder(const Path& folder) {
         if (rows_) rows_->setSelectedRow(selected_);
         scrollToRow(*row);
     }
+}
+
+bool SidebarViewController::showsPageOfSelectedRow() const {
+    // A guide page chosen here covers the window until it is closed: the carousel coming
+    // back under it (the window turned narrow and wide again) changes nothing shown.
+    return selected_ && (selected_->title == "Learn Lumigra" || selected_->title == "Lumigra Tools") &&
+           presentedViewController() != nullptr;
 }
 
 void SidebarViewController::clearSelection() {

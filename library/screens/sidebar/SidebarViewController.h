@@ -61,6 +61,8 @@ public:
     void selectFolder(const Path& folder);
     // No row is marked (the carousel shows, which no row stands for).
     void clearSelection();
+    // The chosen row is a guide page's and that page is still over the window.
+    bool showsPageOfSelectedRow() const;
     void setEditing(bool editing);
     bool isEditing() const { return model_->isEditing(); }
     // Brings the row to the list's vertical centre (as far as the list scrolls).

@@ -1,11 +1,14 @@
 #include "library/screens/transitions/LibraryTransitions.h"
 
+#include "app/auxiliary/AuxiliaryItemsViewController.h"
 #include "library/screens/changefolder/ChangeFolderViewController.h"
 #include "library/screens/files/FilesViewController.h"
 
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
+#include "library/screens/transitions/AuxiliaryItemsToFoldersTransition.h"
 #include "library/screens/transitions/FolderFlip.h"
+#include "library/screens/transitions/FoldersToAuxiliaryItemsTransition.h"
 #include "library/screens/transitions/FoldersToSettingsTransition.h"
 #include "library/screens/transitions/SettingsToFoldersTransition.h"
 #include "library/screens/transitions/ChangeFolderToFilesTransition.h"
@@ -45,6 +48,12 @@ Rect offScreenFrame(const Rect& frame, const Rect& container, bool vertical) {
     }
     const double dx = frame.midX() < container.midX() ? -container.width() : container.width();
     return frame.offsetBy(dx, 0);
+}
+
+Rect collapsedItemRect(platform::Size size, const Rect& cover, const Rect& container) {
+    const double height = cover.height();
+    const double width = size.height > 0 ? size.width * height / size.height : 0;
+    return {container.midX() - width / 2, cover.midY() - height / 2, width, height};
 }
 
 platform::AffineTransform coverTransform(const Rect& a, const Rect& b) {
@@ -206,7 +215,9 @@ std::shared_ptr<platform::InteractiveTransitioning> LibraryTransitions::interact
     platform::NavigationController&, const std::shared_ptr<platform::AnimatedTransitioning>& animator) {
     const bool wanted = wantsInteractive_;
     wantsInteractive_ = false;
-    if (!wanted || !std::dynamic_pointer_cast<CarouselTransition>(animator)) return nullptr;
+    if (!wanted || !(std::dynamic_pointer_cast<CarouselTransition>(animator) ||
+                     std::dynamic_pointer_cast<PhasedTransition>(animator)))
+        return nullptr;
     interactive_ = std::make_shared<platform::PercentDrivenInteractiveTransition>(animator);
     return interactive_;
 }
@@ -254,8 +265,10 @@ bool LibraryTransitions::followPinch(platform::GestureState state, double progre
 
 void LibraryTransitions::willShowViewController(platform::NavigationController& navigation,
                                                 const std::shared_ptr<platform::ViewController>& shown, bool) {
-    // The carousel, the files screen and the change-folder screen bring their own bars.
+    // The carousel, the learning pages, the files screen and the change-folder screen
+    // bring their own bars.
     navigation.setNavigationBarHidden(std::dynamic_pointer_cast<FoldersViewController>(shown) ||
+                                      std::dynamic_pointer_cast<AuxiliaryItemsViewController>(shown) ||
                                       std::dynamic_pointer_cast<FilesViewController>(shown) ||
                                       std::dynamic_pointer_cast<ChangeFolderViewController>(shown));
 }
@@ -280,6 +293,10 @@ std::shared_ptr<platform::AnimatedTransitioning> LibraryTransitions::animationCo
     if (std::dynamic_pointer_cast<FolderSettingsViewController>(other)) {
         if (push) return std::make_shared<FoldersToSettingsTransition>();
         return std::make_shared<SettingsToFoldersTransition>();
+    }
+    if (std::dynamic_pointer_cast<AuxiliaryItemsViewController>(other)) {
+        if (push) return std::make_shared<FoldersToAuxiliaryItemsTransition>();
+        return std::make_shared<AuxiliaryItemsToFoldersTransition>();
     }
     return std::make_shared<FolderOpenTransition>(push);
 }

@@ -7,6 +7,9 @@
 //   plays it backwards and lands on the cover of that folder.
 //   folders ↔ folder settings: the centred cover flips over into the settings screen
 //   and back (FoldersToSettingsTransition, SettingsToFoldersTransition).
+//   folders ↔ a learning page: the centred cover flies onto the page's folder picture
+//   while the others slide off and the page's items spread out of the cover's place
+//   (FoldersToAuxiliaryItemsTransition, AuxiliaryItemsToFoldersTransition).
 //   files ↔ change-folder on a wide window: the screens slide up (down on the way
 //   back) and the moving drawings gather into the heap (FilesToChangeFolderTransition,
 //   ChangeFolderToFilesTransition).
@@ -34,6 +37,10 @@ platform::Size fitSnapshotSize(platform::Size size, double maxWidth, double maxH
 // Where a cover flies to when it leaves: off the nearer side edge (wide) or the nearer
 // top or bottom edge (narrow); a cover exactly in the middle goes right or down.
 platform::Rect offScreenFrame(const platform::Rect& frame, const platform::Rect& container, bool vertical);
+// Where a learning page's item snapshot of `size` starts (opening) or ends (closing):
+// as tall as the centred cover, with the snapshot's proportions, centred across the
+// container at the cover's height.
+platform::Rect collapsedItemRect(platform::Size size, const platform::Rect& cover, const platform::Rect& container);
 // The transform that carries rectangle a onto rectangle b (centre and width).
 platform::AffineTransform coverTransform(const platform::Rect& a, const platform::Rect& b);
 

@@ -78,6 +78,24 @@ Rect Label::textRectForBounds(const Rect& b, int) const {
     return {b.origin.x, b.origin.y + (b.size.height - h) / 2, std::min(s.width, b.size.width), h};
 }
 
+QFont Label::fontFittingWidth(double width) const {
+    QFont font = font_;
+    const QString text = QString::fromStdString(text_.value_or(""));
+    if (minimumScaleFactor <= 0 || minimumScaleFactor >= 1 || width <= 0) return font;
+    const double wide = QFontMetricsF(font).horizontalAdvance(text);
+    if (wide <= width + 0.5) return font;
+    const int size = font.pixelSize();
+    if (size <= 1) return font;
+    const int smallest = std::max(1, int(std::ceil(size * minimumScaleFactor)));
+    // Whole pixel sizes, largest first: a fractional size would blur the glyphs.
+    for (int pixels = size - 1; pixels >= smallest; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= width + 0.5) return font;
+    }
+    font.setPixelSize(smallest);
+    return font;
+}
+
 void Label::drawTextInRect(QPainter& painter, const Rect& rect) {
     if (!text_ || text_->empty()) return;
     QFont f = font_;
@@ -92,7 +110,12 @@ void Label::drawTextInRect(QPainter& painter, const Rect& rect) {
     }
     if (numberOfLines_ != 1) align |= Qt::TextWordWrap;
     QString s = QString::fromStdString(*text_);
-    if (numberOfLines_ == 1) s = QFontMetricsF(f).elidedText(s, Qt::ElideRight, rect.size.width + 0.5);
+    if (numberOfLines_ == 1) {
+        f = fontFittingWidth(rect.size.width);
+        f.setUnderline(underline_);
+        painter.setFont(f);
+        s = QFontMetricsF(f).elidedText(s, Qt::ElideRight, rect.size.width + 0.5);
+    }
     painter.drawText(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height), align, s);
 }
 

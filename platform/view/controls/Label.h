@@ -26,6 +26,12 @@ public:
     ViewColor textColor() const { return textColor_; }
     void setTextColor(const ViewColor& color);
     TextAlignment textAlignment = TextAlignment::Natural;
+    // A one-line text wider than the label is drawn smaller, down to this fraction of its
+    // font's size, before it is cut short with an ellipsis; 0 cuts it at once. A translated
+    // title may be far longer than the one the screen was laid out for.
+    double minimumScaleFactor = 0;
+    // The font a one-line text is drawn with in WIDTH points.
+    QFont fontFittingWidth(double width) const;
     int numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(int lines);
     // Underlines the whole text (the one text attribute the app uses).

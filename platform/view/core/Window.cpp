@@ -123,7 +123,11 @@ void Window::sendTouchEvent(const Event& event) {
             // While an animation that does not allow interaction runs, new touches are
             // ignored for their whole life.
             std::shared_ptr<View> hit;
-            if (ViewAnimation::nonInteractiveAnimationsRunning() == 0) hit = hitTest(t->windowLocation);
+            if (ViewAnimation::nonInteractiveAnimationsRunning() == 0) {
+                hitTestingTouch_ = true;
+                hit = hitTest(t->windowLocation);
+                hitTestingTouch_ = false;
+            }
             if (!hit) {
                 ignoredTouches_[t->identifier] = true;
                 continue;

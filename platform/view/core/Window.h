@@ -45,6 +45,10 @@ public:
     // or of the nearest view above it that has one, is recognised at once, so the menus
     // a long press brings up open on a right click. Whether one was.
     bool sendSecondaryPress(Point windowLocation);
+    // Whether the hit test under way places a touch that begins (rather than finding the
+    // view under a hovering pointer, a scroll or a touchpad gesture): a view may stop a
+    // touch that other input passes through.
+    bool isHitTestingTouch() const { return hitTestingTouch_; }
     // Returns whether a key command or a responder handled the press.
     bool sendKeyPress(const KeyPress& press);
 
@@ -70,6 +74,7 @@ private:
     std::shared_ptr<GestureArbiter> arbiter_;
     std::weak_ptr<Responder> firstResponder_;
     std::map<std::uint64_t, bool> ignoredTouches_;
+    bool hitTestingTouch_ = false;
     friend class View;
 };
 

@@ -144,6 +144,11 @@ std::optional<Event> nativeGestureFromQt(const QNativeGestureEvent& e, double ti
         event.gestureKind = NativeGestureKind::Rotate;
         event.gestureDelta = e.value() * M_PI / 180.0;  // Qt reports degrees
         break;
+    case Qt::PanNativeGesture:
+        event.scrollPhase = ScrollPhase::Changed;
+        event.gestureKind = NativeGestureKind::Pan;
+        event.scrollDelta = {e.delta().x(), e.delta().y()};
+        break;
     default: return std::nullopt;
     }
     return event;

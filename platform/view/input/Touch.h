@@ -49,9 +49,10 @@ using TouchList = std::vector<std::shared_ptr<Touch>>;
 
 enum class EventType { Touches, Presses, Scroll, Hover, NativeGesture };
 
-// Two-finger gestures a touchpad recognises itself: began, then magnify or rotate steps,
-// then ended (the phase is the event's scrollPhase).
-enum class NativeGestureKind { None, Magnify, Rotate };
+// Two-finger gestures a touchpad recognises itself: began, then magnify, rotate or pan
+// steps, then ended (the phase is the event's scrollPhase). A pan step is the fingers'
+// common movement during a pinch.
+enum class NativeGestureKind { None, Magnify, Rotate, Pan };
 
 // Scrolls from a trackpad or wheel: a gesture with began/changed/ended phases, or
 // discrete wheel steps.
@@ -69,7 +70,8 @@ public:
     Point pointerLocation;
     bool hoverInside = true;
     // Native gesture events: which step, and its amount (magnify: change of scale, 0.1
-    // for ten per cent larger; rotate: radians, clockwise positive).
+    // for ten per cent larger; rotate: radians, clockwise positive; pan: the movement in
+    // points, in scrollDelta).
     NativeGestureKind gestureKind = NativeGestureKind::None;
     double gestureDelta = 0;
     unsigned modifierFlags = 0;

@@ -5,6 +5,7 @@
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/ImageView.h"
+#include "platform/view/controls/Label.h"
 #include "platform/view/controls/ScrollView.h"
 #include "platform/view/controls/SimpleControls.h"
 #include "platform/view/core/Window.h"
@@ -12,8 +13,11 @@
 #include "platform/view/input/TouchSequencer.h"
 #include "platform/view/render/ViewRenderer.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QWheelEvent>
 #include <cmath>
 #include <functional>
@@ -268,6 +272,31 @@ TEST(WindowHostInput, PencilAnglesAndModifierFlags) {
     EXPECT_EQ(hidUsageForQtKey(Qt::Key_Escape), 0x29u);
 }
 
+// A touchpad's pinch steps: a magnify and a turn carry their amounts, a pan (the
+// fingers' common movement) its distance in points.
+TEST(WindowHostInput, TouchpadPinchStepsCarryTheirAmounts) {
+    const QPointF at(40, 30);
+    auto step = [&](Qt::NativeGestureType type, qreal value, QPointF delta = {}) {
+        QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, at, at, at, value, delta);
+        return nativeGestureFromQt(e, 1.5);
+    };
+    auto magnify = step(Qt::ZoomNativeGesture, 0.25);
+    ASSERT_TRUE(magnify);
+    EXPECT_EQ(magnify->gestureKind, NativeGestureKind::Magnify);
+    EXPECT_DOUBLE_EQ(magnify->gestureDelta, 0.25);
+    auto turn = step(Qt::RotateNativeGesture, 90);
+    ASSERT_TRUE(turn);
+    EXPECT_EQ(turn->gestureKind, NativeGestureKind::Rotate);
+    EXPECT_NEAR(turn->gestureDelta, M_PI / 2, 1e-12);
+    auto pan = step(Qt::PanNativeGesture, 0, {12, -5});
+    ASSERT_TRUE(pan);
+    EXPECT_EQ(pan->gestureKind, NativeGestureKind::Pan);
+    EXPECT_EQ(pan->scrollPhase, ScrollPhase::Changed);
+    EXPECT_EQ(pan->scrollDelta, (Point{12, -5}));
+    EXPECT_EQ(pan->pointerLocation, (Point{40, 30}));
+    EXPECT_FALSE(step(Qt::SwipeNativeGesture, 0)) << "swipes are not ours";
+}
+
 TEST(KeyCommands, FirstResponderChainRunsMatchingCommand) {
     struct Screen : ViewController {
         int closes = 0;
@@ -328,6 +357,36 @@ TEST(ImageViewDrawing, ScaledImagesMatchADirectScalingAndFollowTheImage) {
                 const QColor expected = point.x() < 80 * scale ? left : right;
                 EXPECT_EQ(drawn.pixelColor(point).rgb(), expected.rgb()) << scale;
             }
+        }
+    }
+}
+
+// A translated title longer than the label shrinks to fit, never below its floor, and a
+// label without a floor keeps its size (and is cut short when drawn).
+TEST(LabelFitting, ALongTitleShrinksDownToItsFloor) {
+    lumigra::testing::ensureQtApplication();
+    struct Case {
+        const char* text;
+        double width, factor;
+        int pixels;  // expected size; 0: smaller than 26 and the text fits the width
+    } cases[] = {
+        {"Library", 190, 0.6, 26},
+        {"Bibliothèque", 160, 0, 26},
+        {"Bibliothèque", 160, 0.6, 0},
+        {"Bibliothèque", 40, 0.6, 16},
+    };
+    for (const auto& c : cases) {
+        auto label = View::make<Label>();
+        label->setFont(systemFont(26, true));
+        label->setText(c.text);
+        label->minimumScaleFactor = c.factor;
+        const QFont font = label->fontFittingWidth(c.width);
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+        if (c.pixels) {
+            EXPECT_EQ(font.pixelSize(), c.pixels);
+        } else {
+            EXPECT_LT(font.pixelSize(), 26);
+            EXPECT_LE(QFontMetricsF(font).horizontalAdvance(QString::fromUtf8(c.text)), c.width + 0.5);
         }
     }
 }

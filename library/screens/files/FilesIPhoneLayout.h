@@ -1,0 +1,33 @@
+#pragma once
+
+// The files grid of a narrow window: it scrolls down with one full-width landscape tile
+// or two tiles side by side a row, a pair's height chosen so both fill the width
+// exactly. A natural size as wide as the row is a full-width row of its own height (the
+// new-drawing row); a zero size takes no room.
+
+#include "library/screens/files/FilesLayout.h"
+
+namespace lumigra::library {
+
+class FilesIPhoneLayout : public FilesLayout {
+public:
+    static constexpr double kDefaultSpacing = 25;
+
+    FilesIPhoneLayout() { scrollDirection = platform::ScrollDirection::Vertical; }
+    bool isCompact() const override { return true; }
+    void prepareLayout() override;
+    double minimumLineSpacing() const override;
+    double minimumInteritemSpacing() const override;
+    platform::EdgeInsets sectionInset() const override;
+
+    // The row packing for natural sizes (zero: unknown, laid out as `tile`) in rows
+    // `width` wide; the content is at least `minimumHeight` high.
+    static FilesLayoutResult pack(const std::vector<platform::Size>& sizes, double width, platform::Size tile,
+                                  double lineSpacing, double interitemSpacing, double minimumHeight);
+
+protected:
+    FilesLayoutResult pack(const std::vector<platform::Size>& sizes) const override;
+    void setBounces(platform::CollectionView& grid) const override;
+};
+
+}  // namespace lumigra::library
