@@ -44,7 +44,8 @@ void watchPressure(int fd) {
         const int ready = ::poll(&watched, 1, -1);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0 || (watched.revents & (POLLERR | POLLNVAL))) break;
-        if (watched.revents & POLLPRI) MemoryPressure::postWarning();
+        if ((watched.revents & POLLPRI) && MemoryPressure::availableMemoryIsLow(readText("/proc/meminfo")))
+            MemoryPressure::postWarning();
     }
     ::close(fd);
 }
@@ -72,6 +73,21 @@ void watchMemoryEvents(std::filesystem::path file) {
 }
 
 }  // namespace
+
+bool MemoryPressure::availableMemoryIsLow(const std::string& meminfo) {
+    std::optional<std::uint64_t> total, available;
+    std::istringstream lines(meminfo);
+    std::string name;
+    std::uint64_t kilobytes = 0;
+    std::string unit;
+    while (lines >> name >> kilobytes) {
+        if (name == "MemTotal:") total = kilobytes;
+        else if (name == "MemAvailable:") available = kilobytes;
+        std::getline(lines, unit);
+    }
+    if (!total || !available || *total == 0) return true;
+    return *available * 10 < *total;
+}
 
 std::map<std::string, std::uint64_t> MemoryPressure::parseMemoryEvents(const std::string& text) {
     std::map<std::string, std::uint64_t> counters;

@@ -34,6 +34,11 @@ public:
     // Whether memory ran short between two readings: "high", "max" or "oom" went up.
     static bool memoryRanShort(const std::map<std::string, std::uint64_t>& before,
                                const std::map<std::string, std::uint64_t>& after);
+    // Whether a "/proc/meminfo" text shows memory nearly gone: less than a tenth of it
+    // available. The pressure trigger counts every task on the machine, and a loaded
+    // machine with memory to spare stalls on reclaim too; only this says it is short.
+    // A text without the two figures counts as short (the trigger alone decides).
+    static bool availableMemoryIsLow(const std::string& meminfo);
     // The "memory.events" file of this process's cgroup (v2), when there is one.
     static std::optional<std::filesystem::path> cgroupMemoryEventsFile();
 };

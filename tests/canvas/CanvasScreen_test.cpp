@@ -265,6 +265,21 @@ TEST_F(MemoryWarningTest, TheSystemsLowMemorySignalReachesTheScreen) {
         EXPECT_EQ(MemoryPressure::memoryRanShort(before, MemoryPressure::parseMemoryEvents(c.after)), c.shortage) << c.after;
 }
 
+// The machine-wide stall trigger warns only when memory is truly nearly gone: a busy
+// machine with memory to spare stalls on reclaim as well.
+TEST(MemoryPressureTest, AStallWarnsOnlyWithLittleMemoryAvailable) {
+    using platform::MemoryPressure;
+    struct Case {
+        const char* meminfo;
+        bool low;
+    };
+    for (const Case& c : {Case{"MemTotal:       24681092 kB\nMemFree:  1000 kB\nMemAvailable:   23785064 kB\n", false},
+                          Case{"MemTotal:       24681092 kB\nMemAvailable:    2468110 kB\n", false},
+                          Case{"MemTotal:       24681092 kB\nMemAvailable:    2000000 kB\n", true},
+                          Case{"MemTotal:       24681092 kB\n", true}, Case{"", true}})
+        EXPECT_EQ(MemoryPressure::availableMemoryIsLow(c.meminfo), c.low) << c.meminfo;
+}
+
 TEST_F(CanvasScreenReactionTest, CutPixelsKeepTheirBytesPerPixel) {
     std::vector<QImage> copied;
     screen->feedback().copyToPasteboard = [&](const QImage& image) {

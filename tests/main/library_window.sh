@@ -116,9 +116,10 @@ until_file "$trips" -maxdepth 1 -name ".folder*color-2*" >/dev/null || fail "the
 # Two drawings of the first folder move into Trips through the change-folder screen.
 act 09-first-folder sidebar_row "$second_cover_y"
 act 09-move-mode click 904 28
-# Tiles 1 and 2, beside the new-drawing tile and under it (two a row beside the cover).
-click 887 146
-act 10-two-marked click 655 346
+# Tiles 1 and 2: the grid's two rows scroll sideways, tile 1 under the new-drawing tile,
+# tile 2 right of it (tapped below its middle, where no help bubble lies).
+click 674 528
+act 10-two-marked click 942 344
 act 11-change-folder click 905 28
 [ "$(ground_at "$out/11-change-folder.png" 600 300)" = "239,109,87" ] || fail "the change-folder screen does not show the red Trips cover"
 act 12-moved click 662 330

@@ -21,7 +21,8 @@ done
 
 # The carousel's ground is dark, tinted by the centred folder's background; the files'
 # ground there is light.
-carousel_shown() { [ "$(brightness_at "$out/$1.png" 900 90)" -lt 90 ] && ! files_shown "$1"; }
+# Under the covers (below the files' two rows) the carousel's ground is dark too.
+carousel_shown() { [ "$(brightness_at "$out/$1.png" 900 90)" -lt 90 ] && [ "$(brightness_at "$out/$1.png" 1012 650)" -lt 90 ]; }
 window_open() {
   kill -0 "$app_pid" 2>/dev/null && xdotool search --onlyvisible --name "Lumigra" >/dev/null 2>&1
 }
@@ -47,7 +48,7 @@ back_by_key ctrl+w 05-ctrl-w
 # folder's files, then Ctrl+W again to the folders.
 open_sketches 06-files-for-drawing
 sleep 1
-xdotool mousemove 472 528 click 1  # under the new-drawing tile
+xdotool mousemove 674 528 click 1  # under the new-drawing tile
 deadline=$((SECONDS + $(scaled 30)))
 until xdotool search --onlyvisible --name "Drawing 3.lmz" >/dev/null 2>&1 || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 xdotool search --onlyvisible --name "Drawing 3.lmz" >/dev/null 2>&1 || fail "the tile did not open Drawing 3"

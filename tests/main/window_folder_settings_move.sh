@@ -55,8 +55,9 @@ until_shown 06-escaped 20 carousel_shown 06-escaped || fail "Escape did not clos
 xdotool windowsize "$window" 1024 768
 sleep 1
 
-# Two drawings chosen for Move (the bar's Move button, tiles 1 and 2, beside the
-# new-drawing tile and under it, two a row beside the folder's cover; the action button).
+# Two drawings chosen for Move (the bar's Move button, tiles 1 and 2, the action button):
+# the grid's two rows scroll sideways, tile 1 under the new-drawing tile, tile 2 right of
+# it, tapped below its middle where the new-drawing tile's help bubble may lie.
 open_sketches 07-files-again
 blue_in() { convert "$out/$1.png" -crop "$2" +repage -fx "(b-r)>0.4" -format "%[fx:int(1000*mean)]" info:; }
 select_mode() { [ "$(blue_in "$1" 80x24+316+16)" -lt 20 ]; }
@@ -65,8 +66,8 @@ for _ in 1 2 3; do
   until_shown 08-select-mode 10 select_mode 08-select-mode && break
 done
 select_mode 08-select-mode || fail "the Move button did not start choosing drawings"
-click 887 153
-click 655 353
+click 674 528
+click 942 344
 sleep 0.5
 shot 09-two-chosen
 click 905 28
@@ -91,8 +92,8 @@ for _ in 1 2 3; do
   until_shown 11-select-again 10 select_mode 11-select-again && break
 done
 select_mode 11-select-again || fail "the Move button did not start choosing drawings again"
-click 887 153
-click 655 353
+click 674 528
+click 942 344
 sleep 0.5
 click 905 28
 until_shown 12-change-folder-again 20 heap_shown 12-change-folder-again || fail "the change-folder screen did not come back"

@@ -22,28 +22,28 @@ count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
 
 click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; }
 dimmed() { [ "$(brightness_at "$out/$1.png" 1012 420)" -lt 230 ]; }
-# rows_moved A B DY: the grid of B is the grid of A moved up by DY points (the same
-# strip of tiles, DY lower in A), right of the folder's cover, which stays.
-rows_moved() {
+# columns_moved A B DX: the grid of B is the grid of A moved left by DX points (the
+# same strip of tiles, DX further right in A): the grid's two rows scroll sideways.
+columns_moved() {
   local d
   # Through files: ImageMagick's policy refuses to read a pipe such as /dev/fd/63.
-  convert "$out/$1.png" -crop "460x300+540+$((260 + $3))" +repage "$out/rows-a.png"
-  convert "$out/$2.png" -crop "460x300+540+260" +repage "$out/rows-b.png"
+  convert "$out/$1.png" -crop "400x400+$((560 + $3))+200" +repage "$out/rows-a.png"
+  convert "$out/$2.png" -crop "400x400+560+200" +repage "$out/rows-b.png"
   d=$(screen_difference "$out/rows-a.png" "$out/rows-b.png")
   awk -v d="$d" 'BEGIN { exit !(d < 0.02) }'
 }
 
-# Places in the 1024 x 768 window: the sidebar's rows (300 wide), the files beside it and
-# the folder's cover in rows of two 194 x 146 tiles 232 apart under a 56-point bar, tile 0 the new drawing
-# with "Paper…" at its bottom right, and a size tile of the paper screen.
-split_tile_x() { echo $((655 + ($1 % 2) * 232)); }
-tile1_top=60
+# Places in the 1024 x 768 window: the sidebar's rows (300 wide), the files beside it in
+# two rows of 233 x 199 tiles scrolling sideways under a 56-point bar right of the
+# folder's cover, columns 268 apart from a first centre at 674, rows 234 apart, tile 0 the
+# new drawing with "Paper…" at its bottom right, and a size tile of the paper screen.
+split_tile_x() { echo $((674 + ($1 / 2) * 268)); }
 # The sidebar's "Settings" row, once the sidebar is back at its top (under the
 # highlight's banner and the Settings header).
 settings_x=100 settings_y=274
 # show_sidebar_top: the sidebar wheeled up past its top, left to settle there.
 show_sidebar_top() { xdotool mousemove 150 400 $(printf 'click 4 %.0s' $(seq 40)) sleep 1; }
-paper_x=711 paper_y=208
+paper_x=749 paper_y=352
 size_x=512 size_y=178 paper_size=2640x1920 create_x=962 create_y=74
 
 launch_library "$app" 01-library
@@ -69,20 +69,20 @@ files_shown 05-settings-closed || fail "no alert may be left behind the settings
 settle_after 06-page-down xdotool key Next || fail "Page Down did not scroll the grid"
 settle_after 07-end xdotool key End || fail "End did not scroll the grid"
 settle_after 08-home xdotool key Home || fail "Home did not scroll the grid"
-# The grid below its first row: the new-drawing bubble over that row goes once the grid
-# scrolls, so only what lies under it tells where the grid stands.
-for shot in 02-files 08-home; do convert "$out/$shot.png" -crop 700x500+320+260 +repage "$out/$shot-grid.png"; done
+# The grid's bottom row: the new-drawing bubble near the top row goes once the grid
+# scrolls, so only what lies away from it tells where the grid stands.
+for shot in 02-files 08-home; do convert "$out/$shot.png" -crop 700x160+320+440 +repage "$out/$shot-grid.png"; done
 awk -v d="$(screen_difference "$out/02-files-grid.png" "$out/08-home-grid.png")" 'BEGIN { exit !(d < 0.01) }' ||
-  fail "Home did not bring the grid back to its top"
+  fail "Home did not bring the grid back to its start"
 
 # A notch of the wheel scrolls three lines of text (the desktop's setting), 60 points,
-# and a notch back brings the grid to its top again.
+# sideways, and a notch back brings the grid to its start again.
 xdotool mousemove 640 500
 settle_after 08a-wheel-down xdotool click 5 || fail "a wheel notch did not scroll the grid"
-rows_moved 08-home 08a-wheel-down 60 || fail "a wheel notch did not scroll the grid by three lines (60 points)"
+columns_moved 08-home 08a-wheel-down 60 || fail "a wheel notch did not scroll the grid by three lines (60 points)"
 settle_after 08b-wheel-up xdotool click 4 || fail "a wheel notch back did not scroll the grid"
 awk -v d="$(screen_difference "$out/08-home.png" "$out/08b-wheel-up.png")" 'BEGIN { exit !(d < 0.01) }' ||
-  fail "a notch down and a notch up did not bring the grid back to its top"
+  fail "a notch down and a notch up did not bring the grid back to its start"
 
 # "Paper…" on the new-drawing tile: the paper screen, and no drawing yet. A size other
 # than the last one (Letter), then Create: the new drawing opens with that paper.
@@ -112,12 +112,15 @@ PY
 
 # F2 renames the new drawing (the focus moved onto its tile, outlined in grey); the app
 # then ends, and `--last` opens it again under its new name.
-# Back from the canvas the files fill the window beside the cover, two tiles a row, 308 apart.
-outlined() { [ "$(ground_at "$out/$1.png" 887 "$tile1_top")" = "120,120,120" ]; }
-for _ in 1 2 3; do
+# Back from the canvas the files fill the window: the new drawing's tile is under the
+# new-drawing tile, its picture's left edge at 482, right of the cover (the wide Letter
+# paper fills its width).
+outlined() { [ "$(ground_at "$out/$1.png" 483 515)" = "120,120,120" ]; }
+# The first arrow puts the focus on the new-drawing tile, Down moves it to the tile under it.
+for key in Right Down Down; do
   shot 13-focus
   outlined 13-focus && break
-  xdotool key Right
+  xdotool key "$key"
   sleep 0.5
 done
 outlined 13-focus || fail "the focus never reached the new drawing's tile"
@@ -159,7 +162,7 @@ screen_still 24-deleted 20
 [ "$(count "$sketches")" = 0 ] || fail "$(count "$sketches") of $before drawings stayed without a word"
 [ "$(find "$library" -path "*Trash*" -name "*.lmz" | wc -l)" -ge "$before" ] || fail "the deleted drawings are not in the trash"
 # Only the new-drawing tile is left on screen.
-[ "$(brightness_at "$out/24-deleted.png" "$(split_tile_x 4)" 300)" -gt 230 ] || fail "tiles still show after the delete"
+[ "$(brightness_at "$out/24-deleted.png" "$(split_tile_x 2)" 300)" -gt 230 ] || fail "tiles still show after the delete"
 
 # The emptied folder itself deleted from the carousel: its cover fades while the alert
 # asks, and the folder that takes its place in the middle shows whole (bright blue), not
