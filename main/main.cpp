@@ -382,5 +382,7 @@ int main(int argc, char** argv) {
     PatternPreviewManager::sharedManager().waitUntilIdle();
     cloud::PreviewImageCache::finishBeforeExit();
     AudioManager::sharedManager().terminate();
+    // The analytics start-up may still be running on its thread (a launch ended at once).
+    ServiceBridge::finishBeforeExit();
     return status;
 }

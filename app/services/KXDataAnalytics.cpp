@@ -61,9 +61,20 @@ InstallInfo KXDataAnalytics::start() {
     InstallInfo info;
     info.installState = registerSession();
     info.ip = retrieveIPAddress();
-    std::this_thread::sleep_for(startPause_);
+    {
+        std::unique_lock lock(mutex_);
+        if (stopped_.wait_for(lock, startPause_, [this] { return stopping_; })) return info;
+    }
     requestiAdAttribution();
     return info;
+}
+
+void KXDataAnalytics::stopStarting() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
 }
 
 InstallState KXDataAnalytics::registerSession() {

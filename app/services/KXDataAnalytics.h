@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +35,9 @@ public:
 
     // The start-up sequence, run once per launch off the main thread.
     InstallInfo start();
+    // The app is ending: a start-up in its pause ends there, before the tracking question,
+    // and a later one ends after the session is registered.
+    void stopStarting();
     InstallState registerSession();
     std::optional<std::string> retrieveIPAddress();
     void requestiAdAttribution();
@@ -79,6 +83,8 @@ private:
     std::atomic<int> adsAttrAttempts_{0};
     std::string appVersion_;
     std::chrono::milliseconds startPause_{800};
+    std::condition_variable stopped_;  // wakes the start pause when stopping_ is set
+    bool stopping_ = false;            // under mutex_
     double retryDelay_ = 5.0;
 };
 

@@ -18,6 +18,9 @@ public:
     // Runs on a thread of its own and returns at once; `completion` runs on that thread
     // when the start-up and the configuration read have ended, whatever they found.
     static void startAnalyticsWithCompletionHandler(std::function<void()> completion);
+    // Called as the app ends, before its shared objects go: cuts the start-up short and
+    // waits for its thread, which would otherwise still be using them.
+    static void finishBeforeExit();
     static void sendEventWithName(const std::string& name,
                                   const std::optional<platform::Dictionary>& parameters = std::nullopt);
 };

@@ -298,5 +298,21 @@ TEST_F(AnalyticsTest, AttributionAnswersBecomeEventsAndOnlyNotFoundIsRetriedAtMo
         EXPECT_TRUE(event.name != "ce_search_ad_attr_bp" && event.name != "ce_search_ad_error") << event.name;
 }
 
+TEST_F(AnalyticsTest, AStartUpStoppedInItsPauseEndsThereWithoutTheTrackingQuestion) {
+    // The app ending a moment after launch: the start-up thread must be done before the
+    // shared objects it uses go.
+    auto outside = std::make_shared<ScriptedOutside>();
+    outside->trackingStatus = AnalyticsOutside::notDetermined;
+    auto analytics = launch(outside);
+    analytics->setStartPause(std::chrono::hours(1));
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        analytics->stopStarting();
+    });
+    EXPECT_EQ(analytics->start().installState, InstallState::firstInstall);
+    stopper.join();
+    EXPECT_EQ(names(readBack(events)), (std::vector<std::string>{"ce_first_open", "ce_session_start"}));
+}
+
 }  // namespace
 }  // namespace lumigra

@@ -164,6 +164,8 @@ TEST_F(RemoteConfigurationTest, TheStartUpEndsAndKeepsAConfigurationOncePresent)
     writeDocument(fs::path(home) / "data" / "remote", R"({"version": "changed"})");
     ASSERT_TRUE(started());
     EXPECT_EQ(ConfigurationManager::shared().configuration()->version, "1");
+    // The app's end waits for the start-up threads, which have ended here.
+    ServiceBridge::finishBeforeExit();
     ConfigurationManager::shared().setConfiguration(std::nullopt);
 }
 

@@ -14,7 +14,8 @@ window_setup "$3"
 # light box in the middle of the 1024 x 768 window over a darker, dimmed screen.
 start_with_alert() {
   local name=$1 deadline=$((SECONDS + $(scaled 20))) box=0 around=0
-  "$app" "$broken" >"$out/$name.log" 2>&1 &
+  app_log="$out/$name.log"
+  "$app" "$broken" >"$app_log" 2>&1 &
   app_pid=$!
   xdotool search --sync --onlyvisible --name "Lumigra" >/dev/null 2>&1 || fail "$name: no window"
   while [ "$SECONDS" -lt "$deadline" ]; do

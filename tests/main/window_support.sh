@@ -18,9 +18,11 @@ fail() {
     wait "$app_pid" 2>/dev/null
     echo "the app had ended, with status $?"
   fi
-  if [ -n "${out:-}" ] && [ -s "$out/app.log" ]; then
+  # A test that keeps one log per launch names the current one in $app_log.
+  local log=${app_log:-${out:-}/app.log}
+  if [ -n "${out:-}" ] && [ -s "$log" ]; then
     echo "the app's log ends:"
-    tail -n 15 "$out/app.log"
+    tail -n 15 "$log"
   fi
   exit 1
 }

@@ -54,24 +54,12 @@ PhasedTransition::Phase AuxiliaryItemsToFoldersTransition::prepareTransition(pla
 PhasedTransition::Phase AuxiliaryItemsToFoldersTransition::prepareItemsAnimation(platform::TransitionContext& context) {
     auto container = context.containerView();
     const platform::Rect cover = views_.mainFolder ? views_.mainFolder->frame() : container->bounds();
-    struct Flight {
-        std::shared_ptr<View> view;
-        platform::Rect end;
-    };
     std::vector<Flight> flights;
     for (auto it = views_.pageItems.rbegin(); it != views_.pageItems.rend(); ++it) {
         container->addSubview(*it);
         flights.push_back({*it, collapsedItemRect((*it)->frame().size, cover, container->bounds())});
     }
-    return {[flights] {
-                for (const auto& flight : flights) {
-                    flight.view->setFrame(flight.end);
-                    flight.view->setAlpha(1);
-                }
-            },
-            [flights](bool) {
-                for (const auto& flight : flights) flight.view->removeFromSuperview();
-            }};
+    return flightsPhase(std::move(flights), true);
 }
 
 PhasedTransition::Phase AuxiliaryItemsToFoldersTransition::prepareOtherFoldersAnimation(
@@ -79,19 +67,14 @@ PhasedTransition::Phase AuxiliaryItemsToFoldersTransition::prepareOtherFoldersAn
     auto container = context.containerView();
     auto folders = std::dynamic_pointer_cast<FoldersViewController>(context.viewControllerForKey(TransitionKey::To));
     const bool vertical = folders && folders->carousel() && folders->carousel()->isVertical();
-    std::vector<std::pair<std::shared_ptr<View>, platform::Rect>> flights;
+    std::vector<Flight> flights;
     for (const auto& other : views_.otherFolders) {
         container->addSubview(other);
         const auto end = other->frame();
         other->setFrame(offScreenFrame(end, container->bounds(), vertical));
         flights.push_back({other, end});
     }
-    return {[flights] {
-                for (const auto& [view, end] : flights) view->setFrame(end);
-            },
-            [flights](bool) {
-                for (const auto& [view, end] : flights) view->removeFromSuperview();
-            }};
+    return flightsPhase(std::move(flights), false);
 }
 
 PhasedTransition::Phase AuxiliaryItemsToFoldersTransition::prepareMainFolderAnimation(

@@ -59,10 +59,6 @@ PhasedTransition::Phase FoldersToAuxiliaryItemsTransition::prepareItemsAnimation
     auto container = context.containerView();
     // The cover's place, as the folders screen framed it.
     const platform::Rect cover = views_.mainFolder ? views_.mainFolder->frame() : container->bounds();
-    struct Flight {
-        std::shared_ptr<View> view;
-        platform::Rect end;
-    };
     std::vector<Flight> flights;
     // The first item ends on top.
     for (auto it = views_.pageItems.rbegin(); it != views_.pageItems.rend(); ++it) {
@@ -71,15 +67,7 @@ PhasedTransition::Phase FoldersToAuxiliaryItemsTransition::prepareItemsAnimation
         (*it)->setFrame(collapsedItemRect(end.size, cover, container->bounds()));
         flights.push_back({*it, end});
     }
-    return {[flights] {
-                for (const auto& flight : flights) {
-                    flight.view->setFrame(flight.end);
-                    flight.view->setAlpha(1);
-                }
-            },
-            [flights](bool) {
-                for (const auto& flight : flights) flight.view->removeFromSuperview();
-            }};
+    return flightsPhase(std::move(flights), true);
 }
 
 PhasedTransition::Phase FoldersToAuxiliaryItemsTransition::prepareOtherFoldersAnimation(
@@ -87,18 +75,13 @@ PhasedTransition::Phase FoldersToAuxiliaryItemsTransition::prepareOtherFoldersAn
     auto container = context.containerView();
     auto folders = std::dynamic_pointer_cast<FoldersViewController>(context.viewControllerForKey(TransitionKey::From));
     const bool vertical = folders && folders->carousel() && folders->carousel()->isVertical();
-    std::vector<std::pair<std::shared_ptr<View>, platform::Rect>> flights;
+    std::vector<Flight> flights;
     for (const auto& other : views_.otherFolders) {
         container->addSubview(other);
         flights.push_back({other, offScreenFrame(other->frame(), container->bounds(), vertical)});
     }
     container->layoutIfNeeded();
-    return {[flights] {
-                for (const auto& [view, end] : flights) view->setFrame(end);
-            },
-            [flights](bool) {
-                for (const auto& [view, end] : flights) view->removeFromSuperview();
-            }};
+    return flightsPhase(std::move(flights), false);
 }
 
 PhasedTransition::Phase FoldersToAuxiliaryItemsTransition::prepareMainFolderAnimation(

@@ -36,4 +36,16 @@ std::shared_ptr<platform::ViewPropertyAnimator> PhasedTransition::interruptibleA
 
 void PhasedTransition::animationEnded(bool) { animator_.reset(); }
 
+PhasedTransition::Phase PhasedTransition::flightsPhase(std::vector<Flight> flights, bool showing) {
+    return {[flights, showing] {
+                for (const auto& flight : flights) {
+                    flight.view->setFrame(flight.end);
+                    if (showing) flight.view->setAlpha(1);
+                }
+            },
+            [flights](bool) {
+                for (const auto& flight : flights) flight.view->removeFromSuperview();
+            }};
+}
+
 }  // namespace lumigra::library

@@ -7,10 +7,12 @@
 // its completion removes its temporary views and undoes what it hid, whichever way the
 // change ended. The completions run centred cover first, screens last.
 
+#include "platform/view/core/View.h"
 #include "platform/view/transitions/Transitioning.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace lumigra::library {
 
@@ -20,6 +22,14 @@ public:
         std::function<void()> animation;
         std::function<void(bool completed)> completion;
     };
+    // A view already in the container at its start, and where it goes.
+    struct Flight {
+        std::shared_ptr<platform::View> view;
+        platform::Rect end;
+    };
+    // The phase that moves each view to its end (shown fully when `showing`) and takes it
+    // away at the end.
+    static Phase flightsPhase(std::vector<Flight> flights, bool showing);
 
     double transitionDuration(platform::TransitionContext*) override;
     void animateTransition(platform::TransitionContext& context) override;
