@@ -88,8 +88,8 @@ stroke_on_tile() { [ "$(mean_of_tile "$1" "$(tile_x 1)" "$(tile_y 1)")" -lt $((b
 until_shown 05-back 30 stroke_on_tile 05-back ||
   fail "the tile does not show the new stroke ($before -> $(mean_of_tile 05-back "$(tile_x 1)" "$(tile_y 1)"))"
 
-# Move: the bar's Move button, three tiles (Drawing 100, 98 and 97), the bar's action
-# button, then the folder the change-folder screen centres.
+# Move: the bar's Move button, three tiles (the painted Drawing 99, then 100 and 98), the
+# bar's action button, then the folder the change-folder screen centres.
 move_x=904 action_x=905 bar_y=28
 # blue_in SHOT WxH+X+Y: how much (0-1000) of the area is strongly blue (links, check marks).
 blue_in() { convert "$out/$1.png" -crop "$2" +repage -fx "(b-r)>0.4" -format "%[fx:int(1000*mean)]" info:; }
@@ -139,8 +139,8 @@ until [ "$(count "$sketches")" = 96 ] || [ "$SECONDS" -ge "$deadline" ]; do slee
 [ "$(count "$sketches")" = 96 ] || fail "the drawing did not leave Sketches"
 trash=$(find "$library" -maxdepth 1 -name "*|Trash" | head -1)
 [ -n "$trash" ] && [ "$(count "$trash")" = 1 ] || fail "the drawing is not in the trash"
-# The focus starts on the first drawing: the painted Drawing 99.
-[ -e "$trash/Drawing 99.lmz" ] || fail "the trash holds $(ls "$trash") rather than the focused Drawing 99"
+# The focus starts on the first drawing left: Drawing 97, the three newer ones moved away.
+[ -e "$trash/Drawing 97.lmz" ] || fail "the trash holds $(ls "$trash") rather than the focused Drawing 97"
 until_shown 11-deleted 20 files_shown 11-deleted || fail "the files did not come back after the deletion"
 
 leave_and_close
