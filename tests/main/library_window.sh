@@ -101,7 +101,7 @@ xdotool key ctrl+a type "Trips"
 import -window root "$out/03-new-folder-alert.png"
 xdotool key Return
 trips=$(until_file "$library" -mindepth 1 -maxdepth 1 -type d -name "*|Trips") || fail "no Trips folder was made"
-until_shown 04-trips-opened 600 300 251,251,251
+until_shown 04-trips-opened 900 300 251,251,251  # the files' ground right of the new-drawing tile
 
 # Back to the carousel (the stack's back button), then its cover settings: colour 2.
 act 05-carousel-on-trips click 340 22
