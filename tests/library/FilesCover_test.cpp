@@ -169,6 +169,34 @@ TEST_F(FilesCoverTest, ANewColourRebuildsTheCoverAndAnUnchangedOneOnlyLaysItOut)
     EXPECT_EQ(old->content().settings.color(), "2");
 }
 
+// The cover's count (and its stack of pages) follows the drawings coming and going, from
+// this screen or another process, without the cross-fade a new look gets.
+TEST_F(FilesCoverTest, TheCoverCountsTheDrawingsAsTheyComeAndGo) {
+    const auto folder = makeFolder("Desk|Sketches");
+    makeFile(folder / "A.lmz");
+    makeFile(folder / "B.lmz");
+    auto files = showFiles(folder);
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return files->files().size() == 2; }));
+    EXPECT_EQ(cover(*files).content().drawingCount, 2);
+
+    const auto counted = [&](int n) {
+        return pumpMainLoopUntil([&] {
+            advance(0.02);
+            return files->files().size() == std::size_t(n) && cover(*files).content().drawingCount == n;
+        });
+    };
+    makeFile(folder / "C.lmz");
+    ASSERT_TRUE(counted(3)) << cover(*files).content().drawingCount;
+    EXPECT_FALSE(files->folderCover().fadingCover()) << "only the count changed";
+    std::filesystem::remove(folder / "A.lmz");
+    std::filesystem::remove(folder / "B.lmz");
+    ASSERT_TRUE(counted(1)) << cover(*files).content().drawingCount;
+    std::filesystem::remove(folder / "C.lmz");
+    ASSERT_TRUE(counted(0)) << cover(*files).content().drawingCount;
+    EXPECT_EQ(cover(*files).content().title, "Sketches");
+    EXPECT_FALSE(files->folderCover().fadingCover());
+}
+
 // The sidebar opening: the cover slides from 75 points out of its resting line to 75
 // points in, along with the sidebar, and half way through it is half way.
 TEST_F(FilesCoverTest, TheCoverSlidesWithTheSidebar) {

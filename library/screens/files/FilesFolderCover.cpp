@@ -45,6 +45,8 @@ bool FilesFolderCover::reload(const Path& folder, bool animated) {
     refreshCloudBadge(folder, content);
     Look look{content.kind, content.title, content.owner, content.settings};
     if (applied_ && *applied_ == look) {
+        // Drawings came or went: the count and the stack of pages follow, in place.
+        if (content.drawingCount != view_->content().drawingCount) view_->setContent(std::move(content));
         view_->setNeedsLayout();
         return false;
     }

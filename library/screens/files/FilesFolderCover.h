@@ -12,7 +12,7 @@
 //
 // Reading the folder again rebuilds the cover only when its title, owner or appearance
 // changed, and then the old look fades out over the new one; otherwise the cover is only
-// laid out again. The cloud badge (the folder's sharing, while the library syncs) is read
+// laid out again, taking the folder's drawing count as it now is (no fade for a count). The cloud badge (the folder's sharing, while the library syncs) is read
 // afresh every time.
 
 #include "library/disk/LibraryURL.h"

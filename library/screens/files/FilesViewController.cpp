@@ -496,6 +496,7 @@ void FilesViewController::reloadGrid() {
     emptyLabel_->setHidden(!section_ || section_->itemCount() > 0 || hasNewDrawingTile());
     followFocusedFile();
     forgetGoneChoices();
+    scheduleFolderCoverRefresh();
 }
 
 void FilesViewController::applyChange(const SectionChange& change) {
@@ -524,6 +525,7 @@ void FilesViewController::applyChange(const SectionChange& change) {
     emptyLabel_->setHidden(section_->itemCount() > 0 || hasNewDrawingTile());
     followFocusedFile();
     forgetGoneChoices();
+    if (!change.inserted.empty() || !change.deleted.empty()) scheduleFolderCoverRefresh();
 }
 
 void FilesViewController::forgetGoneChoices() {

@@ -301,6 +301,9 @@ private:
     void observeSidebar();
     // Something in the folder changed: the cover follows its appearance file.
     void folderEntriesChanged(const std::vector<Path>& entries);
+    // Drawings came or went: the cover reads the folder again once the changes of this
+    // turn of the main loop are in (a batch leaving the folder is read once, not per file).
+    void scheduleFolderCoverRefresh();
     // The folder shown was renamed or moved: the screen follows it.
     void folderDidMove(const Path& folder);
     // The user found the way the bubble shows: it is not offered again.
@@ -321,6 +324,7 @@ private:
     std::shared_ptr<FilesActivityLinks> activityLinks_;
     std::shared_ptr<FilesTitleBar> titleBar_;
     std::unique_ptr<FilesFolderCover> folderCover_;
+    bool folderCoverRefreshPending_ = false;
     std::shared_ptr<platform::PanGestureRecognizer> coverPan_;
     FolderClosePan closePan_;
     std::vector<platform::NotificationObserver> sidebarObservers_;

@@ -123,6 +123,18 @@ void FilesViewController::folderEntriesChanged(const std::vector<Path>& entries)
     });
 }
 
+void FilesViewController::scheduleFolderCoverRefresh() {
+    if (folderCoverRefreshPending_ || !isViewLoaded()) return;
+    folderCoverRefreshPending_ = true;
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    platform::DispatchQueue::main()->async([weak] {
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->folderCoverRefreshPending_ = false;
+        screen->reloadFolderAnimated(true);
+    });
+}
+
 void FilesViewController::panCover(platform::GestureState state, platform::Point location, platform::Point velocity) {
     auto& transitions = *LibraryTransitions::shared();
     switch (state) {
