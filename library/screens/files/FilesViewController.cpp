@@ -325,7 +325,9 @@ void FilesViewController::updateBar() {
             button->setEnabled(n > 0);
     } else {
         shown.help = hasOption(o, FilesOptionHelp);
-        shown.sharing = canSetSharing() && !isDragging();
+        // The wide screen's cover carries the folder's cloud button; only the narrow
+        // screen, which shows no cover, offers the folder's sharing from the bar.
+        shown.sharing = compact_ && canSetSharing() && !isDragging();
         shown.import = hasOption(o, FilesOptionImport);
         shown.sort = true;
         // The compact screen's share, move and delete buttons are one tool bar, there only

@@ -107,8 +107,9 @@ public:
     void setSortKey(const std::string& key);
     // The "Sort by" panel of the bar's Sort button.
     void presentSortingPanel();
-    // Whether the folder is shared with the user's other machines is set from the bar's
-    // Sharing button, for a user folder of a synced library.
+    // Whether the folder is shared with the user's other machines is set, for a user
+    // folder of a synced library, from the cover's cloud button on the wide screen and
+    // from the bar's Sharing button on the narrow one (which has no cover).
     bool canSetSharing() const;
     void presentSharingPanel();
 
