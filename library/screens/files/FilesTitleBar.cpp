@@ -32,6 +32,9 @@ void FilesTitleBar::didCreate() {
     titleLabel->setFont(platform::systemFont(19, true));
     titleLabel->setTextColor(ViewColor::gray(0.1));
     titleLabel->textAlignment = platform::TextAlignment::Center;
+    // Translated buttons can leave the folder's name little room: drawn smaller, it stays
+    // readable rather than cut to its first letter.
+    titleLabel->minimumScaleFactor = 0.6;
     modeLabel = platform::View::make<platform::Label>();
     modeLabel->setFont(platform::systemFont(14));
     modeLabel->setTextColor(ViewColor::gray(0.35));
