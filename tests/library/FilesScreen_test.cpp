@@ -605,7 +605,8 @@ TEST_F(FilesScreenTest, WithFrenchChosenDeleteAsksInFrench) {
 }
 
 // Beside the library's sidebar the French buttons leave the bar's title little room: the
-// folder's name is drawn smaller to stay whole rather than cut to its first letter.
+// folder's name is drawn smaller to stay whole, and one too long for that is left to the
+// cover beside the grid rather than cut to its first letters.
 TEST_F(FilesScreenTest, WithFrenchChosenTheTitleStaysWholeBesideTheButtons) {
     LocalizationManager::install();
     LocalizationManager::setLanguage("fr");
@@ -621,6 +622,12 @@ TEST_F(FilesScreenTest, WithFrenchChosenTheTitleStaysWholeBesideTheButtons) {
     const QFont font = title.fontFittingWidth(width);
     EXPECT_LE(QFontMetricsF(font).horizontalAdvance("Sketches"), width + 0.5) << "in " << width << " points";
     EXPECT_GE(font.pixelSize(), title.font().pixelSize() * 0.6) << "still readable";
+
+    auto longer = show(makeFolder("Desk|Sketches of the long summer"), 650);
+    settle(longer);
+    EXPECT_TRUE(longer->titleBar()->titleLabel->isHidden());
+    EXPECT_FALSE(longer->folderCover().view()->isHidden());
+    EXPECT_EQ(longer->folderCover().view()->content().title, "Sketches of the long summer");
 }
 
 // Page Up and Page Down turn a screenful of the grid, Home and End go to its ends; the

@@ -1037,9 +1037,12 @@ void FilesViewController::folderNoticeArrived(const platform::Notification& noti
 void FilesViewController::folderDidMove(const Path& folder) {
     if (isEqualToURL(folder, folderURL_)) return;
     folderURL_ = folder;
-    if (titleBar_)
+    if (titleBar_) {
         titleBar_->titleLabel->setText(folderTitle(folderURL_).empty() ? folderURL_.filename().string()
                                                                        : folderTitle(folderURL_));
+        // Whether the new name fits the bar is the bar's to weigh again.
+        titleBar_->setNeedsLayout();
+    }
     if (isViewLoaded() && view()->window()) setLastOpenedFolderURL(folderURL_);
     reloadGrid();
     // The cover takes the new name, fading over.
