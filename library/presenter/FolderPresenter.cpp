@@ -67,6 +67,11 @@ void FolderPresenter::setMoveHandler(std::function<void(const Path&)> handler) {
     moveHandler_ = std::move(handler);
 }
 
+void FolderPresenter::setEntriesHandler(std::function<void(const std::vector<Path>&)> handler) {
+    std::lock_guard lock(mutex_);
+    entriesHandler_ = std::move(handler);
+}
+
 void FolderPresenter::start() {
     // A presenter that is not (or no longer) shared, as while its owner ends, starts nothing.
     auto self = weak_from_this().lock();
@@ -123,6 +128,19 @@ void FolderPresenter::handleEvents(const std::vector<DirectoryEvent>& events) {
         if (event.kind == DirectoryEvent::Kind::Changed && appeared.count(event.path) && itemExists(event.path)) continue;
         if (event.kind != DirectoryEvent::Kind::Changed) appeared.insert(event.path);
         entries.push_back(event);
+    }
+    std::function<void(const std::vector<Path>&)> told;
+    {
+        std::lock_guard lock(mutex_);
+        told = entriesHandler_;
+    }
+    if (told && !entries.empty()) {
+        std::vector<Path> paths;
+        for (const auto& event : entries) {
+            paths.push_back(event.path);
+            if (event.from) paths.push_back(*event.from);
+        }
+        platform::DispatchQueue::main()->async([told, paths = std::move(paths)] { told(paths); });
     }
     const bool lost = std::any_of(entries.begin(), entries.end(),
                                   [](const DirectoryEvent& e) { return e.kind == DirectoryEvent::Kind::Lost; });

@@ -39,6 +39,10 @@ public:
     // The folder itself was moved or renamed (by any coordinated writer): its new place,
     // on the main queue, after the sections follow it.
     void setMoveHandler(std::function<void(const Path&)> handler);
+    // Entries of the folder that appeared, changed, moved (both places) or went, as the
+    // folder's watcher tells them, drawings or not (the folder's appearance file): on
+    // the main queue, once per batch.
+    void setEntriesHandler(std::function<void(const std::vector<Path>&)> handler);
 
     void start();
     void stop();
@@ -79,6 +83,7 @@ private:
     ChangeHandler changeHandler_;
     std::function<void()> reloadHandler_;
     std::function<void(const Path&)> moveHandler_;
+    std::function<void(const std::vector<Path>&)> entriesHandler_;
     bool started_ = false;
     std::string sourceIdentifier_;
 };

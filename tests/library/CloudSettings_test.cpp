@@ -181,8 +181,9 @@ TEST_F(CloudSettingsTest, TheFoldersScreenOffersItForTheFoldersOfASyncedLibraryO
     }
 }
 
-// The files screen's bar has the same Sharing button, for the user folders of a synced
-// library only: neither a local library nor the trash offers it.
+// The files screen offers the same panel, for the user folders of a synced library only
+// (neither a local library nor the trash offers it): on a wide window from its cover's
+// cloud button alone, on a narrow one, which shows no cover, from the bar's Sharing button.
 TEST_F(CloudSettingsTest, TheFilesScreenOffersItForAUserFolderOfASyncedLibrary) {
     const auto synced = std::filesystem::path(home) / "Sync";
     std::filesystem::create_directories(synced / "Desk|Trips");
@@ -191,20 +192,29 @@ TEST_F(CloudSettingsTest, TheFilesScreenOffersItForAUserFolderOfASyncedLibrary) 
         bool syncOn;
         std::filesystem::path folder;
         bool offered;
+        double width;
     };
-    for (const auto& c : std::vector<Case>{{false, documents / "Desk|Trips", false},
-                                           {true, synced / "Desk|Trips", true},
-                                           {true, synced / fileNameWithTitle(kTrashFolderName, deviceName()), false}}) {
-        SCOPED_TRACE(c.folder.string() + (c.syncOn ? " synced" : " local"));
+    const auto trash = synced / fileNameWithTitle(kTrashFolderName, deviceName());
+    for (const auto& c : std::vector<Case>{{false, documents / "Desk|Trips", false, 1024},
+                                           {true, synced / "Desk|Trips", true, 1024},
+                                           {true, trash, false, 1024},
+                                           {false, documents / "Desk|Trips", false, 480},
+                                           {true, synced / "Desk|Trips", true, 480},
+                                           {true, trash, false, 480}}) {
+        SCOPED_TRACE(c.folder.string() + (c.syncOn ? " synced " : " local ") + std::to_string(int(c.width)));
         SyncedFolder::setSyncEnabled(c.syncOn);
         std::filesystem::create_directories(c.folder);
         auto files = FilesViewController::make(c.folder);
-        window = platform::Window::create(platform::Rect(0, 0, 1024, 768));
+        window = platform::Window::create(platform::Rect(0, 0, c.width, 768));
         window->setRootViewController(files);
         window->makeKeyAndVisible();
         window->layoutIfNeeded();
-        EXPECT_EQ(!files->titleBar()->sharingButton->isHidden(), c.offered);
-        files->titleBar()->sharingButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        const bool wide = c.width > 800;
+        const auto& cloud = files->folderCover().view()->cloudButton;
+        EXPECT_EQ(!files->titleBar()->sharingButton->isHidden(), c.offered && !wide) << "the bar's Sharing button";
+        EXPECT_EQ(!files->folderCover().view()->isHidden() && !cloud->isHidden(), c.offered && wide) << "the cover's cloud button";
+        if (wide) cloud->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        else files->titleBar()->sharingButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
         auto panel = std::dynamic_pointer_cast<CloudSettingsViewController>(files->presentedViewController());
         ASSERT_EQ(bool(panel), c.offered);
         if (!panel) continue;

@@ -613,6 +613,32 @@ TEST_F(FilesScreenTest, WithFrenchChosenDeleteAsksInFrench) {
     EXPECT_EQ(buttons, (std::vector<std::string>{"Supprimer", "Annuler"}));
 }
 
+// Beside the library's sidebar the French buttons leave the bar's title little room: the
+// folder's name is drawn smaller to stay whole, and one too long for that is left to the
+// cover beside the grid rather than cut to its first letters.
+TEST_F(FilesScreenTest, WithFrenchChosenTheTitleStaysWholeBesideTheButtons) {
+    LocalizationManager::install();
+    LocalizationManager::setLanguage("fr");
+    struct Restore {
+        ~Restore() { LocalizationManager::setLanguage(LocalizationManager::kDeviceLanguage); }
+    } restore;
+    // Narrower than beside the sidebar, as the bar is where a desktop's fonts run wider.
+    auto screen = show(makeFolder("Desk|Sketches"), 650);
+    settle(screen);
+    const auto& title = *screen->titleBar()->titleLabel;
+    ASSERT_FALSE(title.isHidden());
+    const double width = title.frame().width();
+    const QFont font = title.fontFittingWidth(width);
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance("Sketches"), width + 0.5) << "in " << width << " points";
+    EXPECT_GE(font.pixelSize(), title.font().pixelSize() * 0.6) << "still readable";
+
+    auto longer = show(makeFolder("Desk|Sketches of the long summer"), 650);
+    settle(longer);
+    EXPECT_TRUE(longer->titleBar()->titleLabel->isHidden());
+    EXPECT_FALSE(longer->folderCover().view()->isHidden());
+    EXPECT_EQ(longer->folderCover().view()->content().title, "Sketches of the long summer");
+}
+
 // Page Up and Page Down turn a screenful of the grid, Home and End go to its ends; the
 // focus stays where it was.
 TEST_F(FilesScreenTest, ThePagingKeysScrollTheGrid) {

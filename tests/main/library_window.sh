@@ -101,7 +101,7 @@ xdotool key ctrl+a type "Trips"
 import -window root "$out/03-new-folder-alert.png"
 xdotool key Return
 trips=$(until_file "$library" -mindepth 1 -maxdepth 1 -type d -name "*|Trips") || fail "no Trips folder was made"
-until_shown 04-trips-opened 600 300 251,251,251
+until_shown 04-trips-opened 900 300 251,251,251  # the files' ground right of the new-drawing tile
 
 # Back to the carousel (the stack's back button), then its cover settings: colour 2.
 act 05-carousel-on-trips click 340 22
@@ -118,8 +118,8 @@ act 09-first-folder sidebar_row "$second_cover_y"
 act 09-move-mode click 904 28
 # Tiles 1 and 2: the grid's two rows scroll sideways, tile 1 under the new-drawing tile,
 # tile 2 right of it (tapped below its middle, where no help bubble lies).
-click 456 528
-act 10-two-marked click 724 344
+click 674 528
+act 10-two-marked click 942 344
 act 11-change-folder click 905 28
 [ "$(ground_at "$out/11-change-folder.png" 600 300)" = "239,109,87" ] || fail "the change-folder screen does not show the red Trips cover"
 act 12-moved click 662 330

@@ -36,13 +36,13 @@ count() { find "$1" -maxdepth 1 -name "*.lmz" | wc -l; }
   fail "the library was not made"
 
 # Tile centres: the grid's two rows of 233 x 199 tiles (the picture over the name) scroll
-# sideways under a 56-point bar, columns 268 apart from 40 in, rows 234 apart; tile 0 makes a new drawing (top
-# row), tile 1 is the newest drawing under it, and so on a column at a time. Beside the
-# library's sidebar (300 wide) the grid starts 300 further right; back from the canvas
-# the files have the window to themselves.
-split_tile_x() { echo $((456 + ($1 / 2) * 268)); }
+# sideways under a 56-point bar, right of the folder's cover, columns 268 apart, rows 234
+# apart; tile 0 makes a new drawing (top row), tile 1 is the newest drawing under it, and
+# so on a column at a time. Beside the library's sidebar the first column's centre is at
+# 674; back from the canvas (the sidebar shut, the cover larger) at 598.
+split_tile_x() { echo $((674 + ($1 / 2) * 268)); }
 split_tile_y() { echo $((294 + ($1 % 2) * 234)); }
-tile_x() { echo $((156 + ($1 / 2) * 268)); }
+tile_x() { echo $((598 + ($1 / 2) * 268)); }
 tile_y() { echo $((294 + ($1 % 2) * 234)); }
 click() { xdotool mousemove "$1" "$2" click 1; }
 # mean_of_tile SHOT X Y: the mean brightness (0-1000) of the middle of the tile at X,Y.
@@ -88,8 +88,8 @@ stroke_on_tile() { [ "$(mean_of_tile "$1" "$(tile_x 1)" "$(tile_y 1)")" -lt $((b
 until_shown 05-back 30 stroke_on_tile 05-back ||
   fail "the tile does not show the new stroke ($before -> $(mean_of_tile 05-back "$(tile_x 1)" "$(tile_y 1)"))"
 
-# Move: the bar's Move button, three tiles (Drawing 100, 98 and 97), the bar's action
-# button, then the folder the change-folder screen centres.
+# Move: the bar's Move button, three tiles (the painted Drawing 99, then 100 and 98), the
+# bar's action button, then the folder the change-folder screen centres.
 move_x=904 action_x=905 bar_y=28
 # blue_in SHOT WxH+X+Y: how much (0-1000) of the area is strongly blue (links, check marks).
 blue_in() { convert "$out/$1.png" -crop "$2" +repage -fx "(b-r)>0.4" -format "%[fx:int(1000*mean)]" info:; }
@@ -100,15 +100,15 @@ for _ in 1 2 3; do
   until_shown 06-select-mode 10 select_mode 06-select-mode && break
 done
 select_mode 06-select-mode || fail "the Move button did not start choosing drawings"
-marks() {  # SHOT: how many of tiles 2-4 carry the blue check of a chosen drawing
+marks() {  # SHOT: how many of tiles 1-3 carry the blue check of a chosen drawing
   local n=0 i
-  for i in 2 3 4; do
+  for i in 1 2 3; do
     [ "$(blue_in "$1" "5x5+$(($(tile_x "$i") + 102))+$(($(tile_y "$i") + 59))")" -gt 900 ] && n=$((n + 1))
   done
   echo "$n"
 }
 # Each tapped below its middle: the new-drawing tile's help bubble lies over tile 2's.
-for i in 2 3 4; do click "$(tile_x "$i")" $(($(tile_y "$i") + 50)); sleep 0.2; done
+for i in 1 2 3; do click "$(tile_x "$i")" $(($(tile_y "$i") + 50)); sleep 0.2; done
 three_chosen() { [ "$(marks "$1")" = 3 ]; }
 until_shown 07-selected 20 three_chosen 07-selected || fail "three drawings were not chosen ($(marks 07-selected))"
 click "$action_x" "$bar_y"
@@ -120,7 +120,7 @@ deadline=$((SECONDS + $(scaled 30)))
 until [ "$(count "$sketches")" = 97 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 [ "$(count "$sketches")" = 97 ] || fail "three drawings did not leave Sketches ($(count "$sketches") left)"
 [ "$(($(count "$portraits") + $(count "$studies")))" = 103 ] || fail "the three drawings are not in another folder"
-for name in "Drawing 100" "Drawing 98" "Drawing 97"; do
+for name in "Drawing 99" "Drawing 100" "Drawing 98"; do
   [ -e "$sketches/$name.lmz" ] && fail "$name is still in Sketches"
   [ -e "$portraits/$name.lmz" ] || [ -e "$studies/$name.lmz" ] || fail "$name is in no folder"
 done
@@ -139,8 +139,8 @@ until [ "$(count "$sketches")" = 96 ] || [ "$SECONDS" -ge "$deadline" ]; do slee
 [ "$(count "$sketches")" = 96 ] || fail "the drawing did not leave Sketches"
 trash=$(find "$library" -maxdepth 1 -name "*|Trash" | head -1)
 [ -n "$trash" ] && [ "$(count "$trash")" = 1 ] || fail "the drawing is not in the trash"
-# The focus starts on the first drawing: the painted Drawing 99.
-[ -e "$trash/Drawing 99.lmz" ] || fail "the trash holds $(ls "$trash") rather than the focused Drawing 99"
+# The focus starts on the first drawing left: Drawing 97, the three newer ones moved away.
+[ -e "$trash/Drawing 97.lmz" ] || fail "the trash holds $(ls "$trash") rather than the focused Drawing 97"
 until_shown 11-deleted 20 files_shown 11-deleted || fail "the files did not come back after the deletion"
 
 leave_and_close

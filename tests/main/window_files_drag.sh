@@ -30,7 +30,7 @@ open_sketches 02-files
 # Beside the sidebar the files show two rows scrolling sideways: the new-drawing tile with
 # Drawing 3 under it, then Drawing 2 with Drawing 1 under it. The bar's Delete is at its
 # right end.
-tile_x=724 tile_y=528 delete_x=975 bar_y=28
+tile_x=942 tile_y=528 delete_x=975 bar_y=28
 # import_shown SHOT: the bar's blue "Import…" (gone while a drag is under way, when only
 # Sort, Share, Move and Delete stay and the title takes the room).
 blue_in() { convert "$out/$1.png" -crop "$2" +repage -fx "(b-r)>0.4" -format "%[fx:int(1000*mean)]" info:; }

@@ -48,7 +48,7 @@ back_by_key ctrl+w 05-ctrl-w
 # folder's files, then Ctrl+W again to the folders.
 open_sketches 06-files-for-drawing
 sleep 1
-xdotool mousemove 456 528 click 1  # under the new-drawing tile
+xdotool mousemove 674 528 click 1  # under the new-drawing tile
 deadline=$((SECONDS + $(scaled 30)))
 until xdotool search --onlyvisible --name "Drawing 3.lmz" >/dev/null 2>&1 || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
 xdotool search --onlyvisible --name "Drawing 3.lmz" >/dev/null 2>&1 || fail "the tile did not open Drawing 3"

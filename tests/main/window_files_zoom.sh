@@ -30,7 +30,7 @@ done
 # a new drawing (top left), tile 1 is the newest drawing (6) under it, tile 2 (Drawing 5)
 # starts the top row's second column, 268 further right, and the portrait Drawing 4
 # (tile 3, 131 wide) goes under it, the bottom row being the shorter one.
-split_tile_x() { case $1 in 3) echo 673 ;; *) echo $((456 + ($1 / 2) * 268)) ;; esac; }
+split_tile_x() { case $1 in 3) echo 891 ;; *) echo $((674 + ($1 / 2) * 268)) ;; esac; }
 split_tile_y() { echo $((294 + ($1 % 2) * 234)); }
 # record PREFIX SECONDS: films the window at 25 frames a second into PREFIX-01.png, ...
 # (screenshots one by one come too slowly to catch a move of a quarter second); the

@@ -66,8 +66,8 @@ for _ in 1 2 3; do
   until_shown 08-select-mode 10 select_mode 08-select-mode && break
 done
 select_mode 08-select-mode || fail "the Move button did not start choosing drawings"
-click 456 528
-click 724 344
+click 674 528
+click 942 344
 sleep 0.5
 shot 09-two-chosen
 click 905 28
@@ -92,8 +92,8 @@ for _ in 1 2 3; do
   until_shown 11-select-again 10 select_mode 11-select-again && break
 done
 select_mode 11-select-again || fail "the Move button did not start choosing drawings again"
-click 456 528
-click 724 344
+click 674 528
+click 942 344
 sleep 0.5
 click 905 28
 until_shown 12-change-folder-again 20 heap_shown 12-change-folder-again || fail "the change-folder screen did not come back"

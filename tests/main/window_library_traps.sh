@@ -27,23 +27,23 @@ dimmed() { [ "$(brightness_at "$out/$1.png" 1012 420)" -lt 230 ]; }
 columns_moved() {
   local d
   # Through files: ImageMagick's policy refuses to read a pipe such as /dev/fd/63.
-  convert "$out/$1.png" -crop "500x400+$((420 + $3))+200" +repage "$out/rows-a.png"
-  convert "$out/$2.png" -crop "500x400+420+200" +repage "$out/rows-b.png"
+  convert "$out/$1.png" -crop "400x400+$((560 + $3))+200" +repage "$out/rows-a.png"
+  convert "$out/$2.png" -crop "400x400+560+200" +repage "$out/rows-b.png"
   d=$(screen_difference "$out/rows-a.png" "$out/rows-b.png")
   awk -v d="$d" 'BEGIN { exit !(d < 0.02) }'
 }
 
 # Places in the 1024 x 768 window: the sidebar's rows (300 wide), the files beside it in
-# two rows of 233 x 199 tiles scrolling sideways under a 56-point bar, columns 268 apart
-# from 40 in, rows 234 apart, tile 0 the new drawing with "Paper…" at its bottom right,
-# and a size tile of the paper screen.
-split_tile_x() { echo $((456 + ($1 / 2) * 268)); }
+# two rows of 233 x 199 tiles scrolling sideways under a 56-point bar right of the
+# folder's cover, columns 268 apart from a first centre at 674, rows 234 apart, tile 0 the
+# new drawing with "Paper…" at its bottom right, and a size tile of the paper screen.
+split_tile_x() { echo $((674 + ($1 / 2) * 268)); }
 # The sidebar's "Settings" row, once the sidebar is back at its top (under the
 # highlight's banner and the Settings header).
 settings_x=100 settings_y=274
 # show_sidebar_top: the sidebar wheeled up past its top, left to settle there.
 show_sidebar_top() { xdotool mousemove 150 400 $(printf 'click 4 %.0s' $(seq 40)) sleep 1; }
-paper_x=531 paper_y=352
+paper_x=749 paper_y=352
 size_x=512 size_y=178 paper_size=2640x1920 create_x=962 create_y=74
 
 launch_library "$app" 01-library
@@ -113,8 +113,9 @@ PY
 # F2 renames the new drawing (the focus moved onto its tile, outlined in grey); the app
 # then ends, and `--last` opens it again under its new name.
 # Back from the canvas the files fill the window: the new drawing's tile is under the
-# new-drawing tile, its picture's left edge at 40 (the wide Letter paper fills its width).
-outlined() { [ "$(ground_at "$out/$1.png" 41 515)" = "120,120,120" ]; }
+# new-drawing tile, its picture's left edge at 482, right of the cover (the wide Letter
+# paper fills its width).
+outlined() { [ "$(ground_at "$out/$1.png" 483 515)" = "120,120,120" ]; }
 # The first arrow puts the focus on the new-drawing tile, Down moves it to the tile under it.
 for key in Right Down Down; do
   shot 13-focus
@@ -161,7 +162,7 @@ screen_still 24-deleted 20
 [ "$(count "$sketches")" = 0 ] || fail "$(count "$sketches") of $before drawings stayed without a word"
 [ "$(find "$library" -path "*Trash*" -name "*.lmz" | wc -l)" -ge "$before" ] || fail "the deleted drawings are not in the trash"
 # Only the new-drawing tile is left on screen.
-[ "$(brightness_at "$out/24-deleted.png" "$(split_tile_x 4)" 300)" -gt 230 ] || fail "tiles still show after the delete"
+[ "$(brightness_at "$out/24-deleted.png" "$(split_tile_x 2)" 300)" -gt 230 ] || fail "tiles still show after the delete"
 
 # The emptied folder itself deleted from the carousel: its cover fades while the alert
 # asks, and the folder that takes its place in the middle shows whole (bright blue), not

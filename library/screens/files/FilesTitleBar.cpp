@@ -3,6 +3,8 @@
 #include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 
+#include <QFontMetricsF>
+
 namespace lumigra::library {
 
 using platform::Rect;
@@ -32,8 +34,9 @@ void FilesTitleBar::didCreate() {
     titleLabel->setFont(platform::systemFont(19, true));
     titleLabel->setTextColor(ViewColor::gray(0.1));
     titleLabel->textAlignment = platform::TextAlignment::Center;
-    // A long name shrinks a little before it is cut short.
-    titleLabel->minimumScaleFactor = 0.75;
+    // Translated buttons can leave the folder's name little room: drawn smaller, it stays
+    // readable rather than cut to its first letter.
+    titleLabel->minimumScaleFactor = 0.6;
     modeLabel = platform::View::make<platform::Label>();
     modeLabel->setFont(platform::systemFont(14));
     modeLabel->setTextColor(ViewColor::gray(0.35));
@@ -128,9 +131,15 @@ void FilesTitleBar::layoutSubviews() {
     }
     // The title stays centred while it has room, else it takes what is left.
     const double room = std::min(b.size.width - 2 * std::max(leftWidth + 20, b.size.width - right + 8), b.size.width);
-    titleLabel->setFrame(room > 120 ? Rect((b.size.width - room) / 2, 0, room, h)
-                                    : Rect(leftWidth + 16, 0, std::max(0.0, right - leftWidth - 24), h));
-    titleLabel->setHidden(shown_.mode);
+    const Rect titleFrame = room > 120 ? Rect((b.size.width - room) / 2, 0, room, h)
+                                       : Rect(leftWidth + 16, 0, std::max(0.0, right - leftWidth - 24), h);
+    titleLabel->setFrame(titleFrame);
+    // The wide screen's cover names the folder too: a name that would not fit whole even
+    // drawn smaller is left to the cover rather than cut to its first letters.
+    const QString name = QString::fromStdString(titleLabel->text().value_or(""));
+    const bool whole =
+        QFontMetricsF(titleLabel->fontFittingWidth(titleFrame.width())).horizontalAdvance(name) <= titleFrame.width() + 0.5;
+    titleLabel->setHidden(shown_.mode || !whole);
 }
 
 double FilesTitleBar::buttonWidth(platform::Button& button, bool tight) const {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The bar over the files grid. Browsing: the way back to the folders, the folder's title,
-// and the buttons the folder offers (Help, Sharing, Import, Sort, Share, Move, Delete,
-// Select). Selecting:
+// and the buttons the folder offers (Help, Sharing where no cover shows, Import, Sort,
+// Share, Move, Delete, Select). Selecting:
 // what the selection is for and how many are chosen, the buttons that act on it, and
 // Cancel. The bar only shows; the screen decides what each button does.
 

@@ -116,6 +116,8 @@ void FilesViewController::loadView() {
     emptyLabel_->setTextColor(platform::ViewColor::gray(0.5));
     emptyLabel_->textAlignment = platform::TextAlignment::Center;
     emptyLabel_->setHidden(true);
+    folderCover_ = std::make_unique<FilesFolderCover>();
+    root->addSubview(folderCover_->view());
     root->addSubview(collectionView_);
     root->addSubview(emptyLabel_);
     root->addSubview(titleBar_);
@@ -205,6 +207,7 @@ void FilesViewController::viewDidLoad() {
         s->view()->setNeedsLayout();
     });
     titleBar_->setSidebarButton(sidebarButton_->button());
+    installFolderCover();
 
     setupOptions();
     setState(std::make_shared<FilesViewControllerStateBrowse>());
@@ -322,7 +325,9 @@ void FilesViewController::updateBar() {
             button->setEnabled(n > 0);
     } else {
         shown.help = hasOption(o, FilesOptionHelp);
-        shown.sharing = canSetSharing() && !isDragging();
+        // The wide screen's cover carries the folder's cloud button; only the narrow
+        // screen, which shows no cover, offers the folder's sharing from the bar.
+        shown.sharing = compact_ && canSetSharing() && !isDragging();
         shown.import = hasOption(o, FilesOptionImport);
         shown.sort = true;
         // The compact screen's share, move and delete buttons are one tool bar, there only
@@ -362,6 +367,9 @@ void FilesViewController::prepareSection() {
     presenter_->setMoveHandler([weak](const Path& folder) {
         if (auto screen = weak.lock()) screen->folderDidMove(folder);
     });
+    presenter_->setEntriesHandler([weak](const std::vector<Path>& entries) {
+        if (auto screen = weak.lock()) screen->folderEntriesChanged(entries);
+    });
 }
 
 void FilesViewController::viewWillAppear(bool animated) {
@@ -373,6 +381,11 @@ void FilesViewController::viewWillAppear(bool animated) {
     else setLastOpenedFolderURL(folderURL_);
     if (presenter_ && !presenter_->isStarted()) presenter_->start();
     else reloadGrid();
+    // The cover is read afresh each time the screen comes into view, placed for the
+    // sidebar as it is now.
+    observeSidebar();
+    folderCover_->forget();
+    reloadFolderAnimated(false);
 }
 
 void FilesViewController::viewDidAppear(bool animated) {
@@ -427,6 +440,7 @@ void FilesViewController::viewDidDisappear(bool animated) {
     // Off screen the grid does not follow the disk; it lists afresh when it comes back.
     if (presenter_) presenter_->stop();
     if (sidebarButton_) sidebarButton_->stop();
+    sidebarObservers_.clear();
 }
 
 void FilesViewController::viewDidLayoutSubviews() {
@@ -442,7 +456,9 @@ void FilesViewController::viewDidLayoutSubviews() {
     const double barHeight = titleBar_->height();
     titleBar_->setFrame(Rect(0, 0, b.size.width, barHeight));
     titleBar_->layoutIfNeeded();
-    collectionView_->setFrame(Rect(0, barHeight, b.size.width, std::max(0.0, b.size.height - barHeight)));
+    const Rect underBar(0, barHeight, b.size.width, std::max(0.0, b.size.height - barHeight));
+    const double gridStart = layoutFolderView(underBar);
+    collectionView_->setFrame(Rect(gridStart, barHeight, std::max(0.0, b.size.width - gridStart), underBar.height()));
     emptyLabel_->setFrame(Rect(0, b.size.height / 2, b.size.width, 30));
     // The grid starts at the top of its insets (the layout sets them when it prepares).
     if (!offsetPlaced_ && b.size.width > 0) {
@@ -482,6 +498,7 @@ void FilesViewController::reloadGrid() {
     emptyLabel_->setHidden(!section_ || section_->itemCount() > 0 || hasNewDrawingTile());
     followFocusedFile();
     forgetGoneChoices();
+    scheduleFolderCoverRefresh();
 }
 
 void FilesViewController::applyChange(const SectionChange& change) {
@@ -510,6 +527,7 @@ void FilesViewController::applyChange(const SectionChange& change) {
     emptyLabel_->setHidden(section_->itemCount() > 0 || hasNewDrawingTile());
     followFocusedFile();
     forgetGoneChoices();
+    if (!change.inserted.empty() || !change.deleted.empty()) scheduleFolderCoverRefresh();
 }
 
 void FilesViewController::forgetGoneChoices() {
@@ -1022,11 +1040,19 @@ void FilesViewController::folderNoticeArrived(const platform::Notification& noti
 void FilesViewController::folderDidMove(const Path& folder) {
     if (isEqualToURL(folder, folderURL_)) return;
     folderURL_ = folder;
-    if (titleBar_)
+    if (titleBar_) {
         titleBar_->titleLabel->setText(folderTitle(folderURL_).empty() ? folderURL_.filename().string()
                                                                        : folderTitle(folderURL_));
+        // Whether the new name fits the bar is the bar's to weigh again.
+        titleBar_->setNeedsLayout();
+    }
     if (isViewLoaded() && view()->window()) setLastOpenedFolderURL(folderURL_);
     reloadGrid();
+    // The cover takes the new name, fading over.
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    platform::DispatchQueue::main()->async([weak] {
+        if (auto screen = weak.lock()) screen->reloadFolderAnimated(true);
+    });
 }
 
 void FilesViewController::pinchToClose(platform::GestureState state, double scale, double velocity) {

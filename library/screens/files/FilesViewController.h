@@ -19,6 +19,8 @@
 #include "library/screens/common/SidebarOpenButton.h"
 #include "library/screens/files/FilesActivityLinks.h"
 #include "library/screens/files/FilesDownloads.h"
+#include "library/screens/files/FilesFolderCover.h"
+#include "library/screens/files/FolderClosePan.h"
 #include "library/screens/files/FilesKeys.h"
 #include "library/screens/files/FilesLayout.h"
 #include "library/screens/files/FilesOptions.h"
@@ -29,6 +31,7 @@
 #include "platform/view/collection/CollectionView.h"
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/input/GestureRecognizer.h"
+#include "platform/view/input/PanGestureRecognizer.h"
 #include "ui/screens/ViewControllerUtils.h"
 
 #include <functional>
@@ -104,8 +107,9 @@ public:
     void setSortKey(const std::string& key);
     // The "Sort by" panel of the bar's Sort button.
     void presentSortingPanel();
-    // Whether the folder is shared with the user's other machines is set from the bar's
-    // Sharing button, for a user folder of a synced library.
+    // Whether the folder is shared with the user's other machines is set, for a user
+    // folder of a synced library, from the cover's cloud button on the wide screen and
+    // from the bar's Sharing button on the narrow one (which has no cover).
     bool canSetSharing() const;
     void presentSharingPanel();
 
@@ -116,6 +120,19 @@ public:
     const std::shared_ptr<FilesLayout>& layout() const { return layout_; }
     const std::shared_ptr<FilesActivityLinks>& activityLinks() const { return activityLinks_; }
     const std::shared_ptr<FilesTitleBar>& titleBar() const { return titleBar_; }
+    // The folder's cover at the head of the wide screen (none on a narrow one).
+    const FilesFolderCover& folderCover() const { return *folderCover_; }
+    // Reads the folder again: a cover whose title, owner or appearance changed is rebuilt
+    // (cross-fading when animated), an unchanged one only laid out again.
+    void reloadFolderAnimated(bool animated);
+    // The library's sidebar opens or closes: the cover slides along with it (inside the
+    // sidebar's own animation when there is one), then the help bubbles are offered again.
+    void updateFolderViewForSidebarOpen(bool open, bool animated);
+    // The cover's cloud button: the folder's sharing panel.
+    void changeFolderVisibility();
+    // A drag on the cover back towards the folders, followed by the folder's closing
+    // transition (location and velocity in the screen's view).
+    void panCover(platform::GestureState state, platform::Point location, platform::Point velocity);
     // Before the way back while the library's sidebar is away beside this screen.
     const SidebarOpenButton* sidebarButton() const { return sidebarButton_.get(); }
     bool hasNewDrawingTile() const { return section_ && section_->headerCount() > 0; }
@@ -275,6 +292,19 @@ private:
     void reportBatch(const BatchReport& report, const std::string& title, const std::string& done);
     void installTileGestures();
     void copyTile(platform::Point windowPoint);
+    // The cover on the screen, its button and its drag.
+    void installFolderCover();
+    // Places the cover in the area under the bar; answers where the grid begins beside it.
+    double layoutFolderView(const platform::Rect& area);
+    // The narrow screen shows no cover.
+    void hideFolderView();
+    // The cover follows the sidebar while the screen is up.
+    void observeSidebar();
+    // Something in the folder changed: the cover follows its appearance file.
+    void folderEntriesChanged(const std::vector<Path>& entries);
+    // Drawings came or went: the cover reads the folder again once the changes of this
+    // turn of the main loop are in (a batch leaving the folder is read once, not per file).
+    void scheduleFolderCoverRefresh();
     // The folder shown was renamed or moved: the screen follows it.
     void folderDidMove(const Path& folder);
     // The user found the way the bubble shows: it is not offered again.
@@ -294,6 +324,11 @@ private:
     std::shared_ptr<FilesLayout> layout_;
     std::shared_ptr<FilesActivityLinks> activityLinks_;
     std::shared_ptr<FilesTitleBar> titleBar_;
+    std::unique_ptr<FilesFolderCover> folderCover_;
+    bool folderCoverRefreshPending_ = false;
+    std::shared_ptr<platform::PanGestureRecognizer> coverPan_;
+    FolderClosePan closePan_;
+    std::vector<platform::NotificationObserver> sidebarObservers_;
     std::unique_ptr<SidebarOpenButton> sidebarButton_;
     std::shared_ptr<platform::Label> emptyLabel_;
     std::shared_ptr<FilesDropHandler> dropHandler_;

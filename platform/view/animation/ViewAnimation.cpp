@@ -165,6 +165,11 @@ void ViewAnimation::performWithoutAnimation(const std::function<void()>& actions
 
 bool ViewAnimation::areAnimationsEnabled() { return stack().empty() || !stack().back().disabled; }
 
+std::optional<double> ViewAnimation::inheritedAnimationDuration() {
+    if (stack().empty() || stack().back().disabled || stack().back().driver) return std::nullopt;
+    return stack().back().duration;
+}
+
 std::shared_ptr<LayerAction> ViewAnimation::actionForLayer(Layer& layer, const std::string& key) {
     if (stack().empty() || stack().back().disabled) return nullptr;
     return std::make_shared<BlockAction>(stack().back(), layer.presentationValueForKeyPath(key));

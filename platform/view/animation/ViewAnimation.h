@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace lumigra::platform {
 
@@ -31,6 +32,10 @@ public:
     // Changes made inside take effect at once, even within an enclosing block.
     static void performWithoutAnimation(const std::function<void()>& actions);
     static bool areAnimationsEnabled();
+    // The duration of the animation block the caller runs inside, none outside one (or
+    // where animations are off): what a view moved by a notification posted from inside
+    // someone else's block needs to run its own steps alongside.
+    static std::optional<double> inheritedAnimationDuration();
 
     // The view layer's implicit action: an animation when inside a block.
     static std::shared_ptr<LayerAction> actionForLayer(Layer& layer, const std::string& key);
