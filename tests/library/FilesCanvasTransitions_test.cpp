@@ -94,17 +94,8 @@ TEST(FilesCanvasGeometry, TheHeaderStepsAsideAndThePanelsStartBeyondTheirEdge) {
     EXPECT_DOUBLE_EQ(left.y, 0);
 }
 
-class FilesCanvasTransitionTest : public testing::FilesScreenFixture {
+class FilesCanvasTransitionTest : public testing::FilesInLibraryFixture {
 protected:
-    void SetUp() override {
-        FilesScreenFixture::SetUp();
-        RootSplitViewController::setFolderScreenFactory(
-            [](const Path& folder) { return std::static_pointer_cast<platform::ViewController>(FilesViewController::make(folder)); });
-    }
-    void TearDown() override {
-        RootSplitViewController::setFolderScreenFactory(nullptr);
-        FilesScreenFixture::TearDown();
-    }
     // A drawing made by importing a picture of one colour.
     Path makeDrawing(const Path& folder, const std::string& name, int width, int height) {
         const auto picture = scratch / (name + ".png");

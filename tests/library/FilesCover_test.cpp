@@ -36,17 +36,8 @@ Rect shownFrame(const platform::View& view) {
     return {centre.x - bounds.size.width / 2, centre.y - bounds.size.height / 2, bounds.size.width, bounds.size.height};
 }
 
-class FilesCoverTest : public testing::FilesScreenFixture {
+class FilesCoverTest : public testing::FilesInLibraryFixture {
 protected:
-    void SetUp() override {
-        FilesScreenFixture::SetUp();
-        RootSplitViewController::setFolderScreenFactory(
-            [](const Path& folder) { return std::static_pointer_cast<platform::ViewController>(FilesViewController::make(folder)); });
-    }
-    void TearDown() override {
-        RootSplitViewController::setFolderScreenFactory(nullptr);
-        FilesScreenFixture::TearDown();
-    }
     // The files over a plain screen standing for the folders.
     std::shared_ptr<FilesViewController> showFiles(const Path& folder, double width = 1024) {
         auto files = FilesViewController::make(folder);

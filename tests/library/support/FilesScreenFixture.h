@@ -7,7 +7,9 @@
 #include "../../documents/support/DocumentTestSupport.h"
 #include "common/QtApplication.h"
 #include "documents/Document.h"
+#include "library/screens/files/FilesViewController.h"
 #include "library/screens/files/ThumbnailCache.h"
+#include "library/screens/root/RootSplitViewController.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controllers/ViewController.h"
 #include "platform/view/core/Window.h"
@@ -35,6 +37,22 @@ protected:
     }
 
     std::shared_ptr<platform::Window> window;
+};
+
+// The same, with the library's root opening each folder on a files screen, as the app's
+// own factory does.
+class FilesInLibraryFixture : public FilesScreenFixture {
+protected:
+    void SetUp() override {
+        FilesScreenFixture::SetUp();
+        library::RootSplitViewController::setFolderScreenFactory([](const library::Path& folder) {
+            return std::static_pointer_cast<platform::ViewController>(library::FilesViewController::make(folder));
+        });
+    }
+    void TearDown() override {
+        library::RootSplitViewController::setFolderScreenFactory(nullptr);
+        FilesScreenFixture::TearDown();
+    }
 };
 
 }  // namespace lumigra::testing
