@@ -2,8 +2,8 @@
 # Dragging a tile in the real window under Xvfb: the files screen of a folder of three
 # drawings, opened from the sidebar; a tile lifted and carried over the grid (which takes
 # no drawing of its own folder) switches the bar to its dragging buttons (no Import, no
-# help) and, let go on Delete, asks first and sends the drawing to the trash. In a
-# narrowed window the compact bar shows Share, Move and Delete only while a drag lasts.
+# help) and, let go on Delete, asks first and sends the drawing to the trash; let go on
+# the sidebar's Recycle Bin, it goes there at once. In a narrowed window the compact bar shows Share, Move and Delete only while a drag lasts.
 # Every step waits for what the screen shows; the screenshots are kept in OUT.
 set -u
 app=$1 docs=$2
@@ -69,6 +69,24 @@ trash=$(find "$library" -maxdepth 1 -name "*|Trash" | head -1)
 [ -n "$trash" ] && [ "$(count "$trash")" = 1 ] || fail "the drawing is not in the trash"
 until_shown 08-deleted 20 files_shown 08-deleted || fail "the files did not come back after the delete"
 
+# Carried out of the grid and let go on the sidebar's Recycle Bin row: the drawing goes
+# to the trash at once (the bin is its place; nothing is asked). Drawing 3 is the tile
+# under the new-drawing tile.
+bin_x=100 bin_y=668
+xdotool mousemove 674 "$tile_y" mousedown 1 sleep 0.7 mousemove 686 $((tile_y + 17)) \
+  sleep 0.1 mousemove 500 600 sleep 0.1 mousemove 300 650 sleep 0.1 mousemove $((bin_x + 20)) $((bin_y - 10)) \
+  sleep 0.1 mousemove "$bin_x" "$bin_y"
+until_shown 09-over-bin 10 dragging_bar 09-over-bin || { xdotool mouseup 1; fail "the drag did not reach the sidebar's bin"; }
+sleep 0.3
+xdotool mouseup 1
+deadline=$((SECONDS + $(scaled 30)))
+until [ "$(count "$sketches")" = 1 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
+[ "$(count "$sketches")" = 1 ] || fail "the drawing let go on the bin did not leave Sketches"
+[ -e "$sketches/Drawing 3.lmz" ] && fail "Drawing 3 is still in Sketches"
+[ "$(count "$trash")" = 2 ] || fail "the drawing let go on the bin is not in the trash"
+until_shown 09-binned 20 import_shown 09-binned || fail "the files' bar did not come back after the drop on the bin"
+screen_still 09-binned
+
 # Narrowed, the folder on screen stays on screen in the compact form, whose Share, Move
 # and Delete wait for its select mode: a drag brings them to the bar as places to let the
 # drawing go, and they leave with it.
@@ -90,5 +108,5 @@ until_shown 11-compact-dragging 10 compact_delete 11-compact-dragging ||
 xdotool mousemove 300 300 sleep 0.1 mousemove 250 400 sleep 0.1 mouseup 1
 no_compact_delete() { ! compact_delete "$1"; }
 until_shown 12-compact-after 10 no_compact_delete 12-compact-after || fail "Delete stayed on the compact bar after the drag"
-[ "$(count "$sketches")" = 2 ] || fail "the drag on the compact grid changed the folder"
-echo "PASS: a tile dragged over its own grid is refused, let go on Delete goes to the trash, and the compact bar offers the drop buttons while a drag lasts"
+[ "$(count "$sketches")" = 1 ] || fail "the drag on the compact grid changed the folder"
+echo "PASS: a tile dragged over its own grid is refused, let go on Delete or on the sidebar's bin goes to the trash, and the compact bar offers the drop buttons while a drag lasts"
