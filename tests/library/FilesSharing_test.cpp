@@ -10,6 +10,7 @@
 #include "documents/share/ActivityTypes.h"
 #include "library/screens/files/DrawingShareSource.h"
 #include "library/screens/files/FilesImport.h"
+#include "canvas/screen/CanvasExporter.h"
 #include "library/screens/files/FilesSharing.h"
 #include "library/screens/files/FilesViewController.h"
 #include "library/screens/files/ThumbnailCache.h"
@@ -166,10 +167,17 @@ TEST_F(FilesSharingTest, OneDrawingGetsTheExportMenuAndSeveralTheShareSheet) {
     auto sheet = std::dynamic_pointer_cast<platform::ActivityViewController>(screen->presentedViewController());
     std::vector<std::string> rows;
     for (const auto& activity : sheet->activities()) rows.push_back(activity->activityTitle());
-    ASSERT_GE(rows.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 3),
-              (std::vector<std::string>{"Transparent background", "Lumigra file format", "PSD"}));
-    sheet->chooseActivity(1);
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 4),
+              (std::vector<std::string>{"Open in...", "Transparent background", "Lumigra file format", "PSD"}));
+    // A panel hanging under the button that asked, inside the window (over the whole
+    // window, its first rows ran off the top).
+    const auto window = screen->view()->window()->bounds();
+    const auto shown = sheet->view()->convertRectTo(sheet->view()->bounds(), nullptr);
+    EXPECT_LT(shown.height(), window.height() / 2);
+    EXPECT_GE(shown.minY(), 0);
+    EXPECT_LE(shown.maxY(), window.maxY());
+    sheet->chooseActivity(2);
     ASSERT_TRUE(pumpMainLoopUntil([&] {
         platform::FrameClock::shared().advance(0.1);
         return handedOn.size() == 4;
@@ -178,6 +186,28 @@ TEST_F(FilesSharingTest, OneDrawingGetsTheExportMenuAndSeveralTheShareSheet) {
     for (std::size_t i = 1; i < 4; ++i) names.push_back(handedOn[i].filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"A.lmz", "B.lmz", "C.lmz"}));
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        platform::FrameClock::shared().advance(0.1);
+        return screen->presentedViewController() == nullptr;
+    }));
+
+    // "Open in..." hands each drawing's picture, as PNG, to the desktop's program.
+    std::vector<Path> opened;
+    const auto opener = CanvasExporter::fileOpener();
+    CanvasExporter::fileOpener() = [&](const Path& file) { opened.push_back(file); return true; };
+    screen->shareFiles(drawings);
+    ASSERT_TRUE(pumpMainLoopUntil([&] {
+        platform::FrameClock::shared().advance(0.1);
+        return std::dynamic_pointer_cast<platform::ActivityViewController>(screen->presentedViewController()) != nullptr;
+    }));
+    std::dynamic_pointer_cast<platform::ActivityViewController>(screen->presentedViewController())->chooseActivity(0);
+    const bool allOpened = pumpMainLoopUntil([&] {
+        platform::FrameClock::shared().advance(0.1);
+        return opened.size() == 3;
+    });
+    CanvasExporter::fileOpener() = opener;
+    ASSERT_TRUE(allOpened);
+    for (const auto& file : opened) EXPECT_EQ(run("identify -format '%m' " + quoted(file)), "PNG") << file;
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ void tellProblem(platform::ViewController& presenter, const std::string& problem
 std::vector<FilesSharing::Row> FilesSharing::menuRows() { return CanvasExporter::menuRows(); }
 
 std::vector<FilesSharing::Row> FilesSharing::sheetRows() {
-    return {{"Transparent background", kExportTransparentPNGActivityType},
+    return {{"Open in...", kOpenInActivityType},
+            {"Transparent background", kExportTransparentPNGActivityType},
             {"Lumigra file format", kExportLMZActivityType},
             {"PSD", kExportPSDActivityType}};
 }
@@ -144,14 +145,25 @@ std::shared_ptr<platform::Activity> FilesSharing::activity(const Row& row) {
             static auto queue = platform::DispatchQueue::makeSerial("library.exports");
             queue->async([items, type, weak, finished] {
                 auto written = writeExports(items, type);
-                platform::DispatchQueue::main()->async([written, weak, finished] {
+                platform::DispatchQueue::main()->async([written, weak, finished, type] {
                     auto shown = weak.lock();
                     if (!written.problem.empty()) {
                         if (shown) tellProblem(*shown, written.problem);
                         finished(false, platform::Error::make("LumigraErrorDomain", 0, written.problem));
                         return;
                     }
-                    if (shown) exportedFilesHook()(*shown, written.files);
+                    if (type == kOpenInActivityType) {
+                        // The pictures go to the program the desktop picks for each.
+                        for (const auto& file : written.files) {
+                            if (CanvasExporter::fileOpener() && CanvasExporter::fileOpener()(file)) continue;
+                            const std::string problem = localizedValue("No program could open the picture.");
+                            if (shown) tellProblem(*shown, problem);
+                            finished(false, platform::Error::make("LumigraErrorDomain", 0, problem));
+                            return;
+                        }
+                    } else if (shown) {
+                        exportedFilesHook()(*shown, written.files);
+                    }
                     finished(true, nullptr);
                 });
             });

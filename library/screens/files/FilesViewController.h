@@ -45,6 +45,7 @@ class Document;
 }
 namespace lumigra::platform {
 class MenuViewController;
+class TransitioningDelegate;
 struct Menu;
 }
 
@@ -357,6 +358,8 @@ private:
     std::optional<Path> rotatedItem_;
     double rotatedCellAngle_ = 0;
     std::weak_ptr<platform::MenuViewController> shownMenu_;
+    // Keeps the several-drawings share sheet's placement alive while it is shown.
+    std::shared_ptr<platform::TransitioningDelegate> shareSheetPresentation_;
     std::string nextPaperKey_;
     platform::ViewImage nextPaperImage_;
     // The folder was deleted or hidden while another screen covered this one.
