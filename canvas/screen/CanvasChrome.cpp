@@ -147,8 +147,9 @@ void CanvasChrome::updateDockOptions() {
         options |= kDockPresentedActions;
     } else {
         const bool recording = isRecording && isRecording();
-        // The help button is part of every dock.
-        options |= kDockHelp | kDockMenu | kDockLayers;
+        // No dock shows the help button: the canvas's help is in the menu's Help, and the
+        // dock keeps its room for the buttons that act on the drawing.
+        options |= kDockMenu | kDockLayers;
         options |= !zenModeEnabled_ && recording ? uint64_t(kDockRecord) : uint64_t(kDockStylus | kDockBrowse);
         if (!isVerticalDisplay()) options |= kDockZenMode;
     }

@@ -93,13 +93,13 @@ TEST_F(CanvasChromeTest, TheDockFollowsTheSituation) {
         std::vector<std::string> dock;
     };
     const Case cases[] = {
-        {false, false, false, false, {"Help", "Menu", "Drawings", "Zen mode", "Layers"}},
-        {false, false, false, true, {"Help", "Menu", "Stylus", "Drawings", "Zen mode", "Layers"}},
-        {false, false, true, true, {"Help", "Menu", "Stop recording", "Zen mode", "Layers"}},
-        {false, true, true, true, {"Help", "Menu", "Stylus", "Drawings", "Zen mode", "Layers"}},
+        {false, false, false, false, {"Menu", "Drawings", "Zen mode", "Layers"}},
+        {false, false, false, true, {"Menu", "Stylus", "Drawings", "Zen mode", "Layers"}},
+        {false, false, true, true, {"Menu", "Stop recording", "Zen mode", "Layers"}},
+        {false, true, true, true, {"Menu", "Stylus", "Drawings", "Zen mode", "Layers"}},
         // Phone-sized: no stylus button and no zen mode, whatever is asked.
-        {true, false, false, true, {"Help", "Menu", "Drawings", "Layers"}},
-        {true, true, false, true, {"Help", "Menu", "Drawings", "Layers"}},
+        {true, false, false, true, {"Menu", "Drawings", "Layers"}},
+        {true, true, false, true, {"Menu", "Drawings", "Layers"}},
     };
     auto& chrome = screen->chrome();
     for (const Case& c : cases) {

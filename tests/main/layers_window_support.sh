@@ -45,7 +45,7 @@ click() { xdotool mousemove "$1" "$2" click 1; }
 add_painted_layer() {
   xdotool windowsize "$(xdotool search --onlyvisible --name "$1" | head -1)" 1024 900
   await resized
-  click 989 305
+  click 989 251
   await panel-open 734 790 -lt 100
   click 839 70
   await added

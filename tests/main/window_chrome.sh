@@ -46,7 +46,7 @@ tap_and_settle 594 24 share-sheet
 # The sheet hangs under the menu button at the window's right, its rows 45 points apart.
 differs "$out/menubar.png" "$out/share-sheet.png" 320x350+696+118 || fail "Share showed no share sheet"
 # The fifth row is PNG (Open in... comes first); the picker opens in the home folder, and "Save Here" keeps it.
-tap_and_settle 760 319 folder-picker || fail "the PNG row opened no folder picker"
+tap_and_settle 760 265 folder-picker || fail "the PNG row opened no folder picker"
 xdotool mousemove 961 742 click 1
 for _ in $(seq 200); do [ -s "$HOME/Chrome.png" ] && break; sleep 0.1; done
 shot exported
@@ -54,10 +54,10 @@ shot exported
 format=$(identify -format "%m %w %h" "$HOME/Chrome.png") || fail "ImageMagick cannot read the exported PNG"
 [ "$format" = "PNG 640 480" ] || fail "the export is $format, not the 640 x 480 PNG of the drawing"
 
-# Zen mode: the dock's zen button (under the stylus button) hides undo and the bottom buttons, a second tap shows
+# Zen mode: the dock's zen button (above the layers button) hides undo and the bottom buttons, a second tap shows
 # them. The share sheet has gone and the canvas is still before the first tap.
 screen_still exported
-tap_and_settle 989 251 zen || fail "the zen button changed nothing"
+tap_and_settle 989 197 zen || fail "the zen button changed nothing"
 differs "$out/exported.png" "$out/zen.png" "$undo" || fail "zen mode left the undo button"
 differs "$out/exported.png" "$out/zen.png" "$bottom" || fail "zen mode left the bottom buttons"
 # The tool bar has slid away: its column shows the drawing, no longer the bar's grey;
@@ -66,7 +66,7 @@ differs "$out/exported.png" "$out/zen.png" "$tools" || fail "zen mode left the t
 [ "$(saturation "$out/exported.png" "$tools")" -lt 100 ] || fail "no grey tool bar down the left edge before zen mode"
 [ "$(saturation "$out/zen.png" "$tools")" -gt 150 ] || fail "the tool bar's grey column is still there in zen mode"
 differs "$out/exported.png" "$out/zen.png" "$case" || fail "zen mode showed no tool-case button"
-tap_and_settle 989 251 zen-off || fail "the zen button changed nothing the second time"
+tap_and_settle 989 197 zen-off || fail "the zen button changed nothing the second time"
 differs "$out/zen.png" "$out/zen-off.png" "$undo" || fail "leaving zen mode did not bring undo back"
 differs "$out/exported.png" "$out/zen-off.png" "$undo" && fail "undo came back changed"
 differs "$out/exported.png" "$out/zen-off.png" "$tools" && fail "the tool bar did not come back as it was"

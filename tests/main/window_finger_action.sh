@@ -19,12 +19,12 @@ stored() {
     sleep 0.2
   done
 }
-# The dock's stylus button (under the help and menu buttons): without a current pen it
+# The dock's stylus button (under the menu button): without a current pen it
 # offers "Connect" in the options hanging under it; with one it opens the settings on
 # the stylus page.
 connect_pen() {
-  tap_and_settle 989 143 stylus-options || fail "the stylus button showed nothing"
-  tap_and_settle 866 268 connected
+  tap_and_settle 989 89 stylus-options || fail "the stylus button showed nothing"
+  tap_and_settle 866 214 connected
 }
 # Opens the stylus settings by clicking X,Y (the dock's stylus button, or the alert's
 # "Open Settings") and the finger action row's chooser; leaves the chooser in
@@ -65,7 +65,7 @@ quit_app() {
 open_drawing "$app" "$docs" Finger.lmz 640x480
 dismiss_first_bubble 10
 connect_pen
-open_finger_chooser 989 143 finger-chooser
+open_finger_chooser 989 89 finger-chooser
 # The chooser's rows: Nothing, Tool without pressure (ticked), Eraser.
 xdotool mousemove 512 360 sleep 0.2 click 1
 stored Nothing || fail "choosing Nothing stored nothing"

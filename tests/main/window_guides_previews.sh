@@ -10,7 +10,7 @@ window_setup "$3"
 open_drawing "$app" "$docs" Guides.lmz 640x480
 dismiss_first_bubble
 
-settle_after layers xdotool mousemove 989 305 sleep 0.2 click 1 || fail "the dock's layers button opened nothing"
+settle_after layers xdotool mousemove 989 251 sleep 0.2 click 1 || fail "the dock's layers button opened nothing"
 # The guides row sits under the layers, above the paper's row: the panel scrolls to its
 # end (and springs back there from past it), which puts the row at y 395.
 settle_after scrolled xdotool mousemove 839 500 click --repeat 15 --delay 50 5 || fail "the layers panel did not scroll"

@@ -55,7 +55,7 @@ await opacity
 click 626 297
 await options-panel-closed 392 373 -lt 200
 # The layers button again closes the panel, which saves the drawing; Ctrl+W ends.
-click 989 305
+click 989 251
 await closed 734 790 -gt 100
 leave_and_close
 app_ended_within 20 || fail "the app did not end after its window closed"

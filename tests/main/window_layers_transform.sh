@@ -38,12 +38,12 @@ PY
 # The window and positions of the layers panel test, with a new layer painted.
 add_painted_layer Transform.lmz
 # The layers button closes the panel, which saves: where the band lies in the layer.
-click 989 305
+click 989 251
 await panel-closed 734 790 -gt 100
 before_box=$(saved_box layer-before)
 
 # Open the panel again; the new layer's options button (its row under the new-layer row).
-click 989 305
+click 989 251
 await panel-again 734 790 -lt 100
 click 912 326
 await options-panel 505 373 -gt 230

@@ -19,7 +19,7 @@ region_difference() {
 }
 differs() { awk -v d="$(region_difference "$@")" 'BEGIN { exit !(d > 0.02) }'; }
 
-settle_after layers xdotool mousemove 989 305 sleep 0.2 click 1 || fail "the dock's layers button opened nothing"
+settle_after layers xdotool mousemove 989 251 sleep 0.2 click 1 || fail "the dock's layers button opened nothing"
 settle_after scrolled xdotool mousemove 839 500 click --repeat 15 --delay 50 5 || fail "the layers panel did not scroll"
 # The drawing's top layer covers the paper: its row's eye hides it.
 settle_after hidden xdotool mousemove 836 96 sleep 0.2 click 1 || fail "the top layer's eye changed nothing"

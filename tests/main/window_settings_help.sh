@@ -89,12 +89,16 @@ stored en || fail "English was not stored as the language"
 screen_still english
 [ "$(screen_difference "$out/settings.png" "$out/english.png")" = 0 ] || echo "note: English settings differ from the first ones"
 
-# The help cards: Escape closes the settings, the dock's ? opens the canvas's cards,
-# the right arrow pages through them.
+# The help cards: Escape closes the settings, the menu bar's Help (F10 brings the bar)
+# opens its Onboarding, the canvas's cards; the right arrow pages through them.
 xdotool key Escape
 shot canvas-again
-# The dock's first button, the help button.
-xdotool mousemove 989 35 click 1
+xdotool key F10
+sleep 0.8
+# Its Help lists Onboarding (the cards) and Online Help.
+xdotool mousemove 232 24 click 1
+sleep 0.5
+xdotool mousemove 288 65 click 1
 shot cards-1
 grep -q "help: canvas.menu" "$out/app.log" || fail "the help button asked for no help"
 [ "$(screen_difference "$out/canvas-again.png" "$out/cards-1.png")" != 0 ] || fail "no help cards on screen"
