@@ -381,8 +381,9 @@ TEST_F(ShapeDrags, AShapeDroppedOnTheCanvasFloatsThereAtItsDropSize) {
 
 // Validate makes the typed text a floating sticker (put down with the sticker bar);
 // cancel throws it away; a text of spaces leaves nothing and no undo step.
-TEST_F(FillPanel, TheTextBecomesAStickerOrIsThrownAway) {
+TEST_F(FillPanel, AValidatedTextIsDrawnIntoTheLayerOrThrownAway) {
     auto text = Text::allTexts().front();
+    document->undoManager().removeAllActions();
     presentTextOverlay(screen, text);
     frames(20);
     auto overlay = presentedTextOverlay(*screen);
@@ -394,13 +395,17 @@ TEST_F(FillPanel, TheTextBecomesAStickerOrIsThrownAway) {
     dismissTextOverlay(*screen, true);
     frames(20);
     EXPECT_FALSE(isPresentingTextOverlay(*screen));
-    ASSERT_TRUE(stickerWidth()) << "the text floats as a sticker";
-    EXPECT_TRUE(screen->stickers().isPresentingStickerBar());
-    screen->stickers().validateSticker();
+    EXPECT_FALSE(stickerWidth()) << "the text is in the layer, not floating";
+    auto inked = [&] {
+        int count = 0;
+        for (std::size_t i = 3, n = layerPixels(1).size(); i < n; i += 4) count += layerPixels(1)[i] > 0;
+        return count;
+    };
+    EXPECT_GT(inked(), 20) << "the glyphs are in the layer";
+    EXPECT_EQ(document->undoManager().undoCount(), 1u);
+    document->undoManager().undo();
     frames(10);
-    int inked = 0;
-    for (std::size_t i = 3, n = layerPixels(1).size(); i < n; i += 4) inked += layerPixels(1)[i] > 0;
-    EXPECT_GT(inked, 20) << "the glyphs are in the layer";
+    EXPECT_EQ(inked(), 0) << "one undo takes the text away";
 
     document->undoManager().removeAllActions();
     for (const char* typed : {"   ", "Thrown away"}) {
@@ -410,6 +415,7 @@ TEST_F(FillPanel, TheTextBecomesAStickerOrIsThrownAway) {
         dismissTextOverlay(*screen, std::string(typed) == "   ");
         frames(20);
         EXPECT_FALSE(stickerWidth()) << typed;
+        EXPECT_EQ(inked(), 0) << typed;
         EXPECT_EQ(document->undoManager().undoCount(), 0u) << typed;
     }
 }

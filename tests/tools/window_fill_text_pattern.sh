@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The text overlay and the pattern editor in the app under Xvfb: a text typed with the
-# keyboard into the overlay (two lines, at the text's size), placed as a sticker, moved
-# and put down; a pattern drawn in the editor from the fill panel's create item, saved,
-# its cell's menu opened with a right click, and the pattern filled into a drawn outline;
+# keyboard into the overlay (two lines, at the text's size) and validated into the
+# layer; a pattern drawn in the editor from the fill panel's create item, saved, its
+# cell's menu opened with a right click, and the pattern filled into a drawn outline;
 # closing saves, and the saved layers are read back with Python's zipfile. Every step
 # waits for what it expects on screen or in the log, up to a deadline. Screenshots stay
 # in the output folder to look at.
@@ -58,7 +58,7 @@ drag() {  # drag X Y X Y ...: a pointer drag through the points
   xdotool mouseup 1
 }
 
-# ---- a two-line text typed into the overlay, placed, moved and put down
+# ---- a two-line text typed into the overlay and validated into the layer
 # The fill panel floats at the right of the 1024 x 768 canvas: its case buttons on top.
 xdotool key ctrl+f
 until_changed before panel 750 300 200 200 5000 || fail "Ctrl+F showed no panel"
@@ -74,19 +74,13 @@ until_changed text-overlay text-typed 330 200 360 200 1000 || fail "the typed te
 until_settled text-typed
 # The typed keys are text, not shortcuts: no tool changed, the overlay stays.
 [ "$(grep -c "tool loaded:" "$out/app.log")" -eq 1 ] || fail "typing changed the tool"
-xdotool mousemove 660 742 click 1               # Validate: the text floats as a sticker
-until_changed text-typed text-sticker 300 700 420 60 2000 || fail "the text bar did not go"
-until_settled text-sticker
-drag 512 285 560 330 600 380
-until_changed text-sticker text-moved 300 150 500 400 1000 || fail "the text sticker did not move"
-until_settled text-moved
-xdotool mousemove 635 742 click 1               # the sticker bar's Validate puts it down
-until_changed text-moved text-down 300 700 420 60 1000 || fail "the sticker bar did not go"
+xdotool mousemove 660 742 click 1               # Validate: the text goes into the layer
+until_changed text-typed text-down 300 700 420 60 2000 || fail "the text bar did not go"
 until_settled text-down
-# Put down at the text's size: two lines of 64-point glyphs cover thousands of pixels of
+# Drawn at the text's size: two lines of 64-point glyphs cover thousands of pixels of
 # the canvas, a text shrunk while typing a few dozen.
 inked=$(changed "$out/before.png" "$out/text-down.png" 300 200 500 400)
-[ "$inked" -ge 2500 ] || fail "the text put down is too small ($inked pixels changed)"
+[ "$inked" -ge 2500 ] || fail "the text drawn is too small ($inked pixels changed)"
 
 # ---- a pattern drawn in the editor, its menu opened with a right click, filled with
 xdotool key ctrl+f

@@ -25,9 +25,6 @@ public:
     void empty();
     // Stamps the text into the current layer where it is (one undo step).
     bool renderOnCanvas();
-    // Makes the text the floating sticker where it is, to move and turn before putting
-    // it down; false when there is nothing to place.
-    bool placeAsSticker();
 
     void loadView() override;
     void canvasTransformDidChange(EngineCanvas* canvas, const platform::AffineTransform& transform) override;

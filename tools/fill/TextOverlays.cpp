@@ -29,7 +29,7 @@ void presentTextOverlay(const std::shared_ptr<CanvasViewController>& screen, con
 }
 
 void dismissTextOverlay(CanvasViewController& screen, bool commit) {
-    if (auto overlay = presentedTextOverlay(screen); overlay && commit) overlay->placeAsSticker();
+    if (auto overlay = presentedTextOverlay(screen); overlay && commit) overlay->renderOnCanvas();
     screen.presenters().dismiss(CanvasPanelKinds::textOverlay, {}, true);
     screen.presenters().dismiss(CanvasPanelKinds::textBar, {}, true);
 }
