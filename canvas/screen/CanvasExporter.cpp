@@ -1,6 +1,7 @@
 #include "canvas/screen/CanvasExporter.h"
 
 #include "canvas/screen/CanvasViewController.h"
+#include "canvas/screen/ShareSheetPresentation.h"
 #include "documents/Document.h"
 #include "documents/export/DocumentPSDExport.h"
 #include "documents/share/ActivityTypes.h"
@@ -9,7 +10,6 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
-#include "platform/view/alerts/AlertPresentation.h"
 #include "platform/view/share/DocumentPickerViewController.h"
 #include "ui/alerts/AlertUtils.h"
 #include "ui/foundation/Localization.h"
@@ -282,21 +282,6 @@ std::function<bool(const std::filesystem::path&)>& CanvasExporter::fileOpener() 
     return open;
 }
 
-platform::Rect CanvasExporter::shareSheetFrame(platform::Size window, platform::Size preferred,
-                                               std::optional<platform::Rect> button) {
-    constexpr double kMargin = 8, kGap = 6;
-    const double width = std::min(preferred.width, std::max(0.0, window.width - 2 * kMargin));
-    if (!button) {
-        const double height = std::min(preferred.height, std::max(0.0, window.height - 2 * kMargin));
-        return {std::round((window.width - width) / 2), std::round((window.height - height) / 2), width, height};
-    }
-    // Hanging from the button's bottom edge, centred on it, moved in to stay in the window.
-    const double top = button->maxY() + kGap;
-    const double height = std::min(preferred.height, std::max(0.0, window.height - top - kMargin));
-    const double x = std::clamp(button->midX() - width / 2, kMargin, std::max(kMargin, window.width - kMargin - width));
-    return {std::round(x), std::round(top), width, height};
-}
-
 std::shared_ptr<platform::ActivityViewController> CanvasExporter::presentShareActivities() {
     auto document = screen_.document();
     if (!document) return nullptr;
@@ -307,24 +292,10 @@ std::shared_ptr<platform::ActivityViewController> CanvasExporter::presentShareAc
     sheet->preferredContentSize = platform::Size(320, sheet->fittingHeight());
     std::weak_ptr<CanvasViewController> weak = screen_.self<CanvasViewController>();
     if (!shareSheetPresentation_)
-        shareSheetPresentation_ = std::make_shared<platform::FadingTransitioningDelegate>(
-            [weak](platform::AlertPresentationController& controller, const std::shared_ptr<platform::ViewController>& presented) {
-                controller.dimmingAlpha = 0.2;
-                std::weak_ptr<platform::ActivityViewController> weakSheet =
-                    std::dynamic_pointer_cast<platform::ActivityViewController>(presented);
-                // A click beside the sheet closes it as Cancel does, telling its handler.
-                controller.onTapOutside = [weakSheet] {
-                    if (auto sheet = weakSheet.lock(); sheet && !sheet->isBeingDismissed()) sheet->cancel();
-                };
-                controller.placement = [weak](platform::Size window, platform::Size preferred) {
-                    std::optional<platform::Rect> anchor;
-                    auto screen = weak.lock();
-                    auto button = screen ? screen->chrome().menuButton : nullptr;
-                    if (button && button->window() && !button->isHidden() && button->alpha() > 0)
-                        anchor = button->convertRectTo(button->bounds(), nullptr);
-                    return shareSheetFrame(window, preferred, anchor);
-                };
-            });
+        shareSheetPresentation_ = ShareSheetPresentation::make([weak]() -> std::shared_ptr<platform::View> {
+            auto screen = weak.lock();
+            return screen ? screen->chrome().menuButton : nullptr;
+        });
     sheet->modalPresentationStyle = platform::ModalPresentationStyle::Custom;
     sheet->transitioningDelegate = shareSheetPresentation_;
     sheet->completionWithItemsHandler = [weak](const std::string& type, bool completed, platform::ErrorPtr error) {

@@ -58,10 +58,6 @@ public:
     // not on screen) over the drawing, which stays in sight. Its Cancel button, Escape
     // and a click outside close it.
     std::shared_ptr<platform::ActivityViewController> presentShareActivities();
-    // Where the share sheet goes in a window of that size: under the menu button's
-    // frame (in window points), kept inside the window, or centred without a button.
-    static platform::Rect shareSheetFrame(platform::Size window, platform::Size preferred,
-                                          std::optional<platform::Rect> button);
 
     // Copies the file into the folder under its own name, or "name 2.ext", "name 3.ext"
     // when taken, never over an existing file and never half-written under the name; the

@@ -5,7 +5,7 @@
 
 #include "documents/Document.h"
 #include "documents/DocumentTypes.h"
-#include "canvas/screen/CanvasExporter.h"
+#include "canvas/screen/ShareSheetPresentation.h"
 #include "canvas/layerspanel/PaperPanels.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/disk/LibraryNames.h"
@@ -26,7 +26,6 @@
 #include "ui/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/view/alerts/AlertController.h"
-#include "platform/view/alerts/AlertPresentation.h"
 #include "platform/view/share/ActivityViewController.h"
 #include "platform/view/text/TextField.h"
 #include "platform/view/share/DocumentPickerViewController.h"
@@ -120,29 +119,15 @@ void FilesViewController::presentSharing(const std::vector<Path>& files) {
     };
     // Several drawings: the sheet, a panel as tall as its rows hanging under the button
     // that asked for it (over the whole window its first rows ran off the top).
-    shareSheetPresentation_ = std::make_shared<platform::FadingTransitioningDelegate>(
-        [weak](platform::AlertPresentationController& controller, const std::shared_ptr<platform::ViewController>& presented) {
-            controller.dimmingAlpha = 0.2;
-            std::weak_ptr<platform::ActivityViewController> weakSheet =
-                std::dynamic_pointer_cast<platform::ActivityViewController>(presented);
-            // A click beside the sheet closes it as Cancel does, telling its handler.
-            controller.onTapOutside = [weakSheet] {
-                if (auto sheet = weakSheet.lock(); sheet && !sheet->isBeingDismissed()) sheet->cancel();
-            };
-            // Under whichever of the bar's share buttons is on screen: the choosing mode's
-            // ends as the sheet comes up, giving the place back to the plain one.
-            controller.placement = [weak](platform::Size window, platform::Size preferred) {
-                std::optional<platform::Rect> frame;
-                if (auto screen = weak.lock())
-                    for (const std::shared_ptr<platform::View> shown :
-                         {std::shared_ptr<platform::View>(screen->titleBar_->shareButton), std::shared_ptr<platform::View>(screen->titleBar_->actionButton)})
-                        if (shown && shown->window() && !shown->isHidden()) {
-                            frame = shown->convertRectTo(shown->bounds(), nullptr);
-                            break;
-                        }
-                return CanvasExporter::shareSheetFrame(window, preferred, frame);
-            };
-        });
+    // Under whichever of the bar's share buttons is on screen: the choosing mode's ends
+    // as the sheet comes up, giving the place back to the plain one.
+    shareSheetPresentation_ = ShareSheetPresentation::make([weak]() -> std::shared_ptr<platform::View> {
+        auto screen = weak.lock();
+        if (!screen) return nullptr;
+        const auto& share = screen->titleBar_->shareButton;
+        if (share && share->window() && !share->isHidden()) return share;
+        return screen->titleBar_->actionButton;
+    });
     sheet->modalPresentationStyle = platform::ModalPresentationStyle::Custom;
     sheet->transitioningDelegate = shareSheetPresentation_;
     presentViewController(sheet, true);
