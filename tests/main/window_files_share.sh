@@ -9,6 +9,9 @@ app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
 source "$(dirname "$0")/library_window_support.sh"
 window_setup "$3"
+# The folder picker opens in the user's home: one of the test's own.
+export HOME="$out/user"
+mkdir -p "$HOME"
 
 make_studio_folders
 for i in 1 2 3; do
