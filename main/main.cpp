@@ -51,6 +51,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/QtRunLoopDriver.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/system/ApplicationState.h"
 #include "platform/view/core/Window.h"
 #include "tools/patterns/PatternPreviewManager.h"
 
@@ -323,6 +324,8 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::applicationStateChanged,
                      [&delegate, hidden = false, activities](Qt::ApplicationState state) mutable {
         delegate.setActive(state == Qt::ApplicationActive);
+        // The screens read again what may have changed while the user was elsewhere.
+        platform::ApplicationState::stateChanged(state);
         const bool nowHidden = state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
         if (nowHidden == hidden) return;
         hidden = nowHidden;
@@ -330,6 +333,8 @@ int main(int argc, char** argv) {
         else activities->applicationDidBecomeActive();
         ServiceBridge::sendEventWithName(hidden ? "ce_app_did_enter_background" : "ce_app_will_enter_foreground");
     });
+    // Where the state stands before its first change.
+    platform::ApplicationState::stateChanged(app.applicationState());
     if (!drawing.empty()) {
         ServiceBridge::startAnalyticsWithCompletionHandler(nullptr);
         delegate.open(drawing);

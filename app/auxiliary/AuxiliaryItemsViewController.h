@@ -11,6 +11,7 @@
 #include "app/auxiliary/AuxiliaryPage.h"
 #include "app/auxiliary/AuxiliaryPanClose.h"
 #include "platform/view/controllers/ViewController.h"
+#include "ui/screens/transitions/TransitionRequest.h"
 
 #include <functional>
 #include <memory>
@@ -27,7 +28,7 @@ class GestureRecognizer;
 }  // namespace platform
 class DrawablesBlendingView;
 
-class AuxiliaryItemsViewController : public platform::ViewController {
+class AuxiliaryItemsViewController : public platform::ViewController, public TransitionRequest {
 public:
     // The page of a library folder ("tutorials", "tools", "adverts"), or nothing.
     static std::shared_ptr<AuxiliaryItemsViewController> auxiliaryPageWithIdentifier(const std::string& identifier);

@@ -28,6 +28,7 @@
 #include "documents/DocumentEngineHost.h"
 #include "platform/foundation/Hook.h"
 #include "platform/view/controllers/ViewController.h"
+#include "ui/screens/transitions/TransitionRequest.h"
 
 #include <filesystem>
 #include <functional>
@@ -46,7 +47,8 @@ class Document;
 class CanvasViewController : public platform::ViewController,
                              public DocumentEngineHost,
                              public CanvasLifecycleHandler,
-                             public CanvasWarningHandler {
+                             public CanvasWarningHandler,
+                             public TransitionRequest {
 public:
     static std::shared_ptr<CanvasViewController> canvasViewController(const std::shared_ptr<Document>& document);
     // Displayed documents get a canvas screen as their engine host.

@@ -9,6 +9,7 @@
 // to reopen; `transitionOut` then slides the screen up and away over what it covered.
 
 #include "platform/view/controllers/ViewController.h"
+#include "ui/screens/transitions/LaunchScreenRole.h"
 
 #include <filesystem>
 #include <functional>
@@ -20,7 +21,7 @@ namespace platform {
 class Label;
 }
 
-class StartViewController : public platform::ViewController {
+class StartViewController : public platform::ViewController, public LaunchScreenRole {
 public:
     using Ready = std::function<void(std::optional<std::filesystem::path> lastDrawing)>;
 

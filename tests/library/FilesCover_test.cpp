@@ -11,12 +11,14 @@
 #include "library/screens/files/FilesFolderCover.h"
 #include "library/screens/files/FilesNavigationController.h"
 #include "library/screens/files/FilesViewController.h"
+#include "library/screens/files/FilesDefaultImage.h"
 #include "library/screens/files/FolderClosePan.h"
 #include "library/screens/root/RootSplitViewController.h"
 #include "library/screens/root/SidebarNotifications.h"
 #include "library/screens/transitions/LibraryTransitions.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/animation/FrameClock.h"
+#include "platform/system/ApplicationState.h"
 #include "platform/view/core/Window.h"
 #include "support/FilesScreenFixture.h"
 
@@ -160,6 +162,24 @@ TEST_F(FilesCoverTest, ANewColourRebuildsTheCoverAndAnUnchangedOneOnlyLaysItOut)
     EXPECT_EQ(old->content().settings.color(), "2");
 }
 
+// Back from another program, the cover is read again at once and without a cross-fade:
+// a look written while the user was away shows before the folder's watcher tells of it.
+TEST_F(FilesCoverTest, ComingBackToTheAppReadsTheCoverAgain) {
+    const auto folder = makeFolder("Desk|Sketches");
+    FolderSettings::settingsOfFolder(folder).saveBackgroundSettings(FolderSettings::settingsWithColor("2"));
+    auto files = showFiles(folder);
+    ASSERT_EQ(cover(*files).content().settings.color(), "2");
+    platform::ApplicationState::stateChanged(Qt::ApplicationActive);
+    platform::ApplicationState::stateChanged(Qt::ApplicationInactive);
+    FolderSettings::settingsOfFolder(folder).saveBackgroundSettings(FolderSettings::settingsWithColor("3"));
+    ASSERT_EQ(cover(*files).content().settings.color(), "2") << "nothing read yet";
+
+    platform::ApplicationState::stateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(cover(*files).content().settings.color(), "3");
+    EXPECT_FALSE(files->folderCover().fadingCover());
+    platform::ApplicationState::reset();
+}
+
 // The cover's count (and its stack of pages) follows the drawings coming and going, from
 // this screen or another process, without the cross-fade a new look gets.
 TEST_F(FilesCoverTest, TheCoverCountsTheDrawingsAsTheyComeAndGo) {
@@ -238,6 +258,38 @@ TEST(FolderClosePanTest, ProgressRunsFromTheTouchToWhereTheCarouselCentresTheCov
     for (const auto& c : {Case{200, 400, false}, Case{400, -300, true}, Case{390, 0, false}, Case{200, 10, true}}) {
         EXPECT_EQ(pan.wasCancelled(c.x, c.velocity), c.cancelled) << c.x << " " << c.velocity;
     }
+}
+
+// The two device classes: the wide screen measures the close across, the narrow one down;
+// each scales the cover from its own design width and has its own built-in thumbnail.
+TEST(FilesDeviceClassTest, PanProgressFolderRatioAndDefaultImageByDisplay) {
+    FolderClosePan down;
+    // A cover whose middle is at y 200 on an 800-point screen, grabbed at 260.
+    down.prepareVertical(260, 200, 800);
+    EXPECT_DOUBLE_EQ(down.start(), 260);
+    EXPECT_DOUBLE_EQ(down.end(), (260 - 200) + 400);
+    EXPECT_DOUBLE_EQ(down.progress(360), 0.5);
+    EXPECT_DOUBLE_EQ(down.progress(900), 1);
+    EXPECT_TRUE(down.wasCancelled(400, -300)) << "pushed back up";
+    EXPECT_FALSE(down.wasCancelled(300, 300)) << "still going down";
+
+    struct Case {
+        bool vertical;
+        double coverWidth, ratio;
+        const char* image;
+        bool landscape;
+    };
+    for (const auto& c : {Case{false, 749, 1, "files.default.landscape", true}, Case{false, 374.5, 0.5, "files.default.landscape", true},
+                          Case{true, 320, 1, "files.default.portrait", false}, Case{true, 480, 1.5, "files.default.portrait", false}}) {
+        SCOPED_TRACE(c.coverWidth);
+        EXPECT_DOUBLE_EQ(FilesFolderCover::folderRatio(c.coverWidth, c.vertical), c.ratio);
+        EXPECT_STREQ(FilesDefaultImage::nameForDisplay(c.vertical), c.image);
+        const auto image = FilesDefaultImage::named(c.image);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size().width > image.size().height, c.landscape);
+        EXPECT_EQ(FilesDefaultImage::named(c.image), image) << "loaded once";
+    }
+    EXPECT_TRUE(FilesDefaultImage::named("files.default.square").isNull());
 }
 
 // A drag on the cover drives the folder's closing; turned back, the folder stays open

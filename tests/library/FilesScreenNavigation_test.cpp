@@ -3,9 +3,10 @@
 // renamed one is followed (hidden from the sidebar, or gone while another screen covered
 // it, it goes as well), the folder last on screen is remembered for the next launch;
 // Ctrl+N and Ctrl+comma make drawings, Return confirms a one-action selection; the help
-// button and the bubbles the screen offers.
+// button and the bubbles the screen offers; the Info button.
 
 #include "../documents/support/DocumentTestSupport.h"
+#include "app/info/InfoViewController.h"
 #include "common/KeyPresses.h"
 #include "documents/Document.h"
 #include "library/disk/LibraryLayout.h"
@@ -25,6 +26,7 @@
 #include "platform/view/core/Window.h"
 #include "platform/view/input/KeyInput.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/screens/stack/StackViewController.h"
 #include "support/FilesScreenFixture.h"
 #include "support/LibraryFixture.h"
 
@@ -41,12 +43,12 @@ class FilesWaysBackTest : public testing::FilesScreenFixture {
 protected:
     // The folders (a plain screen) with the folder's files pushed over them, as the
     // library shows them.
-    std::shared_ptr<FilesViewController> showOverFolders(const Path& folder) {
+    std::shared_ptr<FilesViewController> showOverFolders(const Path& folder, double width = 1024) {
         folders = platform::ViewController::make<platform::ViewController>();
         navigation = FilesNavigationController::create();
         auto files = FilesViewController::make(folder);
         navigation->setViewControllers({folders, files}, false);
-        window = platform::Window::create(platform::Rect(0, 0, 1024, 768));
+        window = platform::Window::create(platform::Rect(0, 0, width, 768));
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
         window->layoutIfNeeded();
@@ -295,6 +297,33 @@ TEST_F(FilesWaysBackTest, TheHelpButtonAndTheBubblesTheScreenOffers) {
     EXPECT_EQ(identifiers(*trash), std::vector<std::string>{"files.close-folder"});
     EXPECT_TRUE(trash->titleBar()->helpButton->isHidden());
     ViewControllerUtils::helpGroupPresenter() = saved;
+}
+
+// The bar's Info opens the app's information: on a wide window the info list as a panel
+// from the leading edge over the drawings; on a narrow one (no button there, the screen
+// still answers) the settings stack; under a panel already shown, nothing.
+TEST_F(FilesWaysBackTest, TheInfoButtonShowsTheInformationScreens) {
+    const auto folder = makeFolder("Desk|Sketches");
+    auto files = showOverFolders(folder);
+    window->layoutIfNeeded();
+    ASSERT_FALSE(files->titleBar()->infoButton->isHidden());
+    files->titleBar()->infoButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    auto panel = std::dynamic_pointer_cast<StackViewController>(files->presentedViewController());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoViewController>(panel->rootViewController()));
+    files->presentInfo();
+    EXPECT_EQ(files->presentedViewController(), panel) << "one panel at a time";
+    ViewControllerUtils::dismiss(*panel);
+    pumpBriefly();
+    EXPECT_FALSE(files->presentedViewController());
+
+    auto narrow = showOverFolders(folder, 480);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(narrow->titleBar()->infoButton->isHidden());
+    narrow->presentInfo();
+    auto stack = std::dynamic_pointer_cast<platform::NavigationController>(narrow->presentedViewController());
+    ASSERT_TRUE(stack);
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoViewController>(stack->topViewController()));
 }
 
 TEST_F(FilesWaysBackTest, TheLastOpenedFolderIsReadOnlyWhileItIsAFolder) {

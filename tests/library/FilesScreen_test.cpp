@@ -13,6 +13,7 @@
 #include "library/screens/files/CopyDragGestureRecognizer.h"
 #include "documents/formats/ActivityDocument.h"
 #include "library/screens/files/FileCell.h"
+#include "library/screens/files/FilesDefaultImage.h"
 #include "library/screens/files/FileCreatorCell.h"
 #include "library/screens/files/FilesLinkView.h"
 #include "library/screens/files/FilesDragSource.h"
@@ -1329,6 +1330,8 @@ TEST_F(FilesScreenTest, TilesShowTheCloudBadgeAndTheNextPaper) {
     }));
     EXPECT_FALSE(screen->cellForFile(here)->isUbiquitous());
     EXPECT_TRUE(screen->cellForFile(folder / "Away.lmz")->isUbiquitous());
+    // Without a picture of its own the tile shows the wide screen's built-in thumbnail.
+    EXPECT_EQ(screen->cellForFile(folder / "Away.lmz")->imageView()->image(), FilesDefaultImage::named("files.default.landscape"));
 
     const auto paperColour = [&] {
         auto creator = std::dynamic_pointer_cast<FileCreatorCell>(screen->collectionView()->cellForItem({0, 0}));

@@ -451,6 +451,55 @@ TEST_F(RootSplitViewTest, AFolderBesideTheSidebarOffersToBringItBack) {
     RootSplitViewController::setFolderScreenFactory(nullptr);
 }
 
+// The title beside the "»" slides into its place as the sidebar comes and back out as it
+// goes, inside the sidebar's own slide: half way through, the carousel's title and a
+// folder's way back stand between where they were and where they go.
+TEST_F(RootSplitViewTest, TheTitleBesideTheSidebarButtonSlidesWithTheSidebar) {
+    RootSplitViewController::setFolderScreenFactory(
+        [](const Path& folder) { return std::static_pointer_cast<platform::ViewController>(FilesViewController::make(folder)); });
+    auto leftEdge = [](const std::shared_ptr<platform::View>& view) {
+        return view->layer()->presentation<platform::Point>("position").x -
+               view->layer()->presentation<platform::Rect>("bounds").size.width / 2;
+    };
+    auto root = open(1200);
+    struct Screen {
+        const char* name;
+        std::function<std::shared_ptr<platform::View>()> title;
+    };
+    const Screen screens[] = {
+        {"the carousel", [&] { return std::static_pointer_cast<platform::View>(root->folders()->titleLabel()); }},
+        {"a folder", [&] {
+             auto files = std::dynamic_pointer_cast<FilesViewController>(root->navigation()->topViewController());
+             return files ? std::static_pointer_cast<platform::View>(files->titleBar()->backButton) : nullptr;
+         }},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        if (std::string(screen.name) == "a folder") root->showFolder(sketches, false);
+        settle();
+        auto title = screen.title();
+        ASSERT_TRUE(title);
+        const double besideSidebar = leftEdge(title);
+        post(kSidebarShouldCloseNotification);
+        platform::FrameClock::shared().advance(0.125);
+        const double halfWay = leftEdge(title);
+        settle();
+        const double closed = leftEdge(title);
+        EXPECT_GT(closed, besideSidebar + 30) << "it makes room for the button";
+        EXPECT_GT(halfWay, besideSidebar + 5);
+        EXPECT_LT(halfWay, closed - 5);
+
+        post(kSidebarShouldOpenNotification);
+        platform::FrameClock::shared().advance(0.125);
+        const double back = leftEdge(title);
+        EXPECT_GT(back, besideSidebar + 5);
+        EXPECT_LT(back, closed - 5);
+        settle();
+        EXPECT_NEAR(leftEdge(title), besideSidebar, 1e-6);
+    }
+    RootSplitViewController::setFolderScreenFactory(nullptr);
+}
+
 
 // A guide page chosen in the sidebar covers the window: turning the window narrow (where
 // the sidebar has no row for it) keeps it on screen, and wide again its row is still the

@@ -4,8 +4,9 @@
 # appearance a custom blue) beside it. The cover shows under the bar at the screen's
 # leading side, whole beside the sidebar, with the drawings beside it; the sidebar's
 # close button puts the sidebar away and the cover slides 150 points out after it; the
-# files screen's "»" brings the sidebar back and the cover slides back in. The
-# screenshots are kept in OUT for a person to look at.
+# files screen's "»" brings the sidebar back and the cover slides back in. The bar's
+# Info opens the information panel at the window's leading edge. The screenshots are
+# kept in OUT for a person to look at.
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
@@ -50,4 +51,12 @@ xdotool mousemove 28 28 sleep 0.2 click 1
 until_shown 04-sidebar-open 20 cover_in 04-sidebar-open ||
   fail "the cover did not slide back in beside the sidebar (see $out/04-sidebar-open.png)"
 screen_still 04-sidebar-open
-echo "PASS: the cover under the bar, whole beside the sidebar, and out by 150 points without it"
+
+# The bar's Info: the app's information as a panel from the window's leading edge, over
+# the sidebar, the drawings still in sight beside it.
+tap_and_settle 618 28 05-info || fail "Info showed nothing (see $out/05-info.png)"
+[ "$(ground_at "$out/05-info.png" 150 600)" != "$(ground_at "$out/04-sidebar-open.png" 150 600)" ] ||
+  fail "no information panel over the sidebar (see $out/05-info.png)"
+[ "$(ground_at "$out/05-info.png" 700 250)" = "$(ground_at "$out/04-sidebar-open.png" 700 250)" ] ||
+  fail "the panel covers the drawings (see $out/05-info.png)"
+echo "PASS: the cover under the bar, whole beside the sidebar, and out by 150 points without it; Info opens the information panel"

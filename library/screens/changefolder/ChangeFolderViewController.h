@@ -12,6 +12,7 @@
 #include "library/screens/folders/FolderCarouselView.h"
 #include "library/screens/folders/FolderOperations.h"
 #include "platform/view/controllers/ViewController.h"
+#include "ui/screens/transitions/TransitionRequest.h"
 
 #include <QImage>
 #include <functional>
@@ -25,7 +26,7 @@ class Button;
 
 namespace lumigra::library {
 
-class ChangeFolderViewController : public platform::ViewController {
+class ChangeFolderViewController : public platform::ViewController, public TransitionRequest {
 public:
     using DidMove = std::function<void(const Path& destination, const std::vector<Path>& moved)>;
     static std::shared_ptr<ChangeFolderViewController> create(std::vector<Path> drawings, Path sourceFolder, DidMove didMove);

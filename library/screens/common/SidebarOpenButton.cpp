@@ -1,9 +1,12 @@
 #include "library/screens/common/SidebarOpenButton.h"
 
+#include "app/config/Config.h"
 #include "library/screens/common/LibraryStyle.h"
 #include "library/screens/root/RootSplitViewController.h"
 #include "library/screens/root/SidebarNotifications.h"
+#include "platform/view/animation/ViewAnimation.h"
 #include "platform/view/controls/Button.h"
+#include "platform/view/core/View.h"
 
 namespace lumigra::library {
 
@@ -24,18 +27,34 @@ void SidebarOpenButton::start() {
     auto& centre = platform::NotificationCenter::defaultCenter();
     // Posted before the sidebar moves: the new state is the notification's, not the
     // root's yet.
-    observers_.push_back(centre.addObserver(kSidebarWillShowNotification, nullptr, [this](const platform::Notification&) {
-        if (auto screen = screen_.lock(); screen && RootSplitViewController::containing(*screen)) setShown(false);
-    }));
-    observers_.push_back(centre.addObserver(kSidebarWillHideNotification, nullptr, [this](const platform::Notification&) {
-        if (auto screen = screen_.lock(); screen && RootSplitViewController::containing(*screen)) setShown(true);
-    }));
+    observers_.push_back(centre.addObserver(kSidebarWillShowNotification, nullptr,
+                                            [this](const platform::Notification&) { followSidebar(false); }));
+    observers_.push_back(centre.addObserver(kSidebarWillHideNotification, nullptr,
+                                            [this](const platform::Notification&) { followSidebar(true); }));
     update();
+}
+
+void SidebarOpenButton::followSidebar(bool shown) {
+    auto screen = screen_.lock();
+    if (!screen || !RootSplitViewController::containing(*screen) || shown == shown_) return;
+    // Inside the sidebar's own slide, for as long: the button fades while the title
+    // beside it slides into its place (or back out of it), laid out here rather than at
+    // the next pass, which would come after the animation block and jump.
+    const double duration = platform::ViewAnimation::inheritedAnimationDuration().value_or(Config::defaultAnimationDuration());
+    // The root still says where the sidebar is now: the screen's layout must not read
+    // it back meanwhile.
+    following_ = true;
+    platform::View::animate(duration, [this, &screen, shown] {
+        setShown(shown);
+        if (screen->isViewLoaded()) screen->view()->layoutIfNeeded();
+    });
+    following_ = false;
 }
 
 void SidebarOpenButton::stop() { observers_.clear(); }
 
 void SidebarOpenButton::update() {
+    if (following_) return;
     auto screen = screen_.lock();
     auto root = screen ? RootSplitViewController::containing(*screen) : nullptr;
     // Floating over the screens the sidebar is in sight too (it said it would show): the

@@ -43,11 +43,14 @@ public:
 
 private:
     void setShown(bool shown);
+    // The sidebar is about to move: the button and the title beside it go along.
+    void followSidebar(bool shown);
 
     std::weak_ptr<platform::ViewController> screen_;
     std::function<void()> changed_;
     std::shared_ptr<platform::Button> button_;
     bool shown_ = false;
+    bool following_ = false;
     std::vector<platform::NotificationObserver> observers_;
 };
 

@@ -54,7 +54,9 @@ void FileCell::configure(const std::string& name, const platform::ViewImage& ima
     showsName_ = showsName;
     nameLabel_->setText(name);
     nameLabel_->setHidden(!showsName);
-    imageView_->setImage(preview == Preview::Ready ? image : platform::ViewImage{});
+    // A failed preview shows the built-in thumbnail the screen hands over, over the
+    // whole tile, under the note saying why.
+    imageView_->setImage(preview == Preview::Loading ? platform::ViewImage{} : image);
     noteLabel_->setText(preview == Preview::Failed ? std::optional<std::string>(localizedValue("No preview")) : std::nullopt);
     setNeedsLayout();
 }
@@ -64,7 +66,7 @@ Rect FileCell::pictureFrame() const {
     const double caption = showsName_ ? FilesLayout::kCaptionHeight : 0;
     const Rect area(0, 0, b.size.width, std::max(0.0, b.size.height - caption));
     const auto& image = imageView_->image();
-    if (image.isNull()) return area;
+    if (image.isNull() || preview_ == Preview::Failed) return area;
     // On whole points: a picture (and its shadow) that starts or ends between pixels is
     // resampled on every frame the grid draws, where a whole one is copied.
     const Rect fitted = platform::rectForContentMode(platform::ContentMode::ScaleAspectFit, area, image.size());

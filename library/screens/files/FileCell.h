@@ -1,7 +1,7 @@
 #pragma once
 
 // One drawing's tile: its preview fitted into the tile (a placeholder while it is being
-// read, a note when it cannot be), its name under it on wide screens, a check mark while
+// read, the display's built-in thumbnail and a note when it cannot be), its name under it on wide screens, a check mark while
 // selected, a ring while it has the keyboard's focus, and a cloud badge while the drawing
 // is only in the synced folder's cloud, not yet on this machine.
 

@@ -105,7 +105,7 @@ void FilesFolderCover::layout(const platform::Rect& area) {
     const auto frame = frameIn(area, leadingOffset_);
     view_->setFrame(frame);
     // Corner, fonts and buttons at the cover's scale of the wide design.
-    view_->layoutWithRatio(frame.width() / FolderCoverMetrics::designWidth(false));
+    view_->layoutWithRatio(folderRatio(frame.width(), false));
     view_->layoutIfNeeded();
     if (auto old = fadingCover()) old->setFrame(frame);
 }

@@ -58,6 +58,9 @@ public:
     // proportions, a quarter of the area's width (at most 420 points, and no taller than
     // the area; two columns of tiles keep their room beside it), centred top to bottom, `leadingOffset` from the resting line.
     static platform::Rect frameIn(const platform::Rect& area, double leadingOffset);
+    // The cover's scale of its design for the screen's device class: its width over 749
+    // points on a wide screen, over 320 on a narrow (vertical) one.
+    static double folderRatio(double coverWidth, bool vertical) { return coverWidth / (vertical ? 320.0 : 749.0); }
     // Places the cover (and its fading old look) and scales it to its width.
     void layout(const platform::Rect& area);
     // Where the grid beside the cover begins, from the area's leading edge.

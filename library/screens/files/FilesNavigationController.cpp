@@ -3,6 +3,7 @@
 #include "canvas/screen/CanvasViewController.h"
 #include "library/screens/files/FilesTransitions.h"
 #include "library/screens/files/FilesViewController.h"
+#include "library/screens/transitions/BrowserTransitionTable.h"
 #include "platform/view/input/PanGestureRecognizer.h"
 
 #include <utility>
@@ -16,6 +17,12 @@ public:
     std::shared_ptr<platform::AnimatedTransitioning> animationControllerForOperation(
         platform::NavigationController& navigation, platform::NavigationOperation operation,
         const std::shared_ptr<platform::ViewController>& from, const std::shared_ptr<platform::ViewController>& to) override {
+        // A screen's own request (a new drawing's canvas on a narrow window slides up),
+        // the paper settings, files ↔ change-folder.
+        if (from && to) {
+            const bool vertical = platform::isVerticalDisplay(navigation.traitCollection());
+            if (auto choice = BrowserTransitionTable::choose(*from, *to, vertical); choice.decided) return choice.animator;
+        }
         if (operation == platform::NavigationOperation::Push && std::dynamic_pointer_cast<CanvasViewController>(to))
             if (auto files = std::dynamic_pointer_cast<FilesViewController>(from))
                 return std::make_shared<FilesToCanvasTransition>(files, to);

@@ -19,7 +19,7 @@ void setTitleText(platform::Button& button, const std::string& title) {
 void FilesTitleBar::didCreate() {
     View::didCreate();
     setBackgroundColor(ViewColor::gray(0.97));
-    for (auto* button : {&backButton, &helpButton, &sharingButton, &importButton, &sortButton, &selectButton, &actionButton, &cancelButton})
+    for (auto* button : {&backButton, &helpButton, &infoButton, &sharingButton, &importButton, &sortButton, &selectButton, &actionButton, &cancelButton})
         *button = platform::Button::create(platform::ButtonType::System);
     for (auto* button : {&shareButton, &moveButton, &deleteButton}) *button = DropButton::create(platform::ButtonType::System);
     deleteButton->setTitleColor(ViewColor::rgb(214, 48, 49), platform::ControlStateNormal);
@@ -41,7 +41,7 @@ void FilesTitleBar::didCreate() {
     modeLabel->setFont(platform::systemFont(14));
     modeLabel->setTextColor(ViewColor::gray(0.35));
     for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{
-             backButton, titleLabel, modeLabel, helpButton, sharingButton, importButton, sortButton, shareButton, moveButton, deleteButton, selectButton,
+             backButton, titleLabel, modeLabel, helpButton, infoButton, sharingButton, importButton, sortButton, shareButton, moveButton, deleteButton, selectButton,
              actionButton, cancelButton})
         addSubview(view);
     show({});
@@ -50,6 +50,7 @@ void FilesTitleBar::didCreate() {
 void FilesTitleBar::readTexts() {
     backButton->setTitle("\u2039 " + localizedValue("Library"), platform::ControlStateNormal);
     setTitleText(*helpButton, "?");
+    setTitleText(*infoButton, "Info");
     setTitleText(*sharingButton, "Sharing");
     setTitleText(*importButton, "Import\u2026");
     setTitleText(*sortButton, "Sort");
@@ -65,6 +66,7 @@ void FilesTitleBar::show(const Shown& shown) {
     shown_ = shown;
     backButton->setHidden(!shown.back);
     helpButton->setHidden(!shown.help);
+    infoButton->setHidden(!shown.info);
     sharingButton->setHidden(!shown.sharing);
     importButton->setHidden(!shown.import);
     sortButton->setHidden(!shown.sort);
@@ -79,7 +81,7 @@ void FilesTitleBar::show(const Shown& shown) {
 }
 
 std::vector<std::shared_ptr<platform::View>> FilesTitleBar::rightToLeft() const {
-    return {cancelButton, actionButton, selectButton, deleteButton, moveButton, shareButton, importButton, sortButton, sharingButton, helpButton};
+    return {cancelButton, actionButton, selectButton, deleteButton, moveButton, shareButton, importButton, sortButton, sharingButton, infoButton, helpButton};
 }
 
 void FilesTitleBar::setSidebarButton(std::shared_ptr<platform::Button> button) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The bar over the files grid. Browsing: the way back to the folders, the folder's title,
-// and the buttons the folder offers (Help, Sharing where no cover shows, Import, Sort,
+// and the buttons the folder offers (Help, Info, Sharing where no cover shows, Import, Sort,
 // Share, Move, Delete, Select). Selecting:
 // what the selection is for and how many are chosen, the buttons that act on it, and
 // Cancel. The bar only shows; the screen decides what each button does.
@@ -23,7 +23,7 @@ public:
     void setCompact(bool compact);
     double height() const { return compact_ ? kCompactHeight : kHeight; }
 
-    std::shared_ptr<platform::Button> backButton, helpButton, sharingButton, importButton, sortButton, selectButton, actionButton,
+    std::shared_ptr<platform::Button> backButton, helpButton, infoButton, sharingButton, importButton, sortButton, selectButton, actionButton,
         cancelButton;
     // Drawings dragged from the grid can be let go on these (FilesDropButtons).
     std::shared_ptr<DropButton> shareButton, moveButton, deleteButton;
@@ -35,7 +35,7 @@ public:
 
     // Which buttons show, right to left as laid out.
     struct Shown {
-        bool back = true, help = false, sharing = false, import = false, sort = false, share = false, move = false, remove = false, select = false,
+        bool back = true, help = false, info = false, sharing = false, import = false, sort = false, share = false, move = false, remove = false, select = false,
              action = false, cancel = false, mode = false;
     };
     void show(const Shown& shown);

@@ -10,6 +10,7 @@
 #include "library/screens/files/FileCell.h"
 #include "library/screens/files/CopyDragGestureRecognizer.h"
 #include "library/screens/files/FileCreatorCell.h"
+#include "library/screens/files/FilesDefaultImage.h"
 #include "library/screens/files/CompactFilesViewControllerStateSelect.h"
 #include "library/screens/files/FilesViewControllerStateBrowse.h"
 #include "library/screens/files/FilesViewControllerStateDelete.h"
@@ -25,7 +26,10 @@
 #include "library/screens/files/ThumbnailCache.h"
 #include "library/screens/files/TileRotation.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "app/info/InfoPanelStack.h"
+#include "app/preferences/screens/SettingsStack.h"
 #include "platform/foundation/Log.h"
+#include "platform/system/ApplicationState.h"
 #include "platform/view/animation/Animation.h"
 #include "library/screens/transitions/LibraryTransitions.h"
 #include "platform/view/controls/Button.h"
@@ -167,6 +171,9 @@ void FilesViewController::viewDidLoad() {
     }, platform::ControlEventTouchUpInside);
     bar->helpButton->addAction([weak](platform::Control&) {
         if (auto s = weak.lock()) s->presentHelp();
+    }, platform::ControlEventTouchUpInside);
+    bar->infoButton->addAction([weak](platform::Control&) {
+        if (auto s = weak.lock()) s->presentInfo();
     }, platform::ControlEventTouchUpInside);
     bar->sharingButton->addAction([weak](platform::Control&) {
         if (auto s = weak.lock()) s->presentSharingPanel();
@@ -325,6 +332,8 @@ void FilesViewController::updateBar() {
             button->setEnabled(n > 0);
     } else {
         shown.help = hasOption(o, FilesOptionHelp);
+        // The narrow screen reaches the settings through its menu.
+        shown.info = !compact_ && !isDragging();
         // The wide screen's cover carries the folder's cloud button; only the narrow
         // screen, which shows no cover, offers the folder's sharing from the bar.
         shown.sharing = compact_ && canSetSharing() && !isDragging();
@@ -428,6 +437,17 @@ std::vector<ViewControllerUtils::HelpBubbleRequest> FilesViewController::helpBub
 
 void FilesViewController::presentHelp() {
     if (auto& present = ViewControllerUtils::helpGroupPresenter()) present(*this, kHelpGroup);
+}
+
+void FilesViewController::presentInfo() {
+    // Only from the screen in front: not under a panel, a drawing or the paper.
+    if (busy_ || presentedViewController()) return;
+    if (auto navigation = SettingsStack::enclosingNavigation(*this); navigation && navigation->topViewController().get() != this)
+        return;
+    // Wide: the info list as a panel from the leading edge, the drawings still in sight
+    // beside it. Narrow: the settings stack over the screen (its bar has the way back).
+    if (compact_) SettingsStack::present(*this, std::nullopt);
+    else InfoPanelStack::present(*this, std::nullopt);
 }
 
 void FilesViewController::retireHelpBubble(platform::ViewController& screen, const std::string& identifier) {
@@ -631,8 +651,11 @@ void FilesViewController::configureCell(FileCell& cell, const Path& file) {
             }
         }
     }
-    cell.configure(syncFile(file.filename().string()).substr(0, syncFile(file.filename().string()).rfind('.')),
-                   platform::ViewImage{lookup.image, 2}, preview, !compact_ && !activityLinks_->isShown());
+    // A drawing whose picture cannot be read shows the display's built-in thumbnail.
+    const auto image = preview == FileCell::Preview::Failed ? FilesDefaultImage::named(FilesDefaultImage::nameForDisplay(compact_))
+                                                            : platform::ViewImage{lookup.image, 2};
+    cell.configure(syncFile(file.filename().string()).substr(0, syncFile(file.filename().string()).rfind('.')), image,
+                   preview, !compact_ && !activityLinks_->isShown());
     cell.setSelected(isChosen(file));
     cell.setHidden(hiddenTile_ && isEqualToUbiquitousURL(*hiddenTile_, file));
     cell.setUbiquitous(isUbiquitous(file));
@@ -1006,6 +1029,10 @@ void FilesViewController::observeFolderNotices() {
     auto& center = platform::NotificationCenter::defaultCenter();
     folderDeleted_ = center.addObserver(kFolderDidDeletedNotification, nullptr, arrived);
     folderUpdated_ = center.addObserver(kFolderDidUpdateNotification, nullptr, arrived);
+    foreground_ = center.addObserver(platform::kApplicationWillEnterForegroundNotification, nullptr,
+                                     [weak](const platform::Notification&) {
+                                         if (auto screen = weak.lock()) screen->applicationWillEnterForeground();
+                                     });
     // The bar's counts and the tiles' notes are made from the table: made again.
     languageChanged_ = observeLanguageChange([weak] {
         auto screen = weak.lock();

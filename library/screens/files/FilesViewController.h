@@ -33,6 +33,7 @@
 #include "platform/view/input/GestureRecognizer.h"
 #include "platform/view/input/PanGestureRecognizer.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/screens/transitions/TransitionRequest.h"
 
 #include <functional>
 #include <memory>
@@ -60,7 +61,7 @@ class FilesDropHandler;
 class TileRotation;
 class LibraryDropInteraction;
 
-class FilesViewController : public platform::ViewController {
+class FilesViewController : public platform::ViewController, public TransitionRequest {
 public:
     // What the selection mode is for: one action the action button confirms, or any of
     // them from the bar's buttons (Ctrl+A, the compact screen's "Select").
@@ -126,6 +127,9 @@ public:
     // Reads the folder again: a cover whose title, owner or appearance changed is rebuilt
     // (cross-fading when animated), an unchanged one only laid out again.
     void reloadFolderAnimated(bool animated);
+    // Back from elsewhere: the folder may have a new look written meanwhile, so the cover
+    // is built again from what the folder says now, without a cross-fade.
+    void applicationWillEnterForeground();
     // The library's sidebar opens or closes: the cover slides along with it (inside the
     // sidebar's own animation when there is one), then the help bubbles are offered again.
     void updateFolderViewForSidebarOpen(bool open, bool animated);
@@ -240,6 +244,8 @@ public:
     static constexpr const char* kHelpGroup = "files.main";
     std::vector<ViewControllerUtils::HelpBubbleRequest> helpBubbleStack() const;
     void presentHelp();
+    // The bar's Info: the app's information screens.
+    void presentInfo();
 
     // Screen life.
     void loadView() override;
@@ -368,6 +374,7 @@ private:
     platform::NotificationObserver folderDeleted_;
     platform::NotificationObserver folderUpdated_;
     platform::NotificationObserver languageChanged_;
+    platform::NotificationObserver foreground_;
 };
 
 }  // namespace lumigra::library

@@ -177,6 +177,14 @@ void FilesViewController::withDownloaded(const std::vector<Path>& files, std::fu
 
 // --- opening and making drawings ---
 
+namespace {
+// The animation the drawing's canvas asks of the stack it is pushed on.
+void askCanvasForTransition(const Document& document, std::uint32_t animation) {
+    if (auto canvas = std::dynamic_pointer_cast<TransitionRequest>(document.engineHost()))
+        canvas->wantedTransitionAnimation = animation;
+}
+}  // namespace
+
 void FilesViewController::openFile(const Path& file) {
     if (busy_) return;
     setBusy(true);
@@ -202,6 +210,8 @@ void FilesViewController::openFile(const Path& file) {
                                       : localizedFormat("%@ could not be opened.", {url.filename().string()}));
                 return;
             }
+            // An existing drawing grows out of its tile (the pair of screens decides).
+            askCanvasForTransition(*document, TransitionRequest::kByScreens);
             screen->navigateToCanvas(document);
         });
     });
@@ -247,6 +257,9 @@ void FilesViewController::createDrawing(std::optional<PaperSettings> paper) {
                                   : localizedFormat("A new drawing could not be made in %@.", {folder}));
             return;
         }
+        // A new drawing on a narrow window slides up over the files; on a wide one it
+        // grows out of the new-drawing tile like any other.
+        askCanvasForTransition(*document, screen->compact_ ? TransitionRequest::kSlideUp : TransitionRequest::kByScreens);
         screen->navigateToCanvas(document);
     };
     if (paper) Document::createDocumentAtURL(url, defaultFileType(), *paper, true, done);

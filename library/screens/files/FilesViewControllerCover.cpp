@@ -40,6 +40,12 @@ void FilesViewController::reloadFolderAnimated(bool animated) {
     view()->setNeedsLayout();
 }
 
+void FilesViewController::applicationWillEnterForeground() {
+    if (!folderCover_ || !isViewLoaded()) return;
+    folderCover_->forget();
+    reloadFolderAnimated(false);
+}
+
 double FilesViewController::layoutFolderView(const Rect& area) {
     if (compact_) {
         hideFolderView();

@@ -20,6 +20,7 @@
 #include "library/screens/folders/FolderOperations.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/controllers/ViewController.h"
+#include "ui/screens/transitions/TransitionRequest.h"
 #include "platform/view/input/GestureRecognizer.h"
 
 #include <functional>
@@ -37,7 +38,7 @@ namespace lumigra::library {
 
 class LibraryDropInteraction;
 
-class FoldersViewController : public platform::ViewController {
+class FoldersViewController : public platform::ViewController, public TransitionRequest {
 public:
     static std::shared_ptr<FoldersViewController> create(std::optional<Path> focusedURL = std::nullopt);
     std::string className() const override { return "FoldersViewController"; }

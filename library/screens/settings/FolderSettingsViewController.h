@@ -14,6 +14,7 @@
 #include "library/screens/folders/FolderOperations.h"
 #include "platform/view/collection/CollectionView.h"
 #include "platform/view/controllers/ViewController.h"
+#include "ui/screens/transitions/TransitionRequest.h"
 
 #include <functional>
 #include <memory>
@@ -27,7 +28,7 @@ class Label;
 
 namespace lumigra::library {
 
-class FolderSettingsViewController : public platform::ViewController {
+class FolderSettingsViewController : public platform::ViewController, public TransitionRequest {
 public:
     static std::shared_ptr<FolderSettingsViewController> create(Path folder);
     std::string className() const override { return "FolderSettingsViewController"; }

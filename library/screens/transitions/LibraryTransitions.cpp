@@ -7,6 +7,7 @@
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
 #include "library/screens/transitions/AuxiliaryItemsToFoldersTransition.h"
+#include "library/screens/transitions/BrowserTransitionTable.h"
 #include "library/screens/transitions/FolderFlip.h"
 #include "library/screens/transitions/FoldersToAuxiliaryItemsTransition.h"
 #include "library/screens/transitions/FoldersToSettingsTransition.h"
@@ -277,15 +278,10 @@ std::shared_ptr<platform::AnimatedTransitioning> LibraryTransitions::animationCo
     platform::NavigationController& navigation, platform::NavigationOperation operation,
     const std::shared_ptr<platform::ViewController>& from, const std::shared_ptr<platform::ViewController>& to) {
     const bool push = operation == platform::NavigationOperation::Push;
-    // Files ↔ change-folder on a wide window: the screens slide and the heap gathers or
-    // flies back (a narrow one keeps the stack's own push).
-    if (navigation.traitCollection().horizontalSizeClass != platform::SizeClass::Compact) {
-        if (push && std::dynamic_pointer_cast<FilesViewController>(from) &&
-            std::dynamic_pointer_cast<ChangeFolderViewController>(to))
-            return std::make_shared<FilesToChangeFolderTransition>();
-        if (!push && std::dynamic_pointer_cast<ChangeFolderViewController>(from) &&
-            std::dynamic_pointer_cast<FilesViewController>(to))
-            return std::make_shared<ChangeFolderToFilesTransition>();
+    // A screen's own request, the launch screen, the paper settings, files ↔ change-folder.
+    if (from && to) {
+        const bool vertical = platform::isVerticalDisplay(navigation.traitCollection());
+        if (auto choice = BrowserTransitionTable::choose(*from, *to, vertical); choice.decided) return choice.animator;
     }
     auto carousel = std::dynamic_pointer_cast<FoldersViewController>(push ? from : to);
     if (!carousel) return nullptr;
