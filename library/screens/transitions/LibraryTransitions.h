@@ -2,9 +2,11 @@
 
 // The library's animated screen changes, chosen by the pair of screens a navigation
 // stack moves between:
-//   folders → a folder's screen: the centred cover grows to fill the screen while the
-//   other covers fly off the nearer edge and the folder's screen fades in; the pop
-//   plays it backwards and lands on the cover of that folder.
+//   folders ↔ a folder's files: the drawings spread out of the folder into their tiles
+//   while its cover grows onto the files screen's header cover and the other covers fly
+//   off the nearer edge; the pop plays it backwards and lands on the cover of that
+//   folder (FoldersToFilesTransition, FilesToFoldersTransition). Any other screen a
+//   folder opens on gets the plain figure: the cover grows to fill the screen.
 //   folders ↔ folder settings: the centred cover flips over into the settings screen
 //   and back (FoldersToSettingsTransition, SettingsToFoldersTransition).
 //   folders ↔ a learning page: the centred cover flies onto the page's folder picture
