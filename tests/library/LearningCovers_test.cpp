@@ -380,5 +380,62 @@ TEST_F(LearningCoversTest, ALearningCoverOpensItsPageOutOfTheCoverAndClosesBackI
     render("learning-close-end");
 }
 
+// A rightward drag on the first item takes the page back into its cover as far as the
+// finger has gone; let go moving left, the page comes back whole; let go moving right,
+// the folders are shown again.
+TEST_F(LearningCoversTest, ADragToTheRightClosesThePageAsFarAsTheFingerGoes) {
+    auto root = open();
+    auto folders = root->folders();
+    auto carousel = folders->carousel();
+    auto stack = root->navigation();
+    const std::size_t tutorials = indexOf(*folders, "lumigra://tutorials");
+    carousel->scrollToIndex(tutorials, false);
+    settle();
+    ASSERT_TRUE(window->sendKeyPress(testing::key(0x28, "\r")));
+    settle();
+    auto page = std::dynamic_pointer_cast<AuxiliaryItemsViewController>(stack->topViewController());
+    ASSERT_TRUE(page);
+    const auto containerViews = stack->view()->subviews().size();
+    auto frame = [&] {
+        platform::FrameClock::shared().advance(0.02);
+        platform::RunLoop::main().runOnce();
+        window->layoutIfNeeded();
+    };
+    auto shownOpacity = [&] { return page->view()->layer()->presentation<double>("opacity"); };
+
+    // Half way: the page is half gone, the carousel's copies stand in behind it.
+    page->panBegan(300);
+    ASSERT_TRUE(stack->isTransitioning()) << "the pan drives the way back";
+    double half = 300;
+    while (page->panProgress() < 0.5 && half < 1024) page->panChanged(half += 2);
+    frame();
+    EXPECT_NEAR(page->panProgress(), 0.5, 0.02);
+    EXPECT_NEAR(shownOpacity(), 0.5, 0.05);
+    EXPECT_TRUE(carousel->isHidden());
+    render("learning-drag-half-way");
+
+    // Let go moving left: the page comes back whole and stays.
+    page->panEnded(-40);
+    for (int i = 0; i < 60 && stack->isTransitioning(); ++i) frame();
+    settle();
+    EXPECT_EQ(stack->topViewController(), page);
+    EXPECT_DOUBLE_EQ(page->view()->alpha(), 1);
+    EXPECT_FALSE(page->collectionView()->isHidden());
+    EXPECT_EQ(stack->view()->subviews().size(), containerViews);
+
+    // Dragged a quarter of the way and let go moving right: it closes into its cover.
+    page->panBegan(300);
+    page->panChanged(300 + (half - 300) / 2);
+    frame();
+    EXPECT_GT(shownOpacity(), 0.6);
+    page->panEnded(40);
+    for (int i = 0; i < 60 && stack->isTransitioning(); ++i) frame();
+    settle();
+    EXPECT_EQ(stack->topViewController(), folders);
+    EXPECT_FALSE(carousel->isHidden());
+    EXPECT_EQ(carousel->centredIndex(), tutorials);
+    EXPECT_FALSE(page->view()->superview());
+}
+
 }  // namespace
 }  // namespace lumigra::library

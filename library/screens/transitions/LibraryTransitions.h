@@ -22,6 +22,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/view/input/GestureRecognizer.h"
 #include "platform/view/navigation/NavigationController.h"
+#include "ui/screens/transitions/GestureDrivenNavigation.h"
 
 #include <functional>
 
@@ -55,7 +56,7 @@ double pinchClosingProgress(double scale);
 // quick one completes, a slow one completes past half way.
 bool pinchFinishes(double progress, double velocity);
 
-class LibraryTransitions : public platform::NavigationControllerDelegate {
+class LibraryTransitions : public platform::NavigationControllerDelegate, public GestureDrivenNavigation {
 public:
     static std::shared_ptr<LibraryTransitions> shared();
     std::shared_ptr<platform::AnimatedTransitioning> animationControllerForOperation(
@@ -68,10 +69,10 @@ public:
     // the push or pop; isInteractive() then says whether the transition took the gesture
     // (a stack that does not animate gives nothing to drive). updateInteractive() moves
     // it; endInteractive() finishes or cancels it.
-    void beginInteractive();
-    bool isInteractive() const;
-    void updateInteractive(double progress);
-    void endInteractive(bool finish);
+    void beginInteractive() override;
+    bool isInteractive() const override;
+    void updateInteractive(double progress) override;
+    void endInteractive(bool finish) override;
     // One step of a pinch driving a folder transition: at its start, when `canStart`,
     // `navigate` pushes or pops under the gesture; then the progress (0…1) moves it,
     // and its end finishes or cancels it by pinchFinishes. False when the pinch has
