@@ -8,6 +8,7 @@
 #include "library/disk/LibraryLayout.h"
 #include "library/screens/folders/FoldersViewController.h"
 #include "app/auxiliary/AuxiliaryPages.h"
+#include "app/config/Config.h"
 #include "platform/foundation/RunLoop.h"
 #include "library/screens/root/FolderStandInViewController.h"
 #include "library/screens/root/RootSplitViewController.h"
@@ -435,6 +436,49 @@ TEST_F(LearningCoversTest, ADragToTheRightClosesThePageAsFarAsTheFingerGoes) {
     EXPECT_FALSE(carousel->isHidden());
     EXPECT_EQ(carousel->centredIndex(), tutorials);
     EXPECT_FALSE(page->view()->superview());
+}
+
+// The community cover (a narrow carousel's first) has a help button that tells about
+// the community.
+TEST_F(LearningCoversTest, TheCommunityCoversHelpTellsAboutTheCommunity) {
+    std::vector<std::string> shown;
+    auto saved = ViewControllerUtils::helpGroupPresenter();
+    ViewControllerUtils::helpGroupPresenter() = [&](platform::ViewController&, const std::string& group) {
+        shown.push_back(group);
+    };
+    // A vertical display, as Config sees it.
+    struct NarrowWindow : Config::Window {
+        std::optional<platform::TraitCollection> traitCollection() const override {
+            platform::TraitCollection traits;
+            traits.horizontalSizeClass = platform::SizeClass::Compact;
+            return traits;
+        }
+        platform::Size size() const override { return {390, 844}; }
+    };
+    struct OneWindowScene : Config::Scene {
+        std::shared_ptr<Config::Window> keyWindow() const override { return std::make_shared<NarrowWindow>(); }
+    };
+    Config::setCurrentScene(std::make_shared<OneWindowScene>());
+    struct BackToWide {
+        ~BackToWide() { Config::resetForTesting(); }
+    } backToWide;
+    ASSERT_TRUE(Config::isVerticalDisplay());
+    auto folders = FoldersViewController::create();
+    window = platform::Window::create(platform::Rect(0, 0, 390, 844));
+    window->setRootViewController(platform::NavigationController::create(folders));
+    window->makeKeyAndVisible();
+    settle();
+    const std::size_t community = indexOf(*folders, "lumigra://community");
+    folders->carousel()->scrollToIndex(community, false);
+    settle();
+    auto cover = folders->carousel()->coverViewAtIndex(community);
+    ASSERT_TRUE(cover);
+    EXPECT_FALSE(cover->helpButton->isHidden());
+    render("community-cover-help");
+    cover->help();
+    EXPECT_EQ(shown, std::vector<std::string>{FoldersViewController::kCommunityHelpGroup});
+    ViewControllerUtils::helpGroupPresenter() = saved;
+    window.reset();
 }
 
 }  // namespace
