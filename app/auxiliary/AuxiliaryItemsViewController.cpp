@@ -14,6 +14,7 @@
 #include "ui/foundation/Localization.h"
 #include "ui/graphics/AssetImages.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/screens/transitions/GestureDrivenNavigation.h"
 #include "ui/views/SmallExtensions.h"
 
 #include <algorithm>
@@ -275,17 +276,42 @@ void AuxiliaryItemsViewController::panBegan(double touchX) {
     const double coverCentre = folderImageView_->frame().midX();
     panClose_ = AuxiliaryPanClose::began(touchX, coverCentre, view()->bounds().width());
     panProgress_ = 0;
+    closeDriver_.reset();
+    // Pushed on a stack whose transitions follow gestures, the page goes back into its
+    // cover as far as the finger has gone.
+    auto navigation = std::dynamic_pointer_cast<NavigationController>(parentViewController());
+    if (!navigation || navigation->topViewController().get() != this || navigation->isTransitioning()) return;
+    auto delegate = navigation->delegate.lock();
+    auto driver = std::dynamic_pointer_cast<GestureDrivenNavigation>(delegate);
+    if (!driver) return;
+    driver->beginInteractive();
+    navigation->popViewControllerAnimated(true);
+    if (!driver->isInteractive()) {
+        driver->endInteractive(false);
+        return;
+    }
+    closeDriver_ = driver;
+    driver->updateInteractive(0);
 }
 
 void AuxiliaryItemsViewController::panChanged(double touchX) {
     panProgress_ = panClose_.progress(touchX);
-    // The page gives way to the folders under it as the close goes on.
+    if (auto driver = closeDriver_.lock()) {
+        driver->updateInteractive(panProgress_);
+        return;
+    }
+    // With no transition to drive, the page gives way to what is under it.
     collectionView_->setAlpha(1 - panProgress_);
 }
 
 void AuxiliaryItemsViewController::panEnded(double velocityX) {
     const bool cancelled = AuxiliaryPanClose::cancels(velocityX);
     panProgress_ = 0;
+    if (auto driver = closeDriver_.lock()) {
+        closeDriver_.reset();
+        driver->endInteractive(!cancelled);
+        return;
+    }
     collectionView_->setAlpha(1);
     if (!cancelled) navigateToFolders();
 }

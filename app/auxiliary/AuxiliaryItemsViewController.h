@@ -27,6 +27,7 @@ class PanGestureRecognizer;
 class GestureRecognizer;
 }  // namespace platform
 class DrawablesBlendingView;
+class GestureDrivenNavigation;
 
 class AuxiliaryItemsViewController : public platform::ViewController, public TransitionRequest {
 public:
@@ -40,7 +41,9 @@ public:
     // Runs `block` on the centred item; a neighbour is first brought to the centre.
     void performBlockForItemAtIndexPath(const std::optional<IndexPath>& indexPath, const std::function<void(IndexPath)>& block);
     void navigateToFolders();
-    // The pan's close, as the pan recogniser drives it (tests call these directly).
+    // The pan's close, as the pan recogniser drives it (tests call these directly): on a
+    // stack whose transitions follow gestures the page goes back into its cover as far
+    // as the finger has gone, and let go moving left it comes back.
     void panBegan(double touchX);
     void panChanged(double touchX);
     void panEnded(double velocityX);
@@ -86,6 +89,7 @@ protected:
     long currentRow_ = 0, nextRow_ = 0;
     AuxiliaryPanClose panClose_;
     double panProgress_ = 0;
+    std::weak_ptr<GestureDrivenNavigation> closeDriver_;  // the pop the pan drives, while it does
     friend class platform::ViewController;
 };
 

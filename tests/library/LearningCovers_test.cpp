@@ -8,6 +8,7 @@
 #include "library/disk/LibraryLayout.h"
 #include "library/screens/folders/FoldersViewController.h"
 #include "app/auxiliary/AuxiliaryPages.h"
+#include "app/config/Config.h"
 #include "platform/foundation/RunLoop.h"
 #include "library/screens/root/FolderStandInViewController.h"
 #include "library/screens/root/RootSplitViewController.h"
@@ -378,6 +379,106 @@ TEST_F(LearningCoversTest, ALearningCoverOpensItsPageOutOfTheCoverAndClosesBackI
     EXPECT_FALSE(page->view()->superview()) << "the page has left the window";
     EXPECT_EQ(root->navigation()->view()->backgroundColor(), background);
     render("learning-close-end");
+}
+
+// A rightward drag on the first item takes the page back into its cover as far as the
+// finger has gone; let go moving left, the page comes back whole; let go moving right,
+// the folders are shown again.
+TEST_F(LearningCoversTest, ADragToTheRightClosesThePageAsFarAsTheFingerGoes) {
+    auto root = open();
+    auto folders = root->folders();
+    auto carousel = folders->carousel();
+    auto stack = root->navigation();
+    const std::size_t tutorials = indexOf(*folders, "lumigra://tutorials");
+    carousel->scrollToIndex(tutorials, false);
+    settle();
+    ASSERT_TRUE(window->sendKeyPress(testing::key(0x28, "\r")));
+    settle();
+    auto page = std::dynamic_pointer_cast<AuxiliaryItemsViewController>(stack->topViewController());
+    ASSERT_TRUE(page);
+    const auto containerViews = stack->view()->subviews().size();
+    auto frame = [&] {
+        platform::FrameClock::shared().advance(0.02);
+        platform::RunLoop::main().runOnce();
+        window->layoutIfNeeded();
+    };
+    auto shownOpacity = [&] { return page->view()->layer()->presentation<double>("opacity"); };
+
+    // Half way: the page is half gone, the carousel's copies stand in behind it.
+    page->panBegan(300);
+    ASSERT_TRUE(stack->isTransitioning()) << "the pan drives the way back";
+    double half = 300;
+    while (page->panProgress() < 0.5 && half < 1024) page->panChanged(half += 2);
+    frame();
+    EXPECT_NEAR(page->panProgress(), 0.5, 0.02);
+    EXPECT_NEAR(shownOpacity(), 0.5, 0.05);
+    EXPECT_TRUE(carousel->isHidden());
+    render("learning-drag-half-way");
+
+    // Let go moving left: the page comes back whole and stays.
+    page->panEnded(-40);
+    for (int i = 0; i < 60 && stack->isTransitioning(); ++i) frame();
+    settle();
+    EXPECT_EQ(stack->topViewController(), page);
+    EXPECT_DOUBLE_EQ(page->view()->alpha(), 1);
+    EXPECT_FALSE(page->collectionView()->isHidden());
+    EXPECT_EQ(stack->view()->subviews().size(), containerViews);
+
+    // Dragged a quarter of the way and let go moving right: it closes into its cover.
+    page->panBegan(300);
+    page->panChanged(300 + (half - 300) / 2);
+    frame();
+    EXPECT_GT(shownOpacity(), 0.6);
+    page->panEnded(40);
+    for (int i = 0; i < 60 && stack->isTransitioning(); ++i) frame();
+    settle();
+    EXPECT_EQ(stack->topViewController(), folders);
+    EXPECT_FALSE(carousel->isHidden());
+    EXPECT_EQ(carousel->centredIndex(), tutorials);
+    EXPECT_FALSE(page->view()->superview());
+}
+
+// The community cover (a narrow carousel's first) has a help button that tells about
+// the community.
+TEST_F(LearningCoversTest, TheCommunityCoversHelpTellsAboutTheCommunity) {
+    std::vector<std::string> shown;
+    auto saved = ViewControllerUtils::helpGroupPresenter();
+    ViewControllerUtils::helpGroupPresenter() = [&](platform::ViewController&, const std::string& group) {
+        shown.push_back(group);
+    };
+    // A vertical display, as Config sees it.
+    struct NarrowWindow : Config::Window {
+        std::optional<platform::TraitCollection> traitCollection() const override {
+            platform::TraitCollection traits;
+            traits.horizontalSizeClass = platform::SizeClass::Compact;
+            return traits;
+        }
+        platform::Size size() const override { return {390, 844}; }
+    };
+    struct OneWindowScene : Config::Scene {
+        std::shared_ptr<Config::Window> keyWindow() const override { return std::make_shared<NarrowWindow>(); }
+    };
+    Config::setCurrentScene(std::make_shared<OneWindowScene>());
+    struct BackToWide {
+        ~BackToWide() { Config::resetForTesting(); }
+    } backToWide;
+    ASSERT_TRUE(Config::isVerticalDisplay());
+    auto folders = FoldersViewController::create();
+    window = platform::Window::create(platform::Rect(0, 0, 390, 844));
+    window->setRootViewController(platform::NavigationController::create(folders));
+    window->makeKeyAndVisible();
+    settle();
+    const std::size_t community = indexOf(*folders, "lumigra://community");
+    folders->carousel()->scrollToIndex(community, false);
+    settle();
+    auto cover = folders->carousel()->coverViewAtIndex(community);
+    ASSERT_TRUE(cover);
+    EXPECT_FALSE(cover->helpButton->isHidden());
+    render("community-cover-help");
+    cover->help();
+    EXPECT_EQ(shown, std::vector<std::string>{FoldersViewController::kCommunityHelpGroup});
+    ViewControllerUtils::helpGroupPresenter() = saved;
+    window.reset();
 }
 
 }  // namespace

@@ -219,6 +219,10 @@ public:
     std::optional<platform::Rect> tileFrameInWindow(const std::optional<Path>& file) const;
     platform::ViewImage tileImage(const std::optional<Path>& file) const;
     void scrollToFile(const Path& file);
+    // Drawings just added to the folder, which the folder's opening lets rise into their
+    // places after the others; the opening shows them once and clears them.
+    const std::optional<std::vector<Path>>& appearingFilesURLs() const { return appearingFilesURLs_; }
+    void setAppearingFilesURLs(std::optional<std::vector<Path>> urls) { appearingFilesURLs_ = std::move(urls); }
     // Hides the tile of a drawing while a transition stands in for it.
     void setTileHidden(const std::optional<Path>& file, bool hidden);
 
@@ -352,6 +356,7 @@ private:
     std::optional<std::pair<Path, Path>> growingCopy_;
     void growCopyIfItArrived();
     std::optional<Path> hiddenTile_;
+    std::optional<std::vector<Path>> appearingFilesURLs_;
     bool busy_ = false;
     bool layoutPending_ = false;
     bool offsetPlaced_ = false;

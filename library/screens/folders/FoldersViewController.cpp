@@ -425,8 +425,6 @@ void FoldersViewController::configureCover(FolderCoverView& cover, std::size_t i
     // Another machine's folders read in a warmer white; the special covers have no owner.
     cover.setTextColor(folder ? QColor(255, 226, 170) : QColor(Qt::white));
     cover.setOwner(cover.content().owner);
-    if (!folder) return;
-    const Path url = items_[index].url();
     std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
     auto onCentred = [weak, index](void (FoldersViewController::*action)()) {
         return [weak, index, action] {
@@ -437,6 +435,11 @@ void FoldersViewController::configureCover(FolderCoverView& cover, std::size_t i
             });
         };
     };
+    // The community cover's help tells what the community is and how to post to it.
+    if (index < items_.size() && items_[index].kind == FolderItem::Kind::Community)
+        cover.setHelpHandler(onCentred(&FoldersViewController::showCommunityHelp));
+    if (!folder) return;
+    const Path url = items_[index].url();
     cover.setSettingsHandler(onCentred(&FoldersViewController::editFolder));
     cover.setTitleLabelTapHandler(onCentred(&FoldersViewController::renameFolder));
     cover.setHelpHandler(onCentred(&FoldersViewController::showHelp));
@@ -507,6 +510,10 @@ void FoldersViewController::performBlockForIndex(std::size_t index, const std::f
 
 void FoldersViewController::showHelp() {
     if (auto& present = ViewControllerUtils::helpGroupPresenter()) present(*this, "folders.main");
+}
+
+void FoldersViewController::showCommunityHelp() {
+    if (auto& present = ViewControllerUtils::helpGroupPresenter()) present(*this, kCommunityHelpGroup);
 }
 
 void FoldersViewController::showHighlight(const std::shared_ptr<Highlight>& highlight) {

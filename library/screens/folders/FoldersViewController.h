@@ -82,6 +82,9 @@ public:
     void showSharing();
     // The help cards of the folders screen.
     void showHelp();
+    // The community cover's help button: what the community is and how to post to it.
+    static constexpr const char* kCommunityHelpGroup = "folders.communitypro";
+    void showCommunityHelp();
     // Runs `block` when the cover at the index is the centred one; otherwise only brings
     // that cover to the centre (a button on a cover beside the centre picks it first).
     void performBlockForIndex(std::size_t index, const std::function<void()>& block);

@@ -14,6 +14,8 @@
 #include "library/screens/transitions/SettingsToFoldersTransition.h"
 #include "library/screens/transitions/ChangeFolderToFilesTransition.h"
 #include "library/screens/transitions/FilesToChangeFolderTransition.h"
+#include "library/screens/transitions/FilesToFoldersTransition.h"
+#include "library/screens/transitions/FoldersToFilesTransition.h"
 #include "platform/view/animation/ViewPropertyAnimator.h"
 #include "platform/view/transitions/PercentDrivenInteractiveTransition.h"
 #include "platform/view/transitions/Transitioning.h"
@@ -293,6 +295,11 @@ std::shared_ptr<platform::AnimatedTransitioning> LibraryTransitions::animationCo
     if (std::dynamic_pointer_cast<AuxiliaryItemsViewController>(other)) {
         if (push) return std::make_shared<FoldersToAuxiliaryItemsTransition>();
         return std::make_shared<AuxiliaryItemsToFoldersTransition>();
+    }
+    // A folder's drawings spread out of its cover and shrink back into it.
+    if (std::dynamic_pointer_cast<FilesViewController>(other)) {
+        if (push) return std::make_shared<FoldersToFilesTransition>();
+        return std::make_shared<FilesToFoldersTransition>();
     }
     return std::make_shared<FolderOpenTransition>(push);
 }

@@ -2,9 +2,11 @@
 
 // The library's animated screen changes, chosen by the pair of screens a navigation
 // stack moves between:
-//   folders → a folder's screen: the centred cover grows to fill the screen while the
-//   other covers fly off the nearer edge and the folder's screen fades in; the pop
-//   plays it backwards and lands on the cover of that folder.
+//   folders ↔ a folder's files: the drawings spread out of the folder into their tiles
+//   while its cover grows onto the files screen's header cover and the other covers fly
+//   off the nearer edge; the pop plays it backwards and lands on the cover of that
+//   folder (FoldersToFilesTransition, FilesToFoldersTransition). Any other screen a
+//   folder opens on gets the plain figure: the cover grows to fill the screen.
 //   folders ↔ folder settings: the centred cover flips over into the settings screen
 //   and back (FoldersToSettingsTransition, SettingsToFoldersTransition).
 //   folders ↔ a learning page: the centred cover flies onto the page's folder picture
@@ -20,6 +22,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/view/input/GestureRecognizer.h"
 #include "platform/view/navigation/NavigationController.h"
+#include "ui/screens/transitions/GestureDrivenNavigation.h"
 
 #include <functional>
 
@@ -53,7 +56,7 @@ double pinchClosingProgress(double scale);
 // quick one completes, a slow one completes past half way.
 bool pinchFinishes(double progress, double velocity);
 
-class LibraryTransitions : public platform::NavigationControllerDelegate {
+class LibraryTransitions : public platform::NavigationControllerDelegate, public GestureDrivenNavigation {
 public:
     static std::shared_ptr<LibraryTransitions> shared();
     std::shared_ptr<platform::AnimatedTransitioning> animationControllerForOperation(
@@ -66,10 +69,10 @@ public:
     // the push or pop; isInteractive() then says whether the transition took the gesture
     // (a stack that does not animate gives nothing to drive). updateInteractive() moves
     // it; endInteractive() finishes or cancels it.
-    void beginInteractive();
-    bool isInteractive() const;
-    void updateInteractive(double progress);
-    void endInteractive(bool finish);
+    void beginInteractive() override;
+    bool isInteractive() const override;
+    void updateInteractive(double progress) override;
+    void endInteractive(bool finish) override;
     // One step of a pinch driving a folder transition: at its start, when `canStart`,
     // `navigate` pushes or pops under the gesture; then the progress (0…1) moves it,
     // and its end finishes or cancels it by pinchFinishes. False when the pinch has

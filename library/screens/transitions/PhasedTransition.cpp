@@ -16,6 +16,7 @@ std::shared_ptr<platform::ViewPropertyAnimator> PhasedTransition::interruptibleA
     if (animator_) return animator_;
     const Phase screens = prepareTransition(context);
     const Phase items = prepareItemsAnimation(context);
+    const LatePhase late = prepareLateItemsAnimation(context);
     const Phase others = prepareOtherFoldersAnimation(context);
     const Phase main = prepareMainFolderAnimation(context);
     // All four together over the whole duration, on one curve.
@@ -24,10 +25,11 @@ std::shared_ptr<platform::ViewPropertyAnimator> PhasedTransition::interruptibleA
             for (const auto* phase : {&screens, &items, &others, &main})
                 if (phase->animation) phase->animation();
         });
-    animator_->addCompletion([screens, items, others, main, ctx = context.shared_from_this()](
+    if (late.phase.animation) animator_->addAnimations(late.phase.animation, late.delayFactor);
+    animator_->addCompletion([screens, items, others, main, late = late.phase, ctx = context.shared_from_this()](
                                  platform::AnimatingPosition position) {
         const bool completed = position == platform::AnimatingPosition::End && !ctx->transitionWasCancelled();
-        for (const auto* phase : {&main, &others, &items, &screens})
+        for (const auto* phase : {&main, &others, &items, &screens, &late})
             if (phase->completion) phase->completion(completed);
         ctx->completeTransition(completed);
     });

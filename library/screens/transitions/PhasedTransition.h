@@ -5,7 +5,9 @@
 // of the page, the other folder covers and the centred cover. Each phase's prepare puts
 // its views in the container at their start at once; its animation only sets end states;
 // its completion removes its temporary views and undoes what it hid, whichever way the
-// change ended. The completions run centred cover first, screens last.
+// change ended. The completions run centred cover first, screens last. A transition may
+// add a late phase (items that arrive after the others) that starts part way through
+// and completes after the screens.
 
 #include "platform/view/core/View.h"
 #include "platform/view/transitions/Transitioning.h"
@@ -43,6 +45,12 @@ protected:
     virtual Phase prepareItemsAnimation(platform::TransitionContext& context) = 0;
     virtual Phase prepareOtherFoldersAnimation(platform::TransitionContext& context) = 0;
     virtual Phase prepareMainFolderAnimation(platform::TransitionContext& context) = 0;
+    // Prepared right after the items; it starts at `delayFactor` of the duration.
+    struct LatePhase {
+        Phase phase;
+        double delayFactor = 0;
+    };
+    virtual LatePhase prepareLateItemsAnimation(platform::TransitionContext&) { return {}; }
 
 private:
     std::shared_ptr<platform::ViewPropertyAnimator> animator_;
