@@ -1,5 +1,7 @@
 #include "documents/codec/EngineReadBack.h"
 
+#include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/PreviewComposition.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/layers/LayerSnapshot.h"
 #include "platform/gl/GLFence.h"
@@ -32,12 +34,19 @@ EngineReadBack::Pixels EngineReadBack::readLayerWhenDrawn(EngineLayer* layer) {
                layer ? static_cast<int>(layerGetPixelHeight(layer)) : 0, false);
 }
 
+EngineReadBack::Pixels EngineReadBack::composePicture(EnginePreviewComposition* composition) {
+    Composition added{composition, std::make_shared<std::promise<std::shared_ptr<EnginePixelCopy>>>()};
+    Pixels pixels = added.done->get_future().share();
+    compositions_.push_back(std::move(added));
+    return pixels;
+}
+
 void EngineReadBack::submit() {
-    if (reads_.empty()) return;
+    if (reads_.empty() && compositions_.empty()) return;
     auto fence = platform::GLFence::insert();
     // Without fences the copies are finished here: slower for this thread, never torn.
     if (!fence) glFinish();
-    worker_.post([fence, reads = std::exchange(reads_, {})] {
+    worker_.post([fence, reads = std::exchange(reads_, {}), compositions = std::exchange(compositions_, {})] {
         const bool drawn = !fence || fence->wait();
         for (const Read& read : reads) {
             try {
@@ -53,6 +62,25 @@ void EngineReadBack::submit() {
                 read.done->set_exception(std::current_exception());
             }
             if (read.ownsTexture) glDeleteTextures(1, &read.texture);
+        }
+        for (const Composition& composition : compositions) {
+            try {
+                if (!drawn) throw std::runtime_error("the GL fence failed");
+                auto pixels = std::make_shared<EnginePixelCopy>();
+                std::string failure;
+                const auto storage = [&](int width, int height) {
+                    pixels->width = width;
+                    pixels->height = height;
+                    pixels->rgba.resize(static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height));
+                    return pixels->rgba.data();
+                };
+                if (!previewCompositionRun(composition.composition, storage, failure))
+                    throw std::runtime_error(failure);
+                composition.done->set_value(std::move(pixels));
+            } catch (...) {
+                composition.done->set_exception(std::current_exception());
+            }
+            canvasLocked([&] { previewCompositionFree(composition.composition); });
         }
     });
 }

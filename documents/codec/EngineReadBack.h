@@ -13,6 +13,7 @@
 #include <vector>
 
 struct EngineLayer;
+struct EnginePreviewComposition;
 
 namespace lumigra {
 
@@ -36,6 +37,9 @@ public:
     // The pixels of a layer nothing else draws into (a flattened picture made for this
     // read), read as it is once the work before the fence is done, with no copy.
     Pixels readLayerWhenDrawn(EngineLayer* layer);
+    // The canvas's flattened picture, composed by the worker from the layers as they are
+    // now (previewCompositionTake, engine lock); the read takes the composition over.
+    Pixels composePicture(EnginePreviewComposition* composition);
     // Puts the fence after everything asked for and hands the reads to the worker
     // (engine lock). Nothing happens when nothing was asked for.
     void submit();
@@ -49,8 +53,14 @@ private:
     };
     Pixels add(unsigned texture, int width, int height, bool ownsTexture);
 
+    struct Composition {
+        EnginePreviewComposition* composition = nullptr;
+        std::shared_ptr<std::promise<std::shared_ptr<EnginePixelCopy>>> done;
+    };
+
     platform::SharedContextWorker& worker_;
     std::vector<Read> reads_;
+    std::vector<Composition> compositions_;
 };
 
 }  // namespace lumigra

@@ -2,6 +2,7 @@
 
 #include "documents/codec/DrawingLimits.h"
 #include "documents/codec/EngineReadBack.h"
+#include "engine/canvas/PreviewComposition.h"
 #include "documents/codec/EnginePixels.h"
 #include "documents/codec/PNGBands.h"
 #include "documents/formats/LayerComposite.h"
@@ -254,7 +255,11 @@ std::shared_ptr<FileWrapper> LMTDocument::contentsForType(const std::string&, Er
                 }
                 EngineReadBack readBack(*worker);
                 for (auto& layer : layers()) layer->downloadFileContents(schedule, &readBack);
-                if (EngineLayer* flattened = createCanvasPicture(canvas, paperSettings())) {
+                const auto paper = paperSettings().size();
+                if (auto* composition = previewCompositionTake(canvas, static_cast<int>(paper.width * 0.5),
+                                                               static_cast<int>(paper.height * 0.5))) {
+                    snapshot->canvasPicture = readBack.composePicture(composition);
+                } else if (EngineLayer* flattened = createCanvasPicture(canvas, paperSettings())) {
                     snapshot->canvasPicture = readBack.readLayerWhenDrawn(flattened);
                     drawnPreviewLayers_.push_back({flattened, *snapshot->canvasPicture});
                 }
