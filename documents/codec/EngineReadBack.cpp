@@ -4,19 +4,21 @@
 #include "engine/canvas/PreviewComposition.h"
 #include "engine/layers/EngineLayer.h"
 #include "engine/layers/LayerSnapshot.h"
+#include "engine/textures/TextureLeases.h"
 #include "platform/gl/GLFence.h"
 #include "platform/gl/SharedContextWorker.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace lumigra {
 
 EngineReadBack::~EngineReadBack() { submit(); }
 
-EngineReadBack::Pixels EngineReadBack::add(unsigned texture, int width, int height, bool ownsTexture) {
-    Read read{texture, width, height, ownsTexture, std::make_shared<std::promise<std::shared_ptr<EnginePixelCopy>>>()};
+EngineReadBack::Pixels EngineReadBack::add(unsigned texture, int width, int height, EngineTextureLease* lease) {
+    Read read{texture, width, height, lease, std::make_shared<std::promise<std::shared_ptr<EnginePixelCopy>>>()};
     Pixels pixels = read.done->get_future().share();
-    if (!texture) {
+    if (!texture && !lease) {
         read.done->set_exception(std::make_exception_ptr(std::runtime_error("the layer's pixels could not be copied")));
         return pixels;
     }
@@ -25,13 +27,14 @@ EngineReadBack::Pixels EngineReadBack::add(unsigned texture, int width, int heig
 }
 
 EngineReadBack::Pixels EngineReadBack::copyLayer(EngineLayer* layer) {
-    return add(layerCopyToSnapshotTexture(layer), static_cast<int>(layerGetPixelWidth(layer)),
-               static_cast<int>(layerGetPixelHeight(layer)), true);
+    const auto width = static_cast<int>(layerGetPixelWidth(layer)), height = static_cast<int>(layerGetPixelHeight(layer));
+    // Nothing is copied now: a paint before the worker has read the layer copies it first.
+    return add(0, width, height, textureLeaseTake(layerGetTexture(layer), width, height));
 }
 
 EngineReadBack::Pixels EngineReadBack::readLayerWhenDrawn(EngineLayer* layer) {
     return add(layer ? layerGetTexture(layer) : 0, layer ? static_cast<int>(layerGetPixelWidth(layer)) : 0,
-               layer ? static_cast<int>(layerGetPixelHeight(layer)) : 0, false);
+               layer ? static_cast<int>(layerGetPixelHeight(layer)) : 0, nullptr);
 }
 
 EngineReadBack::Pixels EngineReadBack::composePicture(EnginePreviewComposition* composition) {
@@ -55,13 +58,23 @@ void EngineReadBack::submit() {
                 pixels->width = read.width;
                 pixels->height = read.height;
                 pixels->rgba.resize(static_cast<std::size_t>(read.width) * 4 * static_cast<std::size_t>(read.height));
-                if (!textureReadPixels(read.texture, read.width, read.height, pixels->rgba.data()))
-                    throw std::runtime_error("the layer's pixels could not be read");
+                bool copied = false;
+                if (read.lease) {
+                    // Touched first, so the engine lock is held for the read alone.
+                    std::fill(pixels->rgba.begin(), pixels->rgba.end(), std::uint8_t(0));
+                    canvasLocked([&] {
+                        const unsigned texture = textureLeaseTexture(read.lease);
+                        copied = texture && textureReadPixels(texture, read.width, read.height, pixels->rgba.data());
+                    });
+                } else {
+                    copied = textureReadPixels(read.texture, read.width, read.height, pixels->rgba.data());
+                }
+                if (!copied) throw std::runtime_error("the layer's pixels could not be read");
                 read.done->set_value(std::move(pixels));
             } catch (...) {
                 read.done->set_exception(std::current_exception());
             }
-            if (read.ownsTexture) glDeleteTextures(1, &read.texture);
+            if (read.lease) canvasLocked([&] { textureLeaseRelease(read.lease); });
         }
         for (const Composition& composition : compositions) {
             try {

@@ -172,6 +172,11 @@ void LMTDocument::downloadPreviewFromCanvas(EngineCanvas* canvas) {
 }
 
 void LMTDocument::freeDrawnPreviewLayers(EngineCanvas* canvas, bool waiting) {
+    // The worker may need the engine lock (held here) for reads queued before these.
+    if (waiting)
+        canvasWaitUnlocked([&] {
+            for (const DrawnPreviewLayer& drawn : drawnPreviewLayers_) drawn.read.wait();
+        });
     std::erase_if(drawnPreviewLayers_, [&](const DrawnPreviewLayer& drawn) {
         if (!waiting && drawn.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
         // The worker reads it only after the fence, which the canvas's own work reaches.

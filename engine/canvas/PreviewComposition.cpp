@@ -118,13 +118,19 @@ bool previewCompositionRun(EnginePreviewComposition* composition, const PreviewS
         canvas.paperHeight = composition->paperHeight;
         canvas.guidesPosition = -1;
         canvas.compositionBatchState = -1;
-        bool leased = true;
-        for (auto& entry : composition->layers) {
-            if (entry->lease) {
+        // Where each layer's leased pixels are now: a paint since moved them to a copy.
+        auto followLeases = [&] {
+            bool all = true;
+            for (auto& entry : composition->layers) {
+                if (!entry->lease) continue;
                 entry->look.buffers[0].texture = textureLeaseTexture(entry->lease);
-                leased = leased && entry->look.buffers[0].texture;
-                layerUpdateProgram(&entry->look);
+                all = all && entry->look.buffers[0].texture;
             }
+            return all;
+        };
+        bool leased = followLeases();
+        for (auto& entry : composition->layers) {
+            if (entry->lease) layerUpdateProgram(&entry->look);
             listAppend(canvas.layers, engineWord(&entry->look));
         }
         bool done = false;
@@ -134,10 +140,19 @@ bool previewCompositionRun(EnginePreviewComposition* composition, const PreviewS
                                         : nullptr;
         if (flattened) {
             if (!composition->paperTexture.empty()) layerSetPaperTexture(flattened, composition->paperTexture.c_str());
-            canvasComposeLayers(&canvas, flattened);
+            // The painting thread waits for one layer's draw at most: between layers the
+            // draws so far are finished (a leased texture may be painted on once the lock
+            // is let go) and the lock goes round.
+            canvasComposeLayersStepwise(&canvas, flattened, [&] {
+                glFinish();
+                glStatePop(&state);
+                canvasLockYield();
+                glStatePush(&state);
+                leased = followLeases() && leased;
+            });
             const auto width = static_cast<int>(layerGetPixelWidth(flattened));
             const auto height = static_cast<int>(layerGetPixelHeight(flattened));
-            if (std::uint8_t* out = storage(width, height))
+            if (std::uint8_t* out = leased ? storage(width, height) : nullptr)
                 done = textureReadPixels(layerGetTexture(flattened), width, height, out);
             layerFree(flattened);
         }

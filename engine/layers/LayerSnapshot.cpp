@@ -1,8 +1,5 @@
 #include "engine/layers/LayerSnapshot.h"
 
-#include "engine/layers/EngineLayer.h"
-#include "engine/textures/TextureLeases.h"
-
 namespace {
 
 // Keeps what the engine's cached GL state counts on: the bound framebuffer, the active
@@ -22,12 +19,6 @@ struct BindingsKept {
 };
 
 }  // namespace
-
-GLuint layerCopyToSnapshotTexture(EngineLayer* layer) {
-    if (!layer) return 0;
-    return textureCopyToSnapshot(layerGetTexture(layer), static_cast<int>(layerGetPixelWidth(layer)),
-                                 static_cast<int>(layerGetPixelHeight(layer)));
-}
 
 bool textureReadPixels(GLuint texture, int width, int height, std::uint8_t* out) {
     BindingsKept kept;
