@@ -7,6 +7,7 @@
 #include "documents/codec/PNGBands.h"
 #include "documents/formats/LayerComposite.h"
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/EngineLockWait.h"
 #include "engine/layers/EngineLayer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyListFile.h"

@@ -5,6 +5,7 @@
 
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/canvas/CanvasScratch.h"
+#include "engine/canvas/StepwiseComposition.h"
 
 #include "engine/canvas/CompositionBatch.h"
 #include "engine/canvas/CompositionCache.h"

@@ -1,4 +1,5 @@
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/EngineLockWait.h"
 
 #include "engine/canvas/CompositionBatch.h"
 #include "engine/canvas/CompositionCache.h"

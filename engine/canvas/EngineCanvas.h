@@ -281,14 +281,4 @@ void canvasSetLayerGrouped(EngineCanvas* canvas, uint32_t index, bool grouped);
 bool canvasIsLayerGrouped(EngineCanvas* canvas, uint32_t index);
 EngineLayer* canvasCreateFlattenedLayer(EngineCanvas* canvas, int width, int height, bool transparent, int placement);
 void canvasComposeLayers(EngineCanvas* canvas, EngineLayer* target);
-// As canvasComposeLayers for a target other than the paper (no composition cache), with
-// `betweenLayers` run between one layer's draws and the next's: a composition on another
-// thread lets go of the engine lock there.
-void canvasComposeLayersStepwise(EngineCanvas* canvas, EngineLayer* target, const std::function<void()>& betweenLayers);
-// Lets another thread take the engine lock, then takes it back.
-void canvasLockYield();
-// Runs `wait` with the engine lock let go however deeply this thread holds it, then takes
-// it back as deeply: a wait for a thread that needs the lock to finish (a GL worker
-// reading the canvas's layers) cannot hold it up. The canvas's own state is as it was.
-void canvasWaitUnlocked(const std::function<void()>& wait);
 void canvasDrawClippedLayer(EngineCanvas* canvas, EngineLayer* base, EngineLayer* grouped);

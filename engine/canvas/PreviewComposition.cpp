@@ -1,6 +1,8 @@
 #include "engine/canvas/PreviewComposition.h"
 
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/EngineLockWait.h"
+#include "engine/canvas/StepwiseComposition.h"
 #include "engine/canvas/EngineStrokePass.h"
 #include "engine/containers/EngineList.h"
 #include "engine/gl/EngineGLState.h"
