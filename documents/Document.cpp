@@ -740,7 +740,18 @@ std::vector<Color> Document::lastColors() {
     return colorsFromValue(stored);
 }
 
-void Document::setLastColors(const std::vector<Color>& colors) { defaults().setObject("last-colors", colorsValue(colors)); }
+namespace {
+
+// Every save records the drawing's colours for the next new drawing; the defaults file is
+// rewritten only when they changed, since each write costs the saving thread a file.
+void setDefaultIfChanged(const std::string& key, const platform::Value& value) {
+    auto& stored = defaults();
+    if (stored.objectForKey(key) != value) stored.setObject(key, value);
+}
+
+}  // namespace
+
+void Document::setLastColors(const std::vector<Color>& colors) { setDefaultIfChanged("last-colors", colorsValue(colors)); }
 
 Color Document::lastColor0() {
     auto text = defaults().stringForKey("last-color0");
@@ -750,8 +761,8 @@ Color Document::lastColor1() {
     auto text = defaults().stringForKey("last-color1");
     return colorWithHexString(text.value_or("#000000")).value_or(Color::black());
 }
-void Document::setLastColor0(const Color& color) { defaults().setObject("last-color0", colorHexString(color)); }
-void Document::setLastColor1(const Color& color) { defaults().setObject("last-color1", colorHexString(color)); }
+void Document::setLastColor0(const Color& color) { setDefaultIfChanged("last-color0", colorHexString(color)); }
+void Document::setLastColor1(const Color& color) { setDefaultIfChanged("last-color1", colorHexString(color)); }
 
 PaperSettings Document::lastPaperSettings() {
     return PaperSettings::settingsWith(defaults().stringForKey("last-paper-settings-size").value_or(PaperSettings::kNativeSize),

@@ -2,10 +2,12 @@
 
 #include "documents/codec/DrawingLimits.h"
 #include "documents/codec/EngineReadBack.h"
+#include "engine/canvas/PreviewComposition.h"
 #include "documents/codec/EnginePixels.h"
 #include "documents/codec/PNGBands.h"
 #include "documents/formats/LayerComposite.h"
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/EngineLockWait.h"
 #include "engine/layers/EngineLayer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyListFile.h"
@@ -171,6 +173,11 @@ void LMTDocument::downloadPreviewFromCanvas(EngineCanvas* canvas) {
 }
 
 void LMTDocument::freeDrawnPreviewLayers(EngineCanvas* canvas, bool waiting) {
+    // The worker may need the engine lock (held here) for reads queued before these.
+    if (waiting)
+        canvasWaitUnlocked([&] {
+            for (const DrawnPreviewLayer& drawn : drawnPreviewLayers_) drawn.read.wait();
+        });
     std::erase_if(drawnPreviewLayers_, [&](const DrawnPreviewLayer& drawn) {
         if (!waiting && drawn.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
         // The worker reads it only after the fence, which the canvas's own work reaches.
@@ -254,7 +261,11 @@ std::shared_ptr<FileWrapper> LMTDocument::contentsForType(const std::string&, Er
                 }
                 EngineReadBack readBack(*worker);
                 for (auto& layer : layers()) layer->downloadFileContents(schedule, &readBack);
-                if (EngineLayer* flattened = createCanvasPicture(canvas, paperSettings())) {
+                const auto paper = paperSettings().size();
+                if (auto* composition = previewCompositionTake(canvas, static_cast<int>(paper.width * 0.5),
+                                                               static_cast<int>(paper.height * 0.5))) {
+                    snapshot->canvasPicture = readBack.composePicture(composition);
+                } else if (EngineLayer* flattened = createCanvasPicture(canvas, paperSettings())) {
                     snapshot->canvasPicture = readBack.readLayerWhenDrawn(flattened);
                     drawnPreviewLayers_.push_back({flattened, *snapshot->canvasPicture});
                 }

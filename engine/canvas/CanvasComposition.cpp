@@ -5,6 +5,7 @@
 
 #include "engine/canvas/EngineCanvas.h"
 #include "engine/canvas/CanvasScratch.h"
+#include "engine/canvas/StepwiseComposition.h"
 
 #include "engine/canvas/CompositionBatch.h"
 #include "engine/canvas/CompositionCache.h"
@@ -16,6 +17,7 @@
 #include "engine/passes/PassLayers.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -99,11 +101,14 @@ public:
         target_->dirty = 1;
     }
 
-    // The layers at positions [from, to).
-    void compose(uint32_t from, uint32_t to) {
+    // The layers at positions [from, to); `between` runs after each layer but the last.
+    void compose(uint32_t from, uint32_t to, const std::function<void()>& between = {}) {
         uint32_t i = 0;
-        for (EngineListNode* node = listFirstNode(canvas_->layers); node && i < to; node = listNodeNext(node), ++i)
-            if (i >= from) composeLayer(i, enginePointer<EngineLayer>(listNodeValue(node)));
+        for (EngineListNode* node = listFirstNode(canvas_->layers); node && i < to; node = listNodeNext(node), ++i) {
+            if (i < from) continue;
+            if (i > from && between) between();
+            composeLayer(i, enginePointer<EngineLayer>(listNodeValue(node)));
+        }
     }
 
     // Ends the composition: guides above every layer when they go there, and the newest
@@ -270,6 +275,15 @@ void canvasDrawClippedLayer(EngineCanvas* canvas, EngineLayer* base, EngineLayer
     const float* b = layerGetBounds(scratch);
     passWithFullOpacity(grouped, [&] { layerDrawWithMaskProgram(grouped, false, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]); });
     grouped->auxiliaryLayer = auxiliary;
+}
+
+void canvasComposeLayersStepwise(EngineCanvas* canvas, EngineLayer* target, const std::function<void()>& betweenLayers) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    Composer composer(canvas, target);
+    composer.startCleared();
+    composer.compose(0, listCount(canvas->layers), betweenLayers);
+    composer.finish(true);
 }
 
 void canvasComposeLayers(EngineCanvas* canvas, EngineLayer* target) {

@@ -1,4 +1,5 @@
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/EngineLockWait.h"
 
 #include "engine/canvas/CompositionBatch.h"
 #include "engine/canvas/CompositionCache.h"
@@ -18,10 +19,13 @@
 #include "engine/sound/Sound.h"
 #include "engine/tools/ColorMap.h"
 #include "engine/tools/PresetAccess.h"
+#include "engine/gl/AttributeArrays.h"
+#include "engine/gl/TextureReleases.h"
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -32,6 +36,23 @@ std::recursive_mutex& engineLock() {
     static auto* lock = new std::recursive_mutex;
     return *lock;
 }
+
+// How many times this thread holds the engine lock, so a wait can let go of it entirely.
+thread_local int heldDepth = 0;
+
+class HeldEngineLock {
+public:
+    HeldEngineLock() {
+        engineLock().lock();
+        ++heldDepth;
+    }
+    ~HeldEngineLock() {
+        --heldDepth;
+        engineLock().unlock();
+    }
+    HeldEngineLock(const HeldEngineLock&) = delete;
+    HeldEngineLock& operator=(const HeldEngineLock&) = delete;
+};
 
 std::atomic<int32_t> liveCanvases{0};
 
@@ -91,13 +112,31 @@ int32_t canvasCount() { return liveCanvases.load(); }
 
 EngineWord canvasRunLocked(EngineBody function, void* argument) {
     if (!function) return 0;
-    std::lock_guard lock(engineLock());
+    HeldEngineLock lock;
     return function(argument);
+}
+
+void canvasLockYield() {
+    canvasWaitUnlocked([] { std::this_thread::yield(); });
+}
+
+void canvasWaitUnlocked(const std::function<void()>& wait) {
+    const int depth = heldDepth;
+    // What this thread's context was left to settle lazily is settled now: the
+    // bookkeeping is process-wide, and the next holder works on another context.
+    if (depth) {
+        textureReleasesSettle();
+        attributeArraysSettle();
+    }
+    for (int i = 0; i < depth; ++i) engineLock().unlock();
+    wait();
+    for (int i = 0; i < depth; ++i) engineLock().lock();
+    if (depth) attributeArraysForget();
 }
 
 EngineWord canvasSynchronize(EngineCanvas* canvas, EngineBody function, void* argument) {
     if (!function) return 0;
-    std::lock_guard lock(engineLock());
+    HeldEngineLock lock;
     if (canvas->inSynchronize) return function(argument);
     enterSynchronized(canvas);
     EngineWord result = function(argument);
@@ -124,7 +163,7 @@ EngineCanvas* canvasCreate(int windowWidth, int windowHeight, int fitWidth, int 
                            int patternEditing, void* userData, const EngineCallbacks* callbacks, float scale) {
     connectEngineParts();
     presetInstallEngineHooks();
-    std::lock_guard lock(engineLock());
+    HeldEngineLock lock;
     auto* canvas = new EngineCanvas;
     ++liveCanvases;
     glStateInit(&canvas->glState);
@@ -166,7 +205,7 @@ EngineCanvas* canvasCreate(int windowWidth, int windowHeight, int fitWidth, int 
 void canvasDestroy(EngineCanvas* canvas) {
     if (!canvas) return;
     {
-        std::lock_guard lock(engineLock());
+        HeldEngineLock lock;
         // Pending input is dropped, never replayed.
         discardInput(canvas->inputIncoming);
         discardInput(canvas->inputReplay);

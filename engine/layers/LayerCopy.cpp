@@ -17,9 +17,10 @@ void layerCopyPixelsInto(const EngineLayer* source, EngineLayer* target, int32_t
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerGetTexture(source), 0);
     const GLuint destination = layerGetTexture(target);
+    // Noted first: a texture another context still reads is copied away before the write.
+    cvTextureNoteWritten(destination);
     glBindTexture(GL_TEXTURE_2D, destination);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, x, y, w, h);
-    cvTextureNoteWritten(destination);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     glDeleteFramebuffers(1, &framebuffer);

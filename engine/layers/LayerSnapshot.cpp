@@ -1,7 +1,5 @@
 #include "engine/layers/LayerSnapshot.h"
 
-#include "engine/layers/EngineLayer.h"
-
 namespace {
 
 // Keeps what the engine's cached GL state counts on: the bound framebuffer, the active
@@ -21,33 +19,6 @@ struct BindingsKept {
 };
 
 }  // namespace
-
-GLuint layerCopyToSnapshotTexture(EngineLayer* layer) {
-    if (!layer) return 0;
-    const auto width = static_cast<GLsizei>(layerGetPixelWidth(layer));
-    const auto height = static_cast<GLsizei>(layerGetPixelHeight(layer));
-    if (width <= 0 || height <= 0) return 0;
-    BindingsKept kept;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    GLuint source = 0, snapshot = 0;
-    glGenFramebuffers(1, &source);
-    glBindFramebuffer(GL_FRAMEBUFFER, source);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerGetTexture(layer), 0);
-    glGenTextures(1, &snapshot);
-    glBindTexture(GL_TEXTURE_2D, snapshot);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &source);
-    if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &snapshot);
-        return 0;
-    }
-    return snapshot;
-}
 
 bool textureReadPixels(GLuint texture, int width, int height, std::uint8_t* out) {
     BindingsKept kept;

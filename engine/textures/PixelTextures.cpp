@@ -2,6 +2,7 @@
 
 #include "engine/gl/EngineGLState.h"
 #include "engine/gl/TextureReleases.h"
+#include "engine/textures/TextureLeases.h"
 
 #include <atomic>
 #include <cstddef>
@@ -75,6 +76,7 @@ bool cvTextureCreate(uint32_t width, uint32_t height, GLenum glFormat, const voi
 }
 
 void cvTextureDelete(GLuint texture) {
+    textureLeasesBeforeWrite(texture);
     // A unit noted for a lazy release must not hold a name GL may hand out again.
     textureReleasesSettle();
     glDeleteTextures(1, &texture);
@@ -87,6 +89,7 @@ void cvTextureDelete(GLuint texture) {
 bool cvTextureWritePixels(GLuint texture, const void* pixels, int x, int y, int w, int h) {
     PixelTexture* record = find(texture);
     if (!record || !pixels) return false;
+    textureLeasesBeforeWrite(texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, record->format, pixelType(), pixels);
@@ -140,6 +143,7 @@ bool cvTextureUnlock(GLuint texture) {
     if (!record || !record->locked) return false;
     bool wrote = !record->readOnly;
     if (wrote) {
+        textureLeasesBeforeWrite(texture);
         glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(record->width),
@@ -154,6 +158,7 @@ bool cvTextureUnlock(GLuint texture) {
 }
 
 void cvTextureNoteWritten(GLuint texture) {
+    textureLeasesBeforeWrite(texture);
     if (PixelTexture* record = find(texture)) record->writeStamp = nextWriteStamp();
 }
 

@@ -1,6 +1,6 @@
-// A save of a drawing on a canvas whose layers a worker reads back: the thread that paints
-// only copies the changed layers and starts the preview's composition, and painting that
-// goes on at once must not reach the file. The file is the one the save on the painting
+// A save of a drawing on a canvas whose layers a worker reads back and whose preview it
+// composes: the thread that paints only leases the layers' textures, and painting that
+// goes on at once (before the worker has read anything) must not reach the file. The file is the one the save on the painting
 // thread alone writes, pixel for pixel, and a failed write is still reported.
 
 #include "documents/support/DocumentTestSupport.h"
@@ -9,6 +9,7 @@
 #include "documents/lmz/LMZContainer.h"
 #include "documents/support/HeadlessDocumentHost.h"
 #include "documents/zip/FileWrapperZip.h"
+#include "engine/canvas/EngineCanvas.h"
 #include "engine/layers/EngineLayer.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,33 @@ TEST_F(SaveReadBackTest, AFullDiskStillFailsTheSave) {
     EXPECT_TRUE(document->lastError());
     EXPECT_EQ(testing::readBytes(document->fileURL()), before);
     EXPECT_TRUE(document->hasUnsavedChanges());
+}
+
+// The screen lets its canvas go under the engine lock, which the worker needs to read the
+// layers: a save still being read then (its preview composed on the canvas's own
+// context, as for a clipped layer) neither holds the canvas's end up for good nor fails.
+TEST_F(SaveReadBackTest, TheCanvasGoesUnderTheEngineLockWhileTheWorkerStillReads) {
+    open("Going.lmz", true);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    paint(0);
+    host->synchronizeBlock([&] { canvasSetLayerGrouped(host->canvas(), 2, true); });
+    document->updateChangeCount(platform::ChangeKind::Done);
+    std::promise<void> go;
+    host->readBackWorker()->post([later = go.get_future().share()] { later.wait(); });
+    bool done = false, saved = false;
+    document->saveToURL(document->fileURL(), platform::SaveOperation::ForOverwriting, [&](bool ok) {
+        done = true;
+        saved = ok;
+    });
+    host->synchronizeBlock([&] {
+        go.set_value();
+        document->destroyCanvas(host->canvas());
+    });
+    EXPECT_TRUE(testing::pumpUntil([&] { return done; }));
+    EXPECT_TRUE(saved);
+    document->setEngineHost(nullptr);
+    ASSERT_TRUE(testing::closeSync(document));
+    document.reset();
 }
 
 }  // namespace
