@@ -33,6 +33,8 @@
 #include "tools/screen/ToolSampleView.h"
 #include "tools/screen/ToolSettingsViewController.h"
 #include "tools/panel/ToolChooserNotifications.h"
+#include "tools/panel/ToolChooserViewController.h"
+#include "tools/toolbar/CompactCasePanelViewController.h"
 #include "tools/panel/ToolPanelViewController.h"
 #include "tools/settings/StoredToolSettings.h"
 #include "tools/sketch/ToolSketchMaker.h"
@@ -1255,6 +1257,146 @@ TEST_F(ToolBars, TheCompactToolBarOfEachKindOfCase) {
         EXPECT_TRUE(tools->cancelButton()->isHidden());
         EXPECT_EQ(tools->preferredContentSize(), (platform::Size{126, 50}));
         EXPECT_DOUBLE_EQ(tools->naturalWidth(), 10 + 42 * (kind.options ? 2 : 1));
+    }
+}
+
+// The choosers' factory: the kind of chooser for a case in panel or bar form, set up
+// for the case and the display; the rulers have none.
+TEST_F(ToolBars, TheChooserFactoryPicksTheKindByCaseAndForm) {
+    showBars(1024, 768);
+    struct Kind {
+        bool panel;
+        const char* identifier;
+        const char* className;
+        const char* style;
+    };
+    for (const Kind& kind : {Kind{true, "pen", "ToolPanelViewController", "panel"},
+                             Kind{true, "watercolor", "ToolPanelViewController", "panel"},
+                             Kind{true, "eraser", "ToolPanelViewController", "panel"},
+                             Kind{true, "fill", "FillToolPanelViewController", "panel"},
+                             Kind{true, "pattern", "FillToolPanelViewController", "panel"},
+                             Kind{true, "text", "FillToolPanelViewController", "panel"},
+                             Kind{true, "shape", "FillToolPanelViewController", "panel"},
+                             Kind{false, "pen", "BasicToolBarViewController", "bar"},
+                             Kind{false, "eraser", "BasicToolBarViewController", "bar"},
+                             Kind{false, "pattern", "PatternToolBarViewController", "bar"},
+                             Kind{false, "text", "TextToolBarViewController", "bar"}}) {
+        SCOPED_TRACE(std::string(kind.identifier) + (kind.panel ? " panel" : " bar"));
+        auto chooser = ToolChooserViewController::toolChooserViewControllerWithIdentifier(kind.identifier, kind.panel);
+        ASSERT_TRUE(chooser);
+        EXPECT_EQ(chooser->className(), kind.className);
+        EXPECT_EQ(chooser->style(), kind.style);
+        EXPECT_EQ(chooser->identifier(), kind.identifier);
+        EXPECT_EQ(chooser->preferredSizeClass(), "regular");
+        const auto& cases = ToolCase::currentToolCases();
+        EXPECT_EQ(chooser->toolCase(), cases.count(kind.identifier) ? cases.at(kind.identifier) : nullptr);
+    }
+    for (bool panel : {true, false}) {
+        try {
+            ToolChooserViewController::toolChooserViewControllerWithIdentifier("rulers", panel);
+            ADD_FAILURE() << "the rulers got a chooser";
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(e.name(), "Method Not Implemented");
+        }
+    }
+    // Only a drawing case's tools come back with the tool bar, and only beside it.
+    EXPECT_TRUE(ToolChooserViewController::identifierShouldBePresentedOnToolCaseChooserAppearing("pen"));
+    for (const char* identifier : {"fill", "pattern", "text", "rulers"})
+        EXPECT_FALSE(ToolChooserViewController::identifierShouldBePresentedOnToolCaseChooserAppearing(identifier))
+            << identifier;
+    // The display's own form: the panel on this wide display.
+    EXPECT_EQ(ToolChooserViewController::toolChooserViewControllerWithIdentifier("pattern")->className(),
+              "FillToolPanelViewController");
+    // On a narrow window the bar of the pen as the compact bar shows it, and its tools
+    // panel, come from the factory, compact.
+    resize(420, 700);
+    ASSERT_TRUE(bar->compactToolBar());
+    EXPECT_EQ(bar->compactToolBar()->preferredSizeClass(), "compact");
+    bar->toggleToolPanel();
+    frames(20);
+    auto presenter = screen->presenters().presenter(CanvasPanelKinds::compactPanel);
+    ASSERT_TRUE(presenter);
+    auto panel = std::dynamic_pointer_cast<ToolPanelViewController>(presenter->childViewController());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->preferredSizeClass(), "compact");
+    EXPECT_TRUE(panel->isCompact());
+    EXPECT_EQ(panel->identifier(), bar->selectedIdentifier());
+}
+
+// The panel of every case, as a table: a drawing case picked there brings up its tools,
+// the eraser (on either side) does not; its ruler button takes a ruler in use away; a
+// case picked closes the ruler bar.
+TEST_F(ToolBars, TheCompactCasePanelPicksCasesForTheirTools) {
+    showBars(420, 700);
+    ASSERT_TRUE(bar->isCompact());
+    if (bar->selectedIdentifier() != "pen") loading([&] { bar->selectCase("pen"); });
+    settle();
+    auto rulers = std::dynamic_pointer_cast<RulerCase>(ToolCase::currentToolCases().at("rulers"));
+    ASSERT_TRUE(rulers);
+    auto shownChild = [&](const std::string& kind) -> std::string {
+        auto presenter = screen->presenters().presenter(kind);
+        return presenter ? presenter->childViewController()->className() : "-";
+    };
+    // Opens the panel of every case (first closing what the compact slot shows), then
+    // taps the case's button there.
+    auto pick = [&](const std::string& identifier) {
+        for (int i = 0; i < 3 && shownChild(CanvasPanelKinds::compactPanel) != "CompactCasePanelViewController"; ++i) {
+            bar->compactButton(0)->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+            frames(20);
+        }
+        auto presenter = screen->presenters().presenter(CanvasPanelKinds::compactPanel);
+        ASSERT_TRUE(presenter);
+        auto panel = std::dynamic_pointer_cast<CompactCasePanelViewController>(presenter->childViewController());
+        ASSERT_TRUE(panel);
+        for (const auto& button : panel->buttons())
+            if (button->identifier() == identifier) {
+                auto tap = [&] { button->sendActionsForControlEvents(platform::ControlEventTouchUpInside); };
+                // The ruler button loads no tool.
+                if (identifier == "rulers") tap();
+                else loading(tap);
+                return;
+            }
+        ADD_FAILURE() << "no button " << identifier;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        const char* selected;
+        const char* compactPanel;
+        bool rulerBar;
+        bool ruler;
+    };
+    const Step steps[] = {
+        {"the watercolour: its tools come up", [&] { pick("watercolor"); }, "watercolor", "ToolPanelViewController",
+         false, false},
+        {"the eraser: nothing comes up", [&] { pick("eraser"); }, "eraser", "-", false, false},
+        {"the first button back from the eraser: nothing comes up",
+         [&] { loading([&] { bar->compactButton(0)->sendActionsForControlEvents(platform::ControlEventTouchUpInside); }); },
+         "watercolor", "-", false, false},
+        {"the pencil: its tools come up", [&] { pick("pencil"); }, "pencil", "ToolPanelViewController", false, false},
+        {"a ruler in use: its button there takes it away",
+         [&] {
+             rulers->currentRuler = "ruler.grid";
+             pick("rulers");
+             settle();
+         },
+         "pencil", "-", false, false},
+        {"the ruler bar up: picking the pen closes it",
+         [&] {
+             screen->presenters().present(testing::TestPanelPresenter::make(screen, {CanvasPanelKinds::rulerBar}), false);
+             pick("pen");
+         },
+         "pen", "ToolPanelViewController", false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.action();
+        frames(40);
+        EXPECT_EQ(bar->selectedIdentifier(), step.selected);
+        EXPECT_EQ(shownChild(CanvasPanelKinds::compactPanel), step.compactPanel);
+        EXPECT_EQ(screen->presenters().isPresenting(CanvasPanelKinds::rulerBar), step.rulerBar);
+        EXPECT_EQ(rulers->currentRuler.has_value(), step.ruler);
+        EXPECT_EQ(bar->compactButton(1)->identifier(), "eraser");
     }
 }
 

@@ -84,7 +84,12 @@ void presentFillPanel(const std::shared_ptr<CanvasViewController>& screen,
     if (!toolCase) return;
     ToolCase::setFillCase(toolCase);
     const bool compact = platform::isVerticalDisplay(screen->traitCollection());
-    auto panel = FillToolPanelViewController::fillToolPanel(toolCase, compact ? "compact" : "regular");
+    auto panel = std::dynamic_pointer_cast<FillToolPanelViewController>(
+        ToolChooserViewController::toolChooserViewControllerWithIdentifier("fill", true));
+    if (!panel) return;
+    // The fill group's panel opens on the fill case chosen, laid out for this window.
+    panel->setToolCase(toolCase);
+    panel->setPreferredSizeClass(compact ? "compact" : "regular");
     const CanvasPanelSlot slot = compact ? CanvasPanelSlot{CanvasPanelKinds::compactPanel, ""}
                                          : CanvasPanelSlot{CanvasPanelKinds::toolChooser, kFillPanelKey};
     if (screen->presenters().present(

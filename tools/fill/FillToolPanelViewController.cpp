@@ -52,8 +52,14 @@ std::shared_ptr<FillToolPanelViewController> FillToolPanelViewController::fillTo
     const std::shared_ptr<ToolCase>& toolCase, const std::string& sizeClass) {
     auto panel = ViewController::make<FillToolPanelViewController>();
     panel->toolCase_ = toolCase;
-    panel->geometry_ = FillChooserGeometry::forSizeClass(sizeClass);
+    panel->identifier_ = "fill";
+    panel->setPreferredSizeClass(sizeClass);
     return panel;
+}
+
+void FillToolPanelViewController::setPreferredSizeClass(const std::string& sizeClass) {
+    ToolChooserViewController::setPreferredSizeClass(sizeClass);
+    geometry_ = FillChooserGeometry::forSizeClass(sizeClass);
 }
 
 void FillToolPanelViewController::loadView() {
@@ -223,7 +229,7 @@ void FillToolPanelViewController::viewWillDisappear(bool animated) {
 }
 
 void FillToolPanelViewController::willMoveToParentViewController(const std::shared_ptr<ViewController>& parent) {
-    CanvasChildViewController::willMoveToParentViewController(parent);
+    ToolChooserViewController::willMoveToParentViewController(parent);
     if (!parent && state_) state_->panelWillDisappear();
 }
 

@@ -10,7 +10,6 @@
 // "ToolChooserToolDidChangeNotification" ({"kNewTool": tool}) and its presenter asks the
 // canvas screen to update its tool.
 
-#include "canvas/presenters/CanvasChildViewController.h"
 #include "canvas/tools/ToolCase.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/collection/CollectionView.h"
@@ -18,6 +17,7 @@
 #include "platform/view/controls/Label.h"
 #include "tools/fill/FillToolPanelState.h"
 #include "tools/panel/ToolChooserNotifications.h"
+#include "tools/panel/ToolChooserViewController.h"
 
 #include <functional>
 #include <map>
@@ -44,7 +44,7 @@ struct FillChooserGeometry {
     double bottomMargin() const { return 41; }
 };
 
-class FillToolPanelViewController : public CanvasChildViewController {
+class FillToolPanelViewController : public ToolChooserViewController {
 public:
     static constexpr double kCollectionViewDefaultTopConstant = 84, kCollectionViewPatternTopConstant = 138;
 
@@ -54,8 +54,10 @@ public:
     // The fills open only when asked for, never because the tool bar came back.
     static bool shouldBePresentedOnToolCaseChooserAppearance() { return false; }
 
-    const std::shared_ptr<ToolCase>& toolCase() const { return toolCase_; }
-    void setToolCase(const std::shared_ptr<ToolCase>& toolCase) { toolCase_ = toolCase; }
+    std::string style() const override { return "panel"; }
+    std::shared_ptr<platform::View> anchorView() const override { return viewIfLoaded(); }
+    // Compact: the bottom panel with its notch; regular: the floating panel.
+    void setPreferredSizeClass(const std::string& sizeClass) override;
     const FillChooserGeometry& geometry() const { return geometry_; }
     FillToolPanelState* state() const { return state_.get(); }
     void setState(std::unique_ptr<FillToolPanelState> state);
@@ -105,7 +107,6 @@ private:
     friend class platform::ViewController;
     void layoutList();
 
-    std::shared_ptr<ToolCase> toolCase_;
     FillChooserGeometry geometry_;
     std::unique_ptr<FillToolPanelState> state_;
     std::shared_ptr<platform::View> containerView_, patternModeRow_, notchView_;

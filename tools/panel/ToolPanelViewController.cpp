@@ -77,9 +77,17 @@ std::shared_ptr<ToolPanelViewController> ToolPanelViewController::make(const std
                                                                        bool compact) {
     auto panel = ViewController::make<ToolPanelViewController>();
     panel->toolCase_ = toolCase;
-    panel->compact_ = compact;
+    if (toolCase) panel->identifier_ = toolCase->identifier();
+    panel->setPreferredSizeClass(compact ? "compact" : "regular");
     return panel;
 }
+
+void ToolPanelViewController::setPreferredSizeClass(const std::string& sizeClass) {
+    ToolChooserViewController::setPreferredSizeClass(sizeClass);
+    compact_ = sizeClass == "compact";
+}
+
+std::shared_ptr<View> ToolPanelViewController::anchorView() const { return viewIfLoaded(); }
 
 bool ToolPanelViewController::shouldBePresentedOnToolCaseChooserAppearance() { return !Config::isVerticalDisplay(); }
 

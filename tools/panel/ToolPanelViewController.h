@@ -7,8 +7,8 @@
 // the window); on a narrow window it rises from the bottom. Picking a row makes its tool
 // the case's current tool and closes the panel.
 
-#include "canvas/presenters/CanvasChildViewController.h"
 #include "canvas/tools/ToolCase.h"
+#include "tools/panel/ToolChooserViewController.h"
 #include "ui/views/DragDownToClose.h"
 
 #include <functional>
@@ -34,7 +34,7 @@ struct ToolPanelAnchor {
     double overflow = 0;
 };
 
-class ToolPanelViewController : public CanvasChildViewController {
+class ToolPanelViewController : public ToolChooserViewController {
 public:
     static constexpr double kRowHeight = 65;
     static constexpr double kWidth = 300;
@@ -46,7 +46,10 @@ public:
     // wait to be asked for.
     static bool shouldBePresentedOnToolCaseChooserAppearance();
 
-    const std::shared_ptr<ToolCase>& toolCase() const { return toolCase_; }
+    std::string style() const override { return "panel"; }
+    std::shared_ptr<platform::View> anchorView() const override;
+    // A compact panel rises from the bottom edge instead of hanging beside the tool bar.
+    void setPreferredSizeClass(const std::string& sizeClass) override;
     bool isCompact() const { return compact_; }
     // The case's elements of type "tool", in order.
     std::vector<std::shared_ptr<BasicTool>> tools() const;
@@ -90,7 +93,6 @@ private:
     friend class platform::ViewController;
     void placeViews();
 
-    std::shared_ptr<ToolCase> toolCase_;
     bool compact_ = false;
     ToolPanelAnchor anchor_;
     std::shared_ptr<platform::Label> titleLabel_;

@@ -24,6 +24,7 @@ std::shared_ptr<CompactToolBarViewController> CompactToolBarViewController::tool
     else if (identifier == "text") bar = ViewController::make<TextToolBarViewController>();
     else bar = ViewController::make<BasicToolBarViewController>();
     bar->identifier_ = identifier;
+    bar->preferredSizeClass_ = "compact";
     return bar;
 }
 

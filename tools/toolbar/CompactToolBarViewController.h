@@ -8,7 +8,7 @@
 // own bar (the factory below), which recomputes it from what it follows: the wet canvas
 // for the painting cases, the text overlay for the text.
 
-#include "canvas/presenters/CanvasChildViewController.h"
+#include "tools/panel/ToolChooserViewController.h"
 
 #include <functional>
 #include <memory>
@@ -22,7 +22,7 @@ class View;
 
 class ToolCaseButton;
 
-class CompactToolBarViewController : public CanvasChildViewController {
+class CompactToolBarViewController : public ToolChooserViewController {
 public:
     enum Option : unsigned { kValidateOption = 1, kCancelOption = 2, kSettingsOption = 4 };
 
@@ -31,8 +31,7 @@ public:
         const std::string& identifier);
     std::string className() const override { return "CompactToolBarViewController"; }
 
-    const std::string& identifier() const { return identifier_; }
-    std::string style() const { return "bar"; }
+    std::string style() const override { return "bar"; }
     // The bar comes with its case, never on its own when the case chooser appears.
     static bool shouldBePresentedOnToolCaseChooserAppearance() { return false; }
 
@@ -75,7 +74,7 @@ public:
     const std::shared_ptr<ToolCaseButton>& validateButton() const { return validateButton_; }
     const std::shared_ptr<ToolCaseButton>& cancelButton() const { return cancelButton_; }
     const std::shared_ptr<ToolCaseButton>& settingsButton() const { return settingsButton_; }
-    const std::shared_ptr<platform::View>& anchorView() const { return anchorView_; }
+    std::shared_ptr<platform::View> anchorView() const override { return anchorView_; }
     // The tool button shows its highlight while its panel is up.
     bool isToolButtonHighlighted() const;
 
@@ -94,7 +93,6 @@ protected:
 private:
     void updateToolButtonHighlight();
 
-    std::string identifier_;
     unsigned options_ = 0;
     std::shared_ptr<ToolCaseButton> toolButton_, validateButton_, cancelButton_, settingsButton_;
     std::shared_ptr<platform::View> anchorView_;

@@ -15,7 +15,6 @@
 #include "platform/view/input/Touch.h"
 #include "ui/screens/help/HelpServices.h"
 #include "tools/fill/FillToolPanelViewController.h"
-#include "tools/panel/ToolChooserAppearance.h"
 #include "tools/panel/ToolChooserPresenter.h"
 #include "tools/panel/ToolPanelViewController.h"
 #include "tools/patterns/PatternPreviewManager.h"
@@ -467,7 +466,10 @@ void ToolBarViewController::updateCompactToolBar() {
         compactToolBar_.reset();
     }
     if (identifier.empty() || !compactBar_) return;
-    auto tools = CompactToolBarViewController::toolChooserViewControllerWithIdentifier(identifier);
+    auto tools = std::dynamic_pointer_cast<CompactToolBarViewController>(
+        ToolChooserViewController::toolChooserViewControllerWithIdentifier(identifier, false));
+    if (!tools) return;
+    tools->setPreferredSizeClass("compact");
     std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
     tools->presentCompactPanel = [weak](const std::string&, const std::shared_ptr<View>& sourceView) {
         if (auto bar = weak.lock()) bar->openToolPanel(bar->selected_, sourceView, true);
@@ -501,6 +503,9 @@ void ToolBarViewController::selectCase(const std::string& identifier) {
     if (auto it = cases.find(identifier); it != cases.end() && it->second->isDrawingToolCase()) drawing_ = identifier;
     auto screen = this->screen();
     if (screen && old != identifier) {
+        // On the compact bar the ruler bar stands where the case's tools go.
+        if (compact_ && screen->presenters().isPresenting(CanvasPanelKinds::rulerBar))
+            screen->presenters().dismiss(CanvasPanelKinds::rulerBar, {}, true);
         screen->presenters().dismissKind(CanvasPanelKinds::toolChooser, true);
         screen->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
         // The settings of the case left behind go with it.
@@ -664,7 +669,11 @@ void ToolBarViewController::openToolPanel(const std::string& identifier, const s
     const auto& cases = ToolCase::currentToolCases();
     auto it = cases.find(identifier);
     if (it == cases.end()) return;
-    auto panel = ToolPanelViewController::make(it->second, compact);
+    auto panel = std::dynamic_pointer_cast<ToolPanelViewController>(
+        ToolChooserViewController::toolChooserViewControllerWithIdentifier(identifier, true));
+    if (!panel) return;
+    // Its size class follows this window rather than the display's default.
+    panel->setPreferredSizeClass(compact ? "compact" : "regular");
     std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
     const CanvasPanelSlot slot = compact ? CanvasPanelSlot{CanvasPanelKinds::compactPanel, {}}
                                          : CanvasPanelSlot{CanvasPanelKinds::toolChooser, identifier};
@@ -709,8 +718,21 @@ void ToolBarViewController::toggleCompactCasePanel() {
         auto bar = weak.lock();
         if (!bar || !bar->screen()) return;
         bar->screen()->presenters().dismiss(CanvasPanelKinds::compactPanel, {}, true);
-        if (identifier == "rulers") presentRulerPanelHook()(*bar->screen(), button);
-        else bar->selectCase(identifier);
+        if (identifier == "rulers") {
+            // The ruler button takes a ruler in use away, else opens the ruler bar.
+            if (bar->isRulerInUse()) bar->removeRuler();
+            else presentRulerPanelHook()(*bar->screen(), button);
+            bar->updateButtonStates();
+            return;
+        }
+        const std::string old = bar->selected_;
+        bar->selectCase(identifier);
+        // A case picked here is picked for its tools: they come up at once, unless the
+        // eraser is on either side of the change (it has no tools to pick) or the pen
+        // switched the case.
+        if (bar->compact_ && bar->selected_ != old && !bar->pencilInteraction_ && bar->selected_ != "eraser" &&
+            old != "eraser")
+            bar->openToolPanel(bar->selected_, bar->compactToolBar_ ? bar->compactToolBar_->toolButton() : nullptr, true);
     };
     auto presenter = CanvasChildPresenter::presenter<ToolChooserPresenter>(
         screen, panel, {CanvasPanelKinds::compactPanel, {}}, compactCase0_);
@@ -837,7 +859,7 @@ void ToolBarViewController::slide(bool hidden, bool animated, bool notify, bool 
         // of panel comes back with the bar (a drawing case's tools do, the fills do not).
         const std::string identifier = isFillIdentifier(bar->selected_) ? "fill" : bar->selected_;
         if (!hidden && screen && !identifier.empty() &&
-            (forceOpenPanel || identifierShouldBePresentedOnToolCaseChooserAppearing(identifier)) &&
+            (forceOpenPanel || ToolChooserViewController::identifierShouldBePresentedOnToolCaseChooserAppearing(identifier)) &&
             !screen->presenters().isPresenting(CanvasPanelKinds::toolChooser, identifier)) {
             screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "panel", animated);
             screen->presenters().dismiss(CanvasPanelKinds::toolSettings, "sliderspopup", animated);
