@@ -299,6 +299,36 @@ TEST_F(SettingsEntryTest, OnAVerticalDisplayASubpanelIsPushedAloneOntoTheCallers
     EXPECT_EQ(navigation->viewControllers(), std::vector<std::shared_ptr<platform::ViewController>>{caller});
 }
 
+// The language chosen in the preferences pushed onto a navigation stack: once its panel
+// closes, the info screens leave the stack (to be built again in the new language).
+TEST_F(SettingsEntryTest, ANewLanguageChosenInAStackTakesTheInfoScreensOffIt) {
+    vertical();
+    auto caller = platform::ViewController::make<platform::ViewController>();
+    auto navigation = platform::NavigationController::create(caller);
+    open({390, 844}, navigation);
+    presentSettingsWithSubpanel(*caller, "preferences");
+    settle();
+    auto preferences = std::dynamic_pointer_cast<InfoPreferencesViewController>(navigation->topViewController());
+    ASSERT_TRUE(preferences);
+    preferences->presentLanguagePanel();
+    settle();
+    auto panel = std::dynamic_pointer_cast<OptionPanelViewController>(preferences->presentedViewController());
+    ASSERT_TRUE(panel);
+    const auto before = LocalizationManager::language();
+    const auto& names = LocalizationManager::languageDisplayNames();
+    const auto current = names.count(before) ? names.at(before) : before;
+    for (const auto& option : panel->options())
+        if (option->title != current) {
+            option->handler(*option);
+            break;
+        }
+    ASSERT_NE(LocalizationManager::language(), before);
+    panel->dismissViewControllerAnimated(true);
+    settle();
+    EXPECT_EQ(navigation->viewControllers(), std::vector<std::shared_ptr<platform::ViewController>>{caller});
+    LocalizationManager::setLanguage(before);
+}
+
 TEST_F(SettingsEntryTest, ANewLanguageClosesAStackOfInfoScreens) {
     vertical();
     auto root = open({390, 844});
