@@ -8,7 +8,7 @@
 #include "app/help/HelpCounters.h"
 #include "app/language/LocalizationManager.h"
 #include "app/preferences/Preferences.h"
-#include "app/preferences/screens/SettingsViewController.h"
+#include "app/preferences/screens/SettingsEntry.h"
 #include "app/services/ServiceBridge.h"
 #include "app/coredata/AlertSilencing.h"
 #include "app/sound/AudioManager.h"
@@ -119,7 +119,7 @@ void AppDelegate::didFinishLaunching() {
     // An imported PSD's warnings and refusals too.
     psdTranslator() = [](const std::string& key) { return localizedValue(key); };
     installHelp();
-    SettingsViewController::registerPresentation();
+    registerSettingsPresentation();
     // Pictures and PSD files put into the import folder become drawings in it; one that
     // cannot be read is told like a file that does not open.
     auto& imports = library::ImportManager::sharedManager();

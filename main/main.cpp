@@ -6,7 +6,7 @@
 #include "app/icons/DesktopIconService.h"
 #include "app/config/Config.h"
 #include "app/help/screens/HelpHubViewController.h"
-#include "app/preferences/screens/SettingsViewController.h"
+#include "app/preferences/screens/SettingsEntry.h"
 #include "app/review/StoreKitManager.h"
 #include "app/services/ServiceBridge.h"
 #include "canvas/layerspanel/PaperSettingsViewController.h"
@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
     // The sidebar's rows for the screens other modules own.
     library::LibraryHooks::openCommunity().replace(
         [&shownLibrary](const auto&, platform::ViewController& from) { openCommunityFromLibrary(shownLibrary.lock().get(), from); });
-    library::LibraryHooks::openSettings().replace([](const auto&, platform::ViewController& from) { presentSettings(from); });
+    library::LibraryHooks::openSettings().replace([](const auto&, platform::ViewController& from) { presentLibrarySettings(from); });
     // The help covers the whole window: it is the window's front screen, so its keys
     // (Escape, Ctrl+W) are its own and nothing behind it acts on them.
     library::LibraryHooks::openHelp().replace([](const auto&, platform::ViewController& from) {

@@ -4,6 +4,7 @@
 #include "app/info/ExternalLinks.h"
 #include "app/info/InfoCellView.h"
 #include "app/info/InfoPanelStack.h"
+#include "app/info/PanelCloseButton.h"
 #include "app/info/InfoStylusViewController.h"
 #include "app/info/InfoTeamViewController.h"
 #include "app/preferences/screens/ContainerPresentation.h"
@@ -71,6 +72,10 @@ void InfoViewController::loadView() {
 
 void InfoViewController::viewDidLoad() {
     std::weak_ptr<InfoViewController> weak = self<InfoViewController>();
+    close_ = PanelCloseButton::make([weak] {
+        if (auto s = weak.lock(); s && stackViewController(*s)) ViewControllerUtils::dismiss(*stackViewController(*s));
+    });
+    view()->addSubview(close_);
     for (std::size_t i = 0; i < info().size(); ++i) {
         auto cell = InfoCellView::cellWithInfo(info()[i]);
         cell->layer()->setCornerRadius(10);
@@ -91,9 +96,10 @@ void InfoViewController::viewDidLoad() {
 
 void InfoViewController::viewDidLayoutSubviews() {
     const auto size = view()->bounds().size;
-    scroll_->setFrame(view()->bounds());
     const double width = std::min(560.0, size.width - 40), x = (size.width - width) / 2;
-    double y = 20;
+    const double bar = PanelCloseButton::layout(*close_, *this);
+    scroll_->setFrame({0, bar, size.width, size.height - bar});
+    double y = bar ? 8 : 20;
     for (const auto& cell : cells_) {
         const double h = cell->info()->height > 0 ? cell->info()->height : kDefaultRowHeight;
         cell->setFrame({x, y, width, h});
@@ -117,7 +123,7 @@ void InfoViewController::didSelectRowAtIndex(std::size_t index) {
         pushSubPanelAtIndex(index);
         // The row marks the subpanel shown beside this screen; in a navigation stack the
         // subpanel covers it, and no row stays marked.
-        const bool stacked = !subpanelPresenter && !stackViewController(*this) && SettingsStack::enclosingNavigation(*this);
+        const bool stacked = !stackViewController(*this) && SettingsStack::enclosingNavigation(*this);
         if (cell) cell->setSelected(!stacked);
         return;
     }
@@ -143,10 +149,6 @@ void InfoViewController::pushSubPanelAtIndex(std::size_t index) {
     // One subpanel row is selected at a time.
     for (std::size_t i = 0; i < cells_.size(); ++i)
         if (i != index && cells_[i]->info()->type == "subpanel") cells_[i]->setSelected(false);
-    if (subpanelPresenter) {
-        subpanelPresenter(row->subpanel);
-        return;
-    }
     // In a panel stack the subpanel slides out beside this screen, once: a second click
     // on the row shown leaves it as it is.
     if (auto stack = stackViewController(*this)) {

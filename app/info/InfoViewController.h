@@ -5,9 +5,9 @@
 // page beside it and stays selected while that subpanel shows; a link row opens its
 // page in the browser; an action row shows the credits, the review page or (debug
 // builds) resets every help counter; the switch row leaves the change to the cloud
-// settings. A container that shows subpanels itself (the settings window's tabs) sets
-// `subpanelPresenter`; in a panel stack the subpanel slides out beside this screen;
-// otherwise it is presented over it.
+// settings. In a panel stack the subpanel slides out beside this screen, and a Close
+// button at the top closes the panels; in a navigation stack the subpanel is pushed;
+// otherwise it is presented over this screen.
 
 #include "app/info/Info.h"
 #include "platform/view/controllers/ViewController.h"
@@ -23,6 +23,7 @@ namespace lumigra {
 
 class InfoCellView;
 namespace platform {
+class Button;
 class ScrollView;
 }
 
@@ -39,8 +40,6 @@ public:
     const std::vector<std::shared_ptr<Info>>& info();
     const std::vector<std::shared_ptr<InfoCellView>>& cells() const { return cells_; }
     std::optional<std::string> subpanelIdentifier;
-    // Shows a subpanel beside this screen; answers whether it did.
-    std::function<bool(const std::string& subpanel)> subpanelPresenter;
 
     void didSelectRowAtIndex(std::size_t index);
     void pushSubPanelAtIndex(std::size_t index);
@@ -50,6 +49,7 @@ public:
     void willMoveToTop() override;
     void didMoveToTop() override;
     // In a panel stack, Ctrl+W and Escape close the stack.
+    const std::shared_ptr<platform::Button>& closeButton() const { return close_; }
     std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
 
     void loadView() override;
@@ -60,6 +60,7 @@ private:
     void deselectAll(const std::shared_ptr<InfoCellView>& except = nullptr);
     std::optional<std::vector<std::shared_ptr<Info>>> info_;
     std::shared_ptr<platform::ScrollView> scroll_;
+    std::shared_ptr<platform::Button> close_;
     std::vector<std::shared_ptr<InfoCellView>> cells_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "canvas/screen/CanvasAnalytics.h"
 
-#include "app/preferences/screens/SettingsViewController.h"
+#include "app/preferences/screens/SettingsEntry.h"
 #include "app/sound/AudioManager.h"
 
 #include "canvas/screen/CanvasViewController.h"
@@ -55,7 +55,7 @@ void CanvasFeedback::installDefaults() {
     };
     presentInfoSubpanel = [this](const std::string& subpanel) {
         platform::logInfo("settings: " + subpanel);
-        if (screen_.isViewLoaded() && screen_.view()->window()) presentSettingsWithSubpanel(screen_, subpanel);
+        if (screen_.isViewLoaded() && screen_.view()->window()) presentSettingsWithSubpanel(screen_, subpanel, {screen_.canvasView()});
     };
     sendEvent = [](const std::string& name, const platform::Dictionary& parameters) {
         platform::logInfo("event: " + name);

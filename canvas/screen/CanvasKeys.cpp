@@ -1,6 +1,6 @@
 #include "canvas/screen/CanvasKeys.h"
 
-#include "app/preferences/screens/SettingsViewController.h"
+#include "app/preferences/screens/SettingsEntry.h"
 
 #include "canvas/layerspanel/LayersViewController.h"
 #include "canvas/menubar/MenuBarPresenter.h"
@@ -55,7 +55,7 @@ std::vector<std::shared_ptr<KeyCommand>> CanvasKeys::keyCommands() const {
             }
             if (s.closeRequested) s.closeRequested();
         }),
-        command(",", KeyModifierCommand, "Settings", [](CanvasViewController& s) { presentSettings(s); }),
+        command(",", KeyModifierCommand, "Settings", [](CanvasViewController& s) { presentSettings(s, {s.canvasView()}); }),
     };
     for (const auto& extra : canvasExtraKeyCommands()) commands.push_back(command(extra.input, extra.modifierFlags, extra.title, extra.action));
     commands.insert(commands.end(), screen_.panelKeyCommands.begin(), screen_.panelKeyCommands.end());

@@ -2,7 +2,7 @@
 
 #include "canvas/layerspanel/PaperPanels.h"
 
-#include "app/preferences/screens/SettingsViewController.h"
+#include "app/preferences/screens/SettingsEntry.h"
 #include "app/preferences/screens/SmoothingPreferencesViewController.h"
 #include "app/info/ExternalLinks.h"
 #include "app/stylus/StylusesManager.h"
@@ -45,7 +45,9 @@ std::vector<CanvasMenuItem> canvasMenuItems(CanvasViewController& screen) {
     items.push_back({"help", "Help", menus.helpMenu(), {}});
     items.push_back({"export", "Export", menus.exportMenu(), {}});
     items.push_back({"import", "Import", menus.importMenu(), {}});
-    items.push_back({"preferences", "Preferences", nullptr, [](CanvasViewController& screen) { presentSettingsWithSubpanel(screen, "preferences"); }});
+    items.push_back({"preferences", "Preferences", nullptr, [](CanvasViewController& screen) {
+                         presentSettingsWithSubpanel(screen, "preferences", {screen.canvasView()});
+                     }});
     // The share sheet is the bar's; the menu offers the same files through Export.
     items.push_back({"share", "Share", nullptr,
                      [](CanvasViewController& screen) { screen.exports().presentShareActivities(); }, false, true});

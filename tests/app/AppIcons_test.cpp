@@ -6,7 +6,7 @@
 #include "app/icons/Icon.h"
 #include "app/icons/IconsViewController.h"
 #include "app/preferences/screens/InfoPreferencesViewController.h"
-#include "app/preferences/screens/SettingsViewController.h"
+#include "app/preferences/screens/SettingsEntry.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/core/Window.h"
@@ -142,24 +142,22 @@ TEST_F(AppIconsTest, TheChooserShowsWholeRowsForTheScreen) {
 TEST_F(AppIconsTest, TheChooserFramesTheCurrentIconAndChoosingChangesIt) {
     platform::FrameClock::shared().useVirtualTime();
     // Centred, as the app shows it.
-    static const bool registered = (SettingsViewController::registerPresentation(), true);
+    static const bool registered = (registerSettingsPresentation(), true);
     (void)registered;
     DesktopIconService::install();
     auto window = platform::Window::create({0, 0, 1024, 768});
-    auto settings = SettingsViewController::settingsViewController();
-    window->setRootViewController(settings);
+    auto general = InfoPreferencesViewController::preferencesViewController();
+    window->setRootViewController(general);
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
     // The general settings offer the icon and name the current one.
-    auto general = std::dynamic_pointer_cast<InfoPreferencesViewController>(settings->currentPreferences());
-    ASSERT_TRUE(general);
     auto row = general->rowForPreferenceWithIdentifier("app-icon");
     ASSERT_TRUE(row);
     EXPECT_EQ(row->valueLabel()->text(), "Original");
 
     general->presentIconChooser();
     // Presented by the settings, so keys reach the chooser first.
-    auto chooser = std::dynamic_pointer_cast<IconsViewController>(settings->presentedViewController());
+    auto chooser = std::dynamic_pointer_cast<IconsViewController>(general->presentedViewController());
     ASSERT_TRUE(chooser);
     platform::FrameClock::shared().advance(1.0);
     window->layoutIfNeeded();
@@ -187,7 +185,7 @@ TEST_F(AppIconsTest, TheChooserFramesTheCurrentIconAndChoosingChangesIt) {
     chooser->selectItemAtIndex(paper);
     EXPECT_EQ(Icon::currentIcon(), named("night"));
     EXPECT_EQ(chooser->selectedIndex(), night);
-    settings->dismissViewControllerAnimated(false);
+    general->dismissViewControllerAnimated(false);
     window->setRootViewController(nullptr);
 }
 

@@ -1,5 +1,5 @@
 // The info list and its screens: rows kept by build and layout, addresses a link or the
-// mail button opens, what each row does inside the settings window, the stylus page's
+// mail button opens, what each row does on a list shown alone, the stylus page's
 // paging and its lower half, and the screens rendered for a person to look at.
 
 #include "app/info/ExternalLinks.h"
@@ -13,9 +13,10 @@
 #include "app/help/screens/HelpHubViewController.h"
 #include "app/auxiliary/AuxiliaryItemsViewController.h"
 #include "app/language/LocalizationManager.h"
-#include "app/preferences/screens/SettingsViewController.h"
+#include "app/preferences/screens/InfoPreferencesViewController.h"
 #include "app/preferences/screens/StylusPreferencesViewController.h"
 #include "app/review/StoreKitManager.h"
+#include "ui/screens/stack/StackViewController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/SimpleControls.h"
@@ -51,14 +52,13 @@ protected:
         Info::reloadForTesting();
         AppTest::TearDown();
     }
-    std::shared_ptr<SettingsViewController> showSettings(int tab) {
+    template <class Screen>
+    std::shared_ptr<Screen> show(std::shared_ptr<Screen> screen) {
         window = platform::Window::create({0, 0, 720, 640});
-        auto settings = SettingsViewController::settingsViewController();
-        window->setRootViewController(settings);
+        window->setRootViewController(screen);
         window->makeKeyAndVisible();
-        settings->showTab(tab);
         window->layoutIfNeeded();
-        return settings;
+        return screen;
     }
     void render(const std::string& name) {
         window->layoutIfNeeded();
@@ -151,29 +151,29 @@ TEST_F(InfoScreensTest, OnlyWebAndMailAddressesLeaveTheApp) {
     EXPECT_EQ(opened.size(), 3u);
 }
 
-TEST_F(InfoScreensTest, RowsOfTheInfoTabOpenTheirSubpanelsPagesAndActions) {
-    auto settings = showSettings(SettingsViewController::Info);
-    auto info = std::dynamic_pointer_cast<InfoViewController>(settings->currentChild());
-    ASSERT_TRUE(info);
+TEST_F(InfoScreensTest, RowsOfTheInfoListOpenTheirSubpanelsPagesAndActions) {
+    auto info = show(InfoViewController::infoViewController());
     auto indexOf = [&](const std::string& title) {
         for (std::size_t i = 0; i < info->info().size(); ++i)
             if (info->info()[i]->title == title) return i;
         ADD_FAILURE() << "no row " << title;
         return std::size_t(0);
     };
-    render("info-tab");
+    render("info-list");
+    // Alone (in no panel stack) the list has no Close button of its own.
+    EXPECT_TRUE(info->closeButton()->isHidden());
 
-    // Links open their page with the language; the credits come up over the settings.
+    // Links open their page with the language; the credits come up over the list.
     info->didSelectRowAtIndex(indexOf("Online help"));
     EXPECT_EQ(opened, std::vector<std::string>{"https://lumigra.org/help?l=en"});
     info->didSelectRowAtIndex(indexOf("Credits"));
-    auto team = std::dynamic_pointer_cast<InfoTeamViewController>(settings->presentedViewController());
+    auto team = std::dynamic_pointer_cast<InfoTeamViewController>(info->presentedViewController());
     ASSERT_TRUE(team);
     render("info-credits");
     for (const auto& button : team->buttons()) team->link(*button);
     EXPECT_EQ(opened.size(), 1 + team->buttons().size());
     EXPECT_FALSE(InfoTeamViewController::linkForButtonTitle("Somebody else"));
-    settings->dismissViewControllerAnimated(false);
+    info->dismissViewControllerAnimated(false);
 
     // The switch row leaves the change to the cloud settings: nothing is stored here.
     for (const auto& cell : info->cells())
@@ -184,15 +184,22 @@ TEST_F(InfoScreensTest, RowsOfTheInfoTabOpenTheirSubpanelsPagesAndActions) {
             EXPECT_EQ(sw->preference->value().boolValue(), before);
             EXPECT_EQ(cell->control()->isOn(), before);
         }
+    const auto settle = [] { platform::FrameClock::shared().advance(1.0); };
+    settle();
     if (info->presentedViewController()) info->dismissViewControllerAnimated(false);
+    settle();
 
-    // The Stylus row shows the stylus tab; the General row the general one.
+    // The Stylus row shows the stylus page over the list; the General row the preferences.
     info->didSelectRowAtIndex(indexOf("Stylus"));
-    EXPECT_EQ(settings->currentTab(), SettingsViewController::Stylus);
-    settings->showTab(SettingsViewController::Info);
-    info = std::dynamic_pointer_cast<InfoViewController>(settings->currentChild());
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoStylusViewController>(info->presentedViewController()));
+    info->dismissViewControllerAnimated(false);
+    settle();
     info->didSelectRowAtIndex(indexOf("General"));
-    EXPECT_EQ(settings->currentTab(), SettingsViewController::General);
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoPreferencesViewController>(info->presentedViewController()));
+    info->dismissViewControllerAnimated(false);
+    settle();
 }
 
 // The rating row opens the review page; where none is configured there is nothing to rate
@@ -226,15 +233,16 @@ TEST_F(InfoScreensTest, TheRatingRowIsOfferedOnlyWithAReviewPageAndOpensIt) {
 
 TEST_F(InfoScreensTest, ASubpanelAskedForOpensOnceWhenTheScreenComesToTheTop) {
     auto info = InfoViewController::infoViewControllerWithSubpanelIdentifier("stylus");
-    std::vector<std::string> shown;
-    info->subpanelPresenter = [&shown](const std::string& subpanel) {
-        shown.push_back(subpanel);
-        return true;
-    };
-    (void)info->view();
+    info->preferredContentSize = {380, 0};
+    // The stack's first appearance brings the list to the top.
+    auto stack = show(StackViewController::stackViewControllerWithRootViewController(info, StackViewController::Leading));
+    platform::FrameClock::shared().advance(1.0);
+    window->layoutIfNeeded();
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoStylusViewController>(stack->topViewController()));
     info->didMoveToTop();
-    info->didMoveToTop();
-    EXPECT_EQ(shown, std::vector<std::string>{"stylus"});
+    platform::FrameClock::shared().advance(1.0);
+    EXPECT_EQ(stack->viewControllers().size(), 2u);
     // The row stays selected while its subpanel shows, until the screen is on top again.
     std::size_t selected = 0;
     for (const auto& cell : info->cells()) selected += cell->isSelected();
@@ -256,17 +264,14 @@ TEST_F(InfoScreensTest, TheStylusPageFollowsItsCards) {
         EXPECT_EQ(InfoStylusViewController::pageForOffset(c.offset, c.width, c.cards), c.page)
             << c.offset << " over " << c.width << " with " << c.cards;
 
-    auto settings = showSettings(SettingsViewController::Stylus);
-    auto page = std::dynamic_pointer_cast<InfoStylusViewController>(settings->currentChild());
-    ASSERT_TRUE(page);
+    auto page = show(InfoStylusViewController::stylusViewController());
     ASSERT_EQ(page->cards().size(), 3u);
     EXPECT_FALSE(page->pageControl()->isHidden());
     EXPECT_TRUE(std::dynamic_pointer_cast<StylusPreferencesViewController>(page->currentChildViewController()));
-    EXPECT_TRUE(settings->currentPreferences());
     EXPECT_DOUBLE_EQ(page->cards()[0]->bounds().size.height, InfoStylusViewController::kCardHeight);
     // The pressure pen has no page to open; the Wacom card does.
     EXPECT_TRUE(page->cards()[0]->linkButton()->isHidden());
-    render("stylus-tab");
+    render("stylus-page");
 
     for (int i = 0; i < 3; ++i) {
         page->showPage(i, false);

@@ -5,7 +5,6 @@
 #include "app/preferences/screens/InfoPreferencesViewController.h"
 #include "app/preferences/screens/PreferenceRowView.h"
 #include "app/preferences/screens/PreferenceSliderRule.h"
-#include "app/preferences/screens/SettingsViewController.h"
 #include "app/preferences/screens/StylusPreferencesViewController.h"
 #include "app/stylus/StylusesManager.h"
 #include "platform/view/core/PencilWatch.h"
@@ -82,21 +81,14 @@ TEST_F(PreferenceScreensTest, RowsFollowTheirParentAndStaySwitchedOnWhenTheyMust
     EXPECT_TRUE(locked->value().boolValue());
 }
 
-TEST_F(PreferenceScreensTest, TheSettingsScreenRendersItsGeneralTab) {
+TEST_F(PreferenceScreensTest, TheGeneralPreferencesRender) {
     auto window = platform::Window::create({0, 0, 720, 640});
-    auto settings = SettingsViewController::settingsViewController();
-    window->setRootViewController(settings);
+    auto info = InfoPreferencesViewController::preferencesViewController();
+    window->setRootViewController(info);
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
-    auto info = std::dynamic_pointer_cast<InfoPreferencesViewController>(settings->currentPreferences());
-    ASSERT_TRUE(info);
     EXPECT_TRUE(info->rowForPreferenceWithIdentifier("language"));
     EXPECT_FALSE(info->rowForPreferenceWithIdentifier("app-icon"));  // no alternate icons here
-    settings->showTab(SettingsViewController::Stylus);
-    window->layoutIfNeeded();
-    EXPECT_TRUE(settings->currentPreferences()->rowForPreferenceWithIdentifier("stylus-enable-pressure"));
-    settings->showTab(SettingsViewController::General);
-    window->layoutIfNeeded();
     QImage picture = platform::ViewRenderer::renderToImage(*window);
     const auto out = std::string(::testing::TempDir()) + "/settings-general.png";
     EXPECT_TRUE(picture.save(QString::fromStdString(out)));
@@ -108,13 +100,10 @@ TEST_F(PreferenceScreensTest, TheSettingsScreenRendersItsGeneralTab) {
 TEST_F(PreferenceScreensTest, TheStylusTabChoosesTheFingerActionAndThePreferredStylus) {
     platform::PencilWatch::shared().resetForTesting();
     auto window = platform::Window::create({0, 0, 720, 640});
-    auto settings = SettingsViewController::settingsViewController();
-    window->setRootViewController(settings);
+    auto stylus = StylusPreferencesViewController::preferencesViewController();
+    window->setRootViewController(stylus);
     window->makeKeyAndVisible();
-    settings->showTab(SettingsViewController::Stylus);
     window->layoutIfNeeded();
-    auto stylus = std::dynamic_pointer_cast<StylusPreferencesViewController>(settings->currentPreferences());
-    ASSERT_TRUE(stylus);
     std::vector<std::string> announced;
     auto observer = platform::NotificationCenter::defaultCenter().addObserver(
         StylusesManager::kFingerActionDidChange, nullptr, [&](const platform::Notification& note) {

@@ -1,5 +1,6 @@
 // Opening the settings where a caller asks: on a wide display the info list as a panel
-// with the subpanel beside it (tabbed settings already up switch tab); on a vertical display a stack whose
+// with the subpanel beside it (the library's settings: the preferences as one panel
+// beside the sidebar column); on a vertical display a stack whose
 // first screen is the info list, its General and Stylus rows pushing their screens, or
 // the subpanel's screen alone, pushed onto the caller's own stack when it has one.
 
@@ -9,7 +10,9 @@
 #include "app/info/InfoViewController.h"
 #include "app/preferences/screens/InfoPreferencesViewController.h"
 #include "app/preferences/screens/SettingsStack.h"
-#include "app/preferences/screens/SettingsViewController.h"
+#include "app/preferences/screens/SettingsEntry.h"
+#include "platform/view/navigation/SplitViewController.h"
+#include "platform/view/input/TouchSequencer.h"
 #include "app/language/LocalizationManager.h"
 #include "platform/view/animation/FrameClock.h"
 #include "platform/view/core/Window.h"
@@ -158,15 +161,45 @@ TEST_F(SettingsEntryTest, TheInfoPanelsPushEachSubpanelOnceAndCloseByKey) {
     press(*stack, platform::KeyInputEscape);
     settle();
     EXPECT_FALSE(root->presentedViewController());
+}
 
-    // The tabbed settings, when up, switch tab instead.
-    presentSettings(*root, SettingsViewController::Smoothing);
-    settle();
-    auto settings = std::dynamic_pointer_cast<SettingsViewController>(root->presentedViewController());
-    ASSERT_TRUE(settings);
-    presentSettingsWithSubpanel(*root, "stylus");
-    EXPECT_EQ(root->presentedViewController(), settings);
-    EXPECT_EQ(settings->currentTab(), SettingsViewController::Stylus);
+// The library's settings row on a wide window: the general preferences as one panel
+// beside the sidebar column, which stays usable; a click right of the panel or its
+// Close button closes it.
+TEST_F(SettingsEntryTest, TheLibrarysSettingsAreAPanelBesideTheSidebar) {
+    auto sidebar = platform::ViewController::make<platform::ViewController>();
+    auto split = platform::SplitViewController::create();
+    split->setViewController(sidebar, platform::SplitViewColumn::Primary);
+    split->setViewController(platform::ViewController::make<platform::ViewController>(), platform::SplitViewColumn::Secondary);
+    open({1200, 800}, split);
+    for (const bool byClose : {true, false}) {
+        SCOPED_TRACE(byClose ? "Close" : "a click beside");
+        presentLibrarySettings(*sidebar);
+        settle();
+        auto stack = std::dynamic_pointer_cast<StackViewController>(sidebar->presentedViewController());
+        ASSERT_TRUE(stack);
+        ASSERT_EQ(stack->viewControllers().size(), 1u);
+        auto preferences = std::dynamic_pointer_cast<InfoPreferencesViewController>(stack->rootViewController());
+        ASSERT_TRUE(preferences);
+        const double column = split->primaryColumnWidth();
+        EXPECT_EQ(preferences->view()->convertRectTo(preferences->view()->bounds(), window.get()),
+                  (platform::Rect{column, 0, 560, 800}));
+        // The sidebar column still takes clicks.
+        auto hit = window->hitTest({column / 2, 400});
+        ASSERT_TRUE(hit);
+        EXPECT_TRUE(hit == sidebar->view() || hit->isDescendantOfView(sidebar->view().get()));
+        if (byClose) {
+            ASSERT_FALSE(preferences->closeButton()->isHidden());
+            preferences->closeButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+        } else {
+            platform::TouchSequencer sequencer(window);
+            sequencer.down(1, {column + 560 + 100, 400});
+            settle();
+            sequencer.up(1);
+        }
+        settle();
+        EXPECT_FALSE(sidebar->presentedViewController());
+    }
 }
 
 TEST_F(SettingsEntryTest, ANewLanguageClosesThePanelStack) {
@@ -264,6 +297,36 @@ TEST_F(SettingsEntryTest, OnAVerticalDisplayASubpanelIsPushedAloneOntoTheCallers
     SettingsStack::closeInfoScreens(*navigation);
     settle();
     EXPECT_EQ(navigation->viewControllers(), std::vector<std::shared_ptr<platform::ViewController>>{caller});
+}
+
+// The language chosen in the preferences pushed onto a navigation stack: once its panel
+// closes, the info screens leave the stack (to be built again in the new language).
+TEST_F(SettingsEntryTest, ANewLanguageChosenInAStackTakesTheInfoScreensOffIt) {
+    vertical();
+    auto caller = platform::ViewController::make<platform::ViewController>();
+    auto navigation = platform::NavigationController::create(caller);
+    open({390, 844}, navigation);
+    presentSettingsWithSubpanel(*caller, "preferences");
+    settle();
+    auto preferences = std::dynamic_pointer_cast<InfoPreferencesViewController>(navigation->topViewController());
+    ASSERT_TRUE(preferences);
+    preferences->presentLanguagePanel();
+    settle();
+    auto panel = std::dynamic_pointer_cast<OptionPanelViewController>(preferences->presentedViewController());
+    ASSERT_TRUE(panel);
+    const auto before = LocalizationManager::language();
+    const auto& names = LocalizationManager::languageDisplayNames();
+    const auto current = names.count(before) ? names.at(before) : before;
+    for (const auto& option : panel->options())
+        if (option->title != current) {
+            option->handler(*option);
+            break;
+        }
+    ASSERT_NE(LocalizationManager::language(), before);
+    panel->dismissViewControllerAnimated(true);
+    settle();
+    EXPECT_EQ(navigation->viewControllers(), std::vector<std::shared_ptr<platform::ViewController>>{caller});
+    LocalizationManager::setLanguage(before);
 }
 
 TEST_F(SettingsEntryTest, ANewLanguageClosesAStackOfInfoScreens) {

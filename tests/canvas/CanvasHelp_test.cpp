@@ -12,7 +12,8 @@
 #include "app/info/InfoViewController.h"
 #include "app/preferences/Preferences.h"
 #include "app/preferences/screens/PreferenceRowView.h"
-#include "app/preferences/screens/SettingsViewController.h"
+#include "app/preferences/screens/InfoPreferencesViewController.h"
+#include "app/preferences/screens/SettingsEntry.h"
 #include "app/preferences/screens/SmoothingPreferencesViewController.h"
 #include "platform/view/alerts/AlertController.h"
 #include "engine/canvas/EngineInteractionState.h"
@@ -138,17 +139,86 @@ TEST_F(CanvasHelpTest, ASettingChangedOnItsScreenReachesTheEngine) {
     EXPECT_EQ(Preference::preferenceWithIdentifier("line-smoothing-time-constant")->value().doubleValue(), 1.0);
 }
 
-TEST_F(CanvasHelpTest, CtrlCommaAndTheMenuOpenTheSettingsOnce) {
+// Ctrl+, opens the info panels with the general preferences beside the list, once; the
+// drawing beside the panels still paints, and the panels stay. A click on the screen's
+// other controls closes them, as do the panels' Close buttons.
+TEST_F(CanvasHelpTest, CtrlCommaOpensTheInfoPanelsOnceAndTheDrawingBesideThemPaints) {
+    windowFrame = {0, 0, 1200, 800};
     showNewDrawing("Keys.lmz");
-    presentSettings(*screen);
     frames(30);
-    auto settings = std::dynamic_pointer_cast<SettingsViewController>(screen->presentedViewController());
-    ASSERT_TRUE(settings);
-    presentSettings(*screen);  // a second request keeps the one shown
-    EXPECT_EQ(screen->presentedViewController(), settings);
-    bool hasKey = false;
-    for (const auto& command : screen->keyCommands()) hasKey |= command->input == ",";
-    EXPECT_TRUE(hasKey);
+    if (ViewControllerUtils::presentedHelpBubbleIdentifier(*screen)) ViewControllerUtils::dismissHelpBubble(*screen);
+    frames(30);
+    std::shared_ptr<platform::KeyCommand> ctrlComma;
+    for (const auto& command : screen->keyCommands())
+        if (command->input == "," && command->modifierFlags == platform::KeyModifierCommand) ctrlComma = command;
+    ASSERT_TRUE(ctrlComma);
+    ctrlComma->action(*ctrlComma);
+    frames(30);
+    auto stack = std::dynamic_pointer_cast<StackViewController>(screen->presentedViewController());
+    ASSERT_TRUE(stack);
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoViewController>(stack->rootViewController()));
+    auto preferences = std::dynamic_pointer_cast<InfoPreferencesViewController>(stack->topViewController());
+    ASSERT_TRUE(preferences);
+    ctrlComma->action(*ctrlComma);  // a second request keeps the panels shown
+    frames(30);
+    EXPECT_EQ(screen->presentedViewController(), stack);
+    EXPECT_EQ(stack->viewControllers().size(), 2u);
+
+    // A drag on the drawing right of the panels paints, and the panels stay.
+    auto panelEdge = preferences->view()->convertRectTo(preferences->view()->bounds(), nullptr).maxX();
+    ASSERT_LT(panelEdge + 40, 1100);
+    auto painted = [&] {
+        std::size_t count = 0;
+        const auto pixels = layerPixels(document->layerIndex());
+        for (std::size_t i = 3; i < pixels.size(); i += 4) count += pixels[i] != 0;
+        return count;
+    };
+    const std::size_t before = painted();
+    platform::TouchSequencer sequencer(window);
+    sequencer.down(1, {panelEdge + 30, 400});
+    for (double x = panelEdge + 34; x <= panelEdge + 120; x += 4) {
+        frames(1);
+        sequencer.move(1, {x, 404});
+    }
+    frames(1);
+    sequencer.up(1);
+    frames(10);
+    EXPECT_GT(painted(), before) << "the drag beside the panels painted nothing";
+    EXPECT_EQ(screen->presentedViewController(), stack);
+
+    // The preferences' Close takes that panel away; the list's closes the rest.
+    ASSERT_FALSE(preferences->closeButton()->isHidden());
+    preferences->closeButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(30);
+    ASSERT_EQ(stack->viewControllers().size(), 1u);
+    auto info = std::static_pointer_cast<InfoViewController>(stack->rootViewController());
+    ASSERT_FALSE(info->closeButton()->isHidden());
+    info->closeButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    frames(30);
+    EXPECT_FALSE(screen->presentedViewController());
+
+    // Opened again, a click on one of the screen's controls beside them (not the
+    // drawing) closes them, and paints nothing.
+    ctrlComma->action(*ctrlComma);
+    frames(30);
+    ASSERT_TRUE(screen->presentedViewController());
+    std::shared_ptr<platform::View> control;
+    for (const auto& view : screen->view()->subviews()) {
+        const auto frame = view->convertRectTo(view->bounds(), nullptr);
+        if (view != screen->canvasView() && !view->isHidden() && frame.minX() > panelEdge && frame.width() > 0) control = view;
+    }
+    ASSERT_TRUE(control) << "no control right of the panels";
+    const auto at = control->convertRectTo(control->bounds(), nullptr);
+    auto hit = window->hitTest({at.midX(), at.midY()});
+    ASSERT_TRUE(hit);
+    EXPECT_FALSE(hit.get() == screen->canvasView().get() || hit->isDescendantOfView(screen->canvasView().get()));
+    const std::size_t beforeClick = painted();
+    sequencer.down(2, {at.midX(), at.midY()});
+    frames(1);
+    sequencer.up(2);
+    frames(30);
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(painted(), beforeClick);
 }
 
 TEST_F(CanvasHelpTest, TheFingerActionAlertsOpenSettingsLandsOnTheStylusPage) {

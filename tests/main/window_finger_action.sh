@@ -83,7 +83,8 @@ changed=$(layer_changes)
 [ "$changed" = 0 ] || fail "a drag with the finger action Nothing painted ($changed strokes)"
 
 # The choice is kept: started again, the drag is refused again; the alert's "Open
-# Settings" leads to the chooser, where the tool is chosen, and the same drag paints.
+# Settings" leads to the chooser, where the tool is chosen, and the same drag paints,
+# beside the info list left open.
 : >"$out/app.log"
 launch_drawing "$app"
 dismiss_first_bubble 5
@@ -95,11 +96,16 @@ stored "Tool without pressure" || fail "choosing the tool stored nothing"
 screen_still tool-chosen
 xdotool key Escape
 screen_still info-list-again
+# The same drag, with the info list (380 points wide) still open beside it, paints, and
+# the list stays.
+pointer_drag 400 300 700 380
+screen_still drag-tool
+convert "$out/info-list-again.png" -crop 380x768+0+0 +repage "$out/list-before.png"
+convert "$out/drag-tool.png" -crop 380x768+0+0 +repage "$out/list-after.png"
+[ "$(screen_difference "$out/list-before.png" "$out/list-after.png")" = 0 ] || fail "the info list went or changed under a drag beside it"
 xdotool key Escape
 screen_still canvas-tool
-pointer_drag 300 300 600 380
-screen_still drag-tool
 quit_app
 changed=$(layer_changes)
-[ "$changed" = 1 ] || fail "a drag with the finger action Tool without pressure painted $changed strokes, not 1"
+[ "$changed" = 1 ] || fail "a drag beside the info list with the finger action Tool without pressure painted $changed strokes, not 1"
 echo "PASS"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The info list, the stylus page and the app icon chooser in the real window under Xvfb:
-# Ctrl+, opens the settings, the Info tab lists the info rows, its Stylus row shows the
-# stylus page, whose cards page with the right arrow; the General tab's App icon row
-# opens the chooser, and choosing an icon changes the window's icon and the user's copy
+# Ctrl+, opens the settings as panels from the window's left edge, the info list beside
+# the general preferences; the list's Stylus row shows the stylus page in their place,
+# whose cards page with the right arrow; the General row brings the preferences back,
+# whose App icon row opens the chooser, and choosing an icon changes the window's icon and the user's copy
 # of the desktop entry. Each step leaves a screenshot in the output folder; every wait
 # is on a condition with a deadline.
 set -u
@@ -45,21 +46,20 @@ import -window root "$out/canvas.png"
 window=$(xdotool search --onlyvisible --name Info1.lmz | head -1)
 icon_before=$(window_icon)
 
-# The settings (720 x 640) are centred in the 1024 x 768 window: their tabs are a row of
-# four 130-point segments 70 points down, their content starts 96 points down.
+# The info list is 380 points wide, its rows (54 points, 8 apart) 340 wide from 8 points
+# under its 44-point bar with Close; the preferences beside it are 560 wide, their
+# first section's rows (80 points, 1 apart) under a 50-point title, under the same bar.
 step ctrl+comma key settings canvas
-step 707 134 info-tab settings
-# The Info tab's second row, Stylus: rows of 54 points 8 apart, 20 points down.
-step 512 269 stylus-page info-tab
+# The list's second row, Stylus.
+step 190 141 stylus-page settings
 step Right key stylus-page-2 stylus-page
 step Right key stylus-page-3 stylus-page-2
 
-# The General tab's App icon row, then the night icon: the chooser is 300 points wide,
-# centred, two icons of 120 points a row under a 56-point title.
-step 317 134 general-tab stylus-page-3
-# The App icon row is the general section's second row (rows of 80 points under a
-# 60-point section title).
-step 512 346 icon-chooser general-tab
+# The list's first row, General, then its App icon row (the general section's second),
+# then the night icon: the chooser is 300 points wide, centred, two icons of 120 points
+# a row under a 56-point title.
+step 190 79 general-panel stylus-page-3
+step 660 215 icon-chooser general-panel
 # The chooser is as tall as the rows its four icons fill (the 900-point screen has room
 # for more): 56 + 20 + 2 x 120 + 20 + 20 = 356 points, centred in the window.
 chooser_top=$(((768 - 356) / 2))
@@ -75,9 +75,11 @@ grep -q "^Icon=lumigra-night$" "$XDG_DATA_HOME/applications/lumigra.desktop" || 
 for _ in $(seq 50); do [ "$(window_icon)" != "$icon_before" ] && break; sleep 0.1; done
 [ "$(window_icon)" != "$icon_before" ] || fail "the window kept its icon"
 
-# Escape closes the chooser, showing the row with the new icon, then the settings.
+# Escape closes the chooser, showing the row with the new icon, then the preferences
+# and the info list, one panel at a time.
 step Escape key icon-row icon-chosen
-step Escape key settings-closed icon-row
+step Escape key preferences-closed icon-row
+step Escape key settings-closed preferences-closed
 leave_and_close
 app_ended_within 10 || fail "the app did not end"
 app_pid=

@@ -14,9 +14,11 @@ convert -size 320x240 "gradient:hsl(30,60%,85%)-hsl(0,60%,75%)" "$out/pictures/p
 "$docs" import "$out/pictures/p.png" >/dev/null || fail "cannot make a drawing"
 copy_numbered "$out/pictures/p.lmz" "$sketches" 3 || fail "cannot copy the drawings"
 
-# The sidebar's "Settings" row once the sidebar is back at its top; in the settings
-# (720 x 640, centred) the language row, then the language panel's English and Français.
-settings_x=100 settings_y=274
+# The sidebar's "Settings" row once the sidebar is back at its top; in the settings (a
+# 560-point panel beside the 300-point sidebar, its rows of 80 points under a 44-point
+# bar with Close and a 50-point section title) the language row, then the language
+# panel's English and Français, the panel centred in the window.
+settings_x=100 settings_y=274 language_x=580 language_y=134 options_x=512
 show_sidebar_top() { xdotool mousemove 150 400 $(printf 'click 4 %.0s' $(seq 40)) sleep 1; }
 stored() {
   for _ in $(seq 100); do
@@ -26,16 +28,18 @@ stored() {
   return 1
 }
 # switch_language NAME CODE Y: the settings from the sidebar, the language row, the
-# language at Y, then Escape; leaves the library as it then is in NAME.
+# language at Y, which closes the settings (to be built again in it when next opened);
+# leaves the library as it then is in NAME.
 switch_language() {
   show_sidebar_top
   settle_after "$1-settings" xdotool mousemove "$settings_x" "$settings_y" sleep 0.2 click 1 ||
     fail "the sidebar's Settings row showed nothing"
-  settle_after "$1-panel" xdotool mousemove 512 265 sleep 0.2 click 1 || fail "the language row showed nothing"
-  xdotool mousemove 512 "$3" sleep 0.2 click 1
+  settle_after "$1-panel" xdotool mousemove "$language_x" "$language_y" sleep 0.2 click 1 ||
+    fail "the language row showed nothing"
+  xdotool mousemove "$options_x" "$3" sleep 0.2 click 1
   stored "$2" || fail "$2 was not stored as the language"
-  screen_still "$1-chosen"
-  settle_after "$1" xdotool key Escape || fail "Escape did not close the settings"
+  screen_still "$1"
+  [ "$(screen_difference "$out/$1-panel.png" "$out/$1.png")" != 0 ] || fail "the settings stayed after a new language"
 }
 # Regions: the sidebar (left 300 points) and the files screen's head (right of it).
 crop() { convert "$out/$1.png" -crop "$2" +repage "$out/$1-$3.png"; }

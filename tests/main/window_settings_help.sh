@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The settings and help in the real window under Xvfb: the first launch shows a help
-# bubble on the canvas and the fourth shows none; Ctrl+, opens the settings, whose
-# language changes to French and back; the help button opens the canvas's help cards,
+# bubble on the canvas and the fourth shows none; Ctrl+, opens the settings as panels,
+# whose language changes to French and back; a click on the canvas's buttons beside
+# the info list closes it; the help button opens the canvas's help cards,
 # paged with the arrow keys. Each step leaves a screenshot in the output folder.
 set -u
 app=$1 docs=$2
@@ -71,28 +72,49 @@ until [ "$(bubbles_logged gone)" -ge 1 ] || [ "$SECONDS" -ge "$deadline" ]; do s
 # in (or back out after a choice) would otherwise be the picture the next click is
 # measured against, and a click taken while it slides lands on the screen under it.
 settle_after settings xdotool key ctrl+comma || fail "Ctrl+, showed nothing"
-# The language row is the first row of the general tab: the settings (720 x 640) are
-# centred in the 1024 x 768 window, their rows start 96 points down, under a title.
-open_row 512 265 language-panel settings
+# The language row is the first row of the general preferences, the panel beside the
+# 380-point info list: 560 points wide, its rows (80 points) under a 44-point bar with
+# Close and a 50-point section title.
+open_row 660 134 language-panel settings
 echo "language panel: $(screen_difference "$out/settings.png" "$out/language-panel.png")"
 screen_still language-panel
 # The panel's rows: the device's language, English, Français (51 points apart).
+# A new language closes the panels, to be built again in it when next opened.
 xdotool mousemove 512 461 click 1
 stored fr || fail "French was not stored as the language"
 screen_still french
+[ "$(screen_difference "$out/settings-before.png" "$out/french.png")" != 0 ] || fail "the canvas did not turn French"
 
-# And back to English: the language row again, then "English".
-open_row 512 265 language-panel-fr french
+# And back to English: Ctrl+, and the language row again, then "English".
+settle_after settings-fr xdotool key ctrl+comma || fail "Ctrl+, showed nothing in French"
+open_row 660 134 language-panel-fr settings-fr
 screen_still language-panel-fr
 xdotool mousemove 512 411 click 1
 stored en || fail "English was not stored as the language"
 screen_still english
-[ "$(screen_difference "$out/settings.png" "$out/english.png")" = 0 ] || echo "note: English settings differ from the first ones"
 
-# The help cards: Escape closes the settings, the menu bar's Help (F10 brings the bar)
-# opens its Onboarding, the canvas's cards; the right arrow pages through them.
+# Opened once more, Escape closes the preferences and then the info list.
+settle_after settings-again xdotool key ctrl+comma || fail "Ctrl+, showed nothing the third time"
+[ "$(screen_difference "$out/settings.png" "$out/settings-again.png")" = 0 ] || echo "note: English settings differ from the first ones"
 xdotool key Escape
-shot canvas-again
+screen_still list-again
+[ "$(screen_difference "$out/settings-again.png" "$out/list-again.png")" != 0 ] || fail "Escape left the preferences"
+
+# A click on one of the canvas's buttons beside the info list (the dock's menu button)
+# closes the list, and opens nothing of its own.
+xdotool mousemove 989 35 click 1
+screen_still canvas-again
+list() { convert "$out/$1.png" -crop 380x768+0+0 +repage "$out/$1-list.png"; }
+list list-again
+list canvas-again
+[ "$(screen_difference "$out/list-again-list.png" "$out/canvas-again-list.png")" != 0 ] || fail "a click on the dock left the info list"
+menu() { convert "$out/$1.png" -crop 320x300+680+60 +repage "$out/$1-menu.png"; }
+menu list-again
+menu canvas-again
+[ "$(screen_difference "$out/list-again-menu.png" "$out/canvas-again-menu.png")" = 0 ] || fail "the click that closed the list also opened the menu"
+
+# The help cards: the menu bar's Help (F10 brings the bar) opens its Onboarding, the
+# canvas's cards; the right arrow pages through them.
 xdotool key F10
 sleep 0.8
 # Its Help lists Onboarding (the cards) and Online Help.

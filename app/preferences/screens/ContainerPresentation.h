@@ -1,9 +1,10 @@
 #pragma once
 
-// Screens a tab of the settings opens (the icon chooser, the credits) are presented by
-// the settings screen that holds the tab, not by the tab: the window sends keys to the
-// front-most presented screen, so Escape then closes the chooser rather than the
-// settings under it, and closing the settings takes what they present with them.
+// Screens an info screen opens (the icon chooser, the credits) are presented by the
+// outermost container the screen sits in, not by the screen itself: the window sends
+// keys to the front-most presented screen, so Escape then closes the chooser rather
+// than the settings under it, and closing the settings takes what they present with
+// them.
 
 #include "platform/view/controllers/ViewController.h"
 

@@ -30,7 +30,6 @@ std::function<bool()>& InfoPreferencesViewController::supportsAlternateIcons() {
 std::shared_ptr<InfoPreferencesViewController> InfoPreferencesViewController::preferencesViewController() {
     auto screen = ViewController::make<InfoPreferencesViewController>();
     screen->title = "Preferences";
-    screen->languageDidChange = [](InfoPreferencesViewController& s) { s.reloadData(); };
     std::weak_ptr<InfoPreferencesViewController> weak = screen;
     // The "app-icon" row shows the current icon, whoever changed it.
     screen->iconDidChange_ = platform::NotificationCenter::defaultCenter().addObserver(
@@ -127,11 +126,12 @@ void InfoPreferencesViewController::presentLanguagePanel() {
             platform::DispatchQueue::main()->async([weakStack] {
                 if (auto stack = weakStack.lock()) ViewControllerUtils::dismiss(*stack);
             });
-        } else if (s->languageDidChange) {
-            s->languageDidChange(*s);
         } else if (auto navigation = SettingsStack::enclosingNavigation(*s)) {
             // In a navigation stack the info screens close, likewise.
             SettingsStack::closeInfoScreens(*navigation);
+        } else {
+            // Shown on its own, it builds its rows again in the new language.
+            s->reloadData();
         }
     };
     presentViewController(panel, true);

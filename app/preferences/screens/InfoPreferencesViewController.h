@@ -27,9 +27,6 @@ public:
     static std::string iconDisplayName(const std::shared_ptr<Icon>& icon);
     // Whether the app can change its icon (the "app-icon" row shows only then).
     static std::function<bool()>& supportsAlternateIcons();
-    // Runs after the language changed and the panel closed: rebuilds this screen by
-    // default; the settings window replaces it with closing and reopening.
-    std::function<void(InfoPreferencesViewController&)> languageDidChange;
 
 protected:
     std::vector<Preferences> preferences() override;

@@ -1,6 +1,8 @@
 #include "app/preferences/screens/PreferencesViewController.h"
 
 #include "app/info/InfoPanelStack.h"
+#include "app/info/PanelCloseButton.h"
+#include "platform/view/controls/Button.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/input/KeyInput.h"
 #include "ui/foundation/Localization.h"
@@ -55,7 +57,12 @@ void PreferencesViewController::loadView() {
     setView(root);
 }
 
-void PreferencesViewController::viewDidLoad() { buildRows(); }
+void PreferencesViewController::viewDidLoad() {
+    std::weak_ptr<PreferencesViewController> weak = self<PreferencesViewController>();
+    close_ = PanelCloseButton::make([weak] { if (auto s = weak.lock()) InfoPanelStack::dismissSubpanel(*s); });
+    view()->addSubview(close_);
+    buildRows();
+}
 
 void PreferencesViewController::buildRows() {
     for (auto& v : decorations_) v->removeFromSuperview();
@@ -100,9 +107,10 @@ void PreferencesViewController::buildRows() {
 
 void PreferencesViewController::viewDidLayoutSubviews() {
     const auto size = view()->bounds().size;
-    scroll_->setFrame(view()->bounds());
+    const double bar = close_ ? PanelCloseButton::layout(*close_, *this) : 0;
+    scroll_->setFrame({0, bar, size.width, size.height - bar});
     const double width = std::min(kMaximumWidth, size.width - 2 * rowSideInset()), x = (size.width - width) / 2;
-    double y = kTopInset;
+    double y = bar ? 0 : kTopInset;
     size_t row = 0, decoration = 0;
     for (const auto& section : shownPreferences()) {
         auto& header = decorations_[decoration++];

@@ -8,6 +8,7 @@
 #include "app/preferences/Preferences.h"
 #include "app/preferences/screens/PreferenceRowView.h"
 #include "platform/view/controllers/ViewController.h"
+#include "platform/view/controls/Button.h"
 #include "platform/view/controls/ScrollView.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ public:
     // The row of a preference, or nullptr when it is not shown.
     std::shared_ptr<PreferenceRowView> rowForPreferenceWithIdentifier(const std::string& identifier) const;
     const std::vector<std::shared_ptr<PreferenceRowView>>& rows() const { return rows_; }
+    const std::shared_ptr<platform::Button>& closeButton() const { return close_; }
     // Reads every row again (after a change that dims or wakes others).
     void reloadRows();
     // Builds the sections and rows again (a new language).
@@ -52,6 +54,8 @@ private:
     void buildRows();
     std::optional<std::vector<Preferences>> shown_;
     std::shared_ptr<platform::ScrollView> scroll_;
+    // Closes this panel in a panel stack.
+    std::shared_ptr<platform::Button> close_;
     std::vector<std::shared_ptr<platform::View>> decorations_;
     std::vector<std::shared_ptr<PreferenceRowView>> rows_;
 };

@@ -1,7 +1,10 @@
 #include "ui/screens/presentation/FullscreenPresentationController.h"
 
 #include "platform/view/controllers/ViewController.h"
+#include "platform/view/navigation/SplitViewController.h"
 #include "platform/view/transitions/Transitioning.h"
+
+#include <algorithm>
 
 namespace lumigra {
 
@@ -18,8 +21,18 @@ unsigned swipeDirectionNamed(const std::string& name) {
 }  // namespace
 
 bool isSplitViewController(const ViewController* controller) {
-    return controller && controller->className() == "SplitViewController";
+    return dynamic_cast<const SplitViewController*>(controller) != nullptr;
 }
+
+namespace {
+const SplitViewController* enclosingSplitViewController(const ViewController* controller) {
+    for (; controller; controller = controller->parentViewController().get())
+        if (auto split = dynamic_cast<const SplitViewController*>(controller)) return split;
+    return nullptr;
+}
+}  // namespace
+
+bool isInSplitViewController(const ViewController* controller) { return enclosingSplitViewController(controller); }
 
 std::shared_ptr<View> FullscreenBackgroundView::hitTest(Point point) {
     auto hit = View::hitTest(point);
@@ -27,7 +40,8 @@ std::shared_ptr<View> FullscreenBackgroundView::hitTest(Point point) {
     if (auto controller = presentationController.lock())
         for (auto& view : controller->passthroughViews) {
             if (!view) continue;
-            if (auto through = view->hitTest(convertPointTo(point, view.get()))) return through;
+            if (auto through = view->hitTest(convertPointTo(point, view.get())))
+                return !controller->passthroughFilter || controller->passthroughFilter(*through) ? through : hit;
         }
     return hit;
 }
@@ -84,8 +98,11 @@ Rect FullscreenPresentationController::frameOfPresentedViewInContainerView() con
     if (!container) return {};
     Rect b = container->bounds();
     auto presenting = presentingViewController();
-    if (style == 2 && isSplitViewController(presenting.get()))
-        return Rect(b.minX() + columnSize, b.minY(), b.width() - columnSize, b.height());
+    if (style == 2 && isInSplitViewController(presenting.get())) {
+        // The column the split view gives its sidebar, at most the usual one.
+        const double column = std::min(columnSize, enclosingSplitViewController(presenting.get())->primaryColumnWidth());
+        return Rect(b.minX() + column, b.minY(), b.width() - column, b.height());
+    }
     if (style == 1 && presenting && presenting->isViewLoaded()) {
         auto view = presenting->view();
         return view->convertRectTo(view->bounds(), container.get());

@@ -10,6 +10,7 @@
 #include "platform/view/presentation/PresentationController.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,13 @@ public:
     void setDismissalDirection(const std::string& direction);
 
     // 0 the whole container, 1 the presenting screen's view, 2 the container less a
-    // column at the left when a split view presents.
+    // column at the left when a split view (or a screen in one, its sidebar) presents.
     std::int64_t style = 0;
     std::vector<std::shared_ptr<platform::View>> passthroughViews;
+    // When set, a view found in a pass-through view that it refuses stays with the
+    // background (a screen's buttons over its drawing, say, while only the drawing
+    // takes input).
+    std::function<bool(const platform::View& hit)> passthroughFilter;
 
     const std::shared_ptr<FullscreenBackgroundView>& backgroundView() const { return background_; }
     const std::shared_ptr<platform::TapGestureRecognizer>& tapGestureRecognizer() const { return tap_; }
@@ -74,7 +79,9 @@ private:
     std::string direction_ = "right";
 };
 
-// Whether a screen is a split view (style 2 leaves the primary column visible).
+// Whether a screen is a split view (style 2 leaves the primary column visible), or
+// sits in one.
 bool isSplitViewController(const platform::ViewController* controller);
+bool isInSplitViewController(const platform::ViewController* controller);
 
 }  // namespace lumigra
