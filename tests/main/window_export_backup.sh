@@ -33,7 +33,7 @@ shot drawing
 export_psd() {
   settle_after "menubar$1" xdotool key F10
   tap_and_settle 594 24 "share-sheet$1"
-  xdotool mousemove 760 274 sleep 0.2 click 1
+  xdotool mousemove 760 220 sleep 0.2 click 1
 }
 # A first export is stopped part-way with Escape (the alert's Cancel): no folder picker
 # follows, and no file is left.
