@@ -73,6 +73,27 @@ protected:
         ASSERT_TRUE(Config::isVerticalDisplay());
     }
     void settle() { lumigra::testing::settleWindow(*window, 30); }
+    // Chooses another language than the current one in the preferences' language panel
+    // and lets the panel close, as it does after a choice; the language before.
+    std::string chooseAnotherLanguage(InfoPreferencesViewController& preferences) {
+        preferences.presentLanguagePanel();
+        settle();
+        auto panel = std::dynamic_pointer_cast<OptionPanelViewController>(preferences.presentedViewController());
+        EXPECT_TRUE(panel);
+        const auto before = LocalizationManager::language();
+        if (!panel) return before;
+        const auto& names = LocalizationManager::languageDisplayNames();
+        const auto current = names.count(before) ? names.at(before) : before;
+        for (const auto& option : panel->options())
+            if (option->title != current) {
+                option->handler(*option);
+                break;
+            }
+        EXPECT_NE(LocalizationManager::language(), before);
+        panel->dismissViewControllerAnimated(true);
+        settle();
+        return before;
+    }
     void render(const std::string& name) {
         settle();
         const auto out = std::string(::testing::TempDir()) + "/" + name + ".png";
@@ -210,21 +231,8 @@ TEST_F(SettingsEntryTest, ANewLanguageClosesThePanelStack) {
     ASSERT_TRUE(stack);
     auto preferences = std::dynamic_pointer_cast<InfoPreferencesViewController>(stack->topViewController());
     ASSERT_TRUE(preferences);
-    preferences->presentLanguagePanel();
-    settle();
-    auto panel = std::dynamic_pointer_cast<OptionPanelViewController>(preferences->presentedViewController());
-    ASSERT_TRUE(panel);
-    const auto before = LocalizationManager::language();
-    const auto& names = LocalizationManager::languageDisplayNames();
-    const auto current = names.count(before) ? names.at(before) : before;
-    for (const auto& option : panel->options())
-        if (option->title != current) {
-            option->handler(*option);
-            break;
-        }
+    const auto before = chooseAnotherLanguage(*preferences);
     ASSERT_NE(LocalizationManager::language(), before);
-    panel->dismissViewControllerAnimated(true);  // the panel closes after a choice
-    settle();
     // The stack closes from the main queue, once the panel has gone.
     for (int i = 0; i < 5 && root->presentedViewController(); ++i) {
         platform::RunLoop::main().runOnce();
@@ -310,21 +318,8 @@ TEST_F(SettingsEntryTest, ANewLanguageChosenInAStackTakesTheInfoScreensOffIt) {
     settle();
     auto preferences = std::dynamic_pointer_cast<InfoPreferencesViewController>(navigation->topViewController());
     ASSERT_TRUE(preferences);
-    preferences->presentLanguagePanel();
-    settle();
-    auto panel = std::dynamic_pointer_cast<OptionPanelViewController>(preferences->presentedViewController());
-    ASSERT_TRUE(panel);
-    const auto before = LocalizationManager::language();
-    const auto& names = LocalizationManager::languageDisplayNames();
-    const auto current = names.count(before) ? names.at(before) : before;
-    for (const auto& option : panel->options())
-        if (option->title != current) {
-            option->handler(*option);
-            break;
-        }
+    const auto before = chooseAnotherLanguage(*preferences);
     ASSERT_NE(LocalizationManager::language(), before);
-    panel->dismissViewControllerAnimated(true);
-    settle();
     EXPECT_EQ(navigation->viewControllers(), std::vector<std::shared_ptr<platform::ViewController>>{caller});
     LocalizationManager::setLanguage(before);
 }

@@ -9,11 +9,8 @@
 set -u
 app=$1 docs=$2
 tests_main="$(dirname "$0")/../main"
-source "$tests_main/window_support.sh"
 source "$tests_main/library_window_support.sh"
-window_setup "$3"
-
-make_studio_folders
+library_window_setup "$3"
 convert -size 8x8 "xc:#c02828" "$sketches/.folder-hex-c02828.png" || fail "cannot give Sketches a cover"
 convert -size 320x240 "gradient:hsl(40,60%,85%)-hsl(100,60%,75%)" "$out/pictures/p.png"
 "$docs" import "$out/pictures/p.png" >/dev/null || fail "cannot make a drawing"

@@ -9,11 +9,8 @@
 set -u
 app=$1
 tests_main="$(dirname "$0")/../main"
-source "$tests_main/window_support.sh"
 source "$tests_main/library_window_support.sh"
-window_setup "$2"
-
-make_studio_folders
+library_window_setup "$2"
 for pair in "$studies:c02828" "$portraits:28a028" "$sketches:2850d0"; do
   convert -size 8x8 "xc:#${pair##*:}" "${pair%:*}/.folder-hex-${pair##*:}.png" || fail "cannot give ${pair%:*} a cover"
 done

@@ -6,11 +6,8 @@
 set -u
 app=$1
 tests_main="$(dirname "$0")/../main"
-source "$tests_main/window_support.sh"
 source "$tests_main/library_window_support.sh"
-window_setup "$2"
-
-make_studio_folders
+library_window_setup "$2"
 launch_library "$app" 01-launch
 sleep 1
 

@@ -7,11 +7,8 @@
 set -u
 app=$1
 tests_main="$(dirname "$0")/../main"
-source "$tests_main/window_support.sh"
 source "$tests_main/library_window_support.sh"
-window_setup "$2"
-
-make_studio_folders
+library_window_setup "$2"
 "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
 

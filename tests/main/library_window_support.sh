@@ -1,5 +1,10 @@
-# Screenshot probes the library's window tests share, sourced after window_support.sh:
-# the library's and the files screen's grounds, and waiting until a screenshot shows one.
+# Screenshot probes the library's window tests share: the library's and the files
+# screen's grounds, and waiting until a screenshot shows one. The window scripts' own
+# support (window_support.sh) comes with it, unless the script sourced it already.
+declare -F window_setup >/dev/null || source "${BASH_SOURCE[0]%/*}/window_support.sh"
+# library_window_setup OUT: the window under Xvfb (window_setup) and the library's three
+# empty "Studio" folders (make_studio_folders).
+library_window_setup() { window_setup "$1"; make_studio_folders; }
 shot() { import -window root "$out/$1.png"; }
 brightness_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*intensity)]" info:; }
 # until_shown NAME SECONDS TEST...: takes screenshot NAME until the test (a command that

@@ -7,11 +7,8 @@
 # screenshots are kept in OUT.
 set -u
 app=$1 docs=$2
-source "$(dirname "$0")/window_support.sh"
 source "$(dirname "$0")/library_window_support.sh"
-window_setup "$3"
-
-make_studio_folders
+library_window_setup "$3"
 # Twenty light pictures, imported once and copied under numbered names: 100, 60 and 40.
 for i in $(seq 1 20); do
   hue=$((i * 18))

@@ -9,11 +9,8 @@
 # kept in OUT for a person to look at.
 set -u
 app=$1 docs=$2
-source "$(dirname "$0")/window_support.sh"
 source "$(dirname "$0")/library_window_support.sh"
-window_setup "$3"
-
-make_studio_folders
+library_window_setup "$3"
 # The folder's appearance: the custom colour 3366cc, the file's picture that colour.
 convert -size 1x1 "xc:#3366cc" "$sketches/.folder-hex-3366cc.png" || fail "cannot colour the folder"
 convert -size 320x240 "gradient:hsl(40,60%,85%)-hsl(100,60%,75%)" "$out/pictures/p.png"

@@ -7,11 +7,8 @@
 # Every step waits for what the screen shows; the screenshots are kept in OUT.
 set -u
 app=$1 docs=$2
-source "$(dirname "$0")/window_support.sh"
 source "$(dirname "$0")/library_window_support.sh"
-window_setup "$3"
-
-make_studio_folders
+library_window_setup "$3"
 for i in 1 2 3; do
   convert -size 320x240 "gradient:hsl($((i * 90)),60%,80%)-hsl($((i * 90 + 40)),60%,70%)" "$out/pictures/p$i.png"
   "$docs" import "$out/pictures/p$i.png" >/dev/null || fail "cannot make drawing $i"

@@ -6,11 +6,8 @@
 # showing a folder that is gone. Each step leaves a screenshot in OUT.
 set -u
 app=$1 docs=$2
-source "$(dirname "$0")/window_support.sh"
 source "$(dirname "$0")/library_window_support.sh"
-window_setup "$3"
-
-make_studio_folders
+library_window_setup "$3"
 convert -size 320x240 "gradient:hsl(200,60%,80%)-hsl(240,60%,70%)" "$out/pictures/p.png"
 "$docs" import "$out/pictures/p.png" >/dev/null || fail "cannot make a drawing"
 mv "$out/pictures/p.lmz" "$sketches/Drawing 1.lmz"

@@ -7,11 +7,8 @@
 # Ctrl+W on the folders ends the app. Each step leaves a screenshot in OUT.
 set -u
 app=$1 docs=$2
-source "$(dirname "$0")/window_support.sh"
 source "$(dirname "$0")/library_window_support.sh"
-window_setup "$3"
-
-make_studio_folders
+library_window_setup "$3"
 for i in 1 2 3; do
   convert -size 320x240 "gradient:hsl($((i * 60)),60%,85%)-hsl($((i * 60 + 60)),60%,75%)" "$out/pictures/p$i.png"
   "$docs" import "$out/pictures/p$i.png" >/dev/null || fail "cannot make drawing $i"

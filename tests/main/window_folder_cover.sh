@@ -6,10 +6,8 @@
 # None of them opens the folder. The screenshots are kept in OUT for a person to look at.
 set -u
 app=$1
-source "$(dirname "$0")/window_support.sh"
 source "$(dirname "$0")/library_window_support.sh"
-window_setup "$2"
-make_studio_folders
+library_window_setup "$2"
 
 # The carousel's dark ground, tinted by the centred folder's background.
 carousel_shown() { [ "$(brightness_at "$out/$1.png" 960 100)" -lt 90 ]; }

@@ -8,11 +8,8 @@
 # Each step leaves a screenshot in OUT.
 set -u
 app=$1 docs=$2
-source "$(dirname "$0")/window_support.sh"
 source "$(dirname "$0")/library_window_support.sh"
-window_setup "$3"
-
-make_studio_folders
+library_window_setup "$3"
 for n in 1 2 3; do
   "$docs" create "$out/Drawing $n.lmz" 400x300 >/dev/null || fail "cannot make drawing $n"
   cp "$out/Drawing $n.lmz" "$sketches/"

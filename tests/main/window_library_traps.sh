@@ -9,11 +9,8 @@
 # sheet and the fit on open: window_help_share_fit.sh.)
 set -u
 app=$1 docs=$2
-source "$(dirname "$0")/window_support.sh"
 source "$(dirname "$0")/library_window_support.sh"
-window_setup "$3"
-
-make_studio_folders
+library_window_setup "$3"
 convert -size 320x240 "gradient:hsl(200,60%,85%)-hsl(260,60%,75%)" "$out/pictures/p.png"
 "$docs" import "$out/pictures/p.png" >/dev/null || fail "cannot make a drawing"
 copy_numbered "$out/pictures/p.lmz" "$sketches" 60 || fail "cannot copy the drawings"

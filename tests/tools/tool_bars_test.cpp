@@ -74,6 +74,16 @@ protected:
         CanvasScreenTest::TearDown();
         CoreDataManager::resetSharedManager();
     }
+    // A narrow window's compact bars with the pen's case picked; the rulers' case, or
+    // none (with a failure) when the bars are not the compact ones.
+    std::shared_ptr<RulerCase> showCompactBarsOnThePen() {
+        showBars(420, 700);
+        EXPECT_TRUE(bar && bar->isCompact());
+        if (!bar || !bar->isCompact()) return nullptr;
+        if (bar->selectedIdentifier() != "pen") loading([&] { bar->selectCase("pen"); });
+        settle();
+        return std::dynamic_pointer_cast<RulerCase>(ToolCase::currentToolCases().at("rulers"));
+    }
     // A new drawing on a screen with the tool bars, in a window of that size.
     void showBars(double width, double height) {
         const auto url = folder / "Bars.lmz";
@@ -1327,11 +1337,7 @@ TEST_F(ToolBars, TheChooserFactoryPicksTheKindByCaseAndForm) {
 // the eraser (on either side) does not; its ruler button takes a ruler in use away; a
 // case picked closes the ruler bar.
 TEST_F(ToolBars, TheCompactCasePanelPicksCasesForTheirTools) {
-    showBars(420, 700);
-    ASSERT_TRUE(bar->isCompact());
-    if (bar->selectedIdentifier() != "pen") loading([&] { bar->selectCase("pen"); });
-    settle();
-    auto rulers = std::dynamic_pointer_cast<RulerCase>(ToolCase::currentToolCases().at("rulers"));
+    const auto rulers = showCompactBarsOnThePen();
     ASSERT_TRUE(rulers);
     auto shownChild = [&](const std::string& kind) -> std::string {
         auto presenter = screen->presenters().presenter(kind);
@@ -1405,11 +1411,7 @@ TEST_F(ToolBars, TheCompactCasePanelPicksCasesForTheirTools) {
 // shown over the canvas, and the second case button (the ruler button while a ruler is
 // in use).
 TEST_F(ToolBars, TheCompactToolBarsStatesAsATable) {
-    showBars(420, 700);
-    ASSERT_TRUE(bar->isCompact());
-    if (bar->selectedIdentifier() != "pen") loading([&] { bar->selectCase("pen"); });
-    settle();
-    auto rulers = std::dynamic_pointer_cast<RulerCase>(ToolCase::currentToolCases().at("rulers"));
+    const auto rulers = showCompactBarsOnThePen();
     ASSERT_TRUE(rulers);
     auto tap = [](const std::shared_ptr<ToolCaseButton>& button) {
         button->sendActionsForControlEvents(platform::ControlEventTouchUpInside);

@@ -50,60 +50,7 @@ PhasedTransition::Phase FilesToFoldersTransition::prepareTransition(platform::Tr
         below = title;
     }
 
-    const bool vertical = carousel && carousel->isVertical();
-    const auto bounds = container->bounds();
-    const platform::Rect cover = folders_.mainFolder ? folders_.mainFolder->frame()
-                                                     : platform::Rect{bounds.midX(), bounds.midY(), 0, 0};
-    geometry_.emplace(bounds, cover, standIns_.header.isEmpty() ? cover : standIns_.header, vertical);
-
-    auto grid = files ? files->collectionView() : nullptr;
-    auto folderTitles = folders_.folderTitles;
-    std::weak_ptr<FilesViewController> weakFiles = files;
-    return {[fromView] { fromView->setAlpha(0); },
-            [=](bool completed) {
-                container->setBackgroundColor(savedBackground);
-                fromView->setAlpha(1);
-                if (auto shown = weakFiles.lock()) FilesScreenStandIns::showScreen(*shown);
-                AuxiliaryTransitionViews::finish(completed, fromView, toView, {carousel, grid}, {}, folderTitles);
-            }};
-}
-
-PhasedTransition::Phase FilesToFoldersTransition::prepareItemsAnimation(platform::TransitionContext& context) {
-    auto container = context.containerView();
-    std::vector<Flight> flights;
-    for (std::size_t i = 0; i < standIns_.tiles.others.size(); ++i) {
-        const auto& copy = standIns_.tiles.others[i];
-        const auto tile = standIns_.tiles.otherFrames[i];
-        container->addSubview(copy);
-        copy->setFrame(tile);
-        flights.push_back({copy, geometry_->gathered(tile)});
-    }
-    return flightsPhase(std::move(flights), false);
-}
-
-PhasedTransition::Phase FilesToFoldersTransition::prepareOtherFoldersAnimation(platform::TransitionContext& context) {
-    auto container = context.containerView();
-    std::vector<Flight> flights;
-    for (const auto& other : folders_.otherFolders) {
-        container->addSubview(other);
-        const auto place = other->frame();
-        other->setFrame(geometry_->away(place));
-        flights.push_back({other, place});
-    }
-    container->layoutIfNeeded();
-    return flightsPhase(std::move(flights), false);
-}
-
-PhasedTransition::Phase FilesToFoldersTransition::prepareMainFolderAnimation(platform::TransitionContext& context) {
-    auto container = context.containerView();
-    auto cover = folders_.mainFolder;
-    if (!cover) return {};
-    container->addSubview(cover);
-    container->layoutIfNeeded();
-    // It starts on the header and shrinks back into its place.
-    cover->setTransform(geometry_->coverOnHeader());
-    return {[cover] { cover->setTransform(platform::AffineTransform::identity()); },
-            [cover](bool) { cover->removeFromSuperview(); }};
+    return measureAndFade(context, carousel, files, savedBackground);
 }
 
 }  // namespace lumigra::library

@@ -6,30 +6,16 @@
 // and the files screen fades out, in a quarter of a second. A pinch on the grid or a
 // drag on the header cover can drive it; cancelled, the files screen is left as it was.
 
-#include "library/screens/transitions/AuxiliaryTransitionViews.h"
-#include "library/screens/transitions/FilesScreenStandIns.h"
-#include "library/screens/transitions/FolderFilesGeometry.h"
-#include "library/screens/transitions/PhasedTransition.h"
-
-#include <optional>
+#include "library/screens/transitions/FolderFilesTransition.h"
 
 namespace lumigra::library {
 
-class FilesToFoldersTransition : public PhasedTransition {
+class FilesToFoldersTransition : public FolderFilesTransition {
 public:
-    const std::optional<FolderFilesGeometry>& geometry() const { return geometry_; }
+    FilesToFoldersTransition() : FolderFilesTransition(false) {}
 
 protected:
     Phase prepareTransition(platform::TransitionContext& context) override;
-    // The drawings shrinking into the folder.
-    Phase prepareItemsAnimation(platform::TransitionContext& context) override;
-    Phase prepareOtherFoldersAnimation(platform::TransitionContext& context) override;
-    Phase prepareMainFolderAnimation(platform::TransitionContext& context) override;
-
-private:
-    AuxiliaryTransitionViews folders_;  // the carousel's covers and their titles
-    FilesScreenStandIns standIns_;
-    std::optional<FolderFilesGeometry> geometry_;
 };
 
 }  // namespace lumigra::library

@@ -57,35 +57,7 @@ PhasedTransition::Phase FoldersToFilesTransition::prepareTransition(platform::Tr
         standIns_ = FilesScreenStandIns::take(*files, appearing, *container);
         FilesScreenStandIns::hideScreen(*files);
     }
-    const bool vertical = carousel && carousel->isVertical();
-    const auto bounds = container->bounds();
-    const platform::Rect cover = folders_.mainFolder ? folders_.mainFolder->frame()
-                                                     : platform::Rect{bounds.midX(), bounds.midY(), 0, 0};
-    geometry_.emplace(bounds, cover, standIns_.header.isEmpty() ? cover : standIns_.header, vertical);
-
-    auto grid = files ? files->collectionView() : nullptr;
-    auto folderTitles = folders_.folderTitles;
-    std::weak_ptr<FilesViewController> weakFiles = files;
-    return {[toView] { toView->setAlpha(1); },
-            [=](bool completed) {
-                container->setBackgroundColor(savedBackground);
-                toView->setAlpha(1);
-                if (auto shown = weakFiles.lock()) FilesScreenStandIns::showScreen(*shown);
-                AuxiliaryTransitionViews::finish(completed, fromView, toView, {carousel, grid}, {}, folderTitles);
-            }};
-}
-
-PhasedTransition::Phase FoldersToFilesTransition::prepareItemsAnimation(platform::TransitionContext& context) {
-    auto container = context.containerView();
-    std::vector<Flight> flights;
-    for (std::size_t i = 0; i < standIns_.tiles.others.size(); ++i) {
-        const auto& copy = standIns_.tiles.others[i];
-        const auto tile = standIns_.tiles.otherFrames[i];
-        container->addSubview(copy);
-        copy->setFrame(geometry_->gathered(tile));
-        flights.push_back({copy, tile});
-    }
-    return flightsPhase(std::move(flights), false);
+    return measureAndFade(context, carousel, files, savedBackground);
 }
 
 PhasedTransition::LatePhase FoldersToFilesTransition::prepareLateItemsAnimation(platform::TransitionContext& context) {
@@ -105,27 +77,6 @@ PhasedTransition::LatePhase FoldersToFilesTransition::prepareLateItemsAnimation(
     }
     const double opening = transition_durations::defaultDuration;
     return {flightsPhase(std::move(flights), false), opening / (opening + appearingDuration_)};
-}
-
-PhasedTransition::Phase FoldersToFilesTransition::prepareOtherFoldersAnimation(platform::TransitionContext& context) {
-    auto container = context.containerView();
-    std::vector<Flight> flights;
-    for (const auto& other : folders_.otherFolders) {
-        container->addSubview(other);
-        flights.push_back({other, geometry_->away(other->frame())});
-    }
-    container->layoutIfNeeded();
-    return flightsPhase(std::move(flights), false);
-}
-
-PhasedTransition::Phase FoldersToFilesTransition::prepareMainFolderAnimation(platform::TransitionContext& context) {
-    auto container = context.containerView();
-    auto cover = folders_.mainFolder;
-    if (!cover) return {};
-    container->addSubview(cover);
-    container->layoutIfNeeded();
-    const auto transform = geometry_->coverOnHeader();
-    return {[cover, transform] { cover->setTransform(transform); }, [cover](bool) { cover->removeFromSuperview(); }};
 }
 
 }  // namespace lumigra::library

@@ -7,35 +7,22 @@
 // during a second quarter (the files screen shows them so once). A pinch on the cover
 // can drive it; cancelled, the carousel is left as it was.
 
-#include "library/screens/transitions/AuxiliaryTransitionViews.h"
-#include "library/screens/transitions/FilesScreenStandIns.h"
-#include "library/screens/transitions/FolderFilesGeometry.h"
-#include "library/screens/transitions/PhasedTransition.h"
-
-#include <optional>
+#include "library/screens/transitions/FolderFilesTransition.h"
 
 namespace lumigra::library {
 
-class FoldersToFilesTransition : public PhasedTransition {
+class FoldersToFilesTransition : public FolderFilesTransition {
 public:
+    FoldersToFilesTransition() : FolderFilesTransition(true) {}
     // A quarter of a second, and as much again once newly added drawings rise in.
     double transitionDuration(platform::TransitionContext* context) override;
-    // The figure, known once the transition has been prepared.
-    const std::optional<FolderFilesGeometry>& geometry() const { return geometry_; }
 
 protected:
     Phase prepareTransition(platform::TransitionContext& context) override;
-    // The drawings spreading out of the folder.
-    Phase prepareItemsAnimation(platform::TransitionContext& context) override;
     // The drawings just added, rising in during the second half.
     LatePhase prepareLateItemsAnimation(platform::TransitionContext& context) override;
-    Phase prepareOtherFoldersAnimation(platform::TransitionContext& context) override;
-    Phase prepareMainFolderAnimation(platform::TransitionContext& context) override;
 
 private:
-    AuxiliaryTransitionViews folders_;  // the carousel's covers and their titles
-    FilesScreenStandIns standIns_;
-    std::optional<FolderFilesGeometry> geometry_;
     double appearingDuration_ = 0;
 };
 
