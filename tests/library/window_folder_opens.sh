@@ -26,17 +26,11 @@ red_cover_at() {
   r=${c%%,*} b=${c##*,} g=${c#*,} g=${g%,*}
   [ "$r" -gt 150 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ]
 }
-carousel_shown() { [ "$(brightness_at "$out/$1.png" 960 100)" -lt 90 ]; }
 sketches_centred() { carousel_shown "$1" && red_cover_at "$1" 520 300; }
 # The header cover of the files screen beside the open sidebar: x 320-501, y 367-480.
 header_shown() { files_shown "$1" && red_cover_at "$1" 330 400 && red_cover_at "$1" 490 400; }
 
-for _try in 1 2; do
-  xdotool mousemove 340 22 sleep 0.2 click 1
-  until_shown 02-carousel 10 carousel_shown 02-carousel && break
-done
-carousel_shown 02-carousel || fail "‹ Library did not show the carousel"
-screen_still 02-carousel
+back_to_carousel 02-carousel
 xdotool mousemove 1000 740
 for _try in 1 2 3 4; do
   sketches_centred 02-carousel && break

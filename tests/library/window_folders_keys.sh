@@ -33,16 +33,9 @@ centred_colour() {
   else echo "other($c)"; fi
 }
 centred_is() { [ "$(centred_colour "$1")" = "$2" ]; }
-carousel_shown() { [ "$(brightness_at "$out/$1.png" 960 100)" -lt 90 ]; }
 settings_shown() { [ "$(brightness_at "$out/$1.png" 900 22)" -gt 200 ]; }
 
-# "‹ Library" (a second time if a help bubble of the launch took the first click).
-for _try in 1 2; do
-  xdotool mousemove 340 22 sleep 0.2 click 1
-  until_shown 02-carousel 10 carousel_shown 02-carousel && break
-done
-carousel_shown 02-carousel || fail "‹ Library did not show the carousel"
-screen_still 02-carousel
+back_to_carousel 02-carousel
 # The pointer rests off the covers, so no hover stands in for a key.
 xdotool mousemove 1000 740
 

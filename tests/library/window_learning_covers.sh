@@ -11,7 +11,6 @@ library_window_setup "$2"
 launch_library "$app" 01-launch
 sleep 1
 
-carousel_shown() { [ "$(brightness_at "$out/$1.png" 960 100)" -lt 90 ]; }
 # The tutorials' cover front, left of its picture, at 495, 400 of a window 1024 wide
 # beside the sidebar: teal.
 tutorials_centred() {
@@ -28,12 +27,7 @@ page_shown() {
   [ $((b - r)) -gt 60 ]
 }
 
-for _try in 1 2; do
-  xdotool mousemove 340 22 sleep 0.2 click 1
-  until_shown 02-carousel 10 carousel_shown 02-carousel && break
-done
-carousel_shown 02-carousel || fail "‹ Library did not show the carousel"
-screen_still 02-carousel
+back_to_carousel 02-carousel
 xdotool mousemove 1000 740
 
 # The trash, the highlight and the three folders come first: at most eight covers away.

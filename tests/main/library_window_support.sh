@@ -28,6 +28,19 @@ launch_library() {
 }
 # Right of the folder covers, where only the sidebar's ground shows.
 library_shown() { [ "$(ground_at "$out/$1.png" 295 620)" = "242,242,247" ]; }
+# The carousel's dark ground above the covers, right of where the sidebar stands.
+carousel_shown() { [ "$(brightness_at "$out/$1.png" 960 100)" -lt 90 ]; }
+# back_to_carousel NAME: the files bar's "‹ Library" (again if a help bubble of the launch
+# took the first click) until screenshot NAME shows the carousel, held still.
+back_to_carousel() {
+  local _try
+  for _try in 1 2; do
+    xdotool mousemove 340 22 sleep 0.2 click 1
+    until_shown "$1" 10 carousel_shown "$1" && break
+  done
+  carousel_shown "$1" || fail "‹ Library did not show the carousel"
+  screen_still "$1"
+}
 # The files screen's light ground right of the tiles (the folders carousel there is dark).
 files_shown() { [ "$(brightness_at "$out/$1.png" 1012 420)" -gt 230 ]; }
 # make_studio_folders: the library's three "Studio" folders, empty, and OUT/pictures;

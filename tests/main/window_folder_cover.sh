@@ -9,22 +9,16 @@ app=$1
 source "$(dirname "$0")/library_window_support.sh"
 library_window_setup "$2"
 
-# The carousel's dark ground, tinted by the centred folder's background.
-carousel_shown() { [ "$(brightness_at "$out/$1.png" 960 100)" -lt 90 ]; }
-# The help cards (centred on the window) are light where the carousel is dark, and the
-# folder settings screen comes with a light navigation bar over it.
+# The carousel (its dark ground, tinted by the centred folder's background) is the
+# library support's carousel_shown. The help cards (centred on the window) are light
+# where the carousel is dark, and the folder settings screen comes with a light
+# navigation bar over it.
 cards_shown() { [ "$(brightness_at "$out/$1.png" 512 330)" -gt 180 ]; }
 settings_shown() { [ "$(brightness_at "$out/$1.png" 900 22)" -gt 200 ]; }
 
 launch_library "$app" 01-launch
 sleep 1
-# "‹ Library" (a second time if a help bubble of the launch took the first click).
-for _try in 1 2; do
-  xdotool mousemove 340 22 sleep 0.2 click 1
-  until_shown 02-carousel 10 carousel_shown 02-carousel && break
-done
-carousel_shown 02-carousel || fail "‹ Library did not show the carousel"
-screen_still 02-carousel
+back_to_carousel 02-carousel
 
 # The centred cover of a window 1024 wide beside the sidebar: 355 x 267 points at
 # 485, 252; its buttons sit in a row at the front's top right (the cloud is hidden while
