@@ -1698,5 +1698,59 @@ TEST(ToolPanelAnchor, HangsTheCardWhereItFitsElseWhereItSticksOutLeast) {
     }
 }
 
+// The second compact button follows the ruler: it slides out below the bar as the eraser
+// and back in as the selected ruler button when the ruler bar opens, and the other way
+// when the ruler goes; while the bar is off screen it changes at once.
+TEST_F(ToolBars, TheSecondCompactButtonSlidesBetweenEraserAndRuler) {
+    showBars(420, 700);
+    frames(20);
+    auto second = bar->compactButton(1);
+    ASSERT_EQ(second->identifier(), "eraser");
+    const double restingY = second->frame().origin.y;
+    auto halfWay = [&] {
+        frames(1);
+        platform::FrameClock::shared().advance(0.5 * Config::defaultAnimationDuration());
+        window->layoutIfNeeded();
+    };
+    auto rulers = std::dynamic_pointer_cast<RulerCase>(ToolCase::currentToolCases().at("rulers"));
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        const char* before;
+        const char* after;
+        ToolCaseButton::State state;
+    };
+    const Step steps[] = {
+        {"the ruler bar opens",
+         [&] { screen->presenters().present(testing::TestPanelPresenter::make(screen, {CanvasPanelKinds::rulerBar}), false); },
+         "eraser", "rulers", ToolCaseButton::Selected},
+        {"a ruler is set and its bar closes: still the ruler",
+         [&] {
+             rulers->currentRuler = "ruler.grid";
+             screen->presenters().dismiss(CanvasPanelKinds::rulerBar, {}, false);
+         },
+         "rulers", "rulers", ToolCaseButton::Selected},
+        {"the ruler is removed", [&] { bar->removeRuler(); }, "rulers", "eraser", ToolCaseButton::Normal},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.action();
+        window->setNeedsLayout();
+        halfWay();
+        EXPECT_EQ(second->identifier(), step.before) << "sliding out with the case it had";
+        if (std::string(step.before) != step.after) EXPECT_GT(second->frame().origin.y, restingY);
+        frames(40);
+        EXPECT_EQ(second->identifier(), step.after);
+        EXPECT_EQ(second->state(), step.state);
+        EXPECT_DOUBLE_EQ(second->frame().origin.y, restingY) << "back in";
+    }
+    // Off screen (a wide window shows the regular bar) the button changes without sliding.
+    resize(1024, 768);
+    bar->setRuler(std::string("ruler.grid"));
+    EXPECT_EQ(second->identifier(), "rulers");
+    bar->removeRuler();
+    EXPECT_EQ(second->identifier(), "eraser");
+}
+
 }  // namespace
 }  // namespace lumigra::testing

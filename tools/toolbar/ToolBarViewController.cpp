@@ -6,6 +6,7 @@
 #include "canvas/screen/CanvasToolHooks.h"
 #include "canvas/screen/CanvasViewController.h"
 #include "canvas/view/CanvasView.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/view/core/PencilWatch.h"
 #include "platform/view/core/TraitCollection.h"
 #include "app/config/Config.h"
@@ -291,10 +292,9 @@ void ToolBarViewController::placeViews(PassthroughFrameView& root) {
             compactX = std::min(compactX, *panels - kBarPadding - width);
     compactBar_->setFrame({{std::max(0.0, compactX), b.size.height - kCompactBarHeight}, {width, kCompactBarHeight}});
     double x = kBarPadding;
-    for (const auto& button : {compactCase0_, compactCase1_}) {
-        // The first button drops below the bar while it changes case.
-        const double drop = button == compactCase0_ ? compactCase0Drop_ : 0;
-        button->setFrame({{x, 5 + drop}, {ToolCaseButton::kSize, kCompactBarHeight - 8}});
+    for (int index : {0, 1}) {
+        // A button drops below the bar while it changes case.
+        compactButton(index)->setFrame({{x, 5 + compactDrop_[index]}, {ToolCaseButton::kSize, kCompactBarHeight - 8}});
         x += ToolCaseButton::kSize;
     }
     if (compactToolBar_) compactToolBar_->view()->setFrame({{x, 5}, {toolsWidth, kCompactBarHeight - 8}});
@@ -383,34 +383,47 @@ void ToolBarViewController::updateButtonStates() {
         floatingCaseButton_->setState(!compact_ && hiddenForZenMode_ ? ToolCaseButton::Selected : ToolCaseButton::Hidden);
     }
     if (compactCase0_) {
-        if (compactCase0_->identifier() != drawing_ && !swappingCompactCase0_ && compact_ && view()->window())
-            swapCompactCase0();
-        else if (!swappingCompactCase0_) {
-            compactCase0_->setIdentifier(drawing_);
-            compactCase0_->setState(selected_ == drawing_ ? ToolCaseButton::Selected : ToolCaseButton::Normal);
-        }
-        updateRulerCaseButton();
+        for (int index : {0, 1}) applyCompactButtonState(index);
     }
     updateCompactToolBar();
 }
 
-void ToolBarViewController::swapCompactCase0() {
-    // Another drawing case on the first button: it slides out below the bar, takes the
-    // case, and slides back in selected.
-    swappingCompactCase0_ = true;
-    compactCase0Drop_ = kCompactBarHeight;
+std::string ToolBarViewController::wantedCompactIdentifier(int index) const {
+    if (index == 0) return drawing_;
+    return isRulerInUse() ? "rulers" : "eraser";
+}
+
+void ToolBarViewController::applyCompactButtonState(int index) {
+    auto button = compactButton(index);
+    if (!button || swappingCompact_[index]) return;
+    const std::string wanted = wantedCompactIdentifier(index);
+    if (button->identifier() != wanted && compact_ && view()->window()) {
+        swapCompactButton(index);
+        return;
+    }
+    // Off screen the case changes at once.
+    button->setIdentifier(wanted);
+    const bool selected = index == 0 ? selected_ == drawing_ : wanted == "rulers" || selected_ == "eraser";
+    button->setState(selected ? ToolCaseButton::Selected : ToolCaseButton::Normal);
+}
+
+void ToolBarViewController::swapCompactButton(int index) {
+    // Another case on a button: it slides out below the bar with the case it had, takes
+    // the new one, and slides back in.
+    swappingCompact_[index] = true;
+    compactDrop_[index] = kCompactBarHeight;
     std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
     auto layout = [weak] {
         if (auto bar = weak.lock()) bar->view()->layoutIfNeeded();
     };
     view()->setNeedsLayout();
-    View::animate(Config::defaultAnimationDuration(), layout, [weak, layout](bool) {
+    View::animate(Config::defaultAnimationDuration(), layout, [weak, layout, index](bool) {
         auto bar = weak.lock();
         if (!bar) return;
-        bar->swappingCompactCase0_ = false;
-        bar->compactCase0Drop_ = 0;
-        // The case chosen by now, which may be later than the one that started the swap.
-        bar->compactCase0_->setIdentifier(bar->drawing_);
+        bar->swappingCompact_[index] = false;
+        bar->compactDrop_[index] = 0;
+        // The case wanted by now, which may be later than the one that started the swap.
+        bar->compactButton(index)->setIdentifier(bar->wantedCompactIdentifier(index));
         bar->updateButtonStates();
         bar->view()->setNeedsLayout();
         View::animate(Config::defaultAnimationDuration(), layout, nullptr);
@@ -418,11 +431,17 @@ void ToolBarViewController::swapCompactCase0() {
 }
 
 void ToolBarViewController::updateRulerCaseButton() {
-    if (!compactCase1_) return;
-    // The second button is the ruler button, selected, while a ruler is in use.
-    const bool ruler = isRulerInUse();
-    compactCase1_->setIdentifier(ruler ? "rulers" : "eraser");
-    compactCase1_->setState(ruler || selected_ == "eraser" ? ToolCaseButton::Selected : ToolCaseButton::Normal);
+    if (!compactCase1_ || swappingCompact_[1]) return;
+    if (compactCase1_->identifier() == wantedCompactIdentifier(1)) {
+        applyCompactButtonState(1);
+        return;
+    }
+    // Runs on every layout pass too (the ruler bar opening changes it): the slide starts
+    // after the pass rather than inside it.
+    std::weak_ptr<ToolBarViewController> weak = self<ToolBarViewController>();
+    platform::DispatchQueue::main()->async([weak] {
+        if (auto bar = weak.lock()) bar->applyCompactButtonState(1);
+    });
 }
 
 void ToolBarViewController::removeRuler() { setRuler(std::nullopt); }

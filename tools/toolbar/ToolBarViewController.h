@@ -31,6 +31,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/view/input/GestureRecognizer.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -194,7 +195,11 @@ private:
     void announcePencilSwitch();
     // The compact bar's second button: the ruler button while a ruler is in use, else the eraser.
     void updateRulerCaseButton();
-    void swapCompactCase0();
+    // What a compact button should show: the drawing case on the first, the ruler (while
+    // one is in use or its bar is open) or the eraser on the second.
+    std::string wantedCompactIdentifier(int index) const;
+    void applyCompactButtonState(int index);
+    void swapCompactButton(int index);
     // A ruler is set, or the ruler bar is open.
     bool isRulerInUse() const;
     void placeViews(PassthroughFrameView& root);
@@ -224,8 +229,9 @@ private:
     std::shared_ptr<CompactToolBarViewController> compactToolBar_;
     std::vector<std::shared_ptr<ToolCaseButton>> caseButtons_;
     std::shared_ptr<ToolCaseButton> compactCase0_, compactCase1_;
-    bool swappingCompactCase0_ = false;
-    double compactCase0Drop_ = 0;
+    // Per compact button: sliding out and back while it changes case, and how far it is down.
+    std::array<bool, 2> swappingCompact_{};
+    std::array<double, 2> compactDrop_{};
     const void* pausedCanvas_ = nullptr;
     std::vector<platform::NotificationObserver> observers_;
 };
