@@ -116,6 +116,27 @@ TEST_F(FillPanel, FillCaseButtonsSwitchStatesAndTheirButtons) {
     EXPECT_TRUE(std::dynamic_pointer_cast<PatternItemCreate>(custom.dataSource().front()));
 }
 
+// The pattern row's buttons never run into one another, wide or on a narrow window's panel.
+TEST_F(FillPanel, ThePatternButtonsKeepApartAtEveryWidth) {
+    auto panel = openPanel("pattern");
+    ASSERT_TRUE(panel);
+    for (double width : {511.0, 480.0, 390.0}) {
+        panel->view()->setFrame({{0, 0}, {width, 636}});
+        panel->view()->layoutIfNeeded();
+        double right = 0;
+        for (const char* id : {"bucket", "brush", "lasso", "colorMode", "alphaLock"}) {
+            auto button = panel->button(id);
+            const platform::Rect frame = button->convertRectTo(button->bounds(), panel->view().get());
+            EXPECT_GE(frame.origin.x, right + 5) << width << " " << id;
+            // The mode buttons keep room for their titles; "Colours" may show only its image.
+            EXPECT_GE(frame.size.width, std::string(id) == "colorMode" ? 30 : 60) << width << " " << id;
+            right = frame.origin.x + frame.size.width;
+        }
+        EXPECT_LE(right, width - 16) << width;
+        EXPECT_EQ(panel->button("colorMode")->currentTitle().has_value(), width >= 480) << width;
+    }
+}
+
 // A tap on a pattern makes it the tool, loads the fill preset with its grains into the
 // engine and closes the panel; the mode buttons reload the tool (the brush preset).
 TEST_F(FillPanel, TappingAPatternLoadsItIntoTheEngine) {

@@ -1488,6 +1488,7 @@ TEST_F(ToolBars, TheCompactToolBarsStatesAsATable) {
         EXPECT_EQ(settingsStyle(), step.settings);
         EXPECT_EQ(bar->compactButton(1)->identifier(), step.second);
         EXPECT_EQ(bar->compactButton(1)->state(), step.secondState);
+        EXPECT_FALSE(screen->presenters().isPresenting(CanvasPanelKinds::textBar)) << "the compact bar stands for it";
         // The row is as wide as its buttons and stays inside the bar.
         window->layoutIfNeeded();
         const platform::Rect row = tools()->view()->frame();

@@ -30,6 +30,8 @@ namespace {
 
 const ViewColor kAccent = ViewColor::rgb(0, 122, 255);
 
+constexpr double kLeastModeWidth = 64;
+
 std::shared_ptr<Button> panelButton(const std::string& title, const std::string& symbol) {
     auto button = Button::create(ButtonType::System);
     if (!title.empty()) button->setTitle(title, ControlStateNormal);
@@ -152,14 +154,28 @@ void FillToolPanelViewController::layoutList() {
     auto fitting = [this](const char* id, double least) {
         return std::max(least, std::ceil(buttons_[id]->intrinsicContentSize().width));
     };
-    const double lockWidth = fitting("alphaLock", 110), colourWidth = fitting("colorMode", 84);
+    const double lockWidth = fitting("alphaLock", 110);
+    // On a narrow panel "Colours" shows its image alone, so that the mode buttons keep
+    // room for their titles.
+    auto colours = buttons_["colorMode"];
+    colours->setTitle(localizedValue("Colours"), ControlStateNormal);
+    double colourWidth = fitting("colorMode", 84);
+    if (w - 16 - lockWidth - 8 - colourWidth - 8 - 16 < 3 * kLeastModeWidth + 2 * 6) {
+        colours->setTitle(std::nullopt, ControlStateNormal);
+        colourWidth = fitting("colorMode", 36);
+    }
     buttons_["alphaLock"]->setFrame({{w - 16 - lockWidth, 92}, {lockWidth, 30}});
-    buttons_["colorMode"]->setFrame({{w - 16 - lockWidth - 8 - colourWidth, 92}, {colourWidth, 30}});
-    patternModeRow_->setFrame({{16, 92}, {240, 30}});
+    const double colourX = w - 16 - lockWidth - 8 - colourWidth;
+    buttons_["colorMode"]->setFrame({{colourX, 92}, {colourWidth, 30}});
+    // The mode buttons keep a gap before "Colours": on a narrow panel they narrow instead
+    // of running into it.
+    const double modeRowWidth = std::clamp(colourX - 8 - 16, 0.0, 240.0);
+    patternModeRow_->setFrame({{16, 92}, {modeRowWidth, 30}});
+    const double modeWidth = std::min(76.0, (modeRowWidth - 2 * 6) / 3);
     double mx = 0;
     for (const char* id : {"bucket", "brush", "lasso"}) {
-        buttons_[id]->setFrame({{mx, 0}, {76, 30}});
-        mx += 82;
+        buttons_[id]->setFrame({{mx, 0}, {modeWidth, 30}});
+        mx += modeWidth + 6;
     }
     const double top = collectionViewTop();
     const double bottom = geometry_.bottomMargin() - 25;

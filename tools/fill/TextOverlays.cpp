@@ -6,6 +6,7 @@
 #include "tools/fill/TextOverlayPresenter.h"
 #include "tools/fill/TextOverlayViewController.h"
 #include "tools/patterns/Text.h"
+#include "platform/view/core/TraitCollection.h"
 
 namespace lumigra {
 
@@ -23,6 +24,9 @@ void presentTextOverlay(const std::shared_ptr<CanvasViewController>& screen, con
     auto overlay = TextOverlayViewController::textOverlayViewControllerWithText(text);
     screen->presenters().present(
         CanvasChildPresenter::presenter<TextOverlayPresenter>(screen, overlay, {CanvasPanelKinds::textOverlay}), true);
+    // A narrow window's compact bar carries the text's close and empty buttons itself; the
+    // text bar would stand over it.
+    if (screen->view()->window() && isVerticalDisplay(screen->traitCollection())) return;
     auto bar = TextBarViewController::textBarViewController();
     screen->presenters().present(CanvasChildPresenter::presenter<TextBarPresenter>(screen, bar, {CanvasPanelKinds::textBar}),
                                  true);
