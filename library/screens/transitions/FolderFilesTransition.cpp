@@ -25,9 +25,17 @@ PhasedTransition::Phase FolderFilesTransition::measureAndFade(platform::Transiti
     std::weak_ptr<FilesViewController> weakFiles = files;
     auto filesView = opening_ ? toView : fromView;
     const double shownAlpha = opening_ ? 1 : 0;
-    return {[filesView, shownAlpha] { filesView->setAlpha(shownAlpha); },
+    // The grid's headers and link views hide with it: their pictures, above the screen,
+    // fade as it does.
+    standIns_.addSupplementary(*container, opening_ ? 0 : 1);
+    const auto supplementary = standIns_.supplementary;
+    return {[filesView, shownAlpha, supplementary] {
+                filesView->setAlpha(shownAlpha);
+                for (const auto& picture : supplementary) picture->setAlpha(shownAlpha);
+            },
             [=](bool completed) {
                 container->setBackgroundColor(savedBackground);
+                for (const auto& picture : supplementary) picture->removeFromSuperview();
                 filesView->setAlpha(1);
                 if (auto shown = weakFiles.lock()) FilesScreenStandIns::showScreen(*shown);
                 AuxiliaryTransitionViews::finish(completed, fromView, toView, {carousel, grid}, {}, folderTitles);
