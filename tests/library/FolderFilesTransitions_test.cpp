@@ -369,8 +369,20 @@ TEST_F(FolderFilesTransitionTest, OnANarrowWindowMovedDrawingsRiseIntoTheFolderT
     ASSERT_TRUE(narrow->isTransitioning());
     EXPECT_TRUE(isEqualToURL(files->folderURL(), trips)) << "the screen turned to where the drawing went";
     EXPECT_FALSE(files->appearingFilesURLs()) << "the opening took the moved drawing to rise in";
-    frame();
-    testing::keepRender(*window, "narrow-opening-from-change-folder");
+    // Three quarters through: the others are in place, the moved drawing on its way up
+    // from below the screen into its tile.
+    for (int i = 0; i < 18; ++i) frame();
+    testing::keepRender(*window, "narrow-moved-drawing-rising");
+    // The narrow files screen keeps no cover in sight: the centred one flies up and off.
+    std::vector<std::shared_ptr<platform::View>> views;
+    collectViews(window, views);
+    std::shared_ptr<FolderCoverView> flying;
+    for (const auto& view : views)
+        if (auto cover = std::dynamic_pointer_cast<FolderCoverView>(view))
+            if (!cover->isDescendantOfView(change->carousel().get()) && !cover->isDescendantOfView(folders->view().get()))
+                flying = cover;
+    ASSERT_TRUE(flying);
+    EXPECT_LT(flying->layer()->presentation<AffineTransform>("transform").ty, -200);
     ASSERT_TRUE(settleUntil([&] { return !narrow->isTransitioning(); }));
     settle();
     ASSERT_EQ(arrived.size(), 1u);

@@ -18,7 +18,12 @@ PhasedTransition::Phase FolderFilesTransition::measureAndFade(platform::Transiti
     const auto bounds = container->bounds();
     const platform::Rect cover = folders_.mainFolder ? folders_.mainFolder->frame()
                                                      : platform::Rect{bounds.midX(), bounds.midY(), 0, 0};
-    geometry_.emplace(bounds, cover, standIns_.header.isEmpty() ? cover : standIns_.header, vertical);
+    // A narrow files screen keeps its cover out of sight above its top edge: there the
+    // centred cover flies off as the folder opens, and comes down from as it closes.
+    const platform::Rect header = !standIns_.header.isEmpty() ? standIns_.header
+                                  : cover.isEmpty()           ? cover
+                                                              : cover.offsetBy(0, bounds.minY() - cover.maxY());
+    geometry_.emplace(bounds, cover, header, vertical);
 
     auto grid = files ? files->collectionView() : nullptr;
     auto folderTitles = folders_.folderTitles;
