@@ -8,6 +8,8 @@
 #include "library/screens/transitions/BrowserTransitionTable.h"
 #include "library/screens/transitions/ChangeFolderToFilesTransition.h"
 #include "library/screens/transitions/FilesToChangeFolderTransition.h"
+#include "library/screens/transitions/FilesToFoldersTransition.h"
+#include "library/screens/transitions/FoldersToFilesTransition.h"
 #include "library/screens/transitions/LibraryTransitions.h"
 #include "platform/view/navigation/NavigationController.h"
 #include "support/FilesScreenFixture.h"
@@ -35,6 +37,8 @@ std::string describe(const std::shared_ptr<platform::AnimatedTransitioning>& ani
         return "slide " + std::to_string(slide->direction) + " " + std::to_string(slide->duration);
     if (std::dynamic_pointer_cast<FilesToChangeFolderTransition>(animator)) return "files to change-folder";
     if (std::dynamic_pointer_cast<ChangeFolderToFilesTransition>(animator)) return "change-folder to files";
+    if (std::dynamic_pointer_cast<FilesToFoldersTransition>(animator)) return "folder closing";
+    if (std::dynamic_pointer_cast<FoldersToFilesTransition>(animator)) return "folder opening";
     return typeid(*animator).name();
 }
 
@@ -91,13 +95,16 @@ TEST_F(BrowserTransitionTableTest, ChoosesByTheShownScreensRequestThenByThePairO
         {"to the paper, wide", files, paper, false, "slide 1 0.500000"},
         {"from the paper, narrow", paper, files, true, "slide 7 0.500000"},
         {"from the paper, wide", paper, plain, false, "slide 4 0.500000"},
-        // Files ↔ change-folder: the heap on a wide window; on a narrow one the folders
-        // and files animators stand in, which this table leaves to the others.
+        // Files ↔ change-folder: the heap on a wide window; on a narrow one the folder's
+        // closing into the change-folder screen's covers and its opening out of them,
+        // towards whatever screen comes next.
         {"files to change-folder, wide", files, change, false, "files to change-folder"},
         {"change-folder to files, wide", change, files, false, "change-folder to files"},
         {"change-folder to another screen, wide", change, plain, false, "none"},
-        {"files to change-folder, narrow", files, change, true, "undecided"},
-        {"change-folder to files, narrow", change, files, true, "undecided"},
+        {"files to change-folder, narrow", files, change, true, "folder closing"},
+        {"change-folder to files, narrow", change, files, true, "folder opening"},
+        {"change-folder to another screen, narrow", change, plain, true, "folder opening"},
+        {"a screen to the change-folder, narrow", plain, change, true, "undecided"},
         // Pairs of no row here.
         {"files to a screen", files, plain, false, "undecided"},
         {"a screen to the files", plain, files, false, "undecided"},

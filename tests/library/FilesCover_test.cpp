@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace lumigra::library {
@@ -337,6 +338,60 @@ TEST_F(FilesCoverTest, ADragOnTheCoverClosesTheFolderOrLeavesItAsItWas) {
         return !stack->isTransitioning();
     }));
     EXPECT_EQ(stack->topViewController(), root->folders());
+}
+
+// A narrow window shows no cover: a drag down its bar closes the folder, measured down
+// the screen. Over the narrow window's sidebar no folder closing follows the drag, so
+// its end decides: let go moving back up, or held still short of half way, the folder
+// stays open; let go moving down, the sidebar comes back.
+TEST_F(FilesCoverTest, OnANarrowWindowADragDownTheBarClosesTheFolder) {
+    const auto folder = makeFolder("Desk|Sketches");
+    makeFile(folder / "A.lmz");
+    auto root = showLibrary(folder, 480);
+    auto stack = root->activeNavigation();
+    auto files = std::dynamic_pointer_cast<FilesViewController>(stack->topViewController());
+    ASSERT_TRUE(files);
+    ASSERT_TRUE(files->isCompact());
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return files->files().size() == 1; }));
+    settle();
+    // The bar carries the drag.
+    const auto& recognizers = files->titleBar()->gestureRecognizers();
+    EXPECT_TRUE(std::any_of(recognizers.begin(), recognizers.end(),
+                            [](const auto& r) { return r->name == "folder-close-pan-narrow"; }));
+    const auto bar = files->titleBar()->frame();
+    const double x = bar.midX(), startY = bar.midY();
+    auto letGo = [&] {
+        pumpMainLoopUntil([&] {
+            advance(0.05);
+            return !stack->isTransitioning();
+        });
+        settle();
+    };
+
+    struct Case {
+        const char* name;
+        double downBy, velocityY;
+        bool closes;
+    };
+    // The end lies half the screen's height below the start.
+    const double half = files->view()->bounds().height() / 4;
+    const Case cases[] = {
+        {"past half way but moving back up", half * 1.2, -200, false},
+        {"held still short of half way", half * 0.6, 0, false},
+        {"sideways, not down", 10, 0, false},
+        {"short but moving down", half * 0.5, 300, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(stack->topViewController(), files);
+        files->panCover(platform::GestureState::Began, {x, startY}, {0, 300});
+        files->panCover(platform::GestureState::Changed, {x, startY + c.downBy}, {0, c.velocityY});
+        EXPECT_EQ(stack->topViewController(), files) << "nothing goes before the drag ends";
+        files->panCover(platform::GestureState::Ended, {x + (c.downBy == 10 ? 150 : 0), startY + c.downBy},
+                        {0, c.velocityY});
+        letGo();
+        EXPECT_EQ(stack->topViewController() != files, c.closes);
+    }
 }
 
 }  // namespace

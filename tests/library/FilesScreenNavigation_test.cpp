@@ -300,8 +300,9 @@ TEST_F(FilesWaysBackTest, TheHelpButtonAndTheBubblesTheScreenOffers) {
 }
 
 // The bar's Info opens the app's information: on a wide window the info list as a panel
-// from the leading edge over the drawings; on a narrow one (no button there, the screen
-// still answers) the settings stack; under a panel already shown, nothing.
+// from the leading edge over the drawings; on a narrow one, whose one-row bar gathers
+// the order, the import sources, the information and help under its menu button, the
+// menu's "Settings" shows the settings stack; under a panel already shown, nothing.
 TEST_F(FilesWaysBackTest, TheInfoButtonShowsTheInformationScreens) {
     const auto folder = makeFolder("Desk|Sketches");
     auto files = showOverFolders(folder);
@@ -319,11 +320,45 @@ TEST_F(FilesWaysBackTest, TheInfoButtonShowsTheInformationScreens) {
 
     auto narrow = showOverFolders(folder, 480);
     window->layoutIfNeeded();
-    EXPECT_TRUE(narrow->titleBar()->infoButton->isHidden());
-    narrow->presentInfo();
+    const auto& bar = *narrow->titleBar();
+    for (const auto& button : {bar.infoButton, bar.helpButton, bar.importButton, bar.sortButton})
+        EXPECT_TRUE(button->isHidden());
+    ASSERT_FALSE(bar.menuButton->isHidden());
+    // Rightmost, whole on the bar, its glyph drawn.
+    EXPECT_LE(bar.menuButton->frame().maxX(), bar.bounds().width());
+    EXPECT_GT(bar.menuButton->frame().minX(), bar.selectButton->frame().maxX() - 1);
+    EXPECT_FALSE(bar.menuButton->imageForState(platform::ControlStateNormal).isNull());
+
+    auto menu = narrow->screenMenu();
+    std::vector<std::string> titles;
+    for (const auto& row : menu->children) titles.push_back(row.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Sort by", "Import", "Settings", "Help"}));
+    // The order in force is checked; choosing the other sorts by it.
+    const auto& orders = menu->children[0].submenu->children;
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[0].state == platform::MenuAction::State::On, narrow->sortKey() == "NSFileCreationDate");
+    EXPECT_NE(orders[0].state, orders[1].state);
+    const std::string other = narrow->sortKey() == "NSFileCreationDate" ? "NSFileModificationDate" : "NSFileCreationDate";
+    (narrow->sortKey() == "NSFileCreationDate" ? orders[1] : orders[0]).handler();
+    EXPECT_EQ(narrow->sortKey(), other);
+    EXPECT_TRUE(menu->children[1].submenu && menu->children[1].submenu->displayInline);
+
+    menu->children[2].handler();
     auto stack = std::dynamic_pointer_cast<platform::NavigationController>(narrow->presentedViewController());
     ASSERT_TRUE(stack);
     EXPECT_TRUE(std::dynamic_pointer_cast<InfoViewController>(stack->topViewController()));
+    // With a panel up the menu button opens nothing more.
+    bar.menuButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_FALSE(narrow->shownExportMenu());
+
+    // The trash offers neither import nor help: its menu keeps the order and the settings.
+    ViewControllerUtils::dismiss(*stack);
+    pumpBriefly();
+    auto trash = showOverFolders(LibraryLayout::trashURL(), 480);
+    titles.clear();
+    const auto trashMenu = trash->screenMenu();
+    for (const auto& row : trashMenu->children) titles.push_back(row.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Sort by", "Settings"}));
 }
 
 TEST_F(FilesWaysBackTest, TheLastOpenedFolderIsReadOnlyWhileItIsAFolder) {

@@ -16,6 +16,7 @@
 #include "library/screens/files/FilesDefaultImage.h"
 #include "library/screens/files/FileCreatorCell.h"
 #include "library/screens/files/FilesLinkView.h"
+#include "library/screens/transitions/FilesScreenStandIns.h"
 #include "library/screens/files/FilesDragSource.h"
 #include "library/screens/files/FilesSortPanel.h"
 #include "library/screens/files/TileRotation.h"
@@ -51,6 +52,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <numbers>
@@ -212,6 +214,32 @@ TEST_F(FilesScreenTest, TheActivitiesFolderShowsEachDrawingsActivityUnderIt) {
     EXPECT_TRUE(none->authorButton()->isHidden());
     EXPECT_TRUE(none->titleLabel()->isHidden());
     render("files-activities");
+
+    // While the folder opens or closes the grid hides: its link views are stood in for
+    // by pictures framed where they show, which fade with the screen and then go.
+    auto container = platform::View::make<platform::View>();
+    container->setFrame(window->bounds().offsetBy(0, 20));
+    window->addSubview(container);
+    const auto standIns = FilesScreenStandIns::take(*screen, {}, *container);
+    ASSERT_EQ(standIns.supplementary.size(), 2u);
+    std::vector<platform::Rect> pictured, shown;
+    for (const auto& picture : standIns.supplementary) pictured.push_back(picture->frame());
+    for (const auto& file : {cat, plain}) {
+        auto view = linkOf(file);
+        shown.push_back(view->convertRectTo(view->bounds(), container.get()));
+    }
+    auto byPlace = [](const platform::Rect& a, const platform::Rect& b) { return a.minY() != b.minY() ? a.minY() < b.minY() : a.minX() < b.minX(); };
+    std::sort(pictured.begin(), pictured.end(), byPlace);
+    std::sort(shown.begin(), shown.end(), byPlace);
+    EXPECT_EQ(pictured, shown);
+    standIns.addSupplementary(*container, 0);
+    for (const auto& picture : standIns.supplementary) {
+        EXPECT_EQ(picture->superview().get(), container.get());
+        EXPECT_DOUBLE_EQ(picture->alpha(), 0);
+    }
+    standIns.removeSupplementary();
+    EXPECT_TRUE(container->subviews().empty());
+    container->removeFromSuperview();
 }
 
 TEST_F(FilesScreenTest, ATapOpensTheDrawingAndTheNewTileMakesOne) {

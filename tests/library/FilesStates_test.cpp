@@ -40,9 +40,10 @@ std::string stateName(const FilesViewControllerState* state) {
 std::string barButtons(const FilesTitleBar& bar) {
     std::string out;
     const std::vector<std::pair<const char*, std::shared_ptr<platform::Button>>> buttons{
-        {"import", bar.importButton}, {"help", bar.helpButton},     {"share", bar.shareButton},
-        {"move", bar.moveButton},     {"delete", bar.deleteButton}, {"select", bar.selectButton},
-        {"action", bar.actionButton}, {"cancel", bar.cancelButton}};
+        {"import", bar.importButton}, {"help", bar.helpButton},     {"info", bar.infoButton},
+        {"share", bar.shareButton},   {"move", bar.moveButton},     {"delete", bar.deleteButton},
+        {"select", bar.selectButton}, {"menu", bar.menuButton},     {"action", bar.actionButton},
+        {"cancel", bar.cancelButton}};
     for (const auto& [name, button] : buttons) {
         if (button->isHidden()) continue;
         if (!out.empty()) out += " ";
@@ -109,7 +110,9 @@ TEST_F(FilesStatesTest, EachStateEntersWithItsOptionsAndBarButtons) {
     // 509: the folder's own options; while dragging without Import and Help; choosing
     // drawings without the new drawing either.
     const std::vector<Row> rows{
-        {"Browse", 509, "import help share move delete", "import help select"},
+        // The narrow bar's menu button holds the import, help and information the wide
+        // bar shows as buttons.
+        {"Browse", 509, "import help info share move delete", "select menu"},
         {"Drag", 125, "share move delete", "share move delete"},
         {"Share", 124, "action(off) cancel", "action(off) cancel"},
         {"Delete", 124, "action(off) cancel", "action(off) cancel"},

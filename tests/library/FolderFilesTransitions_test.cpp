@@ -4,7 +4,9 @@
 // added drawings rising in late), then the real transition under a gesture, cancelled
 // and finished, followed frame by frame against that figure.
 
+#include "common/MainLoop.h"
 #include "common/SettleWindow.h"
+#include "library/screens/changefolder/ChangeFolderViewController.h"
 #include "library/screens/files/FilesViewController.h"
 #include "library/screens/folders/FolderCarouselView.h"
 #include "library/screens/folders/FolderCoverView.h"
@@ -22,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 namespace lumigra::library {
@@ -113,7 +117,7 @@ class FolderFilesTransitionTest : public testing::FilesInLibraryFixture {
 protected:
     void SetUp() override {
         FilesInLibraryFixture::SetUp();
-        makeFolder("Desk|Trips");
+        trips = makeFolder("Desk|Trips");
         sketches = makeFolder("Desk|Sketches");
         makeFolder("Desk|Notes");
         for (int n = 1; n <= 3; ++n)
@@ -179,7 +183,7 @@ protected:
         return found;
     }
 
-    Path sketches;
+    Path sketches, trips;
     std::shared_ptr<RootSplitViewController> root;
     std::shared_ptr<FoldersViewController> folders;
 };
@@ -315,6 +319,80 @@ TEST_F(FolderFilesTransitionTest, DrawingsJustAddedRiseInDuringASecondQuarter) {
     const double plain = timeToOpen();
     EXPECT_GT(plain, 0.2);
     EXPECT_LT(plain, 0.32);
+}
+
+// On a narrow window the change-folder screen is a carousel like the folders screen: the
+// files screen closes into it as into its folder, and once drawings are moved the screen
+// turns to the chosen folder, opening out of its cover with the moved drawings rising in.
+TEST_F(FolderFilesTransitionTest, OnANarrowWindowMovedDrawingsRiseIntoTheFolderTheyWentTo) {
+    const auto drawing = sketches / "Drawing 1.lmt";
+    root = RootSplitViewController::create(sketches);
+    window = platform::Window::create(Rect(0, 0, 480, 800));
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    settle();
+    // The narrow window's one stack: its sidebar, then the folder's files.
+    auto narrow = root->activeNavigation();
+    auto files = std::dynamic_pointer_cast<FilesViewController>(narrow->topViewController());
+    ASSERT_TRUE(files);
+    ASSERT_TRUE(files->isCompact());
+    ASSERT_TRUE(settleUntil([&] { return files->files().size() == 3; }));
+    const auto containerViews = narrow->view()->subviews().size();
+
+    std::vector<Path> arrived;
+    auto change = ChangeFolderViewController::create(
+        {drawing}, sketches, [&](const Path&, const std::vector<Path>& moved) { arrived = moved; });
+    narrow->pushViewController(change, true);
+    ASSERT_TRUE(narrow->isTransitioning());
+    frame();
+    frame();
+    EXPECT_TRUE(change->carousel()->isHidden()) << "copies of its covers stand in for the carousel";
+    EXPECT_TRUE(files->collectionView()->isHidden()) << "and copies of the tiles for the grid";
+    testing::keepRender(*window, "narrow-closing-into-change-folder");
+    ASSERT_TRUE(settleUntil([&] { return !narrow->isTransitioning(); }));
+    EXPECT_EQ(narrow->topViewController(), change);
+    EXPECT_FALSE(change->carousel()->isHidden());
+    EXPECT_FALSE(files->collectionView()->isHidden()) << "the files screen is whole for its return";
+    EXPECT_EQ(narrow->view()->subviews().size(), containerViews);
+
+    const auto& offered = change->folders();
+    const auto at = std::find_if(offered.begin(), offered.end(), [&](const Path& f) { return isEqualToURL(f, trips); });
+    ASSERT_NE(at, offered.end());
+    change->carousel()->scrollToIndex(std::size_t(at - offered.begin()), false);
+    settle();
+    change->chooseCentredFolder();
+    // The drawing moves off the main thread; the screen pops once it has.
+    ASSERT_TRUE(testing::pumpMainLoopUntil([&] {
+        if (!change->isMoving()) frame();
+        return narrow->isTransitioning() || narrow->topViewController() == files;
+    }));
+    ASSERT_TRUE(narrow->isTransitioning());
+    EXPECT_TRUE(isEqualToURL(files->folderURL(), trips)) << "the screen turned to where the drawing went";
+    EXPECT_FALSE(files->appearingFilesURLs()) << "the opening took the moved drawing to rise in";
+    // Three quarters through: the others are in place, the moved drawing on its way up
+    // from below the screen into its tile.
+    for (int i = 0; i < 18; ++i) frame();
+    testing::keepRender(*window, "narrow-moved-drawing-rising");
+    // The narrow files screen keeps no cover in sight: the centred one flies up and off.
+    std::vector<std::shared_ptr<platform::View>> views;
+    collectViews(window, views);
+    std::shared_ptr<FolderCoverView> flying;
+    for (const auto& view : views)
+        if (auto cover = std::dynamic_pointer_cast<FolderCoverView>(view))
+            if (!cover->isDescendantOfView(change->carousel().get()) && !cover->isDescendantOfView(folders->view().get()))
+                flying = cover;
+    ASSERT_TRUE(flying);
+    EXPECT_LT(flying->layer()->presentation<AffineTransform>("transform").ty, -200);
+    ASSERT_TRUE(settleUntil([&] { return !narrow->isTransitioning(); }));
+    settle();
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(narrow->topViewController(), files);
+    EXPECT_EQ(files->files(), arrived);
+    EXPECT_EQ(files->titleBar()->titleLabel->text().value_or(""), "Trips");
+    EXPECT_FALSE(files->collectionView()->isHidden());
+    EXPECT_DOUBLE_EQ(files->view()->alpha(), 1);
+    EXPECT_EQ(narrow->view()->subviews().size(), containerViews);
+    EXPECT_FALSE(std::filesystem::exists(drawing));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # drawings, opened from the sidebar; a tile lifted and carried over the grid (which takes
 # no drawing of its own folder) switches the bar to its dragging buttons (no Import, no
 # help) and, let go on Delete, asks first and sends the drawing to the trash; let go on
-# the sidebar's Recycle Bin, it goes there at once. In a narrowed window the compact bar shows Share, Move and Delete only while a drag lasts.
+# the sidebar's Recycle Bin, it goes there at once. In a narrowed window the compact bar shows Share, Move and Delete only while a drag lasts;
+# its menu button opens its menu, and a drag down the bar closes the folder.
 # Every step waits for what the screen shows; the screenshots are kept in OUT.
 set -u
 app=$1 docs=$2
@@ -106,4 +107,21 @@ xdotool mousemove 300 300 sleep 0.1 mousemove 250 400 sleep 0.1 mouseup 1
 no_compact_delete() { ! compact_delete "$1"; }
 until_shown 12-compact-after 10 no_compact_delete 12-compact-after || fail "Delete stayed on the compact bar after the drag"
 [ "$(count "$sketches")" = 1 ] || fail "the drag on the compact grid changed the folder"
-echo "PASS: a tile dragged over its own grid is refused, let go on Delete or on the sidebar's bin goes to the trash, and the compact bar offers the drop buttons while a drag lasts"
+
+# The compact bar's one row keeps Sort, Import, the information and help under its menu
+# button at the right end: a click opens the menu over the grid, Escape closes it.
+screen_still 13-compact-bar
+menu_open() { [ "$(screen_difference "$out/13-compact-bar.png" "$out/$1.png")" != 0 ]; }
+xdotool mousemove 470 28 sleep 0.2 click 1
+until_shown 14-compact-menu 10 menu_open 14-compact-menu || fail "the compact bar's menu button opened nothing"
+screen_still 14-compact-menu
+xdotool key Escape
+menu_closed() { ! menu_open "$1"; }
+until_shown 15-compact-menu-closed 10 menu_closed 15-compact-menu-closed || fail "Escape left the compact menu open"
+# Where no cover shows, a drag down the bar closes the folder back onto the covers.
+compact_files 15-compact-menu-closed || fail "the compact files are gone after the menu"
+pointer_drag 200 60 200 560 24
+not_compact_files() { ! compact_files "$1"; }
+until_shown 16-compact-closed 10 not_compact_files 16-compact-closed || fail "a drag down the compact bar did not close the folder"
+screen_still 16-compact-closed
+echo "PASS: a tile dragged over its own grid is refused, let go on Delete or on the sidebar's bin goes to the trash, the compact bar offers the drop buttons while a drag lasts, opens its menu and closes the folder when dragged down"

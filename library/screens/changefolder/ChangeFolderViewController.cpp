@@ -1,5 +1,7 @@
 #include "library/screens/changefolder/ChangeFolderViewController.h"
 
+#include "library/screens/files/FilesViewController.h"
+
 #include "app/config/Config.h"
 #include "documents/formats/UnopenedDocument.h"
 #include "library/disk/LibraryLayout.h"
@@ -275,11 +277,24 @@ void ChangeFolderViewController::didMoveFiles(const std::vector<Path>& moved, co
         self->moving_ = false;
         self->moved_ = !moved.empty();
         if (self->isViewLoaded()) self->view()->setUserInteractionEnabled(true);
+        // A narrow window has no heap shrinking into the cover: the files screen below
+        // turns to the chosen folder instead, where the drawings rise into their places.
+        if (!self->isWide() && !moved.empty())
+            if (auto files = self->filesViewController()) files->showFolder(folder, moved);
         if (self->didMove_) self->didMove_(folder, moved);
         self->navigateToFiles();
     };
     if (isWide() && isViewLoaded() && view()->window()) animateHeapFilesToSelectedFolder(finish);
     else finish(true);
+}
+
+std::shared_ptr<FilesViewController> ChangeFolderViewController::filesViewController() const {
+    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(parentViewController());
+    if (!navigation) return nullptr;
+    const auto& stack = navigation->viewControllers();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (auto files = std::dynamic_pointer_cast<FilesViewController>(*it)) return files;
+    return nullptr;
 }
 
 void ChangeFolderViewController::animateHeapFilesToSelectedFolder(std::function<void(bool)> completion) {

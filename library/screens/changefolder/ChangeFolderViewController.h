@@ -26,6 +26,8 @@ class Button;
 
 namespace lumigra::library {
 
+class FilesViewController;
+
 class ChangeFolderViewController : public platform::ViewController, public TransitionRequest {
 public:
     using DidMove = std::function<void(const Path& destination, const std::vector<Path>& moved)>;
@@ -64,6 +66,8 @@ public:
     bool isMoving() const { return moving_; }
     // Whether the drawings have gone to another folder.
     bool hasMoved() const { return moved_; }
+    // The files screen nearest under this one on its stack, none when it was not pushed.
+    std::shared_ptr<FilesViewController> filesViewController() const;
 
     std::vector<std::shared_ptr<platform::KeyCommand>> keyCommands() const override;
     void loadView() override;

@@ -1,5 +1,6 @@
 #include "library/screens/files/FilesTitleBar.h"
 
+#include "library/screens/folders/FolderCoverGlyphs.h"
 #include "ui/foundation/LanguageChange.h"
 #include "ui/foundation/Localization.h"
 
@@ -19,8 +20,10 @@ void setTitleText(platform::Button& button, const std::string& title) {
 void FilesTitleBar::didCreate() {
     View::didCreate();
     setBackgroundColor(ViewColor::gray(0.97));
-    for (auto* button : {&backButton, &helpButton, &infoButton, &sharingButton, &importButton, &sortButton, &selectButton, &actionButton, &cancelButton})
+    for (auto* button : {&backButton, &helpButton, &infoButton, &sharingButton, &importButton, &sortButton, &selectButton, &actionButton, &cancelButton, &menuButton})
         *button = platform::Button::create(platform::ButtonType::System);
+    // Three dots, as the folders' covers draw their menu.
+    menuButton->setImage(folderCoverGlyph("ellipsis", menuButton->tintColor(), 28), platform::ControlStateNormal);
     for (auto* button : {&shareButton, &moveButton, &deleteButton}) *button = DropButton::create(platform::ButtonType::System);
     deleteButton->setTitleColor(ViewColor::rgb(214, 48, 49), platform::ControlStateNormal);
     // The action button's title is the screen's (Move, Delete…), set with the selection.
@@ -42,7 +45,7 @@ void FilesTitleBar::didCreate() {
     modeLabel->setTextColor(ViewColor::gray(0.35));
     for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{
              backButton, titleLabel, modeLabel, helpButton, infoButton, sharingButton, importButton, sortButton, shareButton, moveButton, deleteButton, selectButton,
-             actionButton, cancelButton})
+             actionButton, cancelButton, menuButton})
         addSubview(view);
     show({});
 }
@@ -77,11 +80,12 @@ void FilesTitleBar::show(const Shown& shown) {
     actionButton->setHidden(!shown.action);
     cancelButton->setHidden(!shown.cancel);
     modeLabel->setHidden(!shown.mode);
+    menuButton->setHidden(!shown.menu);
     setNeedsLayout();
 }
 
 std::vector<std::shared_ptr<platform::View>> FilesTitleBar::rightToLeft() const {
-    return {cancelButton, actionButton, selectButton, deleteButton, moveButton, shareButton, importButton, sortButton, sharingButton, infoButton, helpButton};
+    return {cancelButton, actionButton, menuButton, selectButton, deleteButton, moveButton, shareButton, importButton, sortButton, sharingButton, infoButton, helpButton};
 }
 
 void FilesTitleBar::setSidebarButton(std::shared_ptr<platform::Button> button) {
@@ -147,7 +151,8 @@ void FilesTitleBar::layoutSubviews() {
 double FilesTitleBar::buttonWidth(platform::Button& button, bool tight) const {
     const double text = button.intrinsicContentSize().width;
     if (tight) return text + 8;
-    return std::max(&button == helpButton.get() ? 36.0 : 56.0, text + 16);
+    const bool glyph = &button == helpButton.get() || &button == menuButton.get();
+    return std::max(glyph ? 36.0 : 56.0, text + 16);
 }
 
 double FilesTitleBar::buttonsWidth(bool tight) const {

@@ -24,7 +24,7 @@ public:
     double height() const { return compact_ ? kCompactHeight : kHeight; }
 
     std::shared_ptr<platform::Button> backButton, helpButton, infoButton, sharingButton, importButton, sortButton, selectButton, actionButton,
-        cancelButton;
+        cancelButton, menuButton;
     // Drawings dragged from the grid can be let go on these (FilesDropButtons).
     std::shared_ptr<DropButton> shareButton, moveButton, deleteButton;
     std::shared_ptr<platform::Label> titleLabel, modeLabel;
@@ -36,7 +36,7 @@ public:
     // Which buttons show, right to left as laid out.
     struct Shown {
         bool back = true, help = false, info = false, sharing = false, import = false, sort = false, share = false, move = false, remove = false, select = false,
-             action = false, cancel = false, mode = false;
+             action = false, cancel = false, mode = false, menu = false;
     };
     void show(const Shown& shown);
     const Shown& shown() const { return shown_; }

@@ -175,6 +175,9 @@ void FilesViewController::viewDidLoad() {
     bar->infoButton->addAction([weak](platform::Control&) {
         if (auto s = weak.lock()) s->presentInfo();
     }, platform::ControlEventTouchUpInside);
+    bar->menuButton->addAction([weak](platform::Control&) {
+        if (auto s = weak.lock()) s->presentScreenMenu();
+    }, platform::ControlEventTouchUpInside);
     bar->sharingButton->addAction([weak](platform::Control&) {
         if (auto s = weak.lock()) s->presentSharingPanel();
     }, platform::ControlEventTouchUpInside);
@@ -331,14 +334,17 @@ void FilesViewController::updateBar() {
         for (auto& button : {titleBar_->shareButton, titleBar_->moveButton, titleBar_->deleteButton})
             button->setEnabled(n > 0);
     } else {
-        shown.help = hasOption(o, FilesOptionHelp);
-        // The narrow screen reaches the settings through its menu.
+        // The narrow bar's one row has no room for all of them: its menu button holds the
+        // order, the import sources, the information screens and help (screenMenu), and
+        // leaves the bar while a drag lasts, when the drop buttons need the room.
+        shown.menu = compact_ && !isDragging();
+        shown.help = !compact_ && hasOption(o, FilesOptionHelp);
         shown.info = !compact_ && !isDragging();
         // The wide screen's cover carries the folder's cloud button; only the narrow
         // screen, which shows no cover, offers the folder's sharing from the bar.
         shown.sharing = compact_ && canSetSharing() && !isDragging();
-        shown.import = hasOption(o, FilesOptionImport);
-        shown.sort = true;
+        shown.import = !compact_ && hasOption(o, FilesOptionImport);
+        shown.sort = !compact_;
         // The compact screen's share, move and delete buttons are one tool bar, there only
         // while sharing or moving is offered: in its select mode, and while a drag is under
         // way, when they are the places to let the drawings go.
@@ -1080,6 +1086,31 @@ void FilesViewController::folderDidMove(const Path& folder) {
     platform::DispatchQueue::main()->async([weak] {
         if (auto screen = weak.lock()) screen->reloadFolderAnimated(true);
     });
+}
+
+void FilesViewController::showFolder(const Path& folder, std::optional<std::vector<Path>> appearing) {
+    appearingFilesURLs_ = std::move(appearing);
+    if (isEqualToURL(folder, folderURL_)) return;
+    folderURL_ = folder;
+    // What happened to the folder left behind no longer closes the screen.
+    hiddenWhileAway_ = deletedWhileAway_ = false;
+    if (!isViewLoaded()) return;
+    cancelSelectMode();
+    auto info = FolderInfo::folderInfoForFolderURL(folderURL_);
+    sortKey_ = info && !info->sortKey().empty() ? info->sortKey() : FolderInfo::defaultSortKey();
+    titleBar_->titleLabel->setText(folderTitle(folderURL_).empty() ? folderURL_.filename().string()
+                                                                   : folderTitle(folderURL_));
+    titleBar_->setNeedsLayout();
+    // Another folder offers its own options and its own drawings; the presenter starts on
+    // it as the screen comes back into view, the cover is read afresh then too.
+    setupOptions();
+    prepareSection();
+    if (view()->window()) {
+        presenter_->start();
+        folderCover_->forget();
+        reloadFolderAnimated(false);
+    }
+    reloadGrid();
 }
 
 void FilesViewController::pinchToClose(platform::GestureState state, double scale, double velocity) {

@@ -136,7 +136,8 @@ public:
     // The cover's cloud button: the folder's sharing panel.
     void changeFolderVisibility();
     // A drag on the cover back towards the folders, followed by the folder's closing
-    // transition (location and velocity in the screen's view).
+    // transition (location and velocity in the screen's view). A narrow screen has no
+    // cover: there a drag down its bar does the same, measured down the screen.
     void panCover(platform::GestureState state, platform::Point location, platform::Point velocity);
     // Before the way back while the library's sidebar is away beside this screen.
     const SidebarOpenButton* sidebarButton() const { return sidebarButton_.get(); }
@@ -207,6 +208,10 @@ public:
     // The bar's Import button: the file dialog, and the clipboard's picture when it holds one.
     std::shared_ptr<platform::Menu> importMenu();
     void presentImportMenu();
+    // The narrow bar's menu button: "Sort by" (the order in force checked), the import
+    // sources, "Settings" (the information screens, as the wide bar's Info) and "Help".
+    std::shared_ptr<platform::Menu> screenMenu();
+    void presentScreenMenu();
     void importPastedPicture();
     // The last thing an action could not do, as told to the user (tests read it).
     const std::string& lastProblem() const { return lastProblem_; }
@@ -223,6 +228,10 @@ public:
     // places after the others; the opening shows them once and clears them.
     const std::optional<std::vector<Path>>& appearingFilesURLs() const { return appearingFilesURLs_; }
     void setAppearingFilesURLs(std::optional<std::vector<Path>> urls) { appearingFilesURLs_ = std::move(urls); }
+    // The screen turns to another folder, as where drawings were just moved to on a narrow
+    // window: its drawings, options and title become that folder's, and `appearing` (the
+    // drawings that arrived) rise into their places as the screen comes back.
+    void showFolder(const Path& folder, std::optional<std::vector<Path>> appearing);
     // Hides the tile of a drawing while a transition stands in for it.
     void setTileHidden(const std::optional<Path>& file, bool hidden);
 
@@ -337,8 +346,15 @@ private:
     std::shared_ptr<FilesTitleBar> titleBar_;
     std::unique_ptr<FilesFolderCover> folderCover_;
     bool folderCoverRefreshPending_ = false;
-    std::shared_ptr<platform::PanGestureRecognizer> coverPan_;
+    // The drag that closes the folder: across the cover on a wide screen, down the bar
+    // (which names the folder where no cover shows) on a narrow one.
+    std::shared_ptr<platform::PanGestureRecognizer> coverPan_, barPan_;
+    const std::shared_ptr<platform::PanGestureRecognizer>& closingPan() const { return compact_ ? barPan_ : coverPan_; }
     FolderClosePan closePan_;
+    // The drag under way closes onto something other than the carousel (the narrow
+    // window's sidebar): no transition follows it, its end decides.
+    bool closePanDeferred_ = false;
+    bool closesOntoCarousel() const;
     std::vector<platform::NotificationObserver> sidebarObservers_;
     std::unique_ptr<SidebarOpenButton> sidebarButton_;
     std::shared_ptr<platform::Label> emptyLabel_;

@@ -507,6 +507,61 @@ std::shared_ptr<platform::Menu> FilesViewController::importMenu() {
     return menu;
 }
 
+std::shared_ptr<platform::Menu> FilesViewController::screenMenu() {
+    auto menu = std::make_shared<platform::Menu>();
+    std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    // The order the drawings stand in, the one in force checked. Choosing the checked one
+    // again sorts nothing anew.
+    auto sortBy = std::make_shared<platform::Menu>();
+    sortBy->title = localizedValue("Sort by");
+    const bool byCreation = sortKey_ == FilesSortPanel::kCreationDate;
+    for (const auto& [title, key] : {std::pair<const char*, const char*>{"Creation date", FilesSortPanel::kCreationDate},
+                                     {"Modification date", FilesSortPanel::kModificationDate}}) {
+        platform::MenuAction order;
+        order.title = localizedValue(title);
+        order.state = (key == std::string(FilesSortPanel::kCreationDate)) == byCreation ? platform::MenuAction::State::On
+                                                                                     : platform::MenuAction::State::Off;
+        order.handler = [weak, key = std::string(key)] {
+            auto screen = weak.lock();
+            if (screen && key != screen->sortKey_) screen->setSortKey(key);
+        };
+        sortBy->children.push_back(order);
+    }
+    platform::MenuAction sort;
+    sort.title = sortBy->title;
+    sort.submenu = sortBy;
+    menu->children.push_back(sort);
+    if (hasOption(currentOptions_, FilesOptionImport)) {
+        auto import = importMenu();
+        import->displayInline = true;
+        platform::MenuAction sources;
+        sources.title = import->title;
+        sources.submenu = import;
+        menu->children.push_back(sources);
+    }
+    platform::MenuAction settings;
+    settings.title = localizedValue("Settings");
+    settings.handler = [weak] {
+        if (auto screen = weak.lock()) screen->presentInfo();
+    };
+    menu->children.push_back(settings);
+    if (hasOption(currentOptions_, FilesOptionHelp)) {
+        platform::MenuAction help;
+        help.title = localizedValue("Help");
+        help.handler = [weak] {
+            if (auto screen = weak.lock()) screen->presentHelp();
+        };
+        menu->children.push_back(help);
+    }
+    return menu;
+}
+
+void FilesViewController::presentScreenMenu() {
+    if (!isViewLoaded() || busy_ || presentedViewController()) return;
+    auto button = titleBar_->menuButton;
+    shownMenu_ = platform::MenuViewController::presentFromView(screenMenu(), button, button->bounds());
+}
+
 void FilesViewController::presentImportMenu() {
     if (!isViewLoaded()) return;
     auto button = titleBar_->importButton;

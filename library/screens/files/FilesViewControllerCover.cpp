@@ -6,12 +6,16 @@
 #include "app/config/Config.h"
 #include "library/disk/LibraryLayout.h"
 #include "library/screens/cloudsettings/CloudSettingsViewController.h"
+#include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/root/RootSplitViewController.h"
 #include "library/screens/root/SidebarNotifications.h"
 #include "library/screens/transitions/LibraryTransitions.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/view/animation/ViewAnimation.h"
 #include "platform/view/core/TraitCollection.h"
+#include "platform/view/navigation/NavigationController.h"
+
+#include <utility>
 
 namespace lumigra::library {
 
@@ -22,16 +26,26 @@ void FilesViewController::installFolderCover() {
     folderCover_->cloudAction = [weak] {
         if (auto screen = weak.lock()) screen->changeFolderVisibility();
     };
-    coverPan_ = platform::PanGestureRecognizer::create([weak](platform::GestureRecognizer& recognizer) {
+    auto follow = [weak](platform::GestureRecognizer& recognizer) {
         auto screen = weak.lock();
         if (!screen) return;
         auto& pan = static_cast<platform::PanGestureRecognizer&>(recognizer);
+        // Only the form the screen has now closes the folder.
+        if (&pan != screen->closingPan().get()) {
+            if (pan.state() == platform::GestureState::Began) pan.setState(platform::GestureState::Cancelled);
+            return;
+        }
         const auto* root = screen->view().get();
         screen->panCover(pan.state(), pan.locationInView(root), pan.velocityInView(root));
-    });
+    };
+    coverPan_ = platform::PanGestureRecognizer::create(follow);
     coverPan_->name = "folder-close-pan";
     coverPan_->maximumNumberOfTouches = 1;
     folderCover_->view()->addGestureRecognizer(coverPan_);
+    barPan_ = platform::PanGestureRecognizer::create(follow);
+    barPan_->name = "folder-close-pan-narrow";
+    barPan_->maximumNumberOfTouches = 1;
+    titleBar_->addGestureRecognizer(barPan_);
 }
 
 void FilesViewController::reloadFolderAnimated(bool animated) {
@@ -143,30 +157,56 @@ void FilesViewController::scheduleFolderCoverRefresh() {
 
 void FilesViewController::panCover(platform::GestureState state, platform::Point location, platform::Point velocity) {
     auto& transitions = *LibraryTransitions::shared();
+    // Wide: across the screen, towards its middle. Narrow: down it, from the bar.
+    const double along = compact_ ? location.y : location.x;
+    const double speed = compact_ ? velocity.y : velocity.x;
     switch (state) {
     case platform::GestureState::Began: {
-        if (compact_ || isSelecting() || isDragging() || busy_) {
-            if (coverPan_ && coverPan_->state() == platform::GestureState::Began)
-                coverPan_->setState(platform::GestureState::Cancelled);
+        if (isSelecting() || isDragging() || busy_) {
+            if (const auto& pan = closingPan(); pan && pan->state() == platform::GestureState::Began)
+                pan->setState(platform::GestureState::Cancelled);
             return;
         }
         // The grid stops where it is; the drag takes over.
         collectionView_->setContentOffset(collectionView_->contentOffset(), false);
-        closePan_.prepare(location.x, folderCover_->view()->frame().midX(), view()->bounds().size.width);
+        if (compact_) closePan_.prepareVertical(along, titleBar_->frame().midY(), view()->bounds().size.height);
+        else closePan_.prepare(along, folderCover_->view()->frame().midX(), view()->bounds().size.width);
         ViewControllerUtils::dismissHelpBubbleWithIdentifier(*this, "files.close-folder");
+        // Over the narrow window's sidebar there is no folder closing to follow: the drag
+        // is measured all the same, and goes back only when let go as a close.
+        closePanDeferred_ = !closesOntoCarousel();
+        if (closePanDeferred_) return;
         transitions.beginInteractive();
         navigateToFolders();
         // A stack without the folders' transition just goes back; nothing to follow.
         if (!transitions.isInteractive()) transitions.endInteractive(false);
-        else transitions.updateInteractive(closePan_.progress(location.x));
+        else transitions.updateInteractive(closePan_.progress(along));
         return;
     }
-    case platform::GestureState::Changed: transitions.updateInteractive(closePan_.progress(location.x)); return;
-    case platform::GestureState::Ended: transitions.endInteractive(!closePan_.wasCancelled(location.x, velocity.x)); return;
+    case platform::GestureState::Changed:
+        if (!closePanDeferred_) transitions.updateInteractive(closePan_.progress(along));
+        return;
+    case platform::GestureState::Ended:
+        if (std::exchange(closePanDeferred_, false)) {
+            if (!closePan_.wasCancelled(along, speed)) navigateToFolders();
+            return;
+        }
+        transitions.endInteractive(!closePan_.wasCancelled(along, speed));
+        return;
     case platform::GestureState::Cancelled:
-    case platform::GestureState::Failed: transitions.endInteractive(false); return;
+    case platform::GestureState::Failed:
+        if (!std::exchange(closePanDeferred_, false)) transitions.endInteractive(false);
+        return;
     case platform::GestureState::Possible: return;
     }
+}
+
+bool FilesViewController::closesOntoCarousel() const {
+    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(parentViewController());
+    if (!navigation) return false;
+    const auto& stack = navigation->viewControllers();
+    return stack.size() >= 2 && stack.back().get() == this &&
+           std::dynamic_pointer_cast<FoldersViewController>(stack[stack.size() - 2]) != nullptr;
 }
 
 }  // namespace lumigra::library

@@ -9,12 +9,14 @@
 namespace lumigra::library {
 
 void AuxiliaryTransitionViews::takeFolders(FoldersViewController& folders, platform::View& container) {
-    auto carousel = folders.carousel();
-    if (!carousel) return;
-    for (auto index : carousel->visibleIndexes())
-        if (auto title = carousel->titleViewAtIndex(index); title && title->alpha() > 0)
+    if (auto carousel = folders.carousel()) takeCarousel(*carousel, container);
+}
+
+void AuxiliaryTransitionViews::takeCarousel(FolderCarouselView& carousel, platform::View& container) {
+    for (auto index : carousel.visibleIndexes())
+        if (auto title = carousel.titleViewAtIndex(index); title && title->alpha() > 0)
             folderTitles.push_back(FolderFlip::snapshotOf(*title, container));
-    auto copies = FolderFlip::coverCopies(folders, container);
+    auto copies = FolderFlip::coverCopies(carousel, container);
     mainFolder = copies.centred;
     otherFolders = copies.others;
 }

@@ -21,6 +21,7 @@ class View;
 
 namespace lumigra::library {
 
+class FolderCarouselView;
 class FoldersViewController;
 
 struct AuxiliaryTransitionViews {
@@ -34,6 +35,8 @@ struct AuxiliaryTransitionViews {
 
     // The folders screen's views; its carousel must be laid out where it will be shown.
     void takeFolders(FoldersViewController& folders, platform::View& container);
+    // The same from any carousel of covers (the change-folder screen's).
+    void takeCarousel(FolderCarouselView& carousel, platform::View& container);
     // The page's views; the page must be in the container and laid out.
     void takePage(AuxiliaryItemsViewController& page, platform::View& container);
     static void removeAll(const std::vector<std::shared_ptr<platform::View>>& views);

@@ -6,6 +6,8 @@
 #include "library/screens/files/FilesViewController.h"
 #include "library/screens/transitions/ChangeFolderToFilesTransition.h"
 #include "library/screens/transitions/FilesToChangeFolderTransition.h"
+#include "library/screens/transitions/FilesToFoldersTransition.h"
+#include "library/screens/transitions/FoldersToFilesTransition.h"
 #include "ui/screens/transitions/LaunchScreenRole.h"
 #include "ui/screens/transitions/SimpleTransitions.h"
 #include "ui/screens/transitions/TransitionRequest.h"
@@ -48,14 +50,17 @@ BrowserTransitionTable::Choice BrowserTransitionTable::choose(const platform::Vi
         return decided(SlideTransition::slideTransitionWithDirection(vertical ? kSlideInFromRight : kSlideInFromTop));
     if (is<PaperSettingsViewController>(from))
         return decided(SlideTransition::slideTransitionWithDirection(vertical ? kSlideOutRight : kSlideOutUp));
-    // On a narrow window the change-folder screen looks like the folders screen, and the
-    // folders ↔ files animators stand in for these two: left to the library's other rows.
-    if (vertical) return {};
+    // On a narrow window the change-folder screen looks like the folders screen: the
+    // drawings shrink into its centred cover as into a folder's, and spread out again
+    // from it, whichever screen comes next.
     if (is<FilesViewController>(from) && is<ChangeFolderViewController>(to))
-        return decided(std::make_shared<FilesToChangeFolderTransition>());
-    // The heap lands on a files screen; towards any other screen the stack's own push.
-    if (is<ChangeFolderViewController>(from))
+        return decided(vertical ? std::shared_ptr<platform::AnimatedTransitioning>(std::make_shared<FilesToFoldersTransition>())
+                                : std::make_shared<FilesToChangeFolderTransition>());
+    if (is<ChangeFolderViewController>(from)) {
+        if (vertical) return decided(std::make_shared<FoldersToFilesTransition>());
+        // The heap lands on a files screen; towards any other screen the stack's own push.
         return decided(is<FilesViewController>(to) ? std::make_shared<ChangeFolderToFilesTransition>() : nullptr);
+    }
     return {};
 }
 

@@ -11,7 +11,9 @@
 //   (wide), all in 0.5 s;
 //   files ↔ change-folder on a wide window: the screens slide and the moving drawings
 //   gather into the heap and back (FilesToChangeFolderTransition,
-//   ChangeFolderToFilesTransition).
+//   ChangeFolderToFilesTransition); on a narrow one, where the change-folder screen looks
+//   like the folders screen, the folder's closing and opening stand in for them
+//   (FilesToFoldersTransition to it, FoldersToFilesTransition from it to any screen).
 // Whether the stack pushes or pops does not matter, only the two screens. A pair none of
 // these rows names is left to the library's other rows (`decided` is false).
 

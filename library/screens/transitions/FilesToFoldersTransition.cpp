@@ -2,7 +2,7 @@
 
 #include "library/screens/files/FilesViewController.h"
 #include "library/screens/folders/FolderCarouselView.h"
-#include "library/screens/folders/FoldersViewController.h"
+#include "library/screens/transitions/CarouselScreen.h"
 
 namespace lumigra::library {
 
@@ -10,12 +10,13 @@ using platform::TransitionKey;
 
 namespace {
 
+// The covers closed into: the folders screen, or the change-folder screen on a narrow window.
 struct ClosingScreens {
     std::shared_ptr<FilesViewController> files;
-    std::shared_ptr<FoldersViewController> folders;
+    CarouselScreen folders;
     static ClosingScreens of(platform::TransitionContext& context) {
         return {std::dynamic_pointer_cast<FilesViewController>(context.viewControllerForKey(TransitionKey::From)),
-                std::dynamic_pointer_cast<FoldersViewController>(context.viewControllerForKey(TransitionKey::To))};
+                CarouselScreen::of(context.viewControllerForKey(TransitionKey::To))};
     }
 };
 
@@ -26,7 +27,7 @@ PhasedTransition::Phase FilesToFoldersTransition::prepareTransition(platform::Tr
     auto fromView = context.viewForKey(TransitionKey::From);
     auto toView = context.viewForKey(TransitionKey::To);
     const auto screens = ClosingScreens::of(context);
-    const auto folders = screens.folders;
+    const auto& folders = screens.folders;
     const auto files = screens.files;
     const auto savedBackground = container->backgroundColor();
     container->setBackgroundColor(fromView->backgroundColor());
@@ -35,14 +36,14 @@ PhasedTransition::Phase FilesToFoldersTransition::prepareTransition(platform::Tr
         standIns_ = FilesScreenStandIns::take(*files, {}, *container);
         FilesScreenStandIns::hideScreen(*files);
         // The header lands on this folder's cover.
-        if (folders) folders->setFocusedURL(files->folderURL());
+        folders.focus(files->folderURL());
     }
     toView->setFrame(context.finalFrameForViewController(context.viewControllerForKey(TransitionKey::To).get()));
     container->insertSubview(toView, 0);
     toView->layoutIfNeeded();
-    auto carousel = folders ? folders->carousel() : nullptr;
+    auto carousel = folders.carousel();
     if (carousel) carousel->layoutIfNeeded();
-    if (folders) folders_.takeFolders(*folders, *container);
+    if (carousel) folders_.takeCarousel(*carousel, *container);
     if (carousel) carousel->setHidden(true);
     std::shared_ptr<platform::View> below = toView;
     for (const auto& title : folders_.folderTitles) {

@@ -18,16 +18,29 @@ PhasedTransition::Phase FolderFilesTransition::measureAndFade(platform::Transiti
     const auto bounds = container->bounds();
     const platform::Rect cover = folders_.mainFolder ? folders_.mainFolder->frame()
                                                      : platform::Rect{bounds.midX(), bounds.midY(), 0, 0};
-    geometry_.emplace(bounds, cover, standIns_.header.isEmpty() ? cover : standIns_.header, vertical);
+    // A narrow files screen keeps its cover out of sight above its top edge: there the
+    // centred cover flies off as the folder opens, and comes down from as it closes.
+    const platform::Rect header = !standIns_.header.isEmpty() ? standIns_.header
+                                  : cover.isEmpty()           ? cover
+                                                              : cover.offsetBy(0, bounds.minY() - cover.maxY());
+    geometry_.emplace(bounds, cover, header, vertical);
 
     auto grid = files ? files->collectionView() : nullptr;
     auto folderTitles = folders_.folderTitles;
     std::weak_ptr<FilesViewController> weakFiles = files;
     auto filesView = opening_ ? toView : fromView;
     const double shownAlpha = opening_ ? 1 : 0;
-    return {[filesView, shownAlpha] { filesView->setAlpha(shownAlpha); },
+    // The grid's headers and link views hide with it: their pictures, above the screen,
+    // fade as it does.
+    standIns_.addSupplementary(*container, opening_ ? 0 : 1);
+    const auto supplementary = standIns_.supplementary;
+    return {[filesView, shownAlpha, supplementary] {
+                filesView->setAlpha(shownAlpha);
+                for (const auto& picture : supplementary) picture->setAlpha(shownAlpha);
+            },
             [=](bool completed) {
                 container->setBackgroundColor(savedBackground);
+                for (const auto& picture : supplementary) picture->removeFromSuperview();
                 filesView->setAlpha(1);
                 if (auto shown = weakFiles.lock()) FilesScreenStandIns::showScreen(*shown);
                 AuxiliaryTransitionViews::finish(completed, fromView, toView, {carousel, grid}, {}, folderTitles);

@@ -23,12 +23,16 @@ platform::AnimationOptions FolderFlip::secondHalf() {
 }
 
 FolderFlip::CoverCopies FolderFlip::coverCopies(FoldersViewController& folders, View& container) {
-    CoverCopies copies;
     auto carousel = folders.carousel();
-    if (!carousel) return copies;
-    const auto middle = carousel->centredIndex();
-    for (auto index : carousel->visibleIndexes()) {
-        auto cover = carousel->coverViewAtIndex(index);
+    if (!carousel) return {};
+    return coverCopies(*carousel, container);
+}
+
+FolderFlip::CoverCopies FolderFlip::coverCopies(FolderCarouselView& carousel, View& container) {
+    CoverCopies copies;
+    const auto middle = carousel.centredIndex();
+    for (auto index : carousel.visibleIndexes()) {
+        auto cover = carousel.coverViewAtIndex(index);
         if (!cover || !cover->superview()) continue;
         auto copy = cover->copy();
         copy->setFrame(cover->superview()->convertRectTo(cover->frame(), &container));

@@ -18,6 +18,7 @@ class View;
 
 namespace lumigra::library {
 
+class FolderCarouselView;
 class FoldersViewController;
 
 class FolderFlip {
@@ -33,6 +34,8 @@ public:
     };
     // Detached copies of the carousel's visible covers, framed in the container's space.
     static CoverCopies coverCopies(FoldersViewController& folders, platform::View& container);
+    // Any carousel of covers (the change-folder screen's too).
+    static CoverCopies coverCopies(FolderCarouselView& carousel, platform::View& container);
 
     // A black view over the whole of `view`, at `alpha`, following its size.
     static std::shared_ptr<platform::View> addShade(platform::View& view, double alpha);

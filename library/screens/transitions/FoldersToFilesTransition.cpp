@@ -2,7 +2,7 @@
 
 #include "library/screens/files/FilesViewController.h"
 #include "library/screens/folders/FolderCarouselView.h"
-#include "library/screens/folders/FoldersViewController.h"
+#include "library/screens/transitions/CarouselScreen.h"
 #include "library/screens/transitions/FilesScreenStandIns.h"
 #include "ui/screens/transitions/TransitionDurations.h"
 
@@ -12,11 +12,12 @@ using platform::TransitionKey;
 
 namespace {
 
+// The covers opened from: the folders screen, or the change-folder screen on a narrow window.
 struct OpeningScreens {
-    std::shared_ptr<FoldersViewController> folders;
+    CarouselScreen folders;
     std::shared_ptr<FilesViewController> files;
     static OpeningScreens of(platform::TransitionContext& context) {
-        return {std::dynamic_pointer_cast<FoldersViewController>(context.viewControllerForKey(TransitionKey::From)),
+        return {CarouselScreen::of(context.viewControllerForKey(TransitionKey::From)),
                 std::dynamic_pointer_cast<FilesViewController>(context.viewControllerForKey(TransitionKey::To))};
     }
 };
@@ -32,13 +33,12 @@ PhasedTransition::Phase FoldersToFilesTransition::prepareTransition(platform::Tr
     auto fromView = context.viewForKey(TransitionKey::From);
     auto toView = context.viewForKey(TransitionKey::To);
     const auto screens = OpeningScreens::of(context);
-    const auto folders = screens.folders;
     const auto files = screens.files;
     const auto savedBackground = container->backgroundColor();
     container->setBackgroundColor(fromView->backgroundColor());
 
-    auto carousel = folders ? folders->carousel() : nullptr;
-    if (folders) folders_.takeFolders(*folders, *container);
+    auto carousel = screens.folders.carousel();
+    if (carousel) folders_.takeCarousel(*carousel, *container);
     if (carousel) carousel->setHidden(true);
     for (const auto& title : folders_.folderTitles) container->addSubview(title);
 

@@ -219,6 +219,13 @@ std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() 
     return out;
 }
 
+std::vector<std::shared_ptr<CollectionReusableView>> CollectionView::visibleSupplementaryViews() const {
+    std::vector<std::shared_ptr<CollectionReusableView>> out;
+    for (auto& [key, view] : supplementary_)
+        if (view) out.push_back(view);
+    return out;
+}
+
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
     std::vector<IndexPath> out;
     for (auto& [ip, cell] : cells_) out.push_back(ip);

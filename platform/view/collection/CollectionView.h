@@ -104,6 +104,8 @@ public:
     std::optional<IndexPath> indexPathForItemAtPoint(Point point) const;
     LayoutAttributesPtr layoutAttributesForItemAtIndexPath(IndexPath indexPath) const;
     std::shared_ptr<CollectionReusableView> supplementaryView(const std::string& kind, IndexPath indexPath) const;
+    // The supplementary views on the grid now (headers, link views…), in no set order.
+    std::vector<std::shared_ptr<CollectionReusableView>> visibleSupplementaryViews() const;
 
     void selectItem(std::optional<IndexPath> indexPath);
     std::optional<IndexPath> indexPathForSelectedItem() const { return selected_; }
