@@ -65,6 +65,22 @@ Path FilePresenterSection::directory() const {
     return directory_ ? directory_() : Path();
 }
 
+void FilePresenterSection::setCoordination(std::weak_ptr<PresenterCoordination> coordination) {
+    std::lock_guard lock(mutex_);
+    coordination_ = std::move(coordination);
+}
+
+std::shared_ptr<PresenterCoordination> FilePresenterSection::coordination() const {
+    std::lock_guard lock(mutex_);
+    if (auto shared = coordination_.lock()) return shared;
+    return std::make_shared<PresenterCoordination>(std::weak_ptr<platform::FilePresenter>());
+}
+
+void FilePresenterSection::withItemsLocked(const std::function<void()>& block) const {
+    std::lock_guard lock(mutex_);
+    block();
+}
+
 FilePresenterSection::Item FilePresenterSection::bareItem(const Path& url) const {
     return itemFactory_ ? itemFactory_(url) : FilePresenterItem::itemWithURL(url);
 }
@@ -207,9 +223,14 @@ ResourceValues FilePresenterSection::resourceValuesAtURL(const Path& url, unsign
 }
 
 FilePresenterSection::Item FilePresenterSection::makeItem(const Path& url, unsigned keys,
-                                                          const std::optional<ResourceValues>& defaults) const {
+                                                          const std::optional<ResourceValues>& defaults,
+                                                          bool coordinated) const {
     auto item = bareItem(url);
-    item->setResourceValues(resourceValuesAtURL(url, keys, defaults.value_or(ResourceValues{})));
+    const auto read = [&](const Path& granted) {
+        item->setResourceValues(resourceValuesAtURL(granted, keys, defaults.value_or(ResourceValues{})));
+    };
+    if (coordinated) coordination()->coordinateReadingItemAtURL(url, read);
+    else read(url);
     return item;
 }
 
@@ -219,12 +240,12 @@ FilePresenterSection::Item FilePresenterSection::loadItemAtRow(std::size_t row, 
     if (!item) return nullptr;
     const unsigned wanted = keys.value_or(resourceKeys_);
     if ((item->resourceValues().present & wanted) == wanted) return item;
-    // Coordinated with writers of the file, but never waiting long for them: a busy
-    // file is read as it is.
-    auto fresh = bareItem(item->url());
-    platform::FileCoordinator coordinator;
-    const auto read = [&](const Path& url) { fresh->setResourceValues(resourceValuesAtURL(url, wanted)); };
-    if (!coordinator.coordinateReadingItemAtURL(item->url(), std::chrono::milliseconds(100), read)) read(item->url());
+    // One coordinator for the whole load (a prefetch batch's, when the load is one of its
+    // rows), never waiting long for a busy writer: a busy file is read as it is. The
+    // fresh item takes every key asked for, not only those missing.
+    Item fresh;
+    auto coordination = this->coordination();
+    coordination->coordinateBlock([&](platform::FileCoordinator&) { fresh = makeItem(item->url(), wanted, std::nullopt, true); });
     items_[row - headers_.size()] = fresh;
     return fresh;
 }

@@ -15,6 +15,7 @@
 // (the presenter's worker queue); reports are handed to the caller.
 
 #include "library/presenter/FilePresenterItem.h"
+#include "library/presenter/PresenterCoordination.h"
 
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,12 @@ public:
     // The folder presented (set by the presenter that owns the section).
     void setDirectory(std::function<Path()> directory);
     Path directory() const;
+    // The presenter's coordination, through which rows read their values (a section on
+    // its own reads through a coordination of its own).
+    void setCoordination(std::weak_ptr<PresenterCoordination> coordination);
+    // Runs the block holding the section's lock: a prefetch batch holds it from its first
+    // row to its last, so no comparison changes the rows under it.
+    void withItemsLocked(const std::function<void()>& block) const;
 
     // Rows.
     std::size_t headerCount() const { return headers_.size(); }
@@ -76,7 +83,8 @@ public:
 
     // Values.
     ResourceValues resourceValuesAtURL(const Path& url, unsigned keys, const ResourceValues& defaults = {}) const;
-    Item makeItem(const Path& url, unsigned keys, const std::optional<ResourceValues>& defaults = std::nullopt) const;
+    Item makeItem(const Path& url, unsigned keys, const std::optional<ResourceValues>& defaults = std::nullopt,
+                  bool coordinated = false) const;
     // The item at an item row with values for the keys (the row's item is replaced by a
     // fresh one when some are missing; callers hold the returned item).
     Item loadItemAtRow(std::size_t row, std::optional<unsigned> keys = std::nullopt);
@@ -116,6 +124,7 @@ private:
     // The entries that pass, unsorted.
     std::vector<Path> listedURLs() const;
     Item bareItem(const Path& url) const;
+    std::shared_ptr<PresenterCoordination> coordination() const;
 
     Predicate predicate_;
     std::vector<SortDescriptor> sortDescriptors_;
@@ -124,6 +133,7 @@ private:
     std::uint64_t options_;
     ItemFactory itemFactory_;
     std::function<Path()> directory_;
+    std::weak_ptr<PresenterCoordination> coordination_;
 
     mutable std::recursive_mutex mutex_;
     std::vector<Item> items_;

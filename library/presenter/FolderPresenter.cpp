@@ -1,8 +1,11 @@
 #include "library/presenter/FolderPresenter.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/system/ApplicationState.h"
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <random>
 #include <set>
 
@@ -30,11 +33,14 @@ constexpr std::size_t kBatchAsOneListing = 8;
 std::shared_ptr<FolderPresenter> FolderPresenter::make(Path folder, std::vector<Section> sections) {
     auto presenter = std::shared_ptr<FolderPresenter>(new FolderPresenter(std::move(folder), std::move(sections)));
     std::weak_ptr<FolderPresenter> weak = presenter;
-    for (auto& section : presenter->sections_)
+    presenter->coordination_ = std::make_shared<PresenterCoordination>(presenter);
+    for (auto& section : presenter->sections_) {
         section->setDirectory([weak] {
             auto strong = weak.lock();
             return strong ? strong->presentedItemURL() : Path();
         });
+        section->setCoordination(presenter->coordination_);
+    }
     return presenter;
 }
 
@@ -76,13 +82,15 @@ void FolderPresenter::start() {
     // A presenter that is not (or no longer) shared, as while its owner ends, starts nothing.
     auto self = weak_from_this().lock();
     if (!self) return;
+    bool follows = false;
     {
         std::lock_guard lock(mutex_);
         if (started_) return;
         started_ = true;
+        follows = !inBackground_;
     }
-    platform::FileCoordinator::addFilePresenter(self);
-    watch();
+    observeApplication();
+    if (follows) follow();
     for (auto& section : sections_) section->reloadData();
     std::function<void()> reloaded;
     {
@@ -93,20 +101,153 @@ void FolderPresenter::start() {
 }
 
 void FolderPresenter::stop() {
-    std::unique_ptr<DirectoryWatcher> watcher;
     {
         std::lock_guard lock(mutex_);
         if (!started_) return;
         started_ = false;
+        // Started again later, it follows unless told of the background anew.
+        inBackground_ = false;
+    }
+    observers_.clear();
+    letGo();
+}
+
+bool FolderPresenter::isStarted() const {
+    std::lock_guard lock(mutex_);
+    return started_;
+}
+
+bool FolderPresenter::isFollowing() const {
+    std::lock_guard lock(mutex_);
+    return started_ && !inBackground_ && watcher_;
+}
+
+void FolderPresenter::follow() {
+    auto self = weak_from_this().lock();
+    if (!self) return;
+    platform::FileCoordinator::addFilePresenter(self);
+    watch();
+}
+
+void FolderPresenter::letGo() {
+    std::unique_ptr<DirectoryWatcher> watcher;
+    {
+        std::lock_guard lock(mutex_);
         watcher = std::move(watcher_);
     }
     platform::FileCoordinator::removeFilePresenter(*this);
     watcher.reset();
 }
 
-bool FolderPresenter::isStarted() const {
-    std::lock_guard lock(mutex_);
-    return started_;
+void FolderPresenter::observeApplication() {
+    std::weak_ptr<FolderPresenter> weak = weak_from_this();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    observers_.clear();
+    observers_.push_back(center.addObserver(platform::kApplicationDidEnterBackgroundNotification, nullptr,
+                                            [weak](const platform::Notification&) {
+                                                if (auto strong = weak.lock()) strong->applicationDidEnterBackground();
+                                            }));
+    observers_.push_back(center.addObserver(platform::kApplicationWillEnterForegroundNotification, nullptr,
+                                            [weak](const platform::Notification&) {
+                                                if (auto strong = weak.lock()) strong->applicationWillEnterForeground();
+                                            }));
+    observers_.push_back(center.addObserver(kURLDidFetchThumbnailNotification, nullptr,
+                                            [weak](const platform::Notification& notification) {
+                                                if (auto strong = weak.lock()) strong->urlDidFetchThumbnail(notification);
+                                            }));
+}
+
+void FolderPresenter::applicationDidEnterBackground() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!started_ || inBackground_) return;
+        inBackground_ = true;
+    }
+    // In the background nothing is shown: no comparisons run, and other writers wait for
+    // no presenter of ours.
+    letGo();
+}
+
+void FolderPresenter::applicationWillEnterForeground() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!started_ || !inBackground_) return;
+        inBackground_ = false;
+    }
+    follow();
+    // What changed meanwhile went unheard: every section lists afresh.
+    for (auto& section : sections_) section->reloadData();
+    std::function<void()> reloaded;
+    {
+        std::lock_guard lock(mutex_);
+        reloaded = reloadHandler_;
+    }
+    if (reloaded) reloaded();
+}
+
+bool FolderPresenter::acceptsThumbnailFor(const Path& url) const {
+    if (!isEqualToURL(url.parent_path(), presentedItemURL())) return false;
+    return std::any_of(sections_.begin(), sections_.end(),
+                       [&](const Section& section) { return section->evaluatePredicate(url); });
+}
+
+void FolderPresenter::urlDidFetchThumbnail(const platform::Notification& notification) {
+    const auto* url = notification.info<Path>(kThumbnailURLKey);
+    const auto* image = notification.info<std::shared_ptr<const RasterImage>>(kThumbnailImageKey);
+    if (!url || !image || !*image) return;
+    coordination_->cancelAll();
+    if (!acceptsThumbnailFor(*url)) return;
+    // The entry as it is on disk now: its file, or its placeholder while it is in the cloud.
+    Path entry = *url;
+    if (!itemExists(entry)) {
+        entry = ubiquitousURL(*url);
+        if (!itemExists(entry)) return;
+    }
+    ResourceValues values;
+    values.thumbnail = *image;
+    values.thumbnailSize = platform::Size{double((*image)->width), double((*image)->height)};
+    values.present = kResourceThumbnail | kResourceThumbnailSize;
+    itemsDidChange(entry, std::nullopt, values);
+}
+
+void FolderPresenter::prefetchRows(const std::vector<RowPath>& rows, std::function<void()> completion) {
+    std::map<std::size_t, std::vector<std::size_t>> bySection;
+    for (const auto& path : rows)
+        if (path.section < sections_.size()) bySection[path.section].push_back(path.row);
+    if (bySection.empty()) {
+        if (completion) completion();
+        return;
+    }
+    // A queue of this call's own: batches of an earlier prefetch still reading do not
+    // hold these back.
+    auto queue = platform::DispatchQueue::makeConcurrent("library.prefetch");
+    auto remaining = std::make_shared<std::atomic<std::size_t>>(bySection.size());
+    std::weak_ptr<FolderPresenter> weak = weak_from_this();
+    for (auto& [index, sectionRows] : bySection) {
+        queue->async([weak, index, sectionRows, remaining, completion] {
+            if (auto strong = weak.lock()) {
+                const auto& section = strong->sections_[index];
+                section->withItemsLocked([&] {
+                    const auto H = section->headerCount(), N = section->itemCount();
+                    bool any = false;
+                    for (auto row : sectionRows)
+                        if (auto item = section->itemAtRow(row); item && !PresenterCoordination::isOpenDocument(item->url()))
+                            any = true;
+                    if (!any) return;
+                    strong->coordination_->coordinateBatch([&] {
+                        for (auto row : sectionRows)
+                            if (row >= H && row < H + N) section->loadItemAtRow(row);
+                    });
+                });
+            }
+            if (remaining->fetch_sub(1) == 1 && completion) completion();
+        });
+    }
+}
+
+FilePresenterSection::Item FolderPresenter::loadItem(RowPath path) {
+    if (path.section >= sections_.size()) return nullptr;
+    return sections_[path.section]->loadItemAtRow(path.row);
 }
 
 void FolderPresenter::watch() {
@@ -119,6 +260,8 @@ void FolderPresenter::watch() {
 }
 
 void FolderPresenter::handleEvents(const std::vector<DirectoryEvent>& events) {
+    // A writer is at the folder: reads waiting on it read at once.
+    coordination_->cancelAll();
     // One change per entry: an entry that appeared in this batch is read whole anyway,
     // so its later writes add nothing.
     std::vector<DirectoryEvent> entries;
@@ -174,6 +317,7 @@ void FolderPresenter::handleEvents(const std::vector<DirectoryEvent>& events) {
 
 void FolderPresenter::itemsDidChange(const std::optional<Path>& inserting, const std::optional<Path>& deleting,
                                      const std::optional<ResourceValues>& values) {
+    coordination_->cancelAll();
     std::weak_ptr<FolderPresenter> weak = weak_from_this();
     worker_->async([weak, inserting, deleting, values] {
         if (auto strong = weak.lock()) strong->compare(inserting, deleting, values, false);
@@ -181,6 +325,7 @@ void FolderPresenter::itemsDidChange(const std::optional<Path>& inserting, const
 }
 
 void FolderPresenter::fileDidChange(const Path& file) {
+    coordination_->cancelAll();
     std::weak_ptr<FolderPresenter> weak = weak_from_this();
     worker_->async([weak, file] {
         if (auto strong = weak.lock()) strong->compare(file, std::nullopt, std::nullopt, true);
@@ -232,7 +377,13 @@ Path FolderPresenter::presentedItemURL() const {
     return folder_;
 }
 
+void FolderPresenter::presentedItemDidChange() {
+    // The watcher tells which entries changed; the message itself only ends the waits.
+    coordination_->cancelAll();
+}
+
 void FolderPresenter::presentedItemDidMoveToURL(const Path& newPath) {
+    coordination_->cancelAll();
     bool started = false;
     std::function<void(const Path&)> moved;
     {
@@ -247,6 +398,9 @@ void FolderPresenter::presentedItemDidMoveToURL(const Path& newPath) {
 }
 
 void FolderPresenter::performPresenterNotification(std::function<void()> notification) {
+    // Reads waiting on the writer that sends it give up at once, not when the worker
+    // gets to the message.
+    coordination_->cancelAll();
     worker_->async(std::move(notification));
 }
 

@@ -1,15 +1,22 @@
 #pragma once
 
 // The model under a library screen that shows a folder: its sections, kept in step with
-// the disk while the screen is up. start() (the screen appearing, or the app coming
-// back) lists every section afresh and starts following the folder; stop() lets go.
+// the disk while the screen is up. start() (the screen appearing) lists every section
+// afresh and starts following the folder; stop() lets go. While the app is in the
+// background the presenter lets go too, and lists afresh when the app comes back, so a
+// screen left open hears nothing it cannot show and misses nothing it should.
 // Changes come from the folder's watcher (any process) and from coordinated writers of
 // this one; each is compared in every section on the presenter's worker queue, and the
 // rows that changed reach the change handler on the main queue, one report per changed
-// section. The presenter follows its folder when it moves.
+// section. Every change heard first cancels the screen's coordinated reads in flight, so
+// a read waiting on a writer reads at once rather than hold up the grid. A thumbnail made
+// for one of the folder's drawings ("NSURLDidFetchThumbnailNotification") reloads its
+// row with the new picture. The presenter follows its folder when it moves.
 
 #include "library/presenter/DirectoryWatcher.h"
 #include "library/presenter/FilePresenterSection.h"
+#include "library/presenter/PresenterCoordination.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/files/FileCoordinator.h"
 
 #include <functional>
@@ -47,6 +54,30 @@ public:
     void start();
     void stop();
     bool isStarted() const;
+    // Registered as the folder's presenter and following it: started, and the app not in
+    // the background.
+    bool isFollowing() const;
+    // The app went to the background: unregistered and deaf until it comes back, when
+    // every section lists afresh and the reload handler runs.
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+
+    // Reads values ahead for rows about to come into view: one operation per section on a
+    // queue of their own, each one coordinated batch under the section's lock. Header and
+    // footer rows are never read; drawings open as documents are read uncoordinated, and
+    // a section whose rows are all such drawings reads nothing ahead. `completion` runs
+    // (on a worker thread) once every section's batch has ended.
+    struct RowPath {
+        std::size_t section = 0, row = 0;
+    };
+    void prefetchRows(const std::vector<RowPath>& rows, std::function<void()> completion = {});
+    // The loaded item at a row (the cell's read: what a batch left is used as it is).
+    FilePresenterSection::Item loadItem(RowPath path);
+    const std::shared_ptr<PresenterCoordination>& coordination() const { return coordination_; }
+
+    // A thumbnail was made for a file: when it is one of the folder's drawings, its row
+    // reloads with the picture and its size.
+    void urlDidFetchThumbnail(const platform::Notification& notification);
 
     // Something at `inserting` came or changed and something at `deleting` went (either
     // may be empty): every section compares again, on the worker queue.
@@ -63,12 +94,24 @@ public:
 
     // FilePresenter.
     Path presentedItemURL() const override;
+    void presentedItemDidChange() override;
     void presentedItemDidMoveToURL(const Path& newPath) override;
     void performPresenterNotification(std::function<void()> notification) override;
+
+    // Posted when a thumbnail was made for a file: "URL" the file, "kImage" the
+    // picture (std::shared_ptr<const RasterImage>).
+    static constexpr const char* kURLDidFetchThumbnailNotification = "NSURLDidFetchThumbnailNotification";
+    static constexpr const char* kThumbnailURLKey = "URL";
+    static constexpr const char* kThumbnailImageKey = "kImage";
 
 private:
     FolderPresenter(Path folder, std::vector<Section> sections);
     void watch();
+    // Registers and follows, or lets go (the watcher too).
+    void follow();
+    void letGo();
+    void observeApplication();
+    bool acceptsThumbnailFor(const Path& url) const;
     void handleEvents(const std::vector<DirectoryEvent>& events);
     // A file written again: its row reloads with what it now holds.
     void fileDidChange(const Path& file);
@@ -85,6 +128,9 @@ private:
     std::function<void(const Path&)> moveHandler_;
     std::function<void(const std::vector<Path>&)> entriesHandler_;
     bool started_ = false;
+    bool inBackground_ = false;
+    std::shared_ptr<PresenterCoordination> coordination_;
+    std::vector<platform::NotificationObserver> observers_;
     std::string sourceIdentifier_;
 };
 

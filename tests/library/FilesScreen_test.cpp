@@ -144,6 +144,19 @@ TEST_F(FilesScreenTest, TilesShowPreviewsAndFollowAnotherProcess) {
     EXPECT_EQ(green->preview(), FileCell::Preview::Ready);
     // The portrait drawing gets a portrait tile.
     EXPECT_LT(green->frame().size.width, green->frame().size.height);
+    // Each picture is read at its tile's size, the portrait one too once its tile turned:
+    // the grid copies it as it is instead of scaling it on every frame.
+    for (auto name : {"Red.lmz", "Green.lmz", "Blue.lmz"}) {
+        ASSERT_TRUE(pumpMainLoopUntil([&] {
+            auto tile = screen->cellForFile(folder / name);
+            if (!tile) return false;
+            window->layoutIfNeeded();
+            const auto& image = tile->imageView()->image();
+            const auto shown = tile->imageView()->frame().size;
+            return !image.isNull() && std::abs(shown.width * image.scale - image.pixels.width()) < 1e-6 &&
+                   std::abs(shown.height * image.scale - image.pixels.height()) < 1e-6;
+        })) << name;
+    }
     render("files-wide");
 
     // Another process copies one drawing in and removes another.
@@ -1402,6 +1415,16 @@ TEST_F(FilesScreenTest, ThumbnailsAreCachedByModificationAndFailuresStop) {
     EXPECT_EQ(reads.load(), 2 + ThumbnailCache::kMaximumTries);
     EXPECT_EQ(cache.thumbnail(broken, {}).state, ThumbnailCache::State::Failed);
     EXPECT_EQ(reads.load(), 2 + ThumbnailCache::kMaximumTries);
+    // Asked for at a tile's size: read once more and scaled to fit it, the picture kept
+    // for another size standing in meanwhile.
+    const auto fitted = cache.thumbnail(file, [&](const Path&) { ++ready; }, QSize(6, 6));
+    EXPECT_EQ(fitted.state, ThumbnailCache::State::Loading);
+    EXPECT_EQ(fitted.image.size(), QSize(8, 4));
+    ASSERT_TRUE(pumpMainLoopUntil([&] { return ready == 4; }));
+    const auto small = cache.thumbnail(file, {}, QSize(6, 6));
+    EXPECT_EQ(small.state, ThumbnailCache::State::Ready);
+    EXPECT_EQ(small.image.size(), QSize(6, 3));
+    EXPECT_EQ(reads.load(), 3 + ThumbnailCache::kMaximumTries);
 }
 
 TEST_F(FilesScreenTest, NarrowWindowsGetTheCompactForm) {

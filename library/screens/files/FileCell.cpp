@@ -71,6 +71,15 @@ Rect FileCell::pictureFrame() const {
     // resampled on every frame the grid draws, where a whole one is copied.
     const Rect fitted = platform::rectForContentMode(platform::ContentMode::ScaleAspectFit, area, image.size());
     const double left = std::round(fitted.minX()), top = std::round(fitted.minY());
+    // A picture read at the tile's size (within a pixel of the fitted frame) takes exactly
+    // its own size: then it is copied as it is, never scaled, on every frame.
+    const platform::Size own = image.size();
+    const double pixel = 1 / std::max(1.0, image.scale);
+    if (std::abs(own.width - fitted.size.width) <= pixel + 1e-9 && std::abs(own.height - fitted.size.height) <= pixel + 1e-9 &&
+        own.width <= area.size.width + 1e-9 && own.height <= area.size.height + 1e-9) {
+        const double x = std::round(area.midX() - own.width / 2), y = std::round(area.midY() - own.height / 2);
+        return Rect(std::max(0.0, x), std::max(0.0, y), own.width, own.height);
+    }
     return Rect(left, top, std::round(fitted.maxX()) - left, std::round(fitted.maxY()) - top);
 }
 

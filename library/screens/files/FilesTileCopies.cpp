@@ -27,7 +27,7 @@ std::shared_ptr<platform::ImageView> selectedFileView(const FilesViewController&
     const auto& opened = files.lastOpenedURL();
     auto frame = files.tileFrameInWindow(opened);
     if (!frame) return nullptr;
-    auto image = picture.isNull() ? files.tileImage(opened) : picture;
+    auto image = picture.isNull() ? files.drawingImage(opened) : picture;
     auto view = View::make<platform::ImageView>();
     view->setImage(image);
     view->contentMode = platform::ContentMode::ScaleToFill;

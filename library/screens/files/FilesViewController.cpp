@@ -47,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace lumigra::library {
 
@@ -619,7 +620,7 @@ std::shared_ptr<platform::CollectionViewCell> FilesViewController::cellForItem(p
     }
     auto cell = std::static_pointer_cast<FileCell>(view.dequeueReusableCell(FileCell::kReuseIdentifier, path));
     auto file = fileAtItem(path.item);
-    if (file) configureCell(*cell, *file);
+    if (file) configureCell(*cell, *file, path.item);
     // A reload (entering the mode, a change on disk) keeps the chosen drawings marked.
     if (file && state_ && state_->answers(FilesViewControllerState::Operation::PrepareCell))
         state_->prepareCell(*cell, *file);
@@ -632,20 +633,34 @@ std::shared_ptr<platform::CollectionViewCell> FilesViewController::cellForItem(p
     return cell;
 }
 
-void FilesViewController::configureCell(FileCell& cell, const Path& file) {
+QSize FilesViewController::pictureBox(long item, bool showsName) const {
+    auto attributes = collectionView_ ? collectionView_->layoutAttributesForItemAtIndexPath({0, item}) : nullptr;
+    if (!attributes) return {};
+    const double scale = traitCollection().displayScale > 0 ? traitCollection().displayScale : 1;
+    const Size tile = attributes->frame.size;
+    const double caption = showsName ? FilesLayout::kCaptionHeight : 0;
+    return QSize(int(std::lround(tile.width * scale)), int(std::lround(std::max(0.0, tile.height - caption) * scale)));
+}
+
+void FilesViewController::configureCell(FileCell& cell, const Path& file, long item) {
     std::weak_ptr<FilesViewController> weak = self<FilesViewController>();
+    const bool showsName = !compact_ && !activityLinks_->isShown();
+    // Read at the size the tile shows it: scaled once on a worker, copied on every frame.
+    const QSize box = pictureBox(item, showsName);
+    const double scale = box.isEmpty() ? 2 : std::max(1.0, traitCollection().displayScale);
     auto lookup = ThumbnailCache::shared().thumbnail(syncURL(file), [weak](const Path& arrived) {
         if (auto screen = weak.lock()) screen->thumbnailArrived(arrived);
-    });
-    const auto preview = lookup.state == ThumbnailCache::State::Ready    ? FileCell::Preview::Ready
-                         : lookup.state == ThumbnailCache::State::Failed ? FileCell::Preview::Failed
-                                                                         : FileCell::Preview::Loading;
+    }, box);
+    const auto preview = lookup.state == ThumbnailCache::State::Ready || !lookup.image.isNull() ? FileCell::Preview::Ready
+                         : lookup.state == ThumbnailCache::State::Failed                    ? FileCell::Preview::Failed
+                                                                                            : FileCell::Preview::Loading;
     if (!lookup.image.isNull()) {
         const Size known = thumbnailSize(file);
         const Size size(lookup.image.width(), lookup.image.height());
         // The tile takes the drawing's orientation once it is known.
         if (known.width == 0 || (known.width > known.height) != (size.width > size.height)) {
             setThumbnailSize(file, size);
+            turnedTiles_.push_back(file);
             if (!layoutPending_) {
                 layoutPending_ = true;
                 platform::DispatchQueue::main()->async([weak] {
@@ -653,15 +668,21 @@ void FilesViewController::configureCell(FileCell& cell, const Path& file) {
                     if (!screen) return;
                     screen->layoutPending_ = false;
                     screen->collectionView_->invalidateLayout();
+                    // Tiles that turned ask for their pictures at their new sizes.
+                    screen->collectionView_->layoutIfNeeded();
+                    for (const auto& turned : std::exchange(screen->turnedTiles_, {}))
+                        if (auto tile = screen->cellForFile(turned))
+                            if (auto path = screen->collectionView_->indexPathForCell(*tile))
+                                screen->configureCell(*tile, turned, path->item);
                 });
             }
         }
     }
     // A drawing whose picture cannot be read shows the display's built-in thumbnail.
     const auto image = preview == FileCell::Preview::Failed ? FilesDefaultImage::named(FilesDefaultImage::nameForDisplay(compact_))
-                                                            : platform::ViewImage{lookup.image, 2};
+                                                            : platform::ViewImage{lookup.image, scale};
     cell.configure(syncFile(file.filename().string()).substr(0, syncFile(file.filename().string()).rfind('.')), image,
-                   preview, !compact_ && !activityLinks_->isShown());
+                   preview, showsName);
     cell.setSelected(isChosen(file));
     cell.setHidden(hiddenTile_ && isEqualToUbiquitousURL(*hiddenTile_, file));
     cell.setUbiquitous(isUbiquitous(file));
@@ -692,7 +713,7 @@ void FilesViewController::thumbnailArrived(const Path& file) {
     const auto item = itemForFile(file);
     const auto listed = item ? fileAtItem(*item) : std::nullopt;
     if (!listed) return;
-    if (auto cell = cellForFile(*listed)) configureCell(*cell, *listed);
+    if (auto cell = cellForFile(*listed)) configureCell(*cell, *listed, *item);
 }
 
 // --- states ---
@@ -911,6 +932,16 @@ std::optional<Rect> FilesViewController::tileFrameInWindow(const std::optional<P
     if (auto tile = std::dynamic_pointer_cast<FileCell>(cell)) picture = tile->pictureFrame();
     else if (auto creator = std::dynamic_pointer_cast<FileCreatorCell>(cell)) picture = creator->paperView()->frame();
     return cell->convertRectTo(picture, nullptr);
+}
+
+platform::ViewImage FilesViewController::drawingImage(const std::optional<Path>& file) const {
+    if (!file) return {};
+    // The tile keeps its picture at the tile's size; grown to the window it would blur
+    // (and its whole pixels round its proportions), so the drawing's own thumbnail is read.
+    auto lookup = ThumbnailCache::shared().thumbnail(syncURL(*file), {});
+    if (lookup.state == ThumbnailCache::State::Ready) return {lookup.image, 2};
+    if (QImage whole = ThumbnailCache::readStoredThumbnail(syncURL(*file)); !whole.isNull()) return {whole, 2};
+    return tileImage(file);
 }
 
 platform::ViewImage FilesViewController::tileImage(const std::optional<Path>& file) const {

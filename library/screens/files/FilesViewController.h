@@ -35,6 +35,8 @@
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/transitions/TransitionRequest.h"
 
+#include <QSize>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -223,6 +225,8 @@ public:
     // that drawing has none on screen), and its picture.
     std::optional<platform::Rect> tileFrameInWindow(const std::optional<Path>& file) const;
     platform::ViewImage tileImage(const std::optional<Path>& file) const;
+    // The drawing's whole thumbnail, for a picture grown beyond its tile.
+    platform::ViewImage drawingImage(const std::optional<Path>& file) const;
     void scrollToFile(const Path& file);
     // Drawings just added to the folder, which the folder's opening lets rise into their
     // places after the others; the opening shows them once and clears them.
@@ -288,7 +292,9 @@ private:
     void reloadGrid();
     void applyChange(const SectionChange& change);
     std::shared_ptr<platform::CollectionViewCell> cellForItem(platform::CollectionView& view, platform::IndexPath path);
-    void configureCell(FileCell& cell, const Path& file);
+    void configureCell(FileCell& cell, const Path& file, long item);
+    // The device pixels a tile's picture fills: what its thumbnail is scaled to.
+    QSize pictureBox(long item, bool showsName) const;
     platform::Size naturalSize(long item) const;
     void thumbnailArrived(const Path& file);
     // The picture of the paper the next new drawing gets, for the new-drawing tile.
@@ -375,6 +381,8 @@ private:
     std::optional<std::vector<Path>> appearingFilesURLs_;
     bool busy_ = false;
     bool layoutPending_ = false;
+    // Drawings whose tiles took another orientation since the grid was last laid out.
+    std::vector<Path> turnedTiles_;
     bool offsetPlaced_ = false;
     std::string lastProblem_;
     std::shared_ptr<FilesBatchProgress> runningBatch_;

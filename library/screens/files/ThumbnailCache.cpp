@@ -31,12 +31,13 @@ ThumbnailCache& ThumbnailCache::shared() {
     return *cache;
 }
 
-ThumbnailCache::Key ThumbnailCache::keyFor(const Path& file) {
+ThumbnailCache::Key ThumbnailCache::keyFor(const Path& file, QSize fitting) {
     struct stat info {};
     long long modified = 0;
     if (::stat(file.c_str(), &info) == 0)
         modified = (long long)info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec + (long long)info.st_size * 7;
-    return {file.string(), modified};
+    if (!fitting.isValid() || fitting.isEmpty()) fitting = QSize(0, 0);
+    return {file.string(), modified, fitting.width(), fitting.height()};
 }
 
 QImage ThumbnailCache::readStoredThumbnail(const Path& file) {
@@ -55,13 +56,22 @@ QImage ThumbnailCache::readStoredThumbnail(const Path& file) {
     return image;
 }
 
-ThumbnailCache::Lookup ThumbnailCache::thumbnail(const Path& file, Ready ready) {
-    const Key key = keyFor(file);
+ThumbnailCache::Lookup ThumbnailCache::thumbnail(const Path& file, Ready ready, QSize fitting) {
+    const Key key = keyFor(file, fitting);
     std::unique_lock lock(mutex_);
     auto& entry = entries_[key];
     touch(key, entry);
     if (!entry.image.isNull()) return {State::Ready, entry.image};
     if (entry.failed) return {State::Failed, {}};
+    // Meanwhile the same picture read for another size stands in (a tile that turned from
+    // landscape to portrait keeps its picture until the one for its new size comes).
+    QImage standIn;
+    for (auto it = entries_.lower_bound(Key{key.path, key.modified, 0, 0});
+         it != entries_.end() && it->first.path == key.path && it->first.modified == key.modified; ++it)
+        if (!it->second.image.isNull()) {
+            standIn = it->second.image;
+            break;
+        }
     if (ready) entry.waiting.push_back(std::move(ready));
     if (!entry.loading) {
         entry.loading = true;
@@ -69,7 +79,7 @@ ThumbnailCache::Lookup ThumbnailCache::thumbnail(const Path& file, Ready ready) 
         lock.unlock();
         wake_.notify_one();
     }
-    return {State::Loading, {}};
+    return {State::Loading, standIn};
 }
 
 void ThumbnailCache::touch(const Key& key, Entry& entry) {
@@ -144,6 +154,11 @@ void ThumbnailCache::work() {
             ++running_;
         }
         QImage image = reader_(Path(key.path));
+        if (!image.isNull() && key.fittingWidth > 0 && key.fittingHeight > 0) {
+            const QSize fitted = image.size().scaled(key.fittingWidth, key.fittingHeight, Qt::KeepAspectRatio);
+            if (fitted != image.size() && !fitted.isEmpty())
+                image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
         std::vector<Ready> waiting;
         bool done = true;
         {

@@ -29,7 +29,7 @@ public:
     enum class State { Ready, Loading, Failed };
     struct Lookup {
         State state = State::Loading;
-        QImage image;  // when ready
+        QImage image;  // when ready; while loading, the picture read for another size, if any
     };
     // Reads a thumbnail (worker thread); a null image when there is none.
     using Reader = std::function<QImage(const Path&)>;
@@ -46,7 +46,10 @@ public:
 
     // The thumbnail for the file as it is now; while it is not decoded yet, a read is
     // queued and `ready` runs on the main queue once it is (or once it failed for good).
-    Lookup thumbnail(const Path& file, Ready ready);
+    // With `fitting` (device pixels), the picture comes scaled to fit that box on the
+    // worker, so a tile of that size copies it as it is instead of scaling it on every
+    // frame it is drawn anew.
+    Lookup thumbnail(const Path& file, Ready ready, QSize fitting = {});
     // Forgets what is kept of a file (it changed in a way its time does not show).
     void invalidate(const Path& file);
     // Drops queued reads nobody waits for any more (a screen that went away).
@@ -64,6 +67,7 @@ private:
     struct Key {
         std::string path;
         long long modified = 0;
+        int fittingWidth = 0, fittingHeight = 0;
         auto operator<=>(const Key&) const = default;
     };
     struct Entry {
@@ -75,7 +79,7 @@ private:
         std::list<Key>::iterator use;
         bool used = false;
     };
-    static Key keyFor(const Path& file);
+    static Key keyFor(const Path& file, QSize fitting);
     void work();
     void touch(const Key& key, Entry& entry);
     void trim();

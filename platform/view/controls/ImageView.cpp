@@ -44,6 +44,9 @@ ImageView::ImageView() {
 }
 
 void ImageView::setImage(const ViewImage& image) {
+    // The same picture again (a list reloading the rows it shows) keeps what was drawn:
+    // drawing it anew would scale it again, frame after frame while the list scrolls.
+    if (image == image_) return;
     image_ = image;
     invalidateIntrinsicContentSize();
     setNeedsDisplay();
