@@ -12,7 +12,7 @@ void AuxiliaryTransitionViews::takeFolders(FoldersViewController& folders, platf
     auto carousel = folders.carousel();
     if (!carousel) return;
     for (auto index : carousel->visibleIndexes())
-        if (auto title = carousel->titleViewAtIndex(index); title && title->alpha() > 0)
+        if (auto title = carousel->titleViewAtIndex(index); title && title->titlesAlpha() > 0)
             folderTitles.push_back(FolderFlip::snapshotOf(*title, container));
     auto copies = FolderFlip::coverCopies(folders, container);
     mainFolder = copies.centred;
