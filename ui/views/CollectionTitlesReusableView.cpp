@@ -3,6 +3,8 @@
 #include "platform/view/core/Window.h"
 #include "ui/views/ToolkitSupport.h"
 
+#include <QFontMetricsF>
+
 #include <limits>
 
 namespace lumigra {
