@@ -3,6 +3,7 @@
 #include "app/auxiliary/AuxiliaryPages.h"
 #include "app/help/HelpPictures.h"
 #include "platform/foundation/DisplayTraits.h"
+#include "platform/graphics/NamedColors.h"
 #include "platform/view/collection/CollectionView.h"
 #include "platform/view/controls/Button.h"
 #include "platform/view/controls/ImageView.h"
@@ -15,6 +16,7 @@
 #include "ui/graphics/AssetImages.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/transitions/GestureDrivenNavigation.h"
+#include "ui/views/CollectionTitlesReusableView.h"
 #include "ui/views/SmallExtensions.h"
 
 #include <algorithm>
@@ -70,8 +72,24 @@ void AuxiliaryItemsViewController::loadView() {
     collectionView_ = CollectionView::create(Rect(), makeLayout());
     collectionView_->setBackgroundColor(ViewColor::clear());
     collectionView_->registerCell("Item", [] { return View::make<AuxiliaryItemCell>(); });
-    collectionView_->registerSupplementaryView(kAuxiliaryTitleKind, "Title", [] { return View::make<AuxiliaryTitlesView>(); });
-    collectionView_->registerSupplementaryView(kAuxiliarySubtitleKind, "Subtitle", [] { return View::make<AuxiliaryTitlesView>(); });
+    // The title stands just above its item and the subtitle just under it; both fade
+    // against the strip's own middle, which beside the sidebar is not the window's.
+    std::weak_ptr<CollectionView> strip = collectionView_;
+    auto titles = [strip](CollectionTitlesReusableView::Labels labels, bool isTitle) {
+        return [strip, labels, isTitle]() -> std::shared_ptr<CollectionReusableView> {
+            auto view = CollectionTitlesReusableView::create(labels);
+            auto label = isTitle ? view->titleLabel : view->subtitleLabel;
+            label->setFont(systemFont(isTitle ? 30 : 17, isTitle));
+            view->setPlacement(isTitle ? CollectionTitlesReusableView::Placement::Bottom
+                                       : CollectionTitlesReusableView::Placement::Top);
+            view->setCentringView(strip.lock());
+            return view;
+        };
+    };
+    collectionView_->registerSupplementaryView(kAuxiliaryTitleKind, "Title",
+                                               titles(CollectionTitlesReusableView::Labels::TitleOnly, true));
+    collectionView_->registerSupplementaryView(kAuxiliarySubtitleKind, "Subtitle",
+                                               titles(CollectionTitlesReusableView::Labels::SubtitleOnly, false));
     collectionView_->registerSupplementaryView(kAuxiliaryButtonKind, "Button", [] { return View::make<AuxiliaryButtonView>(); });
     collectionView_->numberOfSectionsProvider = [](CollectionView&) { return 1L; };
     collectionView_->numberOfItemsProvider = [weak](CollectionView&, long) {
@@ -96,11 +114,11 @@ void AuxiliaryItemsViewController::loadView() {
         auto view = cv.dequeueReusableSupplementaryView(kind, reuse, path);
         if (!s || path.item >= long(s->page_.entries.size())) return view;
         const auto& entry = s->page_.entries[path.item];
-        if (auto titles = std::dynamic_pointer_cast<AuxiliaryTitlesView>(view)) {
-            const bool isTitle = kind == kAuxiliaryTitleKind;
-            titles->label->setFont(systemFont(isTitle ? 30 : 17, isTitle));
-            titles->label->setText(localizedValue(isTitle ? entry.title : entry.subtitle.value_or("")));
-            titles->alignToBottom = isTitle;
+        if (auto titles = std::dynamic_pointer_cast<CollectionTitlesReusableView>(view)) {
+            // Each row has the one label it shows: the other text goes nowhere.
+            titles->setTitle(localizedValue(entry.title));
+            titles->setSubtitle(localizedValue(entry.subtitle.value_or("")));
+            titles->setTextColor(namedColor("auxiliary.titles").value_or(Color::white()));
         } else if (auto button = std::dynamic_pointer_cast<AuxiliaryButtonView>(view)) {
             button->button->setTitle(localizedValue(entry.linkTitle.value_or("")), ControlStateNormal);
             button->tapped = [weak, path] { if (auto s = weak.lock()) s->didTapButtonOfItem(path); };
@@ -216,7 +234,7 @@ std::vector<std::shared_ptr<View>> AuxiliaryItemsViewController::itemsViews() co
 std::vector<std::shared_ptr<View>> AuxiliaryItemsViewController::supplementaryViews() const {
     std::vector<std::shared_ptr<View>> views;
     for (const auto& view : collectionView_->subviews())
-        if (!view->isHidden() && (std::dynamic_pointer_cast<AuxiliaryTitlesView>(view) ||
+        if (!view->isHidden() && (std::dynamic_pointer_cast<CollectionTitlesReusableView>(view) ||
                                   std::dynamic_pointer_cast<AuxiliaryButtonView>(view)))
             views.push_back(view);
     return views;
@@ -224,7 +242,7 @@ std::vector<std::shared_ptr<View>> AuxiliaryItemsViewController::supplementaryVi
 
 void AuxiliaryItemsViewController::updateTitlesAlpha() {
     for (const auto& view : collectionView_->subviews())
-        if (auto titles = std::dynamic_pointer_cast<AuxiliaryTitlesView>(view)) titles->updateAlpha();
+        if (auto titles = std::dynamic_pointer_cast<CollectionTitlesReusableView>(view)) titles->updateAlpha();
 }
 
 void AuxiliaryItemsViewController::updateFolderImageViewPosition() {

@@ -8,7 +8,6 @@
 #include "platform/view/controls/Label.h"
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "ui/foundation/Localization.h"
-#include "ui/views/CardView.h"
 #include "ui/views/SmallExtensions.h"
 
 #include <QUrl>
@@ -86,30 +85,6 @@ void AuxiliaryItemCell::setLoading(bool loading) {
     loading_ = loading;
     activityIndicatorView->setHidden(!loading);
     playButton->setHidden(loading || !played);
-}
-
-void AuxiliaryTitlesView::didCreate() {
-    CollectionReusableView::didCreate();
-    label = View::make<Label>();
-    label->setTextColor(ViewColor::white());
-    label->textAlignment = TextAlignment::Center;
-    label->setNumberOfLines(2);
-    addSubview(label);
-}
-
-void AuxiliaryTitlesView::layoutSubviews() {
-    const Rect b = bounds();
-    const double h = std::min(b.height(), alignToBottom ? 44.0 : 48.0);
-    label->setFrame({0, alignToBottom ? b.maxY() - h : 0, b.width(), h});
-    updateAlpha();
-}
-
-void AuxiliaryTitlesView::updateAlpha() {
-    // Measured against the middle of the strip as it shows now (beside a sidebar, that
-    // is not the window's middle).
-    auto strip = superview();
-    if (!strip) return;
-    label->setAlpha(CollectionTitlesReusableView::alphaForOffset(strip->bounds().midX(), frame().midX(), bounds().width()));
 }
 
 void AuxiliaryButtonView::didCreate() {

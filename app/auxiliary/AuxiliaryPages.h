@@ -46,20 +46,6 @@ private:
     bool loading_ = false;
 };
 
-// A title or subtitle of an item: it fades as its item moves away from the window's
-// centre, gone one item width away.
-class AuxiliaryTitlesView : public platform::CollectionReusableView {
-public:
-    std::shared_ptr<platform::Label> label;
-    bool alignToBottom = false;
-    void layoutSubviews() override;
-    void updateAlpha();
-
-protected:
-    void didCreate() override;
-    friend class platform::View;
-};
-
 class AuxiliaryButtonView : public platform::CollectionReusableView {
 public:
     std::shared_ptr<platform::Button> button;

@@ -3,6 +3,7 @@
 #include "app/config/Config.h"
 #include "app/info/ExternalLinks.h"
 #include "app/info/InfoPanelStack.h"
+#include "app/info/PanelCloseButton.h"
 #include "app/info/StylusCardView.h"
 #include "app/info/StylusPairingViewController.h"
 #include "app/info/StylusPictures.h"
@@ -67,6 +68,8 @@ void InfoStylusViewController::loadView() {
     }, platform::ControlEventValueChanged);
     root->addSubview(strip_);
     root->addSubview(pageControl_);
+    close_ = PanelCloseButton::make([weak] { if (auto s = weak.lock()) InfoPanelStack::dismissSubpanel(*s); });
+    root->addSubview(close_);
     for (const auto& stylus : dataSource()) {
         auto card = StylusCardView::card();
         card->setTitle(localizedValue(stylus->title().value_or("")));
@@ -98,13 +101,15 @@ void InfoStylusViewController::viewDidLoad() {
 void InfoStylusViewController::viewDidLayoutSubviews() {
     const auto size = view()->bounds().size;
     const double width = itemWidth(size.width);
-    strip_->setFrame({(size.width - width) / 2, kTop, width, kCardHeight});
+    // In a stack the cards go under the Close bar.
+    const double bar = PanelCloseButton::layout(*close_, *this);
+    strip_->setFrame({(size.width - width) / 2, bar + kTop, width, kCardHeight});
     for (std::size_t i = 0; i < cards_.size(); ++i)
         cards_[i]->setFrame({i * width + kCardGap, 0, width - 2 * kCardGap, kCardHeight});
     strip_->setContentSize({width * cards_.size(), kCardHeight});
     // A new width keeps the page shown.
     strip_->setContentOffset({previousPage_ * width, 0});
-    const double below = kTop + kCardHeight;
+    const double below = bar + kTop + kCardHeight;
     pageControl_->setFrame({0, below, size.width, kPageControlHeight});
     if (child_) {
         const double top = below + (pageControl_->isHidden() ? 0 : kPageControlHeight);

@@ -16,6 +16,7 @@ namespace lumigra {
 
 class StylusCardView;
 namespace platform {
+class Button;
 class ScrollView;
 class PageControl;
 }  // namespace platform
@@ -43,6 +44,9 @@ public:
     const std::shared_ptr<platform::ViewController>& currentChildViewController() const { return child_; }
     const std::shared_ptr<platform::PageControl>& pageControl() const { return pageControl_; }
     const std::vector<std::shared_ptr<StylusCardView>>& cards() const { return cards_; }
+    // Shown while the page is a panel of a stack, as on the info list and the general
+    // preferences: it takes the page away.
+    const std::shared_ptr<platform::Button>& closeButton() const { return close_; }
 
     void loadView() override;
     void viewDidLoad() override;
@@ -53,6 +57,7 @@ private:
     int previousPage_ = 0;
     std::shared_ptr<platform::ScrollView> strip_;
     std::shared_ptr<platform::PageControl> pageControl_;
+    std::shared_ptr<platform::Button> close_;
     std::vector<std::shared_ptr<StylusCardView>> cards_;
     std::shared_ptr<platform::ViewController> child_;
 };

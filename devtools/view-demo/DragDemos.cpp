@@ -16,6 +16,7 @@
 #include "ui/kxutilities/KXView.h"
 #include "ui/views/BouncingCollectionView.h"
 #include "ui/views/CardView.h"
+#include "ui/views/CollectionTitlesButtonsReusableView.h"
 #include "ui/views/DropButton.h"
 #include "ui/views/NibViews.h"
 
@@ -155,25 +156,17 @@ public:
         auto root = view();
         root->setBackgroundColor(ViewColor::white());
 
-        auto header = View::withFrame<CollectionTitlesButtonsReusableView>(Rect(0, 20, 720, 80));
-        header->titleLabel = View::withFrame<Label>(Rect(24, 8, 400, 30));
-        header->subtitleLabel = View::withFrame<Label>(Rect(24, 40, 400, 24));
-        header->leftButton = Button::create(ButtonType::System);
-        header->leftButton->setFrame(Rect(470, 20, 110, 40));
-        header->rightButton = Button::create(ButtonType::System);
-        header->rightButton->setFrame(Rect(590, 20, 110, 40));
-        for (auto& v : std::initializer_list<std::shared_ptr<View>>{header->titleLabel, header->subtitleLabel,
-                                                                     header->leftButton, header->rightButton})
-            header->addSubview(v);
+        // The header builds its own labels and buttons; the demo only fills them.
+        auto header = CollectionTitlesButtonsReusableView::create();
         header->setTitle(std::string("Highlights"));
         header->setSubtitle(std::string("Drawings picked for you"));
         header->setLeftButtonTitle(std::string("Show all"));
         header->setRightButtonTitle(std::string("Hide"));
         header->setOnLeftClick([] {});
         header->setOnRightClick([] {});
-        header->leftButton->layer()->setBorderWidth(1);
-        header->leftButton->layer()->setCornerRadius(8);
         header->setTextColor(Color::rgb(0.1, 0.3, 0.7));
+        header->setFrame(Rect(0, 20, 720, 0));
+        header->setFrame(Rect(0, 20, 720, header->preferredHeight()));
         root->addSubview(header);
 
         for (int i = 0; i < 3; ++i) {

@@ -18,6 +18,9 @@
 #include "platform/view/render/ViewRenderer.h"
 #include "ui/controls/DrawablesBlendingView.h"
 #include "ui/foundation/Localization.h"
+#include "ui/views/CollectionTitlesReusableView.h"
+#include "platform/graphics/NamedColors.h"
+#include "ui/views/ToolkitSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -181,17 +184,40 @@ TEST_F(AuxiliaryPagesTest, AToolPageTapsNeighboursToTheCentreAndBlendsTheirColou
 TEST_F(AuxiliaryPagesTest, TitlesFadeAsTheirItemLeavesTheCentre) {
     auto page = open("tools", {1024, 768});
     ASSERT_GE(page->page().entries.size(), 2u);
-    auto titleOf = [&](long item) -> std::shared_ptr<AuxiliaryTitlesView> {
+    auto titleOf = [&](long item) -> std::shared_ptr<CollectionTitlesReusableView> {
         const std::string text = localizedValue(page->page().entries[item].title);
         for (const auto& view : page->collectionView()->subviews())
-            if (auto titles = std::dynamic_pointer_cast<AuxiliaryTitlesView>(view);
-                titles && !titles->isHidden() && titles->label->text() == text)
+            if (auto titles = std::dynamic_pointer_cast<CollectionTitlesReusableView>(view);
+                titles && !titles->isHidden() && titles->title() == text)
                 return titles;
         return nullptr;
     };
     auto first = titleOf(0);
     ASSERT_NE(first, nullptr);
-    EXPECT_DOUBLE_EQ(first->label->alpha(), 1);
+    EXPECT_DOUBLE_EQ(first->titleLabel->alpha(), 1);
+
+    // The page's headers: the title row just above the centred item, the subtitle row
+    // just under it, each with the one label it shows, in the titles' colour.
+    const auto item = page->collectionView()->cellForItem({0, 0});
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(first->subtitleLabel);
+    EXPECT_EQ(first->titleLabel->textColor(),
+              toViewColor(*namedColor("auxiliary.titles"), first->traitCollection().interfaceStyle));
+    EXPECT_LE(first->frame().maxY(), item->frame().minY() + 1e-6);
+    EXPECT_NEAR(first->titleLabel->frame().maxY(), first->bounds().maxY(), 1e-6) << "the title stands on its item";
+    EXPECT_GT(first->titleLabel->frame().height(), 0);
+    if (const auto subtitle = page->page().entries[0].subtitle) {
+        std::shared_ptr<CollectionTitlesReusableView> under;
+        for (const auto& view : page->collectionView()->subviews())
+            if (auto titles = std::dynamic_pointer_cast<CollectionTitlesReusableView>(view);
+                titles && !titles->isHidden() && titles->subtitle() == localizedValue(*subtitle))
+                under = titles;
+        ASSERT_NE(under, nullptr);
+        EXPECT_FALSE(under->titleLabel);
+        EXPECT_GE(under->frame().minY(), item->frame().maxY() - 1e-6);
+        EXPECT_NEAR(under->subtitleLabel->frame().minY(), 0, 1e-6) << "the subtitle hangs under its item";
+    }
+    render("tools-titles");
 
     // Half way to the next item: the first title is half an item's stride off centre.
     const auto layout = page->layout();
@@ -200,15 +226,15 @@ TEST_F(AuxiliaryPagesTest, TitlesFadeAsTheirItemLeavesTheCentre) {
     ASSERT_GT(width, 0);
     page->collectionView()->setContentOffset({layout->offsetCentring(0).x + stride / 2, page->collectionView()->contentOffset().y}, false);
     window->layoutIfNeeded();
-    EXPECT_NEAR(first->label->alpha(), 1 - stride / 2 / width, 1e-6);
-    EXPECT_GT(first->label->alpha(), 0);
-    EXPECT_LT(first->label->alpha(), 1);
+    EXPECT_NEAR(first->titleLabel->alpha(), 1 - stride / 2 / width, 1e-6);
+    EXPECT_GT(first->titleLabel->alpha(), 0);
+    EXPECT_LT(first->titleLabel->alpha(), 1);
 
     page->scrollToIndexPath({0, 1}, false);
     window->layoutIfNeeded();
-    EXPECT_DOUBLE_EQ(first->label->alpha(), 0);
+    EXPECT_DOUBLE_EQ(first->titleLabel->alpha(), 0);
     ASSERT_NE(titleOf(1), nullptr);
-    EXPECT_DOUBLE_EQ(titleOf(1)->label->alpha(), 1);
+    EXPECT_DOUBLE_EQ(titleOf(1)->titleLabel->alpha(), 1);
 }
 
 // The community database as the tutorials page meets it: each fetch waits until the

@@ -184,6 +184,37 @@ TEST_F(SettingsEntryTest, TheInfoPanelsPushEachSubpanelOnceAndCloseByKey) {
     EXPECT_FALSE(root->presentedViewController());
 }
 
+// The stylus page in the panels has the same Close as the info list and the general
+// preferences: it takes the page away and leaves the info list, and the cards stand
+// below it.
+TEST_F(SettingsEntryTest, TheStylusPanelsCloseTakesThePageAway) {
+    auto root = open({1024, 768});
+    presentSettingsWithSubpanel(*root, "stylus");
+    settle();
+    auto stack = std::dynamic_pointer_cast<StackViewController>(root->presentedViewController());
+    ASSERT_TRUE(stack);
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    auto stylus = std::dynamic_pointer_cast<InfoStylusViewController>(stack->topViewController());
+    ASSERT_TRUE(stylus);
+    auto close = stylus->closeButton();
+    ASSERT_TRUE(close);
+    EXPECT_FALSE(close->isHidden());
+    EXPECT_EQ(close->titleForState(platform::ControlStateNormal), "Close");
+    ASSERT_FALSE(stylus->cards().empty());
+    EXPECT_GE(stylus->cards().front()->convertRectTo(stylus->cards().front()->bounds(), stylus->view().get()).minY(),
+              close->frame().maxY());
+    render("stylus-panel-close");
+    // A real click on the button, as a mouse user closes the page.
+    const auto centre = close->convertPointTo({close->bounds().midX(), close->bounds().midY()}, window.get());
+    platform::TouchSequencer sequencer(window);
+    sequencer.down(1, centre);
+    sequencer.up(1);
+    settle();
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+    EXPECT_FALSE(stylus->parentViewController());
+    EXPECT_EQ(root->presentedViewController(), stack);
+}
+
 // The library's settings row on a wide window: the general preferences as one panel
 // beside the sidebar column, which stays usable; a click right of the panel or its
 // Close button closes it.

@@ -1242,6 +1242,41 @@ TEST_F(FilesScreenTest, TilesDragOutAsTheirFiles) {
     EXPECT_TRUE(interaction->itemsForBeginningSession(*interaction, *fresh).empty());
 }
 
+// A drag lifted from the grid is the app's drag session until it goes, wherever it was
+// let go: the screen follows it in its drag state, and a screen opened meanwhile (a
+// sidebar folder under the drag, say) starts in its drag state and ends with it.
+TEST_F(FilesScreenTest, ADragLastsAsLongAsItsSession) {
+    const auto folder = makeFolder("Desk|Work");
+    const auto other = makeFolder("Desk|Other");
+    makeDrawing(folder, "A", Qt::red);
+    auto screen = show(folder);
+    settle(screen);
+    auto interaction = platform::CollectionViewDragDrop::dragInteraction(*screen->collectionView());
+    ASSERT_TRUE(interaction && interaction->sessionWillBegin);
+    auto session = platform::DragSession::create();
+    interaction->sessionWillBegin(*interaction, *session);
+    EXPECT_TRUE(screen->isDragging());
+    EXPECT_EQ(Config::localDragSession(), session);
+    // A second lift while the first drag lasts keeps the first as the app's session.
+    auto second = platform::DragSession::create();
+    interaction->sessionWillBegin(*interaction, *second);
+    EXPECT_EQ(Config::localDragSession(), session);
+    second.reset();
+    EXPECT_TRUE(screen->isDragging()) << "only the recorded session ends the drag";
+    session.reset();
+    EXPECT_FALSE(screen->isDragging());
+    EXPECT_FALSE(Config::localDragSession());
+
+    // Opened during a drag lifted elsewhere: in the drag state from the start.
+    auto elsewhere = platform::DragSession::create();
+    Config::setLocalDragSession(elsewhere);
+    auto opened = show(other);
+    settle(opened);
+    EXPECT_TRUE(opened->isDragging());
+    elsewhere.reset();
+    EXPECT_FALSE(opened->isDragging());
+}
+
 TEST_F(FilesScreenTest, TilesLetGoOnTheBarsButtonsGetTheirActions) {
     // Each button does what selecting the drawing and pressing it would: Share offers the
     // Export menu (its zipped-file row asks where to put the file), Move asks which

@@ -24,6 +24,7 @@
 #include "tests/common/QtApplication.h"
 #include "tests/common/SettleWindow.h"
 #include "ui/screens/ViewControllerUtils.h"
+#include "ui/views/CollectionTitlesButtonsReusableView.h"
 #include "ui/views/ToolkitSupport.h"
 
 #include <gtest/gtest.h>
@@ -185,14 +186,16 @@ TEST_F(LearningCoversTest, AWideCarouselEndsOnTheLearningPagesWithTitleViewsAbov
         const auto& item = folders->items()[c.index];
         EXPECT_EQ(view->titleLabel->text(), item.title());
         EXPECT_EQ(view->subtitleLabel->text(), item.subtitle());
-        EXPECT_EQ(view->needsButtons(), c.buttons);
-        EXPECT_EQ(view->rightButton->isHidden(), !c.buttons);
+        auto buttons = std::dynamic_pointer_cast<CollectionTitlesButtonsReusableView>(view);
+        EXPECT_EQ(buttons != nullptr, c.buttons);
+        if (buttons) EXPECT_FALSE(buttons->rightButton->isHidden());
         // Above its cover, as wide, in full sight when centred.
         const auto cover = carousel->coverViewAtIndex(c.index)->frame();
         EXPECT_LE(view->frame().maxY(), cover.minY());
         EXPECT_GE(carousel->convertRectTo(view->frame(), window.get()).minY(), 0);
         EXPECT_DOUBLE_EQ(view->frame().width(), cover.width());
-        EXPECT_DOUBLE_EQ(view->alpha(), 1);
+        EXPECT_DOUBLE_EQ(view->titlesAlpha(), 1);
+        EXPECT_DOUBLE_EQ(view->titleLabel->alpha(), 1);
         if (item.kind == FolderItem::Kind::Auxiliary)
             EXPECT_EQ(view->titleLabel->textColor(),
                       toViewColor(*platform::namedColor("auxiliary.titles"), platform::InterfaceStyle::Dark));
@@ -203,7 +206,9 @@ TEST_F(LearningCoversTest, AWideCarouselEndsOnTheLearningPagesWithTitleViewsAbov
     // The highlight has no store price: its button opens its page.
     carousel->scrollToIndex(1, false);
     settle();
-    EXPECT_EQ(carousel->titleViewAtIndex(1)->rightButton->titleForState(platform::ControlStateNormal), "Open");
+    auto highlightHeader = std::dynamic_pointer_cast<CollectionTitlesButtonsReusableView>(carousel->titleViewAtIndex(1));
+    ASSERT_TRUE(highlightHeader);
+    EXPECT_EQ(highlightHeader->rightButtonTitle(), "Open");
 }
 
 TEST(FolderShortcutBarTabs, TabsFollowTheListAndATabLeadsToItsNearestCover) {

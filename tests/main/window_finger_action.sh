@@ -29,14 +29,14 @@ connect_pen() {
 # Opens the stylus settings by clicking X,Y (the dock's stylus button, or the alert's
 # "Open Settings") and the finger action row's chooser; leaves the chooser in
 # OUT/NAME.png. The settings are panels from the window's left edge: the info list (380
-# points wide), then the stylus page (560), its card over the stylus settings, whose
-# second row is the finger action, 556 points down.
+# points wide), then the stylus page (560) with its Close bar (44 points), its card over
+# the stylus settings, whose second row is the finger action, 600 points down.
 open_finger_chooser() {
   local logged
   logged=$(grep -c "settings: stylus" "$out/app.log")
   tap_and_settle "$1" "$2" "$3-settings" || fail "$3: the click opened nothing"
   [ "$(grep -c "settings: stylus" "$out/app.log")" -gt "$logged" ] || fail "$3: the stylus settings did not open"
-  tap_and_settle 512 556 "$3" || fail "the finger action row opened nothing"
+  tap_and_settle 512 600 "$3" || fail "the finger action row opened nothing"
 }
 # drag_warned NAME: a mouse drag across the canvas that must raise the finger alert.
 drag_warned() {

@@ -2,10 +2,10 @@
 # The info list, the stylus page and the app icon chooser in the real window under Xvfb:
 # Ctrl+, opens the settings as panels from the window's left edge, the info list beside
 # the general preferences; the list's Stylus row shows the stylus page in their place,
-# whose cards page with the right arrow; the General row brings the preferences back,
-# whose App icon row opens the chooser, and choosing an icon changes the window's icon and the user's copy
-# of the desktop entry. Each step leaves a screenshot in the output folder; every wait
-# is on a condition with a deadline.
+# whose cards page with the right arrow and whose Close takes it away; the General row
+# brings the preferences back, whose App icon row opens the chooser, and choosing an icon
+# changes the window's icon and the user's copy of the desktop entry. Each step leaves a
+# screenshot in the output folder; every wait is on a condition with a deadline.
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/window_support.sh"
@@ -54,11 +54,14 @@ step ctrl+comma key settings canvas
 step 190 141 stylus-page settings
 step Right key stylus-page-2 stylus-page
 step Right key stylus-page-3 stylus-page-2
+# The stylus page's Close, at its bar's trailing end (84 points wide, 12 from the
+# panel's edge, 6 under its top): the page goes and the info list stays.
+step $((380 + 560 - 12 - 42)) 22 stylus-closed stylus-page-3
 
 # The list's first row, General, then its App icon row (the general section's second),
 # then the night icon: the chooser is 300 points wide, centred, two icons of 120 points
 # a row under a 56-point title.
-step 190 79 general-panel stylus-page-3
+step 190 79 general-panel stylus-closed
 step 660 215 icon-chooser general-panel
 # The chooser is as tall as the rows its four icons fill (the 900-point screen has room
 # for more): 56 + 20 + 2 x 120 + 20 + 20 = 356 points, centred in the window.

@@ -1,6 +1,6 @@
 #include "ui/views/NibViews.h"
 
-#include "ui/views/CardView.h"
+#include "ui/views/CollectionTitlesButtonsReusableView.h"
 
 #include "platform/graphics/NamedColors.h"
 #include "platform/view/interface/InterfaceRegistry.h"

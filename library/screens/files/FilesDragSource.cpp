@@ -1,13 +1,16 @@
 #include "library/screens/files/FilesDragSource.h"
 
+#include "app/config/Config.h"
 #include "library/screens/files/FileCell.h"
 #include "library/screens/files/FilesDropHandler.h"
 #include "library/screens/files/FilesViewController.h"
 #include "platform/share/ItemProvider.h"
 #include "platform/share/TypeIdentifiers.h"
 
-#include <QUrl>
 #include "platform/view/collection/CollectionViewDragDrop.h"
+#include "ui/controls/Highlightable.h"
+
+#include <QUrl>
 
 namespace lumigra::library {
 
@@ -32,6 +35,27 @@ platform::DragItems FilesDragSource::itemsForFile(const Path& file, const platfo
     return {item};
 }
 
+std::shared_ptr<platform::DragSession> FilesDragSource::localDragSession() {
+    // Only drag sessions are ever recorded there.
+    return std::static_pointer_cast<platform::DragSession>(Config::localDragSession());
+}
+
+void FilesDragSource::recordLocalDragSession(platform::DragSession& session) {
+    if (localDragSession()) return;
+    Config::setLocalDragSession(std::static_pointer_cast<platform::DragSession>(session.shared_from_this()));
+    watchLocalDragSession();
+}
+
+void FilesDragSource::watchLocalDragSession() {
+    auto session = localDragSession();
+    if (!session) return;
+    // The screen is held weakly: a drag outliving the screen keeps nothing alive.
+    auto weak = screen_;
+    Watcher::watch(*session, [weak] {
+        if (auto screen = weak.lock()) screen->dragDidEnd();
+    });
+}
+
 void FilesDragSource::install(const std::shared_ptr<platform::CollectionView>& grid) {
     auto weak = screen_;
     platform::CollectionViewDragDelegate delegate;
@@ -51,8 +75,11 @@ void FilesDragSource::install(const std::shared_ptr<platform::CollectionView>& g
         parameters.backgroundColor = platform::ViewColor::clear();
         return parameters;
     };
-    delegate.dragSessionWillBegin = [weak](platform::CollectionView&, platform::DragSession&) {
-        if (auto screen = weak.lock()) screen->dragDidBegin();
+    delegate.dragSessionWillBegin = [this, weak](platform::CollectionView&, platform::DragSession& session) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->dragDidBegin();
+        recordLocalDragSession(session);
     };
     delegate.dragSessionDidEnd = [weak](platform::CollectionView&, platform::DragSession&, platform::DropOperation) {
         if (auto screen = weak.lock()) screen->dragDidEnd();

@@ -29,6 +29,15 @@ public:
     // already carries it).
     platform::DragItems itemsForFile(const Path& file, const platform::DragSession* session) const;
 
+    // The app's one drag session: a drag lifted here is recorded unless another is
+    // under way, and watched. When the session goes (the drag ended, wherever it was let
+    // go) the screen browses again, even when the drag ended somewhere it never heard
+    // of. A screen that opens during such a drag starts in its drag state and watches
+    // the same session.
+    void recordLocalDragSession(platform::DragSession& session);
+    void watchLocalDragSession();
+    static std::shared_ptr<platform::DragSession> localDragSession();
+
 private:
     std::weak_ptr<FilesViewController> screen_;
 };

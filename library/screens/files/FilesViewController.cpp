@@ -222,6 +222,12 @@ void FilesViewController::viewDidLoad() {
 
     setupOptions();
     setState(std::make_shared<FilesViewControllerStateBrowse>());
+    // Opened while drawings are being dragged (onto a folder of the sidebar, say): the
+    // screen takes the drag up until it ends.
+    if (FilesDragSource::localDragSession()) {
+        dragDidBegin();
+        dragSource_->watchLocalDragSession();
+    }
     prepareSection();
 }
 

@@ -1,5 +1,7 @@
 #include "library/screens/folders/FolderCarouselView.h"
 
+#include "ui/views/CollectionTitlesButtonsReusableView.h"
+
 #include "platform/view/core/Window.h"
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "platform/view/input/Touch.h"
@@ -33,7 +35,7 @@ void FolderCarouselView::didCreate() {
     tap->shouldReceiveTouch = [](platform::GestureRecognizer&, const platform::Touch& touch) {
         for (auto view = touch.view.lock(); view; view = view->superview()) {
             // The title views' buttons are theirs too.
-            if (std::dynamic_pointer_cast<FolderTitleView>(view)) return false;
+            if (std::dynamic_pointer_cast<CollectionTitlesReusableView>(view)) return false;
             if (auto cover = std::dynamic_pointer_cast<FolderCoverView>(view))
                 return !cover->takesTapAt(touch.locationInView(cover.get()));
         }
@@ -66,11 +68,7 @@ void FolderCarouselView::reloadData(std::size_t count, std::function<FolderCover
     }
     covers_.clear();
     titles_.clear();
-    for (auto& [index, view] : titleViews_) {
-        view->removeFromSuperview();
-        spareTitleViews_.push_back(view);
-    }
-    titleViews_.clear();
+    while (!titleViews_.empty()) recycleTitleView(titleViews_.begin()->first);
     pushed_.clear();
     appearing_.clear();
     laidOutSize_ = {};
@@ -193,7 +191,7 @@ std::vector<std::size_t> FolderCarouselView::visibleIndexes() const {
 
 void FolderCarouselView::contentOffsetDidChange() { tile(); }
 
-std::shared_ptr<FolderTitleView> FolderCarouselView::titleViewAtIndex(std::size_t index) const {
+std::shared_ptr<CollectionTitlesReusableView> FolderCarouselView::titleViewAtIndex(std::size_t index) const {
     const auto found = titleViews_.find(index);
     return found == titleViews_.end() ? nullptr : found->second;
 }
@@ -202,8 +200,24 @@ void FolderCarouselView::recycleTitleView(std::size_t index) {
     const auto found = titleViews_.find(index);
     if (found == titleViews_.end()) return;
     found->second->removeFromSuperview();
-    spareTitleViews_.push_back(found->second);
+    const bool withButtons = std::dynamic_pointer_cast<CollectionTitlesButtonsReusableView>(found->second) != nullptr;
+    (withButtons ? spareButtonsTitleViews_ : spareTitleViews_).push_back(found->second);
     titleViews_.erase(found);
+}
+
+std::shared_ptr<CollectionTitlesReusableView> FolderCarouselView::dequeueTitleView(bool withButtons) {
+    auto& spares = withButtons ? spareButtonsTitleViews_ : spareTitleViews_;
+    if (spares.empty()) {
+        std::shared_ptr<CollectionTitlesReusableView> view;
+        if (withButtons) view = CollectionTitlesButtonsReusableView::create();
+        else view = CollectionTitlesReusableView::create();
+        // Fading against the carousel's own middle: beside the sidebar that is not the window's.
+        view->setCentringView(std::static_pointer_cast<platform::View>(shared_from_this()));
+        return view;
+    }
+    auto view = spares.back();
+    spares.pop_back();
+    return view;
 }
 
 void FolderCarouselView::tile() {
@@ -273,14 +287,7 @@ void FolderCarouselView::tile() {
                 addSubview(title);
             }
             if (hasTitleView && hasTitleView(index)) {
-                std::shared_ptr<FolderTitleView> view;
-                if (!spareTitleViews_.empty()) {
-                    view = spareTitleViews_.back();
-                    spareTitleViews_.pop_back();
-                } else {
-                    view = platform::View::make<FolderTitleView>();
-                }
-                view->setNeedsButtons(false);
+                auto view = dequeueTitleView(titleViewNeedsButtons && titleViewNeedsButtons(index));
                 if (configureTitleView) configureTitleView(*view, index);
                 titleViews_[index] = view;
                 addSubview(view);
@@ -299,11 +306,15 @@ void FolderCarouselView::tile() {
             title->second->setAlpha(std::clamp(1.0 - distance, 0.0, 1.0));
         }
         if (auto view = titleViews_.find(index); view != titleViews_.end()) {
-            // Above the cover, as wide, fading like the titles under covers.
-            const double height = view->second->preferredHeight(), spacing = 16 * l.ratio();
-            view->second->setFrame({frame.minX(), frame.minY() - spacing - height, frame.width(), height});
-            const double distance = std::abs(frame.midX() - offset.x - bounds().size.width / 2) / frame.width();
-            view->second->setAlpha(std::clamp(1.0 - distance, 0.0, 1.0));
+            // Above the cover, as wide, fading like the titles under covers (the view
+            // fades its own texts).
+            auto& title = *view->second;
+            const double spacing = 16 * l.ratio();
+            title.setFrame({frame.minX(), frame.minY(), frame.width(), 0});
+            const double height = title.preferredHeight();
+            title.setFrame({frame.minX(), frame.minY() - spacing - height, frame.width(), height});
+            title.layoutIfNeeded();
+            title.updateAlpha();
         }
     }
     const auto centred = l.centredIndex(offset, count_);

@@ -7,9 +7,9 @@
 
 #include "library/screens/folders/FolderCoverView.h"
 #include "library/screens/folders/FoldersLayout.h"
-#include "library/screens/folders/FolderTitleView.h"
 #include "platform/view/controls/Label.h"
 #include "platform/view/controls/ScrollView.h"
+#include "ui/views/CollectionTitlesReusableView.h"
 
 #include <functional>
 #include <map>
@@ -50,12 +50,13 @@ public:
     std::function<void(FolderCoverView& cover, std::size_t index)> configureCover;
     // The title under a cover; without it every cover is titled with its own title.
     std::function<std::string(std::size_t index)> titleAt;
-    // Whether a cover has a title view above it, and how the screen fills one (each time
-    // it shows another cover).
+    // Whether a cover has a title view above it, whether that view is the kind with
+    // buttons, and how the screen fills one (each time it shows another cover).
     std::function<bool(std::size_t index)> hasTitleView;
-    std::function<void(FolderTitleView& view, std::size_t index)> configureTitleView;
+    std::function<bool(std::size_t index)> titleViewNeedsButtons;
+    std::function<void(CollectionTitlesReusableView& view, std::size_t index)> configureTitleView;
     // The title view above a cover in sight (nullptr otherwise).
-    std::shared_ptr<FolderTitleView> titleViewAtIndex(std::size_t index) const;
+    std::shared_ptr<CollectionTitlesReusableView> titleViewAtIndex(std::size_t index) const;
 
     // The delete animation: the cover slides away (inside an animation block) and
     // comes back; it stays away until it comes back or the data is reloaded.
@@ -88,8 +89,10 @@ private:
     std::map<std::size_t, std::shared_ptr<platform::Label>> titles_;
     std::vector<std::shared_ptr<FolderCoverView>> spareCovers_;
     std::vector<std::shared_ptr<platform::Label>> spareTitles_;
-    std::map<std::size_t, std::shared_ptr<FolderTitleView>> titleViews_;
-    std::vector<std::shared_ptr<FolderTitleView>> spareTitleViews_;
+    std::shared_ptr<CollectionTitlesReusableView> dequeueTitleView(bool withButtons);
+    std::map<std::size_t, std::shared_ptr<CollectionTitlesReusableView>> titleViews_;
+    // One pool per kind, as a collection view keeps one per reuse identifier.
+    std::vector<std::shared_ptr<CollectionTitlesReusableView>> spareTitleViews_, spareButtonsTitleViews_;
     platform::Size laidOutSize_;
     std::size_t lastCentred_ = SIZE_MAX;
     // A cover asked for before the carousel had a size, centred once it has one.

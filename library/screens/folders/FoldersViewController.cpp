@@ -33,6 +33,7 @@
 #include "platform/view/controls/Label.h"
 #include "platform/graphics/NamedColors.h"
 #include "platform/view/navigation/NavigationController.h"
+#include "ui/views/CollectionTitlesButtonsReusableView.h"
 #include "ui/views/ToolkitSupport.h"
 #include "platform/view/share/ActivityViewController.h"
 
@@ -189,7 +190,11 @@ void FoldersViewController::viewDidLoad() {
         auto self = weak.lock();
         return self && !self->carousel_->isVertical() && index < self->items_.size() && self->items_[index].title();
     };
-    carousel_->configureTitleView = [weak](FolderTitleView& view, std::size_t index) {
+    carousel_->titleViewNeedsButtons = [weak](std::size_t index) {
+        auto self = weak.lock();
+        return self && index < self->items_.size() && self->items_[index].needsButtons();
+    };
+    carousel_->configureTitleView = [weak](CollectionTitlesReusableView& view, std::size_t index) {
         if (auto self = weak.lock()) self->configureTitleView(view, index);
     };
     carousel_->didSelect = [weak](std::size_t) {
@@ -760,34 +765,41 @@ std::vector<FolderItem> FoldersViewController::listedItems(const std::shared_ptr
     return items;
 }
 
-void FoldersViewController::configureTitleView(FolderTitleView& view, std::size_t index) {
+void FoldersViewController::configureTitleView(CollectionTitlesReusableView& view, std::size_t index) {
     if (index >= items_.size()) return;
     const auto& item = items_[index];
-    auto colour = [](const char* name) {
-        return toViewColor(platform::namedColor(name).value_or(platform::Color::white()), platform::InterfaceStyle::Dark);
-    };
     const auto texts = [&](const char* colourName) {
-        view.setTexts(localizedValue(item.title().value_or("")), localizedValue(item.subtitle().value_or("")),
-                      colour(colourName));
+        view.setTitle(localizedValue(item.title().value_or("")));
+        view.setSubtitle(localizedValue(item.subtitle().value_or("")));
+        view.setTextColor(platform::namedColor(colourName).value_or(platform::Color::white()));
     };
     switch (item.kind) {
     case FolderItem::Kind::Auxiliary: texts("auxiliary.titles"); break;
     case FolderItem::Kind::Activities: texts("activities.title"); break;
     case FolderItem::Kind::Community: texts("community.title"); break;
     case FolderItem::Kind::Highlight: {
-        if (!item.highlight) break;
+        auto buttons = dynamic_cast<CollectionTitlesButtonsReusableView*>(&view);
+        if (!item.highlight || !buttons) break;
         const auto highlight = item.highlight;
-        const auto text = platform::Color::fromHex(highlight->textColor).value_or(platform::Color::white());
-        view.setTexts(localizedValue(highlight->title), localizedValue(highlight->subtitle),
-                      toViewColor(text, platform::InterfaceStyle::Dark));
-        view.setNeedsButtons(item.needsButtons());
+        buttons->setTitle(localizedValue(highlight->title));
+        buttons->setSubtitle(localizedValue(highlight->subtitle));
+        buttons->setTextColor(platform::Color::fromHex(highlight->textColor).value_or(platform::Color::white()));
+        // The highlight's subtitle reads as a second title line: the title's size, regular.
+        auto subtitleFont = buttons->titleLabel->font();
+        subtitleFont.setWeight(QFont::Normal);
+        buttons->subtitleLabel->setFont(subtitleFont);
         std::weak_ptr<FoldersViewController> weak = self<FoldersViewController>();
-        std::function<void()> trailer;
-        if (highlight->trailerURL())
-            trailer = [weak, highlight] { if (auto s = weak.lock()) HighlightActions::playTrailer(*highlight, *s); };
-        view.setButtons(highlight->trailerURL() ? localizedValue("Trailer") : std::string(), trailer,
-                        localizedValue(HighlightActions::priceTitle(*highlight)),
-                        [weak, highlight] { if (auto s = weak.lock()) HighlightActions::open(*highlight, *s); });
+        if (highlight->trailerURL()) {
+            buttons->setLeftButtonTitle(localizedValue("Trailer"));
+            buttons->setOnLeftClick([weak, highlight] { if (auto s = weak.lock()) HighlightActions::playTrailer(*highlight, *s); });
+        } else {
+            // Without a trailer there is nothing to offer on the left.
+            buttons->setLeftButtonTitle(std::nullopt);
+            buttons->setOnLeftClick(nullptr);
+        }
+        buttons->rightButton->setTitleColor(platform::ViewColor::black(), platform::ControlStateNormal);
+        buttons->setRightButtonTitle(localizedValue(HighlightActions::priceTitle(*highlight)));
+        buttons->setOnRightClick([weak, highlight] { if (auto s = weak.lock()) HighlightActions::open(*highlight, *s); });
         break;
     }
     default: break;

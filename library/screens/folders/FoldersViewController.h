@@ -140,7 +140,7 @@ private:
     // The covers in carousel order: the leading special covers, the user's folders, the
     // learning pages.
     std::vector<FolderItem> listedItems(const std::shared_ptr<Highlight>& highlight) const;
-    void configureTitleView(FolderTitleView& view, std::size_t index);
+    void configureTitleView(CollectionTitlesReusableView& view, std::size_t index);
     // Navigation acts only from the top of the stack (not during a push either).
     bool isTopOfNavigation() const;
     void configureCover(FolderCoverView& cover, std::size_t index);

@@ -14,7 +14,7 @@ void AuxiliaryTransitionViews::takeFolders(FoldersViewController& folders, platf
 
 void AuxiliaryTransitionViews::takeCarousel(FolderCarouselView& carousel, platform::View& container) {
     for (auto index : carousel.visibleIndexes())
-        if (auto title = carousel.titleViewAtIndex(index); title && title->alpha() > 0)
+        if (auto title = carousel.titleViewAtIndex(index); title && title->titlesAlpha() > 0)
             folderTitles.push_back(FolderFlip::snapshotOf(*title, container));
     auto copies = FolderFlip::coverCopies(carousel, container);
     mainFolder = copies.centred;

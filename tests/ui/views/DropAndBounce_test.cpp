@@ -11,6 +11,7 @@
 #include "ui/views/ActivityActions.h"
 #include "ui/views/BouncingCollectionView.h"
 #include "ui/views/CardView.h"
+#include "ui/views/CollectionTitlesButtonsReusableView.h"
 #include "ui/views/ControlExtensions.h"
 #include "ui/views/DropButton.h"
 #include "ui/views/NibViews.h"

@@ -4,6 +4,7 @@
 #include "platform/view/input/TouchSequencer.h"
 #include "ui/views/ButtonExtensions.h"
 #include "ui/views/CardView.h"
+#include "ui/views/CollectionTitlesButtonsReusableView.h"
 #include "ui/views/NibViews.h"
 #include "ui/views/SmallExtensions.h"
 #include "ui/views/ToolkitSupport.h"
