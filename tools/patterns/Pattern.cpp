@@ -239,6 +239,13 @@ void Pattern::trash() {
 
 // ---- pushing into a preset
 
+std::shared_ptr<Pattern> Pattern::detachedCopy() const {
+    auto copy = std::make_shared<Pattern>(*this);
+    for (auto& grain : copy->grains_) grain = std::make_shared<PatternGrain>(*grain);
+    copy->strokeStart_.reset();
+    return copy;
+}
+
 bool Pattern::needsCustomGrainDefinition() const {
     if (customPattern_) return true;
     if (grains_.empty()) return false;

@@ -108,6 +108,10 @@ public:
     // settings where they hold one; none for a custom pattern.
     std::optional<platform::Dictionary> propertyList(const ToolSettings* settings) const;
 
+    // A copy with grains of its own, for work off the main thread while the tool's settings
+    // go on changing the original (the custom pattern's record stays shared).
+    std::shared_ptr<Pattern> detachedCopy() const;
+
     // Makes this pattern its case's default tool.
     void setDefault();
     // Deletes the record of a custom pattern and saves its context.
