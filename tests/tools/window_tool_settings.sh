@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The pen's settings in the app under Xvfb: a stroke with the pen as it comes, then its
-# settings screen from the tool bar's Settings button, size dragged up and opacity down,
-# a second stroke; Ctrl+W saves and closes. A second launch paints a third stroke with
+# settings screen from the tool bar's Settings button (its live stroke preview and round
+# sample grow with the size), size dragged up and opacity down, a second stroke; Ctrl+W saves and closes. A second launch paints a third stroke with
 # the pen it loads. The saved layer (Python's zipfile, ImageMagick) shows the second and
 # third strokes alike and wider than the first; the object store (Python's sqlite3)
 # holds the pen's values, and the panel shows them again after the restart. Screenshots stay in the out folder.
@@ -59,10 +59,16 @@ shows size_raised size-changed || { drag 766 293 940 293; shows size_raised size
 drag 986 340 852 340
 shows_halved settings-changed || { drag 986 340 852 340; shows_halved settings-changed; } ||
   fail "the opacity slider did not follow the drag"
-# The sample under the title follows: the larger pen marks more of its light plate.
-sample_ink() { convert "$out/$1.png" -crop 100x100+802+112 +repage -fx "(r < 0.85) ? 1 : 0" -format "%[fx:int(mean*w*h+0.5)]" info:; }
+# The previews under the title follow: the larger pen marks more of the round sample's
+# light plate (on the right) and lays a wider stroke across the live preview (on the left).
+ink() { convert "$out/$1.png" -crop "$2" +repage -fx "(r < 0.85) ? 1 : 0" -format "%[fx:int(mean*w*h+0.5)]" info:; }
+sample_ink() { ink "$1" 100x100+891+112; }
+stroke_ink() { ink "$1" 160x90+715+117; }
 [ "$(sample_ink settings-changed)" -gt $(($(sample_ink settings-before) + 10)) ] ||
   fail "the sample did not follow the size ($(sample_ink settings-before), then $(sample_ink settings-changed))"
+[ "$(stroke_ink settings-before)" -gt 100 ] || fail "no stroke in the live preview ($(stroke_ink settings-before))"
+[ "$(stroke_ink settings-changed)" -gt $(($(stroke_ink settings-before) * 3 / 2)) ] ||
+  fail "the live preview did not follow the size ($(stroke_ink settings-before), then $(stroke_ink settings-changed))"
 xdotool mousemove 971 87 click 1
 wait_panel settings-closed out
 drag 250 420 550 420

@@ -239,6 +239,26 @@ void Pattern::trash() {
 
 // ---- pushing into a preset
 
+std::shared_ptr<Pattern> Pattern::detachedCopy() const {
+    auto copy = std::make_shared<Pattern>(*this);
+    for (auto& grain : copy->grains_) grain = std::make_shared<PatternGrain>(*grain);
+    copy->strokeStart_.reset();
+    if (customPattern_ && !detached_) {
+        copy->detachedDefinition_ = customPatternDefinition();
+        // The record's options move onto a grain of the copy's own, as a texture's are kept.
+        if (copy->grains_.empty()) {
+            auto options = std::make_shared<PatternGrain>();
+            options->inverted = inverted();
+            options->usesRandomOffset = usesRandomOffset();
+            options->ratio = ratio();
+            options->mode = grainMode();
+            copy->grains_.push_back(options);
+        }
+    }
+    copy->detached_ = true;
+    return copy;
+}
+
 bool Pattern::needsCustomGrainDefinition() const {
     if (customPattern_) return true;
     if (grains_.empty()) return false;
@@ -258,6 +278,7 @@ std::optional<platform::Image> Pattern::sourceImage() const {
 }
 
 std::optional<CustomPatternDefinition> Pattern::customPatternDefinition() const {
+    if (detached_ && customPattern_) return detachedDefinition_;
     if (customPattern_) {
         CustomPatternDefinition definition;
         if (auto context = customPattern_->context())

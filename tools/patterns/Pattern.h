@@ -108,6 +108,12 @@ public:
     // settings where they hold one; none for a custom pattern.
     std::optional<platform::Dictionary> propertyList(const ToolSettings* settings) const;
 
+    // A copy with grains of its own, for work off the main thread while the tool's settings
+    // go on changing the original. A custom pattern's picture is read from its record here,
+    // on the main thread: the copy never waits for the record's context, which the main
+    // thread may be holding while it waits for the engine.
+    std::shared_ptr<Pattern> detachedCopy() const;
+
     // Makes this pattern its case's default tool.
     void setDefault();
     // Deletes the record of a custom pattern and saves its context.
@@ -152,6 +158,8 @@ private:
     std::optional<std::string> imageName_;
     bool imageAsset_ = false;
     std::shared_ptr<CustomPattern> customPattern_;
+    bool detached_ = false;
+    std::optional<CustomPatternDefinition> detachedDefinition_;
     std::string customPatternPath_;
     std::weak_ptr<PatternCategory> category_;
     std::optional<std::pair<float, float>> strokeStart_;  // top-down paper pixels

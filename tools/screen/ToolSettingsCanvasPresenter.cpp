@@ -65,6 +65,10 @@ bool ToolSettingsCanvasPresenter::presentToolSettings(CanvasViewController& scre
     panel->presentToast = [weak](const std::string& title, const std::string& image) {
         if (auto s = weak.lock(); s && s->feedback().presentToast) s->feedback().presentToast(title, image);
     };
+    panel->currentColor = [weak]() -> std::optional<platform::Color> {
+        if (auto s = weak.lock()) return s->tools().currentColor();
+        return std::nullopt;
+    };
     if (style == "bar")
         panel->trackingHandler = [weak](ToolSettingsViewController&, bool tracking) {
             if (auto s = weak.lock()) barTrackingChanged(*s, tracking);

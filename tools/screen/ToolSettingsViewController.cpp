@@ -18,7 +18,10 @@
 #include "tools/screen/ToolSettingGroup.h"
 #include "tools/screen/ToolSettingsLayout.h"
 #include "tools/settings/ToolSettings.h"
+#include "tools/sketch/ToolSketchView.h"
+#include "platform/system/ApplicationState.h"
 #include "ui/foundation/Localization.h"
+#include "ui/graphics/ImageUtils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,6 +51,7 @@ std::shared_ptr<ToolSettingsViewController> ToolSettingsViewController::toolSett
 
 ToolSettingsViewController::~ToolSettingsViewController() {
     for (const auto& b : bindings_) b->unsubscribe();
+    stopSketching();
 }
 
 void ToolSettingsViewController::setStyle(const std::string& style) {
@@ -86,6 +90,117 @@ std::string ToolSettingsViewController::tabForSetting(const ToolSettingBinding& 
 void ToolSettingsViewController::setToolSettings(const std::shared_ptr<ToolSettings>& settings) {
     settings_ = settings;
     if (sample_) sample_->setSettings(settings);
+    if (sketch_) sketch_->setSettings(settings);
+    preparePatternSketching();
+    startSketching();
+}
+
+// ---- previews
+
+std::vector<std::shared_ptr<View>> ToolSettingsViewController::settingsRendererViews() const {
+    std::vector<std::shared_ptr<View>> views;
+    if (sketch_) views.push_back(sketch_);
+    if (sample_) views.push_back(sample_);
+    return views;
+}
+
+bool ToolSettingsViewController::isStrokePreviewShown() const {
+    EnginePreset* preset = settings_ ? settings_->engineTool() : nullptr;
+    if (!preset || !layout_) return false;
+    if (layout_->style() != ToolSettingsLayout::Style::Panel && layout_->style() != ToolSettingsLayout::Style::SlidersPopUp)
+        return false;
+    auto tool = settings_->tool();
+    auto toolCase = tool ? tool->toolCase() : nullptr;
+    const std::string caseIdentifier = toolCase ? toolCase->identifier() : std::string();
+    if (caseIdentifier == "eraser" || caseIdentifier == "smudge") return false;
+    int32_t selectionMode = 0;
+    CanvasView::classSynchronizeBlock([&] { selectionMode = presetGetSelectionMode(preset); });
+    return selectionMode == 0;
+}
+
+void ToolSettingsViewController::updateStrokePreview() {
+    if (!sketch_) return;
+    const bool shown = isStrokePreviewShown();
+    sketch_->setHidden(!shown);
+    // A hidden preview draws nothing.
+    if (!shown) sketch_->stopRendering();
+    else if (sample_ && sample_->isRendering()) sketch_->startRendering();
+}
+
+
+bool ToolSettingsViewController::isSketching() const { return sample_ && sample_->isRendering(); }
+
+void ToolSettingsViewController::startSketching() {
+    if (!sketch_ || !sample_ || !settings_ || isSketching()) return;
+    if (isStrokePreviewShown()) sketch_->startRendering();
+    sample_->startRendering();
+    std::weak_ptr<ToolSettingsViewController> weak = self<ToolSettingsViewController>();
+    auto& center = NotificationCenter::defaultCenter();
+    applicationObservers_.push_back(center.addObserver(kApplicationDidEnterBackgroundNotification, nullptr,
+                                                       [weak](const Notification&) {
+                                                           if (auto screen = weak.lock()) {
+                                                               screen->sketch_->stopRendering();
+                                                               screen->sample_->stopRendering();
+                                                           }
+                                                       }));
+    applicationObservers_.push_back(center.addObserver(kApplicationWillEnterForegroundNotification, nullptr,
+                                                       [weak](const Notification&) {
+                                                           if (auto screen = weak.lock()) {
+                                                               if (screen->isStrokePreviewShown())
+                                                                   screen->sketch_->startRendering();
+                                                               screen->sample_->startRendering();
+                                                           }
+                                                       }));
+}
+
+void ToolSettingsViewController::stopSketching() {
+    applicationObservers_.clear();
+    if (sketch_) {
+        sketch_->stopRendering();
+        sketch_->setSnapshotHandler(nullptr);
+    }
+    if (sample_) sample_->stopRendering();
+}
+
+std::optional<ToolSettingsViewController::PatternRectangle> ToolSettingsViewController::patternRectangleFor(
+    Size textureSize, double cropScalePercent, double cropBlurPercent) {
+    if (textureSize.width <= 0 || textureSize.height <= 0) return std::nullopt;
+    const Size tile = ImageUtils::patternSizeForImageOfSize(textureSize, float(cropScalePercent / 100),
+                                                            float(cropBlurPercent / 100));
+    if (tile.width <= 0 || tile.height <= 0) return std::nullopt;
+    // The rectangle is at most 120 by 90 points; the preview fills at the scale that
+    // makes one tile that size.
+    const double factor = std::min(120 / tile.width, 90 / tile.height);
+    return PatternRectangle{{std::round(tile.width * factor), std::round(tile.height * factor)}, 200 * factor};
+}
+
+void ToolSettingsViewController::preparePatternSketching() {
+    if (patternRectangle_) patternRectangle_->setHidden(true);
+    if (!sketch_) return;
+    auto pattern = settings_ ? settings_->pattern() : nullptr;
+    sketch_->setNeedsBackground(pattern != nullptr);
+    std::optional<PatternRectangle> rectangle;
+    if (pattern && tab_ == std::optional<std::string>(kScaleTab)) {
+        Size texture;
+        if (auto image = pattern->sourceImage())
+            texture = {image->size().width * image->scale(), image->size().height * image->scale()};
+        const PatternCropSettings& crop = pattern->cropSettings();
+        rectangle = patternRectangleFor(texture, crop.scale, crop.blur);
+    }
+    if (rectangle) {
+        if (patternRectangle_) {
+            patternRectangle_->setHidden(false);
+            patternRectangle_->setFrame({patternRectangle_->frame().origin, rectangle->size});
+        }
+        const double percent = rectangle->fillScalePercent;
+        sketch_->setToolSettingsHandler([percent](EnginePreset* preset) {
+            presetSetFillRotation(preset, 0);
+            presetSetFillScale(preset, float((percent - 25) / 175));
+        });
+    } else {
+        sketch_->setToolSettingsHandler(nullptr);
+    }
+    sketch_->updateSettings();
 }
 
 void ToolSettingsViewController::addSetting(const std::shared_ptr<ToolSettingBinding>& binding) {
@@ -227,6 +342,7 @@ void ToolSettingsViewController::selectTab(const std::string& tab) {
     for (const auto& b : bindings_) b->unsubscribe();
     tab_ = tab;
     setLastTab(tab);
+    preparePatternSketching();
     layoutSettings();
 }
 
@@ -337,6 +453,19 @@ void ToolSettingsViewController::loadView() {
         },
         ControlEventTouchUpInside);
     root->addSubview(helpButton_);
+    sketch_ = View::make<ToolSketchView>();
+    // A light plate, as paper under the stroke: the panel around it is dark.
+    sketch_->setBackgroundColor(ViewColor::rgb(242, 242, 247));
+    sketch_->layer()->setCornerRadius(12);
+    sketch_->setClipsToBounds(true);
+    sketch_->setSettings(settings_);
+    root->addSubview(sketch_);
+    patternRectangle_ = View::make<View>();
+    patternRectangle_->layer()->setBorderWidth(2);
+    patternRectangle_->layer()->setBorderColor(ViewColor::rgb(0, 122, 255));
+    patternRectangle_->setUserInteractionEnabled(false);
+    patternRectangle_->setHidden(true);
+    root->addSubview(patternRectangle_);
     sample_ = View::make<ToolSampleView>();
     sample_->setSettings(settings_);
     root->addSubview(sample_);
@@ -359,18 +488,21 @@ void ToolSettingsViewController::viewWillAppear(bool animated) {
 
 void ToolSettingsViewController::didMoveToParentViewController(const std::shared_ptr<ViewController>& parent) {
     ViewController::didMoveToParentViewController(parent);
-    if (parent && sample_ && layout_ && layout_->style() == ToolSettingsLayout::Style::Panel) sample_->startRendering();
+    if (parent) {
+        preparePatternSketching();
+        startSketching();
+    }
 }
 
 void ToolSettingsViewController::willMoveToParentViewController(const std::shared_ptr<ViewController>& parent) {
     ViewController::willMoveToParentViewController(parent);
-    if (!parent && sample_) sample_->stopRendering();
+    if (!parent) stopSketching();
 }
 
 void ToolSettingsViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
     for (const auto& b : bindings_) b->unsubscribe();
-    if (sample_) sample_->stopRendering();
+    stopSketching();
 }
 
 void ToolSettingsViewController::layoutSettings() {
@@ -424,6 +556,9 @@ void ToolSettingsViewController::layoutSettings() {
     closeButton_->setHidden(!panel);
     helpButton_->setHidden(!panel || !helpGroupIdentifier());
     sample_->setHidden(!panel);
+    updateStrokePreview();
+    // The stroke is drawn in the colour the user paints with.
+    if (currentColor) sketch_->setStrokeColor(currentColor());
     root->setNeedsLayout();
 }
 
@@ -433,6 +568,7 @@ void ToolSettingsViewController::placeShortStyleViews(const Rect& bounds) {
     if (style_ != "sliderspopup") {
         // The bar and the pop-up: the two settings share the height.
         titleLabel_->setHidden(true);
+        sketch_->setHidden(true);
         container_->setFrame(bounds);
         const double rowHeight = shown.empty() ? 0 : h / double(shown.size());
         for (std::size_t i = 0; i < shown.size(); ++i)
@@ -457,6 +593,8 @@ void ToolSettingsViewController::placeShortStyleViews(const Rect& bounds) {
             rowY += kRow;
         }
     }
+    // The stroke preview in the middle, framed by the two sliders.
+    sketch_->setFrame({{16, rowY + 8}, {std::max(0.0, w - kEdge - 24), std::max(0.0, h - kEdge - rowY - 16)}});
 }
 
 void ToolSettingsViewController::placeViews() {
@@ -474,7 +612,15 @@ void ToolSettingsViewController::placeViews() {
     const double doneWidth = std::max(60.0, std::ceil(closeButton_->intrinsicContentSize().width));
     closeButton_->setFrame({{bounds.size.width - 10 - doneWidth, 12}, {doneWidth, 30}});
     helpButton_->setFrame({{bounds.size.width - 104, 12}, {30, 30}});
-    sample_->setFrame({{(bounds.size.width - kPreviewHeight) / 2, titleHeight - 8}, {kPreviewHeight, kPreviewHeight}});
+    // The stroke on the left, the round sample on the right, on one row under the title.
+    const double previewTop = titleHeight - 8;
+    sample_->setFrame({{bounds.size.width - 16 - kPreviewHeight, previewTop}, {kPreviewHeight, kPreviewHeight}});
+    const Rect stroke{{16, previewTop + 5}, {bounds.size.width - 32 - kPreviewHeight - 8, kPreviewHeight - 10}};
+    sketch_->setFrame(stroke);
+    const Size rectangle = patternRectangle_->frame().size;
+    patternRectangle_->setFrame({{stroke.origin.x + (stroke.size.width - rectangle.width) / 2,
+                                  stroke.origin.y + (stroke.size.height - rectangle.height) / 2},
+                                 rectangle});
     double y = titleHeight + kPreviewHeight;
     if (!tabButtons_.empty()) {
         const double width = (bounds.size.width - 32) / double(tabButtons_.size());

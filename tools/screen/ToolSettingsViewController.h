@@ -10,6 +10,8 @@
 // It is presented over the canvas through the canvas's presenter registry; until that
 // exists, whoever presents it calls presentedHandler/dismissHandler to show or remove it.
 
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Color.h"
 #include "platform/view/controllers/ViewController.h"
 #include "ui/views/DragDownToClose.h"
 
@@ -29,6 +31,7 @@ class View;
 }  // namespace platform
 
 class ToolSampleView;
+class ToolSketchView;
 class ToolSettingBinding;
 class ToolSettingGroup;
 class ToolSettings;
@@ -107,6 +110,9 @@ public:
     std::function<void(ToolSettingsViewController&, bool tracking)> trackingHandler;
     // The "?" of the panel opens a help group through it.
     std::function<void(const std::string& group)> presentHelpGroup;
+    // The colour the live stroke preview draws with (the canvas's current colour); none
+    // draws black.
+    std::function<std::optional<platform::Color>()> currentColor;
 
     void dismiss();
     // The help group of the tool's case for its settings ("tools.pattern.settings" for a
@@ -114,10 +120,35 @@ public:
     std::optional<std::string> helpGroupIdentifier() const;
     const std::shared_ptr<platform::Button>& helpButton() const { return helpButton_; }
     void help();
-    // The panel's live sample of the tool, under its title; it follows the settings while
-    // the panel is on screen.
+    // The panel's live previews of the tool, under its title: the stroke the tool lays
+    // with its settings and its round sample; they follow the settings while the screen
+    // is over the canvas (the sliders pop-up shows the stroke alone).
     static constexpr double kPreviewHeight = 110;
     const std::shared_ptr<ToolSampleView>& sampleView() const { return sample_; }
+    const std::shared_ptr<ToolSketchView>& strokePreview() const { return sketch_; }
+    // The preview views, the stroke's first.
+    std::vector<std::shared_ptr<platform::View>> settingsRendererViews() const;
+    // The stroke preview hides for tools that lay no stroke of their own: no loaded
+    // preset, the eraser and smudge cases, fill and cut presets.
+    void updateStrokePreview();
+    bool isStrokePreviewShown() const;
+    // The previews start with the settings and stop when the screen leaves the canvas or
+    // the app the user's attention (they start again when it comes back).
+    void startSketching();
+    void stopSketching();
+    bool isSketching() const;
+    // On the pattern options tab the stroke preview shows the pattern's tile at a scale
+    // that fits the rectangle framing one tile; elsewhere the fill as it is set.
+    void preparePatternSketching();
+    const std::shared_ptr<platform::View>& patternRectangleView() const { return patternRectangle_; }
+    // The size of the rectangle framing one tile of a texture of that size with its crop
+    // scale and blur (percent), and the fill scale (percent) that fits the preview to it.
+    struct PatternRectangle {
+        platform::Size size;
+        double fillScalePercent = 100;
+    };
+    static std::optional<PatternRectangle> patternRectangleFor(platform::Size textureSize, double cropScalePercent,
+                                                               double cropBlurPercent);
     // The panel closes when dragged down (not from a slider or a switch); the other
     // styles do not.
     const DragDownToClose* dragDownToClose() const { return dragDown_.get(); }
@@ -141,6 +172,9 @@ private:
     std::vector<std::shared_ptr<platform::Button>> tabButtons_;
     std::shared_ptr<platform::Button> closeButton_, helpButton_;
     std::shared_ptr<ToolSampleView> sample_;
+    std::shared_ptr<ToolSketchView> sketch_;
+    std::shared_ptr<platform::View> patternRectangle_;
+    std::vector<platform::NotificationObserver> applicationObservers_;
     std::shared_ptr<platform::View> container_;
     std::vector<std::shared_ptr<platform::View>> groupBackgrounds_;
     std::unique_ptr<DragDownToClose> dragDown_;

@@ -5,15 +5,21 @@
 #include "engine/gl/EngineProgram.h"
 #include "engine/input/EngineInputEvents.h"
 #include "engine/layers/EngineLayer.h"
+#include "engine/presets/EnginePreset.h"
 #include "engine/presets/PresetSettings.h"
 #include "engine/textures/TextureCache.h"
 #include "engine/tools/CanvasTools.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/gl/HeadlessGLContext.h"
+#include "engine/fill/CanvasFill.h"
+#include "tools/patterns/Pattern.h"
 #include "tools/settings/PresetPush.h"
 #include "tools/settings/ToolSettings.h"
 
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -28,13 +34,15 @@ namespace {
 // The settings a sample shows, in the order they are applied; the sample never blends
 // with the layer below nor mixes wet colours.
 const char* const kSampledSettings[] = {"opacity", "size", "textureEnabled", "texture", "contrast"};
-constexpr unsigned kSeed = 20240611;
 
 }  // namespace
 
 std::string ToolSketchRequest::cacheKey() const {
     std::ostringstream key;
-    key << presetPath << '|' << width << 'x' << height << '|' << red << ',' << green << ',' << blue;
+    key << presetPath << '|' << width << 'x' << height << '|' << red << ',' << green << ',' << blue << '|' << seed << '|'
+        << scale << '|' << marginTop << ',' << marginLeft << ',' << marginBottom << ',' << marginRight << '|'
+        << (composed ? 1 : 0) << compositingMode << '|' << background[0] << ',' << background[1] << ','
+        << background[2] << ',' << background[3] << '|' << backgroundImage.cacheKey();
     for (const auto& [id, value] : settings) key << '|' << id << '=' << value;
     return key.str();
 }
@@ -145,6 +153,13 @@ void ToolSketchMaker::sample(const ToolSketchRequest& request, std::function<voi
     });
 }
 
+void ToolSketchMaker::sketch(const ToolSketchRequest& request, std::function<void(const QImage&)> completion) {
+    queue_->async([this, request, completion = std::move(completion)] {
+        QImage image = draw(request);
+        platform::DispatchQueue::main()->async([completion, image] { completion(image); });
+    });
+}
+
 QImage ToolSketchMaker::render(const ToolSketchRequest& request) {
     QImage image;
     queue_->sync([&] { image = draw(request); });
@@ -163,54 +178,92 @@ void ToolSketchMaker::clearCache() {
     cache_.clear();
 }
 
-QImage ToolSketchMaker::draw(const ToolSketchRequest& request) {
-    if (request.presetPath.empty() || request.width <= 0 || request.height <= 0) return {};
-    try {
-        if (!surface_ || surface_->gl.width() != request.width || surface_->gl.height() != request.height) {
-            surface_.reset();
-            surface_ = std::make_unique<Surface>(request.width, request.height);
-        }
-    } catch (const std::exception& error) {
-        platform::logWarning(std::string("No context for tool samples: ") + error.what());
-        return {};
-    }
+bool ToolSketchMaker::loadTool(const ToolSketchRequest& request, bool& cuts) {
     EngineCanvas* canvas = surface_->canvas;
-    if (!canvas || !surface_->layer) return {};
-    const int w = request.width, h = request.height;
     bool loaded = false;
+    cuts = false;
+    const Pattern* pattern = request.pattern.get();
+    const std::string path = pattern ? Pattern::defaultPath() : request.presetPath;
+    auto value = [&](const char* id) {
+        auto it = request.settings.find(id);
+        return it == request.settings.end() ? 0.0 : it->second;
+    };
     // Under the engine lock the whole way: the app's canvas may load tools meanwhile.
     CanvasView::classSynchronizeBlock([&] {
         canvasSynchronized(canvas, [&] {
             canvasDry(canvas);
             canvasClearLayer(canvas, 1);
-            canvasSetTool(canvas, request.presetPath.c_str(), kToolSlotFinger | kToolSlotStylus);
+            // The drawing layer carries the tool's blending over the background; the tool
+            // itself lays its paint plainly.
+            canvasSetLayerCompositingMode(canvas, 1, uint32_t(std::max(0, request.compositingMode)));
+            // The slots are emptied first: a preset kept from the last sample would carry
+            // what its last stroke left (speed, pressure, settings), and the same settings
+            // would not always give the same picture.
             canvasReleaseActiveTool(canvas);
+            canvasSetTool(canvas, nullptr, kToolSlotFinger | kToolSlotStylus);
+            canvasSetTool(canvas, path.c_str(), kToolSlotFinger | kToolSlotStylus);
             EnginePreset* preset = canvasGetStylusTool(canvas);
             if (!preset) return;
             loaded = true;
+            cuts = presetGetSelectionMode(preset) == kSelectionModeCut;
             presetSetColor(preset, request.red, request.green, request.blue);
-            for (const char* id : kSampledSettings)
-                if (auto it = request.settings.find(id); it != request.settings.end())
-                    PresetPush::apply(preset, nullptr, id, it->second);
-            presetSetCompositingMode(preset, 0);
-            presetSetColorBlending(preset, false);
+            if (!pattern) {
+                for (const char* id : kSampledSettings)
+                    if (auto it = request.settings.find(id); it != request.settings.end())
+                        PresetPush::apply(preset, nullptr, id, it->second);
+                // The layer's mode carries the blending, and a sample never mixes wet colours.
+                presetSetCompositingMode(preset, 0);
+                presetSetColorBlending(preset, false);
+            } else {
+                if (value("fillContour") != 0) {
+                    const std::string contour = pattern->contourToolPath() ? *pattern->contourToolPath()
+                                                                           : Pattern::defaultContourToolPath();
+                    presetSetContourPath(preset, contour.c_str());
+                } else {
+                    presetSetContourPath(preset, nullptr);
+                }
+                presetSetDarkenEdges(preset, value("fillDarkenEdges") != 0);
+                if (request.patternFromSettings) {
+                    presetSetFillOpacity(preset, float(value("fillOpacity")));
+                    // The setting counts quarter turns.
+                    presetSetFillRotation(preset, float(value("fillRotation") * std::numbers::pi / 2));
+                    presetSetFillScale(preset, float(value("fillScale")));
+                } else {
+                    presetSetFillOpacity(preset, pattern->opacity());
+                    presetSetFillRotation(preset, pattern->rotation());
+                    presetSetFillScalePercent(preset, pattern->scale());
+                }
+                pattern->applyStaticGrainsToTool(preset);
+            }
+            if (request.adjustTool) request.adjustTool(preset);
         });
     });
-    if (!loaded) {
-        platform::logWarning("No tool sample for " + request.presetPath + ": the preset did not load");
-        return {};
-    }
-    // The stroke, in pixels: the swing is 20 points on a 60-point sample, less on a
-    // shorter one.
-    const double left = 20, right = 30, swing = std::min(20.0, h / 3.0);
+    return loaded;
+}
+
+void ToolSketchMaker::layStroke(const ToolSketchRequest& request) {
+    EngineCanvas* canvas = surface_->canvas;
+    const double k = request.scale;
+    const double w = request.width / k, h = request.height / k;  // points
+    const double top = request.marginTop, left = request.marginLeft;
+    const double innerWidth = w - left - request.marginRight, innerHeight = h - top - request.marginBottom;
+    // 20 points either way, less on a sample too short for it.
+    const double swing = std::min(20.0, innerHeight / 3.0);
     auto point = [&](double u) {
-        return std::pair<float, float>(float(left + u * (w - left - right)),
-                                       float(h / 2.0 + swing * std::sin((2 * u - 1) * std::numbers::pi)));
+        return std::pair<float, float>(float(k * (left + 20 + u * (innerWidth - 50))),
+                                       float(k * (top + innerHeight / 2 + swing * std::sin((2 * u - 1) * std::numbers::pi))));
     };
-    std::srand(kSeed);
+    std::srand(request.seed);
+    auto [x0, y0] = point(0);
+    if (request.pattern) {
+        // The fill reaches the layer at once: its animation is off on this canvas.
+        canvasFloodFill(canvas, float(int(x0)), float(int(y0)));
+        surface_->clock += 16'667;
+        canvasDrawFrame(canvas);
+        return;
+    }
     const std::string touch = "tool-sketch-" + std::to_string(renders_);
     uint64_t time = 0;
-    auto [x0, y0] = point(0);
     canvasTouchBegan(canvas, touch.c_str(), time, x0, y0);
     for (int i = 1; i <= 65; ++i) {
         const float t = float(i) / 60.0f;
@@ -226,16 +279,81 @@ QImage ToolSketchMaker::draw(const ToolSketchRequest& request) {
         canvasDrawFrame(canvas);
     }
     canvasDry(canvas);
+}
+
+// The background layer: the colour, the picture over it, as the engine's pixels (rows
+// bottom-up, premultiplied).
+void ToolSketchMaker::layBackground(const ToolSketchRequest& request) {
+    const int w = request.width, h = request.height;
+    QImage ground(w, h, QImage::Format_RGBA8888_Premultiplied);
+    ground.fill(QColor::fromRgbF(request.background[0], request.background[1], request.background[2],
+                                 request.background[3]));
+    if (!request.backgroundImage.isNull()) {
+        QPainter painter(&ground);
+        painter.drawImage(QRect(0, 0, w, h), request.backgroundImage);
+    }
+    std::vector<uint8_t> bottomUp(std::size_t(w) * h * 4);
+    const std::size_t row = std::size_t(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(bottomUp.data() + std::size_t(h - 1 - y) * row, ground.constScanLine(y), row);
+    EngineCanvas* canvas = surface_->canvas;
+    CanvasView::classSynchronizeBlock([&] {
+        canvasSynchronized(canvas, [&] {
+            if (EngineLayer* background = canvasGetLayer(canvas, 0)) layerWritePixels(background, bottomUp.data());
+        });
+    });
+}
+
+QImage ToolSketchMaker::readLayer(EngineLayer* layer, int w, int h) {
     std::vector<uint8_t> bottomUp(std::size_t(w) * h * 4);
     CanvasView::classSynchronizeBlock([&] {
-        canvasSynchronized(canvas, [&] { layerReadPixels(surface_->layer, 0, 0, w, h, bottomUp.data()); });
+        canvasSynchronized(surface_->canvas, [&] { layerReadPixels(layer, 0, 0, w, h, bottomUp.data()); });
     });
     QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
     const std::size_t row = std::size_t(w) * 4;
     for (int y = 0; y < h; ++y) std::memcpy(image.scanLine(y), bottomUp.data() + std::size_t(h - 1 - y) * row, row);
+    return image;
+}
+
+QImage ToolSketchMaker::draw(const ToolSketchRequest& request) {
+    if ((request.presetPath.empty() && !request.pattern) || request.width <= 0 || request.height <= 0 ||
+        request.scale <= 0)
+        return {};
+    try {
+        if (!surface_ || surface_->gl.width() != request.width || surface_->gl.height() != request.height) {
+            surface_.reset();
+            surface_ = std::make_unique<Surface>(request.width, request.height);
+        }
+    } catch (const std::exception& error) {
+        platform::logWarning(std::string("No context for tool samples: ") + error.what());
+        return {};
+    }
+    EngineCanvas* canvas = surface_->canvas;
+    if (!canvas || !surface_->layer) return {};
+    bool cuts = false;
+    if (!loadTool(request, cuts)) {
+        platform::logWarning("No tool sample for " + (request.pattern ? std::string(Pattern::defaultPath()) : request.presetPath) +
+                             ": the preset did not load");
+        return {};
+    }
+    // A cutter's stroke would cut the whole sample out into a floating selection: it lays
+    // nothing of its own to show.
+    if (!cuts) layStroke(request);
+    const int w = request.width, h = request.height;
+    QImage image;
+    if (request.composed) {
+        layBackground(request);
+        EngineLayer* flattened = canvasCreateFlattenedLayer(canvas, w, h, true, 0);
+        if (!flattened) return {};
+        image = readLayer(flattened, w, h);
+        CanvasView::classSynchronizeBlock([&] { canvasSynchronized(canvas, [&] { layerFree(flattened); }); });
+        // The next plain sample reads the drawing layer alone; the background stays clear.
+        CanvasView::classSynchronizeBlock([&] { canvasSynchronized(canvas, [&] { canvasClearLayer(canvas, 0); }); });
+    } else {
+        image = readLayer(surface_->layer, w, h);
+    }
     std::lock_guard lock(mutex_);
     ++renders_;
-    cache_[request.cacheKey()] = image;
+    if (!request.pattern && !request.adjustTool) cache_[request.cacheKey()] = image;
     return image;
 }
 
