@@ -44,7 +44,7 @@ std::optional<PackageSnapshot::Finished> PackageSnapshot::finish(ErrorPtr* error
             if (!contents) continue;
             // Shared with the layer, not copied: a large drawing's layer files are tens
             // of megabytes, and the layer keeps them for the saves after this one.
-            finished.package->addRegularFile(contents.shared(), layerFileName(i));
+            finished.package->addRegularFileSharing(contents.shared(), layerFileName(i));
             if (layerList && i < layerList->size())
                 if (Dictionary* entry = (*layerList)[i].asDictionary()) (*entry)["File"] = layerFileName(i);
         }

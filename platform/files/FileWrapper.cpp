@@ -56,10 +56,10 @@ std::shared_ptr<FileWrapper> FileWrapper::directory() {
 }
 
 std::shared_ptr<FileWrapper> FileWrapper::regularFile(Bytes contents) {
-    return regularFile(std::make_shared<const Bytes>(std::move(contents)));
+    return regularFileSharing(std::make_shared<const Bytes>(std::move(contents)));
 }
 
-std::shared_ptr<FileWrapper> FileWrapper::regularFile(std::shared_ptr<const Bytes> contents) {
+std::shared_ptr<FileWrapper> FileWrapper::regularFileSharing(std::shared_ptr<const Bytes> contents) {
     auto wrapper = std::shared_ptr<FileWrapper>(new FileWrapper(FileType::Regular));
     wrapper->contents_ = std::move(contents);
     return wrapper;
@@ -152,11 +152,11 @@ FileResult FileWrapper::addFileWrapper(std::shared_ptr<FileWrapper> child) {
 }
 
 FileResult FileWrapper::addRegularFile(Bytes contents, std::string name) {
-    return addRegularFile(std::make_shared<const Bytes>(std::move(contents)), std::move(name));
+    return addRegularFileSharing(std::make_shared<const Bytes>(std::move(contents)), std::move(name));
 }
 
-FileResult FileWrapper::addRegularFile(std::shared_ptr<const Bytes> contents, std::string name) {
-    auto child = regularFile(std::move(contents));
+FileResult FileWrapper::addRegularFileSharing(std::shared_ptr<const Bytes> contents, std::string name) {
+    auto child = regularFileSharing(std::move(contents));
     if (auto named = child->setPreferredFilename(std::move(name)); !named) return named;
     return addFileWrapper(std::move(child));
 }

@@ -45,7 +45,7 @@ public:
     static std::shared_ptr<FileWrapper> regularFile(Bytes contents);
     // Shares bytes that never change instead of copying them: a save hands over layer
     // files of tens of megabytes that the drawing keeps holding.
-    static std::shared_ptr<FileWrapper> regularFile(std::shared_ptr<const Bytes> contents);
+    static std::shared_ptr<FileWrapper> regularFileSharing(std::shared_ptr<const Bytes> contents);
     static std::shared_ptr<FileWrapper> symbolicLink(std::string destination);
 
     // Reads a file, link or folder tree from disk; links are kept as links, never
@@ -79,7 +79,7 @@ public:
     FileResult addFileWrapper(std::shared_ptr<FileWrapper> child);
     // Adds a regular file with the given contents and name.
     FileResult addRegularFile(Bytes contents, std::string name);
-    FileResult addRegularFile(std::shared_ptr<const Bytes> contents, std::string name);
+    FileResult addRegularFileSharing(std::shared_ptr<const Bytes> contents, std::string name);
     void removeFileWrapper(std::string_view name);
 
     // Creates `path` (which must not exist) with this tree, every file and folder
