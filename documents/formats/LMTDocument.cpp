@@ -440,7 +440,7 @@ bool LMTDocument::loadPackage(const std::shared_ptr<FileWrapper>& contents, cons
             auto child = platform::isPlainFileName(*file) ? contents->childNamed(*file) : nullptr;
             if (!child || !child->isRegularFile()) return fail(DocumentErrorCode::MissingLayerFile);
             const auto& bytes = child->regularFileContents();
-            // Each layer holds its own copy of the bytes.
+            // Counted once per layer that names the file, as if each held its own copy.
             if (bytes.size() > kMaximumDrawingLayerBytes - heldBytes) return refuse("its layer files hold more bytes than a drawing may");
             heldBytes += bytes.size();
             LayerFile& shared = files[*file];
@@ -455,7 +455,7 @@ bool LMTDocument::loadPackage(const std::shared_ptr<FileWrapper>& contents, cons
                 shared.bytes = &bytes;
             }
             shared.layers.push_back(layer.get());
-            layer->fileContents = bytes;
+            layer->fileContents = SharedBytes(child->sharedRegularFileContents());
         }
         layers.push_back(layer);
     }

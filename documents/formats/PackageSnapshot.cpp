@@ -42,7 +42,9 @@ std::optional<PackageSnapshot::Finished> PackageSnapshot::finish(ErrorPtr* error
         for (std::size_t i = 0; i < layers.size(); ++i) {
             const SharedBytes contents = layers[i].contents.get();
             if (!contents) continue;
-            finished.package->addRegularFile(*contents, layerFileName(i));
+            // Shared with the layer, not copied: a large drawing's layer files are tens
+            // of megabytes, and the layer keeps them for the saves after this one.
+            finished.package->addRegularFileSharing(contents.shared(), layerFileName(i));
             if (layerList && i < layerList->size())
                 if (Dictionary* entry = (*layerList)[i].asDictionary()) (*entry)["File"] = layerFileName(i);
         }

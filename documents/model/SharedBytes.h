@@ -23,11 +23,16 @@ public:
         if (bytes) bytes_ = std::make_shared<const Bytes>(std::move(*bytes));
     }
 
+    // Takes bytes another holder shares (a file read into memory) without copying them.
+    explicit SharedBytes(std::shared_ptr<const Bytes> bytes) : bytes_(std::move(bytes)) {}
+
     bool has_value() const { return bytes_ != nullptr; }
     explicit operator bool() const { return has_value(); }
     const Bytes& operator*() const { return *bytes_; }
     const Bytes* operator->() const { return bytes_.get(); }
     void reset() { bytes_.reset(); }
+    // The bytes for a holder that shares them (a package being saved); none without.
+    const std::shared_ptr<const Bytes>& shared() const { return bytes_; }
 
     friend bool operator==(const SharedBytes& a, const SharedBytes& b) {
         if (a.bytes_ == b.bytes_) return true;

@@ -28,7 +28,8 @@ std::optional<std::vector<std::uint8_t>> readOpenEntry(unzFile archive, std::uin
     bytes.reserve(static_cast<std::size_t>(std::min(expectedSize, kMaximumReserve)));
     std::size_t used = 0;
     while (true) {
-        if (bytes.size() - used < kReadChunk) bytes.resize(std::max(bytes.capacity(), used + kReadChunk));
+        // The room reserved for the recorded size first, then a chunk at a time.
+        if (used == bytes.size()) bytes.resize(bytes.capacity() > used ? bytes.capacity() : used + kReadChunk);
         const auto room = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - used, 1u << 30));
         const int count = unzReadCurrentFile(archive, bytes.data() + used, room);
         if (count < 0) {
@@ -37,9 +38,24 @@ std::optional<std::vector<std::uint8_t>> readOpenEntry(unzFile archive, std::uin
         }
         if (count == 0) break;
         used += static_cast<std::size_t>(count);
-        if (used == bytes.size()) bytes.resize(bytes.size() + bytes.size() / 2 + kReadChunk);
+        if (used < bytes.size()) continue;
+        // Full, most often at exactly the recorded size: a small read tells whether there is
+        // more before the buffer grows, since a grown buffer keeps half as much again, all
+        // of it touched, for as long as the bytes are held (a layer file of a drawing).
+        std::uint8_t probe[4096];
+        const int more = unzReadCurrentFile(archive, probe, sizeof probe);
+        if (more < 0) {
+            unzCloseCurrentFile(archive);
+            return std::nullopt;
+        }
+        if (more == 0) break;
+        bytes.resize(bytes.size() + bytes.size() / 2 + kReadChunk);
+        std::copy_n(probe, more, bytes.begin() + static_cast<std::ptrdiff_t>(used));
+        used += static_cast<std::size_t>(more);
     }
     bytes.resize(used);
+    // Only an entry whose recorded size was wrong has room left over.
+    bytes.shrink_to_fit();
     if (unzCloseCurrentFile(archive) != UNZ_OK) return std::nullopt;
     return bytes;
 }

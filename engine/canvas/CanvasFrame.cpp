@@ -1,4 +1,5 @@
 #include "engine/canvas/EngineCanvas.h"
+#include "engine/canvas/CompositionPaperBuffers.h"
 #include "engine/canvas/CanvasScratch.h"
 #include "engine/canvas/CompositionCache.h"
 #include "engine/selection/Placement.h"
@@ -288,9 +289,11 @@ void canvasResize(EngineCanvas* canvas, int width, int height) {
         auto w = static_cast<float>(width), h = static_cast<float>(height);
         canvas->paperLayer = layerCreate(GL_RGBA, paperColour, nullptr, true, w, h, canvas->scale);
         layerSetPaperTexture(canvas->paperLayer, texturePath);
+        // One buffer holds the new paper. The other is made only when a composition first
+        // needs it, and is then brought up to date from this one as a stale buffer is.
         layerClear(canvas->paperLayer);
         layerSwapBuffers(canvas->paperLayer);
-        layerClear(canvas->paperLayer);
+        compositionPaperOtherBufferLost(canvas);
 
         canvasFitView(canvas, false);
         canvasUnionDirtyRect(canvas, 0, 0, -1, -1);

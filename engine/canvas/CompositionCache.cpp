@@ -237,7 +237,7 @@ void freeCacheLayer(EngineLayer* layer) {
 void lendPaperBuffer(EngineCanvas* canvas, EngineCompositionCache* cache) {
     EngineLayer* paper = canvas->paperLayer;
     EngineLayer* layer = cache->layer;
-    GLuint lent = paper->buffers[1 - paper->currentBuffer].texture;
+    GLuint lent = layerOtherTexture(paper);
     layer->buffers[1].texture = lent;
     attachTexture(layer->buffers[0].framebuffer, lent);
     layer->currentBuffer = 0;

@@ -28,7 +28,33 @@ void layerPremultiplied(const float rgba[4], float out[4]) {
     out[3] = rgba[3];
 }
 
-GLuint currentTexture(const EngineLayer* layer) { return layer->buffers[layer->currentBuffer].texture; }
+void createBuffer(EngineLayer* layer, int index, const void* pixels);
+void attach(GLuint framebuffer, GLuint texture);
+
+// A two-buffer layer made without pixels gets its first texture only when something
+// first draws into it or reads it. Binding a new layer renders into its second texture,
+// so a layer cleared once and swapped (the paper) and a composition that starts from the
+// paper colour write one texture only: a large paper that is only shown never needs the
+// other. The texture comes out as it would have at creation, unwritten.
+GLuint bufferTexture(EngineLayer* layer, uint32_t index) {
+    EngineLayerBuffer& buffer = layer->buffers[index];
+    if (buffer.texture || !layer->twoBuffers || !layer->firstBufferDeferred || index != 0) return buffer.texture;
+    layer->firstBufferDeferred = false;
+    // It may be made in the middle of a draw, between the binding of two texture units:
+    // the framebuffer and the active unit's texture are left as they were.
+    GLint previousFramebuffer = 0, previousTexture = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    createBuffer(layer, 0, nullptr);
+    attach(layer->buffers[1].framebuffer, buffer.texture);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    return buffer.texture;
+}
+
+GLuint currentTexture(const EngineLayer* layer) {
+    return bufferTexture(const_cast<EngineLayer*>(layer), layer->currentBuffer);
+}
 
 bool slotHasGrain(const EngineGrainSlot& slot) { return slot.texture && slot.texture->glTexture && slot.power > 0; }
 
@@ -241,13 +267,15 @@ EngineLayer* layerCreate(uint32_t glFormat, const float paperColor[4], const voi
 
     GLint previousFramebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-    createBuffer(layer, 0, pixels);
+    layer->firstBufferDeferred = twoBuffers && !pixels;
+    if (!layer->firstBufferDeferred) createBuffer(layer, 0, pixels);
     if (twoBuffers) createBuffer(layer, 1, pixels);
     glGenFramebuffers(1, &layer->buffers[0].framebuffer);
     if (twoBuffers) {
         glGenFramebuffers(1, &layer->buffers[1].framebuffer);
         attach(layer->buffers[0].framebuffer, layer->buffers[1].texture);
-        attach(layer->buffers[1].framebuffer, layer->buffers[0].texture);
+        // A deferred first texture is attached when it is made.
+        if (layer->buffers[0].texture) attach(layer->buffers[1].framebuffer, layer->buffers[0].texture);
     } else {
         attach(layer->buffers[0].framebuffer, layer->buffers[0].texture);
     }
@@ -478,6 +506,10 @@ void layerSetViewport(EngineLayer* layer, float x, float y, float w, float h) {
 }
 GLuint layerGetTexture(const EngineLayer* layer) { return currentTexture(layer); }
 
+GLuint layerOtherTexture(EngineLayer* layer) {
+    return bufferTexture(layer, layer->twoBuffers ? 1 - layer->currentBuffer : layer->currentBuffer);
+}
+
 void layerSetPaperTexture(EngineLayer* layer, const char* resourceName) {
     bool none = !resourceName || !std::strcmp(resourceName, "null");
     if (none && !layer->paperTexture) return;
@@ -571,10 +603,11 @@ bool layerIsFillAnimationDone(const EngineLayer* layer) {
 }
 
 void layerBind(EngineLayer* layer) {
-    glBindFramebuffer(GL_FRAMEBUFFER, layer->buffers[layer->currentBuffer].framebuffer);
     // Whatever is drawn next lands in the texture this framebuffer renders into (the
     // other one of a crosswise pair); caches of this layer's pixels see a new stamp.
-    cvTextureNoteWritten(layer->buffers[layer->twoBuffers ? 1 - layer->currentBuffer : layer->currentBuffer].texture);
+    const GLuint written = bufferTexture(layer, layer->twoBuffers ? 1 - layer->currentBuffer : layer->currentBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer->buffers[layer->currentBuffer].framebuffer);
+    cvTextureNoteWritten(written);
     glViewport(static_cast<GLint>(layer->viewport[0]), static_cast<GLint>(layer->viewport[1]),
                static_cast<GLsizei>(layer->viewport[2]), static_cast<GLsizei>(layer->viewport[3]));
     glEnable(GL_CULL_FACE);

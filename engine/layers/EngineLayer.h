@@ -78,6 +78,10 @@ struct EngineLayer {
     int32_t maskMode = 30;
     float maskOffset[2] = {0, 0};
     bool twoBuffers = false;
+    // A two-buffer layer made without pixels leaves its first texture (buffers[0]) to be
+    // made when first drawn into or read (layerBind, layerOtherTexture, a read of it as
+    // the current texture).
+    bool firstBufferDeferred = false;
 };
 
 // Creation and release. pixels (or none) fill every buffer; rows bottom-up.
@@ -155,6 +159,9 @@ void layerSetRotation(EngineLayer* layer, float angle);
 void layerGetFrame(const EngineLayer* layer, float frame[4]);
 void layerSetViewport(EngineLayer* layer, float x, float y, float w, float h);
 GLuint layerGetTexture(const EngineLayer* layer);
+// A two-buffer layer's other texture (the one binding it draws into), made first when it
+// was deferred; a one-buffer layer's only texture.
+GLuint layerOtherTexture(EngineLayer* layer);
 
 // Paper texture: drawn by layerClear in place of the paper colour. None or "null"
 // removes it; setting the name already set keeps the loaded texture.

@@ -56,9 +56,18 @@ std::shared_ptr<FileWrapper> FileWrapper::directory() {
 }
 
 std::shared_ptr<FileWrapper> FileWrapper::regularFile(Bytes contents) {
+    return regularFileSharing(std::make_shared<const Bytes>(std::move(contents)));
+}
+
+std::shared_ptr<FileWrapper> FileWrapper::regularFileSharing(std::shared_ptr<const Bytes> contents) {
     auto wrapper = std::shared_ptr<FileWrapper>(new FileWrapper(FileType::Regular));
     wrapper->contents_ = std::move(contents);
     return wrapper;
+}
+
+const Bytes& FileWrapper::regularFileContents() const {
+    static const Bytes none;
+    return contents_ ? *contents_ : none;
 }
 
 std::shared_ptr<FileWrapper> FileWrapper::symbolicLink(std::string destination) {
@@ -143,7 +152,11 @@ FileResult FileWrapper::addFileWrapper(std::shared_ptr<FileWrapper> child) {
 }
 
 FileResult FileWrapper::addRegularFile(Bytes contents, std::string name) {
-    auto child = regularFile(std::move(contents));
+    return addRegularFileSharing(std::make_shared<const Bytes>(std::move(contents)), std::move(name));
+}
+
+FileResult FileWrapper::addRegularFileSharing(std::shared_ptr<const Bytes> contents, std::string name) {
+    auto child = regularFileSharing(std::move(contents));
     if (auto named = child->setPreferredFilename(std::move(name)); !named) return named;
     return addFileWrapper(std::move(child));
 }
@@ -159,7 +172,7 @@ FileResult FileWrapper::writeToPath(const std::filesystem::path& path) const {
     case FileType::Regular: {
         posix::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, attributes_.posixPermissions ? (requested | 0600) : 0666));
         if (!file.valid()) return posixFileError(errno, "create " + path.string());
-        if (auto written = posix::writeAll(file.get(), contents_, path); !written) return written;
+        if (auto written = posix::writeAll(file.get(), regularFileContents(), path); !written) return written;
         if (auto dated = applyModificationDate(file.get(), attributes_, path); !dated) return dated;
         if (::fsync(file.get()) != 0) return posixFileError(errno, "fsync " + path.string());
         return file.close(path);
@@ -183,7 +196,7 @@ FileResult FileWrapper::writeToPath(const std::filesystem::path& path) const {
 }
 
 bool FileWrapper::hasSameContents(const FileWrapper& other) const {
-    if (type_ != other.type_ || contents_ != other.contents_ || linkDestination_ != other.linkDestination_ ||
+    if (type_ != other.type_ || regularFileContents() != other.regularFileContents() || linkDestination_ != other.linkDestination_ ||
         children_.size() != other.children_.size()) {
         return false;
     }

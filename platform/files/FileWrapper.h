@@ -43,6 +43,9 @@ class FileWrapper {
 public:
     static std::shared_ptr<FileWrapper> directory();
     static std::shared_ptr<FileWrapper> regularFile(Bytes contents);
+    // Shares bytes that never change instead of copying them: a save hands over layer
+    // files of tens of megabytes that the drawing keeps holding.
+    static std::shared_ptr<FileWrapper> regularFileSharing(std::shared_ptr<const Bytes> contents);
     static std::shared_ptr<FileWrapper> symbolicLink(std::string destination);
 
     // Reads a file, link or folder tree from disk; links are kept as links, never
@@ -62,7 +65,9 @@ public:
     void setFileAttributes(FileAttributes attributes);
 
     // Contents of a regular file (empty for the other kinds).
-    const Bytes& regularFileContents() const { return contents_; }
+    const Bytes& regularFileContents() const;
+    // The same bytes, for a holder that keeps them beyond the wrapper without a copy.
+    std::shared_ptr<const Bytes> sharedRegularFileContents() const { return contents_; }
     const std::string& symbolicLinkDestination() const { return linkDestination_; }
 
     // Children of a folder by name, in name order.
@@ -74,6 +79,7 @@ public:
     FileResult addFileWrapper(std::shared_ptr<FileWrapper> child);
     // Adds a regular file with the given contents and name.
     FileResult addRegularFile(Bytes contents, std::string name);
+    FileResult addRegularFileSharing(std::shared_ptr<const Bytes> contents, std::string name);
     void removeFileWrapper(std::string_view name);
 
     // Creates `path` (which must not exist) with this tree, every file and folder
@@ -90,7 +96,7 @@ private:
     FileType type_;
     std::string preferredFilename_;
     FileAttributes attributes_;
-    Bytes contents_;
+    std::shared_ptr<const Bytes> contents_;  // none for an empty file
     std::string linkDestination_;
     std::map<std::string, std::shared_ptr<FileWrapper>> children_;
 };

@@ -193,6 +193,26 @@ TEST_F(ZipFromPython, ReadsStoredAndDeflatedEntriesWithoutLeadingSlash) {
     EXPECT_TRUE(root.childNamed("Links")->fileWrappers().empty()) << "a link only makes its folder exist";
 }
 
+// A drawing keeps its layer files' bytes as they were read: an entry holds no room
+// beyond its bytes, stored or deflated, small or larger than one read.
+TEST_F(ZipFromPython, EntriesHoldNoRoomBeyondTheirBytes) {
+    const auto archive = pythonArchive(
+        "import random\n"
+        "random.seed(5)\n"
+        "z.writestr('Layer~1.png', bytes(random.getrandbits(8) for _ in range(300000)), zipfile.ZIP_DEFLATED)\n"
+        "z.writestr('Layer~2.png', b'Q' * 200000, zipfile.ZIP_STORED)\n"
+        "z.writestr('Properties.plist', b'<plist/>', zipfile.ZIP_DEFLATED)\n");
+    const auto unpacked = fileWrapperWithCompressedData(archive);
+    ASSERT_TRUE(unpacked.complete());
+    for (const auto& [name, size] : std::vector<std::pair<std::string, std::size_t>>{
+             {"Layer~1.png", 300000}, {"Layer~2.png", 200000}, {"Properties.plist", 8}}) {
+        const auto& bytes = unpacked.root->childNamed(name)->regularFileContents();
+        EXPECT_EQ(bytes.size(), size) << name;
+        EXPECT_EQ(bytes.capacity(), size) << name;
+    }
+    EXPECT_EQ(unpacked.root->childNamed("Layer~2.png")->regularFileContents(), Bytes(200000, 'Q'));
+}
+
 TEST_F(ZipFromPython, RefusesDamagedAndTruncatedArchives) {
     const auto archive = pythonArchive(
         "z.writestr('Properties.plist', b'<plist/>', zipfile.ZIP_STORED)\n"

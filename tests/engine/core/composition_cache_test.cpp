@@ -81,6 +81,20 @@ protected:
     std::mt19937 random{11};
 };
 
+// A new paper holds one buffer; the other is made when a composition first draws into
+// it, and a dirty rectangle composed then still gives the bytes of a whole composition.
+TEST_F(CompositionCache, PaperMakesItsSecondBufferWhenACompositionFirstNeedsIt) {
+    EngineLayer* paperLayer = canvas->paperLayer;
+    EXPECT_EQ(paperLayer->buffers[0].texture, 0u) << "a paper not yet composed holds one buffer";
+    EXPECT_NE(paperLayer->buffers[1].texture, 0u);
+    composeAll();
+    frame(10, 12, 20, 16);
+    EXPECT_NE(paperLayer->buffers[0].texture, 0u);
+    EXPECT_NE(paperLayer->buffers[0].texture, paperLayer->buffers[1].texture);
+    const std::vector<uint8_t> shown = paper();
+    EXPECT_EQ(shown, reference());
+}
+
 // The first composition leaves no cache: the second over the same layers makes it.
 TEST_F(CompositionCache, IsFirstMadeWhenTheLayersBelowStayTheSame) {
     composeAll();
