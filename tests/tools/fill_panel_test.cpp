@@ -130,10 +130,13 @@ TEST_F(FillPanel, ThePatternButtonsKeepApartAtEveryWidth) {
             EXPECT_GE(frame.origin.x, right + 5) << width << " " << id;
             // The mode buttons keep room for their titles; "Colours" may show only its image.
             EXPECT_GE(frame.size.width, std::string(id) == "colorMode" ? 30 : 60) << width << " " << id;
+            // Down to a 480-point window every title shows whole.
+            if (std::string(id) != "colorMode" && width >= 480)
+                EXPECT_GE(frame.size.width, std::ceil(button->intrinsicContentSize().width)) << width << " " << id << " cut short";
             right = frame.origin.x + frame.size.width;
         }
         EXPECT_LE(right, width - 16) << width;
-        EXPECT_EQ(panel->button("colorMode")->currentTitle().has_value(), width >= 480) << width;
+        EXPECT_EQ(panel->button("colorMode")->currentTitle().has_value(), width > 480) << width;
     }
 }
 

@@ -30,8 +30,6 @@ namespace {
 
 const ViewColor kAccent = ViewColor::rgb(0, 122, 255);
 
-constexpr double kLeastModeWidth = 64;
-
 std::shared_ptr<Button> panelButton(const std::string& title, const std::string& symbol) {
     auto button = Button::create(ButtonType::System);
     if (!title.empty()) button->setTitle(title, ControlStateNormal);
@@ -160,7 +158,8 @@ void FillToolPanelViewController::layoutList() {
     auto colours = buttons_["colorMode"];
     colours->setTitle(localizedValue("Colours"), ControlStateNormal);
     double colourWidth = fitting("colorMode", 84);
-    if (w - 16 - lockWidth - 8 - colourWidth - 8 - 16 < 3 * kLeastModeWidth + 2 * 6) {
+    const double leastModeWidth = std::max({fitting("bucket", 60), fitting("brush", 60), fitting("lasso", 60)});
+    if (w - 16 - lockWidth - 8 - colourWidth - 8 - 16 < 3 * leastModeWidth + 2 * 6) {
         colours->setTitle(std::nullopt, ControlStateNormal);
         colourWidth = fitting("colorMode", 36);
     }
