@@ -128,7 +128,7 @@ TEST_F(FillPanel, ThePatternButtonsKeepApartAtEveryWidth) {
             auto button = panel->button(id);
             const platform::Rect frame = button->convertRectTo(button->bounds(), panel->view().get());
             EXPECT_GE(frame.origin.x, right + 5) << width << " " << id;
-            // The mode buttons keep room for their titles; "Colours" may show only its image.
+            // The mode buttons stay usable; "Colours" may show only its image.
             EXPECT_GE(frame.size.width, std::string(id) == "colorMode" ? 30 : 60) << width << " " << id;
             // Down to a 480-point window every title shows whole.
             if (std::string(id) != "colorMode" && width >= 480)

@@ -2,6 +2,7 @@
 
 #include "canvas/screen/CanvasViewController.h"
 #include "tools/fill/FillToolPanelViewController.h"
+#include "tools/toolbar/ToolBarViewController.h"
 
 #include <algorithm>
 
@@ -59,8 +60,14 @@ void FillToolPanelPresenter::subscribe() {
     auto panel = panelOf(*this);
     std::weak_ptr<CanvasViewController> weak = canvasViewController();
     // The one road of a choice in the panel to the engine.
-    observe(ToolChooserToolDidChangeNotification, panel.get(), [weak](const platform::Notification&) {
-        if (auto screen = weak.lock()) screen->tools().updateTool();
+    observe(ToolChooserToolDidChangeNotification, panel.get(), [weak, panel = std::weak_ptr(panel)](const platform::Notification&) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        // Opened by its key rather than from the bar, the panel still puts the bar on the
+        // fill group, so that a narrow window's bar offers what the fill needs (a text's Done).
+        if (auto bar = ToolBarViewController::toolBarOf(*screen); bar && panel.lock() && panel.lock()->toolCase())
+            bar->showCaseChosenElsewhere(panel.lock()->toolCase()->identifier());
+        screen->tools().updateTool();
     });
 }
 

@@ -514,6 +514,14 @@ bool ToolBarViewController::isRulerInUse() const {
 
 // ---- selection
 
+void ToolBarViewController::showCaseChosenElsewhere(const std::string& identifier) {
+    const std::string id = isFillIdentifier(identifier) ? "fill" : identifier;
+    if (id == selected_ || id == "rulers" || !isViewLoaded()) return;
+    selected_ = id;
+    updateButtonStates();
+    view()->setNeedsLayout();
+}
+
 void ToolBarViewController::selectCase(const std::string& identifier) {
     if (identifier == "rulers") return;
     const std::string old = selected_;

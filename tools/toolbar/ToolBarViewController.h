@@ -71,6 +71,9 @@ public:
     const std::string& drawingIdentifier() const { return drawing_; }
     // Selects a case and loads its tool; panels of other cases close.
     void selectCase(const std::string& identifier);
+    // A case chosen elsewhere (a fill chosen in the panel its key opened) and loaded by
+    // the screen: the bar only shows it selected, with its compact tools.
+    void showCaseChosenElsewhere(const std::string& identifier);
     // A tap on a case's button of the tool bar (a second tap opens its panel).
     void tapCase(const std::string& identifier);
     // The eraser, or back to the drawing case when the eraser is selected.
