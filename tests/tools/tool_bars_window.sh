@@ -9,8 +9,9 @@
 # closes the settings, which also close when dragged down; after a watercolour stroke its
 # dry button dries the paint and goes. The help bubbles leave with their cause: the fill
 # panel's create item's when the panel shows shapes, the wet watercolour's when the paint
-# is dried; the "Watercolour" caption stays within its button. Screenshots stay in the
-# out folder.
+# is dried; the "Watercolour" caption stays within its button. Last, a text typed from
+# the narrow window is drawn into the layer with the compact bar's Done. Screenshots stay
+# in the out folder.
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/../main/window_support.sh"
@@ -159,6 +160,23 @@ else
 fi
 dried=$(brightness "$out/narrow-dried.png" "$dry_box")
 [ "$dried" -gt $((wet + 40)) ] || fail "the dry button stayed after drying ($wet, then $dried)"
+# A text from the narrow window: Ctrl+F, the Text case, a font; the compact bar (not the
+# wide text bar, which would stand over it) carries Cancel and Done. The typed text is
+# drawn into the layer when Done is tapped, and the bar goes back to the case's own buttons.
+settle_after narrow-fill xdotool key ctrl+f || fail "Ctrl+F showed no panel on the narrow window"
+tap_and_settle 168 195 narrow-texts || fail "the Text case showed no fonts"
+tap_and_settle 240 280 narrow-text || fail "picking a font showed no text"
+bar_box="250x56+115+702"
+with_text=$(brightness "$out/narrow-text.png" "$bar_box")
+xdotool type --delay 80 "Lumi"
+screen_still narrow-typed
+tap_and_settle 346 730 narrow-text-done || fail "Done on the compact bar did nothing"
+done_bar=$(brightness "$out/narrow-text-done.png" "$bar_box")
+# The bar lost its Cancel and Done (lighter where they stood), and the letters stayed
+# where the text was typed: many pixels differ from the drawing before it.
+[ "$done_bar" -gt $((with_text + 10)) ] || fail "the compact bar kept its text buttons after Done ($with_text, then $done_bar)"
+letters=$(compare -metric AE -fuzz 8% "$out/narrow-dried.png[200x80+140+240]" "$out/narrow-text-done.png[200x80+140+240]" null: 2>&1 | awk '{ printf "%d\n", $1 }')
+[ "$letters" -gt 400 ] || fail "no text drawn into the layer ($letters pixels changed)"
 leave_and_close
 app_ended_within 10 || fail "the app did not end"
-echo "OK: marker picked and painted, erased, saved; compact bar picked a tool (screenshots in $out)"
+echo "OK: marker picked and painted, erased, saved; compact bar picked a tool and placed a text (screenshots in $out)"
