@@ -77,15 +77,8 @@ void PresenterCoordination::coordinateBlock(const std::function<void(platform::F
         block(*coordinator);
         return;
     }
-    auto coordinator = makeCurrent();
-    // Resigned even when the block throws: a stale current coordinator would be reused
-    // by the next read of this thread after it was cancelled.
-    struct Resign {
-        PresenterCoordination* self;
-        const Coordinator& coordinator;
-        ~Resign() { self->resign(coordinator); }
-    } resign{this, coordinator};
-    block(*coordinator);
+    CurrentScope scope(*this);
+    block(scope.coordinator());
 }
 
 void PresenterCoordination::coordinateReadingItemAtURL(const Path& url, const std::function<void(const Path&)>& reader) {
@@ -114,14 +107,9 @@ void PresenterCoordination::coordinateReadingItemAtURL(const Path& url, const st
 }
 
 bool PresenterCoordination::coordinateBatch(const std::function<void()>& loads) {
-    auto coordinator = makeCurrent();
-    struct Resign {
-        PresenterCoordination* self;
-        const Coordinator& coordinator;
-        ~Resign() { self->resign(coordinator); }
-    } resign{this, coordinator};
+    CurrentScope scope(*this);
     // No time-out for the batch as a whole: each of its reads waits its own tenth of a second.
-    const auto result = coordinator->prepareForBatch(platform::FileCoordinator::Timeout(0),
+    const auto result = scope.coordinator().prepareForBatch(platform::FileCoordinator::Timeout(0),
                                                      [&](std::function<void()> completion) {
                                                          loads();
                                                          completion();

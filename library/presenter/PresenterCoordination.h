@@ -59,6 +59,21 @@ private:
     Coordinator makeCurrent();
     void resign(const Coordinator& coordinator);
     platform::FileCoordinator* current() const;
+    // This thread's current coordinator while it lives, resigned even when its reads
+    // throw: a stale current coordinator would be reused by the thread's next read after
+    // it was cancelled.
+    class CurrentScope {
+    public:
+        explicit CurrentScope(PresenterCoordination& owner) : owner_(owner), coordinator_(owner.makeCurrent()) {}
+        ~CurrentScope() { owner_.resign(coordinator_); }
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+        platform::FileCoordinator& coordinator() const { return *coordinator_; }
+
+    private:
+        PresenterCoordination& owner_;
+        Coordinator coordinator_;
+    };
 
     std::weak_ptr<platform::FilePresenter> presenter_;
     mutable std::mutex mutex_;
