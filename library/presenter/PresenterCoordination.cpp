@@ -110,10 +110,10 @@ bool PresenterCoordination::coordinateBatch(const std::function<void()>& loads) 
     CurrentScope scope(*this);
     // No time-out for the batch as a whole: each of its reads waits its own tenth of a second.
     const auto result = scope.coordinator().prepareForBatch(platform::FileCoordinator::Timeout(0),
-                                                     [&](std::function<void()> completion) {
-                                                         loads();
-                                                         completion();
-                                                     });
+                                                            [&](std::function<void()> completion) {
+                                                                loads();
+                                                                completion();
+                                                            });
     if (!result) {
         platform::logWarning("Error while preparing reading:\n" + result.error()->localizedDescription());
         return false;
