@@ -18,9 +18,7 @@ using platform::Rect;
 
 ToolSampleView::ToolSampleView() { setDrawsContent(true); }
 
-ToolSampleView::~ToolSampleView() {
-    if (observer_ >= 0) ToolSettings::removeChangeObserver(observer_);
-}
+ToolSampleView::~ToolSampleView() = default;
 
 void ToolSampleView::setSettings(const std::shared_ptr<ToolSettings>& settings) {
     settings_ = settings;
@@ -61,18 +59,22 @@ void ToolSampleView::startRendering() {
     if (rendering_) return;
     rendering_ = true;
     std::weak_ptr<ToolSampleView> weak = self<ToolSampleView>();
-    observer_ = ToolSettings::addChangeObserver([weak](ToolSettings& changed, const std::string&) {
-        auto view = weak.lock();
-        if (view && view->settings_ && changed.identifier() == view->settings_->identifier()) view->updateSettings();
-    });
+    // Only this view's own set redraws it: another tool's change leaves it alone.
+    settingsWatch_.start(
+        [weak] {
+            auto view = weak.lock();
+            return view ? view->settings_ : nullptr;
+        },
+        [weak] {
+            if (auto view = weak.lock()) view->updateSettings();
+        });
     updateSettings();
 }
 
 void ToolSampleView::stopRendering() {
     if (!rendering_) return;
     rendering_ = false;
-    if (observer_ >= 0) ToolSettings::removeChangeObserver(observer_);
-    observer_ = -1;
+    settingsWatch_.stop();
 }
 
 void ToolSampleView::draw(QPainter& painter, const Rect&) {

@@ -9,6 +9,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/view/core/View.h"
+#include "tools/settings/ToolSettingsChangeWatch.h"
 
 #include <memory>
 #include <optional>
@@ -54,7 +55,7 @@ private:
     bool fill_ = false, rendering_ = false;
     std::optional<platform::Image> picture_;
     platform::Color colour_ = platform::Color::black();
-    int observer_ = -1;
+    ToolSettingsChangeWatch settingsWatch_;
 };
 
 }  // namespace lumigra

@@ -20,9 +20,7 @@ using platform::Rect;
 
 ToolSketchView::ToolSketchView() { setDrawsContent(true); }
 
-ToolSketchView::~ToolSketchView() {
-    if (observer_ >= 0) ToolSettings::removeChangeObserver(observer_);
-}
+ToolSketchView::~ToolSketchView() = default;
 
 void ToolSketchView::setSettings(const std::shared_ptr<ToolSettings>& settings) {
     settings_ = settings;
@@ -88,10 +86,14 @@ void ToolSketchView::startRendering() {
     rendering_ = true;
     std::weak_ptr<ToolSketchView> weak = self<ToolSketchView>();
     // Only this view's own set redraws it: another tool's change leaves it alone.
-    observer_ = ToolSettings::addChangeObserver([weak](ToolSettings& changed, const std::string&) {
-        auto view = weak.lock();
-        if (view && view->settings_ && changed.identifier() == view->settings_->identifier()) view->updateSettings();
-    });
+    settingsWatch_.start(
+        [weak] {
+            auto view = weak.lock();
+            return view ? view->settings_ : nullptr;
+        },
+        [weak] {
+            if (auto view = weak.lock()) view->updateSettings();
+        });
     updateSettings();
 }
 
@@ -99,8 +101,7 @@ void ToolSketchView::stopRendering() {
     if (!rendering_) return;
     rendering_ = false;
     pending_ = false;
-    if (observer_ >= 0) ToolSettings::removeChangeObserver(observer_);
-    observer_ = -1;
+    settingsWatch_.stop();
 }
 
 void ToolSketchView::updateSettings() {

@@ -19,6 +19,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/view/core/View.h"
+#include "tools/settings/ToolSettingsChangeWatch.h"
 
 #include <QImage>
 #include <cstddef>
@@ -119,7 +120,7 @@ private:
     platform::Size drawnSize_;
     QImage sketch_;
     std::size_t passes_ = 0;
-    int observer_ = -1;
+    ToolSettingsChangeWatch settingsWatch_;
 };
 
 }  // namespace lumigra
