@@ -12,6 +12,10 @@
 #include "tests/common/QtApplication.h"
 #include "platform/foundation/RunLoop.h"
 
+#include "platform/view/controls/Button.h"
+#include "platform/view/controls/Label.h"
+
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -147,6 +151,33 @@ TEST_F(ChangeFolderScreenTest, WithNoOtherFolderTheHeapTakesHalfTheScreenAndOnly
     EXPECT_FALSE(shown(screen));
     EXPECT_FALSE(destination);
     EXPECT_EQ(drawingsIn(sketches), 7u);
+}
+
+// The notice and Cancel share the top row: on a narrow window the notice is drawn smaller,
+// whole, and its text ends left of Cancel's title.
+TEST_F(ChangeFolderScreenTest, TheNoticeKeepsClearOfCancelAtEveryWidth) {
+    for (const double width : {1024.0, 500.0, 420.0}) {
+        SCOPED_TRACE(width);
+        auto screen = show({drawings[0]}, width, 760);
+        std::shared_ptr<platform::Label> notice;
+        std::shared_ptr<platform::Button> cancel;
+        for (const auto& view : screen->view()->subviews()) {
+            if (auto label = std::dynamic_pointer_cast<platform::Label>(view);
+                label && label->text().value_or("").starts_with("Choose a folder"))
+                notice = label;
+            if (auto button = std::dynamic_pointer_cast<platform::Button>(view)) cancel = button;
+        }
+        ASSERT_TRUE(notice && cancel);
+        const auto frame = notice->frame();
+        const QFont drawn = notice->fontFittingWidth(frame.width());
+        const double textWidth = QFontMetricsF(drawn).horizontalAdvance(QString::fromStdString(*notice->text()));
+        EXPECT_LE(textWidth, frame.width());
+        const double textRight = frame.midX() + textWidth / 2;
+        const auto cancelTitle = cancel->convertRectTo(cancel->titleLabel()->frame(), screen->view().get());
+        const double cancelLeft = cancelTitle.minX() + (cancelTitle.width() - cancel->titleLabel()->intrinsicContentSize().width) / 2;
+        EXPECT_LT(textRight, cancelLeft);
+        window.reset();
+    }
 }
 
 TEST_F(ChangeFolderScreenTest, KeysPageCancelAndChoose) {

@@ -85,6 +85,9 @@ void ChangeFolderViewController::viewDidLoad() {
     std::weak_ptr<ChangeFolderViewController> weak = self<ChangeFolderViewController>();
     notice_ = style::label(20, true, platform::ViewColor::white());
     notice_->textAlignment = platform::TextAlignment::Center;
+    // On a narrow window the notice shares its row with Cancel: it gets smaller before
+    // it is cut short.
+    notice_->minimumScaleFactor = 0.55;
     notice_->setText(localizedValue(drawings_.size() == 1 ? "Choose a folder for this drawing"
                                                           : "Choose a folder for these drawings"));
     view()->addSubview(notice_);
@@ -166,8 +169,11 @@ void ChangeFolderViewController::viewDidLayoutSubviews() {
         rebuild();
     }
     const auto b = view()->bounds();
-    notice_->setFrame({20, 16, b.width() - 40, 32});
+    // Centred on the screen, the notice keeps as clear of the left edge as Cancel keeps
+    // the right one clear, so the two never run into each other.
     cancelButton_->setFrame({b.width() - 110, 12, 96, 40});
+    const double noticeInset = std::min(20.0 + cancelButton_->frame().width() + 4, b.width() / 4);
+    notice_->setFrame({noticeInset, 16, std::max(0.0, b.width() - 2 * noticeInset), 32});
     const double reserve = std::clamp(b.height() * 0.22, 80.0, 180.0);
     carousel_->setFrame({0, 56, b.width(), std::max(0.0, b.height() - 56 - reserve)});
     // The heap takes the size of the cover centred now; it keeps it while it shrinks.
