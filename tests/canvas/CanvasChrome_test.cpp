@@ -271,9 +271,10 @@ TEST_F(CanvasChromeTest, TheMenuBarReachesTheMenusCommandsAndGoesFirst) {
     ASSERT_TRUE(sheet);
     std::vector<std::string> offered;
     for (const auto& activity : sheet->activities()) offered.push_back(activity->activityTitle());
-    ASSERT_GE(offered.size(), 6u) << ::testing::PrintToString(offered);
-    EXPECT_EQ(std::vector<std::string>(offered.begin(), offered.begin() + 6),
-              (std::vector<std::string>{"Open in...", "Transparent background", "Lumigra file format", "PSD", "PNG", "JPEG"}));
+    ASSERT_GE(offered.size(), 7u) << ::testing::PrintToString(offered);
+    EXPECT_EQ(std::vector<std::string>(offered.begin(), offered.begin() + 7),
+              (std::vector<std::string>{"Open in...", "Transparent background", "Lumigra file format", "PSD", "PNG", "JPEG",
+                                        "Patterns Plist"}));
     sheet->dismissViewControllerAnimated(false);
     frames(30);
 
