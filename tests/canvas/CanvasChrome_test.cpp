@@ -123,6 +123,7 @@ TEST_F(CanvasChromeTest, TheDockFollowsTheSituation) {
 TEST_F(CanvasChromeTest, ACanvasImageViewDrawsItsPictureOverTheDiskWhileThePreferenceIsOn) {
     auto preference = Preference::preferenceWithIdentifier("button-background");
     ASSERT_TRUE(preference);
+    const platform::Value before = preference->value();
     preference->setValue(platform::Value(false));
     QImage square(40, 40, QImage::Format_ARGB32_Premultiplied);  // 20 points at scale 2
     square.fill(Qt::transparent);
@@ -168,7 +169,7 @@ TEST_F(CanvasChromeTest, ACanvasImageViewDrawsItsPictureOverTheDiskWhileThePrefe
     frames(2);
     const auto icon = screen->chrome().layersButton->iconView()->image();
     EXPECT_EQ(icon, screen->chrome().layersButton->iconView()->originalImage());
-    preference->setValue(platform::Value(true));
+    preference->setValue(before);
 }
 
 TEST_F(CanvasChromeTest, TheMagnifierRedoAndDryButtonsFollowTheCanvas) {
@@ -1004,6 +1005,14 @@ TEST_F(CanvasChromeTest, TheChromeRendersForAPerson) {
     frames(90);
     EXPECT_TRUE(platform::ViewRenderer::writePNG(
         *window, QString::fromStdString((fs::path(renders) / "chrome-zen.png").string()), 1));
+    // The buttons over their disks.
+    auto background = Preference::preferenceWithIdentifier("button-background");
+    const platform::Value before = background->value();
+    background->setValue(platform::Value(true));
+    frames(2);
+    EXPECT_TRUE(platform::ViewRenderer::writePNG(
+        *window, QString::fromStdString((fs::path(renders) / "chrome-zen-disks.png").string()), 1));
+    background->setValue(before);
 }
 
 }  // namespace
