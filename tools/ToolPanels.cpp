@@ -2,6 +2,7 @@
 
 #include "canvas/screen/CanvasViewController.h"
 #include "documents/Document.h"
+#include "documents/share/DocumentActivityItemSource.h"
 #include "tools/patterns/Pattern.h"
 #include "tools/fill/FillPanels.h"
 #include "tools/patterns/PatternCase.h"
@@ -43,6 +44,14 @@ void installToolPanels() {
         return nullptr;
     };
     StoredToolSettings::install();
+    // The share sheet's patterns export writes the pattern case's list as it stands.
+    DocumentActivityItemSource::setPatternsPropertyListProvider([]() -> std::optional<platform::Value> {
+        const auto& cases = ToolCase::currentToolCases();
+        auto found = cases.find("pattern");
+        auto patterns = found == cases.end() ? nullptr : std::dynamic_pointer_cast<PatternCase>(found->second);
+        if (!patterns) return std::nullopt;
+        return platform::Value(patterns->propertyList());
+    });
     CanvasViewController::viewDidLoadHook().replaceOnce([](const auto& previous, CanvasViewController& screen) {
         previous(screen);
         ToolBarViewController::install(screen);

@@ -218,18 +218,25 @@ void LayersViewController::startObserving() {
     if (!doc) return;
     if (!thumbnails_) thumbnails_ = LayerThumbnails::make(doc, int(kThumbnailSide * mainScreenScale()));
     std::weak_ptr<LayersViewController> weak = self<LayersViewController>();
-    auto reload = [weak](const Notification&) {
-        if (auto self = weak.lock()) self->reloadData(false);
-    };
-    auto reloadAnimated = [weak](const Notification&) {
-        if (auto self = weak.lock()) self->reloadData(true);
+    // Each change shows as one batch of the rows it touched: the layer it names, the rows
+    // whose look changed with it (the guides row with the guides, the paper with its grain).
+    auto update = [weak](const Notification& notification) {
+        if (auto self = weak.lock()) self->updateRows(LayerChanges::fromUserInfo(notification.userInfo), true);
     };
     auto& center = NotificationCenter::defaultCenter();
     observers_.clear();
     for (const char* name : {DocumentNotification::LayersDidUpdate, DocumentNotification::LayerIndexDidUpdate})
-        observers_.push_back(center.addObserver(name, doc.get(), reloadAnimated));
-    for (const char* name : {DocumentNotification::GuidesDidUpdate, DocumentNotification::PaperGrainDidUpdate})
-        observers_.push_back(center.addObserver(name, doc.get(), reload));
+        observers_.push_back(center.addObserver(name, doc.get(), update));
+    observers_.push_back(center.addObserver(DocumentNotification::GuidesDidUpdate, doc.get(), [weak](const Notification&) {
+        if (auto self = weak.lock()) self->updateRows({}, false);
+    }));
+    // The grain shows in the paper's thumbnail.
+    observers_.push_back(center.addObserver(DocumentNotification::PaperGrainDidUpdate, doc.get(), [weak](const Notification&) {
+        auto self = weak.lock();
+        auto doc = self ? self->document() : nullptr;
+        if (!self || !doc || doc->layers().empty()) return;
+        self->updateRows({nullptr, nullptr, doc->layers().front()}, false);
+    }));
     // Zen mode hides or shows the colour mixer: the panel's bottom follows at the next layout.
     observers_.push_back(center.addObserver("CanvasZenModeDidChangeNotification", canvasViewController().get(),
                                             [weak](const Notification&) {
@@ -296,50 +303,27 @@ void LayersViewController::refreshThumbnails() {
         if (rows_[i].kind == LayerRow::Kind::layer) updateThumbnail(rowViews_[i], rows_[i].layer);
 }
 
-void LayersViewController::reloadData() { reloadData(false); }
-
-void LayersViewController::reloadData(bool animated) {
+void LayersViewController::reloadData() {
     if (!isViewLoaded()) return;
     auto doc = document();
     if (!doc) return;
-    const std::vector<LayerRow> oldRows = std::move(rows_);
-    const std::vector<Rect> oldFrames = layout_.frames;
     rows_ = layerRows(doc->layers(), doc->layerIndex());
-    // Rows that were inserted, deleted or moved (the new-layer row following the current
-    // layer among them) slide to their places; a change within the rows shows at once.
-    const bool animating = animated && oldRows != rows_ && !draggedRow_ && view()->window() && !oldFrames.empty();
-    // Each row keeps its view: a row that stays keeps the one it had wherever it moves.
-    // Without animation a view left over is reused for a new row of its kind, so
-    // reloading after a small change does not rebuild every view.
+    looks_ = looksOf(rows_);
+    // Every row shown anew; a view of the kind the row needs is reused, so reloading does
+    // not rebuild every view.
     std::vector<std::shared_ptr<LayerRowView>> views(rows_.size());
-    std::vector<std::optional<std::size_t>> formerRow(rows_.size());
     std::vector<bool> kept(rowViews_.size(), false);
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        for (std::size_t j = 0; j < oldRows.size() && j < rowViews_.size(); ++j)
-            if (!kept[j] && oldRows[j] == rows_[i]) {
-                views[i] = rowViews_[j];
-                formerRow[i] = j;
-                kept[j] = true;
-                break;
-            }
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (views[i]) continue;
-        if (!animating)
-            for (std::size_t j = 0; j < rowViews_.size(); ++j)
-                if (!kept[j] && rowViews_[j]->kind() == rows_[i].kind) {
-                    views[i] = rowViews_[j];
-                    kept[j] = true;
-                    break;
-                }
+        for (std::size_t j = 0; j < rowViews_.size() && !views[i]; ++j)
+            if (!kept[j] && rowViews_[j]->kind() == rows_[i].kind) {
+                views[i] = rowViews_[j];
+                kept[j] = true;
+            }
         if (!views[i]) views[i] = LayerRowView::create(rows_[i].kind);
+        configure(*views[i], rows_[i]);
     }
-    for (std::size_t i = 0; i < rows_.size(); ++i) configure(*views[i], rows_[i]);
-    std::vector<std::shared_ptr<LayerRowView>> gone;
     for (std::size_t j = 0; j < rowViews_.size(); ++j)
-        if (!kept[j]) {
-            if (animating && j < oldFrames.size()) gone.push_back(rowViews_[j]);
-            else rowViews_[j]->removeFromSuperview();
-        }
+        if (!kept[j]) rowViews_[j]->removeFromSuperview();
     for (const auto& view : views) {
         if (view->superview() != contentView_) contentView_->addSubview(view);
         view->setAlpha(1);
@@ -347,21 +331,100 @@ void LayersViewController::reloadData(bool animated) {
     rowViews_ = std::move(views);
     refreshThumbnails();
     layoutRows();
-    if (animating) animateRows(formerRow, oldFrames, gone);
     if (!scrolledToCurrent_ && view()->bounds().height() > 0) {
         scrollToCurrentRow();
         scrolledToCurrent_ = true;
     }
-    // The current layer, when nothing is clipped to it yet, is where clipping starts.
-    if (doc->layerIndex() > 0 && doc->layerIndex() < doc->layers().size() && !observers_.empty()) {
-        const auto& layer = doc->layers()[doc->layerIndex()];
-        auto row = rowIndexOf(rows_, LayerRow::layerRow(layer));
-        auto screen = canvasViewController();
-        if (row && *row < rowViews_.size() && !layer->isClipping() && screen && rowViews_[*row]->alphaLockButton &&
-            !ViewControllerUtils::presentedHelpBubbleIdentifier(*screen))
-            ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "layers.clipping-mask",
-                                                                          rowViews_[*row]->alphaLockButton);
+    offerClippingHelp();
+}
+
+void LayersViewController::reloadData(bool animated) {
+    if (animated) updateRows({}, true);
+    else reloadData();
+}
+
+std::vector<LayerRowLook> LayersViewController::looksOf(const std::vector<LayerRow>& rows) const {
+    auto doc = document();
+    std::vector<LayerRowLook> looks;
+    if (!doc) return looks;
+    const bool guidesHidden = doc->areGuidesHidden() || doc->guidesType() == GuidesSettings::kNoGuides;
+    for (const auto& row : rows) looks.push_back(LayerRowLook::of(row, guidesHidden, doc->paperColor()));
+    return looks;
+}
+
+void LayersViewController::updateRows(const LayerChanges& changes, bool animated) {
+    if (!isViewLoaded()) return;
+    auto doc = document();
+    if (!doc) return;
+    // Nothing shown yet: there is nothing to update, only rows to show.
+    if (rows_.empty() || rowViews_.size() != rows_.size() || looks_.size() != rows_.size()) return reloadData();
+    std::vector<LayerRow> rows = layerRows(doc->layers(), doc->layerIndex());
+    std::vector<LayerRowLook> looks = looksOf(rows);
+    const LayerRowsBatch batch = layerRowsBatch(rows_, looks_, rows, looks, changes);
+    const std::vector<Rect> oldFrames = layout_.frames;
+    const bool animating = animated && batch.animated && !draggedRow_ && view()->window() && !oldFrames.empty();
+    // A row that stays keeps its view, wherever it moves; a new row gets a new view (one
+    // left over is reused when nothing slides).
+    std::vector<std::shared_ptr<LayerRowView>> views(rows.size());
+    std::vector<std::optional<std::size_t>> formerRow(rows.size());
+    std::vector<bool> kept(rowViews_.size(), false);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (auto before = rowIndexOf(rows_, rows[i]); before && *before < rowViews_.size()) {
+            views[i] = rowViews_[*before];
+            formerRow[i] = before;
+            kept[*before] = true;
+        }
+    std::vector<std::size_t> shownAnew = batch.reloaded;
+    for (std::size_t i : batch.inserted) {
+        shownAnew.push_back(i);
+        if (!animating)
+            for (std::size_t j = 0; j < rowViews_.size() && !views[i]; ++j)
+                if (!kept[j] && rowViews_[j]->kind() == rows[i].kind) {
+                    views[i] = rowViews_[j];
+                    kept[j] = true;
+                }
+        if (!views[i]) views[i] = LayerRowView::create(rows[i].kind);
     }
+    std::vector<std::shared_ptr<LayerRowView>> gone;
+    for (std::size_t j = 0; j < rowViews_.size(); ++j)
+        if (!kept[j]) {
+            if (animating && j < oldFrames.size()) gone.push_back(rowViews_[j]);
+            else rowViews_[j]->removeFromSuperview();
+        }
+    rows_ = std::move(rows);
+    looks_ = std::move(looks);
+    rowViews_ = std::move(views);
+    for (const auto& view : rowViews_)
+        if (view->superview() != contentView_) contentView_->addSubview(view);
+    // Only the rows the change touched are shown anew; the others only follow the current
+    // layer, which is a selection, not a change of the row.
+    for (std::size_t i : shownAnew) {
+        configure(*rowViews_[i], rows_[i]);
+        if (rows_[i].kind == LayerRow::Kind::layer) updateThumbnail(rowViews_[i], rows_[i].layer);
+    }
+    const auto current = doc->layerIndex() < doc->layers().size() ? doc->layers()[doc->layerIndex()] : nullptr;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].kind == LayerRow::Kind::layer) rowViews_[i]->setSelected(rows_[i].layer == current);
+    if (!batch.isEmpty()) {
+        for (const auto& view : rowViews_) view->setAlpha(1);
+        layoutRows();
+        if (animating) animateRows(formerRow, oldFrames, gone);
+        if (didUpdateRows) didUpdateRows(batch);
+    }
+    offerClippingHelp();
+}
+
+void LayersViewController::offerClippingHelp() {
+    auto doc = document();
+    // The current layer, when nothing is clipped to it yet, is where clipping starts.
+    if (!doc || doc->layerIndex() == 0 || doc->layerIndex() >= doc->layers().size() || observers_.empty()) return;
+    const auto& layer = doc->layers()[doc->layerIndex()];
+    auto row = rowIndexOf(rows_, LayerRow::layerRow(layer));
+    auto screen = canvasViewController();
+    if (row && *row < rowViews_.size() && !layer->isClipping() && screen && rowViews_[*row]->alphaLockButton &&
+        !ViewControllerUtils::presentedHelpBubbleIdentifier(*screen))
+        ViewControllerUtils::presentHelpBubbleIfNeededWithIdentifier(*screen, "layers.clipping-mask",
+                                                                      rowViews_[*row]->alphaLockButton);
 }
 
 void LayersViewController::animateRows(const std::vector<std::optional<std::size_t>>& formerRow,

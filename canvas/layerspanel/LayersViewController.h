@@ -12,6 +12,7 @@
 #include "canvas/layerspanel/LayerActions.h"
 #include "canvas/layerspanel/LayerRowView.h"
 #include "canvas/layerspanel/LayerRows.h"
+#include "canvas/layerspanel/LayerRowsBatch.h"
 #include "canvas/layerspanel/LayerThumbnails.h"
 #include "canvas/layerspanel/LayersLayout.h"
 #include "canvas/presenters/CanvasChildViewController.h"
@@ -60,10 +61,16 @@ public:
     // nothing), unless that layer is the base of a clipping group; the user is told why.
     bool shouldClose();
 
-    // Rebuilds the rows from the document and shows them. Animated, rows inserted,
-    // deleted or moved slide to their places (the document's layer changes do so).
+    // Rebuilds the rows from the document and shows every one anew.
     void reloadData();
+    // Rebuilds the rows and shows only what changed, as one batch (LayerRowsBatch.h):
+    // rows inserted, deleted or moved slide to their places, the rows the change touched
+    // are shown anew, the others are left as they are. The document's layer changes come
+    // this way; animated false shows the batch at once.
+    void updateRows(const LayerChanges& changes, bool animated = true);
     void reloadData(bool animated);
+    // Told of each batch of row updates, once it is shown.
+    std::function<void(const LayerRowsBatch&)> didUpdateRows;
     // Row animations still running.
     int rowAnimationCount() const { return rowAnimations_; }
     // A tap on a row.
@@ -112,7 +119,13 @@ private:
                      const std::vector<std::shared_ptr<LayerRowView>>& gone);
     std::optional<std::size_t> rowAtGesturePoint(platform::Point pointInContent) const;
 
+    std::vector<LayerRowLook> looksOf(const std::vector<LayerRow>& rows) const;
+    // The panel's part after its rows changed: the bubble on the clipping button.
+    void offerClippingHelp();
+
     std::vector<LayerRow> rows_;
+    // What each row shows now, to tell the rows a change touched.
+    std::vector<LayerRowLook> looks_;
     std::vector<std::shared_ptr<LayerRowView>> rowViews_;
     // One line in the gap above each row.
     std::vector<std::shared_ptr<platform::View>> separatorViews_;

@@ -103,17 +103,26 @@ std::optional<CanvasButtonIcon> CanvasButtonIcon::forSymbol(const std::string& s
     return icon;
 }
 
-void CanvasButtonIcon::draw(QPainter& painter, const QRectF& box, const QColor& colour, bool halo) const {
+namespace {
+
+// Places the 24-point grid in the box: the icon keeps its 24-point size in a normal
+// button and shrinks in a small one. False for an empty box.
+bool placeGrid(QPainter& painter, const QRectF& box) {
     const double side = std::min(box.width(), box.height());
-    if (side <= 0) return;
-    // The icon keeps its 24-point size in a normal button and shrinks in a small one.
+    if (side <= 0) return false;
     const double scale = std::min(1.0, side / (kGrid + 8));
-    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.center());
     painter.scale(scale, scale);
     painter.translate(-kGrid / 2, -kGrid / 2);
-    if (halo) {
+    return true;
+}
+
+}  // namespace
+
+void CanvasButtonIcon::drawHalo(QPainter& painter, const QRectF& box) const {
+    painter.save();
+    if (placeGrid(painter, box)) {
         const QColor light(255, 255, 255, 190);
         painter.setPen(QPen(light, kLineWidth + 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
@@ -121,6 +130,13 @@ void CanvasButtonIcon::draw(QPainter& painter, const QRectF& box, const QColor& 
         painter.setBrush(light);
         painter.drawPath(shapes_);
     }
+    painter.restore();
+}
+
+void CanvasButtonIcon::draw(QPainter& painter, const QRectF& box, const QColor& colour, bool halo) const {
+    if (halo) drawHalo(painter, box);
+    painter.save();
+    if (!placeGrid(painter, box)) return painter.restore();
     painter.setPen(QPen(colour, kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(lines_);

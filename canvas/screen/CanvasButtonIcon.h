@@ -23,6 +23,8 @@ public:
     // Draws the icon centred in the box, in the colour. With a halo it is first traced
     // in a wide light line, so it shows over dark paint when the button has no disk.
     void draw(QPainter& painter, const QRectF& box, const QColor& colour, bool halo) const;
+    // The halo alone, where the icon is drawn over it by something else.
+    void drawHalo(QPainter& painter, const QRectF& box) const;
 
 private:
     // Lines are stroked, shapes are filled; both are laid out on a 24-point grid.

@@ -6,6 +6,7 @@
 #include "documents/export/DocumentPSDExport.h"
 #include "documents/share/ActivityTypes.h"
 #include "documents/share/DocumentActivityItemSource.h"
+#include "documents/share/ExportPatternsPropertyListActivity.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -266,6 +267,9 @@ std::vector<std::shared_ptr<platform::Activity>> CanvasExporter::activities() {
                     finished(result.file.has_value(), result.error);
                 });
             }));
+    // Last, for whoever makes patterns: the pattern tool's list as a file of its own.
+    made.push_back(std::make_shared<ExportPatternsPropertyListActivity>(
+        [](const std::filesystem::path& file) { return fileOpener() && fileOpener()(file); }));
     return made;
 }
 
@@ -300,8 +304,10 @@ std::shared_ptr<platform::ActivityViewController> CanvasExporter::presentShareAc
     sheet->transitioningDelegate = shareSheetPresentation_;
     sheet->completionWithItemsHandler = [weak](const std::string& type, bool completed, platform::ErrorPtr error) {
         auto screen = weak.lock();
-        // A failure is never dropped: the activities report their own, the sheet's too.
-        if (screen && !type.empty() && !completed && error && type.rfind("com.nimbrel.", 0) != 0)
+        // A failure is never dropped: the exports report their own, the sheet's and the
+        // patterns list's are reported here.
+        const bool reportsItself = type.rfind("com.nimbrel.", 0) == 0 && type != kExportPatternsPropertyListActivityType;
+        if (screen && !type.empty() && !completed && error && !reportsItself)
             screen->exports().report(error->localizedDescription());
         // Sent: the bird flies off with its sound.
         if (screen && completed) ViewControllerUtils::presentBirdAnimation(*screen);

@@ -50,7 +50,8 @@ public:
 
     // The share sheet's own activities: "Open in..." (the picture opened by the program
     // the desktop picks, `fileOpener`), then transparent PNG, LMZ, PSD, PNG and JPEG,
-    // each an export handed to `fileHandler`.
+    // each an export handed to `fileHandler`, and last "Patterns Plist" (the pattern
+    // tool's list opened by `fileOpener`).
     static std::function<bool(const std::filesystem::path& file)>& fileOpener();
     std::vector<std::shared_ptr<platform::Activity>> activities();
     // The share sheet over the drawing, with the activities above, copy and save: a

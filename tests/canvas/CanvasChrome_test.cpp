@@ -11,6 +11,7 @@
 #include "app/preferences/screens/SmoothingPreferencesViewController.h"
 #include "app/stylus/StylusesManager.h"
 #include "canvas/screen/CanvasBackup.h"
+#include "canvas/screen/CanvasImageView.h"
 #include "documents/share/ActivityTypes.h"
 #include "platform/view/alerts/AlertController.h"
 #include "platform/view/controls/SimpleControls.h"
@@ -113,6 +114,62 @@ TEST_F(CanvasChromeTest, TheDockFollowsTheSituation) {
     }
     chrome.isRecording = nullptr;
     chrome.hasPreferredStylus = nullptr;
+}
+
+// A picture over the canvas: shown as given while "button-background" is off; switched
+// on, it is drawn anew over the light disk, tinted, without a new picture being given;
+// out of its window it no longer follows the preference, and catches up on its return.
+// The dock's icon buttons show their icons through such a view; a word has none.
+TEST_F(CanvasChromeTest, ACanvasImageViewDrawsItsPictureOverTheDiskWhileThePreferenceIsOn) {
+    auto preference = Preference::preferenceWithIdentifier("button-background");
+    ASSERT_TRUE(preference);
+    const platform::Value before = preference->value();
+    preference->setValue(platform::Value(false));
+    QImage square(40, 40, QImage::Format_ARGB32_Premultiplied);  // 20 points at scale 2
+    square.fill(Qt::transparent);
+    for (int y = 14; y < 26; ++y)
+        for (int x = 14; x < 26; ++x) square.setPixel(x, y, qRgba(0, 0, 0, 255));
+    const platform::ViewImage picture{square, 2};
+    auto view = CanvasImageView::create();
+    view->setTintColor(platform::ViewColor::rgb(220, 40, 40));
+    view->setImage(picture);
+    EXPECT_EQ(view->image(), picture);
+    EXPECT_EQ(view->originalImage(), picture);
+
+    screen->view()->addSubview(view);
+    EXPECT_TRUE(view->isObserving());
+    preference->setValue(platform::Value(true));
+    EXPECT_EQ(view->originalImage(), picture);
+    const platform::ViewImage shown = view->image();
+    ASSERT_EQ(shown.scale, 2);
+    EXPECT_EQ(shown.size().width, 50);
+    EXPECT_EQ(shown.size().height, 50);
+    auto rgba = [&](double x, double y) { return QColor::fromRgba(shown.pixels.pixel(int(x * 2), int(y * 2))); };
+    const QColor disk = CanvasImageView::diskColor().toQColor();
+    EXPECT_EQ(rgba(25, 25), QColor(220, 40, 40)) << "the picture, tinted, in the middle";
+    EXPECT_EQ(rgba(25, 8), disk) << "the disk around it";
+    EXPECT_EQ(rgba(25, 2).rgb(), disk.rgb()) << "25 points across from the centre";
+    EXPECT_EQ(rgba(2, 2).alpha(), 0) << "outside the disk";
+
+    preference->setValue(platform::Value(false));
+    EXPECT_EQ(view->image(), picture);
+    view->removeFromSuperview();
+    EXPECT_FALSE(view->isObserving());
+    preference->setValue(platform::Value(true));
+    EXPECT_EQ(view->image(), picture) << "out of a window the view no longer follows";
+    screen->view()->addSubview(view);
+    EXPECT_EQ(view->image().size().width, 50) << "back in a window it catches up";
+    view->removeFromSuperview();
+
+    ASSERT_TRUE(screen->chrome().layersButton->iconView());
+    EXPECT_FALSE(screen->chrome().dryButton->iconView());
+    frames(2);
+    EXPECT_EQ(screen->chrome().layersButton->iconView()->image().size().width, 50);
+    preference->setValue(platform::Value(false));
+    frames(2);
+    const auto icon = screen->chrome().layersButton->iconView()->image();
+    EXPECT_EQ(icon, screen->chrome().layersButton->iconView()->originalImage());
+    preference->setValue(before);
 }
 
 TEST_F(CanvasChromeTest, TheMagnifierRedoAndDryButtonsFollowTheCanvas) {
@@ -271,9 +328,10 @@ TEST_F(CanvasChromeTest, TheMenuBarReachesTheMenusCommandsAndGoesFirst) {
     ASSERT_TRUE(sheet);
     std::vector<std::string> offered;
     for (const auto& activity : sheet->activities()) offered.push_back(activity->activityTitle());
-    ASSERT_GE(offered.size(), 6u) << ::testing::PrintToString(offered);
-    EXPECT_EQ(std::vector<std::string>(offered.begin(), offered.begin() + 6),
-              (std::vector<std::string>{"Open in...", "Transparent background", "Lumigra file format", "PSD", "PNG", "JPEG"}));
+    ASSERT_GE(offered.size(), 7u) << ::testing::PrintToString(offered);
+    EXPECT_EQ(std::vector<std::string>(offered.begin(), offered.begin() + 7),
+              (std::vector<std::string>{"Open in...", "Transparent background", "Lumigra file format", "PSD", "PNG", "JPEG",
+                                        "Patterns Plist"}));
     sheet->dismissViewControllerAnimated(false);
     frames(30);
 
@@ -947,6 +1005,14 @@ TEST_F(CanvasChromeTest, TheChromeRendersForAPerson) {
     frames(90);
     EXPECT_TRUE(platform::ViewRenderer::writePNG(
         *window, QString::fromStdString((fs::path(renders) / "chrome-zen.png").string()), 1));
+    // The buttons over their disks.
+    auto background = Preference::preferenceWithIdentifier("button-background");
+    const platform::Value before = background->value();
+    background->setValue(platform::Value(true));
+    frames(2);
+    EXPECT_TRUE(platform::ViewRenderer::writePNG(
+        *window, QString::fromStdString((fs::path(renders) / "chrome-zen-disks.png").string()), 1));
+    background->setValue(before);
 }
 
 }  // namespace

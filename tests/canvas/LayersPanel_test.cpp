@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace lumigra {
 namespace {
@@ -214,6 +215,75 @@ TEST_F(LayersPanelTest, RowsThatComeGoOrMoveSlideAndOthersChangeInPlace) {
     EXPECT_EQ(panel->rowAnimationCount(), 0);
     EXPECT_FALSE(deletedView->superview());
     EXPECT_EQ(panel->rowViews().size(), 4u);
+}
+
+// A layer clipped to the one below, or let go, is one batch of exactly the rows it
+// changes: its own and the row of the group's base, shown anew in place, each keeping its
+// view; no row is inserted or deleted, and only the "New layer" row moves, when the
+// current layer's group grows over it.
+TEST_F(LayersPanelTest, AClippedRowIsABatchOfTheRowsItChanges) {
+    document->insertLayerAtIndex(2);
+    document->insertLayerAtIndex(3);
+    document->selectLayerAtIndex(3);
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(describe(*panel), "PG123N");
+    std::vector<LayerRowsBatch> batches;
+    panel->didUpdateRows = [&](const LayerRowsBatch& batch) { batches.push_back(batch); };
+    auto touched = [&] {
+        std::set<std::size_t> rows;
+        for (const auto& batch : batches) {
+            EXPECT_TRUE(batch.inserted.empty() && batch.deleted.empty());
+            rows.insert(batch.reloaded.begin(), batch.reloaded.end());
+        }
+        return rows;
+    };
+    auto moves = [&] {
+        std::vector<std::pair<std::size_t, std::size_t>> all;
+        for (const auto& batch : batches) all.insert(all.end(), batch.moved.begin(), batch.moved.end());
+        return all;
+    };
+
+    struct Case {
+        const char* what;
+        std::size_t layer, current;
+        bool grouped;
+        const char* rowsAfter;
+        std::set<std::size_t> reloaded;
+        std::vector<std::pair<std::size_t, std::size_t>> moved;
+    };
+    const std::vector<Case> cases = {
+        // Layer 3 (row 4) clipped to layer 2 (row 3), which becomes the group's base.
+        {"layer 3 clipped", 3, 3, true, "PG123N", {3, 4}, {}},
+        {"layer 3 let go", 3, 3, false, "PG123N", {3, 4}, {}},
+        // With layer 1 current, layer 2 clipped to it: the group now reaches over the
+        // "New layer" row, which moves above the group and is the only row to move.
+        {"layer 2 clipped under the new-layer row", 2, 1, true, "PG12N3", {2, 3}, {{3, 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        document->selectLayerAtIndex(c.current);
+        frames(30);
+        const auto views = panel->rowViews();
+        batches.clear();
+        document->layers()[c.layer]->setGrouped(c.grouped);
+        EXPECT_EQ(describe(*panel), c.rowsAfter);
+        EXPECT_EQ(touched(), c.reloaded);
+        EXPECT_EQ(moves(), c.moved);
+        ASSERT_FALSE(batches.empty());
+        EXPECT_TRUE(batches.front().animated) << "the clipped row's gap changes: the rows slide";
+        for (const auto& view : views)
+            EXPECT_NE(std::find(panel->rowViews().begin(), panel->rowViews().end(), view), panel->rowViews().end())
+                << "every row keeps its view";
+        frames(30);
+        for (std::size_t i = 0; i < panel->rowViews().size(); ++i)
+            EXPECT_EQ(panel->rowViews()[i]->frame(), panel->layout().frames[i]) << "row " << i;
+    }
+    // The rows show the group: the base's lock shows the mask, the clipped row the group.
+    const auto& rows = panel->rowViews();
+    EXPECT_EQ(rows[2]->imageName(rows[2]->alphaLockButton), "lm20.lock32.mask");
+    EXPECT_EQ(rows[3]->imageName(rows[3]->alphaLockButton), "lm20.lock32.group");
+    EXPECT_DOUBLE_EQ(panel->layout().frames[2].minY() - panel->layout().frames[3].maxY(), 1) << "a clipped row sits 1 point above";
 }
 
 TEST_F(LayersPanelTest, DraggingARowMovesOrMergesAfterConfirmation) {

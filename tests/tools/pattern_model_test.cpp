@@ -15,10 +15,16 @@
 #include "tools/patterns/Text.h"
 #include "tools/patterns/TextCase.h"
 #include "tools/ToolPanels.h"
+#include "documents/share/ActivityTypes.h"
+#include "documents/share/DocumentActivityItemSource.h"
+#include "documents/share/ExportPatternsPropertyListActivity.h"
+#include "platform/foundation/PropertyListFile.h"
 #include "canvas/screen/CanvasAnalytics.h"
 #include "common/QtApplication.h"
 
 #include <QImage>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +228,77 @@ TEST(FillCases, TheToolPanelsInstallThePatternTextAndShapeCases) {
     const QImage bitmap = image.bitmap();
     EXPECT_GT(qAlpha(bitmap.pixel(bitmap.width() / 2, bitmap.height() / 2)), 200) << "the shape, in the colour";
     EXPECT_LT(qAlpha(bitmap.pixel(1, 1)), 30) << "clear around it";
+    FillCase::maker() = nullptr;
+    ToolCase::resetForTesting();
+}
+
+
+// The share sheet's "Patterns Plist" writes the pattern case's list as it stands into
+// "Patterns.plist", in place of the last one, and opens it; Python's plistlib reads back
+// the very list of the tool model. Without a list nothing is written and the reason is told.
+TEST(FillCases, ThePatternsExportWritesThePatternCaseListAsAnXMLPropertyList) {
+    ensureQtApplication();
+    freshStore();
+    installToolPanels();
+    ToolCase::resetForTesting();
+    auto patternCase = std::dynamic_pointer_cast<PatternCase>(ToolCase::currentToolCases().at("pattern"));
+    ASSERT_NE(patternCase, nullptr);
+    const platform::Array expected = patternCase->propertyList();
+    ASSERT_FALSE(expected.empty());
+
+    DocumentActivityItemSource source(nullptr);
+    std::vector<std::filesystem::path> opened;
+    ExportPatternsPropertyListActivity activity([&](const std::filesystem::path& file) {
+        opened.push_back(file);
+        return true;
+    });
+    EXPECT_EQ(activity.activityType(), kExportPatternsPropertyListActivityType);
+    EXPECT_EQ(activity.activityTitle(), "Patterns Plist");
+    EXPECT_TRUE(activity.canPerformWithActivityItems({source.placeholderItem()}));
+    EXPECT_FALSE(activity.canPerformWithActivityItems({source.placeholderItem(), source.placeholderItem()}));
+    EXPECT_FALSE(activity.canPerformWithActivityItems({platform::ActivityItem::ofFile("/tmp/x.lmz")}));
+
+    const std::filesystem::path target = std::filesystem::path(platform::AppPaths::temporaryDirectory()) / "Patterns.plist";
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream(target) << "old";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "over an older export" : "a second time");
+        bool completed = false;
+        platform::ErrorPtr error;
+        activity.perform({{source.itemForActivityType(kExportPatternsPropertyListActivityType), "", ""}},
+                         *platform::ViewController::make<platform::ViewController>(),
+                         [&](bool ok, platform::ErrorPtr e) { completed = ok, error = e; });
+        EXPECT_TRUE(completed) << (error ? error->localizedDescription() : "");
+        ASSERT_EQ(opened.size(), std::size_t(round + 1));
+        EXPECT_EQ(opened.back(), target);
+        // Read by plistlib as XML and written back in the binary form: our own reader then
+        // finds the tool model's list, value for value.
+        const std::filesystem::path back = target.parent_path() / "back.plist";
+        auto python = runPython(R"(
+import plistlib, sys
+data = open(sys.argv[1], 'rb').read()
+assert data.startswith(b'<?xml'), data[:20]
+value = plistlib.loads(data, fmt=plistlib.FMT_XML)
+assert isinstance(value, list)
+open(sys.argv[2], 'wb').write(plistlib.dumps(value, fmt=plistlib.FMT_BINARY))
+)",
+                                shellQuoted(target.string()) + " " + shellQuoted(back.string()));
+        ASSERT_EQ(python.exitCode, 0) << python.output;
+        auto readBack = platform::readPropertyListFile(back.string());
+        ASSERT_TRUE(readBack);
+        EXPECT_TRUE(*readBack == platform::Value(expected));
+    }
+
+    // No list: nothing is opened, and the failure says why.
+    platform::ErrorPtr error;
+    EXPECT_FALSE(ExportPatternsPropertyListActivity::writePropertyList(platform::ActivityItem(), target.parent_path(), error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedDescription(), "There are no patterns to export.");
+    bool completed = true;
+    activity.perform({{platform::ActivityItem::ofData({}), "", ""}}, *platform::ViewController::make<platform::ViewController>(),
+                     [&](bool ok, platform::ErrorPtr) { completed = ok; });
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(opened.size(), 2u);
     FillCase::maker() = nullptr;
     ToolCase::resetForTesting();
 }

@@ -26,7 +26,7 @@ Rect rectForContentMode(ContentMode mode, const Rect& bounds, Size content);
 class ImageView : public View {
 public:
     const ViewImage& image() const { return image_; }
-    void setImage(const ViewImage& image);
+    virtual void setImage(const ViewImage& image);
     Size intrinsicContentSize() const override;
     void draw(QPainter& painter, const Rect& rect) override;
 
