@@ -287,6 +287,11 @@ TEST_F(FilesWaysBackTest, TheHelpButtonAndTheBubblesTheScreenOffers) {
     window->layoutIfNeeded();
     EXPECT_EQ(identifiers(*files),
               (std::vector<std::string>{"files.new-drawing", "files.edit-paper-settings", "files.close-folder"}));
+    // A drawing changed while the screen was covered: the grid owes a reload when the
+    // screen asks for its bubbles, and the tile is still the first place they point.
+    files->collectionView()->reloadData();
+    EXPECT_EQ(identifiers(*files),
+              (std::vector<std::string>{"files.new-drawing", "files.edit-paper-settings", "files.close-folder"}));
     ASSERT_FALSE(files->titleBar()->helpButton->isHidden());
     files->titleBar()->helpButton->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
     EXPECT_EQ(groups, std::vector<std::string>{"files.main"});

@@ -436,6 +436,9 @@ void FilesViewController::viewWillDisappear(bool animated) {
 std::vector<ViewControllerUtils::HelpBubbleRequest> FilesViewController::helpBubbleStack() const {
     std::vector<ViewControllerUtils::HelpBubbleRequest> stack;
     if (!collectionView_) return stack;
+    // The grid may still owe a reload (a drawing changed while the canvas covered the
+    // screen): its cells are the ones to point at only once it is laid out.
+    if (auto window = collectionView_->window()) window->layoutIfNeeded();
     for (const auto& cell : collectionView_->visibleCells()) {
         auto creator = std::dynamic_pointer_cast<FileCreatorCell>(cell);
         if (!creator || creator->isHidden()) continue;
