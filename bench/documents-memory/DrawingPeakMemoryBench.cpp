@@ -10,7 +10,9 @@
 // alike), baseline_MiB (the process with its GL context, before opening), raw_MiB (the
 // layers' pixels: 5 × 4096 × 4096 × 4 bytes) and ratio = peak / raw. The second case
 // also gives the peak of each phase: open_MiB, stroke_MiB and save_MiB (the high-water
-// mark is reset between phases through /proc/self/clear_refs).
+// mark is reset between phases through /proc/self/clear_refs). A third paints with
+// watercolour, whose wet paint stays open between strokes, then with the pencil: its
+// stroke_MiB is the pencil stroke's, which dries the paint and changes the stroke pass.
 
 #include "devtools/host/HeadlessDocumentHost.h"
 #include "documents/Document.h"
@@ -177,11 +179,10 @@ struct PhasePeaks {
     long stroke = 0, save = 0;  // KiB
 };
 
-// One pencil stroke across the middle of the window, then a save over the file.
-bool strokeAndSave(OpenDrawing& open, PhasePeaks& peaks) {
+// One stroke of the tool across the middle of the window.
+void drawStroke(OpenDrawing& open, const char* tool) {
     EngineCanvas* canvas = open.host->canvas();
-    resetPeak();
-    canvasSetTool(canvas, "xmls/pencil.01.xml", kToolSlotFinger | kToolSlotStylus);
+    canvasSetTool(canvas, tool, kToolSlotFinger | kToolSlotStylus);
     open.frame();
     auto at = [&] { return static_cast<std::uint64_t>(open.clockMicros); };
     const float y = kWindowHeight / 2.0f;
@@ -194,6 +195,12 @@ bool strokeAndSave(OpenDrawing& open, PhasePeaks& peaks) {
     }
     canvasPencilTouchEnded(canvas, "pen", at(), 1480, y, 0.5f, 1.2f, 1, 0);
     for (int settle = 0; settle < 10; ++settle) open.frame();
+}
+
+// One pencil stroke, then a save over the file.
+bool strokeAndSave(OpenDrawing& open, PhasePeaks& peaks) {
+    resetPeak();
+    drawStroke(open, "xmls/pencil.01.xml");
     if (!open.document->isDirty()) return false;
     peaks.stroke = statusKiB("VmHWM");
     resetPeak();
@@ -207,16 +214,30 @@ bool strokeAndSave(OpenDrawing& open, PhasePeaks& peaks) {
     return saved;
 }
 
+// A watercolour stroke, whose wet paint stays open, then a pencil stroke: the pencil's
+// stroke dries the paint and changes the kind of stroke pass. The stroke figure is the
+// pencil stroke's, and there is no save.
+bool wetThenPencil(OpenDrawing& open, PhasePeaks& peaks) {
+    drawStroke(open, "xmls/watercolor.06.xml");
+    resetPeak();
+    drawStroke(open, "xmls/pencil.01.xml");
+    peaks.stroke = statusKiB("VmHWM");
+    return open.document->isDirty();
+}
+
 // Runs the case in this process and writes "<peak> <baseline> <open> <stroke> <save>"
 // in KiB (or "failed") to the report descriptor, then leaves without tearing anything down.
-[[noreturn]] void runChild(bool stroke, int reportFd) {
+enum class Case { Open, StrokeSave, WetThenPencil };
+
+[[noreturn]] void runChild(Case which, int reportFd) {
     useHome(std::getenv(kHomeVariable));
     OpenDrawing open;
     long baselineKiB = 0;
     PhasePeaks peaks;
     bool ok = openIntoCanvas(open, baselineKiB);
     const long openKiB = statusKiB("VmHWM");
-    ok = ok && (!stroke || strokeAndSave(open, peaks));
+    if (which == Case::StrokeSave) ok = ok && strokeAndSave(open, peaks);
+    if (which == Case::WetThenPencil) ok = ok && wetThenPencil(open, peaks);
     const long peakKiB = std::max({openKiB, peaks.stroke, peaks.save});
     std::string report = ok ? std::to_string(peakKiB) + " " + std::to_string(baselineKiB) + " " + std::to_string(openKiB) +
                                   " " + std::to_string(peaks.stroke) + " " + std::to_string(peaks.save)
@@ -280,8 +301,8 @@ ChildReport runInChild(const std::string& benchmarkName) {
     return result;
 }
 
-void peakMemoryBench(benchmark::State& state, const char* name, bool stroke) {
-    if (const char* fd = std::getenv(kReportFdVariable)) runChild(stroke, std::atoi(fd));
+void peakMemoryBench(benchmark::State& state, const char* name, Case which) {
+    if (const char* fd = std::getenv(kReportFdVariable)) runChild(which, std::atoi(fd));
     for (auto _ : state) {
         ChildReport report = runInChild(name);
         if (!report.ok) {
@@ -293,18 +314,24 @@ void peakMemoryBench(benchmark::State& state, const char* name, bool stroke) {
         state.counters["baseline_MiB"] = report.baselineMiB;
         state.counters["raw_MiB"] = kRawMiB;
         state.counters["ratio"] = report.peakMiB / kRawMiB;
-        if (stroke) {
+        if (which != Case::Open) {
             state.counters["open_MiB"] = report.openMiB;
             state.counters["stroke_MiB"] = report.strokeMiB;
-            state.counters["save_MiB"] = report.saveMiB;
         }
+        if (which == Case::StrokeSave) state.counters["save_MiB"] = report.saveMiB;
     }
 }
 
-void BM_OpenDrawing4096PeakMemory(benchmark::State& state) { peakMemoryBench(state, "BM_OpenDrawing4096PeakMemory", false); }
-void BM_OpenStrokeSave4096PeakMemory(benchmark::State& state) { peakMemoryBench(state, "BM_OpenStrokeSave4096PeakMemory", true); }
+void BM_OpenDrawing4096PeakMemory(benchmark::State& state) { peakMemoryBench(state, "BM_OpenDrawing4096PeakMemory", Case::Open); }
+void BM_OpenStrokeSave4096PeakMemory(benchmark::State& state) {
+    peakMemoryBench(state, "BM_OpenStrokeSave4096PeakMemory", Case::StrokeSave);
+}
+void BM_WetThenPencil4096PeakMemory(benchmark::State& state) {
+    peakMemoryBench(state, "BM_WetThenPencil4096PeakMemory", Case::WetThenPencil);
+}
 
 BENCHMARK(BM_OpenDrawing4096PeakMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenStrokeSave4096PeakMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WetThenPencil4096PeakMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -295,8 +295,10 @@ void canvasSetSilent(EngineCanvas* canvas) {
 void canvasSetStrokePass(EngineCanvas* canvas, EngineStrokePass* pass) {
     EngineStrokePass* previous = canvas->strokePass;
     canvas->strokePass = pass;
-    if (pass) pass->prepare(canvas);
+    // The old pass goes before the new one makes its layers: each is paper-sized, and a
+    // wet pass handing over to another kept six of them beside the new pass's own.
     if (previous != pass) delete previous;
+    if (pass) pass->prepare(canvas);
 }
 
 void canvasStrokePassBindTarget(EngineCanvas* canvas, uint8_t alphaTarget, const float* maskCentre) {

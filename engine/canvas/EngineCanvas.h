@@ -174,7 +174,7 @@ void canvasSetTimeSource(EngineCanvas* canvas, std::function<int64_t()> now);
 void canvasSetSilent(EngineCanvas* canvas);
 
 // The stroke pass and its forwarders; they do nothing (commit answers false) when the
-// pass lacks the operation.
+// pass lacks the operation. Installing a pass frees the one before it, then prepares it.
 void canvasSetStrokePass(EngineCanvas* canvas, EngineStrokePass* pass);
 void canvasStrokePassBindTarget(EngineCanvas* canvas, uint8_t alphaTarget, const float* maskCentre);
 void canvasStrokePassEndTarget(EngineCanvas* canvas);

@@ -47,6 +47,35 @@ TEST(StrokePassKinds, CommitRectanglesGrowScaleClipAndTurnBottomUp) {
     canvasDestroy(canvas);
 }
 
+// A pass that tells when it goes and what its prepare found gone.
+struct ProbePass : EngineStrokePass {
+    bool* gone = nullptr;
+    const bool* earlierGone = nullptr;
+    bool sawEarlierGone = false;
+    void prepare(EngineCanvas*) override { sawEarlierGone = earlierGone && *earlierGone; }
+    ~ProbePass() override {
+        if (gone) *gone = true;
+    }
+};
+
+TEST(StrokePassKinds, ThePassBeforeGoesBeforeTheNewOneMakesItsLayers) {
+    lumigra::devtools::HeadlessEngineHost host(8, 8);
+    EngineCanvas* canvas = host.createCanvas();
+    bool firstGone = false;
+    auto* first = new ProbePass;
+    first->gone = &firstGone;
+    auto* second = new ProbePass;
+    second->earlierGone = &firstGone;
+    canvasSynchronized(canvas, [&] {
+        canvasSetStrokePass(canvas, first);
+        canvasSetStrokePass(canvas, second);
+    });
+    EXPECT_TRUE(second->sawEarlierGone) << "a wet pass's six paper-sized layers would live beside the new pass's";
+    canvasSynchronized(canvas, [&] { canvasSetStrokePass(canvas, second); });
+    EXPECT_EQ(canvas->strokePass, second) << "installing the pass in place prepares it again and keeps it";
+    canvasDestroy(canvas);
+}
+
 class StrokePasses : public UndoFixture {
 protected:
     void SetUp() override {
