@@ -116,8 +116,10 @@ vec4 stored(vec4 c) {
     return k * (1.0 / 256.0) + leading * (1.0 / 65536.0) + step(254.5, k) * (1.0 / 2048.0);
 }
 
-#define LAYER(image, tint, mode) \
-    below = stored(composite(texture2D(image, textureCoordinate) * tint, below * color, mode));
+#define BLEND(image, tint, mode) composite(texture2D(image, textureCoordinate) * tint, below * color, mode)
+#define LAYER(image, tint, mode) below = stored(BLEND(image, tint, mode));
+// The last layer's colour goes straight to the framebuffer, which rounds it itself.
+#define LAST_LAYER(image, tint, mode) below = BLEND(image, tint, mode);
 
 void main() {
 #ifdef backdropIsColor
@@ -125,48 +127,108 @@ void main() {
 #else
     vec4 below = texture2D(inputImageTexture, textureCoordinate);
 #endif
+#if layerCount == 1
+    LAST_LAYER(inputImageTexture1, color1, layerMode1)
+#else
     LAYER(inputImageTexture1, color1, layerMode1)
+#endif
 #if layerCount >= 2
+#if layerCount == 2
+    LAST_LAYER(inputImageTexture2, color2, layerMode2)
+#else
     LAYER(inputImageTexture2, color2, layerMode2)
 #endif
+#endif
 #if layerCount >= 3
+#if layerCount == 3
+    LAST_LAYER(inputImageTexture3, color3, layerMode3)
+#else
     LAYER(inputImageTexture3, color3, layerMode3)
 #endif
+#endif
 #if layerCount >= 4
+#if layerCount == 4
+    LAST_LAYER(inputImageTexture4, color4, layerMode4)
+#else
     LAYER(inputImageTexture4, color4, layerMode4)
 #endif
+#endif
 #if layerCount >= 5
+#if layerCount == 5
+    LAST_LAYER(inputImageTexture5, color5, layerMode5)
+#else
     LAYER(inputImageTexture5, color5, layerMode5)
 #endif
+#endif
 #if layerCount >= 6
+#if layerCount == 6
+    LAST_LAYER(inputImageTexture6, color6, layerMode6)
+#else
     LAYER(inputImageTexture6, color6, layerMode6)
 #endif
+#endif
 #if layerCount >= 7
+#if layerCount == 7
+    LAST_LAYER(inputImageTexture7, color7, layerMode7)
+#else
     LAYER(inputImageTexture7, color7, layerMode7)
 #endif
+#endif
 #if layerCount >= 8
+#if layerCount == 8
+    LAST_LAYER(inputImageTexture8, color8, layerMode8)
+#else
     LAYER(inputImageTexture8, color8, layerMode8)
 #endif
+#endif
 #if layerCount >= 9
+#if layerCount == 9
+    LAST_LAYER(inputImageTexture9, color9, layerMode9)
+#else
     LAYER(inputImageTexture9, color9, layerMode9)
 #endif
+#endif
 #if layerCount >= 10
+#if layerCount == 10
+    LAST_LAYER(inputImageTexture10, color10, layerMode10)
+#else
     LAYER(inputImageTexture10, color10, layerMode10)
 #endif
+#endif
 #if layerCount >= 11
+#if layerCount == 11
+    LAST_LAYER(inputImageTexture11, color11, layerMode11)
+#else
     LAYER(inputImageTexture11, color11, layerMode11)
 #endif
+#endif
 #if layerCount >= 12
+#if layerCount == 12
+    LAST_LAYER(inputImageTexture12, color12, layerMode12)
+#else
     LAYER(inputImageTexture12, color12, layerMode12)
 #endif
+#endif
 #if layerCount >= 13
+#if layerCount == 13
+    LAST_LAYER(inputImageTexture13, color13, layerMode13)
+#else
     LAYER(inputImageTexture13, color13, layerMode13)
 #endif
+#endif
 #if layerCount >= 14
+#if layerCount == 14
+    LAST_LAYER(inputImageTexture14, color14, layerMode14)
+#else
     LAYER(inputImageTexture14, color14, layerMode14)
 #endif
+#endif
 #if layerCount >= 15
+#if layerCount == 15
+    LAST_LAYER(inputImageTexture15, color15, layerMode15)
+#else
     LAYER(inputImageTexture15, color15, layerMode15)
+#endif
 #endif
     gl_FragColor = below;
 }
