@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace lumigra::library {
 namespace {
@@ -136,6 +137,86 @@ TEST(FilesLayoutTest, AnEstimatedTileOnScreenReloadsTheGridOnce) {
         grid.view->layoutIfNeeded();
     }
     EXPECT_EQ(grid.sizeQueries, queries);
+}
+
+// Packing again from a changed tile keeps the tiles before it and gives the same frames
+// as packing everything: the rows pick up where they ended.
+TEST(FilesLayoutTest, WideRowsPackedAgainFromAChangedTileMatchAWholePacking) {
+    const Size tile(293, 220);
+    std::vector<Size> before;
+    for (int i = 0; i < 40; ++i) before.push_back(i % 3 == 0 ? kPortrait : i % 7 == 0 ? kUnknown : kLandscape);
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> turned;
+    };
+    for (const auto& c : std::vector<Case>{{"the first tile", {0}},
+                                           {"one in the middle", {17}},
+                                           {"the last tile", {39}},
+                                           {"several, both rows", {5, 6, 22}},
+                                           {"the only bottom tile so far", {1}}}) {
+        SCOPED_TRACE(c.name);
+        auto after = before;
+        for (auto i : c.turned) after[i] = after[i] == kPortrait ? kLandscape : kPortrait;
+        for (double caption : {0.0, FilesLayout::kCaptionHeight}) {
+            const auto whole = FilesIPadLayout::pack(after, tile, 35, 35, 475, caption);
+            auto previous = FilesIPadLayout::pack(before, tile, 35, 35, 475, caption);
+            const auto again = FilesIPadLayout::pack(after, tile, 35, 35, 475, caption, c.turned.front(), previous);
+            EXPECT_EQ(again.frames, whole.frames);
+            EXPECT_EQ(again.contentSize, whole.contentSize);
+        }
+    }
+}
+
+// A tile that turns once its drawing's orientation is known asks for its own size alone;
+// the grid's frames are those of a whole pass. Any other invalidation before the pass
+// (new data, a new size) makes it a whole pass.
+TEST(FilesLayoutTest, ATurnedTileAsksOnlyItsOwnSizeAgain) {
+    std::vector<Size> sizes(200, kLandscape);
+    WideGrid grid(sizes, Size(1920, 1080));
+    ASSERT_EQ(grid.layout->naturalSizeQueries(), 200);
+    const auto wholePass = [&] {
+        return FilesIPadLayout::pack(grid.sizes, grid.layout->itemSize(), 35, 35,
+                                     grid.layout->collectionViewContentSize().height, FilesLayout::kCaptionHeight)
+            .frames;
+    };
+
+    grid.sizes[50] = kPortrait;
+    grid.sizes[120] = kPortrait;
+    grid.view->invalidateLayoutOfItems({{0, 120}, {0, 50}});
+    grid.view->layoutIfNeeded();
+    EXPECT_EQ(grid.layout->naturalSizeQueries(), 202);
+    EXPECT_EQ(grid.layout->frames(), wholePass());
+    EXPECT_LT(grid.layout->frames()[50].size.width, grid.layout->frames()[49].size.width);
+
+    // An unknown size becomes estimated, and known again leaves the estimated ones.
+    grid.sizes[7] = kUnknown;
+    grid.view->invalidateLayoutOfItems({{0, 7}});
+    grid.view->layoutIfNeeded();
+    EXPECT_EQ(grid.layout->estimatedItems(), (std::set<long>{7}));
+    grid.sizes[7] = kPortrait;
+    grid.view->invalidateLayoutOfItems({{0, 7}});
+    grid.view->layoutIfNeeded();
+    EXPECT_TRUE(grid.layout->estimatedItems().empty());
+    EXPECT_EQ(grid.layout->naturalSizeQueries(), 204);
+    EXPECT_EQ(grid.layout->frames(), wholePass());
+
+    struct Case {
+        const char* name;
+        std::function<void()> alsoInvalidate;
+    };
+    for (const auto& c : std::vector<Case>{{"a data reload", [&] { grid.view->reloadData(); }},
+                                           {"a whole invalidation", [&] { grid.view->invalidateLayout(); }},
+                                           {"a new height", [&] { grid.view->setFrame(Rect(0, 0, 1920, 900)); }}}) {
+        SCOPED_TRACE(c.name);
+        const long queries = grid.layout->naturalSizeQueries();
+        grid.sizes[3] = grid.sizes[3] == kPortrait ? kLandscape : kPortrait;
+        grid.sizes[150] = grid.sizes[150] == kPortrait ? kLandscape : kPortrait;  // changed, not said
+        grid.view->invalidateLayoutOfItems({{0, 3}});
+        c.alsoInvalidate();
+        grid.view->layoutIfNeeded();
+        EXPECT_EQ(grid.layout->naturalSizeQueries(), queries + 200);
+        EXPECT_EQ(grid.layout->frames(), wholePass());
+    }
 }
 
 // With the name at a tile's foot, the picture above it keeps the drawing's proportions,

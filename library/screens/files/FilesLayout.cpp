@@ -4,6 +4,8 @@
 #include "library/screens/files/FilesIPhoneLayout.h"
 #include "platform/foundation/DispatchQueue.h"
 
+#include <optional>
+
 namespace lumigra::library {
 
 using platform::Rect;
@@ -43,6 +45,17 @@ LayoutAttributesPtr FilesLayout::layoutAttributesForSupplementaryViewOfKind(cons
     return attributes;
 }
 
+Size FilesLayout::naturalSizeOf(long item, Size fallback) {
+    ++naturalSizeQueries_;
+    Size size = naturalSize ? naturalSize(item) : Size();
+    if (size.width == 0 && size.height == 0) {
+        estimated_.insert(item);
+        return fallback;
+    }
+    estimated_.erase(item);
+    return size;
+}
+
 std::vector<Size> FilesLayout::naturalSizes() {
     std::vector<Size> out;
     estimated_.clear();
@@ -53,24 +66,60 @@ std::vector<Size> FilesLayout::naturalSizes() {
     itemCount_ = count;
     const Size fallback = itemSize();
     out.reserve(std::size_t(count));
-    for (long i = 0; i < count; ++i) {
-        Size size = naturalSize ? naturalSize(i) : Size();
-        if (size.width == 0 && size.height == 0) {
-            estimated_.insert(i);
-            size = fallback;
-        }
-        out.push_back(size);
-    }
+    for (long i = 0; i < count; ++i) out.push_back(naturalSizeOf(i, fallback));
     return out;
+}
+
+std::vector<double> FilesLayout::metrics() const {
+    auto cv = collectionView();
+    if (!cv) return {};
+    const auto bounds = cv->bounds().size;
+    const auto safe = cv->safeAreaInsets();
+    const auto inset = sectionInset();
+    const auto tile = itemSize();
+    return {bounds.width, bounds.height, safe.top, safe.left, safe.bottom, safe.right, inset.top, inset.left,
+            inset.bottom, inset.right, tile.width, tile.height, minimumLineSpacing(), minimumInteritemSpacing(),
+            activityLinks_ ? 1.0 : 0.0};
+}
+
+bool FilesLayout::updateChangedItems() {
+    const auto& context = invalidationContext();
+    auto cv = collectionView();
+    if (context.everything || !cv || cv->numberOfSections() < 1) return false;
+    const long count = cv->numberOfItemsInSection(0);
+    if (count != itemCount_ || sizes_.size() != std::size_t(count) || result_.frames.size() != sizes_.size() ||
+        metrics() != metrics_)
+        return false;
+    // A drawing whose orientation became known moves only the tiles from it on; the
+    // other items' sizes are not asked for again (a folder of thousands would be, on
+    // every tile that turns while it scrolls).
+    const Size fallback = itemSize();
+    std::optional<std::size_t> first;
+    for (const auto& path : context.items) {
+        if (path.section != 0 || path.item < 0 || path.item >= count) continue;
+        const Size size = naturalSizeOf(path.item, fallback);
+        auto& kept = sizes_[std::size_t(path.item)];
+        if (size == kept) continue;
+        kept = size;
+        first = std::min(first.value_or(std::size_t(path.item)), std::size_t(path.item));
+    }
+    if (first) result_ = repack(sizes_, *first, std::move(result_));
+    return true;
 }
 
 void FilesLayout::reload() {
     auto cv = collectionView();
     if (cv) {
-        result_ = pack(naturalSizes());
+        if (!updateChangedItems()) {
+            sizes_ = naturalSizes();
+            metrics_ = metrics();
+            result_ = pack(sizes_);
+        }
         setBounces(*cv);
     } else {
         result_ = {};
+        sizes_.clear();
+        metrics_.clear();
         estimated_.clear();
     }
     AnimatedGridLayout::reload();

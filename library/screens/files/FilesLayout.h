@@ -63,16 +63,34 @@ public:
     void reload() override;
     const std::set<long>& estimatedItems() const { return estimated_; }
 
+    // How many natural sizes the passes so far asked for (every item on a whole pass,
+    // only the changed ones when the grid said which items changed).
+    long naturalSizeQueries() const { return naturalSizeQueries_; }
+
 protected:
     FilesLayout() = default;
     // The frames and content size for the natural sizes (unknown ones already replaced
     // by the default tile).
     virtual FilesLayoutResult pack(const std::vector<platform::Size>& sizes) const = 0;
+    // The same after the sizes from item `first` on changed: `previous` (the last pass,
+    // for the same count and metrics) keeps what comes before. By default all again.
+    virtual FilesLayoutResult repack(const std::vector<platform::Size>& sizes, std::size_t first,
+                                     FilesLayoutResult previous) const {
+        (void)first, (void)previous;
+        return pack(sizes);
+    }
+    // Everything besides the natural sizes that the frames depend on: while it stays the
+    // same, a pass for a few changed items may keep the rest of the last one.
+    virtual std::vector<double> metrics() const;
     // Which ways the grid bounces.
     virtual void setBounces(platform::CollectionView& grid) const = 0;
 
 private:
     std::vector<platform::Size> naturalSizes();
+    platform::Size naturalSizeOf(long item, platform::Size fallback);
+    // Asks again only for the items the grid said changed; false when the last pass
+    // cannot be kept (counts or metrics changed), true when it was kept or updated.
+    bool updateChangedItems();
     void queueReloadIfEstimatedItemsShow() const;
 
     bool activityLinks_ = false;
@@ -83,6 +101,10 @@ private:
     mutable bool reloadQueued_ = false;
     long itemCount_ = 0;
     FilesLayoutResult result_;
+    // The last pass's natural sizes (unknown ones replaced) and the metrics it used.
+    std::vector<platform::Size> sizes_;
+    std::vector<double> metrics_;
+    long naturalSizeQueries_ = 0;
 };
 
 }  // namespace lumigra::library
