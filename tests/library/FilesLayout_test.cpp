@@ -167,6 +167,27 @@ TEST(FilesLayoutTest, WideRowsPackedAgainFromAChangedTileMatchAWholePacking) {
     }
 }
 
+// The narrow rows too: packing again from a changed tile (which may pair anew with the
+// one before it) gives the frames of packing everything.
+TEST(FilesLayoutTest, NarrowRowsPackedAgainFromAChangedTileMatchAWholePacking) {
+    const Size item(150, 200);
+    const double W = 325;
+    std::vector<Size> before{Size(W, 50), Size(0, 0)};  // the new-drawing row, then one folded away
+    for (int i = 0; i < 30; ++i) before.push_back(i % 3 == 0 ? kPortrait : kLandscape);
+    for (std::vector<std::size_t> turned : std::vector<std::vector<std::size_t>>{
+             {2}, {3}, {4}, {10}, {11, 12}, {31}, {1}, {0}}) {
+        SCOPED_TRACE(turned.front());
+        auto after = before;
+        for (auto i : turned)
+            after[i] = i == 0 ? Size(W, 0) : i == 1 ? Size(W, 40) : after[i] == kPortrait ? kLandscape : kPortrait;
+        const auto whole = FilesIPhoneLayout::pack(after, W, item, 25, 25, 600);
+        auto previous = FilesIPhoneLayout::pack(before, W, item, 25, 25, 600);
+        const auto again = FilesIPhoneLayout::pack(after, W, item, 25, 25, 600, turned.front(), previous);
+        EXPECT_EQ(again.frames, whole.frames);
+        EXPECT_EQ(again.contentSize, whole.contentSize);
+    }
+}
+
 // A tile that turns once its drawing's orientation is known asks for its own size alone;
 // the grid's frames are those of a whole pass. Any other invalidation before the pass
 // (new data, a new size) makes it a whole pass.
