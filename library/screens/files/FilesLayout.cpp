@@ -137,22 +137,30 @@ void FilesLayout::queueReloadIfEstimatedItemsShow() const {
     if (!cv) return;
     const Rect visible = cv->bounds();
     const auto& all = frames();
-    bool shows = false;
+    std::vector<IndexPath> shown;
     for (long item : estimated_) {
         if (item >= long(all.size()) || reloadTried_.count(item)) continue;
         if (all[std::size_t(item)].intersects(visible)) {
             reloadTried_.insert(item);
-            shows = true;
+            shown.push_back({0, item});
         }
     }
-    if (!shows) return;
-    // Not within this pass: the reload lays the grid out again, sizes known by then.
+    if (shown.empty()) return;
+    // Not within this pass: the next one lays these tiles out again with the sizes known
+    // by then and makes their cells anew. Only they are asked again: a whole reload would
+    // ask every drawing of a large folder while it scrolls.
     reloadQueued_ = true;
     std::weak_ptr<platform::CollectionView> weakGrid = cv;
     std::weak_ptr<const FilesLayout> weakSelf = std::static_pointer_cast<const FilesLayout>(shared_from_this());
-    platform::DispatchQueue::main()->async([weakGrid, weakSelf] {
+    const long count = cv->numberOfItemsInSection(0);
+    platform::DispatchQueue::main()->async([weakGrid, weakSelf, shown, count] {
         if (auto self = weakSelf.lock()) self->reloadQueued_ = false;
-        if (auto grid = weakGrid.lock()) grid->reloadData();
+        auto grid = weakGrid.lock();
+        if (!grid) return;
+        // The rows changed meanwhile: that whole pass asked every size again.
+        if (grid->numberOfSections() < 1 || grid->numberOfItemsInSection(0) != count) return;
+        grid->invalidateLayoutOfItems(shown);
+        grid->reconfigureItemsAtIndexPaths(shown);
     });
 }
 

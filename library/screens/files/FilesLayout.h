@@ -8,8 +8,9 @@
 //
 // Sizes come from `naturalSize` (the drawing's thumbnail size). A zero size before the
 // thumbnail is known is laid out as the default tile and marked estimated; while an
-// estimated tile is on screen the grid reloads once the current pass is over, to lay it
-// out again with the size known by then.
+// estimated tile is on screen, once the current pass is over the grid lays it out again
+// with the size known by then and makes its cell anew. A pass told which items changed
+// asks only their sizes again and keeps the frames before the first of them.
 
 #include "ui/layouts/GridLayout.h"
 

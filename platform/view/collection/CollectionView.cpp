@@ -158,6 +158,15 @@ void CollectionView::invalidateLayoutOfItems(const std::vector<IndexPath>& items
     setNeedsLayout();
 }
 
+void CollectionView::reconfigureItemsAtIndexPaths(const std::vector<IndexPath>& items) {
+    for (const auto& path : items)
+        if (auto it = cells_.find(path); it != cells_.end()) {
+            if (it->second) enqueue(it->second);
+            cells_.erase(it);
+        }
+    setNeedsLayout();
+}
+
 void CollectionView::prepareLayoutIfNeeded() {
     if (!layout_) return;
     const bool resized = layout_->shouldInvalidateLayoutForBoundsChange(Rect({}, preparedSize_));

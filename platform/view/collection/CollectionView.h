@@ -96,6 +96,9 @@ public:
     // layout that keeps its last pass recomputes only them and what follows them. Any
     // other invalidation before that pass makes it a whole one.
     void invalidateLayoutOfItems(const std::vector<IndexPath>& items);
+    // The cells of these items are made again by the data source on the next pass (their
+    // contents changed, not the model's counts); other cells and the layout stay.
+    void reconfigureItemsAtIndexPaths(const std::vector<IndexPath>& items);
     // `updates` calls the insert/delete/move/reload operations below; the data source
     // must already answer the new counts when it returns.
     void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool finished)> completion = {});
