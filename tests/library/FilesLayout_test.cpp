@@ -125,11 +125,13 @@ TEST(FilesLayoutTest, AnEstimatedTileOnScreenReloadsTheGridOnce) {
     const double w = grid.layout->frames()[1].size.width;  // a landscape tile's
     EXPECT_DOUBLE_EQ(grid.layout->frames()[0].size.width, w);
     grid.sizes[0] = kPortrait;  // the thumbnail arrived meanwhile
+    const int before = grid.sizeQueries;
     ASSERT_TRUE(testing::pumpMainLoopUntil([&] {
         grid.view->layoutIfNeeded();
         return grid.layout->estimatedItems() == std::set<long>{2};
     }));
     EXPECT_LT(grid.layout->frames()[0].size.width, w);
+    EXPECT_EQ(grid.sizeQueries, before + 2);  // only the two estimated tiles asked again
     // Item 2 stays unknown: after the reload that looked at it, nothing more is queued.
     const int queries = grid.sizeQueries;
     for (int i = 0; i < 20; ++i) {
