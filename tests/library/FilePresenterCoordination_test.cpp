@@ -4,12 +4,14 @@
 // newly made thumbnail reloading its row.
 
 #include "library/presenter/FolderPresenter.h"
+#include "library/screens/files/MadeThumbnails.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/system/ApplicationState.h"
 #include "support/LibraryFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <map>
 #include <set>
@@ -260,6 +262,45 @@ TEST_F(PresenterCoordinationTest, AThumbnailMadeForADrawingReloadsItsRow) {
     EXPECT_EQ(item->resourceValues().thumbnail, picture);
     EXPECT_EQ(item->resourceValues().thumbnailSize, (platform::Size{7, 5}));
     presenter->stop();
+}
+
+// A drawing that stores no thumbnail gets one made once: the screens are told, its row
+// reloads once with the picture, and the reload asking for the thumbnail again is given
+// the one made, which tells nothing more. Written again, the drawing gets a new one.
+TEST_F(PresenterCoordinationTest, AThumbnailMadeForADrawingWithoutOneReloadsItsRowOnce) {
+    for (auto name : {"A.lmz", "B.lmz"}) makeFile(folder / name);
+    auto presenter = startPresenter({makeSection(".lmz", 0)});
+    std::atomic<int> made = 0;
+    MadeThumbnails thumbnails([&](const Path&) {
+        ++made;
+        return std::optional<RasterImage>(RasterImage::filled(6, 8, 1, 2, 3));
+    });
+    const Path drawing = folder / "B.lmz";
+    EXPECT_EQ(thumbnails.thumbnail(drawing).size(), QSize(6, 8));
+    ASSERT_TRUE(testing::pumpMainLoopUntil([&] { return !heard.empty(); }));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].reload, 1u);
+    auto item = presenter->sections()[0]->itemAtRow(1);
+    ASSERT_TRUE(item && item->resourceValues().thumbnail);
+    EXPECT_EQ(item->resourceValues().thumbnailSize, (platform::Size{6, 8}));
+
+    // The reloaded row asks again (as the files screen's tile does): nothing made, nothing told.
+    EXPECT_EQ(thumbnails.thumbnail(drawing).size(), QSize(6, 8));
+    settle(*presenter);
+    for (int i = 0; i < 20; ++i) platform::RunLoop::main().runOnce();
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(made, 1);
+
+    // A drawing with nothing to make one from is told nothing.
+    MadeThumbnails none([](const Path&) { return std::optional<RasterImage>(); });
+    EXPECT_TRUE(none.thumbnail(folder / "A.lmz").isNull());
+    EXPECT_EQ(none.madeCount(), 0u);
+
+    presenter->stop();
+    makeFile(drawing, "drawing written again");
+    EXPECT_EQ(thumbnails.thumbnail(drawing).size(), QSize(6, 8));
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(thumbnails.madeCount(), 2u);
 }
 
 }  // namespace

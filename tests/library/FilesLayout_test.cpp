@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace lumigra::library {
 namespace {
@@ -124,11 +125,13 @@ TEST(FilesLayoutTest, AnEstimatedTileOnScreenReloadsTheGridOnce) {
     const double w = grid.layout->frames()[1].size.width;  // a landscape tile's
     EXPECT_DOUBLE_EQ(grid.layout->frames()[0].size.width, w);
     grid.sizes[0] = kPortrait;  // the thumbnail arrived meanwhile
+    const int before = grid.sizeQueries;
     ASSERT_TRUE(testing::pumpMainLoopUntil([&] {
         grid.view->layoutIfNeeded();
         return grid.layout->estimatedItems() == std::set<long>{2};
     }));
     EXPECT_LT(grid.layout->frames()[0].size.width, w);
+    EXPECT_EQ(grid.sizeQueries, before + 2);  // only the two estimated tiles asked again
     // Item 2 stays unknown: after the reload that looked at it, nothing more is queued.
     const int queries = grid.sizeQueries;
     for (int i = 0; i < 20; ++i) {
@@ -136,6 +139,107 @@ TEST(FilesLayoutTest, AnEstimatedTileOnScreenReloadsTheGridOnce) {
         grid.view->layoutIfNeeded();
     }
     EXPECT_EQ(grid.sizeQueries, queries);
+}
+
+// Packing again from a changed tile keeps the tiles before it and gives the same frames
+// as packing everything: the rows pick up where they ended.
+TEST(FilesLayoutTest, WideRowsPackedAgainFromAChangedTileMatchAWholePacking) {
+    const Size tile(293, 220);
+    std::vector<Size> before;
+    for (int i = 0; i < 40; ++i) before.push_back(i % 3 == 0 ? kPortrait : i % 7 == 0 ? kUnknown : kLandscape);
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> turned;
+    };
+    for (const auto& c : std::vector<Case>{{"the first tile", {0}},
+                                           {"one in the middle", {17}},
+                                           {"the last tile", {39}},
+                                           {"several, both rows", {5, 6, 22}},
+                                           {"the only bottom tile so far", {1}}}) {
+        SCOPED_TRACE(c.name);
+        auto after = before;
+        for (auto i : c.turned) after[i] = after[i] == kPortrait ? kLandscape : kPortrait;
+        for (double caption : {0.0, FilesLayout::kCaptionHeight}) {
+            const auto whole = FilesIPadLayout::pack(after, tile, 35, 35, 475, caption);
+            auto previous = FilesIPadLayout::pack(before, tile, 35, 35, 475, caption);
+            const auto again = FilesIPadLayout::pack(after, tile, 35, 35, 475, caption, c.turned.front(), previous);
+            EXPECT_EQ(again.frames, whole.frames);
+            EXPECT_EQ(again.contentSize, whole.contentSize);
+        }
+    }
+}
+
+// The narrow rows too: packing again from a changed tile (which may pair anew with the
+// one before it) gives the frames of packing everything.
+TEST(FilesLayoutTest, NarrowRowsPackedAgainFromAChangedTileMatchAWholePacking) {
+    const Size item(150, 200);
+    const double W = 325;
+    std::vector<Size> before{Size(W, 50), Size(0, 0)};  // the new-drawing row, then one folded away
+    for (int i = 0; i < 30; ++i) before.push_back(i % 3 == 0 ? kPortrait : kLandscape);
+    for (std::vector<std::size_t> turned : std::vector<std::vector<std::size_t>>{
+             {2}, {3}, {4}, {10}, {11, 12}, {31}, {1}, {0}}) {
+        SCOPED_TRACE(turned.front());
+        auto after = before;
+        for (auto i : turned)
+            after[i] = i == 0 ? Size(W, 0) : i == 1 ? Size(W, 40) : after[i] == kPortrait ? kLandscape : kPortrait;
+        const auto whole = FilesIPhoneLayout::pack(after, W, item, 25, 25, 600);
+        auto previous = FilesIPhoneLayout::pack(before, W, item, 25, 25, 600);
+        const auto again = FilesIPhoneLayout::pack(after, W, item, 25, 25, 600, turned.front(), previous);
+        EXPECT_EQ(again.frames, whole.frames);
+        EXPECT_EQ(again.contentSize, whole.contentSize);
+    }
+}
+
+// A tile that turns once its drawing's orientation is known asks for its own size alone;
+// the grid's frames are those of a whole pass. Any other invalidation before the pass
+// (new data, a new size) makes it a whole pass.
+TEST(FilesLayoutTest, ATurnedTileAsksOnlyItsOwnSizeAgain) {
+    std::vector<Size> sizes(200, kLandscape);
+    WideGrid grid(sizes, Size(1920, 1080));
+    ASSERT_EQ(grid.layout->naturalSizeQueries(), 200);
+    const auto wholePass = [&] {
+        return FilesIPadLayout::pack(grid.sizes, grid.layout->itemSize(), 35, 35,
+                                     grid.layout->collectionViewContentSize().height, FilesLayout::kCaptionHeight)
+            .frames;
+    };
+
+    grid.sizes[50] = kPortrait;
+    grid.sizes[120] = kPortrait;
+    grid.view->invalidateLayoutOfItems({{0, 120}, {0, 50}});
+    grid.view->layoutIfNeeded();
+    EXPECT_EQ(grid.layout->naturalSizeQueries(), 202);
+    EXPECT_EQ(grid.layout->frames(), wholePass());
+    EXPECT_LT(grid.layout->frames()[50].size.width, grid.layout->frames()[49].size.width);
+
+    // An unknown size becomes estimated, and known again leaves the estimated ones.
+    grid.sizes[7] = kUnknown;
+    grid.view->invalidateLayoutOfItems({{0, 7}});
+    grid.view->layoutIfNeeded();
+    EXPECT_EQ(grid.layout->estimatedItems(), (std::set<long>{7}));
+    grid.sizes[7] = kPortrait;
+    grid.view->invalidateLayoutOfItems({{0, 7}});
+    grid.view->layoutIfNeeded();
+    EXPECT_TRUE(grid.layout->estimatedItems().empty());
+    EXPECT_EQ(grid.layout->naturalSizeQueries(), 204);
+    EXPECT_EQ(grid.layout->frames(), wholePass());
+
+    struct Case {
+        const char* name;
+        std::function<void()> alsoInvalidate;
+    };
+    for (const auto& c : std::vector<Case>{{"a data reload", [&] { grid.view->reloadData(); }},
+                                           {"a whole invalidation", [&] { grid.view->invalidateLayout(); }},
+                                           {"a new height", [&] { grid.view->setFrame(Rect(0, 0, 1920, 900)); }}}) {
+        SCOPED_TRACE(c.name);
+        const long queries = grid.layout->naturalSizeQueries();
+        grid.sizes[3] = grid.sizes[3] == kPortrait ? kLandscape : kPortrait;
+        grid.sizes[150] = grid.sizes[150] == kPortrait ? kLandscape : kPortrait;  // changed, not said
+        grid.view->invalidateLayoutOfItems({{0, 3}});
+        c.alsoInvalidate();
+        grid.view->layoutIfNeeded();
+        EXPECT_EQ(grid.layout->naturalSizeQueries(), queries + 200);
+        EXPECT_EQ(grid.layout->frames(), wholePass());
+    }
 }
 
 // With the name at a tile's foot, the picture above it keeps the drawing's proportions,

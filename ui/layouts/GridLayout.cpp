@@ -124,9 +124,8 @@ LayoutAttributesPtr GridLayout::layoutAttributesForItemAtIndexPath(IndexPath ind
 
 std::vector<IndexPath> GridLayout::indexPathsForElementsInRect(const Rect& rect) const {
     std::vector<IndexPath> out;
-    for (auto& f : frames_)
-        if (f.intersects(rect))
-            out.push_back({0, long(std::find(frames_.begin(), frames_.end(), f) - frames_.begin())});
+    for (std::size_t i = 0; i < frames_.size(); ++i)
+        if (frames_[i].intersects(rect)) out.push_back({0, long(i)});
     return out;
 }
 

@@ -30,9 +30,17 @@ public:
     // the drawing's proportions).
     static FilesLayoutResult pack(const std::vector<platform::Size>& sizes, platform::Size tile, double lineSpacing,
                                   double interitemSpacing, double height, double caption = 0);
+    // The same, keeping the frames of `previous` (packed with the same metrics) before
+    // item `first`: the rows pick up where they ended before it.
+    static FilesLayoutResult pack(const std::vector<platform::Size>& sizes, platform::Size tile, double lineSpacing,
+                                  double interitemSpacing, double height, double caption, std::size_t first,
+                                  FilesLayoutResult previous);
 
 protected:
     FilesLayoutResult pack(const std::vector<platform::Size>& sizes) const override;
+    FilesLayoutResult repack(const std::vector<platform::Size>& sizes, std::size_t first,
+                             FilesLayoutResult previous) const override;
+    double rowsHeight() const;
     void setBounces(platform::CollectionView& grid) const override;
 };
 

@@ -24,9 +24,17 @@ public:
     // `width` wide; the content is at least `minimumHeight` high.
     static FilesLayoutResult pack(const std::vector<platform::Size>& sizes, double width, platform::Size tile,
                                   double lineSpacing, double interitemSpacing, double minimumHeight);
+    // The same, keeping the rows of `previous` (packed with the same metrics) that end
+    // before item `first`: packing starts again at the row of the item before it, which
+    // may pair with it.
+    static FilesLayoutResult pack(const std::vector<platform::Size>& sizes, double width, platform::Size tile,
+                                  double lineSpacing, double interitemSpacing, double minimumHeight,
+                                  std::size_t first, FilesLayoutResult previous);
 
 protected:
     FilesLayoutResult pack(const std::vector<platform::Size>& sizes) const override;
+    FilesLayoutResult repack(const std::vector<platform::Size>& sizes, std::size_t first,
+                             FilesLayoutResult previous) const override;
     void setBounces(platform::CollectionView& grid) const override;
 };
 

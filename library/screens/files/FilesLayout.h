@@ -8,8 +8,9 @@
 //
 // Sizes come from `naturalSize` (the drawing's thumbnail size). A zero size before the
 // thumbnail is known is laid out as the default tile and marked estimated; while an
-// estimated tile is on screen the grid reloads once the current pass is over, to lay it
-// out again with the size known by then.
+// estimated tile is on screen, once the current pass is over the grid lays it out again
+// with the size known by then and makes its cell anew. A pass told which items changed
+// asks only their sizes again and keeps the frames before the first of them.
 
 #include "ui/layouts/GridLayout.h"
 
@@ -63,16 +64,34 @@ public:
     void reload() override;
     const std::set<long>& estimatedItems() const { return estimated_; }
 
+    // How many natural sizes the passes so far asked for (every item on a whole pass,
+    // only the changed ones when the grid said which items changed).
+    long naturalSizeQueries() const { return naturalSizeQueries_; }
+
 protected:
     FilesLayout() = default;
     // The frames and content size for the natural sizes (unknown ones already replaced
     // by the default tile).
     virtual FilesLayoutResult pack(const std::vector<platform::Size>& sizes) const = 0;
+    // The same after the sizes from item `first` on changed: `previous` (the last pass,
+    // for the same count and metrics) keeps what comes before. By default all again.
+    virtual FilesLayoutResult repack(const std::vector<platform::Size>& sizes, std::size_t first,
+                                     FilesLayoutResult previous) const {
+        (void)first, (void)previous;
+        return pack(sizes);
+    }
+    // Everything besides the natural sizes that the frames depend on: while it stays the
+    // same, a pass for a few changed items may keep the rest of the last one.
+    virtual std::vector<double> metrics() const;
     // Which ways the grid bounces.
     virtual void setBounces(platform::CollectionView& grid) const = 0;
 
 private:
     std::vector<platform::Size> naturalSizes();
+    platform::Size naturalSizeOf(long item, platform::Size fallback);
+    // Asks again only for the items the grid said changed; false when the last pass
+    // cannot be kept (counts or metrics changed), true when it was kept or updated.
+    bool updateChangedItems();
     void queueReloadIfEstimatedItemsShow() const;
 
     bool activityLinks_ = false;
@@ -83,6 +102,10 @@ private:
     mutable bool reloadQueued_ = false;
     long itemCount_ = 0;
     FilesLayoutResult result_;
+    // The last pass's natural sizes (unknown ones replaced) and the metrics it used.
+    std::vector<platform::Size> sizes_;
+    std::vector<double> metrics_;
+    long naturalSizeQueries_ = 0;
 };
 
 }  // namespace lumigra::library

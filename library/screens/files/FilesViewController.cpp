@@ -148,6 +148,10 @@ void FilesViewController::viewDidLoad() {
         auto screen = weak.lock();
         return screen ? screen->cellForItem(view, path) : nullptr;
     };
+    // Rows about to come on screen have their values read ahead, one batch per pass.
+    collectionView_->prefetchItemsAtIndexPaths = [weak](platform::CollectionView&, const std::vector<IndexPath>& paths) {
+        if (auto screen = weak.lock()) screen->prefetchItems(paths);
+    };
     collectionView_->didSelectItemAtIndexPath = [weak](platform::CollectionView& view, IndexPath path) {
         view.selectItem(std::nullopt);
         if (auto screen = weak.lock()) screen->selectItem(path.item);
@@ -596,6 +600,14 @@ std::shared_ptr<FileCell> FilesViewController::cellForFile(const Path& file) con
     return std::dynamic_pointer_cast<FileCell>(collectionView_->cellForItem({0, *item}));
 }
 
+void FilesViewController::prefetchItems(const std::vector<IndexPath>& paths) {
+    if (!presenter_) return;
+    std::vector<FolderPresenter::RowPath> rows;
+    rows.reserve(paths.size());
+    for (const auto& path : paths) rows.push_back({std::size_t(path.section), std::size_t(path.item)});
+    presenter_->prefetchRows(rows);
+}
+
 Size FilesViewController::naturalSize(long item) const {
     if (!section_) return {};
     if (item < long(section_->headerCount())) {
@@ -676,10 +688,16 @@ void FilesViewController::configureCell(FileCell& cell, const Path& file, long i
                     auto screen = weak.lock();
                     if (!screen) return;
                     screen->layoutPending_ = false;
-                    screen->collectionView_->invalidateLayout();
+                    // Only the turned tiles changed size: the grid moves them and those
+                    // after them, without asking every drawing's size again.
+                    const auto turnedTiles = std::exchange(screen->turnedTiles_, {});
+                    std::vector<IndexPath> items;
+                    for (const auto& turned : turnedTiles)
+                        if (auto item = screen->itemForFile(turned)) items.push_back({0, *item});
+                    screen->collectionView_->invalidateLayoutOfItems(items);
                     // Tiles that turned ask for their pictures at their new sizes.
                     screen->collectionView_->layoutIfNeeded();
-                    for (const auto& turned : std::exchange(screen->turnedTiles_, {}))
+                    for (const auto& turned : turnedTiles)
                         if (auto tile = screen->cellForFile(turned))
                             if (auto path = screen->collectionView_->indexPathForCell(*tile))
                                 screen->configureCell(*tile, turned, path->item);

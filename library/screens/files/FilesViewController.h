@@ -296,6 +296,8 @@ private:
     // The device pixels a tile's picture fills: what its thumbnail is scaled to.
     QSize pictureBox(long item, bool showsName) const;
     platform::Size naturalSize(long item) const;
+    // Reads ahead the values of the rows about to come on screen.
+    void prefetchItems(const std::vector<platform::IndexPath>& paths);
     void thumbnailArrived(const Path& file);
     // The picture of the paper the next new drawing gets, for the new-drawing tile.
     platform::ViewImage nextPaperImage();

@@ -3,6 +3,7 @@
 #include "documents/DocumentTypes.h"
 #include "documents/formats/LMZDocument.h"
 #include "documents/formats/UnopenedDocument.h"
+#include "library/screens/files/MadeThumbnails.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ThreadPriority.h"
 
@@ -11,7 +12,7 @@
 namespace lumigra::library {
 
 ThumbnailCache::ThumbnailCache(Reader reader, int workers, std::size_t capacity)
-    : reader_(reader ? std::move(reader) : Reader(readStoredThumbnail)), capacity_(capacity) {
+    : reader_(reader ? std::move(reader) : Reader(readOrMakeThumbnail)), capacity_(capacity) {
     for (int i = 0; i < std::max(1, workers); ++i) threads_.emplace_back([this] { work(); });
 }
 
@@ -54,6 +55,11 @@ QImage ThumbnailCache::readStoredThumbnail(const Path& file) {
     if (image.width() > 512 || image.height() > 512)
         image = image.scaled(512, 512, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
+}
+
+QImage ThumbnailCache::readOrMakeThumbnail(const Path& file) {
+    QImage stored = readStoredThumbnail(file);
+    return stored.isNull() ? MadeThumbnails::shared().thumbnail(file) : stored;
 }
 
 ThumbnailCache::Lookup ThumbnailCache::thumbnail(const Path& file, Ready ready, QSize fitting) {

@@ -4,8 +4,9 @@
 // decoded on worker threads (never on the main thread), kept by file and modification
 // time so a drawing saved again is read again, and dropped least recently used first.
 // The newest requests are served first, so the tiles on screen fill in before those
-// scrolled past. A file whose thumbnail cannot be read is tried a few times (a save may
-// be under way) and then reported as failed until it changes.
+// scrolled past. A drawing that stores no thumbnail gets one made from its layers. A file
+// whose thumbnail cannot be read or made is tried a few times (a save may be under way)
+// and then reported as failed until it changes.
 
 #include "library/disk/LibraryURL.h"
 
@@ -60,8 +61,11 @@ public:
     // Blocks until no read is queued or running (tests and benchmarks).
     void waitUntilIdle() const;
 
-    // The default reader: the drawing's stored thumbnail, scaled to at most 512 pixels.
+    // The drawing's stored thumbnail, scaled to at most 512 pixels.
     static QImage readStoredThumbnail(const Path& file);
+    // The default reader: the stored thumbnail, else one made from the drawing's layers
+    // (once per version of the file; making it tells the screens, see MadeThumbnails).
+    static QImage readOrMakeThumbnail(const Path& file);
 
 private:
     struct Key {

@@ -133,6 +133,8 @@ void CollectionView::reloadData() {
     for (auto& [key, view] : supplementary_) enqueue(view);
     cells_.clear();
     supplementary_.clear();
+    // Rows may mean other items now: each is asked for again as it comes near.
+    prefetched_.clear();
     if (selected_ && (selected_->section >= numberOfSections() || selected_->item >= numberOfItemsInSection(selected_->section)))
         selected_.reset();
     invalidateLayout();
@@ -140,13 +142,40 @@ void CollectionView::reloadData() {
 
 void CollectionView::invalidateLayout() {
     layoutValid_ = false;
+    invalidEverything_ = true;
+    invalidItems_.clear();
+    setNeedsLayout();
+}
+
+void CollectionView::invalidateLayoutOfItems(const std::vector<IndexPath>& items) {
+    if (layoutValid_) {
+        layoutValid_ = false;
+        invalidEverything_ = false;
+        invalidItems_ = items;
+    } else if (!invalidEverything_) {
+        invalidItems_.insert(invalidItems_.end(), items.begin(), items.end());
+    }
+    setNeedsLayout();
+}
+
+void CollectionView::reconfigureItemsAtIndexPaths(const std::vector<IndexPath>& items) {
+    for (const auto& path : items)
+        if (auto it = cells_.find(path); it != cells_.end()) {
+            if (it->second) enqueue(it->second);
+            cells_.erase(it);
+        }
     setNeedsLayout();
 }
 
 void CollectionView::prepareLayoutIfNeeded() {
     if (!layout_) return;
-    if (layoutValid_ && !layout_->shouldInvalidateLayoutForBoundsChange(Rect({}, preparedSize_))) return;
+    const bool resized = layout_->shouldInvalidateLayoutForBoundsChange(Rect({}, preparedSize_));
+    if (layoutValid_ && !resized) return;
+    layout_->invalidation_ = {invalidEverything_ || resized, std::move(invalidItems_)};
     layout_->prepareLayout();
+    layout_->invalidation_ = {};
+    invalidEverything_ = false;
+    invalidItems_.clear();
     layoutValid_ = true;
     preparedSize_ = bounds().size;
     setContentSize(layout_->collectionViewContentSize());
@@ -211,6 +240,39 @@ void CollectionView::tile() {
     }
     // Cells above supplementary views, as the platform stacks them.
     for (auto& [ip, cell] : cells_) bringSubviewToFront(cell);
+    prefetchAhead();
+}
+
+void CollectionView::prefetchAhead() {
+    if (!prefetchItemsAtIndexPaths || !layout_) return;
+    const Rect visible = bounds();
+    const Point offset = contentOffset();
+    // The way the grid goes; standing still it keeps the last one (forwards at first).
+    if (offset.x != lastTiledOffset_.x) scrollHeading_.x = offset.x > lastTiledOffset_.x ? 1 : -1;
+    if (offset.y != lastTiledOffset_.y) scrollHeading_.y = offset.y > lastTiledOffset_.y ? 1 : -1;
+    lastTiledOffset_ = offset;
+    const Size content = contentSize();
+    std::vector<Rect> ahead;
+    if (content.width > visible.size.width)
+        ahead.push_back(visible.offsetBy(scrollHeading_.x * visible.size.width, 0));
+    if (content.height > visible.size.height)
+        ahead.push_back(visible.offsetBy(0, scrollHeading_.y * visible.size.height));
+    std::set<IndexPath> near;
+    for (auto& [path, cell] : cells_) near.insert(path);
+    std::vector<IndexPath> asked;
+    for (const Rect& rect : ahead)
+        for (auto& a : layout_->layoutAttributesForElementsInRect(rect)) {
+            const IndexPath path = a->indexPath;
+            if (a->category != CollectionViewLayoutAttributes::Category::Cell || path.section >= numberOfSections() ||
+                path.item >= numberOfItemsInSection(path.section) || !near.insert(path).second)
+                continue;
+            if (prefetched_.insert(path).second) asked.push_back(path);
+        }
+    // Items left behind are asked for again should the grid come back to them.
+    std::erase_if(prefetched_, [&](const IndexPath& path) { return !near.count(path); });
+    if (asked.empty()) return;
+    std::sort(asked.begin(), asked.end());
+    prefetchItemsAtIndexPaths(*this, asked);
 }
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const {
@@ -396,6 +458,8 @@ void CollectionView::applyBatch(UpdateBatch& batch, std::function<void(bool)> co
     readCounts();
     if (selected_) selected_.reset();
     layoutValid_ = false;
+    invalidEverything_ = true;
+    prefetched_.clear();
     prepareLayoutIfNeeded();
     if (layout_) layout_->prepareForCollectionViewUpdates(items);
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ public:
     std::function<std::vector<std::string>(CollectionView&, CollectionViewLayout&, IndexPath)>
         kindsOfSupplementaryViewAtIndexPath;
     std::function<std::optional<Point>(CollectionView&, Point proposed)> targetContentOffsetForProposedContentOffset;
+    // Prefetching: the items about to come on screen, up to one screen ahead in the
+    // direction of scrolling, so their data can be read before their cells are made.
+    // Each item is asked for once while it stays on screen or ahead of it; one that
+    // falls behind and comes back is asked for again.
+    std::function<void(CollectionView&, const std::vector<IndexPath>&)> prefetchItemsAtIndexPaths;
 
     // Reuse.
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
@@ -86,6 +92,13 @@ public:
 
     void reloadData();
     void invalidateLayout();
+    // Only these items changed their sizes: the next pass tells its layout so, and a
+    // layout that keeps its last pass recomputes only them and what follows them. Any
+    // other invalidation before that pass makes it a whole one.
+    void invalidateLayoutOfItems(const std::vector<IndexPath>& items);
+    // The cells of these items are made again by the data source on the next pass (their
+    // contents changed, not the model's counts); other cells and the layout stay.
+    void reconfigureItemsAtIndexPaths(const std::vector<IndexPath>& items);
     // `updates` calls the insert/delete/move/reload operations below; the data source
     // must already answer the new counts when it returns.
     void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool finished)> completion = {});
@@ -126,12 +139,20 @@ private:
     void readCounts();
     void prepareLayoutIfNeeded();
     void tile();
+    void prefetchAhead();
     void enqueue(const std::shared_ptr<CollectionReusableView>& view);
     void applyBatch(UpdateBatch& batch, std::function<void(bool)> completion);
 
     std::shared_ptr<CollectionViewLayout> layout_;
     std::vector<long> counts_;
     bool layoutValid_ = false;
+    // What the next pass recomputes (see invalidateLayoutOfItems).
+    bool invalidEverything_ = true;
+    std::vector<IndexPath> invalidItems_;
+    // Prefetching: items already asked for, and which way the grid last scrolled.
+    std::set<IndexPath> prefetched_;
+    Point lastTiledOffset_;
+    Point scrollHeading_{1, 1};
     Size preparedSize_;
     std::map<std::string, CellFactory> cellFactories_;
     std::map<std::string, ViewFactory> viewFactories_;  // key: kind + "/" + identifier

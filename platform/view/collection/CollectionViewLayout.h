@@ -82,6 +82,14 @@ public:
     }
     virtual bool shouldInvalidateLayoutForBoundsChange(const Rect& newBounds) const;
     void invalidateLayout();
+    // What the pass being prepared has to recompute: everything, or only the items
+    // whose sizes changed while nothing else did (a layout may keep the rest of its
+    // last pass). Read in prepareLayout; outside of it, everything.
+    struct InvalidationContext {
+        bool everything = true;
+        std::vector<IndexPath> items;
+    };
+    const InvalidationContext& invalidationContext() const { return invalidation_; }
 
     // Attributes before the update in progress (for disappearing items).
     LayoutAttributesPtr previousAttributesForItem(IndexPath indexPath) const;
@@ -93,6 +101,7 @@ private:
     friend class CollectionView;
     std::weak_ptr<CollectionView> collectionView_;
     std::vector<LayoutAttributesPtr> previous_;
+    InvalidationContext invalidation_;
 };
 
 }  // namespace lumigra::platform

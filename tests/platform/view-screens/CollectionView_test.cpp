@@ -183,3 +183,48 @@ TEST(DiffableSnapshot, RefusesDuplicateAndUnknownIdentifiersWithoutChangingAnyth
     s.insertItemsBeforeItem({"x"}, "b");
     EXPECT_EQ(s.itemIdentifiers(), (std::vector<std::string>{"x", "b", "a"}));
 }
+
+// The prefetch hook asks for the items up to one screen ahead in the direction of
+// scrolling, each once while it stays on screen or ahead; turning back lets go of those
+// ahead, which are asked for again when the grid turns towards them once more.
+TEST_F(CollectionViewTest, PrefetchAsksForTheItemsAheadOncePerBatch) {
+    std::vector<std::vector<long>> batches;
+    view->prefetchItemsAtIndexPaths = [&](CollectionView&, const std::vector<IndexPath>& paths) {
+        std::vector<long> items;
+        for (auto& path : paths) items.push_back(path.item);
+        batches.push_back(items);
+    };
+    const auto range = [](long from, long to) {
+        std::vector<long> out;
+        for (long i = from; i <= to; ++i) out.push_back(i);
+        return out;
+    };
+    source->applySnapshot(snapshotOf({{"s", names(60)}}), false);
+    view->layoutIfNeeded();
+    // Lines 0–4 show (110 points each, three items a line); lines 5–8 are the next screen.
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0], range(15, 26));
+    view->setNeedsLayout();
+    view->layoutIfNeeded();
+    EXPECT_EQ(batches.size(), 1u);  // nothing new ahead
+
+    struct Step {
+        double y;
+        std::vector<long> asked;  // empty: no batch
+    };
+    for (const auto& step : std::vector<Step>{{100, range(27, 29)},   // line 9 comes within a screen
+                                              {120, {}},              // nothing new
+                                              {50, {}},               // back up: line 0 is on screen already
+                                              {60, range(15, 29)}}) { // down again: asked afresh
+        SCOPED_TRACE(step.y);
+        const auto before = batches.size();
+        view->setContentOffset(Point(0, step.y));
+        view->layoutIfNeeded();
+        if (step.asked.empty()) {
+            EXPECT_EQ(batches.size(), before);
+        } else {
+            ASSERT_EQ(batches.size(), before + 1);
+            EXPECT_EQ(batches.back(), step.asked);
+        }
+    }
+}
