@@ -167,6 +167,11 @@ void PatternPreviewManager::makePreview(const std::shared_ptr<Pattern>& pattern)
 // Main thread: the view takes the pattern with its settings as they are now, which also
 // names the file its picture goes to.
 void PatternPreviewManager::showOnRendererView(const std::shared_ptr<Waiting>& waiting) {
+    {
+        // Finished for the app's exit: no view is made or started again.
+        std::lock_guard lock(mutex_);
+        if (closing_) return;
+    }
     auto settings = ToolSettings::settingsForTool(waiting->pattern);
     auto request = PatternPreviewRequest::forPattern(*waiting->pattern, settings.get());
     {
