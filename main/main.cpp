@@ -383,8 +383,9 @@ int main(int argc, char** argv) {
     }
     const int status = app.exec();
     activities->applicationWillResignActive();
-    // A preview half written when the process ends would take Qt down with it.
-    PatternPreviewManager::sharedManager().waitUntilIdle();
+    // A preview half written when the process ends would take Qt down with it; the ones
+    // not started are let go (asked for again when their cells next show).
+    PatternPreviewManager::sharedManager().finishBeforeExit();
     cloud::PreviewImageCache::finishBeforeExit();
     AudioManager::sharedManager().terminate();
     // The analytics start-up may still be running on its thread (a launch ended at once).

@@ -1,5 +1,5 @@
 // The tool panels' costs: pushing a tool's stored settings into its engine preset (what
-// follows every tool load), making one pattern preview (render and PNG), painting a
+// follows every tool load), making one pattern preview (drawn by the engine, PNG), painting a
 // gradient pattern over a 2048 × 1536 layer (what each point of a gradient stroke does),
 // making one tool sample, and the first frame of a tool panel.
 
@@ -11,7 +11,7 @@
 #include "tools/patterns/GradientRenderer.h"
 #include "tools/patterns/Pattern.h"
 #include "tools/patterns/PatternCategory.h"
-#include "tools/patterns/PatternPreviewRequest.h"
+#include "tools/patterns/PatternPreviewManager.h"
 #include "tools/settings/ToolSettings.h"
 
 #include "platform/view/core/View.h"
@@ -19,7 +19,6 @@
 #include "tools/panel/ToolPanelViewController.h"
 #include "tools/sketch/ToolSketchMaker.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
@@ -94,15 +93,14 @@ BENCHMARK(BM_PushPatternSettings)->Unit(benchmark::kMicrosecond);
 void BM_PatternPreview(benchmark::State& state) {
     useBenchHome();
     auto pattern = builtInPattern("patterns/Dots.png");
+    PatternPreviewManager manager;
     for (auto _ : state) {
-        auto request = PatternPreviewRequest::forPattern(*pattern, nullptr);
-        QImage image = request->render();
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        benchmark::DoNotOptimize(bytes.data());
+        // The cached file goes first: every round draws, snapshots and writes it again.
+        if (auto path = manager.previewPath(pattern)) std::filesystem::remove(*path);
+        manager.enqueueOperationWithPattern(pattern);
+        manager.waitUntilIdle();
     }
+    if (manager.renderCount() != std::size_t(state.iterations())) state.SkipWithError("a preview was not made");
 }
 BENCHMARK(BM_PatternPreview)->Unit(benchmark::kMillisecond);
 

@@ -19,7 +19,8 @@ void applyPowerAndMode(EngineLayer* layer, int slot, int32_t mode, float factor,
 {
     if (backgroundColor[3] > 0.0f) {
         layerSetGrainPower(layer, slot, 1.0f);
-        layerSetGrainMode(layer, slot, isColored(mode) ? kImageModeColored : 0);
+        // A two-colour pattern keeps its inversion: the colour and the background swap.
+        layerSetGrainMode(layer, slot, (isColored(mode) ? kImageModeColored : 0) | (mode & kGrainModeInverted));
     } else {
         layerSetGrainPower(layer, slot, isColored(mode) ? 1.0f : factor);
         layerSetGrainMode(layer, slot, mode);

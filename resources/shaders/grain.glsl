@@ -37,10 +37,15 @@ vec4 applyGrainValue(vec4 colour, float value, float power, int mode, vec4 grain
 vec4 applyGrain(vec4 colour, sampler2D grain, highp vec2 coordinate, int format, float power, int mode,
                 vec4 grainColor) {
     if (power <= 0.0) return colour;
+    // The mode's bit 0x100 marks an inverted pattern: it inks where its texture is dark.
+    bool inverted = mode >= 256;
+    if (inverted) mode -= 256;
     vec4 sample = texture2D(grain, coordinate);
     if (mode == 6 && format == 1) {
         vec4 own = sample + grainColor * (1.0 - sample.a);
         return mix(colour, own * colour.a, power);
     }
-    return applyGrainValue(colour, grainValueOf(sample, format), power, mode, grainColor);
+    float value = grainValueOf(sample, format);
+    if (inverted) value = 1.0 - value;
+    return applyGrainValue(colour, value, power, mode, grainColor);
 }

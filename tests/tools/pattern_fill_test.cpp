@@ -136,6 +136,31 @@ TEST_F(PatternFill, EachTexturePatternLaysItsTexturesCoverageInTheColour) {
     EXPECT_GE(textures, 5);
 }
 
+// "Inverted" swaps where a grey texture inks: where it is dark instead of light, so the
+// inverted fill lays the rest of the paint (each texture of the table against itself).
+TEST_F(PatternFill, AnInvertedTextureInksWhereTheTextureIsDark) {
+    auto patternCase = PatternCase::make();
+    int tried = 0;
+    for (const auto& category : patternCase->categories())
+        for (const auto& pattern : category->elements()) {
+            if (pattern->hasGradient() || pattern->isColored()) continue;
+            const std::string name = pattern->grains().front()->paths.front();
+            if (name != "patterns/Dots.png" && name != "patterns/Stripes.png") continue;
+            ++tried;
+            const TextureLook look = lookOf(*pattern);
+            auto settings = ToolSettings::settingsForTool(pattern, nullptr, true);
+            settings->setSettingValue("fillOpacity", 1);
+            settings->setSettingValue("patternInverted", 0);
+            const double plain = fill(pattern).meanAlpha;
+            settings->setSettingValue("patternInverted", 1);
+            const double inverted = fill(pattern).meanAlpha;
+            EXPECT_NEAR(plain, 255 * look.coverage, 255 * 0.08) << name;
+            EXPECT_NEAR(inverted, 255 * (1 - look.coverage), 255 * 0.08) << name << ": the inverted fill";
+            EXPECT_NEAR(plain + inverted, 255, 255 * 0.1) << name << ": between them, the whole paint";
+        }
+    EXPECT_EQ(tried, 2);
+}
+
 // A gradient stroke from (24, 64) to (104, 64), painted by the pattern into the override
 // pass's layer and committed into the current layer.
 class GradientFill : public PatternFill {

@@ -1,6 +1,6 @@
-// Pattern previews: made on one queue that waits while any canvas is busy, cached as PNG
-// files named by the SHA-1 of what makes them, reused while that stays the same and made
-// again when it changes.
+// Pattern previews: drawn by the engine through the generator's preview view, made on one
+// queue that waits while any canvas is busy, cached as PNG files named by the SHA-1 of what
+// makes them, reused while that stays the same and made again when it changes.
 
 #include "ToolsTestSupport.h"
 
@@ -76,6 +76,46 @@ TEST_F(PatternPreviews, AreReusedFromTheirCacheAndMadeAgainWhenTheirSettingsChan
         }
     EXPECT_GT(inked, 256 * 256 / 20);
     EXPECT_GT(clear, 256 * 256 / 3);
+}
+
+// The preview is the fill the engine lays, through the preview view: the fill's opacity
+// shows in it, and previews made one after another each show their own pattern, alike
+// whether made alone or behind another.
+TEST_F(PatternPreviews, ShowWhatTheFillLaysEachItsOwnPattern) {
+    auto dots = builtIn("patterns/Dots.png"), stripes = builtIn("patterns/Stripes.png");
+    ASSERT_TRUE(dots && stripes);
+    auto settings = ToolSettings::settingsForTool(dots, nullptr, true);
+    auto strongestInk = [](const std::string& path) {
+        QImage image(QString::fromStdString(path));
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) most = std::max(most, qAlpha(image.pixel(x, y)));
+        return most;
+    };
+    auto made = [&](const std::shared_ptr<Pattern>& pattern) {
+        auto path = manager.previewPath(pattern);
+        EXPECT_TRUE(path);
+        return path ? QImage(QString::fromStdString(*path)).convertToFormat(QImage::Format_ARGB32) : QImage();
+    };
+
+    settings->setSettingValue("fillOpacity", 1);
+    ASSERT_TRUE(manager.enqueueOperationWithPattern(dots));
+    manager.waitUntilIdle();
+    const QImage alone = made(dots);
+    EXPECT_GE(strongestInk(*manager.previewPath(dots)), 250);
+
+    settings->setSettingValue("fillOpacity", 0.4);
+    ASSERT_TRUE(manager.enqueueOperationWithPattern(dots)) << "another opacity, another preview";
+    manager.waitUntilIdle();
+    EXPECT_NEAR(strongestInk(*manager.previewPath(dots)), 0.4 * 255, 8) << "the fill's opacity shows";
+
+    settings->setSettingValue("fillOpacity", 1);
+    std::filesystem::remove_all(std::filesystem::path(platform::AppPaths::cacheDirectory()) / "pattern-previews");
+    ASSERT_TRUE(manager.enqueueOperationWithPattern(stripes));
+    ASSERT_TRUE(manager.enqueueOperationWithPattern(dots));
+    manager.waitUntilIdle();
+    EXPECT_EQ(made(dots), alone) << "made behind the stripes, the dots show as made alone";
+    EXPECT_NE(made(stripes), alone);
 }
 
 TEST_F(PatternPreviews, WaitWhileAnyCanvasIsBusyAndNeverFailOnAnExtraResume) {

@@ -4,7 +4,9 @@
 # sample grow with the size), size dragged up and opacity down, a second stroke; Ctrl+W saves and closes. A second launch paints a third stroke with
 # the pen it loads. The saved layer (Python's zipfile, ImageMagick) shows the second and
 # third strokes alike and wider than the first; the object store (Python's sqlite3)
-# holds the pen's values, and the panel shows them again after the restart. Screenshots stay in the out folder.
+# holds the pen's values, and the panel shows them again after the restart. Then the sliders
+# pop-up from a long press on the pen: its live preview's stroke grows with its size
+# slider. Screenshots stay in the out folder.
 set -u
 app=$1 docs=$2
 source "$(dirname "$0")/../main/window_support.sh"
@@ -105,6 +107,39 @@ xdotool mousemove 971 87 click 1
 wait_panel settings-closed-again out
 drag 250 560 550 560
 shot restarted-stroke
+
+# The sliders pop-up, as a long press on the pen's case button opens it: beside the bar,
+# the pen's name over its blending, the live stroke preview on a light plate (x 73 to 313,
+# y 256 to 540) framed by the opacity slider down the right and the size slider along the
+# bottom (its track from x 77 to 301 at y 585). Size down to its least and up to its most:
+# the preview's stroke grows with it. (After the restarted stroke: the saved layer and
+# the sizes compared above stay as they were.)
+plate_light() { [ "$(brightness "$out/$1.png" 200x60+93+270)" -gt 200 ]; }
+long_press_pen() { xdotool mousemove 30 59 sleep 0.2 mousedown 1 sleep 1.2 mouseup 1; }
+long_press_pen
+shows plate_light sliders-popup || fail "a long press on the pen's button opened no sliders pop-up"
+screen_still sliders-popup
+# The size knob: the middle of the darkest run along its track.
+knob_x() {
+  convert "$out/$1.png" -crop 224x1+77+585 +repage -colorspace gray -depth 8 txt:- |
+    awk -F'[,: ()]+' 'NR > 1 { v[$1] = $3 + 0; if (least == "" || $3 + 0 < least) least = $3 + 0 }
+                      END { for (x in v) if (v[x] <= least + 20) { sum += x; n++ }; print 77 + int(sum / n) }'
+}
+popup_ink() { ink "$1" 240x284+73+256; }
+drag "$(knob_x sliders-popup)" 585 60 585
+screen_still sliders-small
+drag "$(knob_x sliders-small)" 585 320 585
+# The stroke follows the size: at its most it marks the plate far more than at its least.
+grown() { [ "$(popup_ink "$1")" -gt $(($(popup_ink sliders-small) * 2)) ]; }
+shows grown sliders-large ||
+  fail "the sliders pop-up's preview did not grow with the size ($(popup_ink sliders-small), then $(popup_ink sliders-large))"
+[ "$(knob_x sliders-large)" -gt 280 ] && [ "$(knob_x sliders-small)" -lt 100 ] ||
+  fail "the size knob did not follow the drags ($(knob_x sliders-small), then $(knob_x sliders-large))"
+echo "sliders pop-up: the preview's ink $(popup_ink sliders-small) at the least size, $(popup_ink sliders-large) at the most"
+# A second long press closes it: the canvas shows there again.
+long_press_pen
+plate_gone() { ! plate_light "$1"; }
+shows plate_gone sliders-closed || fail "a second long press did not close the sliders pop-up"
 leave_and_close
 app_ended_within 10 || fail "the app did not end after its second window closed"
 

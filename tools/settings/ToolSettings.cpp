@@ -28,9 +28,11 @@ struct Observers {
     std::map<int, ToolSettings::ChangeObserver> list;
     int next = 1;
 };
+// Never destroyed: a watch kept by a long-lived object (the pattern preview generator's
+// view) may stop among the exit-time destructors, after this one would have gone.
 Observers& observers() {
-    static Observers o;
-    return o;
+    static auto* o = new Observers;
+    return *o;
 }
 
 void underEngineLock(const std::function<void()>& block) { CanvasView::classSynchronizeBlock(block); }
