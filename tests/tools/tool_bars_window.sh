@@ -148,8 +148,15 @@ screen_still narrow-watercolour
 dry_box="30x30+327+715"
 plain=$(brightness "$out/narrow-watercolour.png" "$dry_box")
 settle_after narrow-wet pointer_drag 120 300 360 420 || fail "the watercolour stroke showed nothing"
-screen_still narrow-wet 3
-wet=$(brightness "$out/narrow-wet.png" "$dry_box")
+# The button comes once the paint stops flowing, which a loaded machine takes a while to
+# simulate (a still moment of the screen is not yet the canvas at rest).
+deadline=$((SECONDS + $(scaled 20)))
+while :; do
+  wet=$(brightness "$out/narrow-wet.png" "$dry_box")
+  [ "$wet" -lt $((plain - 40)) ] || [ "$SECONDS" -ge "$deadline" ] && break
+  sleep 0.3
+  shot narrow-wet
+done
 [ "$wet" -lt $((plain - 40)) ] || fail "no dry button on the compact bar after a wet stroke ($plain, then $wet)"
 gone=$(logged "gone: tools.watercolor-wet" "$out/app2.log")
 tap_and_settle 345 730 narrow-dried || fail "the dry button did nothing"
