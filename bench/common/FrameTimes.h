@@ -19,7 +19,9 @@ namespace lumigra::bench {
 
 class FrameTimes {
 public:
-    static constexpr double kBudgetMs = 8;
+    // A frame over the budget counts as late: 8 ms for scrolling at 120 Hz, 16.7 ms for
+    // an animation held at 60 frames per second.
+    explicit FrameTimes(double budgetMs = 8) : budgetMs_(budgetMs) {}
 
     void begin() {
         start_ = Clock::now();
@@ -40,7 +42,7 @@ public:
         totalCpu_ += cpu;
         longest_ = std::max(longest_, ms);
         longestCpu_ = std::max(longestCpu_, cpu);
-        if (ms > kBudgetMs) {
+        if (ms > budgetMs_) {
             ++over_;
             if (std::getenv("LUMIGRA_BENCH_VERBOSE"))
                 std::fprintf(stderr, "frame %ld: %.1f ms, %.1f ms on the processor, %.1f waiting for one, %.1f blocked %s\n",
@@ -54,7 +56,9 @@ public:
         state.counters["frame_cpu_ms"] = totalCpu_ / n;
         state.counters["longest_frame_ms"] = longest_;
         state.counters["longest_frame_cpu_ms"] = longestCpu_;
-        state.counters["frames_over_8ms"] = double(over_);
+        char over[40];
+        std::snprintf(over, sizeof over, "frames_over_%gms", budgetMs_);
+        state.counters[over] = double(over_);
         state.counters["frame_queued_ms"] = totalQueued_ / n;
         state.counters["frame_blocked_ms"] = totalBlocked_ / n;
         state.counters["longest_queued_ms"] = longestQueued_;
@@ -81,6 +85,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    double budgetMs_;
     Clock::time_point start_;
     double cpuStart_ = 0, total_ = 0, totalCpu_ = 0, longest_ = 0, longestCpu_ = 0;
     double queuedStart_ = 0, totalQueued_ = 0, totalBlocked_ = 0, longestQueued_ = 0, longestBlocked_ = 0;
