@@ -10,6 +10,7 @@
 #include "platform/graphics/NamedColors.h"
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "platform/view/input/Touch.h"
+#include "platform/view/render/OwnSizeContents.h"
 #include "ui/foundation/Localization.h"
 
 #include <QFont>
@@ -251,7 +252,10 @@ bool isOnButton(const platform::Touch& touch) {
 
 void FolderCoverView::didCreate() {
     View::didCreate();
-    setDrawsContent(true);
+    // The carousel scales its covers on every frame of a page turn: each is drawn once
+    // at its own size and that picture scaled, not drawn again at every scale.
+    setDrawsContent(false);
+    platform::OwnSizeContents::install(*this);
     std::weak_ptr<FolderCoverView> weak = std::static_pointer_cast<FolderCoverView>(shared_from_this());
     auto run = [weak](void (FolderCoverView::*action)()) {
         return [weak, action] {

@@ -66,7 +66,7 @@ void ImageView::draw(QPainter& painter, const Rect& rect) {
     // then copied on every frame: smooth scaling on each frame of a scrolling list of
     // thumbnails costs more than the rest of the frame.
     const QTransform transform = painter.worldTransform();
-    if (!link_ && transform.type() <= QTransform::TxScale) {
+    if (!link_ && !direct_ && transform.type() <= QTransform::TxScale) {
         const QRectF device = transform.mapRect(targetRect);
         const QSize size(qRound(device.width()), qRound(device.height()));
         if (size.width() > 0 && size.height() > 0 && size != shown.pixels.size()) {
@@ -85,6 +85,20 @@ void ImageView::draw(QPainter& painter, const Rect& rect) {
         }
     }
     painter.drawImage(targetRect, shown.pixels);
+}
+
+void ImageView::setDrawsThroughTransform(bool direct) {
+    if (direct == direct_) return;
+    direct_ = direct;
+    setDrawsContent(!direct);
+    if (!direct) {
+        layer()->drawContents = nullptr;
+        return;
+    }
+    std::weak_ptr<ImageView> weak = std::static_pointer_cast<ImageView>(shared_from_this());
+    layer()->drawContents = [weak](QPainter& painter, const Rect& bounds) {
+        if (auto self = weak.lock()) self->draw(painter, bounds);
+    };
 }
 
 ImageView::~ImageView() {

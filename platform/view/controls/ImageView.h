@@ -29,6 +29,11 @@ public:
     virtual void setImage(const ViewImage& image);
     Size intrinsicContentSize() const override;
     void draw(QPainter& painter, const Rect& rect) override;
+    // Draws the picture straight through each frame's transform instead of keeping a
+    // copy scaled to the drawn size: a transition's snapshot that grows and turns on
+    // every frame would otherwise be scaled whole again, and its copy filled and drawn,
+    // each frame.
+    void setDrawsThroughTransform(bool direct);
 
     // A sequence of images played in a loop over `animationDuration` seconds (0: one
     // thirtieth of a second per image) while animating; the still image shows otherwise.
@@ -53,6 +58,7 @@ private:
     // The still image scaled to the size it was last drawn at, in device pixels.
     QImage scaled_;
     qint64 scaledKey_ = 0;
+    bool direct_ = false;
     friend class View;
 };
 
