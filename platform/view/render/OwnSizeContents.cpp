@@ -2,6 +2,7 @@
 
 #include "platform/view/core/Layer.h"
 #include "platform/view/core/View.h"
+#include "platform/view/render/ViewPicture.h"
 
 #include <QImage>
 #include <QPainter>
@@ -39,15 +40,7 @@ void OwnSizeContents::install(View& view) {
         const QSize pixels(int(std::ceil(bounds.size.width * scale)), int(std::ceil(bounds.size.height * scale)));
         if (pixels.isEmpty()) return;
         if (layer.needsDisplay() || std::abs(picture->scale - scale) > 1e-6 || picture->image.size() != pixels) {
-            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.scale(scale, scale);
-            p.translate(-bounds.origin.x, -bounds.origin.y);
-            self->draw(p, bounds);
-            p.end();
-            picture->image = std::move(image);
+            picture->image = viewPicture(*self, bounds, scale, pixels);
             picture->scale = scale;
             layer.markDisplayed();
         }

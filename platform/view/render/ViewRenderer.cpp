@@ -3,6 +3,7 @@
 #include "platform/view/core/Layer.h"
 #include "platform/view/core/View.h"
 #include "platform/view/render/ShadowCache.h"
+#include "platform/view/render/ViewPicture.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -149,15 +150,7 @@ void drawViewContents(View& view, Layer& layer, QPainter& painter, const Rect& b
     QSize pixels(int(std::ceil(bounds.size.width * scale)), int(std::ceil(bounds.size.height * scale)));
     if (pixels.isEmpty()) return;
     if (layer.needsDisplay() || layer.cachedScale != scale || layer.cachedContents.size() != pixels) {
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(scale, scale);
-        p.translate(-bounds.origin.x, -bounds.origin.y);
-        view.draw(p, bounds);
-        p.end();
-        layer.cachedContents = image;
+        layer.cachedContents = viewPicture(view, bounds, scale, pixels);
         layer.cachedScale = scale;
         layer.markDisplayed();
     }
