@@ -58,16 +58,8 @@ void ToolSampleView::updateSettings() {
 void ToolSampleView::startRendering() {
     if (rendering_) return;
     rendering_ = true;
-    std::weak_ptr<ToolSampleView> weak = self<ToolSampleView>();
     // Only this view's own set redraws it: another tool's change leaves it alone.
-    settingsWatch_.start(
-        [weak] {
-            auto view = weak.lock();
-            return view ? view->settings_ : nullptr;
-        },
-        [weak] {
-            if (auto view = weak.lock()) view->updateSettings();
-        });
+    settingsWatch_.follow(std::weak_ptr<ToolSampleView>(self<ToolSampleView>()), &ToolSampleView::updateSettings);
     updateSettings();
 }
 

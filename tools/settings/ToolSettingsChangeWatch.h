@@ -22,6 +22,19 @@ public:
     // Replaces any watch under way.
     void start(std::function<std::shared_ptr<ToolSettings>()> watched, std::function<void()> changed);
     void stop();
+    // Follows VIEW's own set (its `settings()`), calling CHANGED on it, for as long as the
+    // view lives.
+    template <class View>
+    void follow(const std::weak_ptr<View>& view, void (View::*changed)()) {
+        start(
+            [view]() -> std::shared_ptr<ToolSettings> {
+                auto shown = view.lock();
+                return shown ? shown->settings() : nullptr;
+            },
+            [view, changed] {
+                if (auto shown = view.lock()) ((*shown).*changed)();
+            });
+    }
 
 private:
     int token_ = -1;

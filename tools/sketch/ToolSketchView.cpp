@@ -84,16 +84,8 @@ void ToolSketchView::setToolSettingsHandler(ToolSettingsHandler handler) {
 void ToolSketchView::startRendering() {
     if (rendering_) return;
     rendering_ = true;
-    std::weak_ptr<ToolSketchView> weak = self<ToolSketchView>();
     // Only this view's own set redraws it: another tool's change leaves it alone.
-    settingsWatch_.start(
-        [weak] {
-            auto view = weak.lock();
-            return view ? view->settings_ : nullptr;
-        },
-        [weak] {
-            if (auto view = weak.lock()) view->updateSettings();
-        });
+    settingsWatch_.follow(std::weak_ptr<ToolSketchView>(self<ToolSketchView>()), &ToolSketchView::updateSettings);
     updateSettings();
 }
 
