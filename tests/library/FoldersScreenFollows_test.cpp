@@ -150,6 +150,47 @@ TEST_F(FoldersScreenFollowsTest, TheCoverLastCentredIsWhereTheNextCarouselOpens)
     (void)trips;
 }
 
+// The window growing and shrinking back keeps the same cover in the middle (and the
+// shortcut bar's tab with it), whichever cover it is.
+TEST_F(FoldersScreenFollowsTest, TheCentredCoverStaysCentredWhileTheWindowChangesSize) {
+    const auto trips = makeFolder("Desk|Trips"), sketches = makeFolder("Desk|Sketches");
+    auto root = open();
+    auto folders = root->folders();
+    for (const Path& chosen : {trips, sketches}) {
+        SCOPED_TRACE(chosen.filename().string());
+        const auto index = indexOf(*folders, chosen);
+        ASSERT_TRUE(index);
+        folders->carousel()->scrollToIndex(*index, true);
+        settle();
+        for (const platform::Rect frame : {platform::Rect(0, 0, 1200, 860), platform::Rect(0, 0, 1024, 768),
+                                           platform::Rect(0, 0, 500, 760), platform::Rect(0, 0, 1024, 768)}) {
+            SCOPED_TRACE(frame.width());
+            window->setFrame(frame);
+            settle();
+            ASSERT_TRUE(folders->centredItem());
+            EXPECT_EQ(folders->centredItem()->url(), chosen);
+            EXPECT_EQ(folders->carousel()->centredIndex(), *index);
+            EXPECT_EQ(lastFocusedFolderURL(), chosen);
+        }
+    }
+    // A cover asked for between a resize and the layout that follows (as the settings'
+    // flip back asks for the edited folder) is the one the layout centres.
+    auto carousel = folders->carousel();
+    const auto frame = carousel->frame();
+    for (const Path& chosen : {trips, sketches}) {
+        SCOPED_TRACE(chosen.filename().string());
+        const auto index = indexOf(*folders, chosen);
+        ASSERT_TRUE(index);
+        carousel->setFrame({frame.minX(), frame.minY(), frame.width() + 176, frame.height() + 92});
+        carousel->scrollToIndex(*index, false);
+        carousel->layoutIfNeeded();
+        EXPECT_EQ(carousel->centredIndex(), *index);
+        carousel->setFrame(frame);
+        carousel->layoutIfNeeded();
+        EXPECT_EQ(carousel->centredIndex(), *index);
+    }
+}
+
 TEST_F(FoldersScreenFollowsTest, ACoverIsRebuiltOnlyWhenItsAppearanceFileChanged) {
     const auto folder = makeFolder("Desk|Trips");
     FolderSettings::settingsOfFolder(folder).saveBackgroundSettings(FolderSettings::settingsWithHexColor("336699"));

@@ -45,12 +45,17 @@ xdotool windowsize "$window" 1200 860
 grown() { strip_blue "$1" 560 340; }
 until_shown 05-settings-grown 20 grown 05-settings-grown || fail "the settings' strips did not follow the window"
 
-# Escape closes them, writing nothing; the window goes back to its size.
+# Escape closes them, writing nothing. The settings' ground is as dark as the carousel's
+# and they turn away for a while, so the screen is judged once it stands still, back at
+# the size where the title field's place is known: no white field there, only carousel.
 xdotool key Escape
 until_shown 06-escaped 20 carousel_shown 06-escaped || fail "Escape did not close the settings"
+screen_still 06-escaped
 [ "$(covers "$sketches")" = "$before" ] || fail "Escape wrote a cover: $(covers "$sketches")"
 xdotool windowsize "$window" 1024 768
-sleep 1
+until_shown 06-escaped-back 20 carousel_shown 06-escaped-back || fail "the carousel did not follow the window back"
+screen_still 06-escaped-back
+settings_shown 06-escaped-back && fail "Escape left the settings open (the title field is still there)"
 
 # Two drawings chosen for Move (the bar's Move button, tiles 1 and 2, the action button):
 # the grid's two rows scroll sideways, tile 1 under the new-drawing tile, tile 2 right of

@@ -148,6 +148,8 @@ void FolderCarouselView::animateAppearance(std::size_t index, double duration, s
 void FolderCarouselView::layoutSubviews() {
     ScrollView::layoutSubviews();
     if (bounds().size == laidOutSize_) return;
+    // The offset still belongs to the old size: the cover centred under it is the one to
+    // centre again, not the one the old offset lands on in the new layout.
     std::size_t centred = count_ ? centredIndex() : 0;
     if (pendingIndex_ && bounds().size.width > 0 && bounds().size.height > 0) {
         centred = *pendingIndex_;
@@ -165,13 +167,18 @@ void FolderCarouselView::layoutSubviews() {
 
 std::size_t FolderCarouselView::centredIndex() const {
     if (pendingIndex_) return *pendingIndex_;
+    if (bounds().size != laidOutSize_ && laidOutSize_.width > 0 && laidOutSize_.height > 0)
+        return FoldersLayout(laidOutSize_, vertical_).centredIndex(contentOffset(), count_);
     return layout().centredIndex(contentOffset(), count_);
 }
 
 void FolderCarouselView::scrollToIndex(std::size_t index, bool animated) {
     if (index >= count_) return;
-    if (bounds().size.width <= 0 || bounds().size.height <= 0) {
+    // Not laid out at this size yet (hidden, or resized since): the layout that comes
+    // centres it, since an offset from either size would land on another cover.
+    if (bounds().size.width <= 0 || bounds().size.height <= 0 || bounds().size != laidOutSize_) {
         pendingIndex_ = index;
+        setNeedsLayout();
         return;
     }
     setContentOffset(layout().offsetForIndex(index), animated);
@@ -222,6 +229,9 @@ std::shared_ptr<CollectionTitlesReusableView> FolderCarouselView::dequeueTitleVi
 
 void FolderCarouselView::tile() {
     if (bounds().size.width <= 0 || bounds().size.height <= 0) return;
+    // Between a resize and the layout that follows, the offset is the old size's: tiling
+    // then would place covers, and report a centred one, the new layout does not have.
+    if (bounds().size != laidOutSize_) return;
     const auto l = layout();
     const auto offset = contentOffset();
     const auto [from, to] = l.visibleRange(offset, count_);
