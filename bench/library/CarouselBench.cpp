@@ -27,7 +27,9 @@
 #include <QImage>
 #include <QPainter>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -39,6 +41,13 @@ using namespace lumigra;
 using namespace lumigra::library;
 
 constexpr int kFolders = 100;
+
+// The main thread's processor time in milliseconds.
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
 
 QGuiApplication& application() {
     static int argc = 1;
@@ -147,11 +156,20 @@ void BM_FolderSettingsFlipFrame(benchmark::State& state) {
         showing = !showing;
         for (int f = 0; f < 45; ++f) {
             frames.begin();
+            const double began = threadMs();
             step();
-            QPainter painter(&surface);
-            platform::ViewRenderer::render(*window, painter);
+            const double stepped = threadMs();
+            {
+                QPainter painter(&surface);
+                platform::ViewRenderer::render(*window, painter);
+            }
             benchmark::DoNotOptimize(surface.constBits());
-            frames.end();
+            // A late frame says where its processor time went: the run loop, the clock's
+            // frame and the layout, or drawing the window.
+            char parts[96];
+            std::snprintf(parts, sizeof parts, "(frame %d of the %s: step %.1f, drawing %.1f on the processor)", f,
+                          showing ? "pop" : "push", stepped - began, threadMs() - stepped);
+            frames.end(parts);
         }
     }
     frames.report(state);

@@ -18,6 +18,8 @@
 #include "platform/view/dragdrop/DropInteraction.h"
 #include "platform/view/input/TouchSequencer.h"
 #include "platform/view/navigation/NavigationController.h"
+#include "platform/view/render/OwnSizeContents.h"
+#include "platform/view/render/ViewRenderer.h"
 #include "support/FakeSyncedFolderProvider.h"
 #include "support/LibraryFixture.h"
 #include "support/PreviewDrawing.h"
@@ -355,6 +357,37 @@ TEST_F(FolderCoversTest, CoversSlideAwayAndBackAndGrowIn) {
     EXPECT_NEAR(alpha(), 1, 1e-6);
     settle();
     EXPECT_TRUE(grown);
+}
+
+// Paging either way, each cover comes into sight with its content and its picture
+// already made in an earlier frame, and shows its own folder.
+TEST_F(FolderCoversTest, ACoverComesIntoSightAlreadyDrawn) {
+    for (int i = 0; i < 9; ++i) makeFolder("Desk|Folder " + std::to_string(i));
+    auto root = open();
+    auto carousel = root->folders()->carousel();
+    ASSERT_GE(carousel->count(), 9u);
+    carousel->scrollToIndex(0, false);
+    window->layoutIfNeeded();
+    platform::ViewRenderer::renderToImage(*window);
+    const double step = carousel->layout().pitch() / 15;
+    int cameIn = 0;
+    for (double direction : {1.0, -1.0}) {
+        for (int frame = 0; frame < 15 * 5; ++frame) {
+            const auto before = carousel->visibleIndexes();
+            carousel->setContentOffset(carousel->contentOffset() + Point{direction * step, 0});
+            window->layoutIfNeeded();
+            for (auto index : carousel->visibleIndexes()) {
+                if (std::find(before.begin(), before.end(), index) != before.end()) continue;
+                auto cover = carousel->coverViewAtIndex(index);
+                ++cameIn;
+                EXPECT_FALSE(cover->layer()->needsDisplay()) << index;
+                EXPECT_GT(platform::OwnSizeContents::keptScale(*cover), 0) << index;
+                EXPECT_EQ(cover->content().title, carousel->contentAtIndex(index).title) << index;
+            }
+            platform::ViewRenderer::renderToImage(*window);
+        }
+    }
+    EXPECT_GE(cameIn, 6);
 }
 
 // A click held on a cover presses it down five points; letting go brings it back.

@@ -5,8 +5,10 @@
 #include "platform/view/core/Window.h"
 #include "platform/view/input/TapGestureRecognizer.h"
 #include "platform/view/input/Touch.h"
+#include "platform/view/render/OwnSizeContents.h"
 
 #include <QFont>
+#include <cmath>
 
 namespace lumigra::library {
 
@@ -71,6 +73,8 @@ void FolderCarouselView::reloadData(std::size_t count, std::function<FolderCover
     while (!titleViews_.empty()) recycleTitleView(titleViews_.begin()->first);
     pushed_.clear();
     appearing_.clear();
+    dropAhead();
+    lastAlong_.reset();
     laidOutSize_ = {};
     lastCentred_ = SIZE_MAX;
     layoutSubviews();
@@ -79,6 +83,7 @@ void FolderCarouselView::reloadData(std::size_t count, std::function<FolderCover
 
 void FolderCarouselView::reloadItem(std::size_t index) {
     cache_.erase(index);
+    if (ahead_ && ahead_->index == index) dropAhead();
     if (auto found = covers_.find(index); found != covers_.end() && content_) {
         cache_[index] = content_(index);
         found->second->setContent(cache_[index]);
@@ -251,22 +256,23 @@ void FolderCarouselView::tile() {
             ++it;
         }
     }
+    bool cameIntoSight = false;
     for (std::size_t index = from; index < to; ++index) {
         auto& cover = covers_[index];
         if (!cover) {
-            if (!spareCovers_.empty()) {
-                cover = spareCovers_.back();
-                spareCovers_.pop_back();
-                // A cover back from the pool may have been faded for its last folder (a
-                // deletion waiting on the user's answer): the next folder shows whole.
-                cover->setAlpha(1);
+            cameIntoSight = true;
+            // The cover made ready ahead comes in as it is.
+            const bool ready = ahead_ && ahead_->index == index && ahead_->cover;
+            if (ready) {
+                cover = ahead_->cover;
+                ahead_.reset();
             } else {
-                cover = platform::View::make<FolderCoverView>();
+                cover = dequeueCover();
+                auto cached = cache_.find(index);
+                if (cached == cache_.end() && content_) cached = cache_.emplace(index, content_(index)).first;
+                if (cached != cache_.end()) cover->setContent(cached->second);
+                if (configureCover) configureCover(*cover, index);
             }
-            auto cached = cache_.find(index);
-            if (cached == cache_.end() && content_) cached = cache_.emplace(index, content_(index)).first;
-            if (cached != cache_.end()) cover->setContent(cached->second);
-            if (configureCover) configureCover(*cover, index);
             if (!cover->highlightDidChange) {
                 cover->highlightDidChange = [weak = std::weak_ptr<FolderCarouselView>(
                                                  std::static_pointer_cast<FolderCarouselView>(shared_from_this()))](
@@ -327,12 +333,75 @@ void FolderCarouselView::tile() {
             title.updateAlpha();
         }
     }
+    // The side the carousel moves towards, and the cover that comes in next from there.
+    const double along = vertical_ ? offset.y : offset.x;
+    if (lastAlong_ && along != *lastAlong_ && !cameIntoSight) {
+        if (along > *lastAlong_ && to < count_) prepareAhead(to);
+        else if (along < *lastAlong_ && from > 0) prepareAhead(from - 1);
+    }
+    lastAlong_ = along;
     const auto centred = l.centredIndex(offset, count_);
     if (centred != lastCentred_ && count_) {
         lastCentred_ = centred;
         if (centredIndexDidChange) centredIndexDidChange(centred);
     }
     if (didScroll) didScroll();
+}
+
+std::shared_ptr<FolderCoverView> FolderCarouselView::dequeueCover() {
+    if (spareCovers_.empty()) return platform::View::make<FolderCoverView>();
+    auto cover = spareCovers_.back();
+    spareCovers_.pop_back();
+    // A cover back from the pool may have been faded for its last folder (a deletion
+    // waiting on the user's answer): the next folder shows whole.
+    cover->setAlpha(1);
+    return cover;
+}
+
+void FolderCarouselView::dropAhead() {
+    if (ahead_ && ahead_->cover) spareCovers_.push_back(ahead_->cover);
+    ahead_.reset();
+}
+
+void FolderCarouselView::prepareAhead(std::size_t index) {
+    // Another cover is ahead now (the carousel turned back): the one made ready waits
+    // in the pool.
+    if (ahead_ && ahead_->index != index) dropAhead();
+    if (!ahead_) {
+        ahead_ = Ahead{index, AheadStage::ContentRead, nullptr};
+        if (content_ && !cache_.contains(index)) cache_.emplace(index, content_(index));
+        return;
+    }
+    if (ahead_->stage == AheadStage::ContentRead) {
+        auto cover = dequeueCover();
+        if (auto cached = cache_.find(index); cached != cache_.end()) cover->setContent(cached->second);
+        if (configureCover) configureCover(*cover, index);
+        const auto frame = layout().frameForIndex(index);
+        cover->setTransform(platform::AffineTransform::identity());
+        cover->setFrame(frame);
+        cover->layoutWithRatio(frame.width() / FolderCoverMetrics::designWidth(vertical_));
+        cover->layoutIfNeeded();
+        ahead_->cover = cover;
+        ahead_->stage = AheadStage::ViewSetUp;
+        return;
+    }
+    if (ahead_->stage == AheadStage::ViewSetUp) {
+        // At the scale the covers in sight are drawn at (none drawn yet: nothing to match).
+        double scale = 0;
+        for (const auto& [shown, cover] : covers_) scale = std::max(scale, platform::OwnSizeContents::keptScale(*cover));
+        if (scale > 0) platform::OwnSizeContents::prepare(*ahead_->cover, scale);
+        ahead_->stage = AheadStage::PictureDrawn;
+    }
+}
+
+bool FolderCarouselView::drawNextCoverPicture(double scale) {
+    for (const auto& [index, cover] : covers_) {
+        if (!cover->layer()->needsDisplay() && std::abs(platform::OwnSizeContents::keptScale(*cover) - scale) < 1e-6) continue;
+        cover->layoutIfNeeded();
+        platform::OwnSizeContents::prepare(*cover, scale);
+        return true;
+    }
+    return false;
 }
 
 void FolderCarouselView::tapped(platform::Point point) {

@@ -4,6 +4,9 @@
 // wide screen, up and down on a narrow one). Only the covers in sight have views; they
 // are reused as the carousel moves, so a library of any size pages at the same cost.
 // A tap on the centred cover chooses it; a tap on another brings it to the centre.
+// While it pages, the cover about to come in on the side it moves towards is made
+// ready a step per frame (its content read, its view set up, its picture drawn) in
+// frames where no cover comes into sight, so no frame pays for a whole cover.
 
 #include "library/screens/folders/FolderCoverView.h"
 #include "library/screens/folders/FoldersLayout.h"
@@ -63,6 +66,10 @@ public:
     void pushDeleteAnimation(std::size_t index);
     void popDeleteAnimation(std::size_t index);
     bool isPushedAway(std::size_t index) const { return pushed_.contains(index); }
+    // Draws the picture of one cover in sight whose picture is not current at `scale`
+    // pixels per point (a transition hiding the carousel draws them a frame at a time
+    // before it shows it again); false when none is left to draw.
+    bool drawNextCoverPicture(double scale);
     // A new cover grows from nothing and fades in over `duration`, then `completion`.
     void animateAppearance(std::size_t index, double duration, std::function<void()> completion);
 
@@ -76,6 +83,11 @@ protected:
 
 private:
     void tile();
+    // Takes the next step in making the cover ahead ready (one per frame).
+    void prepareAhead(std::size_t index);
+    // A cover view taken from the pool, or a new one.
+    std::shared_ptr<FolderCoverView> dequeueCover();
+    void dropAhead();
     void tapped(platform::Point point);
     void applyTransform(std::size_t index, FolderCoverView& cover);
     void recycleTitleView(std::size_t index);
@@ -99,6 +111,15 @@ private:
     std::optional<std::size_t> pendingIndex_;
     std::map<std::size_t, bool> pushed_;
     std::map<std::size_t, double> appearing_;
+    // The cover being made ready before it comes into sight, and how far it is.
+    enum class AheadStage { ContentRead, ViewSetUp, PictureDrawn };
+    struct Ahead {
+        std::size_t index = 0;
+        AheadStage stage = AheadStage::ContentRead;
+        std::shared_ptr<FolderCoverView> cover;
+    };
+    std::optional<Ahead> ahead_;
+    std::optional<double> lastAlong_;
 };
 
 }  // namespace lumigra::library

@@ -2,22 +2,50 @@
 
 #include "library/screens/sidebar/SidebarCellPainter.h"
 #include "library/screens/sidebar/SidebarSeparators.h"
+#include "platform/view/animation/ViewAnimation.h"
 #include "platform/view/input/PanGestureRecognizer.h"
 #include "platform/view/input/TapGestureRecognizer.h"
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace lumigra::library {
+
+namespace {
+
+// How far above and below the rows in sight rows are drawn too: a short scroll shows
+// rows already drawn, and only a longer one draws the part it comes into.
+constexpr double kDrawnMargin = 240;
+
+// Everything a row's look depends on (rows compare equal by what they stand for alone).
+bool looksTheSame(const SidebarRow& a, const SidebarRow& b) {
+    return a == b && a.image == b.image && a.deselectsAfterChoice == b.deselectsAfterChoice && a.hidden == b.hidden &&
+           a.switchValue == b.switchValue && a.expandable == b.expandable && a.expanded == b.expanded;
+}
+
+bool looksTheSame(const std::vector<SidebarSectionRows>& a, const std::vector<SidebarSectionRows>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SidebarSectionRows& x, const SidebarSectionRows& y) {
+        return x.title == y.title && std::equal(x.rows.begin(), x.rows.end(), y.rows.begin(), y.rows.end(),
+                                                [](const SidebarRow& r, const SidebarRow& s) { return looksTheSame(r, s); });
+    });
+}
+
+}  // namespace
 
 // Draws the lines its list view holds.
 class SidebarListView : public platform::View {
 public:
     std::weak_ptr<SidebarRowsView> owner;
-    void draw(QPainter& p, const platform::Rect&) override {
+    void draw(QPainter& p, const platform::Rect& rect) override {
         auto rows = owner.lock();
         if (!rows) return;
         const double width = bounds().width();
-        for (const auto& line : rows->lines_) {
+        // The lines lie top to bottom: only those across the drawn part are painted.
+        auto first = std::upper_bound(rows->lines_.begin(), rows->lines_.end(), rect.minY(),
+                                      [](double y, const SidebarRowsView::Line& line) { return y < line.y + line.height; });
+        for (auto it = first; it != rows->lines_.end() && it->y < rect.maxY(); ++it) {
+            const auto& line = *it;
             if (rows->dragFrom_ && *rows->dragFrom_ == line.index) continue;
             SidebarCellState state;
             state.selected = rows->selected_ && *rows->selected_ == line.row;
@@ -136,11 +164,19 @@ void SidebarRowsView::tapped(platform::Point point) {
 }
 
 void SidebarRowsView::setSections(std::vector<SidebarSectionRows> sections) {
+    // The screens around set the rows whenever they lay out or come into view; the
+    // same rows are neither measured nor drawn again.
+    if (!lines_.empty() && looksTheSame(sections, sections_)) return;
     sections_ = std::move(sections);
     relayout();
 }
 
+void SidebarRowsView::redrawRows() {
+    relayout();
+}
+
 void SidebarRowsView::setSelectedRow(std::optional<SidebarRow> row) {
+    if (row == selected_) return;
     selected_ = std::move(row);
     list_->setNeedsDisplay();
 }
@@ -177,9 +213,34 @@ void SidebarRowsView::relayout() {
             y += height;
         }
     }
-    const double width = bounds().width();
-    list_->setFrame({0, 0, width, y + 8});
-    setContentSize({width, y + 8});
+    setContentSize({bounds().width(), y + 8});
+    placeDrawnArea(true);
+}
+
+void SidebarRowsView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    placeDrawnArea(false);
+}
+
+void SidebarRowsView::contentOffsetDidChange() { placeDrawnArea(false); }
+
+platform::Rect SidebarRowsView::drawnArea() const { return list_->frame(); }
+
+void SidebarRowsView::placeDrawnArea(bool always) {
+    if (!list_) return;
+    const double width = bounds().width(), height = contentSize().height;
+    // What shows of the content (past its ends, while the list bounces, nothing does).
+    const double top = std::clamp(bounds().minY(), 0.0, height), bottom = std::clamp(bounds().maxY(), 0.0, height);
+    const platform::Rect drawn = list_->frame();
+    const bool covered = drawn.width() == width && drawn.minY() <= top && bottom <= drawn.maxY() && drawn.maxY() <= height;
+    if (covered && !always) return;
+    const double from = std::max(0.0, top - kDrawnMargin), to = std::min(height, bottom + kDrawnMargin);
+    // The list's own coordinates stay the content's, whichever part it covers.
+    // Placed at once, even inside an animation: the rows do not slide into their places.
+    platform::ViewAnimation::performWithoutAnimation([&] {
+        list_->setFrame({0, from, width, to - from});
+        list_->setBounds({{0, from}, {width, to - from}});
+    });
     list_->setNeedsDisplay();
 }
 

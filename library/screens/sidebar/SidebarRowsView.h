@@ -1,6 +1,9 @@
 #pragma once
 
 // The sidebar's list: every section's rows in one scrolling view, drawn by their kind.
+// Only the rows in sight and a margin around them are drawn, as one picture the height
+// of the window rather than of the whole list; a scroll past the margin draws the rows
+// that come in. Rows set again unchanged draw nothing again.
 // A tap on a header folds or opens its section, on a switch turns it, elsewhere chooses
 // the row. While editing, folder rows offer their visibility switch and a handle that
 // drags the row to another place among the folders.
@@ -29,6 +32,10 @@ public:
     std::optional<SidebarRow> rowAtPoint(platform::Point point) const;
     // Whether a separator is drawn under the row (tests read the rule here).
     bool showsSeparatorBelow(const SidebarRow& row) const;
+    // The part of the content (own coordinates, as frameOfRow) whose rows are drawn now.
+    platform::Rect drawnArea() const;
+    // Draws the rows again, their texts looked up afresh (the language changed).
+    void redrawRows();
 
     std::function<void(const SidebarRow&)> didChoose;
     std::function<void(const std::string& section, bool expanded)> didToggleSection;
@@ -42,6 +49,8 @@ public:
 protected:
     SidebarRowsView() = default;
     void didCreate() override;
+    void layoutSubviews() override;
+    void contentOffsetDidChange() override;
     friend class platform::View;
 
 private:
@@ -51,6 +60,8 @@ private:
         std::size_t section = 0, indexInSection = 0, index = 0;
     };
     void relayout();
+    // Moves the drawn part over the rows in sight when they leave it (or always).
+    void placeDrawnArea(bool always);
     void tapped(platform::Point point);
     const Line* lineAt(double y) const;
     std::vector<SidebarSectionRows> sections_;

@@ -247,7 +247,10 @@ void SidebarViewController::readTexts() {
     titleLabel_->setText(localizedValue("Library"));
     editButton_->setTitle(localizedValue(model_->isEditing() ? "Done" : "Edit"), platform::ControlStateNormal);
     // Section and row titles are looked up as the rows are measured and drawn.
-    if (rows_) rows_->setSections(model_->sections());
+    if (rows_) {
+        rows_->setSections(model_->sections());
+        rows_->redrawRows();
+    }
     view()->setNeedsLayout();
 }
 

@@ -67,7 +67,12 @@ std::shared_ptr<platform::ImageView> FolderFlip::snapshotOf(View& view, View& co
     // At the display's own scale, the most it is ever drawn at (a full-screen turn):
     // a sharper picture would only be more pixels to fill and to sample on every frame.
     const double scale = container.traitCollection().displayScale;
-    snapshot->setImage({platform::ViewRenderer::renderToImage(view, scale), scale});
+    return snapshotOf(platform::ViewRenderer::renderToImage(view, scale), scale, view, container);
+}
+
+std::shared_ptr<platform::ImageView> FolderFlip::snapshotOf(const QImage& picture, double scale, View& view, View& container) {
+    auto snapshot = View::make<platform::ImageView>();
+    snapshot->setImage({picture, scale});
     snapshot->setDrawsThroughTransform(true);
     snapshot->contentMode = platform::ContentMode::ScaleToFill;
     snapshot->setClipsToBounds(true);

@@ -8,6 +8,8 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/view/animation/ViewAnimation.h"
 
+#include <QImage>
+
 #include <memory>
 #include <vector>
 
@@ -47,6 +49,9 @@ public:
     static double sideStep(const platform::Rect& frame, double width);
     // A picture of the view as it is laid out now, framed in the container's space.
     static std::shared_ptr<platform::ImageView> snapshotOf(platform::View& view, platform::View& container);
+    // The same from a picture of the view made beforehand at `scale` (BandedSnapshot).
+    static std::shared_ptr<platform::ImageView> snapshotOf(const QImage& picture, double scale, platform::View& view,
+                                                           platform::View& container);
 };
 
 }  // namespace lumigra::library

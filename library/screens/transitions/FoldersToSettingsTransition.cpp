@@ -3,7 +3,9 @@
 #include "library/screens/folders/FolderCarouselView.h"
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/transitions/FolderFlip.h"
+#include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/ImageView.h"
+#include "platform/view/render/BandedSnapshot.h"
 #include "platform/view/core/Layer.h"
 
 #include <numbers>
@@ -37,6 +39,23 @@ void FoldersToSettingsTransition::animateTransition(platform::TransitionContext&
         FolderFlip::giveDepth(*cover, width);
     }
 
+    // The settings screen is drawn a band per frame while the cover turns away, so the
+    // frame it turns in on only shows the picture (drawn whole, it takes several frames).
+    const auto bounds = container->bounds();
+    const double scale = container->traitCollection().displayScale;
+    toView->setFrame(bounds);
+    auto picture = std::make_shared<platform::BandedSnapshot>(toView, scale, 10);
+    // The container may still settle (the settings screen's bar taking its place): the
+    // screen follows it, and is drawn again if that changes its size.
+    std::weak_ptr<platform::View> weakContainer = container, weakTo = toView;
+    auto drawing = platform::DisplayLink::create([picture, weakContainer, weakTo](platform::DisplayLink& link) {
+        auto shownIn = weakContainer.lock();
+        auto screen = weakTo.lock();
+        if (shownIn && screen) screen->setFrame(shownIn->bounds());
+        if (!picture->step()) link.invalidate();
+    });
+    drawing->start();
+
     auto ctx = context.shared_from_this();
     auto finish = [=](bool finished) {
         container->setBackgroundColor(savedBackground);
@@ -62,9 +81,10 @@ void FoldersToSettingsTransition::animateTransition(platform::TransitionContext&
         },
         [=](bool) {
             // The settings screen, edge-on where the cover stood, flips up to fill the screen.
+            drawing->invalidate();
             toView->setFrame(container->bounds());
             toView->layoutIfNeeded();
-            auto snapshot = FolderFlip::snapshotOf(*toView, *container);
+            auto snapshot = FolderFlip::snapshotOf(picture->finish(), scale, *toView, *container);
             snapshot->setFrame(cover ? cover->frame() : container->bounds());
             container->addSubview(snapshot);
             auto snapshotShade = FolderFlip::addShade(*snapshot, 0.5);
@@ -72,11 +92,11 @@ void FoldersToSettingsTransition::animateTransition(platform::TransitionContext&
             FolderFlip::giveDepth(*snapshot, width);
             ViewAnimation::performWithoutAnimation([&] { snapshot->layer()->setRotationX(-std::numbers::pi / 2); });
             if (cover) cover->removeFromSuperview();
-            const auto bounds = container->bounds();
+            const auto turned = container->bounds();
             ViewAnimation::animate(
                 FolderFlip::kPhaseDuration, 0, FolderFlip::secondHalf(),
                 [=] {
-                    snapshot->setFrame(bounds);
+                    snapshot->setFrame(turned);
                     snapshot->layer()->setRotationX(0);
                     snapshotShade->setAlpha(0);
                 },

@@ -4,6 +4,7 @@
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
 #include "library/screens/transitions/FolderFlip.h"
+#include "platform/view/animation/FrameClock.h"
 #include "platform/view/controls/ImageView.h"
 #include "platform/view/core/Layer.h"
 
@@ -77,6 +78,18 @@ void SettingsToFoldersTransition::animateTransition(platform::TransitionContext&
                 ViewAnimation::performWithoutAnimation([&] { cover->layer()->setRotationX(std::numbers::pi / 2); });
             }
             snapshot->removeFromSuperview();
+            // The carousel's covers, set up afresh as the screen came back, are drawn a
+            // cover per frame while this half runs, not all in the frame it shows again.
+            std::shared_ptr<platform::DisplayLink> drawing;
+            if (folders && folders->carousel()) {
+                std::weak_ptr<FolderCarouselView> carousel = folders->carousel();
+                const double scale = container->traitCollection().displayScale;
+                drawing = platform::DisplayLink::create([carousel, scale](platform::DisplayLink& link) {
+                    auto shown = carousel.lock();
+                    if (!shown || !shown->drawNextCoverPicture(scale)) link.invalidate();
+                });
+                drawing->start();
+            }
             ViewAnimation::animate(
                 FolderFlip::kPhaseDuration, 0, FolderFlip::secondHalf(),
                 [=] {
@@ -87,6 +100,7 @@ void SettingsToFoldersTransition::animateTransition(platform::TransitionContext&
                     for (std::size_t i = 0; i < copies.others.size(); ++i) copies.others[i]->setFrame(homes[i]);
                 },
                 [=](bool finished) {
+                    if (drawing) drawing->invalidate();
                     container->setBackgroundColor(savedBackground);
                     for (const auto& other : copies.others) other->removeFromSuperview();
                     if (cover) cover->removeFromSuperview();

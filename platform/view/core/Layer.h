@@ -113,7 +113,7 @@ public:
     void setNeedsDisplay() { needsDisplay_ = true; }
     bool needsDisplay() const { return needsDisplay_; }
     void markDisplayed() { needsDisplay_ = false; }
-    QImage cachedContents;  // owned by the renderer
+    QImage cachedContents;  // owned by the renderer (or by a view's own-size picture)
     double cachedScale = 0;
 
     // --- tree ---

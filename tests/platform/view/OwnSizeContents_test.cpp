@@ -1,7 +1,9 @@
 #include "common/QtApplication.h"
 #include "platform/view/controls/ImageView.h"
+#include "platform/view/controls/Label.h"
 #include "platform/view/core/Layer.h"
 #include "platform/view/core/View.h"
+#include "platform/view/render/BandedSnapshot.h"
 #include "platform/view/render/OwnSizeContents.h"
 #include "platform/view/render/ViewRenderer.h"
 
@@ -85,4 +87,63 @@ TEST(OwnSizeContents, ASnapshotDrawnThroughTheTransformFollowsTurnAndSize) {
         EXPECT_FALSE(isRed(frame, int(100 - width / 2 - 8), 100)) << turn << " " << width;
         EXPECT_FALSE(isRed(frame, 100, 30)) << turn << " " << width;
     }
+}
+
+// A picture drawn ahead (a cover about to come into sight) is the one the frame that
+// shows the view uses: that frame draws nothing, and at another scale it draws again.
+TEST(OwnSizeContents, APictureDrawnAheadIsTheOneTheFrameShows) {
+    lumigra::testing::ensureQtApplication();
+    auto root = View::withFrame(Rect(0, 0, 200, 200));
+    auto square = View::make<RedSquare>();
+    square->setFrame(Rect(50, 50, 100, 100));
+    EXPECT_EQ(OwnSizeContents::keptScale(*square), 0);
+    EXPECT_TRUE(OwnSizeContents::prepare(*square, 1));
+    EXPECT_EQ(square->draws, 1);
+    EXPECT_EQ(OwnSizeContents::keptScale(*square), 1);
+    root->addSubview(square);
+    square->setTransform(AffineTransform::scale(0.9, 0.9));
+    EXPECT_TRUE(isRed(ViewRenderer::renderToImage(*root), 100, 100));
+    EXPECT_EQ(square->draws, 1);
+    OwnSizeContents::prepare(*square, 1);
+    EXPECT_EQ(square->draws, 1);
+    OwnSizeContents::prepare(*square, 2);
+    EXPECT_EQ(square->draws, 2);
+    auto empty = View::make<RedSquare>();
+    EXPECT_FALSE(OwnSizeContents::prepare(*empty, 1));
+}
+
+// A view drawn a band at a time is the picture a single drawing makes, at any scale
+// and any number of bands (shapes and text crossing the bands' edges included); one
+// resized meanwhile is drawn again at its new size.
+TEST(BandedSnapshot, TheBandsMakeThePictureOfOneDrawing) {
+    lumigra::testing::ensureQtApplication();
+    auto screen = View::withFrame(Rect(0, 0, 240, 170));
+    screen->setBackgroundColor(ViewColor::rgb(240, 240, 245));
+    for (int i = 0; i < 6; ++i) {
+        auto tile = View::withFrame(Rect(10 + 37 * i, 7 + 23 * i, 60, 41));
+        tile->setBackgroundColor(ViewColor::rgb(40 * i, 90, 200 - 30 * i));
+        tile->layer()->setCornerRadius(9);
+        screen->addSubview(tile);
+    }
+    auto label = View::make<Label>();
+    label->setText("Folder settings");
+    label->setFrame(Rect(20, 60, 200, 30));
+    screen->addSubview(label);
+    for (double scale : {1.0, 2.0}) {
+        const QImage whole = ViewRenderer::renderToImage(*screen, scale);
+        for (int bands : {1, 3, 7}) {
+            BandedSnapshot banded(screen, scale, bands);
+            int steps = 0;
+            while (banded.step()) ++steps;
+            EXPECT_EQ(steps, bands) << scale << " " << bands;  // the layout, then a band a step
+            EXPECT_TRUE(banded.isComplete());
+            EXPECT_EQ(banded.finish(), whole) << scale << " " << bands;
+        }
+    }
+    BandedSnapshot banded(screen, 1, 4);
+    banded.step();
+    banded.step();
+    screen->setFrame(Rect(0, 0, 200, 100));
+    const QImage resized = ViewRenderer::renderToImage(*screen);
+    EXPECT_EQ(banded.finish(), resized);
 }
