@@ -172,6 +172,67 @@ TEST_F(FilesScreenTest, TilesShowPreviewsAndFollowAnotherProcess) {
     EXPECT_EQ(screen->collectionView()->numberOfItemsInSection(0), 4);
 }
 
+// Previews of many drawings arriving together each reach their own tile, on the first
+// screen and after scrolling to the far end, where tiles were reused for other drawings.
+TEST_F(FilesScreenTest, PreviewsArrivingTogetherEachReachTheirOwnTile) {
+    const auto folder = makeFolder("Desk|Many");
+    std::map<std::string, QColor> colours;
+    for (int i = 0; i < 30; ++i) {
+        const QColor colour = QColor::fromHsv(i * 12, 220, 210);
+        const auto made = makeDrawing(folder, "D" + std::to_string(i), colour, i % 3 != 1);
+        colours[made.filename().string()] = colour;
+    }
+    ThumbnailCache::shared().cancelPending();
+    auto screen = show(folder);
+    auto grid = screen->collectionView();
+    auto checkShownTiles = [&] {
+        // The tiles on screen have their pictures and their drawings' proportions (those
+        // further along the rows are not read yet).
+        ASSERT_TRUE(pumpMainLoopUntil([&] {
+            ThumbnailCache::shared().waitUntilIdle();
+            platform::RunLoop::main().runOnce();
+            window->layoutIfNeeded();
+            for (const auto& path : grid->indexPathsForVisibleItems()) {
+                auto tile = std::dynamic_pointer_cast<FileCell>(grid->cellForItem(path));
+                if ((tile && tile->preview() == FileCell::Preview::Loading) || screen->layout()->estimatedItems().count(path.item))
+                    return false;
+            }
+            return true;
+        }));
+        int checked = 0;
+        for (const auto& path : grid->indexPathsForVisibleItems()) {
+            auto tile = std::dynamic_pointer_cast<FileCell>(grid->cellForItem(path));
+            const auto file = screen->fileAtItem(path.item);
+            if (!tile || !file) continue;
+            const auto name = file->filename().string();
+            const QImage& picture = tile->imageView()->image().pixels;
+            ASSERT_FALSE(picture.isNull()) << name;
+            // The picture is this drawing's, lying the way the drawing does.
+            const QColor shown = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+            const QColor wanted = colours.at(name);
+            EXPECT_LE(std::abs(shown.red() - wanted.red()) + std::abs(shown.green() - wanted.green()) +
+                          std::abs(shown.blue() - wanted.blue()),
+                      24)
+                << name << " shows " << shown.name().toStdString() << ", not " << wanted.name().toStdString();
+            const int number = std::stoi(name.substr(1));
+            EXPECT_EQ(picture.width() > picture.height(), number % 3 != 1) << name;
+            EXPECT_EQ(tile->frame().size.width > tile->frame().size.height, number % 3 != 1) << name;
+            ++checked;
+        }
+        EXPECT_GE(checked, 3);
+    };
+    checkShownTiles();
+    // The far end of the rows, then back to the start.
+    const bool sideways = grid->contentSize().width > grid->bounds().size.width;
+    ASSERT_TRUE(sideways);
+    grid->setContentOffset({grid->contentSize().width - grid->bounds().size.width, grid->contentOffset().y});
+    window->layoutIfNeeded();
+    checkShownTiles();
+    grid->setContentOffset({0, grid->contentOffset().y});
+    window->layoutIfNeeded();
+    checkShownTiles();
+}
+
 // The Activities folder: under each drawing the activity it was made for, the author's
 // name opening the activity's link; a drawing made for no activity gets an empty one.
 TEST_F(FilesScreenTest, TheActivitiesFolderShowsEachDrawingsActivityUnderIt) {

@@ -40,8 +40,9 @@ FolderCoverContent FilesFolderCover::read(const Path& folder) {
     return FolderCoverContent::read(FolderItem::userFolder(folder));
 }
 
-bool FilesFolderCover::reload(const Path& folder, bool animated) {
-    FolderCoverContent content = read(folder);
+bool FilesFolderCover::reload(const Path& folder, bool animated) { return apply(folder, read(folder), animated); }
+
+bool FilesFolderCover::apply(const Path& folder, FolderCoverContent content, bool animated) {
     refreshCloudBadge(folder, content);
     Look look{content.kind, content.title, content.owner, content.settings};
     if (applied_ && *applied_ == look) {

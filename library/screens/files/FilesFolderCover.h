@@ -41,6 +41,10 @@ public:
     // Reads the folder; answers whether the cover was rebuilt. Animated, a rebuilt cover
     // cross-fades from its old look over kCrossFadeDuration.
     bool reload(const Path& folder, bool animated);
+    // The same in two steps: reading the folder (any thread; thousands of drawings take a
+    // frame's time to list) and showing what was read (main thread).
+    static FolderCoverContent read(const Path& folder);
+    bool apply(const Path& folder, FolderCoverContent content, bool animated);
     // The next reload rebuilds whatever it reads.
     void forget() { applied_.reset(); }
     // The old look while it fades out after a change; none otherwise.
@@ -73,7 +77,6 @@ private:
         FolderSettings settings;
         bool operator==(const Look&) const = default;
     };
-    static FolderCoverContent read(const Path& folder);
     void refreshCloudBadge(const Path& folder, const FolderCoverContent& content);
 
     std::shared_ptr<FolderCoverView> view_;

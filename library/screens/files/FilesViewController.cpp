@@ -692,15 +692,22 @@ void FilesViewController::configureCell(FileCell& cell, const Path& file, long i
                     // after them, without asking every drawing's size again.
                     const auto turnedTiles = std::exchange(screen->turnedTiles_, {});
                     std::vector<IndexPath> items;
-                    for (const auto& turned : turnedTiles)
-                        if (auto item = screen->itemForFile(turned)) items.push_back({0, *item});
+                    std::vector<std::pair<Path, long>> turned;
+                    for (const auto& file : turnedTiles) {
+                        // Mostly still on screen; one scrolled away meanwhile is looked
+                        // for through the whole folder, as its size changed all the same.
+                        auto item = screen->shownItemForFile(file);
+                        if (!item) item = screen->itemForFile(file);
+                        if (!item) continue;
+                        items.push_back({0, *item});
+                        turned.emplace_back(file, *item);
+                    }
                     screen->collectionView_->invalidateLayoutOfItems(items);
                     // Tiles that turned ask for their pictures at their new sizes.
                     screen->collectionView_->layoutIfNeeded();
-                    for (const auto& turned : turnedTiles)
-                        if (auto tile = screen->cellForFile(turned))
-                            if (auto path = screen->collectionView_->indexPathForCell(*tile))
-                                screen->configureCell(*tile, turned, path->item);
+                    for (const auto& [file, item] : turned)
+                        if (auto tile = std::dynamic_pointer_cast<FileCell>(screen->collectionView_->cellForItem({0, item})))
+                            screen->configureCell(*tile, file, item);
                 });
             }
         }
@@ -735,12 +742,26 @@ platform::ViewImage FilesViewController::nextPaperImage() {
 }
 
 void FilesViewController::thumbnailArrived(const Path& file) {
+    // Only a tile on screen takes the picture now: one scrolled away asks the cache again
+    // when it comes back. Looking among those few tiles rather than through every drawing
+    // of the folder (thousands of path comparisons per arrival) keeps a batch of previews
+    // arriving together within one frame.
+    const auto item = shownItemForFile(file);
     // The cache answers for the drawing's own file; the tile is configured with the item
     // it stands for, which may still be the drawing's placeholder (and keeps its badge).
-    const auto item = itemForFile(file);
     const auto listed = item ? fileAtItem(*item) : std::nullopt;
     if (!listed) return;
-    if (auto cell = cellForFile(*listed)) configureCell(*cell, *listed, *item);
+    if (auto cell = std::dynamic_pointer_cast<FileCell>(collectionView_->cellForItem({0, *item})))
+        configureCell(*cell, *listed, *item);
+}
+
+std::optional<long> FilesViewController::shownItemForFile(const Path& file) const {
+    if (!collectionView_) return std::nullopt;
+    for (const auto& path : collectionView_->indexPathsForVisibleItems()) {
+        if (path.section != 0) continue;
+        if (const auto listed = fileAtItem(path.item); listed && isEqualToUbiquitousURL(*listed, file)) return path.item;
+    }
+    return std::nullopt;
 }
 
 // --- states ---

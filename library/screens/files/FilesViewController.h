@@ -37,6 +37,7 @@
 
 #include <QSize>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -299,6 +300,9 @@ private:
     // Reads ahead the values of the rows about to come on screen.
     void prefetchItems(const std::vector<platform::IndexPath>& paths);
     void thumbnailArrived(const Path& file);
+    // The grid item of a drawing whose tile is on screen, found among those few tiles
+    // rather than through every drawing of the folder (placeholder-equal, as itemForFile).
+    std::optional<long> shownItemForFile(const Path& file) const;
     // The picture of the paper the next new drawing gets, for the new-drawing tile.
     platform::ViewImage nextPaperImage();
     void setBusy(bool busy);
@@ -354,6 +358,9 @@ private:
     std::shared_ptr<FilesTitleBar> titleBar_;
     std::unique_ptr<FilesFolderCover> folderCover_;
     bool folderCoverRefreshPending_ = false;
+    // Counts the cover's reads, so that a read finished on a worker after a newer one
+    // began is dropped.
+    std::uint64_t folderCoverReads_ = 0;
     // The drag that closes the folder: across the cover on a wide screen, down the bar
     // (which names the folder where no cover shows) on a narrow one.
     std::shared_ptr<platform::PanGestureRecognizer> coverPan_, barPan_;

@@ -50,6 +50,8 @@ void FilesViewController::installFolderCover() {
 
 void FilesViewController::reloadFolderAnimated(bool animated) {
     if (!folderCover_ || !isViewLoaded()) return;
+    // Read now: a refresh still being read on a worker would be older.
+    ++folderCoverReads_;
     folderCover_->reload(folderURL_, animated && !compact_);
     view()->setNeedsLayout();
 }
@@ -151,7 +153,24 @@ void FilesViewController::scheduleFolderCoverRefresh() {
         auto screen = weak.lock();
         if (!screen) return;
         screen->folderCoverRefreshPending_ = false;
-        screen->reloadFolderAnimated(true);
+        if (!screen->folderCover_ || !screen->isViewLoaded()) return;
+        // Counting the drawings lists the whole folder (thousands of entries, three times
+        // over with its appearance file): that is a worker's job, or the frame that hands
+        // the grid its listing runs long. Changes that come meanwhile start a newer read,
+        // and only the newest read is shown.
+        const Path folder = screen->folderURL_;
+        const auto read = ++screen->folderCoverReads_;
+        platform::DispatchQueue::global()->async([weak, folder, read] {
+            auto content = std::make_shared<FolderCoverContent>(FilesFolderCover::read(folder));
+            platform::DispatchQueue::main()->async([weak, folder, read, content] {
+                auto screen = weak.lock();
+                if (!screen || read != screen->folderCoverReads_ || !isEqualToURL(folder, screen->folderURL_) ||
+                    !screen->isViewLoaded())
+                    return;
+                screen->folderCover_->apply(folder, std::move(*content), !screen->compact_);
+                screen->view()->setNeedsLayout();
+            });
+        });
     });
 }
 

@@ -351,6 +351,9 @@ void FolderCoverView::clearHandlers() {
 }
 
 void FolderCoverView::setCloudImageName(std::optional<std::string> name) {
+    // Asked again on every refresh of a cover: drawing the glyphs anew for the same badge
+    // would cost a frame its time for nothing.
+    if (name == cloudImageName_ && cloudButton->isHidden() == !name) return;
     cloudImageName_ = std::move(name);
     cloudButton->setHidden(!cloudImageName_);
     tintButtons();
