@@ -181,7 +181,15 @@ EngineCompositionCache* compositionCacheFind(EngineCanvas* canvas, uint32_t span
     return cache->matches(paperKeyOf(canvas, span), layerKeys(canvas, span)) ? cache : nullptr;
 }
 
+bool compositionPaperTooLargeToCache(const EngineLayer* paper) {
+    if (!paper) return false;
+    // The layer's own size, not its texture's: asking the texture would make a deferred one.
+    const uint64_t pixels = uint64_t(paper->width) * uint64_t(paper->height);
+    return pixels > kCompositionCacheLargestPaperPixels;
+}
+
 bool compositionCacheWorthBuilding(EngineCanvas* canvas, uint32_t span) {
+    if (compositionPaperTooLargeToCache(canvas->paperLayer)) return false;
     EngineCompositionCache*& cache = canvas->compositionCache;
     if (!cache) cache = new EngineCompositionCache;
     if (cache->layer) return true;

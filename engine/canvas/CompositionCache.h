@@ -45,7 +45,16 @@ void compositionCacheFree(EngineCanvas* canvas);
 uint32_t compositionCacheSpan(EngineCanvas* canvas, const EngineLayer* target);
 // The cache for a span, when it was built for exactly the present state of those layers.
 EngineCompositionCache* compositionCacheFind(EngineCanvas* canvas, uint32_t span);
-// Whether a composition without a cache for the span should build one. The cache costs a
+// The largest paper, in pixels, that keeps a cache: a 4K screen's (32 MiB a texture).
+// While a stroke is under way a paper holds a second buffer and the stroke and preview
+// layers, each as large as the paper; on a larger paper one more such texture is what
+// pushes painting past what the drawing's own layers take, and the cache saves draws
+// over the dirty rectangle only (a handful of layers cost little there) while every
+// rebuild composes the whole paper. Such papers compose from the bottom layer.
+constexpr uint64_t kCompositionCacheLargestPaperPixels = 3840ull * 2160ull;
+bool compositionPaperTooLargeToCache(const EngineLayer* paper);
+// Whether a composition without a cache for the span should build one (never for a paper
+// too large to cache). The cache costs a
 // paper-sized texture, so it is first made when it would be used: when the layers below
 // the current one are found unchanged since the last composition (a second frame of a
 // stroke, a slider on the current layer), never for a drawing that was only opened and

@@ -255,4 +255,40 @@ TEST_F(CompositionCache, NoCacheWithoutLayersBelowOrWhileOff) {
     EXPECT_EQ(paper(), reference());
 }
 
+// A paper past the largest that keeps a cache composes every frame from the bottom layer,
+// however long the layers below stay the same, and a dirty rectangle still gives the
+// bytes of a whole composition.
+class LargePaperComposition : public CanvasFixture {};
+
+TEST_F(LargePaperComposition, APaperTooLargeToCacheComposesFromTheBottom) {
+    constexpr int width = 4096, height = 2048;  // past a 4K screen's pixels
+    static_assert(uint64_t(width) * height > kCompositionCacheLargestPaperPixels);
+    canvasResize(canvas, width, height);
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EngineLayer* layer = canvasCreateLayer(canvas, i);
+        for (size_t byte = 0; byte < pixels.size(); ++byte) pixels[byte] = uint8_t(byte * (i + 3) / 7 + i * 40);
+        canvasSynchronized(canvas, [&] { layerWritePixels(layer, pixels.data()); });
+        canvasSetLayerCompositingMode(canvas, i, i == 1 ? 11 : 0);
+        canvasSetLayerOpacity(canvas, i, 0.8f);
+    }
+    canvasSelectLayer(canvas, 2);
+    EXPECT_TRUE(compositionPaperTooLargeToCache(canvas->paperLayer));
+    composeAll();
+    composeAll();
+    canvasSynchronized(canvas, [&] { layerWritePixels(canvasGetLayer(canvas, 2), pixels.data()); });
+    canvasSetNeedsDisplayInRect(canvas, 100, 200, 300, 40);
+    canvasDrawFrame(canvas);
+    EXPECT_EQ(compositionCacheBelowCurrent(canvas), nullptr) << "the layers below stayed, yet the paper keeps no cache";
+
+    auto paper = [&] {
+        std::vector<uint8_t> shown(pixels.size());
+        canvasSynchronized(canvas, [&] { layerReadPixels(canvas->paperLayer, 0, 0, width, height, shown.data()); });
+        return shown;
+    };
+    const std::vector<uint8_t> afterRectangle = paper();
+    composeAll();
+    EXPECT_TRUE(afterRectangle == paper()) << "the dirty rectangle left other bytes than a whole composition";
+}
+
 }  // namespace
