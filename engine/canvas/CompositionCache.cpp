@@ -189,7 +189,8 @@ bool compositionPaperTooLargeToCache(const EngineLayer* paper) {
 }
 
 bool compositionCacheWorthBuilding(EngineCanvas* canvas, uint32_t span) {
-    if (compositionPaperTooLargeToCache(canvas->paperLayer)) return false;
+    if (span <= kCompositionLayersComposedUncachedOnLargePaper && compositionPaperTooLargeToCache(canvas->paperLayer))
+        return false;
     EngineCompositionCache*& cache = canvas->compositionCache;
     if (!cache) cache = new EngineCompositionCache;
     if (cache->layer) return true;

@@ -52,6 +52,9 @@ EngineCompositionCache* compositionCacheFind(EngineCanvas* canvas, uint32_t span
 // over the dirty rectangle only (a handful of layers cost little there) while every
 // rebuild composes the whole paper. Such papers compose from the bottom layer.
 constexpr uint64_t kCompositionCacheLargestPaperPixels = 3840ull * 2160ull;
+// Beyond a handful of layers below, drawing each of them over every dirty rectangle costs
+// more than the texture saves: those spans keep their cache on any paper.
+constexpr uint32_t kCompositionLayersComposedUncachedOnLargePaper = 6;
 bool compositionPaperTooLargeToCache(const EngineLayer* paper);
 // Whether a composition without a cache for the span should build one (never for a paper
 // too large to cache). The cache costs a

@@ -291,4 +291,17 @@ TEST_F(LargePaperComposition, APaperTooLargeToCacheComposesFromTheBottom) {
     EXPECT_TRUE(afterRectangle == paper()) << "the dirty rectangle left other bytes than a whole composition";
 }
 
+// Over more than a handful of layers the cache pays for its texture on any paper.
+TEST_F(LargePaperComposition, ManyLayersBelowKeepTheirCacheOnALargePaper) {
+    canvasResize(canvas, 4096, 2048);
+    const uint32_t below = kCompositionLayersComposedUncachedOnLargePaper + 1;
+    for (uint32_t i = 0; i <= below; ++i) canvasCreateLayer(canvas, i);
+    canvasSelectLayer(canvas, below);
+    composeAll();
+    composeAll();
+    canvasSetNeedsDisplayInRect(canvas, 100, 200, 300, 40);
+    canvasDrawFrame(canvas);
+    EXPECT_NE(compositionCacheBelowCurrent(canvas), nullptr);
+}
+
 }  // namespace
