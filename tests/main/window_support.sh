@@ -49,6 +49,8 @@ app_pid= xvfb=
 window_cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  # The X server's screen file is as large as the screen; only the screenshots are kept.
+  [ -n "$screen_file" ] && rm -f "$screen_file"
 }
 trap window_cleanup EXIT
 
