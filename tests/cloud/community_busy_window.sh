@@ -46,7 +46,7 @@ sleep 1
 
 # One picture for the record, not a wait for the screen to settle: the taps below must
 # come within the service's wait, and a loaded machine draws slowly.
-import -window root "$out/community-busy-refused.png" &
+screenshot "$out/community-busy-refused.png" &
 
 count() { grep -c "$1" "$out/app.log"; }
 # The service's waits, as the program reports them: a wait began when its line came (read
@@ -91,7 +91,7 @@ grep -q "community: 3 drawings in Pro" "$out/app.log" || fail "no page came afte
 deadline=$((SECONDS + $(scaled 10)))
 until [ "$holds" -gt "$before_pro" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; note_holds; done
 [ "$holds" -gt "$before_pro" ] || fail "the pictures after the page were not refused: $(tail -5 "$out/app.log")"
-import -window root "$out/community-busy-served.png"
+screenshot "$out/community-busy-served.png"
 
 # A tap within that wait is answered by the program itself: its page is refused and no
 # request reaches the service.

@@ -14,7 +14,7 @@ green="#2e7d32"
 # A wider pen: the strokes' opaque cores are several pixels across, for the eyedropper's
 # pick and the layer's reading.
 for _ in $(seq 8); do xdotool key bracketright; sleep 0.1; done
-shot() { import -window root "$out/$1.png"; }
+shot() { screenshot "$out/$1.png"; }
 # "r g b" (0-255) of a 5 x 5 box's mean of a screenshot.
 screen_rgb() { convert "$1" -crop "5x5+$(($2 - 2))+$(($3 - 2))" +repage -resize 1x1! -depth 8 -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" info:; }
 hex_of() { printf "#%02x%02x%02x" $1; }

@@ -21,7 +21,7 @@ await() {
   local deadline=$((SECONDS + $(scaled 30)))
   before=$(signature "${shown:-$out/before.png}")
   while [ "$SECONDS" -lt "$deadline" ]; do
-    import -window root "$out/$name.png"
+    screenshot "$out/$name.png"
     now=$(signature "$out/$name.png")
     [ "$now" != "$before" ] && changed=1
     if [ "$now" = "$previous" ]; then still=$((still + 1)); else still=0; fi

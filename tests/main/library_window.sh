@@ -15,7 +15,7 @@ click() { xdotool mousemove "$1" "$2" click 1; }
 # How many pixels differ between two screenshots; a text cursor's blink stays below
 # what a panel, a mark or an animation changes.
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
-look() { import -window root "$out/.$1.miff"; }
+look() { screenshot "$out/.$1.miff"; }
 # act NAME ACTION...: runs the action, waits until the screen has changed and then held
 # still (a loaded machine may take long to show a panel), and keeps it as NAME.png.
 act() {
@@ -47,7 +47,7 @@ settle() {
 # until_shown NAME X Y RGB: screenshots NAME until the point X,Y has colour RGB (30 s).
 until_shown() {
   local deadline=$((SECONDS + $(scaled 30)))
-  until import -window root "$out/$1.png" && [ "$(ground_at "$out/$1.png" "$2" "$3")" = "$4" ]; do
+  until screenshot "$out/$1.png" && [ "$(ground_at "$out/$1.png" "$2" "$3")" = "$4" ]; do
     [ "$SECONDS" -ge "$deadline" ] && fail "$1: the screen did not show $4 at $2,$3"
     sleep 0.3
   done
@@ -76,7 +76,7 @@ plistlib.dump({"com.nimbrel.lumigra:cloud-folder": sys.argv[2]}, open(sys.argv[1
 app_pid=$!
 deadline=$((SECONDS + $(scaled 40)))
 until [ "$(ground_at "$out/01-library.png" 295 620 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
-  import -window root "$out/01-library.png" 2>/dev/null
+  screenshot "$out/01-library.png" 2>/dev/null
   sleep 0.3
 done
 [ "$(ground_at "$out/01-library.png" 295 620)" = "242,242,247" ] || fail "a plain launch did not end in the library"
@@ -98,7 +98,7 @@ sidebar_row() { sidebar_top; click 100 "$1"; }
 sidebar_row "$new_folder_y"
 until_shown 03-new-folder-alert 390 330 247,247,247
 xdotool key ctrl+a type "Trips"
-import -window root "$out/03-new-folder-alert.png"
+screenshot "$out/03-new-folder-alert.png"
 xdotool key Return
 trips=$(until_file "$library" -mindepth 1 -maxdepth 1 -type d -name "*|Trips") || fail "no Trips folder was made"
 until_shown 04-trips-opened 900 300 251,251,251  # the files' ground right of the new-drawing tile

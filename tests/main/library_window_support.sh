@@ -5,7 +5,7 @@ declare -F window_setup >/dev/null || source "${BASH_SOURCE[0]%/*}/window_suppor
 # library_window_setup OUT: the window under Xvfb (window_setup) and the library's three
 # empty "Studio" folders (make_studio_folders).
 library_window_setup() { window_setup "$1"; make_studio_folders; }
-shot() { import -window root "$out/$1.png"; }
+shot() { screenshot "$out/$1.png"; }
 brightness_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*intensity)]" info:; }
 # until_shown NAME SECONDS TEST...: takes screenshot NAME until the test (a command that
 # may read "$out/NAME.png") holds or the seconds pass; answers whether it held.

@@ -19,7 +19,7 @@ start_with_alert() {
   app_pid=$!
   xdotool search --sync --onlyvisible --name "Lumigra" >/dev/null 2>&1 || fail "$name: no window"
   while [ "$SECONDS" -lt "$deadline" ]; do
-    import -window root "$out/$name.png"
+    screenshot "$out/$name.png"
     box=$(brightness "$out/$name.png" 200x40+412+364)
     around=$(brightness "$out/$name.png" 200x100+20+20)
     [ "$box" -gt $((around + 15)) ] && break
@@ -61,7 +61,7 @@ start_with_alert new-drawing
 xdotool key Return
 xdotool search --sync --onlyvisible --name "Lumigra.lmz" >/dev/null 2>&1 || fail "New Drawing showed no drawing"
 sleep 1
-import -window root "$out/new-drawing-shown.png"
+screenshot "$out/new-drawing-shown.png"
 leave_and_close
 expect_exit "Ctrl+W on the new drawing"
 unchanged "New Drawing"

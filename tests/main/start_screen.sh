@@ -15,7 +15,7 @@ start() {
   app_pid=$!
   local deadline=$((SECONDS + $(scaled 20)))
   until [ "$(ground_at "$out/start-$1.png" 40 40 2>/dev/null)" = "43,28,97" ] || [ "$SECONDS" -ge "$deadline" ]; do
-    import -window root "$out/start-$1.png" 2>/dev/null
+    screenshot "$out/start-$1.png" 2>/dev/null
     sleep 0.1
   done
   [ "$(ground_at "$out/start-$1.png" 40 40)" = "43,28,97" ] || fail "no start screen at launch $1"
@@ -33,7 +33,7 @@ launch() {
   # machine may draw it late.
   local deadline=$((SECONDS + $(scaled 30)))
   until message_shown "$out/message-$1.png" || [ "$SECONDS" -ge "$deadline" ]; do
-    import -window root "$out/message-$1.png" 2>/dev/null
+    screenshot "$out/message-$1.png" 2>/dev/null
     sleep 0.1
   done
   message_shown "$out/message-$1.png" || fail "the start screen never showed its message at launch $1"
@@ -41,7 +41,7 @@ launch() {
   until grep -q "tool loaded:" "$out/app-$1.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
   grep -q "tool loaded:" "$out/app-$1.log" || fail "launch $1 never opened a drawing"
   sleep 1
-  import -window root "$out/canvas-$1.png"
+  screenshot "$out/canvas-$1.png"
   [ "$(ground_at "$out/canvas-$1.png" 40 40)" != "43,28,97" ] || fail "the start screen stayed at launch $1"
 }
 
@@ -70,7 +70,7 @@ app_ended_within 10 || fail "the app did not end after Ctrl+W"
 app_pid=$!
 deadline=$((SECONDS + $(scaled 30)))
 until [ "$(ground_at "$out/library-3.png" 295 620 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
-  import -window root "$out/library-3.png" 2>/dev/null
+  screenshot "$out/library-3.png" 2>/dev/null
   sleep 0.3
 done
 [ "$(ground_at "$out/library-3.png" 295 620)" = "242,242,247" ] || fail "a plain launch did not end in the library"
@@ -83,7 +83,7 @@ sum=$(md5sum <"$out/Pictures/Handed.png")
 grep -q "handed" "$out/app-3-second.log" || fail "the second launch did not hand its picture over"
 xdotool search --sync --onlyvisible --name "Handed.png" >/dev/null 2>&1 || fail "the running window did not open the handed-over picture"
 sleep 1
-import -window root "$out/handed-3.png"
+screenshot "$out/handed-3.png"
 [ "$(md5sum <"$out/Pictures/Handed.png")" = "$sum" ] || fail "the user's picture changed"
 [ -n "$(find "$LUMIGRA_HOME/data/Drawings" -mindepth 2 -name "Handed.png")" ] || fail "no copy of the picture in the library"
 leave_and_close

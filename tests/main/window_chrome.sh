@@ -19,7 +19,7 @@ region_difference() {
   compare -metric RMSE "$out/a.png" "$out/b.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
 }
 differs() { awk -v d="$(region_difference "$@")" 'BEGIN { exit !(d > 0.02) }'; }
-shot() { sleep "${2:-0.8}"; import -window root "$out/$1.png"; }
+shot() { sleep "${2:-0.8}"; screenshot "$out/$1.png"; }
 # Mean saturation (0-255) of a region: the tool bar is grey, the drawing behind it vivid.
 saturation() { convert "$1" -crop "$2" +repage -colorspace HSL -channel G -separate -format "%[fx:int(255*mean)]" info:; }
 # Regions of the 1024 x 768 window: the dock's column, the undo button, the bottom

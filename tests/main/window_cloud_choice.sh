@@ -21,7 +21,7 @@ launch() {
   "$app" >"$out/$1.log" 2>&1 &
   app_pid=$!
   until [ "$(ground_at "$out/$1.png" 295 560 2>/dev/null)" = "$grey" ] || [ "$SECONDS" -ge "$deadline" ]; do
-    import -window root "$out/$1.png" 2>/dev/null
+    screenshot "$out/$1.png" 2>/dev/null
     sleep 0.3
   done
   [ "$(ground_at "$out/$1.png" 295 560)" = "$grey" ] || fail "$1: the library never showed as expected"
@@ -64,7 +64,7 @@ mv "$synced" "$synced-away"
 alert_shown() {
   local deadline=$((SECONDS + $(scaled 40)))
   until [ "$(ground_at "$out/$1.png" "$alert_x" "$alert_y" 2>/dev/null)" = "$alert_white" ] || [ "$SECONDS" -ge "$deadline" ]; do
-    import -window root "$out/$1.png" 2>/dev/null
+    screenshot "$out/$1.png" 2>/dev/null
     sleep 0.3
   done
   [ "$(ground_at "$out/$1.png" "$alert_x" "$alert_y")" = "$alert_white" ] || fail "$1: no alert showed"
@@ -83,7 +83,7 @@ alert_shown asked-again
 xdotool mousemove 512 539 sleep 0.2 click 1
 deadline=$((SECONDS + $(scaled 40)))
 until [ "$(ground_at "$out/continued.png" 295 560 2>/dev/null)" = 242,242,247 ] || [ "$SECONDS" -ge "$deadline" ]; do
-  import -window root "$out/continued.png" 2>/dev/null
+  screenshot "$out/continued.png" 2>/dev/null
   sleep 0.3
 done
 [ "$(ground_at "$out/continued.png" 295 560)" = 242,242,247 ] || fail "the library never showed after continuing"

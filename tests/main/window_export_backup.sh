@@ -18,7 +18,7 @@ mkdir -p "$(dirname "$config")"
 import plistlib, sys
 plistlib.dump({"com.nimbrel.lumigra:backup": True}, open(sys.argv[1], "wb"))
 PY
-shot() { sleep "${2:-0.8}"; import -window root "$out/$1.png"; }
+shot() { sleep "${2:-0.8}"; screenshot "$out/$1.png"; }
 
 drawing="$out/Export.lmz"
 "$docs" create "$drawing" 2048x2048 20 >"$out/docs.log" || fail "cannot make the 20-layer fixture drawing"
@@ -58,7 +58,7 @@ export_psd ""
 deadline=$((SECONDS + $(scaled 60)))
 seen=0
 until [ "$SECONDS" -ge "$deadline" ]; do
-  import -window root "$out/progress.png"
+  screenshot "$out/progress.png"
   steps=$(new_log | grep -c "psd export: ")
   if [ "$steps" -ge 2 ] && ! new_log | grep -q "psd export: \([0-9]*\)/\1$"; then seen=1; cp "$out/progress.png" "$out/progress-part-way.png"; break; fi
   new_log | grep -q "psd export: \([0-9]*\)/\1$" && break

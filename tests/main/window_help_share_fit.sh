@@ -37,10 +37,16 @@ rest_pointer() { xdotool mousemove 500 760; }
 
 # --- Each drawing opens fitted to the 1024 x 768 window. Fitted to the 1280 x 900 screen
 # instead, each would reach past the window's edges.
-# paper_box SHOT TEST: "width height x y" of the box in the window holding every pixel
-# that passes TEST (an fx expression), such as the picture's red.
+# paper_box SHOT FLIP LIMIT: "width height x y" of the box in the window holding every
+# pixel whose red, green and blue each lie above LIMIT percent once the channels named in
+# FLIP (none, or such as GB) are turned to their complement: "GB 70" is the picture's red
+# (red above 70 %, green and blue below 30 %). Channel by channel rather than through an
+# expression per pixel, which takes seconds on a loaded machine.
 paper_box() {
-  convert "$1" -crop 964x768+60+0 +repage -fx "$2 ? 1 : 0" -threshold 50% -bordercolor black -border 1 \
+  local flip=()
+  [ -n "$2" ] && flip=(-channel "$2" -negate)
+  convert "$1" -crop 964x768+60+0 +repage "${flip[@]}" -channel RGB -threshold "$3%" +channel \
+          -separate -evaluate-sequence min -bordercolor black -border 1 \
           -trim -format "%w %h %[fx:page.x+59] %[fx:page.y-1]" info:
 }
 # fitted NAME BOX WIDTH HEIGHT: the box is a paper of WIDTH x HEIGHT fitted to the window:
@@ -56,7 +62,6 @@ fitted() {
         ok = (w - ew) ^ 2 < 36 && (h - eh) ^ 2 < 36 && (x - ex) ^ 2 < 36 && (y - ey) ^ 2 < 36
         exit !ok }' || fail "$1: the paper shows as ${w}x${h} at $x,$y, not as $3 x $4 fitted to the window"
 }
-red='(r > 0.7 && g < 0.3 && b < 0.3)'
 for size in 300x200 4096x4096; do
   mkdir -p "$out/pictures"
   convert -size "$size" xc:"rgb(230,20,20)" "$out/pictures/Red $size.png"
@@ -64,7 +69,7 @@ for size in 300x200 4096x4096; do
   dismiss_first_bubble 5
   rest_pointer
   screen_still "01-fit-$size"
-  fitted "01-fit-$size" "$(paper_box "$out/01-fit-$size.png" "$red")" "${size%x*}" "${size#*x}"
+  fitted "01-fit-$size" "$(paper_box "$out/01-fit-$size.png" GB 70)" "${size%x*}" "${size#*x}"
   leave_and_close
   app_ended_within 10 || fail "the app did not end"
 done
@@ -76,7 +81,7 @@ xdotool search --sync --onlyvisible --name "lmz" >/dev/null 2>&1 || fail "--new 
 dismiss_first_bubble
 rest_pointer
 screen_still 01-fit-new
-fitted 01-fit-new "$(paper_box "$out/01-fit-new.png" "(r > 0.96 && g > 0.96 && b > 0.96)")" 2732 2048
+fitted 01-fit-new "$(paper_box "$out/01-fit-new.png" "" 96)" 2732 2048
 leave_and_close
 app_ended_within 10 || fail "the app did not end"
 
@@ -127,7 +132,7 @@ app_pid=$!
 xdotool search --sync --onlyvisible --name "Lumigra" >/dev/null 2>&1 || fail "no window"
 deadline=$((SECONDS + 40))
 until [ "$(ground_at "$out/08-library.png" 295 600 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
-  import -window root "$out/08-library.png" 2>/dev/null
+  screenshot "$out/08-library.png" 2>/dev/null
   sleep 0.3
 done
 [ "$(ground_at "$out/08-library.png" 295 600)" = "242,242,247" ] || fail "a plain launch did not end in the library"

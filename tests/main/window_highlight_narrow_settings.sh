@@ -17,7 +17,7 @@ colour_at() { convert "$1" -crop "1x1+$2+$3" +repage -format "%[fx:int(255*r)],%
 wait_colour() {
   local name=$1 x=$2 y=$3 op=$4 colour=$5 what=$6 deadline=$((SECONDS + $(scaled 30))) now
   while :; do
-    import -window root "$out/$name.png" 2>/dev/null
+    screenshot "$out/$name.png" 2>/dev/null
     now=$(colour_at "$out/$name.png" "$x" "$y" 2>/dev/null)
     [ "$now" "$op" "$colour" ] && return 0
     [ "$SECONDS" -ge "$deadline" ] && fail "$what (the colour at $x,$y is $now)"
@@ -48,7 +48,7 @@ app_ended_within 10 || { kill "$app_pid"; app_pid=; }
 # Second launch: still closed.
 launch_library second
 sleep 2
-import -window root "$out/03-second-launch.png"
+screenshot "$out/03-second-launch.png"
 [ "$(colour_at "$out/03-second-launch.png" "$banner_x" "$banner_y")" = "$sidebar" ] || fail "a closed highlight came back on the next launch"
 leave_and_close
 app_ended_within 10 || { kill "$app_pid"; app_pid=; }

@@ -28,10 +28,10 @@ step() {
   act "$1" "$2"
   while :; do
     sleep 0.3
-    import -window root "$out/$3.png"
+    screenshot "$out/$3.png"
     if differs "$out/$4.png" "$out/$3.png"; then
       sleep 0.8
-      import -window root "$out/$3.png"
+      screenshot "$out/$3.png"
       return 0
     fi
     [ "$SECONDS" -ge "$deadline" ] && fail "$3: nothing changed on screen"
@@ -42,7 +42,7 @@ window_icon() { xprop -id "$window" _NET_WM_ICON | md5sum | cut -c1-32; }
 
 open_drawing "$app" "$docs" Info1.lmz 640x480
 dismiss_first_bubble
-import -window root "$out/canvas.png"
+screenshot "$out/canvas.png"
 window=$(xdotool search --onlyvisible --name Info1.lmz | head -1)
 icon_before=$(window_icon)
 

@@ -26,7 +26,7 @@ window=$(xdotool search --sync --onlyvisible --name "$name" | head -1)
 [ -n "$window" ] || fail "no window named after $name"
 dismiss_first_bubble
 probe_x=450 probe_y=300
-import -window root "$out/01-before.png"
+screenshot "$out/01-before.png"
 before=$(red_at "$out/01-before.png" "$probe_x" "$probe_y")
 pointer_drag 300 300 600 300
 painted=$(shot_until 02-stroke "$probe_x" "$probe_y" -lt $((before - 40)))
@@ -47,7 +47,7 @@ folder=$(basename "$(dirname "$made")")
 deadline=$((SECONDS + $(scaled 20)))
 until xdotool search --onlyvisible --name "— Lumigra" getwindowname 2>/dev/null | grep -q "^${folder#*|}" ||
       [ "$SECONDS" -ge "$deadline" ]; do sleep 0.2; done
-import -window root "$out/04-folder.png"
+screenshot "$out/04-folder.png"
 xdotool search --onlyvisible --name "— Lumigra" getwindowname 2>/dev/null | grep -q "^${folder#*|}" ||
   fail "Ctrl+W did not go back to the drawing's folder ($(xdotool search --onlyvisible --name Lumigra getwindowname 2>/dev/null))"
 # From the folder's drawings Ctrl+W goes on back through the library until the app ends.
@@ -64,6 +64,6 @@ until grep -q "tool loaded:" "$out/app-3.log" || [ "$SECONDS" -ge "$deadline" ];
   xdotool search --onlyvisible --name "^Lumigra$" >/dev/null 2>&1 && break
   sleep 0.3
 done
-import -window root "$out/05-library.png"
+screenshot "$out/05-library.png"
 ! grep -q "tool loaded:" "$out/app-3.log" || fail "a drawing left through Ctrl+W came back at the next launch"
 echo "OK: closed over its canvas, $name came back at a plain launch over its folder (screenshots in $out)"

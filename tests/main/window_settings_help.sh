@@ -12,7 +12,7 @@ window_setup "$3"
 # Pixels of the help blue (bubbles and the selected tab) in a screenshot.
 blue_pixels() { convert "$1" -fuzz 6% -fill black +opaque "#2f6fe4" -fill white -opaque "#2f6fe4" -format "%[fx:int(mean*w*h)]" info:; }
 # How far two screenshots differ (0 the same, 1 all different).
-shot() { sleep "${2:-0.8}"; import -window root "$out/$1.png"; }
+shot() { sleep "${2:-0.8}"; screenshot "$out/$1.png"; }
 # open_row X Y NAME FROM: clicks X,Y and screenshots NAME until it differs from FROM by
 # more than a cursor's worth, for up to 15 s, clicking again every 3 s: a panel slides
 # over a few frames, which a loaded machine draws late, and a click landing while the
@@ -52,7 +52,7 @@ quit_app() {
 (
   for _ in $(seq 300); do
     if grep -qs "help bubble shown: canvas.onboarding" "$out/app.log"; then
-      import -window root "$out/bubble-seen.png"
+      screenshot "$out/bubble-seen.png"
       [ "$(blue_pixels "$out/bubble-seen.png")" -gt 2000 ] && { mv "$out/bubble-seen.png" "$out/bubble-first.png"; exit 0; }
     fi
     sleep 0.2

@@ -32,13 +32,12 @@ fail() {
 # machine running more than one job per core (a build beside the tests, a small CI
 # machine) takes longer to show the same thing. Up to three times as long, times
 # LUMIGRA_WINDOW_SLOWDOWN for an app that runs slower by build (the sanitized build sets it).
+window_cores=$(nproc 2>/dev/null || echo 1)
 scaled() {
-  local cores load factor
-  cores=$(nproc 2>/dev/null || echo 1)
-  load=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo 0)
-  factor=$(awk -v l="$load" -v c="$cores" -v s="${LUMIGRA_WINDOW_SLOWDOWN:-1}" \
-    'BEGIN { f = l / c; f = f < 1 ? 1 : f; f = f > 3 ? 3 : f; print f * s }')
-  awk -v s="$1" -v f="$factor" 'BEGIN { printf "%d\n", s * f + 0.5 }'
+  local load=0 _rest
+  read -r load _rest </proc/loadavg 2>/dev/null
+  awk -v t="$1" -v l="$load" -v c="$window_cores" -v s="${LUMIGRA_WINDOW_SLOWDOWN:-1}" \
+    'BEGIN { f = l / c; f = f < 1 ? 1 : f; f = f > 3 ? 3 : f; printf "%d\n", t * f * s + 0.5 }'
 }
 
 # "r,g,b" (0-255) of one pixel of a screenshot.
@@ -50,6 +49,8 @@ app_pid= xvfb=
 window_cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  # The X server's screen file is as large as the screen; only the screenshots are kept.
+  [ -n "$screen_file" ] && rm -f "$screen_file"
 }
 trap window_cleanup EXIT
 
@@ -63,10 +64,14 @@ window_setup() {
   export LUMIGRA_HOME="$out/home" XDG_RUNTIME_DIR="$out/home" TMPDIR="$out/home/tmp"
   exec 3>"$out/display"
   # WINDOW_SCREEN gives a larger screen for a test that grows the window past 1280 x 900.
-  Xvfb -displayfd 3 -screen 0 "${WINDOW_SCREEN:-1280x900x24}" -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  # The server keeps its screen in a file (OUT/Xvfb_screen0, an XWD image) that a look at
+  # the screen reads (screenshot).
+  Xvfb -displayfd 3 -screen 0 "${WINDOW_SCREEN:-1280x900x24}" -fbdir "$out" -nolisten tcp >"$out/xvfb.log" 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -1 "$out/display")"
+  screen_file=
+  [ -s "$out/Xvfb_screen0" ] && screen_file="$out/Xvfb_screen0"
 }
 
 # pointer_drag X0 Y0 X1 Y1 [STEPS]: a pointer drag in STEPS moves (16), in one xdotool: on a
@@ -80,39 +85,65 @@ pointer_drag() {
   xdotool mousemove "$1" "$2" mousedown 1 "${steps[@]}" mouseup 1
 }
 
+# screenshot FILE: the screen as it is now, in FILE (a PNG). A read of the file the X
+# server keeps its screen in: a screenshot through X (import) takes several times as long,
+# most of it on a loaded machine, and the tests look at the screen thousands of times.
+screen_file=
+screenshot() {
+  if [ -n "$screen_file" ]; then screen_png "xwd:$screen_file" "$1"; else import -window root "$1"; fi
+}
+# screen_png XWD PNG: a screen copy as a PNG, compressed lightly: written twice as fast,
+# and the tests write one for nearly every look at the screen.
+screen_png() { convert "$1" -define png:compression-level=1 "$2"; }
+# screen_copy FILE: the screen's pixels as they are now, in FILE (XWD), with no
+# conversion: two copies of a still screen are the same bytes (screen_copies_alike).
+screen_copy() {
+  if [ -n "$screen_file" ]; then cp "$screen_file" "$1"; else import -window root "xwd:$1"; fi
+}
+# The same pixels may differ in the bytes X leaves unused beside them: then the pixels decide.
+screen_copies_alike() { cmp -s "$1" "$2" || [ "$(screen_difference "$1" "$2")" = 0 ]; }
+
 # screen_difference A B: the normalised RMSE between two screenshots (0 when alike).
 screen_difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
 
 # screen_still NAME [SECONDS]: screenshots OUT/NAME.png until two in a row are the same
 # (what slides or fades has stopped), for up to SECONDS (10).
 screen_still() {
-  local deadline=$((SECONDS + $(scaled ${2:-10})))
-  import -window root "$out/$1.png"
+  local deadline=$((SECONDS + $(scaled ${2:-10}))) last="$out/$1-last.xwd" now="$out/$1-now.xwd"
+  screen_copy "$now"
   while :; do
     sleep 0.3
-    cp "$out/$1.png" "$out/$1-last.png"
-    import -window root "$out/$1.png"
-    [ "$(screen_difference "$out/$1-last.png" "$out/$1.png")" = 0 ] && break
+    mv "$now" "$last"
+    screen_copy "$now"
+    screen_copies_alike "$last" "$now" && break
     [ "$SECONDS" -ge "$deadline" ] && break
   done
-  rm -f "$out/$1-last.png"
+  screen_png "$now" "$out/$1.png"
+  rm -f "$last" "$now"
 }
 
 # settle_after NAME COMMAND...: runs COMMAND (a click, a key), waits up to 20 s until the
 # screen differs from before it by more than a highlight's worth, then until it stops
 # changing, and leaves that screen in OUT/NAME.png. Returns 1 when nothing changed.
 settle_after() {
-  local name=$1 deadline=$((SECONDS + $(scaled 20))) changed=1
+  local name=$1 deadline=$((SECONDS + $(scaled 20))) changed=1 converting
+  local before="$out/$1-before.xwd" now="$out/$1-now.xwd"
   shift
-  import -window root "$out/$name-before.png"
+  screen_copy "$before"
   "$@"
+  # The PNG of the screen before is made while the screen answers.
+  screen_png "$before" "$out/$name-before.png" &
+  converting=$!
   while :; do
     sleep 0.3
-    import -window root "$out/$name.png"
-    awk -v d="$(screen_difference "$out/$name-before.png" "$out/$name.png")" 'BEGIN { exit !(d > 0.004) }' &&
+    screen_copy "$now"
+    ! cmp -s "$before" "$now" &&
+      awk -v d="$(screen_difference "$before" "$now")" 'BEGIN { exit !(d > 0.004) }' &&
       { changed=0; break; }
     [ "$SECONDS" -ge "$deadline" ] && break
   done
+  wait "$converting"
+  rm -f "$before" "$now"
   screen_still "$name"
   return $changed
 }
@@ -130,7 +161,7 @@ red_at() { convert "$1" -crop "1x17+$2+$(($3 - 8))" +repage -format "%[fx:int(25
 shot_until() {
   local name=$1 x=$2 y=$3 op=$4 value=$5 red deadline=$((SECONDS + $(scaled 20)))
   while :; do
-    import -window root "$out/$name.png"
+    screenshot "$out/$name.png"
     red=$(red_at "$out/$name.png" "$x" "$y")
     { [ "$red" "$op" "$value" ] || [ "$SECONDS" -ge "$deadline" ]; } && break
     sleep 0.2
@@ -177,7 +208,7 @@ launch_drawing() {
   # paper is a pattern).
   deadline=$((SECONDS + $(scaled 20)))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    import -window root "$out/before.png"
+    screenshot "$out/before.png"
     drawn=$(convert "$out/before.png" -crop 1024x768+0+0 -format "%[fx:standard_deviation > 0.05 ? 1 : 0]" info:)
     [ "$drawn" = 1 ] && break
     sleep 0.2
@@ -192,15 +223,32 @@ launch_drawing() {
 # Ctrl+W steps back one screen at a time: the canvas to the files screen of the
 # drawing's folder, a folder's files to the folders, and the folders close the window
 # (an alert closes at the first). leave_and_close presses it until the app has ended,
-# a few seconds apart (a drawing may take a while to save); the caller checks that it
-# did end (app_ended_within). A press that lands while a screen slides in may go
-# unheard, so it goes on pressing for up to 30 s (scaled), not a fixed number of times.
+# the next press once the screen has answered the last (changed, then held still: a
+# drawing may take a while to save) or else 3 s later; the caller checks that it did
+# end (app_ended_within). A press that lands while a screen slides in may go unheard,
+# so it goes on pressing for up to 30 s (scaled), not a fixed number of times.
 leave_and_close() {
-  local deadline=$((SECONDS + $(scaled 30)))
+  local deadline=$((SECONDS + $(scaled 30))) before="$out/leaving-before.xwd" now="$out/leaving.xwd"
+  local last="$out/leaving-last.xwd" look moved
   while [ "$SECONDS" -lt "$deadline" ]; do
+    screen_copy "$before"
+    screen_copy "$now"
     xdotool key ctrl+w
-    for _ in $(seq 30); do kill -0 "$app_pid" 2>/dev/null || return 0; sleep 0.1; done
+    moved=0
+    for look in $(seq 30); do
+      kill -0 "$app_pid" 2>/dev/null || { rm -f "$before" "$now" "$last"; return 0; }
+      sleep 0.1
+      [ $((look % 3)) = 0 ] || continue
+      mv "$now" "$last"
+      screen_copy "$now"
+      if [ "$moved" = 0 ]; then
+        cmp -s "$before" "$now" || moved=1
+      elif cmp -s "$last" "$now"; then
+        break
+      fi
+    done
   done
+  rm -f "$before" "$now" "$last"
 }
 
 # dismiss_first_bubble [SECONDS]: waits up to SECONDS (20) for the app to log a help

@@ -31,14 +31,14 @@ PY
 # hundred points wide and centred in the window.
 toast_at() {
   local name=$1 w=$2 h=$3 shown best=0 at=0 run x i try
-  import -window root "$out/$name-before.png"
+  screenshot "$out/$name-before.png"
   # The toast fades out within 0.55 s of showing, and a loaded machine may take a
   # screenshot late: a burst is taken first and read afterwards, and a burst that caught
   # no box asks for the toast again (up to three times).
   for try in 1 2 3; do
     shown=$(grep -c "toast: Nope" "$out/app.log")
     xdotool key ctrl+z
-    for i in $(seq 12); do import -window root "$out/$name-$try-$i.png"; done
+    for i in $(seq 12); do screenshot "$out/$name-$try-$i.png"; done
     [ "$(grep -c "toast: Nope" "$out/app.log")" -gt "$shown" ] || fail "$name: the undo showed no toast"
     for i in $(seq 12); do
       read -r run x < <(dark_run "$out/$name-before.png" "$out/$name-$try-$i.png" $((h / 2 - 22)) "$w")

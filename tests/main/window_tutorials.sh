@@ -24,7 +24,7 @@ app_pid=$!
 # The library's sidebar (its light grey) shows once the start screen has gone.
 deadline=$((SECONDS + $(scaled 40)))
 until [ "$(ground_at "$out/library.png" 295 560 2>/dev/null)" = "242,242,247" ] || [ "$SECONDS" -ge "$deadline" ]; do
-  import -window root "$out/library.png" 2>/dev/null
+  screenshot "$out/library.png" 2>/dev/null
   sleep 0.3
 done
 [ "$(ground_at "$out/library.png" 295 560)" = "242,242,247" ] || fail "the library never showed"
@@ -38,13 +38,13 @@ tap_and_settle 97 464 help || fail "Online Help opened nothing"
 tap_and_settle 512 732 tutorials || fail "Browse the tutorials opened nothing"
 # The first card's play button, in the middle of the centred card.
 xdotool mousemove 512 384 sleep 0.2 click 1
-import -window root "$out/play-tapped.png"
+screenshot "$out/play-tapped.png"
 logged "video playing:" || fail "no video played (the card's fetch found nothing)"
 grep -q "video playing:.* with sound" "$out/app.log" || fail "the tutorial played without its sound"
 screen_still playing 3
 # Two seconds of clip: the player stops on its last frame, then Escape closes it.
 sleep "$(scaled 3)"
-import -window root "$out/played.png"
+screenshot "$out/played.png"
 xdotool key Escape
 logged "video closed:" 10 || fail "Escape did not close the player"
 screen_still closed

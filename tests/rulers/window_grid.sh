@@ -13,10 +13,10 @@ open_light_pattern "$app" "$docs" Grid.lmz
 # Symmetry at y 179: Symmetry, Straight Line, Ruler, Grid, ...
 settle_after list xdotool key ctrl+r || fail "Ctrl+R showed no ruler list"
 tap_and_settle 155 $((179 + 3 * 51)) grid-chosen || fail "the grid row changed nothing on screen"
-import -window root "$out/before-stroke.png"
+screenshot "$out/before-stroke.png"
 pointer_drag 400 300 700 380 24
 sleep 1
-import -window root "$out/grid-stroke.png"
+screenshot "$out/grid-stroke.png"
 
 leave_and_close
 app_ended_within 10 || fail "the app did not end after its window closed"

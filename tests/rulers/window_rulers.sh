@@ -10,7 +10,7 @@ source "$(dirname "$0")/../main/window_support.sh"
 window_setup "$3"
 open_light_pattern "$app" "$docs" Rulers.lmz
 
-shot() { import -window root "$out/$1.png"; }
+shot() { screenshot "$out/$1.png"; }
 drag() { pointer_drag "$@"; sleep 1; }  # x0 y0 x1 y1
 # The list of rulers from Ctrl+R stands at the left, one row of 51 points each from
 # Symmetry at y 179: Symmetry, Straight Line, Ruler, Grid, Ellipse, ...

@@ -19,7 +19,7 @@ window_setup "$3"
 open_drawing "$app" "$docs" Tools.lmz 640x480
 dismiss_first_bubble
 
-shot() { import -window root "$out/$1.png"; }
+shot() { screenshot "$out/$1.png"; }
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
 loads() { grep -c "tool loaded: $1" "$out/app.log"; }
 # Waits until the app has logged more loads of the case than N.

@@ -8,7 +8,7 @@ source "$(dirname "$0")/../main/window_support.sh"
 window_setup "$3"
 open_drawing "$app" "$docs" Fill.lmz 640x480
 
-shot() { import -window root "$out/$1.png"; }
+shot() { screenshot "$out/$1.png"; }
 # The mean of a 9 x 9 box of the screenshot, as "r g b" in 0-255.
 box_mean() { convert "$1" -crop "9x9+$(($2 - 4))+$(($3 - 4))" +repage -resize 1x1! -depth 8 -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" info:; }
 differs() { [ "$(box_mean "$1" "$3" "$4")" != "$(box_mean "$2" "$3" "$4")" ]; }

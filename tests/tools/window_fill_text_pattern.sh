@@ -13,7 +13,7 @@ window_setup "$3"
 open_drawing "$app" "$docs" Fill.lmz 640x480
 dismiss_first_bubble
 
-shot() { import -window root "$out/$1.png"; }
+shot() { screenshot "$out/$1.png"; }
 # changed A B X Y W H: how many pixels of the box differ (beyond a small fuzz) between
 # two screenshots.
 changed() {

@@ -11,7 +11,7 @@ window_setup "$3"
 open_drawing "$app" "$docs" Shape.lmz 640x480
 dismiss_first_bubble
 
-shot() { import -window root "$out/$1.png"; }
+shot() { screenshot "$out/$1.png"; }
 box_mean() { convert "$1" -crop "9x9+$(($2 - 4))+$(($3 - 4))" +repage -resize 1x1! -depth 8 -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" info:; }
 
 settle_after panel xdotool key ctrl+f || fail "Ctrl+F showed no panel"

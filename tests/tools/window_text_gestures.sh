@@ -12,7 +12,7 @@ window_setup "$3"
 open_drawing "$app" "$docs" Text.lmz 640x480
 dismiss_first_bubble
 
-shot() { import -window root "$out/$1.png"; }
+shot() { screenshot "$out/$1.png"; }
 # changed A B X Y W H: how many pixels of the box differ (beyond a small fuzz).
 changed() {
   compare -metric AE -fuzz 6% "$1[$5x$6+$3+$4]" "$2[$5x$6+$3+$4]" null: 2>&1 | awk '{ printf "%d\n", $1 }'

@@ -14,7 +14,7 @@ window_setup "$3"
 open_drawing "$app" "$docs" Pen.lmz 640x480
 dismiss_first_bubble
 
-shot() { import -window root "$out/$1.png"; }
+shot() { screenshot "$out/$1.png"; }
 drag() { pointer_drag "$@"; sleep 0.5; }  # x0 y0 x1 y1
 # The darkest grey (0-255) in a box of the screen: the settings panel is dark.
 darkest() { convert "$out/$1.png" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*minima)]" info:; }
