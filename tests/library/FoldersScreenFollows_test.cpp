@@ -15,14 +15,18 @@
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/folders/LastFocusedFolder.h"
 #include "library/screens/root/RootSplitViewController.h"
+#include "library/screens/settings/FolderSettingsViewController.h"
 #include "library/screens/sidebar/SidebarViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/view/animation/FrameClock.h"
+#include "platform/view/core/Layer.h"
 #include "platform/view/core/Window.h"
+#include "platform/view/render/ViewRenderer.h"
 #include "support/LibraryFixture.h"
 #include "tests/common/MainLoop.h"
 #include "tests/common/QtApplication.h"
 #include "tests/common/SettleWindow.h"
+#include "ui/controls/DrawablesBlendingView.h"
 #include "ui/screens/ViewControllerUtils.h"
 #include "ui/screens/help/HelpServices.h"
 
@@ -221,6 +225,79 @@ TEST_F(FoldersScreenFollowsTest, ACoverIsRebuiltOnlyWhenItsAppearanceFileChanged
     fs::remove(file);
     EXPECT_TRUE(settleUntil([&] { return carousel->contentAtIndex(*index).settings.hexColor() == "cc3300"; }));
     platform::setLogSink(previous);
+}
+
+TEST_F(FoldersScreenFollowsTest, BackFromTheSettingsTheCoversAndBackgroundStayUnlessSaveChangedTheFolder) {
+    const auto trips = makeFolder("Desk|Trips");
+    makeFolder("Desk|Notes");
+    // A pattern: the background behind the carousel is a picture, not a colour.
+    FolderSettings::settingsOfFolder(trips).saveBackgroundSettings(FolderSettings::settingsWithPattern("3"));
+    auto root = open();
+    auto folders = root->folders();
+    auto carousel = folders->carousel();
+    const auto index = indexOf(*folders, trips);
+    ASSERT_TRUE(index);
+    carousel->scrollToIndex(*index, false);
+    settle();
+    ASSERT_EQ(carousel->centredIndex(), *index);
+    auto backgroundPicture = [&] {
+        const auto front = folders->backgroundView()->frontDrawable();
+        return front && std::holds_alternative<platform::Image>(*front)
+                   ? std::get<platform::Image>(*front).bitmap().cacheKey()
+                   : 0;
+    };
+    auto flipToSettings = [&] {
+        root->showFolderSettings(trips);
+        EXPECT_TRUE(settleUntil([&] {
+            return std::dynamic_pointer_cast<FolderSettingsViewController>(root->navigation()->topViewController()) != nullptr;
+        }));
+        settle();
+        return std::dynamic_pointer_cast<FolderSettingsViewController>(root->navigation()->topViewController());
+    };
+    auto backOnTheCarousel = [&] {
+        return settleUntil([&] { return root->navigation()->topViewController() == folders && !carousel->isHidden(); });
+    };
+    // The covers as drawn on screen.
+    QImage frame(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&frame);
+        platform::ViewRenderer::render(*window, painter);
+    }
+    const auto cover = carousel->coverViewAtIndex(*index);
+    ASSERT_TRUE(cover);
+    ASSERT_FALSE(cover->layer()->needsDisplay());
+    const auto picture = backgroundPicture();
+    ASSERT_NE(picture, 0);
+
+    // Away and back without a change: the cover keeps its view and its picture (nothing
+    // read or drawn again as the carousel comes back), the background its image.
+    auto settings = flipToSettings();
+    ASSERT_TRUE(settings);
+    settings->cancel();
+    EXPECT_EQ(carousel->coverViewAtIndex(*index), cover);
+    EXPECT_FALSE(cover->layer()->needsDisplay());
+    ASSERT_TRUE(backOnTheCarousel());
+    EXPECT_EQ(carousel->coverViewAtIndex(*index), cover);
+    EXPECT_EQ(cover->content().settings.pattern(), "3");
+    EXPECT_EQ(backgroundPicture(), picture);
+
+    // A colour chosen and saved: the cover and the background show it.
+    settings = flipToSettings();
+    ASSERT_TRUE(settings);
+    const auto colour = FolderSettingsViewController::colorSet()[1];
+    ASSERT_TRUE(colour.backgroundColor());
+    settings->select(colour);
+    settings->validate();
+    ASSERT_TRUE(backOnTheCarousel());
+    settle();
+    const auto shown = carousel->coverViewAtIndex(*index);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->content().settings.backgroundType(), colour.backgroundType());
+    ASSERT_TRUE(shown->content().settings.backgroundColor());
+    EXPECT_EQ(shown->content().settings.backgroundColor()->hexRGB(), colour.backgroundColor()->hexRGB());
+    const auto front = folders->backgroundView()->frontDrawable();
+    ASSERT_TRUE(front && std::holds_alternative<platform::Color>(*front));
+    EXPECT_EQ(std::get<platform::Color>(*front).hexRGB(), colour.backgroundColor()->hexRGB());
 }
 
 TEST_F(FoldersScreenFollowsTest, AnotherMachinesFolderComesAndGoesWithItsMarker) {

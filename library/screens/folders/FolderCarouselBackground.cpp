@@ -12,8 +12,22 @@ void FolderCarouselBackground::update(FolderCarouselView& carousel) {
     const std::pair pair{centred, next};
     if (shown_ == pair) return;
     shown_ = pair;
-    view_->setFrontDrawable(carousel.contentAtIndex(centred).backgroundDrawable());
-    view_->setBackDrawable(carousel.contentAtIndex(next).backgroundDrawable());
+    std::map<std::size_t, Drawable> kept;
+    for (std::size_t index : {centred, next}) {
+        if (kept.contains(index)) continue;
+        const auto known = drawables_.find(index);
+        kept.emplace(index, known != drawables_.end() ? known->second : carousel.contentAtIndex(index).backgroundDrawable());
+    }
+    drawables_ = std::move(kept);
+    view_->setFrontDrawable(drawables_.at(centred));
+    view_->setBackDrawable(drawables_.at(next));
+}
+
+void FolderCarouselBackground::forget(const std::vector<std::size_t>& indexes) {
+    for (auto index : indexes) {
+        drawables_.erase(index);
+        if (shown_ && (shown_->first == index || shown_->second == index)) shown_.reset();
+    }
 }
 
 }  // namespace lumigra::library

@@ -91,6 +91,29 @@ void FolderCarouselView::reloadItem(std::size_t index) {
     }
 }
 
+std::vector<std::size_t> FolderCarouselView::refreshContents(
+    const std::function<bool(std::size_t, const FolderCoverContent&)>& isCurrent) {
+    std::vector<std::size_t> changed, stale;
+    for (auto cached = cache_.begin(); cached != cache_.end();) {
+        const std::size_t index = cached->first;
+        if (!covers_.contains(index) && !(ahead_ && ahead_->index == index)) {
+            changed.push_back(index);
+            cached = cache_.erase(cached);
+            continue;
+        }
+        if (!isCurrent(index, cached->second)) stale.push_back(index);
+        ++cached;
+    }
+    for (auto index : stale) reloadItem(index);
+    changed.insert(changed.end(), stale.begin(), stale.end());
+    return changed;
+}
+
+const FolderCoverContent* FolderCarouselView::cachedContentAtIndex(std::size_t index) const {
+    const auto cached = cache_.find(index);
+    return cached == cache_.end() ? nullptr : &cached->second;
+}
+
 FolderCoverContent FolderCarouselView::contentAtIndex(std::size_t index) {
     if (auto cached = cache_.find(index); cached != cache_.end()) return cached->second;
     if (index >= count_ || !content_) return {};

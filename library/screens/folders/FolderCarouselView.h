@@ -31,6 +31,11 @@ public:
     void reloadData(std::size_t count, std::function<FolderCoverContent(std::size_t)> content);
     // Drops the cached content of one cover (its folder changed).
     void reloadItem(std::size_t index);
+    // The same covers again: those in sight (and the one made ready ahead) keep their
+    // views, contents and pictures unless `isCurrent` says otherwise, and are then read
+    // again; contents kept for covers out of sight are forgotten, to be read when they
+    // come in. Returns the indexes read again or forgotten.
+    std::vector<std::size_t> refreshContents(const std::function<bool(std::size_t, const FolderCoverContent&)>& isCurrent);
     std::size_t count() const { return count_; }
 
     FoldersLayout layout() const;
@@ -42,6 +47,8 @@ public:
 
     // The content of a cover (cached while it is in sight).
     FolderCoverContent contentAtIndex(std::size_t index);
+    // The content kept for a cover, without reading it (nullptr when none is kept).
+    const FolderCoverContent* cachedContentAtIndex(std::size_t index) const;
 
     std::function<void(std::size_t index)> didSelect;
     // The centred cover changed (while scrolling too).

@@ -184,10 +184,37 @@ FolderCoverContent FolderCoverContent::read(const FolderItem& item) {
         content.settingsStamp = settingsStampOfFolder(folder);
         content.settings = FolderSettings::settingsOfFolder(folder);
     }
-    for (const auto& entry : LibraryLayout::contentsOfDirectory(folder))
-        if (!entry.filename().string().starts_with(".") && filePredicate(entry)) ++content.drawingCount;
-    if (content.settings.backgroundType() == "user") content.picture = userPicture(content.settings);
+    content.drawingCount = drawingCountOfFolder(folder);
+    if (content.settings.backgroundType() == "user") {
+        content.pictureStamp = pictureStampOf(content.settings);
+        content.picture = userPicture(content.settings);
+    }
     return content;
+}
+
+std::optional<std::filesystem::file_time_type> FolderCoverContent::pictureStampOf(const FolderSettings& settings) {
+    const auto drawing = settings.userDrawingURL();
+    if (!drawing) return std::nullopt;
+    std::error_code error;
+    const auto date = std::filesystem::last_write_time(*drawing, error);
+    if (error) return std::nullopt;
+    return date;
+}
+
+int FolderCoverContent::drawingCountOfFolder(const Path& folder) {
+    int count = 0;
+    for (const auto& entry : LibraryLayout::contentsOfDirectory(folder))
+        if (!entry.filename().string().starts_with(".") && filePredicate(entry)) ++count;
+    return count;
+}
+
+bool FolderCoverContent::isCurrent(const FolderItem& item) const {
+    if (item.kind != kind) return false;
+    if (item.isUserFolder() && settingsStamp != settingsStampOfFolder(item.url())) return false;
+    if (settings.backgroundType() == "user" && pictureStamp != pictureStampOf(settings)) return false;
+    if (item.isUserFolder() || item.kind == FolderItem::Kind::Trash) return drawingCount == drawingCountOfFolder(item.url());
+    // The other covers are drawn from the item alone.
+    return true;
 }
 
 Drawable FolderCoverContent::backgroundDrawable() const {

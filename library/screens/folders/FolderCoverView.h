@@ -38,6 +38,9 @@ struct FolderCoverContent {
     using SettingsStamp = std::pair<Path, std::filesystem::file_time_type>;
     std::optional<SettingsStamp> settingsStamp;
     QImage picture;  // a drawing's thumbnail for a "user" background
+    // When that drawing was last written (none: no drawing, or none on disk), so an edit
+    // of the drawing reaches a cover kept from before.
+    std::optional<std::filesystem::file_time_type> pictureStamp;
     int drawingCount = 0;
     std::shared_ptr<lumigra::Highlight> highlight;  // a highlight's cover
     // Title and owner text, as the owner rule of the cover chose it.
@@ -49,6 +52,12 @@ struct FolderCoverContent {
     std::optional<Drawable> itemBackground;
 
     static FolderCoverContent read(const FolderItem& item);
+    // Whether what this content read from disk for `item` still holds: the appearance
+    // file's stamp and the number of drawings (a cover kept when the screen comes back
+    // is checked with this instead of being read and drawn again).
+    bool isCurrent(const FolderItem& item) const;
+    static int drawingCountOfFolder(const Path& folder);
+    static std::optional<std::filesystem::file_time_type> pictureStampOf(const FolderSettings& settings);
     // The folder's appearance file and its date as they now lie on disk.
     static std::optional<SettingsStamp> settingsStampOfFolder(const Path& folder);
     // The picture of a "user" background: the drawing's thumbnail, else the last picture

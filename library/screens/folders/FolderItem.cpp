@@ -33,6 +33,14 @@ std::vector<FolderItem> FolderItem::learningItems() {
     return items;
 }
 
+bool FolderItem::isSameItem(const FolderItem& other) const {
+    if (kind != other.kind || storedURL != other.storedURL || highlight != other.highlight) return false;
+    if (info.has_value() != other.info.has_value()) return false;
+    return !info || (info->identifier == other.info->identifier && info->title == other.info->title &&
+                     info->imageName == other.info->imageName &&
+                     info->backgroundImageName == other.info->backgroundImageName);
+}
+
 Path FolderItem::url() const {
     switch (kind) {
     case Kind::UserFolder:

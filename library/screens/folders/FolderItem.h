@@ -71,6 +71,9 @@ struct FolderItem {
     // The community title: the word in capitals, spaced out, in its own colour.
     std::optional<FolderItemAttributedTitle> attributedTitle() const;
     bool isUserFolder() const { return kind == Kind::UserFolder || kind == Kind::NewlyCreated; }
+    // The same cover in the same place: same kind, folder, highlight and page (what a
+    // cover reads from disk is checked apart, see FolderCoverContent::isCurrent).
+    bool isSameItem(const FolderItem& other) const;
 };
 
 inline constexpr const char* kCommunityURL = "lumigra://community";

@@ -85,11 +85,16 @@ std::shared_ptr<FoldersViewController> FoldersViewController::create(std::option
     screen->presenter_->setReloadHandler([weak] {
         if (auto self = weak.lock()) self->rebuild();
     });
-    screen->counts_ = std::make_unique<FolderCountWatcher>([weak](const Path& folder, std::size_t) {
+    screen->counts_ = std::make_unique<FolderCountWatcher>([weak](const Path& folder, std::size_t count) {
         auto self = weak.lock();
         if (!self || !self->carousel_) return;
+        // Each folder watched afresh (the screen coming back) reports its count: a cover
+        // already showing that count is kept as drawn.
         for (std::size_t i = 0; i < self->items_.size(); ++i)
-            if (self->items_[i].url() == folder) self->carousel_->reloadItem(i);
+            if (self->items_[i].url() == folder) {
+                const auto* shown = self->carousel_->cachedContentAtIndex(i);
+                if (!shown || shown->drawingCount != static_cast<int>(count)) self->carousel_->reloadItem(i);
+            }
     });
     screen->entries_ = std::make_unique<FolderEntriesWatcher>(
         [](const std::string& name) {
@@ -154,8 +159,9 @@ void FoldersViewController::readTexts() {
         {shareButton.get(), "Share PDF"},      {sharingButton.get(), "Sharing"}, {highlightTrailerButton.get(), "Trailer"},
         {highlightCloseButton.get(), "Close"}};
     for (const auto& [button, title] : fixed) button->setTitle(localizedValue(title), platform::ControlStateNormal);
-    // The covers' titles and the buttons that depend on the centred folder.
-    if (presenter_->isStarted()) rebuild();
+    // The covers' titles (each cover read again) and the buttons that depend on the
+    // centred folder.
+    if (presenter_->isStarted()) rebuild(false);
     else applyOptions();
 }
 
@@ -337,15 +343,17 @@ void FoldersViewController::updateVisibilityOfFolder(const Path& folder) {
 void FoldersViewController::reloadFolderForSettingsChanges(const Path& folder) {
     if (!carousel_) return;
     const auto stamp = FolderCoverContent::settingsStampOfFolder(folder);
-    bool reloaded = false;
+    std::vector<std::size_t> reloaded;
     for (auto index : carousel_->visibleIndexes()) {
         if (index >= items_.size() || !items_[index].isUserFolder() || items_[index].url() != folder) continue;
         if (carousel_->contentAtIndex(index).settingsStamp == stamp) continue;
         platform::logInfo("Reloading " + std::to_string(index));
         carousel_->reloadItem(index);
-        reloaded = true;
+        reloaded.push_back(index);
     }
-    if (reloaded) background_->update(*carousel_);
+    // The background shows the new look too, not the picture it kept of the old one.
+    background_->forget(reloaded);
+    if (!reloaded.empty()) background_->update(*carousel_);
 }
 
 void FoldersViewController::viewDidLayoutSubviews() {
@@ -378,10 +386,17 @@ void FoldersViewController::setFocusedURL(std::optional<Path> url) {
     if (isViewLoaded()) view()->setNeedsLayout();
 }
 
-void FoldersViewController::rebuild() {
+void FoldersViewController::rebuild(bool keepUnchangedCovers) {
     const auto highlight = HighlightActions::current();
     auto items = listedItems(highlight);
     const auto centred = centredItem();
+    // Coming back to the same list (from the folder settings, a folder, the sidebar's
+    // screens) keeps the covers and the background as they were drawn, and reads again
+    // only the covers whose folder changed on disk meanwhile.
+    const bool sameList = keepUnchangedCovers && isViewLoaded() && carousel_->count() == items.size() &&
+                          items_.size() == items.size() &&
+                          std::equal(items.begin(), items.end(), items_.begin(),
+                                     [](const FolderItem& a, const FolderItem& b) { return a.isSameItem(b); });
     items_ = std::move(items);
     // Another machine's folders, those it keeps to itself included: their markers come
     // and go while the app runs.
@@ -390,9 +405,15 @@ void FoldersViewController::rebuild() {
         if (!isOwner(splitFolderName(folder.filename().string()).owner)) otherMachinesFolders_.push_back(folder);
     if (!isViewLoaded()) return;
     rebuilding_ = true;
-    auto snapshot = items_;
-    background_->reset();
-    carousel_->reloadData(items_.size(), [snapshot](std::size_t index) { return FolderCoverContent::read(snapshot[index]); });
+    if (sameList) {
+        background_->forget(carousel_->refreshContents([this](std::size_t index, const FolderCoverContent& content) {
+            return index < items_.size() && content.isCurrent(items_[index]);
+        }));
+    } else {
+        auto snapshot = items_;
+        background_->reset();
+        carousel_->reloadData(items_.size(), [snapshot](std::size_t index) { return FolderCoverContent::read(snapshot[index]); });
+    }
     // The same folder stays centred; a new list starts on the folder last centred, else
     // on the first user folder (an empty library on its new-folder cover).
     std::optional<Path> keep = focusedURL_;

@@ -130,7 +130,9 @@ protected:
 private:
     void pageCarousel(int step);
     void createFolderBefore(const std::optional<Path>& before);
-    void rebuild();
+    // Lists the covers again; with `keepUnchangedCovers`, the same list keeps the covers
+    // whose folders did not change on disk (a new language reads every title again).
+    void rebuild(bool keepUnchangedCovers = true);
     void applyOptions();
     void observeNotifications();
     // The fixed texts in the current language (again after it changes).

@@ -274,6 +274,10 @@ void LibraryTransitions::willShowViewController(platform::NavigationController& 
                                       std::dynamic_pointer_cast<AuxiliaryItemsViewController>(shown) ||
                                       std::dynamic_pointer_cast<FilesViewController>(shown) ||
                                       std::dynamic_pointer_cast<ChangeFolderViewController>(shown));
+    // The screens change places in the space the bar leaves them, at its size from the
+    // first frame: laid out at the old size, the screen coming in would be laid out and
+    // drawn whole again when the transition ends (the carousel's full-screen background).
+    if (navigation.isViewLoaded()) navigation.view()->layoutIfNeeded();
 }
 
 std::shared_ptr<platform::AnimatedTransitioning> LibraryTransitions::animationControllerForOperation(
