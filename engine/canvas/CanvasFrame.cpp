@@ -216,6 +216,7 @@ void frameBody(EngineCanvas* canvas) {
     }
     // The strokes of the replayed input may hold their draws back until it is over.
     canvas->strokeDrawsDeferred = canvasGetBoolParameter(canvas, "DeferredStrokeDrawsEnabled") ? 1 : 0;
+    canvas->replayClockTime = canvas->clockTime;
     canvasReplayInput(canvas);
     stepClock(canvas);
     canvas->strokeDrawsDeferred = 0;

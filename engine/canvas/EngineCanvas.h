@@ -47,6 +47,10 @@ struct EngineCanvas {
     float framePeriodSeconds = 0;
     float clockTime = 0;
     int64_t lastTickMicros = 0;  // simulated wall-clock instant of the last step
+    // The clock when the last frame replayed its input. What the pen did after it has not
+    // reached the canvas yet: a frame that comes late (a busy main thread, a slow
+    // renderer) catches the clock up past samples the host still holds.
+    float replayClockTime = 0;
     int32_t windowWidth = -1, windowHeight = -1;
     int32_t fitWidth = 0, fitHeight = 0;
     float scale = 1;

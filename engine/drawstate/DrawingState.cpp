@@ -11,6 +11,7 @@
 #include "engine/tools/StrokeEndDrying.h"
 #include "engine/undo/EngineUndo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -55,9 +56,14 @@ struct DrawingState : EngineInteractionState {
         if (straightLineMode || !tracked)
             return;
         resample(canvas, time);
+        // The pen is known to have rested only until the input was last replayed: a frame
+        // that came late steps the clock over a pause whose samples arrive next frame,
+        // and a stroke drawn on a busy machine would turn into a straight line (which
+        // also dries wet paint at once).
+        const float restedUntil = std::min(time, canvas->replayClockTime);
         if (anchorTime > 0 && presetAllowsStraightLine(canvas->activeTool) &&
             canvasGetBoolParameter(canvas, "AutoStraightLineEnabled") &&
-            time - anchorTime > canvasGetFloatParameter(canvas, "AutoStraightLineDelay") && anchor) {
+            restedUntil - anchorTime > canvasGetFloatParameter(canvas, "AutoStraightLineDelay") && anchor) {
             presetRedrawLine(canvas->activeTool, tracked.get(), anchor.get());
             straightLineMode = true;
         }

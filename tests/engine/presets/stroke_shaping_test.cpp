@@ -218,6 +218,44 @@ TEST_F(StrokeShaping, RestingAtTheEndOfAStrokeStraightensItAfterTheDelay)
     }
 }
 
+// A frame that comes late (a main thread busy for longer than the delay, as on a loaded
+// machine) steps the clock over a pause whose samples the host still holds: the pen
+// moved on, so the stroke keeps its shape, and a watercolour's paint stays wet (a
+// straight line would dry it at once). A pen that then really rests still straightens.
+TEST_F(StrokeShaping, AFrameThatComesLateIsNoRest)
+{
+    const Path path = arch();
+    const Path before(path.begin(), path.begin() + 6), after(path.begin() + 6, path.end());
+    auto lateFrame = [&] {
+        clock += 600'000;
+        canvasDrawFrame(canvas);
+    };
+    auto strokeWithALateFrame = [&] {
+        press(Pointer::pencil, before);
+        lateFrame();
+        for (const auto& [x, y] : after)
+            sample(Pointer::pencil, kTouchMoved, x, y);
+        lift(Pointer::pencil, path.back().first, path.back().second);
+    };
+    strokeWithALateFrame();
+    EXPECT_LE(topOfInk(48), 34) << "the arch is kept";
+    EXPECT_LT(inkNear(48, 44), kInk) << "and no chord";
+    stack->undo();
+
+    // Resting after the late frame: the next frames see no samples either.
+    press(Pointer::pencil, path);
+    lateFrame();
+    frame(2);
+    lift(Pointer::pencil, path.back().first, path.back().second);
+    EXPECT_GE(topOfInk(48), 38) << "a real rest still straightens the stroke";
+    stack->undo();
+
+    canvasSetTool(canvas, "xmls/watercolor.06.xml", kToolSlotFinger | kToolSlotStylus);
+    strokeWithALateFrame();
+    EXPECT_TRUE(canvasIsWet(canvas)) << "the watercolour is still wet";
+    canvasDry(canvas);
+}
+
 // A finger at rest sends no samples; with adaptive smoothing on, the drawing state feeds
 // its last position to the smoothing filter every frame, so the stroke catches up with a
 // resting finger while it is still down. A pencil reports its own samples and is not
