@@ -37,6 +37,8 @@ public:
         const double queued = queuedMs() - queuedStart_;
         const double blocked = std::max(0.0, ms - cpu - queued);
         const long faults = pageFaults() - faultsStart_;
+        totalFaults_ += faults;
+        longestFaults_ = std::max(longestFaults_, faults);
         totalQueued_ += queued;
         totalBlocked_ += blocked;
         longestQueued_ = std::max(longestQueued_, queued);
@@ -66,6 +68,8 @@ public:
         state.counters["frame_blocked_ms"] = totalBlocked_ / n;
         state.counters["longest_queued_ms"] = longestQueued_;
         state.counters["longest_blocked_ms"] = longestBlocked_;
+        state.counters["frame_page_faults"] = double(totalFaults_) / n;
+        state.counters["most_page_faults"] = double(longestFaults_);
     }
 
     // The main thread's own processor time in milliseconds.
@@ -100,7 +104,7 @@ private:
     Clock::time_point start_;
     double cpuStart_ = 0, total_ = 0, totalCpu_ = 0, longest_ = 0, longestCpu_ = 0;
     double queuedStart_ = 0, totalQueued_ = 0, totalBlocked_ = 0, longestQueued_ = 0, longestBlocked_ = 0;
-    long frames_ = 0, over_ = 0, faultsStart_ = 0;
+    long frames_ = 0, over_ = 0, faultsStart_ = 0, totalFaults_ = 0, longestFaults_ = 0;
 };
 
 }  // namespace lumigra::bench
