@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
 
 namespace lumigra::bench {
 
@@ -27,6 +28,7 @@ public:
         start_ = Clock::now();
         cpuStart_ = threadMs();
         queuedStart_ = queuedMs();
+        faultsStart_ = pageFaults();
     }
     // Ends the frame; `parts` says where it went when it ran over (LUMIGRA_BENCH_VERBOSE).
     void end(const char* parts = "") {
@@ -34,6 +36,9 @@ public:
         const double cpu = threadMs() - cpuStart_;
         const double queued = queuedMs() - queuedStart_;
         const double blocked = std::max(0.0, ms - cpu - queued);
+        const long faults = pageFaults() - faultsStart_;
+        totalFaults_ += faults;
+        longestFaults_ = std::max(longestFaults_, faults);
         totalQueued_ += queued;
         totalBlocked_ += blocked;
         longestQueued_ = std::max(longestQueued_, queued);
@@ -45,8 +50,8 @@ public:
         if (ms > budgetMs_) {
             ++over_;
             if (std::getenv("LUMIGRA_BENCH_VERBOSE"))
-                std::fprintf(stderr, "frame %ld: %.1f ms, %.1f ms on the processor, %.1f waiting for one, %.1f blocked %s\n",
-                             frames_, ms, cpu, queued, blocked, parts);
+                std::fprintf(stderr, "frame %ld: %.1f ms, %.1f ms on the processor, %.1f waiting for one, %.1f blocked, %ld page faults %s\n",
+                             frames_, ms, cpu, queued, blocked, faults, parts);
         }
         ++frames_;
     }
@@ -63,6 +68,8 @@ public:
         state.counters["frame_blocked_ms"] = totalBlocked_ / n;
         state.counters["longest_queued_ms"] = longestQueued_;
         state.counters["longest_blocked_ms"] = longestBlocked_;
+        state.counters["frame_page_faults"] = double(totalFaults_) / n;
+        state.counters["most_page_faults"] = double(longestFaults_);
     }
 
     // The main thread's own processor time in milliseconds.
@@ -83,13 +90,21 @@ public:
         return read == 2 ? double(waiting) / 1e6 : 0;
     }
 
+    // The main thread's page faults so far: a frame that touches memory for the first time
+    // (a buffer allocated afresh) pays the kernel for every 4 KB page of it.
+    static long pageFaults() {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
+    }
+
 private:
     using Clock = std::chrono::steady_clock;
     double budgetMs_;
     Clock::time_point start_;
     double cpuStart_ = 0, total_ = 0, totalCpu_ = 0, longest_ = 0, longestCpu_ = 0;
     double queuedStart_ = 0, totalQueued_ = 0, totalBlocked_ = 0, longestQueued_ = 0, longestBlocked_ = 0;
-    long frames_ = 0, over_ = 0;
+    long frames_ = 0, over_ = 0, faultsStart_ = 0, totalFaults_ = 0, longestFaults_ = 0;
 };
 
 }  // namespace lumigra::bench

@@ -21,7 +21,7 @@ bool keepPicture(View& view, const Rect& bounds, double scale) {
     const QSize pixels(int(std::ceil(bounds.size.width * scale)), int(std::ceil(bounds.size.height * scale)));
     if (pixels.isEmpty()) return false;
     if (layer.needsDisplay() || std::abs(layer.cachedScale - scale) > 1e-6 || layer.cachedContents.size() != pixels) {
-        layer.cachedContents = viewPicture(view, bounds, scale, pixels);
+        redrawViewPicture(view, bounds, scale, pixels, layer.cachedContents);
         layer.cachedScale = scale;
         layer.markDisplayed();
     }

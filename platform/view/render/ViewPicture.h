@@ -12,6 +12,9 @@ namespace lumigra::platform {
 
 class View;
 
-QImage viewPicture(View& view, const Rect& bounds, double scale, QSize pixels);
+// Draws the view's picture into `picture`. A picture already of that size, held by no one
+// else, is drawn over in place; otherwise it is handed back to the picture buffers and the
+// new one comes from them, so a view drawn again costs drawing, not fresh memory.
+void redrawViewPicture(View& view, const Rect& bounds, double scale, QSize pixels, QImage& picture);
 
 }  // namespace lumigra::platform

@@ -150,7 +150,7 @@ void drawViewContents(View& view, Layer& layer, QPainter& painter, const Rect& b
     QSize pixels(int(std::ceil(bounds.size.width * scale)), int(std::ceil(bounds.size.height * scale)));
     if (pixels.isEmpty()) return;
     if (layer.needsDisplay() || layer.cachedScale != scale || layer.cachedContents.size() != pixels) {
-        layer.cachedContents = viewPicture(view, bounds, scale, pixels);
+        redrawViewPicture(view, bounds, scale, pixels, layer.cachedContents);
         layer.cachedScale = scale;
         layer.markDisplayed();
     }
