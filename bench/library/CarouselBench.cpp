@@ -107,14 +107,23 @@ void BM_CarouselFrameWhilePaging(benchmark::State& state) {
     lumigra::bench::FrameTimes frames;
     for (auto _ : state) {
         frames.begin();
+        const double began = threadMs();
         along += step;
         if (along > last) along = first;
         carousel->setContentOffset({along, carousel->contentOffset().y});
         window->layoutIfNeeded();
-        QPainter painter(&frame);
-        platform::ViewRenderer::render(*window, painter);
+        const double laidOut = threadMs();
+        {
+            QPainter painter(&frame);
+            platform::ViewRenderer::render(*window, painter);
+        }
         benchmark::DoNotOptimize(frame.constBits());
-        frames.end();
+        // A late frame says where its processor time went: moving the carousel and laying
+        // out the covers in sight, or drawing the window.
+        char parts[96];
+        std::snprintf(parts, sizeof parts, "(layout %.1f, drawing %.1f on the processor)", laidOut - began,
+                      threadMs() - laidOut);
+        frames.end(parts);
     }
     frames.report(state);
 }

@@ -6,6 +6,7 @@
 
 #include "library/screens/cloudsettings/CloudSettingsViewController.h"
 #include "library/screens/folders/FolderCarouselBackground.h"
+#include "library/screens/folders/FolderCoverGlyphs.h"
 #include "library/screens/folders/FoldersViewController.h"
 #include "library/screens/root/FolderStandInViewController.h"
 #include "library/screens/root/RootSplitViewController.h"
@@ -204,7 +205,19 @@ TEST_F(FolderCoversTest, TheCoverScalesFromItsDesignAndColoursItsTextAndButtons)
         content.settings = FolderSettings::settingsWithHexColor(c.hex);
         cover->setContent(content);
         EXPECT_EQ(cover->settingsButton->tintColor(), c.tint) << c.hex;
+        // A new size redraws the glyphs in the tint found for this content, and the
+        // glyph drawn once is the one every cover of that size and tint shows.
+        cover->layoutWithRatio(1);
+        const double side = cover->metrics().buttonSide;
+        EXPECT_EQ(cover->settingsButton->tintColor(), c.tint) << c.hex;
+        EXPECT_EQ(cover->settingsButton->imageForState(platform::ControlStateNormal), folderCoverGlyph("gear", c.tint, side)) << c.hex;
+        const QImage pixels = folderCoverGlyph("gear", c.tint, side).pixels;
+        // Inked between two teeth, halfway out of the hole.
+        EXPECT_EQ(pixels.pixelColor(int(pixels.width() * 0.685), int(pixels.height() * 0.577)).rgba(), c.tint.toQColor().rgba()) << c.hex;
+        cover->layoutWithRatio(2);
     }
+    EXPECT_NE(folderCoverGlyph("gear", platform::ViewColor::black(), 20), folderCoverGlyph("gear", platform::ViewColor::white(), 20));
+    EXPECT_NE(folderCoverGlyph("gear", platform::ViewColor::black(), 20), folderCoverGlyph("gear", platform::ViewColor::black(), 21));
 
     // Without a handler a button takes no touches.
     const Point onSettings = {cover->settingsButton->frame().midX(), cover->settingsButton->frame().midY()};

@@ -4,7 +4,9 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <tuple>
 
 namespace lumigra::library {
 
@@ -19,12 +21,13 @@ QPainterPath cloud(double s) {
     return path.simplified();
 }
 
-}  // namespace
+// Drawn at twice the points so the buttons stay sharp when the cover scales up.
+constexpr double kGlyphScale = 2;
 
-platform::ViewImage folderCoverGlyph(const std::string& name, platform::ViewColor colour, double side) {
-    // Drawn at twice the points so the buttons stay sharp when the cover scales up.
-    const double scale = 2;
-    const int pixels = std::max(1, int(std::ceil(side * scale)));
+int glyphPixels(double side) { return std::max(1, int(std::ceil(side * kGlyphScale))); }
+
+platform::ViewImage drawGlyph(const std::string& name, platform::ViewColor colour, int pixels) {
+    const double scale = kGlyphScale;
     const double s = pixels;
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -70,6 +73,25 @@ platform::ViewImage folderCoverGlyph(const std::string& name, platform::ViewColo
     }
     p.end();
     return {image, scale};
+}
+
+}  // namespace
+
+platform::ViewImage folderCoverGlyph(const std::string& name, platform::ViewColor colour, double side) {
+    // Every cover that comes into sight asks for its three glyphs again, and covers
+    // share a size and, nearly always, a tint: drawing them afresh (the gear's teeth
+    // are cut out of a path) took a paging frame milliseconds. Views live on the main
+    // thread, so the kept glyphs need no lock; a few sizes and tints at most are in use
+    // at once, so the whole set is simply dropped when it grows past that.
+    using Key = std::tuple<std::string, quint64, int>;
+    static std::map<Key, platform::ViewImage> kept;
+    const int pixels = glyphPixels(side);
+    Key key{name, quint64(colour.toQColor().rgba64()), pixels};
+    if (auto found = kept.find(key); found != kept.end()) return found->second;
+    auto glyph = drawGlyph(name, colour, pixels);
+    if (kept.size() >= 64) kept.clear();
+    kept.emplace(std::move(key), glyph);
+    return glyph;
 }
 
 }  // namespace lumigra::library

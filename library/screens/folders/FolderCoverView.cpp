@@ -383,7 +383,7 @@ void FolderCoverView::setCloudImageName(std::optional<std::string> name) {
     if (name == cloudImageName_ && cloudButton->isHidden() == !name) return;
     cloudImageName_ = std::move(name);
     cloudButton->setHidden(!cloudImageName_);
-    tintButtons();
+    setButtonGlyphs();
     setNeedsLayout();
 }
 
@@ -424,6 +424,10 @@ void FolderCoverView::tintButtons() {
     // The buttons stand out on whatever the front shows.
     const auto contrast = DrawableUtils::suggestedContrastColor(content_.backgroundDrawable());
     tint_ = platform::ViewColor::fromQColor(contrast.toQColor());
+    setButtonGlyphs();
+}
+
+void FolderCoverView::setButtonGlyphs() {
     const double side = std::max(1.0, metrics_.buttonSide);
     for (auto [button, glyph] : {std::pair{settingsButton, std::string("gear")}, std::pair{helpButton, std::string("questionmark")},
                                  std::pair{cloudButton, cloudImageName_.value_or("lm20.cloud.sync")}}) {
@@ -436,7 +440,7 @@ void FolderCoverView::layoutWithRatio(double ratio) {
     if (ratio_ == ratio) return;
     ratio_ = ratio;
     metrics_ = FolderCoverMetrics::design(isNarrow()).scaled(ratio);
-    tintButtons();
+    setButtonGlyphs();
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -492,7 +496,7 @@ std::shared_ptr<FolderCoverView> FolderCoverView::copy() const {
     copy->setContent(content_);
     copy->cloudButton->setHidden(cloudButton->isHidden());
     copy->cloudImageName_ = cloudImageName_;
-    copy->tintButtons();
+    copy->setButtonGlyphs();
     return copy;
 }
 

@@ -158,7 +158,11 @@ protected:
     friend class platform::View;
 
 private:
+    // The tint stands out on the content's background, so only new content asks for it
+    // again (it draws the background to read its colour); a new size or cloud badge
+    // only needs the glyphs in the tint already found.
     void tintButtons();
+    void setButtonGlyphs();
     bool isNarrow() const;
 
     FolderCoverContent content_;
