@@ -37,12 +37,17 @@ void drawPattern(QPainter& p, const QRectF& r, int number) {
     p.setBrush(ground.lighter(135));
     const double step = std::max(8.0, r.width() / 14);
     switch ((number - 1) % 4) {
-    case 0:
+    case 0: {
+        // Each stripe cut to the front first: the painter's cost follows the shape it is
+        // given, not the part the clip lets through, and half of each slanted stripe lies
+        // outside the front (the cover coming into sight paid for it within a frame).
+        const QPolygonF front(r);
         for (double x = r.left() - r.height(); x < r.right(); x += step * 2) {
             QPolygonF band{{x, r.bottom()}, {x + step, r.bottom()}, {x + step + r.height(), r.top()}, {x + r.height(), r.top()}};
-            p.drawPolygon(band);
+            p.drawPolygon(band.intersected(front));
         }
         break;
+    }
     case 1:
         for (double y = r.top() + step / 2; y < r.bottom(); y += step)
             for (double x = r.left() + step / 2; x < r.right(); x += step) p.drawEllipse(QPointF(x, y), step / 5, step / 5);
