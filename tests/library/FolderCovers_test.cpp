@@ -239,6 +239,50 @@ TEST_F(FolderCoversTest, TheCoverScalesFromItsDesignAndColoursItsTextAndButtons)
     EXPECT_DOUBLE_EQ(cover->cloudButton->frame().minX(), cover->menuButton->frame().minX());
 }
 
+// The slanted stripes are drawn in slabs of pixel rows: wherever the picture's scale and
+// offset put them, the slabs meet without a seam and cover what whole stripes cover.
+TEST(FolderCoverPatterns, SlantedStripesDrawnInSlabsLeaveNoSeam) {
+    const QRectF front(0, 13.4, 300, 212.6);
+    const QColor ground(59, 130, 246), stripe = ground.lighter(135);
+    for (const double scale : {1.0, 1.37, 2.0}) {
+        const QSize pixels(int(std::ceil(300 * scale)), int(std::ceil(230 * scale)));
+        QImage slabs(pixels, QImage::Format_ARGB32_Premultiplied), whole(pixels, QImage::Format_ARGB32_Premultiplied);
+        slabs.fill(Qt::transparent);
+        whole.fill(Qt::transparent);
+        {
+            QPainter p(&slabs);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(0.3, 0.6);
+            p.scale(scale, scale);
+            FolderCoverView::drawBackground(p, front, FolderSettings::settingsWithPattern("1"), {});
+        }
+        {
+            // The same stripes, each drawn whole and left to the clip.
+            QPainter p(&whole);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(0.3, 0.6);
+            p.scale(scale, scale);
+            p.setClipRect(front);
+            p.fillRect(front, ground);
+            p.setPen(Qt::NoPen);
+            p.setBrush(stripe);
+            const double step = std::max(8.0, front.width() / 14);
+            for (double x = front.left() - front.height(); x < front.right(); x += step * 2)
+                p.drawPolygon(QPolygonF{{x, front.bottom()}, {x + step, front.bottom()}, {x + step + front.height(), front.top()},
+                                        {x + front.height(), front.top()}});
+        }
+        int worst = 0;
+        // The rows inside the front (its own top and bottom edges are drawn by the
+        // clip in one and by the cut stripes in the other).
+        for (int y = int(std::ceil((front.top() + 1) * scale + 0.6)); y < int((front.bottom() - 1) * scale); ++y)
+            for (int x = 1; x < pixels.width() - 1; ++x) {
+                const QRgb a = slabs.pixel(x, y), b = whole.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 3) << "at scale " << scale;
+    }
+}
+
 // The carousel's movements, pure: a cover's transform and the background's fade.
 TEST(CarouselMovements, APressedCoverMovesFivePointsDownWhateverItsScale) {
     struct Case {

@@ -17,6 +17,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+#include <vector>
+
 namespace lumigra::library {
 
 namespace {
@@ -40,11 +43,25 @@ void drawPattern(QPainter& p, const QRectF& r, int number) {
     case 0: {
         // Each stripe cut to the front first: the painter's cost follows the shape it is
         // given, not the part the clip lets through, and half of each slanted stripe lies
-        // outside the front (the cover coming into sight paid for it within a frame).
+        // outside the front. Then drawn in slabs a few dozen pixel rows tall: the
+        // painter's smoothed edges of a shape taller than that outgrow its working memory
+        // and are worked out again, which cost a cover coming into sight milliseconds in
+        // a paging frame. The slabs meet on whole pixel rows, so no pixel is drawn twice.
         const QPolygonF front(r);
+        const QTransform device = p.worldTransform();
+        std::vector<double> cuts{r.top()};
+        if (device.type() <= QTransform::TxScale && device.m22() > 0) {
+            constexpr int kSlabRows = 64;
+            const double bottomRow = device.m22() * r.bottom() + device.dy();
+            for (double row = std::floor(device.m22() * r.top() + device.dy()) + kSlabRows; row < bottomRow; row += kSlabRows)
+                cuts.push_back((row - device.dy()) / device.m22());
+        }
+        cuts.push_back(r.bottom());
         for (double x = r.left() - r.height(); x < r.right(); x += step * 2) {
-            QPolygonF band{{x, r.bottom()}, {x + step, r.bottom()}, {x + step + r.height(), r.top()}, {x + r.height(), r.top()}};
-            p.drawPolygon(band.intersected(front));
+            const QPolygonF band = QPolygonF{{x, r.bottom()}, {x + step, r.bottom()}, {x + step + r.height(), r.top()},
+                                             {x + r.height(), r.top()}}.intersected(front);
+            for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+                p.drawPolygon(band.intersected(QPolygonF(QRectF(r.left(), cuts[i], r.width(), cuts[i + 1] - cuts[i]))));
         }
         break;
     }
