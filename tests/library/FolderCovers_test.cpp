@@ -214,6 +214,8 @@ TEST_F(FolderCoversTest, TheCoverScalesFromItsDesignAndColoursItsTextAndButtons)
         const QImage pixels = folderCoverGlyph("gear", c.tint, side).pixels;
         // Inked between two teeth, halfway out of the hole.
         EXPECT_EQ(pixels.pixelColor(int(pixels.width() * 0.685), int(pixels.height() * 0.577)).rgba(), c.tint.toQColor().rgba()) << c.hex;
+        // Inked where a tooth meets the rim, too: no gap between the two.
+        EXPECT_EQ(pixels.pixelColor(int(pixels.width() * 0.76), pixels.height() / 2).rgba(), c.tint.toQColor().rgba()) << c.hex;
         cover->layoutWithRatio(2);
     }
     EXPECT_NE(folderCoverGlyph("gear", platform::ViewColor::black(), 20), folderCoverGlyph("gear", platform::ViewColor::white(), 20));

@@ -43,6 +43,8 @@ platform::ViewImage drawGlyph(const std::string& name, platform::ViewColor colou
             teeth.addEllipse(c + QPointF(std::cos(a), std::sin(a)) * 0.3 * s, 0.08 * s, 0.08 * s);
         }
         teeth.addEllipse(c, 0.3 * s, 0.3 * s);
+        // The teeth overlap the disc: with the even-odd rule the overlaps would be holes.
+        teeth.setFillRule(Qt::WindingFill);
         QPainterPath hole;
         hole.addEllipse(c, 0.12 * s, 0.12 * s);
         p.fillPath(teeth.simplified().subtracted(hole), ink);
