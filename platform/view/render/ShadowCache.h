@@ -29,7 +29,8 @@ private:
     std::list<Entry> entries_;
 };
 
-// Three box-blur passes in each direction: close to a Gaussian of the given radius.
+// Three box-blur passes in each direction: close to a Gaussian of the given radius. Every
+// byte of a pixel is blurred (one for an 8-bit image, four for a 32-bit one).
 void blurImage(QImage& image, double radiusPixels);
 
 }  // namespace lumigra::platform
