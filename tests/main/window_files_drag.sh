@@ -70,9 +70,14 @@ until_shown 08-deleted 20 files_shown 08-deleted || fail "the files did not come
 # Carried out of the grid and let go on the sidebar's Recycle Bin row: the drawing goes
 # to the trash at once (the bin is its place; nothing is asked). Drawing 3 is the tile
 # under the new-drawing tile.
+# The grid closes up behind the deleted drawing first: the press waits for it to stand
+# still, and the carry waits until the drawing is lifted (on a busy machine the lift can
+# come after the hold the script gives it).
 bin_x=100 bin_y=668
-xdotool mousemove 674 "$tile_y" mousedown 1 sleep 0.7 mousemove 686 $((tile_y + 17)) \
-  sleep 0.1 mousemove 500 600 sleep 0.1 mousemove 300 650 sleep 0.1 mousemove $((bin_x + 20)) $((bin_y - 10)) \
+screen_still 08-deleted
+xdotool mousemove 674 "$tile_y" mousedown 1 sleep 0.7 mousemove 686 $((tile_y + 17))
+until_shown 09-lifted 10 dragging_bar 09-lifted || { xdotool mouseup 1; fail "the drawing was not lifted for the carry to the bin"; }
+xdotool mousemove 500 600 sleep 0.1 mousemove 300 650 sleep 0.1 mousemove $((bin_x + 20)) $((bin_y - 10)) \
   sleep 0.1 mousemove "$bin_x" "$bin_y"
 until_shown 09-over-bin 10 dragging_bar 09-over-bin || { xdotool mouseup 1; fail "the drag did not reach the sidebar's bin"; }
 sleep 0.3
