@@ -63,7 +63,6 @@ double FolderFlip::sideStep(const platform::Rect& frame, double width) {
 }
 
 std::shared_ptr<platform::ImageView> FolderFlip::snapshotOf(View& view, View& container) {
-    auto snapshot = View::make<platform::ImageView>();
     // At the display's own scale, the most it is ever drawn at (a full-screen turn):
     // a sharper picture would only be more pixels to fill and to sample on every frame.
     const double scale = container.traitCollection().displayScale;
