@@ -16,6 +16,7 @@
 #include "library/screens/folders/LastFocusedFolder.h"
 #include "library/screens/root/RootSplitViewController.h"
 #include "library/screens/settings/FolderSettingsViewController.h"
+#include "library/screens/sidebar/SidebarRowsView.h"
 #include "library/screens/sidebar/SidebarViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/view/animation/FrameClock.h"
@@ -298,6 +299,20 @@ TEST_F(FoldersScreenFollowsTest, BackFromTheSettingsTheCoversAndBackgroundStayUn
     const auto front = folders->backgroundView()->frontDrawable();
     ASSERT_TRUE(front && std::holds_alternative<platform::Color>(*front));
     EXPECT_EQ(std::get<platform::Color>(*front).hexRGB(), colour.backgroundColor()->hexRGB());
+
+    // So does the folder's row in the sidebar, whose rows themselves stayed the same.
+    auto rows = root->sidebar()->rowsView();
+    std::optional<platform::Rect> rowFrame;
+    for (const auto& section : root->sidebar()->model()->sections())
+        for (const auto& row : section.rows)
+            if (row.url && *row.url == trips) rowFrame = rows->frameOfRow(row);
+    ASSERT_TRUE(rowFrame);
+    const QImage sidebar = platform::ViewRenderer::renderToImage(*rows, 1);
+    // On the cover's body, right of its tab, near the top: the row may lie partly below.
+    const QPoint onCover(int(rowFrame->midX() + rowFrame->width() * 0.25), int(rowFrame->minY() + 40 - rows->contentOffset().y));
+    ASSERT_TRUE(sidebar.rect().contains(onCover));
+    const QColor ground = sidebar.pixelColor(onCover);
+    EXPECT_EQ(ground.name().toStdString(), colour.backgroundColor()->hexRGB()) << "the row kept its old look";
 }
 
 TEST_F(FoldersScreenFollowsTest, AnotherMachinesFolderComesAndGoesWithItsMarker) {

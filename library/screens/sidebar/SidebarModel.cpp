@@ -93,7 +93,10 @@ std::shared_ptr<SidebarModel> SidebarModel::make() {
     // Hiding and keys are records, not files: the other screens say when they change them.
     model->updates_ = platform::NotificationCenter::defaultCenter().addObserver(
         kFolderDidUpdateNotification, nullptr, [weak](const platform::Notification&) {
-            if (auto self = weak.lock()) self->rebuild();
+            auto self = weak.lock();
+            if (!self) return;
+            self->rebuild();
+            if (self->folderLooksDidChange) self->folderLooksDidChange();
         });
     return model;
 }

@@ -96,6 +96,9 @@ public:
 
     // Called on the main queue after every change of the rows.
     std::function<void()> rowsDidChange;
+    // A folder's look changed (its colour, cover, name) while its row may stay the same:
+    // the rows are drawn again.
+    std::function<void()> folderLooksDidChange;
     const std::string& sourceIdentifier() const;
     const std::shared_ptr<FolderPresenter>& presenter() const { return presenter_; }
 

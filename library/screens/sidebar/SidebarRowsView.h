@@ -34,7 +34,8 @@ public:
     bool showsSeparatorBelow(const SidebarRow& row) const;
     // The part of the content (own coordinates, as frameOfRow) whose rows are drawn now.
     platform::Rect drawnArea() const;
-    // Draws the rows again, their texts looked up afresh (the language changed).
+    // Draws the rows again, their texts and folders looked up afresh (the language or a
+    // folder's look changed).
     void redrawRows();
 
     std::function<void(const SidebarRow&)> didChoose;

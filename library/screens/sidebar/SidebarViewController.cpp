@@ -44,6 +44,9 @@ std::shared_ptr<SidebarViewController> SidebarViewController::create() {
             self->view()->setNeedsLayout();
         }
     };
+    screen->model_->folderLooksDidChange = [weak] {
+        if (auto self = weak.lock(); self && self->rows_) self->rows_->redrawRows();
+    };
     // The folders screen says which folder it centres or opens.
     screen->selectedObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         kFolderDidSelectedNotification, nullptr, [weak](const platform::Notification& n) {
